@@ -43,7 +43,8 @@ QList<Layer> scene()
         else if (i % 5 == 1)
             layers.append(Layer::Rectangle {QRectF(x, y, 0.07, 0.05), colour, 1});
         else if (i % 5 == 2)
-            layers.append(Layer::Highlight {{{x, y}, {x + 0.02, y + 0.01}, {x + 0.04, y}, {x + 0.06, y + 0.02}}, colour, 1});
+            layers.append(
+                Layer::Highlight {{{x, y}, {x + 0.02, y + 0.01}, {x + 0.04, y}, {x + 0.06, y + 0.02}}, colour, 1});
         else if (i % 5 == 3)
             layers.append(Layer::Text {QStringLiteral("Note %1").arg(i), {x, y}, colour});
         else
@@ -74,23 +75,24 @@ int writeMvg(double w, double h, const QString &mvgPath, const QString &regionsP
             const double angle = std::atan2(e.y() - s.y(), e.x() - s.x()), length = Layer::arrowHeadLength(w);
             mvg << "stroke " << mvgColour(a->color) << "\nstroke-width " << Layer::arrowWidth(w) << "\nline " << s.x()
                 << ',' << s.y() << ' ' << e.x() << ',' << e.y() << "\npolyline "
-                << e.x() - length * std::cos(angle - M_PI / 6) << ',' << e.y() - length * std::sin(angle - M_PI / 6) << ' '
-                << e.x() << ',' << e.y() << ' ' << e.x() - length * std::cos(angle + M_PI / 6) << ','
+                << e.x() - length * std::cos(angle - M_PI / 6) << ',' << e.y() - length * std::sin(angle - M_PI / 6)
+                << ' ' << e.x() << ',' << e.y() << ' ' << e.x() - length * std::cos(angle + M_PI / 6) << ','
                 << e.y() - length * std::sin(angle + M_PI / 6) << '\n';
         } else if (const auto *r = layer.as<Layer::Rectangle>()) {
             mvg << "stroke " << mvgColour(r->color) << "\nstroke-width " << Layer::rectangleWidth(w) << "\nrectangle "
                 << r->rect.left() * w << ',' << r->rect.top() * h << ' ' << r->rect.right() * w << ','
                 << r->rect.bottom() * h << '\n';
         } else if (const auto *hl = layer.as<Layer::Highlight>()) {
-            mvg << "stroke " << mvgColour(hl->color, 0.45) << "\nstroke-width " << Layer::highlightWidth(w) << "\npolyline";
+            mvg << "stroke " << mvgColour(hl->color, 0.45) << "\nstroke-width " << Layer::highlightWidth(w)
+                << "\npolyline";
             for (const QPointF &p : hl->points)
                 mvg << ' ' << p.x() * w << ',' << p.y() * h;
             mvg << '\n';
         } else if (const auto *t = layer.as<Layer::Text>()) {
             const double size = Layer::textSize(w);
             mvg << "stroke 'rgba(0,0,0,0.4)'\nstroke-width " << 0.02 * size << "\nfill " << mvgColour(t->color)
-                << "\nfont-size " << size << "\ntext " << t->origin.x() * w << ',' << t->origin.y() * h + size
-                << " '" << t->string << "'\nfill none\n";
+                << "\nfont-size " << size << "\ntext " << t->origin.x() * w << ',' << t->origin.y() * h + size << " '"
+                << t->string << "'\nfill none\n";
         } else if (const auto *n = layer.as<Layer::Number>()) {
             const double radius = Layer::badgeRadius(w);
             const QPointF c(n->center.x() * w, n->center.y() * h);
@@ -140,7 +142,8 @@ void editStep(benchmark::State &state)
     canvas.onChange = [&view](int index, const Layer &layer) { view.layers[index] = layer; };
     canvas.update(view);
     canvas.setZoomScale(double(state.range(0)));
-    const QPointF centre = canvas.toViewport(QPointF(canvas.fittedSize().width() / 2, canvas.fittedSize().height() / 2));
+    const QPointF centre
+        = canvas.toViewport(QPointF(canvas.fittedSize().width() / 2, canvas.fittedSize().height() / 2));
     send(canvas.viewport(), QEvent::MouseButtonPress, centre);
     int step = 0;
     for (auto _ : state) {
@@ -161,8 +164,8 @@ int main(int argc, char **argv)
     if (argc == 4 && std::strcmp(argv[1], "export") == 0)
         return exportScene(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 6 && std::strcmp(argv[1], "mvg") == 0)
-        return writeMvg(std::atof(argv[2]), std::atof(argv[3]), QString::fromLocal8Bit(argv[4]),
-            QString::fromLocal8Bit(argv[5]));
+        return writeMvg(
+            std::atof(argv[2]), std::atof(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

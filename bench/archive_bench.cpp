@@ -111,12 +111,12 @@ int serviceCall(const QStringList &arguments)
     const QString &command = arguments[1];
     try {
         if (command == QStringLiteral("zip") && arguments.size() >= 5) {
-            const ArchiveService service { FileExportService(arguments[2]) };
+            const ArchiveService service {FileExportService(arguments[2])};
             std::printf("%s\n", qPrintable(service.zip(arguments.mid(4), arguments[3])));
             return 0;
         }
         if (command == QStringLiteral("extract") && arguments.size() == 4) {
-            const ArchiveService service { FileExportService(arguments[2]) };
+            const ArchiveService service {FileExportService(arguments[2])};
             std::printf("%s\n", qPrintable(service.extract(arguments[3])));
             return 0;
         }
@@ -181,10 +181,10 @@ int main(int argc, char **argv)
         options.repeat, [&] { removePath(theirs); },
         [&] {
             failed |= !runTool(QStringLiteral("zip"),
-                { QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), theirs, QStringLiteral(".") },
+                {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), theirs, QStringLiteral(".")},
                 source);
         });
-    rows.append({ "zip: ZipWriter vs zip -0 -r -q", zipOurs, zipTheirs });
+    rows.append({"zip: ZipWriter vs zip -0 -r -q", zipOurs, zipTheirs});
 
     // Both read the same archive (ours).
     const double unzipOurs = bestOf(
@@ -198,23 +198,23 @@ int main(int argc, char **argv)
         options.repeat, [&] { removePath(theirsOut); },
         [&] {
             failed |= !runTool(
-                QStringLiteral("unzip"), { QStringLiteral("-q"), ours, QStringLiteral("-d"), theirsOut }, work.path());
+                QStringLiteral("unzip"), {QStringLiteral("-q"), ours, QStringLiteral("-d"), theirsOut}, work.path());
         });
-    rows.append({ "extract: ZipReader vs unzip -q", unzipOurs, unzipTheirs });
+    rows.append({"extract: ZipReader vs unzip -q", unzipOurs, unzipTheirs});
     removePath(oursOut);
     removePath(theirsOut);
 
     // The service copies the inputs into a staging folder first.
-    const ArchiveService service { FileExportService(exports) };
+    const ArchiveService service {FileExportService(exports)};
     QString serviceArchive;
     const double serviceZip = bestOf(
         options.repeat, [&] { removePath(serviceArchive); },
-        guarded([&] { serviceArchive = service.zip({ source }, QStringLiteral("bench")); }));
-    rows.append({ "zip: ArchiveService (copy + write) vs zip", serviceZip, zipTheirs });
+        guarded([&] { serviceArchive = service.zip({source}, QStringLiteral("bench")); }));
+    rows.append({"zip: ArchiveService (copy + write) vs zip", serviceZip, zipTheirs});
     QString serviceFolder;
     const double serviceExtract = bestOf(
         options.repeat, [&] { removePath(serviceFolder); }, guarded([&] { serviceFolder = service.extract(ours); }));
-    rows.append({ "extract: ArchiveService vs unzip", serviceExtract, unzipTheirs });
+    rows.append({"extract: ArchiveService vs unzip", serviceExtract, unzipTheirs});
 
     std::printf("\n%d files, %lld MiB, best of %d, in %s\n\n", options.files, options.totalMiB, options.repeat,
         qPrintable(options.directory));

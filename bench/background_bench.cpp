@@ -25,7 +25,8 @@ namespace {
 
 QString file(const QString &dir, const char *stem, int index, const char *extension)
 {
-    return QDir(dir).filePath(QStringLiteral("%1-%2.%3").arg(QLatin1String(stem)).arg(index).arg(QLatin1String(extension)));
+    return QDir(dir).filePath(
+        QStringLiteral("%1-%2.%3").arg(QLatin1String(stem)).arg(index).arg(QLatin1String(extension)));
 }
 
 QImage noise(QSize size, quint32 seed)
@@ -58,7 +59,8 @@ QPainterPath figure(QPainter &painter, QSize scene, QPointF faceCentre, double f
     painter.drawImage(origin, portrait);
     painter.restore();
     QPainterPath body;
-    body.addRoundedRect(QRectF(faceCentre.x() - w * 1.2, faceCentre.y() + h * 0.7, w * 2.4, scene.height()), w * 0.4, w * 0.4);
+    body.addRoundedRect(
+        QRectF(faceCentre.x() - w * 1.2, faceCentre.y() + h * 0.7, w * 2.4, scene.height()), w * 0.4, w * 0.4);
     QImage stripes(40, 40, QImage::Format_RGB32);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
@@ -84,18 +86,20 @@ void generate(const QString &dir, int count, QSize size)
 {
     for (int index = 0; index < count; ++index) {
         const bool person = index % 2 == 0;
-        QImage scene = index % 4 < 2 ? SyntheticFace::landscape(size.width(), size.height()).convertToFormat(QImage::Format_RGB32)
-                                     : noise(size, quint32(index + 1));
+        QImage scene = index % 4 < 2
+            ? SyntheticFace::landscape(size.width(), size.height()).convertToFormat(QImage::Format_RGB32)
+            : noise(size, quint32(index + 1));
         QImage alpha(size, QImage::Format_Grayscale8);
         alpha.fill(0);
         QPainter painter(&scene);
         painter.setRenderHint(QPainter::Antialiasing);
         // Off-centre as often as not.
         const double shift = ((index * 37) % 41 - 20) / 100.0 * size.width();
-        const QPainterPath subject
-            = person ? figure(painter, size, QPointF(size.width() / 2.0 + shift, size.height() * 0.38), size.height() * 0.2)
-                     : object(painter, QRectF(size.width() / 2.0 + shift - size.height() * 0.2, size.height() * 0.3,
-                                              size.height() * 0.4, size.height() * 0.45));
+        const QPainterPath subject = person
+            ? figure(painter, size, QPointF(size.width() / 2.0 + shift, size.height() * 0.38), size.height() * 0.2)
+            : object(painter,
+                QRectF(size.width() / 2.0 + shift - size.height() * 0.2, size.height() * 0.3, size.height() * 0.4,
+                    size.height() * 0.45));
         painter.end();
         QPainter known(&alpha);
         known.setRenderHint(QPainter::Antialiasing);
@@ -151,7 +155,8 @@ int main(int argc, char *argv[])
         if (arguments[0] == QLatin1String("cutout")) {
             for (int index = 0; index < count; ++index) {
                 const QImage scene = ImageFileRenderer::normalizedImage(file(dir, "scene", index, "jpg"));
-                const QImage alpha = QImage(file(dir, "alpha", index, "png")).convertToFormat(QImage::Format_Grayscale8);
+                const QImage alpha
+                    = QImage(file(dir, "alpha", index, "png")).convertToFormat(QImage::Format_Grayscale8);
                 QElapsedTimer timer;
                 timer.start();
                 QImage cutout;
@@ -164,7 +169,8 @@ int main(int argc, char *argv[])
                 }
                 const double seconds = double(timer.nsecsElapsed()) / 1e9;
                 cutout.save(file(dir, "cutout", index, "png"), "PNG", 90);
-                std::printf("%d %.4f %.3f\n", index, iou(cutout.convertToFormat(QImage::Format_ARGB32), alpha), seconds);
+                std::printf(
+                    "%d %.4f %.3f\n", index, iou(cutout.convertToFormat(QImage::Format_ARGB32), alpha), seconds);
                 std::fflush(stdout);
             }
             return 0;
@@ -176,7 +182,8 @@ int main(int argc, char *argv[])
             for (int index = 0; index < count; ++index) {
                 QElapsedTimer timer;
                 timer.start();
-                service.compose(file(dir, "cutout", index, "png"), BackgroundReplacement::image(file(dir, "backdrop", index, "jpg")));
+                service.compose(file(dir, "cutout", index, "png"),
+                    BackgroundReplacement::image(file(dir, "backdrop", index, "jpg")));
                 std::printf("%d %.3f\n", index, double(timer.nsecsElapsed()) / 1e9);
                 std::fflush(stdout);
             }

@@ -29,9 +29,12 @@ QStringList filesIn(const QString &dir)
     if (!folder)
         return paths;
     while (const dirent *entry = ::readdir(folder)) {
-        struct stat facts {};
+        struct stat facts
+        {
+        };
         if (entry->d_type == DT_REG
-            || (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(folder), entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) == 0
+            || (entry->d_type == DT_UNKNOWN
+                && ::fstatat(::dirfd(folder), entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) == 0
                 && S_ISREG(facts.st_mode)))
             paths.append(QFile::decodeName(entry->d_name));
     }
@@ -75,7 +78,8 @@ int main(int argc, char *argv[])
                 times.push_back(double(clock.nsecsElapsed()) / 1e6);
             }
             std::sort(times.begin(), times.end());
-            const auto at = [&](double q) { return times.at(std::min(times.size() - 1, size_t(q * double(times.size())))); };
+            const auto at
+                = [&](double q) { return times.at(std::min(times.size() - 1, size_t(q * double(times.size())))); };
             std::printf("%.2f %.2f\n", at(0.5), at(0.95));
         } else if (mode == QLatin1String("inplace")) {
             const BatchRenameService service(FileExportService(arguments.at(2)));
@@ -83,7 +87,7 @@ int main(int argc, char *argv[])
             service.rename(paths, photoNames(true));
             std::printf("%.3f\n", double(clock.nsecsElapsed()) / 1e9);
         } else if (mode == QLatin1String("copy") && arguments.size() == 4) {
-            const BatchRenameService service{FileExportService(arguments.at(3))};
+            const BatchRenameService service {FileExportService(arguments.at(3))};
             clock.start();
             const QStringList copies = service.rename(paths, photoNames(false));
             std::printf("%.3f %lld\n", double(clock.nsecsElapsed()) / 1e9, static_cast<long long>(copies.size()));

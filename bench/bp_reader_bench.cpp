@@ -35,8 +35,8 @@ QImage crop(const QString &digits, QRandomGenerator &random)
     painter.translate(image.width() / 2.0, image.height() / 2.0);
     painter.rotate(random.bounded(6.0) - 3);
     painter.translate(-image.width() / 2.0, -image.height() / 2.0);
-    SevenSegmentPhoto::drawNumber(painter, digits, image.width() - height * 0.4, height * 0.3, height, QColor(28, 30, 28),
-        QColor(163, 177, 157));
+    SevenSegmentPhoto::drawNumber(
+        painter, digits, image.width() - height * 0.4, height * 0.3, height, QColor(28, 30, 28), QColor(163, 177, 157));
     painter.end();
     return SevenSegmentPhoto::roughened(image, 6 + int(random.bounded(6)), random.generate());
 }
@@ -61,7 +61,8 @@ int writeCrops(const QString &folder, int count)
         return 1;
     for (int i = 0; i < count; ++i) {
         const QString number = QString::number(20 + random.bounded(260));
-        if (!crop(number, random).save(QDir(folder).filePath(QStringLiteral("crop-%1.png").arg(i, 4, 10, QLatin1Char('0')))))
+        if (!crop(number, random)
+                 .save(QDir(folder).filePath(QStringLiteral("crop-%1.png").arg(i, 4, 10, QLatin1Char('0')))))
             return 1;
         truth.write(number.toLatin1() + '\n');
     }

@@ -25,7 +25,7 @@ std::vector<QImage> &frames(bool book)
         for (quint32 seed = 1; seed <= 6; ++seed) {
             SyntheticPagePhoto::Options page;
             page.size = frameSize;
-            const QImage picture = book ? SyntheticPagePhoto::book(seed, { .size = frameSize, .fillsFrame = false }).image
+            const QImage picture = book ? SyntheticPagePhoto::book(seed, {.size = frameSize, .fillsFrame = false}).image
                                         : SyntheticPagePhoto::make(seed, page).image;
             // What the camera's NV12 luma plane holds.
             set.push_back(picture.convertToFormat(QImage::Format_Grayscale8));
@@ -54,8 +54,8 @@ void detectFrame(benchmark::State &state)
 }
 
 BENCHMARK(detectFrame)
-    ->ArgNames({ "book", "fallback" })
-    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({"book", "fallback"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

@@ -19,15 +19,15 @@ int main(int argc, char *argv[])
     const CollageService::Settings poster {CollageTemplate::poster, 12, 14, Qt::white};
     try {
         if (arguments.size() >= 3 && arguments[0] == QLatin1String("render")) {
-            std::printf("%s\n",
-                        qPrintable(CollageService(FileExportService(arguments[1])).render(arguments.mid(2), poster)));
+            std::printf(
+                "%s\n", qPrintable(CollageService(FileExportService(arguments[1])).render(arguments.mid(2), poster)));
             return 0;
         }
         if (arguments.size() >= 2 && arguments[0] == QLatin1String("preview")) {
             std::vector<QImage> previews;
             for (const QString &path : arguments.mid(1))
-                previews.push_back(ImageFileRenderer::normalizedImage(path).scaled(QSize(1350, 1350), Qt::KeepAspectRatio,
-                                                                                  Qt::SmoothTransformation));
+                previews.push_back(ImageFileRenderer::normalizedImage(path).scaled(
+                    QSize(1350, 1350), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             QElapsedTimer timer;
             timer.start();
             CollageService::Settings settings = poster;

@@ -29,12 +29,13 @@ int main(int argc, char *argv[])
     QByteArray candidates;
     const bool listCandidates = arguments.size() == 3;
     const DiskDuplicateFinderService service(listCandidates
-            ? DiskDuplicateFinderService::Hasher([&](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
-                  ++files;
-                  bytes += file.size;
-                  candidates += QFile::encodeName(file.url) + '\0';
-                  return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
-              })
+            ? DiskDuplicateFinderService::Hasher(
+                [&](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+                    ++files;
+                    bytes += file.size;
+                    candidates += QFile::encodeName(file.url) + '\0';
+                    return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+                })
             : DiskDuplicateFinderService::Hasher());
     const QString folder = QDir::cleanPath(QFileInfo(arguments.at(1)).absoluteFilePath());
     const QList<DuplicateGroup> groups

@@ -51,8 +51,8 @@ int photo(const QStringList &arguments)
         for (int x = 0; x < width; ++x) {
             const int n = static_cast<int>(random.bounded(9)) - 4;
             const QRgb p = line[x];
-            line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
-                           std::clamp(qBlue(p) + n, 0, 255));
+            line[x] = qRgb(
+                std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255), std::clamp(qBlue(p) + n, 0, 255));
         }
     }
     return image.save(arguments[0], "JPEG", 95) ? 0 : 1;
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     }
     g_input = arguments[0];
     int benchmarkArgc = argc - 1;
-    std::vector<char *> rest { argv[0] };
+    std::vector<char *> rest {argv[0]};
     for (int i = 2; i < argc; ++i)
         rest.push_back(argv[i]);
     benchmarkArgc = static_cast<int>(rest.size());

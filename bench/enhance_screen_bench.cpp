@@ -53,8 +53,8 @@ void sliderStep(benchmark::State &state)
     Screen screen;
     screen.view->selectTab(EnhancementControlTab::all);
     QApplication::processEvents();
-    auto *slider = screen.view->findChild<EnhancementAdjustmentRow *>(QStringLiteral("enhancement-row-brightness"))
-                       ->slider();
+    auto *slider
+        = screen.view->findChild<EnhancementAdjustmentRow *>(QStringLiteral("enhancement-row-brightness"))->slider();
     int position = 0;
     for (auto _ : state) {
         slider->setValue(position = (position + 37) % EnhancementAdjustmentRow::sliderSteps);
@@ -104,9 +104,9 @@ void bareDrawImage(benchmark::State &state)
         QPainter painter(&frame);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.fillRect(frame.rect(), Qt::black);
-        painter.drawImage(QRectF(QPointF(frame.width() / 2.0 - fitted.width() / 2,
-                                     frame.height() / 2.0 - fitted.height() / 2),
-                              fitted),
+        painter.drawImage(
+            QRectF(
+                QPointF(frame.width() / 2.0 - fitted.width() / 2, frame.height() / 2.0 - fitted.height() / 2), fitted),
             image);
         benchmark::DoNotOptimize(frame.bits());
     }

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     try {
         const FileHashResult result = FileHashService().computeHashes(arguments.at(1));
         std::printf("%s %s %s %s %lld\n", qPrintable(result.md5), qPrintable(result.sha1), qPrintable(result.sha256),
-                    qPrintable(result.sha512), static_cast<long long>(result.fileSize));
+            qPrintable(result.sha512), static_cast<long long>(result.fileSize));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "hash_bench: %s\n", error.what());
         return 1;

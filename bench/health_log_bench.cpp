@@ -25,14 +25,14 @@ HealthEntry reading(int i, const QDateTime &start)
 {
     HealthPayload payload;
     if (i % 3 == 0)
-        payload.value = HealthPayload::Weight { 60 + (i % 200) / 10.0 };
+        payload.value = HealthPayload::Weight {60 + (i % 200) / 10.0};
     else if (i % 3 == 1)
-        payload.value = HealthPayload::BloodGlucose { 4.5 + (i % 40) / 10.0, GlucoseUnit::mmolL, GlucoseTiming::fasting };
+        payload.value = HealthPayload::BloodGlucose {4.5 + (i % 40) / 10.0, GlucoseUnit::mmolL, GlucoseTiming::fasting};
     else
-        payload.value = HealthPayload::BloodPressure { 110 + i % 50, 70 + i % 25, 60 + i % 30, BPSession::morning };
-    return HealthEntry { QUuid::createUuid(), payload.metric(), start.addSecs(600LL * i), payload,
+        payload.value = HealthPayload::BloodPressure {110 + i % 50, 70 + i % 25, 60 + i % 30, BPSession::morning};
+    return HealthEntry {QUuid::createUuid(), payload.metric(), start.addSecs(600LL * i), payload,
         i % 7 == 0 ? std::optional<QString>(QStringLiteral("after a walk")) : std::nullopt, BPSource::manual, start,
-        std::nullopt };
+        std::nullopt};
 }
 
 // 10,000 readings, ten minutes apart, the last one now; returns the time of the first.
@@ -49,7 +49,7 @@ QDateTime fill(HealthStore &store)
 std::unique_ptr<HealthLogView> shownScreen(HealthStore &store)
 {
     auto view = std::make_unique<HealthLogView>(new HealthLogModel(HealthLogModel::Environment {
-        &store, &HealthKitService::shared(), &Settings::standard(), [] { return QDateTime::currentDateTime(); } }));
+        &store, &HealthKitService::shared(), &Settings::standard(), [] { return QDateTime::currentDateTime(); }}));
     view->resize(900, 800);
     view->show();
     QApplication::processEvents();
@@ -96,7 +96,7 @@ void BM_OverviewAndTrendRebuild(benchmark::State &state)
     HealthStore store(dir.filePath(QStringLiteral("health")));
     fill(store);
     HealthLogModel model(HealthLogModel::Environment {
-        &store, &HealthKitService::shared(), &Settings::standard(), [] { return QDateTime::currentDateTime(); } });
+        &store, &HealthKitService::shared(), &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
     model.setRange(30);
     const HealthMetric metric = HealthMetric(state.range(0));
     model.setMetric(metric);

@@ -27,13 +27,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString root = QDir::cleanPath(QFileInfo(arguments.at(2)).absoluteFilePath());
-    const QSet<QString> names { QStringLiteral("protected.app") };
+    const QSet<QString> names {QStringLiteral("protected.app")};
     QElapsedTimer clock;
     if (arguments.at(1) == QLatin1String("scan")) {
         const int maxEntries = arguments.size() > 3 ? arguments.at(3).toInt() : std::numeric_limits<int>::max();
-        const QList<HealthScanScope> scopes { { root + QStringLiteral("/.cache"), HealthScanScope::Kind::caches },
-            { root + QStringLiteral("/.local/state"), HealthScanScope::Kind::logs },
-            { root + QStringLiteral("/Downloads"), HealthScanScope::Kind::downloads } };
+        const QList<HealthScanScope> scopes {{root + QStringLiteral("/.cache"), HealthScanScope::Kind::caches},
+            {root + QStringLiteral("/.local/state"), HealthScanScope::Kind::logs},
+            {root + QStringLiteral("/Downloads"), HealthScanScope::Kind::downloads}};
         clock.start();
         const HealthFileReport report = HealthFileScanner::scan(scopes, QDateTime::currentDateTimeUtc(), maxEntries,
             maxEntries == std::numeric_limits<int>::max() ? 1e9 : 5, names);
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    const QList<HealthScanScope> scopes { { root, HealthScanScope::Kind::caches } };
+    const QList<HealthScanScope> scopes {{root, HealthScanScope::Kind::caches}};
     const HealthFileReport report
         = HealthFileScanner::scan(scopes, QDateTime::currentDateTimeUtc(), std::numeric_limits<int>::max(), 1e9, names);
     clock.start();

@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
         QTemporaryDir settings;
         Settings::useFile(settings.filePath(QStringLiteral("settings.ini")));
         // The application beside the bench, so each refresh looks through the running processes.
-        MenuBarSources sources = MenuBarSources::live(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"));
+        MenuBarSources sources
+            = MenuBarSources::live(QCoreApplication::applicationDirPath() + QStringLiteral("/orvanta"));
         sources.text = [](const QString &key) { return key; };
         MenuBarViewModel model(std::move(sources));
         const int count = arguments[1].toInt();

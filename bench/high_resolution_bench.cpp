@@ -82,9 +82,9 @@ int sort(int count)
     std::vector<HighResolutionPhoto> photos;
     const QDateTime start(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
     for (int i = 0; i < count; ++i)
-        photos.push_back({ QStringLiteral("IMG_%1.jpg").arg(i), 3000 + qint64(random.bounded(5000)),
+        photos.push_back({QStringLiteral("IMG_%1.jpg").arg(i), 3000 + qint64(random.bounded(5000)),
             3000 + qint64(random.bounded(5000)), start.addSecs(qint64(random.bounded(1'000'000))),
-            qint64(random.bounded(20'000'000)) });
+            qint64(random.bounded(20'000'000))});
     for (const HighResolutionPhotoSortMode mode : HighResolutionPhotoSortModes::allCases) {
         QElapsedTimer clock;
         clock.start();

@@ -74,11 +74,12 @@ int photo(const QStringList &arguments)
         QLinearGradient scene(0, 0, 0, height);
         scene.setColorAt(0, QColor(40 + random.bounded(60), 90 + random.bounded(60), 170 + random.bounded(60)));
         scene.setColorAt(horizon, QColor(200 + random.bounded(40), 200 + random.bounded(40), 210 + random.bounded(40)));
-        scene.setColorAt(horizon + 0.01, QColor(60 + random.bounded(60), 90 + random.bounded(60), 40 + random.bounded(40)));
+        scene.setColorAt(
+            horizon + 0.01, QColor(60 + random.bounded(60), 90 + random.bounded(60), 40 + random.bounded(40)));
         scene.setColorAt(1, QColor(30 + random.bounded(40), 50 + random.bounded(40), 20 + random.bounded(30)));
         painter.fillRect(image.rect(), scene);
         // Texture at three scales: small random grids stretched smoothly.
-        for (const int cell : { 96, 24, 6 }) {
+        for (const int cell : {96, 24, 6}) {
             QImage grid(std::max(2, width / cell), std::max(2, height / cell), QImage::Format_ARGB32);
             for (int y = 0; y < grid.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(grid.scanLine(y));
@@ -134,13 +135,13 @@ int level(const QStringList &arguments)
     const auto chosen = CompressionLevels::fromRawValue(arguments[0]);
     if (!chosen)
         return usage();
-    const ImageConversionService service { FileExportService(arguments[1]) };
+    const ImageConversionService service {FileExportService(arguments[1])};
     QTextStream out(stdout);
     // As the compression tool's batch: one picture's memory for every input.
     ImageConversionService::DecodeMemory memory;
     for (const QString &input : arguments.mid(2)) {
         out << service.write(input, ImageConversionService::ImageType::jpeg, CompressionLevels::jpegQuality(*chosen),
-                   QStringLiteral("compressed"), &memory)
+            QStringLiteral("compressed"), &memory)
             << Qt::endl;
     }
     return 0;
@@ -154,7 +155,7 @@ int target(const QStringList &arguments)
     const qint64 bytes = arguments[0].toLongLong(&ok);
     if (!ok)
         return usage();
-    const ImageConversionService service { FileExportService(arguments[1]) };
+    const ImageConversionService service {FileExportService(arguments[1])};
     QTextStream out(stdout);
     for (const QString &input : arguments.mid(2))
         out << service.compress(input, bytes) << Qt::endl;
@@ -168,7 +169,7 @@ int convert(const QStringList &arguments)
     const auto format = ImageOutputFormats::fromRawValue(arguments[0]);
     if (!format)
         return usage();
-    const ImageConversionService service { FileExportService(arguments[1]) };
+    const ImageConversionService service {FileExportService(arguments[1])};
     QTextStream out(stdout);
     for (const QString &input : arguments.mid(2))
         out << service.convert(input, *format) << Qt::endl;
@@ -273,7 +274,8 @@ int heicCalibration(const QStringList &inputs)
     if (inputs.isEmpty())
         return usage();
     constexpr double renderSide = 1000;
-    const auto rendered = [](const QImage &image) { return SharedImageProcessingContext::downsampled(image, renderSide); };
+    const auto rendered
+        = [](const QImage &image) { return SharedImageProcessingContext::downsampled(image, renderSide); };
     const int chosen = ImageConversionService::heicEncoderQuality(ImageConversionService::convertedQuality);
     QList<int> qualities;
     for (int quality = 20; quality <= 90; quality += 5)
@@ -314,16 +316,16 @@ int heicCalibration(const QStringList &inputs)
 
     const double n = double(inputs.size());
     QTextStream out(stdout);
-    const auto line = [&out](const QString &name, double bytes, double ssim, const QString &relative,
-                          const QString &difference) {
-        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
-                   .arg(name, -28)
-                   .arg(qint64(bytes), 10)
-                   .arg(ssim, 6, 'f', 4)
-                   .arg(relative, 7)
-                   .arg(difference, 7)
-            << Qt::endl;
-    };
+    const auto line
+        = [&out](const QString &name, double bytes, double ssim, const QString &relative, const QString &difference) {
+              out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                         .arg(name, -28)
+                         .arg(qint64(bytes), 10)
+                         .arg(ssim, 6, 'f', 4)
+                         .arg(relative, 7)
+                         .arg(difference, 7)
+                  << Qt::endl;
+          };
     out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
                .arg(QStringLiteral("encoding"), -28)
                .arg(QStringLiteral("mean bytes"), 10)
@@ -357,13 +359,13 @@ int main(int argc, char **argv)
         return usage();
     const QString command = arguments.takeFirst();
     const QHash<QString, int (*)(const QStringList &)> commands {
-        { QStringLiteral("photo"), &photo },
-        { QStringLiteral("level"), &level },
-        { QStringLiteral("target"), &target },
-        { QStringLiteral("convert"), &convert },
-        { QStringLiteral("ssim"), &ssim },
-        { QStringLiteral("size"), &size },
-        { QStringLiteral("heic-calibration"), &heicCalibration },
+        {QStringLiteral("photo"), &photo},
+        {QStringLiteral("level"), &level},
+        {QStringLiteral("target"), &target},
+        {QStringLiteral("convert"), &convert},
+        {QStringLiteral("ssim"), &ssim},
+        {QStringLiteral("size"), &size},
+        {QStringLiteral("heic-calibration"), &heicCalibration},
     };
     const auto run = commands.value(command);
     if (!run)

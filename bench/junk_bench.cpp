@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 3 || (arguments.at(1) != QLatin1String("scan") && arguments.at(1) != QLatin1String("clean"))) {
+    if (arguments.size() != 3
+        || (arguments.at(1) != QLatin1String("scan") && arguments.at(1) != QLatin1String("clean"))) {
         std::fprintf(stderr, "usage: junk_bench scan HOME | junk_bench clean FOLDER\n");
         return 2;
     }
@@ -31,7 +32,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const JunkItem item(path, QFileInfo(path).fileName(), 0, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean,
-                        std::nullopt, true);
+        std::nullopt, true);
     const auto outcome = service.cleanItemsNow({item}, false, {});
     std::printf("%d %d\n", outcome.successCount, outcome.failedCount);
     return outcome.failedCount == 0 ? 0 : 1;

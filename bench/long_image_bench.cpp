@@ -26,7 +26,7 @@ QImage page(quint32 seed, int height)
         painter.fillRect(0, y, 1080, band, QColor::fromHsv(int(random.bounded(360)), 40, 235));
         const int x = 40 + int(random.bounded(400));
         painter.fillRect(x, y + 10, 200 + int(random.bounded(500)), band - 20,
-                         QColor::fromHsv(int(random.bounded(360)), 160, 120 + int(random.bounded(100))));
+            QColor::fromHsv(int(random.bounded(360)), 160, 120 + int(random.bounded(100))));
         y += band;
     }
     return image;
@@ -42,8 +42,9 @@ int main(int argc, char *argv[])
         if (arguments.size() >= 3 && arguments[0] == QLatin1String("stitch")) {
             const QStringList files = arguments.mid(2);
             const std::vector<LongImageSeamMode> seams(size_t(files.size() - 1), LongImageSeamMode::preserve());
-            std::printf("%s\n", qPrintable(LongImageService(FileExportService(arguments[1]))
-                                               .stitch(files, seams, LongImageLayout::vertical)));
+            std::printf("%s\n",
+                qPrintable(
+                    LongImageService(FileExportService(arguments[1])).stitch(files, seams, LongImageLayout::vertical)));
             return 0;
         }
         if (arguments.size() == 2 && arguments[0] == QLatin1String("seams")) {
@@ -69,7 +70,8 @@ int main(int argc, char *argv[])
                 // The detector samples 32 columns: a sampled row is 1080 / 32 pixels.
                 withinRow += error <= 1080.0 / 32;
             }
-            std::printf("%.2f %.3f %.3f\n", nanoseconds / 1e6 / count, double(found) / count, double(withinRow) / count);
+            std::printf(
+                "%.2f %.3f %.3f\n", nanoseconds / 1e6 / count, double(found) / count, double(withinRow) / count);
             return 0;
         }
         std::fprintf(stderr, "usage: long_image_bench stitch OUTDIR FILE... | seams COUNT\n");

@@ -57,7 +57,7 @@ double processorSeconds()
     rusage usage = {};
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -101,7 +101,7 @@ int portTab(const QString &query)
     waitFor([&] { return !view.state().isLoadingPorts(); }, 60000);
     laidOut();
     std::printf("scan_ms %.1f ports %lld rows %d\n", double(timer.nsecsElapsed()) / 1e6,
-                static_cast<long long>(view.state().listeningPorts().size()), view.portPanel()->rowCount());
+        static_cast<long long>(view.state().listeningPorts().size()), view.portPanel()->rowCount());
     double total = 0;
     for (qsizetype i = 1; i <= query.size(); ++i) {
         timer.restart();
@@ -110,7 +110,7 @@ int portTab(const QString &query)
         total += double(timer.nsecsElapsed()) / 1e6;
     }
     std::printf("keystroke_ms %.2f over %lld keys, %lld kept\n", query.isEmpty() ? 0.0 : total / double(query.size()),
-                static_cast<long long>(query.size()), static_cast<long long>(view.portPanel()->filteredPorts().size()));
+        static_cast<long long>(query.size()), static_cast<long long>(view.portPanel()->filteredPorts().size()));
     view.hide();
     MacSystemMonitorService::shared().waitForIdle();
     return 0;
@@ -132,7 +132,8 @@ int diagnose(const QStringList &args)
         waitFor([&] { return result.has_value(); }, 120000);
         if (!result)
             return 1;
-        std::printf("diagnosis latency_ms %d mbps %.1f\n", result->latencyMs.value_or(-1), result->downloadMbps.value_or(0));
+        std::printf(
+            "diagnosis latency_ms %d mbps %.1f\n", result->latencyMs.value_or(-1), result->downloadMbps.value_or(0));
     }
     return 0;
 }
@@ -141,9 +142,10 @@ int main(int argc, char **argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // The screen and the diagnosis need a widget application (offscreen is enough).
-    const bool widgets = mode == QLatin1String("screen") || mode == QLatin1String("diagnose") || mode == QLatin1String("port-tab");
-    const std::unique_ptr<QCoreApplication> app =
-        widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const bool widgets
+        = mode == QLatin1String("screen") || mode == QLatin1String("diagnose") || mode == QLatin1String("port-tab");
+    const std::unique_ptr<QCoreApplication> app
+        = widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = app->arguments();
     if (mode == QLatin1String("screen"))
         return screen(args.value(2, QStringLiteral("60")).toInt());
@@ -188,6 +190,7 @@ int main(int argc, char **argv)
         std::printf("ports %lld ms %.1f\n", static_cast<long long>(count), double(timer.nsecsElapsed()) / 1e6);
         return 0;
     }
-    std::fprintf(stderr, "usage: monitor_bench snapshot N | sample S | ports | screen S | port-tab Q | diagnose LATENCY DOWNLOAD CA N\n");
+    std::fprintf(stderr,
+        "usage: monitor_bench snapshot N | sample S | ports | screen S | port-tab Q | diagnose LATENCY DOWNLOAD CA N\n");
     return 2;
 }

@@ -50,8 +50,8 @@ namespace {
 
 using Difficulty = SyntheticPagePhoto::Difficulty;
 
-const std::array<std::pair<Difficulty, const char *>, 3> difficulties { { { Difficulty::clean, "clean" },
-    { Difficulty::cluttered, "cluttered" }, { Difficulty::lowContrast, "low-contrast" } } };
+const std::array<std::pair<Difficulty, const char *>, 3> difficulties {
+    {{Difficulty::clean, "clean"}, {Difficulty::cluttered, "cluttered"}, {Difficulty::lowContrast, "low-contrast"}}};
 
 struct Case
 {
@@ -67,15 +67,15 @@ struct Case
 
 DocumentQuad truthQuad(const std::array<QPointF, 4> &c)
 {
-    return { c[0], c[1], c[2], c[3] };
+    return {c[0], c[1], c[2], c[3]};
 }
 
 double cornerError(const DocumentQuad &found, const DocumentQuad &truth, const QSize &size)
 {
     const DocumentQuad a = found.orderedForImage(size), b = truth.orderedForImage(size);
     double worst = 0;
-    for (const auto &[p, q] : { std::pair { a.topLeft, b.topLeft }, { a.topRight, b.topRight },
-             { a.bottomRight, b.bottomRight }, { a.bottomLeft, b.bottomLeft } })
+    for (const auto &[p, q] : {std::pair {a.topLeft, b.topLeft}, {a.topRight, b.topRight},
+             {a.bottomRight, b.bottomRight}, {a.bottomLeft, b.bottomLeft}})
         worst = std::max(worst, std::hypot(p.x() - q.x(), p.y() - q.y()));
     return worst;
 }
@@ -83,7 +83,7 @@ double cornerError(const DocumentQuad &found, const DocumentQuad &truth, const Q
 QPolygonF polygon(const DocumentQuad &q, const QSizeF &size)
 {
     QPolygonF result;
-    for (const QPointF &c : { q.topLeft, q.topRight, q.bottomRight, q.bottomLeft })
+    for (const QPointF &c : {q.topLeft, q.topRight, q.bottomRight, q.bottomLeft})
         result << QPointF(c.x() * size.width(), c.y() * size.height());
     return result;
 }
@@ -149,8 +149,8 @@ void drawThumb(QPainter &painter, const QPointF &origin, const QSizeF &size, int
 // rounded object on a plain table in document mode through the fallback (a hit when its
 // outline overlaps the object's box by 80 % or more).
 enum class FrameKind { screen, object, fallback };
-const std::array<std::pair<FrameKind, const char *>, 3> frameKinds { { { FrameKind::screen, "screen" },
-    { FrameKind::object, "framed-object" }, { FrameKind::fallback, "fallback" } } };
+const std::array<std::pair<FrameKind, const char *>, 3> frameKinds {
+    {{FrameKind::screen, "screen"}, {FrameKind::object, "framed-object"}, {FrameKind::fallback, "fallback"}}};
 
 struct FrameCase
 {
@@ -184,7 +184,7 @@ std::vector<FrameCase> benchFrameKinds(int count, const std::map<QString, double
 {
     std::vector<FrameCase> cases;
     for (int i = 0; i < count; ++i)
-        cases.push_back({ static_cast<size_t>(i) % frameKinds.size(), static_cast<quint32>(2000 + i), {}, {}, {} });
+        cases.push_back({static_cast<size_t>(i) % frameKinds.size(), static_cast<quint32>(2000 + i), {}, {}, {}});
     QtConcurrent::blockingMap(cases, [](FrameCase &c) {
         switch (frameKinds[c.kind].first) {
         case FrameKind::screen:
@@ -272,21 +272,21 @@ void benchBookModes(int count, const std::map<QString, double> &baseline)
     };
     std::vector<BookCase> books;
     for (int i = 0; i < count; ++i)
-        books.push_back({ static_cast<quint32>(3000 + i), i % 2 == 1, {} });
+        books.push_back({static_cast<quint32>(3000 + i), i % 2 == 1, {}});
     QtConcurrent::blockingMap(books, [](BookCase &c) {
         SyntheticPagePhoto::BookOptions options;
         options.fillsFrame = c.fillsFrame;
         c.book = SyntheticPagePhoto::book(c.seed, options);
     });
     const auto worstError = [](const DocumentQuad &found, const std::array<QPointF, 4> &truth) {
-        const QPointF corners[] = { found.topLeft, found.topRight, found.bottomRight, found.bottomLeft };
+        const QPointF corners[] = {found.topLeft, found.topRight, found.bottomRight, found.bottomLeft};
         double worst = 0;
         for (size_t i = 0; i < 4; ++i)
             worst = std::max(worst, std::hypot(corners[i].x() - truth[i].x(), corners[i].y() - truth[i].y()));
         return worst;
     };
-    const std::array<std::pair<ScanMode, const char *>, 3> modes { { { ScanMode::page, "page" },
-        { ScanMode::leftPage, "left-page" }, { ScanMode::rightPage, "right-page" } } };
+    const std::array<std::pair<ScanMode, const char *>, 3> modes {
+        {{ScanMode::page, "page"}, {ScanMode::leftPage, "left-page"}, {ScanMode::rightPage, "right-page"}}};
     const DocumentRectangleDetector detector;
     std::printf("\n%-14s %7s %9s %10s %9s %8s %14s\n", "page mode", "photos", "hit rate", "baseline", "nothing",
         "ms/photo", "close-framed");
@@ -296,9 +296,9 @@ void benchBookModes(int count, const std::map<QString, double> &baseline)
         for (const BookCase &c : books) {
             QElapsedTimer timer;
             timer.start();
-            const std::optional<DocumentQuad> found = detector.detect(c.book.image,
-                DocumentRectangleDetector::defaultMaxDim, DocumentRectangleDetector::defaultContrastLevels,
-                QImageIOHandler::TransformationNone, mode, false);
+            const std::optional<DocumentQuad> found
+                = detector.detect(c.book.image, DocumentRectangleDetector::defaultMaxDim,
+                    DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, mode, false);
             ms += timer.nsecsElapsed() / 1e6;
             bool hit = false;
             if (found) {
@@ -408,9 +408,9 @@ void compareCorrection(const std::vector<Case> &cases, const QString &convert)
         const QSize out = straight->size();
         const QSize in = c.photo.image.size();
         QStringList points;
-        const QPointF corners[] = { truth.topLeft, truth.topRight, truth.bottomRight, truth.bottomLeft };
-        const QPointF targets[] = { { 0, 0 }, { double(out.width()), 0 }, { double(out.width()), double(out.height()) },
-            { 0, double(out.height()) } };
+        const QPointF corners[] = {truth.topLeft, truth.topRight, truth.bottomRight, truth.bottomLeft};
+        const QPointF targets[] = {
+            {0, 0}, {double(out.width()), 0}, {double(out.width()), double(out.height())}, {0, double(out.height())}};
         for (int i = 0; i < 4; ++i)
             points << QStringLiteral("%1,%2 %3,%4")
                           .arg(corners[i].x() * in.width())
@@ -419,9 +419,9 @@ void compareCorrection(const std::vector<Case> &cases, const QString &convert)
                           .arg(targets[i].y());
         const QString peer = work.filePath(QStringLiteral("peer-%1.png").arg(c.seed));
         const double peerSeconds = timedRun(convert,
-            { input, QStringLiteral("-virtual-pixel"), QStringLiteral("edge"), QStringLiteral("-distort"),
+            {input, QStringLiteral("-virtual-pixel"), QStringLiteral("edge"), QStringLiteral("-distort"),
                 QStringLiteral("Perspective"), points.join(QLatin1Char(' ')), QStringLiteral("-crop"),
-                QStringLiteral("%1x%2+0+0").arg(out.width()).arg(out.height()), QStringLiteral("+repage"), peer });
+                QStringLiteral("%1x%2+0+0").arg(out.width()).arg(out.height()), QStringLiteral("+repage"), peer});
         if (peerSeconds < 0)
             continue;
 
@@ -434,9 +434,9 @@ void compareCorrection(const std::vector<Case> &cases, const QString &convert)
         const double oursFlatSeconds = timer.nsecsElapsed() / 1e9;
         const QString peerFlat = work.filePath(QStringLiteral("peer-flat-%1.png").arg(c.seed));
         const double peerFlatSeconds = timedRun(convert,
-            { ours, QStringLiteral("("), QStringLiteral("+clone"), QStringLiteral("-blur"),
+            {ours, QStringLiteral("("), QStringLiteral("+clone"), QStringLiteral("-blur"),
                 QStringLiteral("0x%1").arg(radius), QStringLiteral(")"), QStringLiteral("-compose"),
-                QStringLiteral("Divide_Src"), QStringLiteral("-composite"), peerFlat });
+                QStringLiteral("Divide_Src"), QStringLiteral("-composite"), peerFlat});
         if (peerFlatSeconds < 0)
             continue;
 
@@ -493,8 +493,8 @@ void writeMissSheet(const std::vector<PhotoCase> &cases, const QString &folder, 
     for (size_t i = 0; i < misses.size(); ++i) {
         const PhotoCase &c = *misses[i];
         const QImage image = QImage(QDir(folder).filePath(c.file)).scaled(thumb - 4, thumb - 4, Qt::KeepAspectRatio);
-        drawThumb(painter, QPointF((i % columns) * thumb, (i / columns) * (thumb + label)), QSizeF(image.size()),
-            label, image, c.truth, c.found, false,
+        drawThumb(painter, QPointF((i % columns) * thumb, (i / columns) * (thumb + label)), QSizeF(image.size()), label,
+            image, c.truth, c.found, false,
             QStringLiteral("%1: %2").arg(c.file, c.found ? QString::number(c.error, 'f', 3) : QStringLiteral("none")));
     }
     painter.end();
@@ -516,7 +516,7 @@ int benchPhotoSet(const QString &folder, int jobs, const QString &sheetPath)
         std::array<QPointF, 4> corners;
         for (size_t i = 0; i < 4; ++i)
             corners[i] = QPointF(fields[int(1 + 2 * i)].toDouble(), fields[int(2 + 2 * i)].toDouble());
-        cases.push_back({ fields[0], fields.size() > 9 ? fields[9] : QStringLiteral("photo"), truthQuad(corners), {} });
+        cases.push_back({fields[0], fields.size() > 9 ? fields[9] : QStringLiteral("photo"), truthQuad(corners), {}});
     }
     if (cases.empty()) {
         std::fprintf(stderr, "no photos listed in %s\n", qPrintable(truthFile.fileName()));
@@ -539,7 +539,8 @@ int benchPhotoSet(const QString &folder, int jobs, const QString &sheetPath)
         if (c.found)
             c.error = cornerError(*c.found, c.truth, image.size());
         c.wholeError = cornerError(DocumentQuad::fullImage(), c.truth, image.size());
-        const QImage prepared = DocumentRectangleDetector::preparedImage(image, DocumentRectangleDetector::defaultMaxDim);
+        const QImage prepared
+            = DocumentRectangleDetector::preparedImage(image, DocumentRectangleDetector::defaultMaxDim);
         timer.restart();
         DocumentRectangleDetector::runDocumentSegmentationPass(
             VisionImageRequestHandler(prepared, QImageIOHandler::TransformationNone));
@@ -570,9 +571,9 @@ int benchPhotoSet(const QString &folder, int jobs, const QString &sheetPath)
             wrongWhereWhole += isWrong && c.wholeError <= 0.02;
             ms += c.milliseconds;
         }
-        std::printf("%-10s %7d %8.1f%% %9d %12.1f%% %14d %9.0f %14.0f\n",
-            kind.isEmpty() ? "all" : qPrintable(kind), n, 100.0 * hits / std::max(n, 1), nothing,
-            100.0 * wrong / std::max(n, 1), wrongWhereWhole, ms / std::max(n, 1), segmentationMs / std::max(n, 1));
+        std::printf("%-10s %7d %8.1f%% %9d %12.1f%% %14d %9.0f %14.0f\n", kind.isEmpty() ? "all" : qPrintable(kind), n,
+            100.0 * hits / std::max(n, 1), nothing, 100.0 * wrong / std::max(n, 1), wrongWhereWhole,
+            ms / std::max(n, 1), segmentationMs / std::max(n, 1));
     }
     std::printf("(hit: corners within 0.02; wrong outline: farther from the page than the whole photo; "
                 "wrong, whole: of those, where the whole photo was within 0.02)\n");

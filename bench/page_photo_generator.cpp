@@ -38,14 +38,14 @@
 namespace {
 
 enum class Ground { wood, cloth, pattern, dark, clutter, scene };
-const std::array<const char *, 6> groundNames { "wood", "cloth", "pattern", "dark", "clutter", "scene" };
+const std::array<const char *, 6> groundNames {"wood", "cloth", "pattern", "dark", "clutter", "scene"};
 
-const QString words[] = { QStringLiteral("quarterly"), QStringLiteral("report"), QStringLiteral("meeting"),
+const QString words[] = {QStringLiteral("quarterly"), QStringLiteral("report"), QStringLiteral("meeting"),
     QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("invoice"), QStringLiteral("total"),
     QStringLiteral("amount"), QStringLiteral("delivery"), QStringLiteral("schedule"), QStringLiteral("and"),
     QStringLiteral("notes"), QStringLiteral("payment"), QStringLiteral("reference"), QStringLiteral("date"),
     QStringLiteral("customer"), QStringLiteral("in"), QStringLiteral("a"), QStringLiteral("contract"),
-    QStringLiteral("summary"), QStringLiteral("to"), QStringLiteral("was"), QStringLiteral("results") };
+    QStringLiteral("summary"), QStringLiteral("to"), QStringLiteral("was"), QStringLiteral("results")};
 
 double uniform(QRandomGenerator &rng, double low, double high)
 {
@@ -217,7 +217,7 @@ QImage ground(QRandomGenerator &rng, Ground kind, const QSize &size)
             const int shape = rng.bounded(4);
             const QSizeF extent = shape == 1 ? QSizeF(unit * uniform(rng, 0.15, 0.35), unit * uniform(rng, 0.01, 0.025))
                                              : QSizeF(unit * uniform(rng, 0.03, 0.12), unit * uniform(rng, 0.03, 0.12));
-            for (const bool shadow : { true, false }) {
+            for (const bool shadow : {true, false}) {
                 painter.save();
                 painter.translate(at + (shadow ? QPointF(1.5, 2) : QPointF()));
                 painter.rotate(angle);
@@ -232,8 +232,8 @@ QImage ground(QRandomGenerator &rng, Ground kind, const QSize &size)
                     painter.drawRect(box);
                 if (!shadow && shape == 3) {
                     painter.setBrush(colour.darker(180));
-                    painter.drawRect(box.adjusted(extent.width() * 0.1, extent.height() * 0.1, -extent.width() * 0.1,
-                        -extent.height() * 0.25));
+                    painter.drawRect(box.adjusted(
+                        extent.width() * 0.1, extent.height() * 0.1, -extent.width() * 0.1, -extent.height() * 0.25));
                 }
                 painter.restore();
             }
@@ -284,8 +284,8 @@ QImage ground(QRandomGenerator &rng, Ground kind, const QSize &size)
         const QColor base = QColor::fromHsv(rng.bounded(200, 240), rng.bounded(0, 40), level);
         image.fill(base);
         // A sheen across the surface, and a few specks.
-        QLinearGradient sheen(QPointF(uniform(rng, 0, small.width()), 0),
-            QPointF(uniform(rng, 0, small.width()), small.height()));
+        QLinearGradient sheen(
+            QPointF(uniform(rng, 0, small.width()), 0), QPointF(uniform(rng, 0, small.width()), small.height()));
         sheen.setColorAt(0, QColor(255, 255, 255, 0));
         sheen.setColorAt(uniform(rng, 0.3, 0.7), QColor(255, 255, 255, rng.bounded(10, 40)));
         sheen.setColorAt(1, QColor(255, 255, 255, 0));
@@ -309,11 +309,11 @@ std::array<QPointF, 4> projectedCorners(
     QRandomGenerator &rng, const QSizeF &pageSize, const QSize &photo, bool steep, bool wide)
 {
     const double w = pageSize.width(), h = pageSize.height();
-    const std::array<std::array<double, 3>, 4> flat { { { -w / 2, -h / 2, 0 }, { w / 2, -h / 2, 0 },
-        { w / 2, h / 2, 0 }, { -w / 2, h / 2, 0 } } };
+    const std::array<std::array<double, 3>, 4> flat {
+        {{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}}};
     // A wide page lies across the photo, its long side along the photo's short one.
-    const double turn = (steep ? uniform(rng, 20, 30) * (rng.bounded(2) ? 1 : -1)
-                           : uniform(rng, -15, 15) + (wide ? 90 : 0))
+    const double turn
+        = (steep ? uniform(rng, 20, 30) * (rng.bounded(2) ? 1 : -1) : uniform(rng, -15, 15) + (wide ? 90 : 0))
         * std::numbers::pi / 180;
     const double tilt = uniform(rng, steep ? 20 : 0, wide ? 15 : 30) * std::numbers::pi / 180;
     const double axis = uniform(rng, 0, 2 * std::numbers::pi);
@@ -331,7 +331,7 @@ std::array<QPointF, 4> projectedCorners(
         const double z = (ax * y0 - ay * x0) * s;
         projected[i] = QPointF(x * distance / (distance + z), y * distance / (distance + z));
     }
-    const QRectF box = QPolygonF({ projected[0], projected[1], projected[2], projected[3] }).boundingRect();
+    const QRectF box = QPolygonF({projected[0], projected[1], projected[2], projected[3]}).boundingRect();
     double quadArea = 0;
     for (size_t i = 0; i < 4; ++i)
         quadArea += projected[i].x() * projected[(i + 1) % 4].y() - projected[(i + 1) % 4].x() * projected[i].y();
@@ -340,7 +340,7 @@ std::array<QPointF, 4> projectedCorners(
     const double margin = (wide ? uniform(rng, 0.008, 0.025) : 0.04) * std::min(photo.width(), photo.height());
     if (wide)
         scale = 1e9;
-    scale = std::min({ scale, (photo.width() - 2 * margin) / box.width(), (photo.height() - 2 * margin) / box.height() });
+    scale = std::min({scale, (photo.width() - 2 * margin) / box.width(), (photo.height() - 2 * margin) / box.height()});
     const double freeX = photo.width() - 2 * margin - box.width() * scale;
     const double freeY = photo.height() - 2 * margin - box.height() * scale;
     const double offsetX = margin + uniform(rng, 0.2, 0.8) * freeX - box.left() * scale;
@@ -388,14 +388,13 @@ QImage lighting(QRandomGenerator &rng, const QSize &size)
 {
     const int top = rng.bounded(215, 256), low = rng.bounded(120, 215);
     const bool linear = rng.bounded(2);
-    const std::array<double, 4> place { uniform(rng, 0, 1), uniform(rng, 0, 1), uniform(rng, 0, 1),
-        uniform(rng, 0, 1) };
+    const std::array<double, 4> place {uniform(rng, 0, 1), uniform(rng, 0, 1), uniform(rng, 0, 1), uniform(rng, 0, 1)};
     const double reach = uniform(rng, 0.6, 1.2);
     const bool shadow = rng.bounded(3) > 0;
     const int alpha = rng.bounded(30, 90);
     const bool fromBottom = rng.bounded(2);
-    const std::array<double, 4> path { uniform(rng, 0, 1), uniform(rng, 0.3, 0.7), uniform(rng, 0.3, 0.8),
-        uniform(rng, 0.08, 0.18) };
+    const std::array<double, 4> path {
+        uniform(rng, 0, 1), uniform(rng, 0.3, 0.7), uniform(rng, 0.3, 0.8), uniform(rng, 0.08, 0.18)};
     return softLayer(rng, size, [&](QPainter &painter, const QSize &small) {
         const double w = small.width(), h = small.height();
         if (linear) {
@@ -475,7 +474,7 @@ struct Written
 Written photo(quint32 seed, const QString &folder)
 {
     QRandomGenerator rng(seed);
-    const std::array<QSize, 2> portrait { QSize(3024, 4032), QSize(3000, 4000) };
+    const std::array<QSize, 2> portrait {QSize(3024, 4032), QSize(3000, 4000)};
     QSize size = portrait[static_cast<size_t>(rng.bounded(2))];
     if (rng.bounded(4) == 0)
         size.transpose();
@@ -496,9 +495,9 @@ Written photo(quint32 seed, const QString &folder)
     painter.drawImage(QPointF(0, 0), dropShadow(rng, size, corners));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QTransform toPhoto;
-    const QPolygonF flat({ QPointF(0, 0), QPointF(pageSize.width(), 0), QPointF(pageSize.width(), pageSize.height()),
-        QPointF(0, pageSize.height()) });
-    if (!QTransform::quadToQuad(flat, QPolygonF({ corners[0], corners[1], corners[2], corners[3] }), toPhoto))
+    const QPolygonF flat({QPointF(0, 0), QPointF(pageSize.width(), 0), QPointF(pageSize.width(), pageSize.height()),
+        QPointF(0, pageSize.height())});
+    if (!QTransform::quadToQuad(flat, QPolygonF({corners[0], corners[1], corners[2], corners[3]}), toPhoto))
         qFatal("no perspective for seed %u", seed);
     painter.setTransform(toPhoto);
     painter.drawImage(QPointF(0, 0), page(rng, pageSize));
@@ -533,7 +532,7 @@ Written photo(quint32 seed, const QString &folder)
     std::array<QPointF, 4> normalized;
     for (size_t i = 0; i < 4; ++i)
         normalized[i] = QPointF(corners[i].x() / size.width(), corners[i].y() / size.height());
-    return { name, normalized, kind };
+    return {name, normalized, kind};
 }
 
 } // namespace
@@ -560,8 +559,8 @@ int main(int argc, char **argv)
     std::vector<quint32> seeds;
     for (int i = 0; i < count; ++i)
         seeds.push_back(first + static_cast<quint32>(i));
-    const std::vector<Written> written
-        = QtConcurrent::blockingMapped<std::vector<Written>>(seeds, [&folder](quint32 seed) { return photo(seed, folder); });
+    const std::vector<Written> written = QtConcurrent::blockingMapped<std::vector<Written>>(
+        seeds, [&folder](quint32 seed) { return photo(seed, folder); });
     QFile truth(QDir(folder).filePath(QStringLiteral("truth.tsv")));
     if (!truth.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(truth.fileName()));

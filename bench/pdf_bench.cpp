@@ -131,9 +131,9 @@ int compress(const QStringList &arguments)
     if (arguments.size() != 3)
         return usage();
     const QHash<QString, PDFCompressionLevel> levels {
-        { QStringLiteral("light"), PDFCompressionLevel::light },
-        { QStringLiteral("standard"), PDFCompressionLevel::standard },
-        { QStringLiteral("strong"), PDFCompressionLevel::strong },
+        {QStringLiteral("light"), PDFCompressionLevel::light},
+        {QStringLiteral("standard"), PDFCompressionLevel::standard},
+        {QStringLiteral("strong"), PDFCompressionLevel::strong},
     };
     if (!levels.contains(arguments[0]))
         return usage();
@@ -149,19 +149,19 @@ int images(const QStringList &arguments)
     if (arguments.size() < 4)
         return usage();
     const QHash<QString, ImagePDFQuality> qualities {
-        { QStringLiteral("original"), ImagePDFQuality::original },
-        { QStringLiteral("sharing"), ImagePDFQuality::suitableForSharing },
-        { QStringLiteral("balanced"), ImagePDFQuality::balanced },
+        {QStringLiteral("original"), ImagePDFQuality::original},
+        {QStringLiteral("sharing"), ImagePDFQuality::suitableForSharing},
+        {QStringLiteral("balanced"), ImagePDFQuality::balanced},
     };
     const QHash<QString, ImagePDFLayout::Paper> papers {
-        { QStringLiteral("original"), ImagePDFLayout::Paper::original },
-        { QStringLiteral("a4"), ImagePDFLayout::Paper::a4 },
+        {QStringLiteral("original"), ImagePDFLayout::Paper::original},
+        {QStringLiteral("a4"), ImagePDFLayout::Paper::a4},
     };
     if (!qualities.contains(arguments[0]) || !papers.contains(arguments[1]))
         return usage();
-    const PDFService service { FileExportService(arguments[2]) };
+    const PDFService service {FileExportService(arguments[2])};
     const QString output = service.makePDF(
-        arguments.mid(3), ImagePDFLayout { papers.value(arguments[1]), 0, qualities.value(arguments[0]) });
+        arguments.mid(3), ImagePDFLayout {papers.value(arguments[1]), 0, qualities.value(arguments[0])});
     QTextStream(stdout) << output << Qt::endl;
     return 0;
 }

@@ -72,8 +72,9 @@ int main(int argc, char **argv)
             return 0;
         }
         if (command == QStringLiteral("zip") && arguments.size() >= 2) {
-            QTextStream(stdout) << ArchiveService(FileExportService(arguments[0])).zip(arguments.mid(1),
-                QStringLiteral("archive")) << Qt::endl;
+            QTextStream(stdout)
+                << ArchiveService(FileExportService(arguments[0])).zip(arguments.mid(1), QStringLiteral("archive"))
+                << Qt::endl;
             return 0;
         }
     } catch (const ProcessingError &error) {

@@ -37,7 +37,8 @@ int main(int argc, char **argv)
                 const QStringList parts = item.split(QLatin1Char(':'));
                 pages.append({parts.value(0).toLongLong(), parts.value(1).toLongLong()});
             }
-            QTextStream(stdout) << PDFPageOrganizerService::exportPages(arguments[1], pages, FileExportService(arguments[0]))
+            QTextStream(stdout) << PDFPageOrganizerService::exportPages(
+                arguments[1], pages, FileExportService(arguments[0]))
                                 << Qt::endl;
             return 0;
         }

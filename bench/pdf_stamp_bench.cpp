@@ -73,8 +73,8 @@ int main(int argc, char **argv)
             options.position = PDFWatermarkPosition::tile;
             options.opacity = 0.25;
             options.repeatsSignatureOnEveryPage = true;
-            QTextStream(stdout) << PDFStampService::stamp(arguments[1], options.watermark, signature(),
-                FileExportService(arguments[0]), options)
+            QTextStream(stdout) << PDFStampService::stamp(
+                arguments[1], options.watermark, signature(), FileExportService(arguments[0]), options)
                                 << Qt::endl;
             return 0;
         }

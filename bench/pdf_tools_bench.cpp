@@ -139,7 +139,7 @@ int render(const QStringList &arguments)
     const auto format = PDFToImagesOutputFormats::fromRawValue(arguments[0].toUpper());
     if (!format || arguments[1].toInt() <= 0)
         return usage();
-    const PDFToImagesService service { FileExportService(arguments[3]) };
+    const PDFToImagesService service {FileExportService(arguments[3])};
     QTextStream(stdout) << service.render(arguments[2], *format, arguments[1].toInt()) << Qt::endl;
     return 0;
 }
@@ -158,7 +158,7 @@ int password(const QString &command, const QStringList &arguments)
 {
     if (arguments.size() != 2)
         return usage();
-    const PDFPasswordService service { FileExportService(arguments[1]) };
+    const PDFPasswordService service {FileExportService(arguments[1])};
     QString secret = passwordFromInput();
     const QString output = command == QStringLiteral("protect") ? service.protect(arguments[0], secret)
                                                                 : service.unlock(arguments[0], secret);

@@ -59,9 +59,9 @@ void similarGroups(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(input.size()));
 }
 BENCHMARK(similarGroups)
-    ->ArgNames({ "dated", "undated" })
-    ->Args({ 100000, 0 })
-    ->Args({ 100000, 10000 })
+    ->ArgNames({"dated", "undated"})
+    ->Args({100000, 0})
+    ->Args({100000, 10000})
     ->Unit(benchmark::kMillisecond);
 
 void scoreThumbnail(benchmark::State &state)

@@ -43,8 +43,8 @@ int scan(const QString &library, const QString &thumbnails)
     QTemporaryDir scratch;
     PhotoLibraryAuthorization::storeAnswer(true);
     BlurReviewController controller(BlurReviewPolicy {},
-        std::make_unique<PhotoReviewFolderLibrary>(
-            library, scratch.filePath(QStringLiteral("index.sqlite")), scratch.filePath(QStringLiteral("Trash")), nullptr),
+        std::make_unique<PhotoReviewFolderLibrary>(library, scratch.filePath(QStringLiteral("index.sqlite")),
+            scratch.filePath(QStringLiteral("Trash")), nullptr),
         scratch.filePath(QStringLiteral("scans")));
     QElapsedTimer clock;
     clock.start();
@@ -56,16 +56,18 @@ int scan(const QString &library, const QString &thumbnails)
     waitFor(controller, [&] { return !controller.hasScanTask(); });
     const double scanSeconds = clock.nsecsElapsed() / 1e9;
     const qint64 images = controller.scanProgress().totalCount;
-    std::printf("images=%lld\nindex_seconds=%.3f\nscan_seconds=%.3f\ncandidates=%zu\npages=%lld\n",
-        images, indexSeconds, scanSeconds, controller.items().size(), (images + BlurReviewPolicy::pageSize - 1) / BlurReviewPolicy::pageSize);
+    std::printf("images=%lld\nindex_seconds=%.3f\nscan_seconds=%.3f\ncandidates=%zu\npages=%lld\n", images,
+        indexSeconds, scanSeconds, controller.items().size(),
+        (images + BlurReviewPolicy::pageSize - 1) / BlurReviewPolicy::pageSize);
 
     // The analysis thumbnails, as the loader makes them.
     QDir().mkpath(thumbnails);
     const QStringList paths = PhotoLibrary::imagePaths(library);
     std::vector<std::pair<QString, QSize>> written;
     for (const QString &path : paths) {
-        const QString out = QDir(thumbnails).filePath(
-            QFileInfo(path).dir().dirName() + QLatin1Char('-') + QFileInfo(path).completeBaseName() + QStringLiteral(".png"));
+        const QString out = QDir(thumbnails)
+                                .filePath(QFileInfo(path).dir().dirName() + QLatin1Char('-')
+                                    + QFileInfo(path).completeBaseName() + QStringLiteral(".png"));
         if (PhotoThumbnails::aspectFill(path, QSize(256, 256)).save(out))
             written.emplace_back(out, QImageReader(path).size());
     }

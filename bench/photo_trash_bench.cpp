@@ -39,7 +39,7 @@ int restorable(const QString &trash, const QStringList &originals)
     QSet<QString> wanted(originals.begin(), originals.end());
     int found = 0;
     const QDir info(trash + QStringLiteral("/info"));
-    for (const QString &name : info.entryList({ QStringLiteral("*.trashinfo") }, QDir::Files)) {
+    for (const QString &name : info.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
         QFile file(info.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -77,13 +77,14 @@ int main(int argc, char **argv)
         ids.insert(QFileInfo(path).fileName());
     QElapsedTimer timer;
     timer.start();
-    const int trashed = PhotoLibraryActions::deleteAssets(ids, index, [](int, qint64) { return true; }, trash);
+    const int trashed = PhotoLibraryActions::deleteAssets(
+        ids, index, [](int, qint64) { return true; }, trash);
     const double ourSeconds = timer.nsecsElapsed() / 1e9;
 
     const QStringList peer = generate(work + QStringLiteral("/peer"), count);
     QProcess gio;
     timer.restart();
-    gio.start(QStringLiteral("gio"), QStringList { QStringLiteral("trash") } + peer);
+    gio.start(QStringLiteral("gio"), QStringList {QStringLiteral("trash")} + peer);
     gio.waitForFinished(-1);
     const double peerSeconds = timer.nsecsElapsed() / 1e9;
     if (gio.exitStatus() != QProcess::NormalExit || gio.exitCode() != 0) {
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "files\tours_s\tgio_s\tratio\tours_restorable\tgio_restorable\n";
     out << count << '\t' << QString::number(ourSeconds, 'f', 3) << '\t' << QString::number(peerSeconds, 'f', 3) << '\t'
-        << QString::number(ourSeconds / peerSeconds, 'f', 2) << '\t' << restorable(trash, ours) << '/' << trashed << '\t'
-        << restorable(trash, peer) << '/' << count << '\n';
+        << QString::number(ourSeconds / peerSeconds, 'f', 2) << '\t' << restorable(trash, ours) << '/' << trashed
+        << '\t' << restorable(trash, peer) << '/' << count << '\n';
     return 0;
 }

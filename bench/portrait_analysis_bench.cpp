@@ -60,9 +60,9 @@ int run(const QString &path, int repeats)
             analysis.push_back(double(clock.nsecsElapsed()) / 1e6);
             clock.restart();
             const QRect all(0, 0, int(masks.extent.width()), int(masks.extent.height()));
-            for (const ImageRecipe *mask : { &masks.skin, &masks.facialSkin, &masks.midfaceFoldZone, &masks.underEye,
-                     &masks.eyesDetail, &masks.lips, &masks.teeth, &masks.cheeksBlush, &masks.highlightZone,
-                     &masks.shadowZone })
+            for (const ImageRecipe *mask :
+                {&masks.skin, &masks.facialSkin, &masks.midfaceFoldZone, &masks.underEye, &masks.eyesDetail,
+                    &masks.lips, &masks.teeth, &masks.cheeksBlush, &masks.highlightZone, &masks.shadowZone})
                 mask->renderMask(all);
             render.push_back(double(clock.nsecsElapsed()) / 1e6);
         } catch (const std::exception &error) {
@@ -86,14 +86,14 @@ int parallel(const QString &path, int threads)
     for (size_t i = 0; i < rendered.size(); ++i) {
         running.emplace_back([&image, &rendered, i] {
             try {
-                const PortraitMasks masks = PortraitRetouchService::analyze(image, std::nullopt, std::nullopt, true, true);
+                const PortraitMasks masks
+                    = PortraitRetouchService::analyze(image, std::nullopt, std::nullopt, true, true);
                 const QRect all(0, 0, int(masks.extent.width()), int(masks.extent.height()));
-                for (const ImageRecipe *mask : { &masks.skin, &masks.lips, &masks.teeth, &masks.underEye })
+                for (const ImageRecipe *mask : {&masks.skin, &masks.lips, &masks.teeth, &masks.underEye})
                     rendered[i].push_back(mask->renderMask(all));
                 if (masks.personForeground)
                     rendered[i].push_back(masks.personForeground->renderMask(all));
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
         });
     }
     for (std::thread &thread : running)

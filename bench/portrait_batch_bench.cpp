@@ -47,10 +47,10 @@ int main(int argc, char **argv)
     const FileExportService exporter(folder.filePath(QStringLiteral("out")));
     QElapsedTimer photoTimer;
     photoTimer.start();
-    MacPortraitTaskModel model([&](const QString &path, const MacPortraitTaskModel::Recipe &json, const CancellationToken &token,
-                                   const MacPortraitTaskModel::Progress &progress) {
-        const QString output
-            = PortraitBatchProcessing::performPortrait(path, PortraitRecipeStore::decode(json), exporter, token, progress);
+    MacPortraitTaskModel model([&](const QString &path, const MacPortraitTaskModel::Recipe &json,
+                                   const CancellationToken &token, const MacPortraitTaskModel::Progress &progress) {
+        const QString output = PortraitBatchProcessing::performPortrait(
+            path, PortraitRecipeStore::decode(json), exporter, token, progress);
         std::printf("%.2f %.0f\n", photoTimer.nsecsElapsed() / 1e9, residentMegabytes());
         std::fflush(stdout);
         photoTimer.restart();

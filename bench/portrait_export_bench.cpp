@@ -54,7 +54,8 @@ PortraitEditDocument recipe(int faces)
 
 PortraitStudioAnalysis analysed(const QString &path)
 {
-    const std::optional<QImage> reference = SharedImageProcessingContext::downsampledImage(path, PortraitStudioEngine::referenceEdge);
+    const std::optional<QImage> reference
+        = SharedImageProcessingContext::downsampledImage(path, PortraitStudioEngine::referenceEdge);
     if (!reference)
         throw std::runtime_error("unreadable photo");
     return PortraitStudioEngine::analyze(*reference);
@@ -91,13 +92,13 @@ int warp(const QString &path, int runs)
     const PortraitEditDocument document = recipe(int(analysis.faces.size()));
     std::vector<PortraitStudioEngine::Contribution> contributions;
     for (const PortraitStudioFace &face : analysis.faces)
-        contributions.push_back({ face, face.geometry.warps(document.faces[face.id]) });
+        contributions.push_back({face, face.geometry.warps(document.faces[face.id])});
     double field = 0, warped = 0;
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
         timer.start();
-        const PortraitStudioEngine::DisplacementField grid = PortraitStudioEngine::displacementField(
-            contributions, analysis, document, ImageRecipe::constantMask(1).cropped(QRectF(QPointF(0, 0), analysis.referenceSize)));
+        const PortraitStudioEngine::DisplacementField grid = PortraitStudioEngine::displacementField(contributions,
+            analysis, document, ImageRecipe::constantMask(1).cropped(QRectF(QPointF(0, 0), analysis.referenceSize)));
         field += milliseconds(timer);
         const QRectF e(QPointF(0, 0), QSizeF(base->size()));
         const double s = e.width() / analysis.referenceSize.width();

@@ -50,10 +50,11 @@ int run(const QString &photo, int runs)
         face.set(0.3f, PortraitControl::eyeSize, PortraitSide::both);
         face.set(0.3f, PortraitControl::faceWidth, PortraitSide::both);
     }
-    const struct {
+    const struct
+    {
         const char *name;
         std::optional<int> bound;
-    } sizes[] = { { "preview_1280", 1280 }, { "preview_2560", 2560 }, { "preview_full", std::nullopt } };
+    } sizes[] = {{"preview_1280", 1280}, {"preview_2560", 2560}, {"preview_full", std::nullopt}};
     for (const auto &size : sizes) {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
@@ -61,11 +62,13 @@ int run(const QString &photo, int runs)
             engine.render(photo, analysis, document, size.bound, CancellationToken());
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
-        std::printf("%s_p50_ms %.1f\n%s_p95_ms %.1f\n", size.name, percentile(times, 0.5), size.name, percentile(times, 0.95));
+        std::printf(
+            "%s_p50_ms %.1f\n%s_p95_ms %.1f\n", size.name, percentile(times, 0.5), size.name, percentile(times, 0.95));
     }
     QTemporaryDir folder;
     clock.restart();
-    const QString file = PortraitStudioEngine::exportPortrait(photo, analysis, document, FileExportService(folder.path()));
+    const QString file
+        = PortraitStudioEngine::exportPortrait(photo, analysis, document, FileExportService(folder.path()));
     std::printf("export_ms %.1f\n", double(clock.nsecsElapsed()) / 1e6);
     return file.isEmpty() ? 1 : 0;
 }

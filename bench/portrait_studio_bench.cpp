@@ -31,7 +31,7 @@ int make(const QString &dir, int count)
         if (i % 2 == 0) {
             painter.drawImage(QPoint(1000 + 20 * i, 500), SyntheticFace::portrait(2000));
         } else {
-            const int sides[] = { 1300, 1100, 950, 800, 700 };
+            const int sides[] = {1300, 1100, 950, 800, 700};
             int x = 20;
             for (int side : sides) {
                 painter.drawImage(QPoint(x, 3000 - side - 10 * i), SyntheticFace::portrait(side, 0.5));
@@ -66,8 +66,7 @@ int analyse(const QStringList &paths, bool studio)
                 }
                 faces = found.size();
             }
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         std::printf("%s faces=%zu ms=%.1f\n", qPrintable(path), faces, double(clock.nsecsElapsed()) / 1e6);
     }
     return 0;

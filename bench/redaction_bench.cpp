@@ -217,7 +217,7 @@ std::vector<QRectF> tesseractLines(const QString &tsv)
 std::vector<QRectF> tesseractText(const QString &program, const QString &path)
 {
     return tesseractLines(run(program,
-        { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"), QStringLiteral("tsv") }));
+        {path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"), QStringLiteral("tsv")}));
 }
 
 std::vector<QRectF> truthOf(const QString &image, const QString &kind)
@@ -258,7 +258,7 @@ int detectOne(const QString &kind, const QString &path)
     const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
     std::vector<QRectF> found;
     if (kind == QLatin1String("text"))
-        found = oursText(image, { QStringLiteral("chi_sim"), QStringLiteral("eng") });
+        found = oursText(image, {QStringLiteral("chi_sim"), QStringLiteral("eng")});
     else if (kind == QLatin1String("face"))
         found = pixels(FaceRectangleDetector::detect(
                            image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
@@ -280,8 +280,8 @@ int scorePeer(const QString &kind, const QString &path)
     if (kind == QLatin1String("code")) {
         // zbarimg names no positions: its share is symbols decoded over symbols drawn.
         const auto decoded = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-        std::printf("recall %.3f decoded %lld\n", truth.empty() ? 1 : std::min(1.0, double(decoded) / double(truth.size())),
-            static_cast<long long>(decoded));
+        std::printf("recall %.3f decoded %lld\n",
+            truth.empty() ? 1 : std::min(1.0, double(decoded) / double(truth.size())), static_cast<long long>(decoded));
         return 0;
     }
     std::vector<QRectF> found;
@@ -291,8 +291,8 @@ int scorePeer(const QString &kind, const QString &path)
         for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList numbers = line.split(QLatin1Char(' '));
             if (numbers.size() == 4)
-                found.push_back(QRectF(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
-                    numbers[3].toDouble()));
+                found.push_back(
+                    QRectF(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(), numbers[3].toDouble()));
         }
     }
     std::printf("recall %.3f found %zu\n", recall(truth, found), found.size());
@@ -312,8 +312,9 @@ int main(int argc, char *argv[])
     };
     const QString sample = option("--sample", QString());
     if (!sample.isEmpty())
-        return writeSample(sample, QSize(option("--sample-width", QStringLiteral("1170")).toInt(),
-                                       option("--sample-height", QStringLiteral("2532")).toInt()));
+        return writeSample(sample,
+            QSize(option("--sample-width", QStringLiteral("1170")).toInt(),
+                option("--sample-height", QStringLiteral("2532")).toInt()));
     const QString detect = option("--detect", QString());
     if (!detect.isEmpty() && arguments.indexOf(QLatin1String("--detect")) + 2 < arguments.size())
         return detectOne(detect, arguments.at(arguments.indexOf(QLatin1String("--detect")) + 2));
@@ -326,15 +327,15 @@ int main(int argc, char *argv[])
 
     QTemporaryDir folder;
     std::printf("%-11s %-34s %-6s %10s %8s\n", "image", "engine", "kind", "ms", "recall");
-    for (const QSize size : { QSize(1170, 2532), QSize(1080, 12000) }) {
+    for (const QSize size : {QSize(1170, 2532), QSize(1080, 12000)}) {
         const Screenshot shot = generated(size, size.height());
         const QString path = folder.filePath(QStringLiteral("shot-%1.png").arg(size.height()));
         shot.image.save(path);
         const QByteArray label = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toUtf8();
         const auto truth = [&shot](const char *kind) { return shot.truth.at(QString::fromLatin1(kind)); };
 
-        for (const QStringList &languages : { QStringList { QStringLiteral("eng") },
-                 QStringList { QStringLiteral("chi_sim"), QStringLiteral("eng") } }) {
+        for (const QStringList &languages :
+            {QStringList {QStringLiteral("eng")}, QStringList {QStringLiteral("chi_sim"), QStringLiteral("eng")}}) {
             oursText(shot.image.copy(0, 0, 200, 200), languages); // the engine starts outside the timing
             std::vector<QRectF> found;
             const double ms = milliseconds([&] { found = oursText(shot.image, languages); });
@@ -361,7 +362,7 @@ int main(int argc, char *argv[])
         if (!facedetect.isEmpty()) {
             std::vector<QRectF> found;
             const double ms = milliseconds([&] {
-                for (const QString &line : run(facedetect, { path }).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                for (const QString &line : run(facedetect, {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                     const QStringList numbers = line.split(QLatin1Char(' '));
                     if (numbers.size() == 4)
                         found.push_back(QRectF(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
@@ -383,7 +384,7 @@ int main(int argc, char *argv[])
             int decoded = 0;
             const double ms = milliseconds([&] {
                 decoded = int(
-                    run(zbarimg, { QStringLiteral("-q"), path }).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+                    run(zbarimg, {QStringLiteral("-q"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
             });
             row(label.constData(), "zbarimg (decoded count)", "code", ms,
                 std::min(1.0, double(decoded) / double(truth("code").size())));
@@ -399,12 +400,12 @@ int main(int argc, char *argv[])
     const QImage copy = shot.image.scaled(QSize(129, 280), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage wide
         = shot.image.scaled(QSize(1170, 2532) * 280 / 2532 * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    for (const QImage &canvas : { copy, wide }) {
+    for (const QImage &canvas : {copy, wide}) {
         for (const RedactionStyle style : allRedactionStyles()) {
             std::vector<RedactionCandidate> boxes;
             for (int i = 0; i < 10; ++i)
                 boxes.push_back(
-                    { QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true });
+                    {QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true});
             const int steps = 60;
             const double scale = double(canvas.width()) / 1170.0;
             const double ms = milliseconds([&] {
@@ -423,7 +424,7 @@ int main(int argc, char *argv[])
         std::vector<RedactionCandidate> boxes;
         for (int i = 0; i < 10; ++i)
             boxes.push_back(
-                { QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true });
+                {QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true});
         const double ms = milliseconds([&] { PrivacyRedactionService::render(shot.image, boxes, style); });
         std::printf("%-10s %-10s %14.2f\n", "full", qPrintable(rawValue(style)), ms);
     }

@@ -70,7 +70,7 @@ void sceneRows(benchmark::State &state)
     const auto assets = sceneAssets(int(state.range(0)));
     firstPaint<SceneAssetList>(state, [&](ReviewThumbnailCache &thumbnails) {
         auto *list = new SceneAssetList(thumbnails, {}, {});
-        list->setAssets(assets, { assets.front().id });
+        list->setAssets(assets, {assets.front().id});
         return list;
     });
 }
@@ -80,7 +80,7 @@ void burstCards(benchmark::State &state)
     const auto groups = burstGroups(int(state.range(0)));
     firstPaint<BurstGroupList>(state, [&](ReviewThumbnailCache &thumbnails) {
         auto *list = new BurstGroupList(thumbnails, {});
-        list->setGroups(groups, { groups.front().candidates.front().assetID });
+        list->setGroups(groups, {groups.front().candidates.front().assetID});
         return list;
     });
 }

@@ -50,8 +50,7 @@ int main(int argc, char **argv)
         const CancellationToken token;
         QElapsedTimer clock;
         clock.start();
-        const auto results = MacDocumentScanBatchEngine::run(
-            inputs, lanes, token,
+        const auto results = MacDocumentScanBatchEngine::run(inputs, lanes, token,
             [&](const QString &input, const MacDocumentScanBatchEngine::ProgressSink &sink) {
                 return ScanCorrectionPageStep::process(input, sink, DocumentFilterMode::enhanced, output, token);
             },
@@ -61,7 +60,7 @@ int main(int argc, char **argv)
         rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%d\t%d\t%.2f\t%.2f\t%d\t%ld\n", lanes, int(inputs.size()), seconds, inputs.size() / seconds,
-                    summary.detectedCount, usage.ru_maxrss / 1024);
+            summary.detectedCount, usage.ru_maxrss / 1024);
         return summary.failedCount == 0 ? 0 : 2;
     }
     std::fprintf(stderr, "usage: scan_correct_bench generate DIR N | run DIR OUT LANES\n");

@@ -20,7 +20,7 @@ namespace {
 int makePDF(const QString &path, int pages)
 {
     QPdfWriter writer(path);
-    const QPageSize sizes[] = { QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter), QPageSize(QPageSize::A4) };
+    const QPageSize sizes[] = {QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter), QPageSize(QPageSize::A4)};
     writer.setPageSize(sizes[0]);
     QPainter painter(&writer);
     for (int page = 0; page < pages; ++page) {
@@ -50,8 +50,8 @@ int makePhoto(const QString &path, int width, int height)
     painter.fillRect(width / 5, height / 5, width * 3 / 5, height * 3 / 5, QColor(235, 230, 215));
     QRandomGenerator random(20261216);
     for (int i = 0; i < 4000; ++i)
-        painter.fillRect(int(random.bounded(width)), int(random.bounded(height)), 8, 8,
-            QColor::fromRgb(random.generate()));
+        painter.fillRect(
+            int(random.bounded(width)), int(random.bounded(height)), 8, 8, QColor::fromRgb(random.generate()));
     painter.end();
     return image.save(path, "JPEG", 90) ? 0 : 1;
 }

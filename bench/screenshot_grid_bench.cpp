@@ -80,8 +80,8 @@ int scroll(const QString &library, const QString &indexPath)
         PhotoLibraryIndex index(library, indexPath);
         index.refresh();
     }
-    BlurPhotoReviewEnvironment environment { library, indexPath, QDir::temp().filePath(QStringLiteral("unused-scans")),
-        QDir::temp().filePath(QStringLiteral("unused-trash")) };
+    BlurPhotoReviewEnvironment environment {library, indexPath, QDir::temp().filePath(QStringLiteral("unused-scans")),
+        QDir::temp().filePath(QStringLiteral("unused-trash"))};
     auto model = std::make_unique<ScreenshotReviewModel>(
         std::make_unique<PhotoReviewFolderLibrary>(library, indexPath, environment.trashRoot, nullptr));
     ScreenshotReviewView view(environment, std::move(model));

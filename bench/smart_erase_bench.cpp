@@ -178,7 +178,7 @@ void runSize(int megapixels, const QString &folder, const QString &gmicCommand)
     scene.save(input, "JPEG", 95);
     SmartEraseMask strokes;
     SmartEraseStroke disc;
-    disc.points = { { centre.x() / width, centre.y() / height } };
+    disc.points = {{centre.x() / width, centre.y() / height}};
     disc.width = diameter / std::max(width, height);
     strokes.add(disc);
 
@@ -238,8 +238,8 @@ void runSize(int megapixels, const QString &folder, const QString &gmicCommand)
         decoded.copy(region).save(regionFile);
         mask.copy(region).save(maskFile);
         const double gmicSeconds = timed(gmic,
-            { QStringLiteral("-v"), QStringLiteral("-1"), regionFile, maskFile, gmicCommand + QStringLiteral("[0]"),
-                QStringLiteral("[1]"), QStringLiteral("-keep[0]"), QStringLiteral("-o"), gmicOut });
+            {QStringLiteral("-v"), QStringLiteral("-1"), regionFile, maskFile, gmicCommand + QStringLiteral("[0]"),
+                QStringLiteral("[1]"), QStringLiteral("-keep[0]"), QStringLiteral("-o"), gmicOut});
         const QImage gmicPatch(gmicOut);
         if (gmicSeconds > 0 && !gmicPatch.isNull()) {
             QImage gmicFull = decoded.convertToFormat(QImage::Format_RGB32);
@@ -258,10 +258,10 @@ void runSize(int megapixels, const QString &folder, const QString &gmicCommand)
         erased.convertToFormat(QImage::Format_RGB888).save(raw);
         const QString vipsOut = QDir(folder).filePath(QStringLiteral("vips-%1.png").arg(megapixels));
         const QString vipsCopy = QDir(folder).filePath(QStringLiteral("vips-%1.v").arg(megapixels));
-        const double readOnly = timed(vips, { QStringLiteral("copy"), raw, vipsCopy });
+        const double readOnly = timed(vips, {QStringLiteral("copy"), raw, vipsCopy});
         const double withPng = timed(vips,
-            { QStringLiteral("pngsave"), raw, vipsOut, QStringLiteral("--compression"), QStringLiteral("3"),
-                QStringLiteral("--filter"), QStringLiteral("up") });
+            {QStringLiteral("pngsave"), raw, vipsOut, QStringLiteral("--compression"), QStringLiteral("3"),
+                QStringLiteral("--filter"), QStringLiteral("up")});
         if (readOnly > 0 && withPng > 0) {
             const double vipsPng = std::max(withPng - readOnly, 1e-3);
             std::printf("  PNG writing: ours %.3f s (%lld bytes), vips pngsave %.3f s (%lld bytes); ours / vips %.2f\n",
@@ -278,7 +278,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    QList<int> sizes { 12, 24 };
+    QList<int> sizes {12, 24};
     QString gmicCommand = QStringLiteral("inpaint_morpho");
     QString directory;
     const QStringList arguments = application.arguments();

@@ -64,11 +64,10 @@ Watcher connectToDisplay()
         std::exit(1);
     }
     watcher.damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
-    std::free(xcb_damage_query_version_reply(
-        watcher.connection, xcb_damage_query_version(watcher.connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-        nullptr));
-    xcb_damage_create(watcher.connection, xcb_generate_id(watcher.connection), watcher.root,
-                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    std::free(xcb_damage_query_version_reply(watcher.connection,
+        xcb_damage_query_version(watcher.connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+    xcb_damage_create(
+        watcher.connection, xcb_generate_id(watcher.connection), watcher.root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_flush(watcher.connection);
     return watcher;
 }
@@ -125,10 +124,11 @@ Start timeOneStart(const Watcher &watcher, const std::string &program, int which
     }
 
     Start start;
-    const auto sinceStart = [started] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
+    const auto sinceStart
+        = [started] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
     const int fd = xcb_get_file_descriptor(watcher.connection);
     while (start.paintMs < 0) {
-        pollfd wait{fd, POLLIN, 0};
+        pollfd wait {fd, POLLIN, 0};
         if (::poll(&wait, 1, 20000) <= 0)
             break;
         while (xcb_generic_event_t *event = xcb_poll_for_event(watcher.connection)) {
@@ -146,7 +146,7 @@ Start timeOneStart(const Watcher &watcher, const std::string &program, int which
         }
     }
     ::kill(child, SIGKILL);
-    rusage usage{};
+    rusage usage {};
     ::wait4(child, nullptr, 0, &usage);
     start.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     if (!keepHome)
@@ -225,13 +225,14 @@ int main(int argc, char **argv)
         const Summary c = summarize(cpu[which]);
         std::printf("%-40s map median %6.1f ms (middle half %.1f-%.1f)  first paint %6.1f ms (%.1f-%.1f)  "
                     "cpu %6.1f ms (%.1f-%.1f)\n",
-                    programs[which].c_str(), w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high);
+            programs[which].c_str(), w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high);
     }
     const Summary w = summarize(wallRatios);
     const Summary p = summarize(paintRatios);
     const Summary c = summarize(cpuRatios);
-    std::printf("ratio map %.2f (middle half %.2f-%.2f)  first paint %.2f (%.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n",
-                w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high, runs);
+    std::printf(
+        "ratio map %.2f (middle half %.2f-%.2f)  first paint %.2f (%.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n",
+        w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high, runs);
     for (int which = 0; which < 2; ++which)
         std::filesystem::remove_all(benchHome(which));
     return 0;

@@ -43,7 +43,7 @@ int diffCommand(const QStringList &arguments)
     }
     std::sort(times.begin(), times.end());
     std::printf("%.2f %lld %lld %lld\n", times[times.size() / 2], qlonglong(summary.addedCount),
-                qlonglong(summary.deletedCount), qlonglong(summary.unchangedCount));
+        qlonglong(summary.deletedCount), qlonglong(summary.unchangedCount));
     return 0;
 }
 
@@ -54,7 +54,7 @@ int paintCommand(const QStringList &arguments)
     lines.reserve(rows);
     for (int i = 0; i < rows; ++i)
         lines.append(DiffLine {QUuid::createUuid(), DiffLineType(i % 3), QStringLiteral("line %1 of the result").arg(i),
-                               qint64(i + 1), qint64(i + 1)});
+            qint64(i + 1), qint64(i + 1)});
     QElapsedTimer timer;
     timer.start();
     TextDiffLineList list;

@@ -42,9 +42,11 @@ int main(int argc, char *argv[])
     if (argc >= 3 && std::strcmp(argv[1], "detect") == 0) {
         for (int i = 2; i < argc; ++i) {
             const QString path = QString::fromLocal8Bit(argv[i]);
-            const QByteArray head = TextEncodingService::readHead(path, TextEncodingService::sampleBytes).value_or(QByteArray());
+            const QByteArray head
+                = TextEncodingService::readHead(path, TextEncodingService::sampleBytes).value_or(QByteArray());
             const bool cut = head.size() == TextEncodingService::sampleBytes;
-            auto chosen = TextEncodingService::recommendedEncoding(TextEncodingService::samplesOf(head, cut), head, cut);
+            auto chosen
+                = TextEncodingService::recommendedEncoding(TextEncodingService::samplesOf(head, cut), head, cut);
             if (!chosen)
                 chosen = TextEncodingService::detectFileEncoding(path);
             std::printf("%s\n", chosen ? SupportedEncodings::codecName(*chosen) : "-");

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QStringList languages { QStringLiteral("chi_sim"), QStringLiteral("eng") };
+const QStringList languages {QStringLiteral("chi_sim"), QStringLiteral("eng")};
 
 // Odd pages are Chinese.
 bool chinese(int index)
@@ -35,7 +35,8 @@ bool chinese(int index)
 
 QString pageName(const QString &folder, int index, const char *extension)
 {
-    return QDir(folder).filePath(QStringLiteral("page-%1.%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
+    return QDir(folder).filePath(
+        QStringLiteral("page-%1.%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
 }
 
 bool writePage(int index, const QString &folder)
@@ -49,7 +50,7 @@ bool writePage(int index, const QString &folder)
     const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(quint32(1000 + index), options);
     const auto &c = *photo.corners;
     const std::optional<QImage> flat
-        = DocumentPageTransformer().transform(photo.image, DocumentQuad { c[0], c[1], c[2], c[3] }, std::nullopt);
+        = DocumentPageTransformer().transform(photo.image, DocumentQuad {c[0], c[1], c[2], c[3]}, std::nullopt);
     const QImage image
         = OCRService::recognitionImage(flat.value_or(photo.image)).convertToFormat(QImage::Format_Grayscale8);
     QFile text(pageName(folder, index, "txt"));
@@ -91,11 +92,12 @@ QByteArray contents(const QString &path)
 int score(const QString &textsPath, const QString &folder)
 {
     const QStringList texts = QString::fromUtf8(contents(textsPath)).split(QLatin1Char('\f'));
-    double rates[2] = { 0, 0 };
-    int pages[2] = { 0, 0 };
+    double rates[2] = {0, 0};
+    int pages[2] = {0, 0};
     for (int i = 0; QFile::exists(pageName(folder, i, "txt")); ++i) {
         const QString text = i < texts.size() ? TextRecognizer::withoutCjkSpaces(texts[i]) : QString();
-        rates[chinese(i)] += RenderedText::characterErrorRate(QString::fromUtf8(contents(pageName(folder, i, "txt"))), text);
+        rates[chinese(i)]
+            += RenderedText::characterErrorRate(QString::fromUtf8(contents(pageName(folder, i, "txt"))), text);
         ++pages[chinese(i)];
     }
     const auto percent = [](double rate, int count) { return count > 0 ? 100 * rate / count : 0.0; };

@@ -33,6 +33,6 @@ int main(int argc, char *argv[])
         leftovers += app.residuals.size();
     }
     std::printf("%lld %lld %lld\n", static_cast<long long>(apps.size()), static_cast<long long>(total),
-                static_cast<long long>(leftovers));
+        static_cast<long long>(leftovers));
     return 0;
 }

@@ -72,7 +72,8 @@ int main(int argc, char *argv[])
         }
     });
     QTimer::singleShot(0, &application, [&service, &arguments] {
-        service.startInAppUpdate({QStringLiteral("99.0"), 1, arguments[2], arguments[4], QStringLiteral("bench"), std::nullopt});
+        service.startInAppUpdate(
+            {QStringLiteral("99.0"), 1, arguments[2], arguments[4], QStringLiteral("bench"), std::nullopt});
     });
     return QCoreApplication::exec();
 }

@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
         stderr, "Writing a release of %lld MiB and zipping it ...\n", static_cast<long long>(options.totalMiB));
     if (!makeRelease(release, options.totalMiB)
         || !run(QStringLiteral("zip"),
-            { QStringLiteral("-r"), QStringLiteral("-q"), pristine, QStringLiteral("Orvanta-9.9.9") }, source)) {
+            {QStringLiteral("-r"), QStringLiteral("-q"), pristine, QStringLiteral("Orvanta-9.9.9")}, source)) {
         std::fprintf(stderr, "could not make the release archive (are zip and unzip installed?)\n");
         return 1;
     }
@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
     const double unzipSeconds = bestSeconds(
         options.repeat, [&] { QDir(unzipped).removeRecursively(); },
         [&] {
-            return run(QStringLiteral("unzip"), { QStringLiteral("-q"), pristine, QStringLiteral("-d"), unzipped });
+            return run(QStringLiteral("unzip"), {QStringLiteral("-q"), pristine, QStringLiteral("-d"), unzipped});
         });
     const QByteArray unzipHash = TreeHash::of(unzipped + QStringLiteral("/Orvanta-9.9.9"));
 

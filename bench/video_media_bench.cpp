@@ -20,14 +20,15 @@ int main(int argc, char *argv[])
         QString output;
         if (arguments.size() == 4 && arguments[0] == QLatin1String("audio")) {
             const AudioExtractionService service {FileExportService(arguments[3])};
-            output = service.extractAudio(arguments[1], arguments[2] == QLatin1String("wav") ? AudioExportFormat::wav
-                                                                                             : AudioExportFormat::m4a);
+            output = service.extractAudio(
+                arguments[1], arguments[2] == QLatin1String("wav") ? AudioExportFormat::wav : AudioExportFormat::m4a);
         } else if (arguments.size() == 7 && arguments[0] == QLatin1String("gif")) {
             VideoMediaExportService service {FileExportService(arguments[6])};
-            output = service.exportGIF(arguments[1], {.start = arguments[2].toDouble(),
-                                                      .duration = arguments[3].toDouble(),
-                                                      .fps = arguments[4].toInt(),
-                                                      .maxPixel = arguments[5].toInt()});
+            output = service.exportGIF(arguments[1],
+                {.start = arguments[2].toDouble(),
+                    .duration = arguments[3].toDouble(),
+                    .fps = arguments[4].toInt(),
+                    .maxPixel = arguments[5].toInt()});
         } else if (arguments.size() == 4 && arguments[0] == QLatin1String("still")) {
             VideoMediaExportService service {FileExportService(arguments[3])};
             output = service.exportFrame(arguments[1], {arguments[2].toDouble()});

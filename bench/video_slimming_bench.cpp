@@ -50,8 +50,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer clock;
     clock.start();
-    const QList<MacVideoBatchSlimmer::ItemResult> results = MacVideoBatchSlimmer::run(
-        inputs, lanes, {},
+    const QList<MacVideoBatchSlimmer::ItemResult> results = MacVideoBatchSlimmer::run(inputs, lanes, {},
         [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
             const auto facts = VideoTranscoder::facts(input);
             VideoSlimmingOptions options;

@@ -18,9 +18,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        const GIFExportResult result = VideoToGIFService::exportGIF(
-            arguments[0], {arguments[1].toDouble(), arguments[2].toDouble(), arguments[3].toLongLong(),
-                           arguments[4].toLongLong(), 0},
+        const GIFExportResult result = VideoToGIFService::exportGIF(arguments[0],
+            {arguments[1].toDouble(), arguments[2].toDouble(), arguments[3].toLongLong(), arguments[4].toLongLong(), 0},
             {});
         std::printf("%s\n", qPrintable(result.filePath));
         return 0;

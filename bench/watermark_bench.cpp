@@ -32,8 +32,9 @@ int exportBatch(const QStringList &arguments)
 {
     if (arguments.size() < 2)
         return 2;
-    const ImageWatermarkService service { FileExportService(arguments[0]) };
-    const QStringList outputs = service.exportFiles(arguments.mid(1), benchStyle(QStringLiteral("For identity verification only")));
+    const ImageWatermarkService service {FileExportService(arguments[0])};
+    const QStringList outputs
+        = service.exportFiles(arguments.mid(1), benchStyle(QStringLiteral("For identity verification only")));
     return outputs.size() == arguments.size() - 1 ? 0 : 1;
 }
 

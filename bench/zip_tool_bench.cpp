@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() < 3 || (arguments.first() != QLatin1String("zip") && arguments.first() != QLatin1String("unzip"))) {
+    if (arguments.size() < 3
+        || (arguments.first() != QLatin1String("zip") && arguments.first() != QLatin1String("unzip"))) {
         std::fprintf(stderr, "usage: zip_tool_bench zip|unzip OUTPUT_FOLDER ITEM...\n");
         return 2;
     }

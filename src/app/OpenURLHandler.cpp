@@ -11,8 +11,7 @@
 
 OpenURLHandler::OpenURLHandler(RequestTermination requestTermination)
     : m_requestTermination(std::move(requestTermination))
-{
-}
+{ }
 
 bool OpenURLHandler::isQuitURL(const QUrl &url)
 {

@@ -107,10 +107,12 @@ OrvantaApp::OrvantaApp(QApplication &application)
         },
         Qt::QueuedConnection);
     // "Show in Folder" where no file manager and no opener could show the folder.
-    NotificationCenter::defaultCenter().observe(DesktopReveal::revealFailedNotification, this, [this](const QVariant &folder) {
-        MessageBoxes::show(m_window.get(), QMessageBox::Warning, AppLocalization::string(QStringLiteral("reveal.failed.title")),
-                           AppLocalization::format(QStringLiteral("reveal.failed.text"), {folder.toString()}));
-    });
+    NotificationCenter::defaultCenter().observe(
+        DesktopReveal::revealFailedNotification, this, [this](const QVariant &folder) {
+            MessageBoxes::show(m_window.get(), QMessageBox::Warning,
+                AppLocalization::string(QStringLiteral("reveal.failed.title")),
+                AppLocalization::format(QStringLiteral("reveal.failed.text"), {folder.toString()}));
+        });
     buildWindow();
 }
 
@@ -152,7 +154,7 @@ void OrvantaApp::applyQtTranslation()
         QCoreApplication::removeTranslator(m_qtTranslator.get());
     m_qtTranslator = std::make_unique<QTranslator>();
     if (m_qtTranslator->load(QLocale(AppLocalization::currentLanguageCode()), QStringLiteral("qtbase"),
-                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(m_qtTranslator.get());
     else
         m_qtTranslator.reset();
@@ -196,11 +198,12 @@ void OrvantaApp::buildContent(QMainWindow &window)
 {
     auto *root = new MacDesktopRootView(ToolDestinationRouter::destination, m_history, &window);
     window.setCentralWidget(root);
-    QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });
+    QObject::connect(
+        root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });
     MacNativeIntegration &native = MacNativeIntegration::shared();
     root->setLoadError(native.loadError());
     QObject::connect(&native, &MacNativeIntegration::loadErrorChanged, root,
-                     [root, &native] { root->setLoadError(native.loadError()); });
+        [root, &native] { root->setLoadError(native.loadError()); });
     buildMenus(window);
     addQuitPath(window);
 }
@@ -230,7 +233,8 @@ bool OrvantaApp::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == m_window.get() && type == QEvent::Paint)
         runAfterFirstFrame();
-    if (watched == m_window.get() && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)) {
+    if (watched == m_window.get()
+        && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)) {
         // The analytics service is made after the first frame, not while the window maps.
         if (m_firstFramePainted)
             noteForeground();
@@ -262,11 +266,12 @@ void OrvantaApp::buildMenus(QMainWindow &window)
     const QString storedLanguage = settings.string(AppLocalization::languageSettingKey, QStringLiteral("system"));
     for (AppLanguage language : AppLanguages::allCases()) {
         const QString raw = AppLanguages::rawValue(language);
-        const QString label = raw == storedLanguage ? QStringLiteral("\u2713  ") + AppLanguages::nativeDisplayName(language)
-                                                    : QStringLiteral("    ") + AppLanguages::nativeDisplayName(language);
+        const QString label = raw == storedLanguage
+            ? QStringLiteral("\u2713  ") + AppLanguages::nativeDisplayName(language)
+            : QStringLiteral("    ") + AppLanguages::nativeDisplayName(language);
         QAction *action = languages->addAction(label);
         QObject::connect(action, &QAction::triggered, this,
-                         [raw] { Settings::standard().setValue(AppLocalization::languageSettingKey, raw); });
+            [raw] { Settings::standard().setValue(AppLocalization::languageSettingKey, raw); });
     }
 
     QMenu *sizes = window.menuBar()->addMenu(AppLocalization::string(QStringLiteral("settings.text-size.title")));
@@ -277,11 +282,11 @@ void OrvantaApp::buildMenus(QMainWindow &window)
     QAction *larger = sizes->addAction(AppLocalization::string(QStringLiteral("ocr.font-size.larger")));
     larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     QObject::connect(larger, &QAction::triggered, this,
-                     [store] { store(AppInterfaceTextSizes::larger(AppInterfaceTextSizes::storedValue())); });
+        [store] { store(AppInterfaceTextSizes::larger(AppInterfaceTextSizes::storedValue())); });
     QAction *smaller = sizes->addAction(AppLocalization::string(QStringLiteral("ocr.font-size.smaller")));
     smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     QObject::connect(smaller, &QAction::triggered, this,
-                     [store] { store(AppInterfaceTextSizes::smaller(AppInterfaceTextSizes::storedValue())); });
+        [store] { store(AppInterfaceTextSizes::smaller(AppInterfaceTextSizes::storedValue())); });
     sizes->addSeparator();
     for (AppInterfaceTextSize size : AppInterfaceTextSizes::allCases()) {
         QAction *action = sizes->addAction(AppInterfaceTextSizes::title(size));
@@ -299,8 +304,9 @@ void OrvantaApp::recoverInterruptedWork()
     const BatchRenameJournal::Recovery renames = BatchRenameJournal::rollBackUnfinished();
     if (renames.restored + renames.left > 0) {
         QTimer::singleShot(0, this, [this] {
-            MessageBoxes::show(m_window.get(), QMessageBox::Information, AppLocalization::string(QStringLiteral("Tandrel")),
-                               AppLocalization::string(QStringLiteral("batch-rename.recovered")));
+            MessageBoxes::show(m_window.get(), QMessageBox::Information,
+                AppLocalization::string(QStringLiteral("Tandrel")),
+                AppLocalization::string(QStringLiteral("batch-rename.recovered")));
         });
     }
     QThreadPool::globalInstance()->start([] { OutputFile::removeStale(FileExportService::liveDirectoryPath()); });

@@ -20,7 +20,9 @@ constexpr int answerTimeoutMs = 30000;
 
 bool peerIsCurrentUser(QLocalSocket *socket)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {
+    };
     socklen_t length = sizeof credentials;
     if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
@@ -40,8 +42,7 @@ QString SingleInstance::defaultSocketPath()
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent)
     , m_socketPath(std::move(socketPath))
-{
-}
+{ }
 
 SingleInstance::~SingleInstance()
 {

@@ -25,8 +25,8 @@ void writeSignal(int signalNumber)
     const int savedErrno = errno;
     const char byte = char(signalNumber);
     const int socket = writeEnd.load();
-    if (socket >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(socket, &byte, 1);
+    if (socket >= 0) [[maybe_unused]]
+        const ssize_t written = ::write(socket, &byte, 1);
     errno = savedErrno;
 }
 

@@ -77,8 +77,7 @@ public:
     OpenEventRecorder(QString toolID, QObject *parent)
         : QObject(parent)
         , m_toolID(std::move(toolID))
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -204,23 +203,22 @@ QWidget *content(const QString &toolID, ProcessingHistoryStore *history, QWidget
 {
     if (!isSupported(toolID))
         return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
-                              AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")), parent);
+            AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")), parent);
     if (toolID == QLatin1String("settings"))
         return new AppSettingsView(parent);
     if (toolID == QLatin1String("recent"))
         return pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
-                                 QStringLiteral("clock.arrow.circlepath"),
-                                 AppTheme::iconGradient(QStringLiteral("recent"), {}), parent);
+            QStringLiteral("clock.arrow.circlepath"), AppTheme::iconGradient(QStringLiteral("recent"), {}), parent);
     if (history) {
         if (QWidget *screen = toolScreen(toolID, *history, parent))
             return screen;
     }
     if (const auto tool = ToolDefinition::lookup(toolID))
         return pendingScreen(tool->title(), tool->subtitle(), tool->systemImage,
-                                 AppTheme::iconGradient(tool->id, tool->category), parent);
+            AppTheme::iconGradient(tool->id, tool->category), parent);
     // Supported without a screen of its own.
     return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
-                          AppLocalization::string(QStringLiteral("common.coming-soon")), parent);
+        AppLocalization::string(QStringLiteral("common.coming-soon")), parent);
 }
 
 } // namespace

@@ -108,7 +108,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
     QApplication::setQuitOnLastWindowClosed(false);
     SystemSymbols::useBundledTheme();
-    Settings::useFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/settings.ini"));
+    Settings::useFile(
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/settings.ini"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString mainProgram = QDir(QApplication::applicationDirPath()).filePath(AppBundleLayout::programFileName);
@@ -137,9 +138,9 @@ int main(int argc, char *argv[])
     PowerHold hold(QStringLiteral("Tandrel"), text(QStringLiteral("开启防休眠常亮 (Caffeine)")));
     MenuBarHelperApp helper(guiSources(mainProgram, hold));
     QObject::connect(&server, &HelperCommandServer::commandReceived, &helper,
-        [&helper](const QString &url) { helper.handleURLs({ url }); });
-    QObject::connect(&helper, &MenuBarHelperApp::quitRequested, &application, &QCoreApplication::quit,
-        Qt::QueuedConnection);
+        [&helper](const QString &url) { helper.handleURLs({url}); });
+    QObject::connect(
+        &helper, &MenuBarHelperApp::quitRequested, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     helper.show();
 
     UserNotificationCenter notifications(applicationPendingNotifications(), std::nullopt, &application);

@@ -33,8 +33,8 @@ QString exchangeProgramBesidePlugIn()
     Dl_info info {};
     if (::dladdr(&anchor, &info) == 0 || !info.dli_fname)
         return {};
-    return QDir::cleanPath(QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath()
-        + QStringLiteral("/../libexec/") + QFileInfo(AppBundleLayout::exchangeProgramPath).fileName());
+    return QDir::cleanPath(QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/../libexec/")
+        + QFileInfo(AppBundleLayout::exchangeProgramPath).fileName());
 }
 
 } // namespace
@@ -249,17 +249,17 @@ void Halvicor::installUpdateFromDMG(
         try {
             update = UpdateInstaller::prepare(request);
         } catch (const UpdateInstallError &error) {
-            failure = UpdateFailure { error.key(), error.detail() };
+            failure = UpdateFailure {error.key(), error.detail()};
         } catch (const std::exception &error) {
-            failure = UpdateFailure { UpdateInstaller::genericKey, QString::fromLocal8Bit(error.what()) };
+            failure = UpdateFailure {UpdateInstaller::genericKey, QString::fromLocal8Bit(error.what())};
         } catch (...) {
-            failure = UpdateFailure { UpdateInstaller::genericKey, {} };
+            failure = UpdateFailure {UpdateInstaller::genericKey, {}};
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, update, failure, completion = std::move(completion)]() mutable {
                 if (!failure && !self)
-                    failure = UpdateFailure { UpdateInstaller::genericKey, {} };
+                    failure = UpdateFailure {UpdateInstaller::genericKey, {}};
                 if (failure) {
                     if (completion)
                         completion(false, failure);

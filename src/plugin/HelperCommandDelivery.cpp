@@ -105,7 +105,8 @@ bool HelperCommandDelivery::startHelper()
     const QFileInfo program(m_helperProgram);
     if (!program.isAbsolute() || !program.isFile() || !program.isExecutable())
         return false;
-    return QProcess::startDetached(m_helperProgram, { QString::fromUtf8(m_command.toEncoded()) }, QString(), &m_helperPid);
+    return QProcess::startDetached(
+        m_helperProgram, {QString::fromUtf8(m_command.toEncoded())}, QString(), &m_helperPid);
 }
 
 void HelperCommandDelivery::probeStartedHelper()

@@ -16,8 +16,8 @@ public:
     ~StagedUpdate();
 
     QString installFolder; // the folder the new version replaces
-    QString workFolder; // beside it, mode 0700
-    QString stagedFolder; // the new install folder, inside the work folder
+    QString workFolder;    // beside it, mode 0700
+    QString stagedFolder;  // the new install folder, inside the work folder
     QString scriptPath;
     QString lockPath;
     // Held, exclusively, for as long as this process lives once the script runs.

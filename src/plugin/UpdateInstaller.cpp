@@ -144,7 +144,7 @@ bool ownedByPackageManager(const QString &installFolder)
         return false;
     QProcess query;
     query.setProcessChannelMode(QProcess::MergedChannels);
-    query.start(program, { QStringLiteral("-S"), join(installFolder, AppBundleLayout::programPath) });
+    query.start(program, {QStringLiteral("-S"), join(installFolder, AppBundleLayout::programPath)});
     if (!query.waitForFinished(packageQueryTimeoutMs)) {
         query.kill();
         query.waitForFinished();
@@ -170,7 +170,7 @@ bool workInUse(const QString &path)
 bool aProgramRunsFrom(const QString &folder)
 {
     const QString prefix = folder + QLatin1Char('/');
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({ QStringLiteral("[0-9]*") }, QDir::Dirs);
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
     return std::any_of(pids.cbegin(), pids.cend(), [&](const QString &pid) {
         return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(prefix);
     });
@@ -183,10 +183,10 @@ int removeStaleWork(const QString &installFolder)
     const QString install = installFolder.isEmpty() ? QString() : QFileInfo(installFolder).canonicalFilePath();
     if (install.isEmpty() || !readInstallMarker(install))
         return 0;
-    static const QRegularExpression workName(QStringLiteral(
-        "^PexilonUpdate-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    const QRegularExpression backupName(
-        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(install).fileName()) + QStringLiteral("\\.old\\.[0-9]+$"));
+    static const QRegularExpression workName(
+        QStringLiteral("^PexilonUpdate-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    const QRegularExpression backupName(QStringLiteral("^") + QRegularExpression::escape(QFileInfo(install).fileName())
+        + QStringLiteral("\\.old\\.[0-9]+$"));
     const QDir parent(QFileInfo(install).absolutePath());
     int removed = 0;
     for (const QString &name : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
@@ -199,8 +199,7 @@ int removeStaleWork(const QString &installFolder)
         try {
             FileOperations::removeTree(path);
             ++removed;
-        } catch (const FileOperationError &) {
-        }
+        } catch (const FileOperationError &) { }
     }
     return removed;
 }
@@ -226,8 +225,8 @@ std::optional<InstallMarker> readInstallMarker(const QString &folder)
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(maxMarkerBytes));
     const QJsonObject object = document.object();
-    InstallMarker marker { object.value(QStringLiteral("id")).toString(),
-        object.value(QStringLiteral("version")).toString() };
+    InstallMarker marker {
+        object.value(QStringLiteral("id")).toString(), object.value(QStringLiteral("version")).toString()};
     if (marker.id.isEmpty())
         return std::nullopt;
     return marker;
@@ -236,10 +235,10 @@ std::optional<InstallMarker> readInstallMarker(const QString &folder)
 bool isDedicatedInstallFolder(const QString &folder)
 {
     // What the install step writes; the library folder is the application's own.
-    static const QStringList allowed { QStringLiteral("bin"), AppBundleLayout::programPath,
+    static const QStringList allowed {QStringLiteral("bin"), AppBundleLayout::programPath,
         AppBundleLayout::menuBarHelperProgramPath, QStringLiteral("lib"), QStringLiteral("lib/orvanta"),
         QStringLiteral("share"), QStringLiteral("share/applications"),
-        QStringLiteral("share/applications/orvanta.desktop") };
+        QStringLiteral("share/applications/orvanta.desktop")};
     namespace fs = std::filesystem;
     const fs::path root(encoded(folder).toStdString());
     std::error_code error;
@@ -348,8 +347,8 @@ void launch(StagedUpdate &update, const QString &shell)
 {
     // Everything the child needs is built before fork: after it only
     // async-signal-safe calls are made.
-    const std::vector<QByteArray> arguments { encoded(shell), encoded(update.scriptPath), encoded(update.lockPath),
-        encoded(update.installFolder), encoded(update.stagedFolder), encoded(update.workFolder) };
+    const std::vector<QByteArray> arguments {encoded(shell), encoded(update.scriptPath), encoded(update.lockPath),
+        encoded(update.installFolder), encoded(update.stagedFolder), encoded(update.workFolder)};
     std::vector<char *> argv;
     for (const QByteArray &argument : arguments)
         argv.push_back(const_cast<char *>(argument.constData()));

@@ -54,8 +54,8 @@ struct Request
 {
     QString archivePath;
     QString expectedBundleID; // checked against the archive's marker when not empty
-    QString expectedSha256; // hexadecimal; required
-    QString installFolder; // the install folder to replace
+    QString expectedSha256;   // hexadecimal; required
+    QString installFolder;    // the install folder to replace
     // Whether the current user may replace `installFolder`; installFolderWritable by default.
     std::function<bool(const QString &installFolder)> folderWritable;
     QString shell = defaultShell;

@@ -53,8 +53,8 @@ std::optional<EntryFacts> parseFacts(const QString &text)
             return std::nullopt;
         values << *value;
     }
-    return EntryFacts {values[0], values[1], unsigned(values[2]), quint32(values[3]), qint64(values[4]),
-                       qint64(values[5])};
+    return EntryFacts {
+        values[0], values[1], unsigned(values[2]), quint32(values[3]), qint64(values[4]), qint64(values[5])};
 }
 
 // A name of one step: never empty, "." or "..", never holding a separator.
@@ -138,8 +138,8 @@ ScannedEntry::Outcome removeItem(const RemovalRequest &request, const RemovalIte
     if (!belowARoot(item.steps, request.roots) || item.facts.constLast().owner != user
         || request.homeFacts.owner != user)
         return ScannedEntry::Outcome::failed;
-    const ScannedEntry recorded {request.home, item.steps, QList<EntryFacts> {request.homeFacts} + item.facts.mid(0, item.facts.size() - 1),
-                                 item.facts.constLast()};
+    const ScannedEntry recorded {request.home, item.steps,
+        QList<EntryFacts> {request.homeFacts} + item.facts.mid(0, item.facts.size() - 1), item.facts.constLast()};
     const std::optional<ScannedEntry> now = ScannedEntry::observe(recorded.root, recorded.steps);
     if (!now)
         return ScannedEntry::Outcome::changed;

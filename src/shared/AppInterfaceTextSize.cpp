@@ -7,8 +7,8 @@ namespace AppInterfaceTextSizes {
 
 const QList<AppInterfaceTextSize> &allCases()
 {
-    static const QList<AppInterfaceTextSize> cases{AppInterfaceTextSize::compact, AppInterfaceTextSize::standard,
-                                                   AppInterfaceTextSize::large, AppInterfaceTextSize::extraLarge};
+    static const QList<AppInterfaceTextSize> cases {AppInterfaceTextSize::compact, AppInterfaceTextSize::standard,
+        AppInterfaceTextSize::large, AppInterfaceTextSize::extraLarge};
     return cases;
 }
 

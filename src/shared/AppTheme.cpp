@@ -11,7 +11,6 @@ QColor rgb(double r, double g, double b)
     return QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
 }
 
-
 struct NamedGradient
 {
     const char *id;
@@ -19,7 +18,7 @@ struct NamedGradient
     double end[3];
 };
 
-constexpr std::array<NamedGradient, 11> namedGradients{{
+constexpr std::array<NamedGradient, 11> namedGradients {{
     {"video-to-gif", {1.0, 0.45, 0.35}, {0.92, 0.22, 0.36}},
     {"app-icon-generator", {0.68, 0.35, 0.96}, {0.88, 0.28, 0.76}},
     {"mac-junk-cleaner", {0.96, 0.38, 0.38}, {0.88, 0.2, 0.28}},
@@ -101,8 +100,8 @@ QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::op
     if (toolID) {
         for (const NamedGradient &named : namedGradients) {
             if (*toolID == QLatin1String(named.id))
-                return gradient(rgb(named.start[0], named.start[1], named.start[2]),
-                                rgb(named.end[0], named.end[1], named.end[2]));
+                return gradient(
+                    rgb(named.start[0], named.start[1], named.start[2]), rgb(named.end[0], named.end[1], named.end[2]));
         }
     }
     if (!category)

@@ -46,7 +46,7 @@ QProcessEnvironment launchEnvironment(const QString &home)
 int idleConnection(const QString &socketPath)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     const QByteArray path = QFile::encodeName(socketPath);
     std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
@@ -130,15 +130,15 @@ protected:
 
     QTemporaryDir runtime;
     QTemporaryDir work;
-    SingleInstance first{runtime.filePath(QStringLiteral("orvanta.sock"))};
-    QSignalSpy received{&first, &SingleInstance::urlsReceived};
+    SingleInstance first {runtime.filePath(QStringLiteral("orvanta.sock"))};
+    QSignalSpy received {&first, &SingleInstance::urlsReceived};
 };
 
 TEST_F(FirstInstanceHere, ASecondLaunchHandsItsURLsAndFilesToTheFirst)
 {
     makeFile(QStringLiteral("a.PDF"));
     const QList<QUrl> urls = handOver({QStringLiteral("quorbex://open/pdf-compress"), QStringLiteral("a.PDF"),
-                                       QStringLiteral("missing.pdf"), QStringLiteral("file:///etc")});
+        QStringLiteral("missing.pdf"), QStringLiteral("file:///etc")});
     ASSERT_EQ(urls.size(), 2) << "a missing file and a folder are not accepted";
     EXPECT_EQ(urls[0], QUrl(QStringLiteral("quorbex://open/pdf-compress")));
     EXPECT_EQ(urls[1], QUrl::fromLocalFile(work.filePath(QStringLiteral("a.PDF"))));
@@ -148,7 +148,8 @@ TEST_F(FirstInstanceHere, AHandOverOfMoreThanOneMessageSizeLosesNothing)
 {
     QStringList names;
     for (qint64 bytes = 0; bytes <= 2 * SingleInstance::maxLineBytes;) {
-        names << QStringLiteral("scan %1 of a long series of pages with a long name.pdf").arg(names.size(), 5, 10, QLatin1Char('0'));
+        names << QStringLiteral("scan %1 of a long series of pages with a long name.pdf")
+                     .arg(names.size(), 5, 10, QLatin1Char('0'));
         makeFile(names.last());
         bytes += QUrl::fromLocalFile(work.filePath(names.last())).toEncoded().size() + 1;
     }
@@ -195,15 +196,15 @@ TEST(SingleInstance, AcceptsOnlyOwnLinksAndExistingFiles)
     EXPECT_FALSE(SingleInstance::isAcceptable(QUrl(QStringLiteral("https://elsewhere.example/open/zip-tool"))));
     EXPECT_FALSE(SingleInstance::isAcceptable(QUrl(QStringLiteral("javascript:alert(1)"))));
     EXPECT_EQ(SingleInstance::urlsFromArguments({QStringLiteral("b/../a.PDF")}, QStringLiteral("/work")),
-              QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/work/a.PDF"))});
+        QList<QUrl> {QUrl::fromLocalFile(QStringLiteral("/work/a.PDF"))});
 }
 
 TEST(SingleInstance, IdleConnectionsAndALostSocketNeverMakeASecondInstance)
 {
     QTemporaryDir home;
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("run"))));
-    ASSERT_TRUE(QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(
+        home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString socketPath = home.filePath(QStringLiteral("run/orvanta.sock"));
     const QProcessEnvironment environment = launchEnvironment(home.path());
 
@@ -211,7 +212,7 @@ TEST(SingleInstance, IdleConnectionsAndALostSocketNeverMakeASecondInstance)
     QProcess first;
     first.setProcessEnvironment(environment);
     first.setChildProcessModifier([] {
-        const rlimit limit{200, 200};
+        const rlimit limit {200, 200};
         ::setrlimit(RLIMIT_NOFILE, &limit);
     });
     first.start(appPath());
@@ -228,8 +229,8 @@ TEST(SingleInstance, IdleConnectionsAndALostSocketNeverMakeASecondInstance)
     }
     EXPECT_EQ(idle.size(), 300) << "the instance stopped taking connections";
     // The instance has taken them all once it has dropped all but its last few.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return forwardingHungUp(idle) >= idle.size() - SingleInstance::maxConnections; },
-        20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return forwardingHungUp(idle) >= idle.size() - SingleInstance::maxConnections; }, 20000));
 
     QFile file(home.filePath(QStringLiteral("handed.pdf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -109,9 +109,9 @@ TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    const std::pair<Qt::Key, Kind> keys[] = {{Qt::Key_3, Kind::allTools}, {Qt::Key_5, Kind::tasks},
-                                             {Qt::Key_4, Kind::recent},   {Qt::Key_2, Kind::systemMonitor},
-                                             {Qt::Key_Comma, Kind::settings}, {Qt::Key_1, Kind::homeDashboard}};
+    const std::pair<Qt::Key, Kind> keys[]
+        = {{Qt::Key_3, Kind::allTools}, {Qt::Key_5, Kind::tasks}, {Qt::Key_4, Kind::recent},
+            {Qt::Key_2, Kind::systemMonitor}, {Qt::Key_Comma, Kind::settings}, {Qt::Key_1, Kind::homeDashboard}};
     for (const auto &[key, kind] : keys) {
         QTest::keyClick(&window, key, Qt::ControlModifier);
         EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(kind)) << int(key);
@@ -123,8 +123,9 @@ TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
     ASSERT_EQ(root->activeToolID(), QStringLiteral("pdf-compress"));
     auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->text(), AppLocalization::format(QStringLiteral("mac.back-to.format"),
-                                                    {AppLocalization::string(QStringLiteral("settings.title"))}));
+    EXPECT_EQ(back->text(),
+        AppLocalization::format(
+            QStringLiteral("mac.back-to.format"), {AppLocalization::string(QStringLiteral("settings.title"))}));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(root->activeToolID().has_value());
     EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::settings));
@@ -186,8 +187,9 @@ TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
     EXPECT_FALSE(tool->isVisible());
     EXPECT_TRUE(pushed->isVisible());
     EXPECT_LE(pushed->width(), 1100);
-    EXPECT_EQ(back->text(), AppLocalization::format(QStringLiteral("mac.back-to.format"),
-                                                    {ToolDefinition::lookup(QStringLiteral("long-image"))->title()}));
+    EXPECT_EQ(back->text(),
+        AppLocalization::format(
+            QStringLiteral("mac.back-to.format"), {ToolDefinition::lookup(QStringLiteral("long-image"))->title()}));
 
     host->toolWaiting(true);
     EXPECT_FALSE(back->isVisible());
@@ -219,7 +221,9 @@ TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
 TEST_F(Frame, OpenToolNotificationsAndSearch)
 {
     MacDesktopRootView root(ToolDestinationRouter::destination);
-    auto post = [](const QVariant &object) { NotificationCenter::defaultCenter().post(NotificationCenter::openTool, object); };
+    auto post = [](const QVariant &object) {
+        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, object);
+    };
 
     post(QStringLiteral("pdf-compress"));
     EXPECT_EQ(root.activeToolID(), QStringLiteral("pdf-compress"));
@@ -249,22 +253,23 @@ TEST_F(Frame, OpenToolNotificationsAndSearch)
     EXPECT_TRUE(root.sidebar()->searchField()->isClearButtonEnabled());
     EXPECT_EQ(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size(), 46);
     root.sidebar()->searchField()->setText(QStringLiteral("pdf"));
-    const int pdfCards = int(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size());
+    const int pdfCards
+        = int(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size());
     EXPECT_GT(pdfCards, 3);
     EXPECT_LT(pdfCards, 46);
     // A category chosen while text is typed shows already filtered.
     root.selectDestination(MacSidebarDestination::category(ToolCategory::documents));
     EXPECT_EQ(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size(),
-              MacToolGalleryView::filtered(
-                  [] {
-                      QList<ToolDefinition> docs;
-                      for (const auto &t : ToolDefinition::macRelease())
-                          if (t.category == ToolCategory::documents)
-                              docs << t;
-                      return docs;
-                  }(),
-                  QStringLiteral("pdf"))
-                  .size());
+        MacToolGalleryView::filtered(
+            [] {
+                QList<ToolDefinition> docs;
+                for (const auto &t : ToolDefinition::macRelease())
+                    if (t.category == ToolCategory::documents)
+                        docs << t;
+                return docs;
+            }(),
+            QStringLiteral("pdf"))
+            .size());
 }
 
 TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
@@ -279,8 +284,9 @@ TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
         EXPECT_FALSE(root.activeToolID().has_value()) << name;
         EXPECT_TRUE(root.selectedDestination() == MacSidebarDestination(Kind::systemMonitor)) << name;
         EXPECT_EQ(stored(), QStringLiteral("systemMonitor"));
-        EXPECT_NE(qobject_cast<MacSystemMonitorView *>(root.findChild<QWidget *>(QStringLiteral("destination.systemMonitor"))),
-                  nullptr)
+        EXPECT_NE(qobject_cast<MacSystemMonitorView *>(
+                      root.findChild<QWidget *>(QStringLiteral("destination.systemMonitor"))),
+            nullptr)
             << "the monitor screen is shown";
         // Another tool still opens as a tool.
         root.selectDestination(Kind::homeDashboard);
@@ -300,8 +306,9 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
     QFile pdf(TestEnvironment::rootPath() + QStringLiteral("/handed.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
-    const ProcessedItem item = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"),
-                                              QDateTime::currentDateTimeUtc(), false).first();
+    const ProcessedItem item
+        = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false)
+              .first();
     MacDesktopRootView root(ToolDestinationRouter::destination, &history);
     root.selectDestination(Kind::recent);
     QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
@@ -347,7 +354,8 @@ TEST(Router, NoticesAndUsageIdentifiers)
     };
     const Case cases[] = {
         {"pdf-merge-split", true, QStringLiteral("pdf-merge-split"), QStringLiteral("pdf-merge-split")},
-        {"image-background-removal", true, QStringLiteral("background-replacement"), QStringLiteral("background-replacement")},
+        {"image-background-removal", true, QStringLiteral("background-replacement"),
+            QStringLiteral("background-replacement")},
         {"barcode-generator", true, QStringLiteral("qr-code"), QStringLiteral("qr-code")},
         {"scan-id", true, QStringLiteral("scan-id"), QStringLiteral("scan-ocr")},
         {"scan-photo", true, QStringLiteral("scan-ocr"), QStringLiteral("scan-ocr")},
@@ -401,7 +409,7 @@ TEST(UpdateBanner, PercentAndDismissal)
     service.setState(available);
     EXPECT_TRUE(banner.isHidden());
     for (auto phase : {MacUpdateCheckService::Phase::failed, MacUpdateCheckService::Phase::checking,
-                       MacUpdateCheckService::Phase::upToDate, MacUpdateCheckService::Phase::idle}) {
+             MacUpdateCheckService::Phase::upToDate, MacUpdateCheckService::Phase::idle}) {
         MacUpdateCheckService::State state;
         state.phase = phase;
         service.setState(state);
@@ -422,12 +430,13 @@ TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
     // Texts from the server are shown as they are, never as markup or a format.
     const QString version = QStringLiteral("<b>0.2.0</b> %@");
     LoopbackTlsServer::Route manifest;
-    manifest.body = MacReleaseManifest{version, 2, server.url(QStringLiteral("/r.zip")).toString(),
-                                       QString(64, QLatin1Char('0')), QStringLiteral("notes"), std::nullopt}
+    manifest.body = MacReleaseManifest {version, 2, server.url(QStringLiteral("/r.zip")).toString(),
+        QString(64, QLatin1Char('0')), QStringLiteral("notes"), std::nullopt}
                         .encode();
     server.setRoute(QStringLiteral("/mac/latest.json"), manifest);
     Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
-    Settings::standard().setValue(AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
+    Settings::standard().setValue(
+        AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
 
     MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
     config.extraCaCertificates = LoopbackTlsServer::caCertificates();
@@ -445,14 +454,15 @@ TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
         }
         return texts;
     };
-    EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("发现新版本 v%@"), {version})});
+    EXPECT_EQ(labels(), QStringList {AppLocalization::format(QStringLiteral("发现新版本 v%@"), {version})});
 
     auto *start = banner.findChild<QPushButton *>(QStringLiteral("update-start"));
     ASSERT_NE(start, nullptr);
     start->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.state().receivedBytes > 0; }, TestEnvironment::eventWaitMs));
-    EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("正在下载 v%@ (%lld%%)"),
-                                                            {version, qlonglong(SidebarUpdateBanner::percent(service.state().progress))})});
+    EXPECT_EQ(labels(),
+        QStringList {AppLocalization::format(QStringLiteral("正在下载 v%@ (%lld%%)"),
+            {version, qlonglong(SidebarUpdateBanner::percent(service.state().progress))})});
     auto *cancel = banner.findChild<QPushButton *>(QStringLiteral("update-cancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->click();
@@ -498,8 +508,8 @@ TEST(OpenURLs, QuitLinksAndFiles)
     const OpenURLHandler handler([&] { ++quitRequests; });
     QStringList opened;
     QObject context;
-    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, &context,
-                                                [&](const QVariant &object) { opened << object.toString(); });
+    NotificationCenter::defaultCenter().observe(
+        NotificationCenter::openTool, &context, [&](const QVariant &object) { opened << object.toString(); });
 
     for (const char *url : {"quorbex://quit", "quorbex://quit/now", "quorbex://quit?x=1", "other://quit"})
         handler.handle(QUrl(QLatin1String(url)));
@@ -509,7 +519,7 @@ TEST(OpenURLs, QuitLinksAndFiles)
     handler.handle(QUrl(QStringLiteral("quorbex://OPEN/barcode-generator")));
     handler.handle(QUrl(QStringLiteral("quorbex://open/no-such-tool")));
     handler.handle(QUrl(QStringLiteral("quorbex://open")));
-    EXPECT_EQ(opened, QStringList{QStringLiteral("barcode-generator")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("barcode-generator")});
 
     opened.clear();
     MacFileImportInbox::shared().clear();
@@ -522,8 +532,8 @@ TEST(OpenURLs, QuitLinksAndFiles)
     handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/A.PDF")));
     handler.handle(QUrl::fromLocalFile(clip));
     handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/notes")));
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("pdf-compress"), QStringLiteral("video-slimming"),
-                                   QStringLiteral("file-hash")}));
+    EXPECT_EQ(opened,
+        (QStringList {QStringLiteral("pdf-compress"), QStringLiteral("video-slimming"), QStringLiteral("file-hash")}));
     EXPECT_TRUE(MacFileImportInbox::shared().isWaiting(QStringLiteral("pdf-compress")));
     EXPECT_FALSE(MacFileImportInbox::shared().isWaiting(QStringLiteral("video-slimming")));
     ASSERT_EQ(MacTaskCoordinator::shared().video().queue().size(), 1);

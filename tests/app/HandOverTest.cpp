@@ -55,8 +55,7 @@ TEST(HandOver, DuringARunKeepsTheRunAndDeliversTheFileAfterIt)
     int run = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ProcessingHistoryStore history(TestEnvironment::rootPath()
-                                       + QStringLiteral("/handover-%1.sqlite").arg(++run));
+        ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/handover-%1.sqlite").arg(++run));
         OrvantaApp app(*qApp, history);
         app.show();
         auto *root = app.window()->findChild<MacDesktopRootView *>();
@@ -68,10 +67,11 @@ TEST(HandOver, DuringARunKeepsTheRunAndDeliversTheFileAfterIt)
         auto *fileName = screen->findChild<QLabel *>(QStringLiteral("pdf-compression-file-name"));
         auto *host = screen->findChild<ToolWaitHost *>();
         ASSERT_TRUE(fileName && host);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->text() == QStringLiteral("first.pdf"); }, TestEnvironment::eventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return fileName->text() == QStringLiteral("first.pdf"); }, TestEnvironment::eventWaitMs));
 
         QTemporaryDir runtime;
-        QList<QUrl> forwarded{QUrl::fromLocalFile(second)};
+        QList<QUrl> forwarded {QUrl::fromLocalFile(second)};
         if (c.path == Path::secondLaunch) {
             // A real second launch forwards its file; the window gets it as main() hands it over.
             ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -87,7 +87,7 @@ TEST(HandOver, DuringARunKeepsTheRunAndDeliversTheFileAfterIt)
             ASSERT_TRUE(received.wait(20000));
             ASSERT_TRUE(launch.waitForFinished(20000));
             forwarded = received.first().first().value<QList<QUrl>>();
-            ASSERT_EQ(forwarded, QList<QUrl>{QUrl::fromLocalFile(second)});
+            ASSERT_EQ(forwarded, QList<QUrl> {QUrl::fromLocalFile(second)});
         }
 
         // A real run; the hand-over comes before the run can have ended.
@@ -116,7 +116,8 @@ TEST(HandOver, DuringARunKeepsTheRunAndDeliversTheFileAfterIt)
             QTest::keyClicks(search, QStringLiteral("zip"));
             EXPECT_FALSE(root->activeToolID().has_value()) << "with no work running, typing closes the tool";
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return fileName->text() == QStringLiteral("second.pdf"); }, TestEnvironment::eventWaitMs))
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return fileName->text() == QStringLiteral("second.pdf"); }, TestEnvironment::eventWaitMs))
                 << "the file is delivered after the run";
             EXPECT_EQ(root->detail()->findChild<QWidget *>(QStringLiteral("tool-screen")), screen.data());
         }

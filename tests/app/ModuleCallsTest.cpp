@@ -49,54 +49,50 @@ TEST_P(ModuleCalls, RunTheLibraryInItsModule)
     EXPECT_TRUE(mapped(QString::fromLatin1(GetParam().module)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Libraries, ModuleCalls,
-    testing::Values(
-        ModuleCallCase{"liborvanta-vision.so",
-                       [] {
-                           QImage image(8, 8, QImage::Format_RGB32);
-                           image.fill(QColor(200, 40, 40));
-                           const QImage mono = PageImageFilters::photoEffectMono(image);
-                           ASSERT_EQ(mono.size(), image.size());
-                           const QColor pixel = mono.pixelColor(3, 3);
-                           EXPECT_EQ(pixel.red(), pixel.green());
-                           EXPECT_EQ(pixel.green(), pixel.blue());
-                       }},
-        ModuleCallCase{"liborvanta-qrcode.so",
-                       [] {
-                           const auto reading = QrCodeImages::read(QrCodeImages::generate(QStringLiteral("module call")));
-                           ASSERT_TRUE(reading.has_value());
-                           EXPECT_EQ(reading->text, QStringLiteral("module call"));
-                       }},
-        ModuleCallCase{"liborvanta-barcodes.so",
-                       [] {
-                           EXPECT_TRUE(Barcodes::containsCode(
-                               Barcodes::draw(QStringLiteral("EAN-13"), QStringLiteral("4006381333931"), QSize(300, 120))));
-                       }},
-        ModuleCallCase{"liborvanta-faces.so",
-                       [] {
-                           QImage blank(300, 300, QImage::Format_RGB32);
-                           blank.fill(Qt::white);
-                           const auto faces = FaceRectangleDetector::detect(blank);
-                           ASSERT_TRUE(faces.has_value());
-                           EXPECT_TRUE(faces->empty());
-                       }},
-        ModuleCallCase{"liborvanta-ml.so",
-                       [] {
-                           EXPECT_THROW(InpaintingModel::load(QStringLiteral("/nonexistent/model")), InpaintingModelError);
-                       }},
-        ModuleCallCase{"liborvanta-pdf.so", [] {
-                           QTemporaryDir folder;
-                           const QString path = folder.filePath(QStringLiteral("two.pdf"));
-                           {
-                               QPdfWriter writer(path);
-                               QPainter painter(&writer);
-                               painter.drawText(100, 100, QStringLiteral("1"));
-                               writer.newPage();
-                               painter.drawText(100, 100, QStringLiteral("2"));
-                           }
-                           EXPECT_EQ(PdfDocument::open(path).pageCount(), 2);
-                           EXPECT_THROW(PdfDocument::open(folder.filePath(QStringLiteral("missing.pdf"))), PdfError);
-                       }}));
+INSTANTIATE_TEST_SUITE_P(Libraries, ModuleCalls,
+    testing::Values(ModuleCallCase {"liborvanta-vision.so",
+                        [] {
+                            QImage image(8, 8, QImage::Format_RGB32);
+                            image.fill(QColor(200, 40, 40));
+                            const QImage mono = PageImageFilters::photoEffectMono(image);
+                            ASSERT_EQ(mono.size(), image.size());
+                            const QColor pixel = mono.pixelColor(3, 3);
+                            EXPECT_EQ(pixel.red(), pixel.green());
+                            EXPECT_EQ(pixel.green(), pixel.blue());
+                        }},
+        ModuleCallCase {"liborvanta-qrcode.so",
+            [] {
+                const auto reading = QrCodeImages::read(QrCodeImages::generate(QStringLiteral("module call")));
+                ASSERT_TRUE(reading.has_value());
+                EXPECT_EQ(reading->text, QStringLiteral("module call"));
+            }},
+        ModuleCallCase {"liborvanta-barcodes.so",
+            [] {
+                EXPECT_TRUE(Barcodes::containsCode(
+                    Barcodes::draw(QStringLiteral("EAN-13"), QStringLiteral("4006381333931"), QSize(300, 120))));
+            }},
+        ModuleCallCase {"liborvanta-faces.so",
+            [] {
+                QImage blank(300, 300, QImage::Format_RGB32);
+                blank.fill(Qt::white);
+                const auto faces = FaceRectangleDetector::detect(blank);
+                ASSERT_TRUE(faces.has_value());
+                EXPECT_TRUE(faces->empty());
+            }},
+        ModuleCallCase {"liborvanta-ml.so",
+            [] { EXPECT_THROW(InpaintingModel::load(QStringLiteral("/nonexistent/model")), InpaintingModelError); }},
+        ModuleCallCase {"liborvanta-pdf.so", [] {
+                            QTemporaryDir folder;
+                            const QString path = folder.filePath(QStringLiteral("two.pdf"));
+                            {
+                                QPdfWriter writer(path);
+                                QPainter painter(&writer);
+                                painter.drawText(100, 100, QStringLiteral("1"));
+                                writer.newPage();
+                                painter.drawText(100, 100, QStringLiteral("2"));
+                            }
+                            EXPECT_EQ(PdfDocument::open(path).pageCount(), 2);
+                            EXPECT_THROW(PdfDocument::open(folder.filePath(QStringLiteral("missing.pdf"))), PdfError);
+                        }}));
 
 } // namespace

@@ -99,8 +99,8 @@ TEST(OrvantaApp, ABatchRenameCutShortIsUndoneAtStartAndToldOnce)
 {
     // A batch that moved one file of two before the process died.
     QTemporaryDir folder;
-    const QStringList from{folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("b.txt"))};
-    const QStringList to{folder.filePath(QStringLiteral("R-a.txt")), folder.filePath(QStringLiteral("R-b.txt"))};
+    const QStringList from {folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("b.txt"))};
+    const QStringList to {folder.filePath(QStringLiteral("R-a.txt")), folder.filePath(QStringLiteral("R-b.txt"))};
     for (const QString &path : from)
         QFile(path).open(QIODevice::WriteOnly);
     BatchRenameJournal().write(BatchRenameJournal::movesOf(from, to));
@@ -124,7 +124,7 @@ TEST(OrvantaApp, ABatchRenameCutShortIsUndoneAtStartAndToldOnce)
         }
         QStringList names = QDir(folder.path()).entryList(QDir::Files);
         names.sort();
-        EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+        EXPECT_EQ(names, (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     }
     // The answer queued for the second start was left unused.
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 1);
@@ -141,8 +141,8 @@ TEST(OrvantaApp, StalePartialOutputsAreSweptAtStart)
     // A writer that is gone: its partial goes at once.
     const QString goneMark = goneProcessMark();
     ASSERT_FALSE(goneMark.isEmpty());
-    const QString writerGone = QDir(outputs).filePath(QStringLiteral(".video-3.mp4.00112233445566778899aabbccddeeff.")
-                                                      + goneMark + QStringLiteral(".part"));
+    const QString writerGone = QDir(outputs).filePath(
+        QStringLiteral(".video-3.mp4.00112233445566778899aabbccddeeff.") + goneMark + QStringLiteral(".part"));
     for (const QString &path : {stale, fresh, writerGone})
         QFile(path).open(QIODevice::WriteOnly);
     const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
@@ -179,7 +179,7 @@ TEST(OrvantaApp, QtsOwnButtonsSpeakTheChosenLanguage)
             QString yes;
         };
         for (const Case &c : {Case {"fr", QStringLiteral("&Oui")}, Case {"en", QStringLiteral("&Yes")},
-                              Case {"zh-Hans", QStringLiteral("是(&Y)")}, Case {"de", QStringLiteral("&Ja")}}) {
+                 Case {"zh-Hans", QStringLiteral("是(&Y)")}, Case {"de", QStringLiteral("&Ja")}}) {
             settings.setValue(QStringLiteral("app.language"), QString::fromLatin1(c.language));
             QCoreApplication::processEvents();
             EXPECT_EQ(yes(), c.yes) << c.language;

@@ -124,8 +124,8 @@ protected:
 TEST_F(EnglishScreens, SidebarDestinationsShowNoChinese)
 {
     using Kind = MacSidebarDestination::Kind;
-    QList<MacSidebarDestination> destinations {Kind::homeDashboard, Kind::systemMonitor, Kind::allTools,
-                                               Kind::recent,        Kind::tasks,         Kind::settings};
+    QList<MacSidebarDestination> destinations {
+        Kind::homeDashboard, Kind::systemMonitor, Kind::allTools, Kind::recent, Kind::tasks, Kind::settings};
     for (const ToolCategory category : ToolCategories::allCases())
         destinations << MacSidebarDestination::category(category);
     for (const MacSidebarDestination &destination : destinations) {

@@ -37,10 +37,10 @@ TEST(TaskCenter, EmptyQueuesOfferTheirTools)
     MacTaskCenterView view(tasks);
     QStringList opened;
     QObject context;
-    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, &context,
-                                                [&](const QVariant &object) { opened << object.toString(); });
-    const QStringList tools{QStringLiteral("video-slimming"), QStringLiteral("scan-correct"),
-                            QStringLiteral("portrait-retouch")};
+    NotificationCenter::defaultCenter().observe(
+        NotificationCenter::openTool, &context, [&](const QVariant &object) { opened << object.toString(); });
+    const QStringList tools {
+        QStringLiteral("video-slimming"), QStringLiteral("scan-correct"), QStringLiteral("portrait-retouch")};
     for (const QString &tool : tools) {
         auto *section = view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.") + tool);
         ASSERT_NE(section, nullptr) << tool.toStdString();
@@ -65,15 +65,17 @@ TEST(TaskCenter, ActionsFollowTheBatchState)
     }
     video.enqueue(files);
     MacTaskCenterView view(tasks);
-    auto section = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.video-slimming")); };
+    auto section
+        = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.video-slimming")); };
 
     // Queued, not running: retry (items lack outputs) and clear.
-    EXPECT_EQ(buttonNames(section()), (QStringList{QStringLiteral("mac-tasks.clear"), QStringLiteral("mac-tasks.retry")}));
+    EXPECT_EQ(
+        buttonNames(section()), (QStringList {QStringLiteral("mac-tasks.clear"), QStringLiteral("mac-tasks.retry")}));
     EXPECT_EQ(section()->findChildren<QProgressBar *>().size(), 2);
 
     int cancelled = 0;
     video.beginRun([&] { ++cancelled; });
-    EXPECT_EQ(buttonNames(section()), QStringList{QStringLiteral("mac-tasks.cancel")});
+    EXPECT_EQ(buttonNames(section()), QStringList {QStringLiteral("mac-tasks.cancel")});
     section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.cancel"))->click();
     EXPECT_EQ(cancelled, 1);
     video.endRun();
@@ -96,10 +98,10 @@ TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
         QFile file(files.last());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    std::atomic_int calls{0};
-    std::atomic_bool failing{true};
-    portrait.setBuiltInProcess([&](const QString &path, const MacPortraitTaskModel::Recipe &recipe, const CancellationToken &,
-                                   const MacPortraitTaskModel::Progress &) {
+    std::atomic_int calls {0};
+    std::atomic_bool failing {true};
+    portrait.setBuiltInProcess([&](const QString &path, const MacPortraitTaskModel::Recipe &recipe,
+                                   const CancellationToken &, const MacPortraitTaskModel::Progress &) {
         ++calls;
         EXPECT_EQ(recipe.value(QStringLiteral("name")).toString(), QStringLiteral("Soft"));
         if (failing && path.endsWith(QLatin1String("fail.jpg")))
@@ -108,11 +110,12 @@ TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
     });
     portrait.setModelContext(&history);
     portrait.enqueue(std::make_shared<DesktopImageImportSession>(QString(), files, 0, 0, false, 0), true);
-    portrait.startRun(MacPortraitTaskModel::Recipe{{QStringLiteral("name"), QStringLiteral("Soft")}});
+    portrait.startRun(MacPortraitTaskModel::Recipe {{QStringLiteral("name"), QStringLiteral("Soft")}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !portrait.isRunning(); }, 20000));
 
     MacTaskCenterView view(tasks);
-    auto section = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.portrait-retouch")); };
+    auto section
+        = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.portrait-retouch")); };
     EXPECT_EQ(buttonNames(section()).filter(QStringLiteral("mac-tasks.retry")).size(), 1);
     QStringList texts;
     for (auto *label : section()->findChildren<QLabel *>())

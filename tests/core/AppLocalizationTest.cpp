@@ -18,7 +18,10 @@ class LanguageSetting : public ::testing::Test
 {
 protected:
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
-    static void choose(const QString &value) { Settings::standard().setValue(AppLocalization::languageSettingKey, value); }
+    static void choose(const QString &value)
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, value);
+    }
 };
 
 } // namespace
@@ -48,7 +51,8 @@ TEST_F(LanguageSetting, FollowingTheSystemReadsInTheInterfaceLanguageOtherLangua
     for (const auto &c : cases) {
         choose(QString::fromLatin1(c.code));
         EXPECT_EQ(AppLanguages::nativeDisplayName(AppLanguage::system), QString::fromUtf8(c.system)) << c.code;
-        EXPECT_EQ(AppLanguages::nativeDisplayName(AppLanguage::traditionalChinese), QStringLiteral("繁體中文 (Traditional Chinese)"));
+        EXPECT_EQ(AppLanguages::nativeDisplayName(AppLanguage::traditionalChinese),
+            QStringLiteral("繁體中文 (Traditional Chinese)"));
     }
 }
 
@@ -100,9 +104,9 @@ TEST(AppLocalization, LocaleToTableCode)
         {"vi", "", "", "vi"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AppLocalization::languageCode(QLatin1String(c.identifier), QLatin1String(c.language),
-                                                QLatin1String(c.script)),
-                  QLatin1String(c.expected))
+        EXPECT_EQ(AppLocalization::languageCode(
+                      QLatin1String(c.identifier), QLatin1String(c.language), QLatin1String(c.script)),
+            QLatin1String(c.expected))
             << c.identifier;
     EXPECT_EQ(AppLocalization::languageCode(QLocale(QStringLiteral("zh_TW"))), QStringLiteral("zh-Hant"));
     EXPECT_EQ(AppLocalization::languageCode(QLocale(QStringLiteral("zh-Hans"))), QStringLiteral("zh-Hans"));
@@ -130,24 +134,25 @@ TEST_F(LanguageSetting, LookupUsesTheChosenTableThenEnglishThenTheKey)
     choose(QStringLiteral("zh-Hans"));
     EXPECT_EQ(AppLocalization::string(QStringLiteral("error.invalid-pdf")), QStringLiteral("无法打开该 PDF。"));
     choose(QStringLiteral("en"));
-    EXPECT_EQ(AppLocalization::string(QStringLiteral("error.invalid-pdf")), QStringLiteral("This PDF could not be opened."));
+    EXPECT_EQ(
+        AppLocalization::string(QStringLiteral("error.invalid-pdf")), QStringLiteral("This PDF could not be opened."));
     EXPECT_EQ(AppLocalization::string(QStringLiteral("no.such.key")), QStringLiteral("no.such.key"));
     // A translation equal to its key is found, not treated as missing.
     EXPECT_EQ(AppLocalization::string(QStringLiteral("Tandrel")), QStringLiteral("Tandrel"));
 
     // An explicit locale picks the table by the locale rules, whatever the setting.
     EXPECT_EQ(AppLocalization::string(QStringLiteral("error.invalid-pdf"), QLocale(QStringLiteral("zh_CN"))),
-              QStringLiteral("无法打开该 PDF。"));
+        QStringLiteral("无法打开该 PDF。"));
     EXPECT_EQ(AppLocalization::string(QStringLiteral("error.invalid-pdf"), QLocale(QStringLiteral("sv_SE"))),
-              QStringLiteral("This PDF could not be opened."));
+        QStringLiteral("This PDF could not be opened."));
 }
 
 TEST(AppLocalization, ResolveFallsBackInOrder)
 {
-    const AppLocalization::Table chosen{{QStringLiteral("a"), QStringLiteral("chosen-a")},
-                                        {QStringLiteral("same"), QStringLiteral("same")}};
-    const AppLocalization::Table english{{QStringLiteral("a"), QStringLiteral("english-a")},
-                                         {QStringLiteral("b"), QStringLiteral("english-b")}};
+    const AppLocalization::Table chosen {
+        {QStringLiteral("a"), QStringLiteral("chosen-a")}, {QStringLiteral("same"), QStringLiteral("same")}};
+    const AppLocalization::Table english {
+        {QStringLiteral("a"), QStringLiteral("english-a")}, {QStringLiteral("b"), QStringLiteral("english-b")}};
     EXPECT_EQ(AppLocalization::resolve(QStringLiteral("a"), chosen, english), QStringLiteral("chosen-a"));
     EXPECT_EQ(AppLocalization::resolve(QStringLiteral("b"), chosen, english), QStringLiteral("english-b"));
     EXPECT_EQ(AppLocalization::resolve(QStringLiteral("c"), chosen, english), QStringLiteral("c"));
@@ -188,7 +193,7 @@ TEST(AppLocalization, SubstitutesEachPlaceholderKind)
     };
     for (const Case &c : cases)
         EXPECT_EQ(AppLocalization::substitute(QString::fromUtf8(c.format), c.arguments, c.locale),
-                  QString::fromUtf8(c.expected))
+            QString::fromUtf8(c.expected))
             << c.format;
 }
 
@@ -196,13 +201,13 @@ TEST_F(LanguageSetting, FormatTakesTheChosenLanguagesTableAndNumbers)
 {
     choose(QStringLiteral("zh-Hans"));
     EXPECT_EQ(AppLocalization::format(QStringLiteral("media-import.partial.format"), {3, 2}),
-              QStringLiteral("已导入 3 项，2 项无法加载。"));
+        QStringLiteral("已导入 3 项，2 项无法加载。"));
     choose(QStringLiteral("de"));
     EXPECT_EQ(AppLocalization::selectedLocale().decimalPoint(), QStringLiteral(","));
     EXPECT_EQ(AppLocalization::format(QStringLiteral("media-import.partial.format"), {3, 2}),
-              AppLocalization::substitute(AppLocalization::string(QStringLiteral("media-import.partial.format"),
-                                                                  QLocale(QStringLiteral("de_DE"))),
-                                          {3, 2}, QLocale(QStringLiteral("de_DE"))));
+        AppLocalization::substitute(
+            AppLocalization::string(QStringLiteral("media-import.partial.format"), QLocale(QStringLiteral("de_DE"))),
+            {3, 2}, QLocale(QStringLiteral("de_DE"))));
 }
 
 TEST(AppLocalization, PluralCategoriesFollowEachLanguagesRules)
@@ -215,17 +220,39 @@ TEST(AppLocalization, PluralCategoriesFollowEachLanguagesRules)
         C category;
     };
     const Case cases[] = {
-        {"en", 1, C::one}, {"en", 0, C::other}, {"en", 2, C::other}, {"en", -1, C::one},
-        {"de", 1, C::one}, {"de", 11, C::other}, {"tr", 1, C::one}, {"it", 21, C::other},
-        {"fr", 0, C::one}, {"fr", 1, C::one}, {"fr", 2, C::other}, {"pt-BR", 0, C::one},
-        {"ru", 1, C::one}, {"ru", 21, C::one}, {"ru", 11, C::many}, {"ru", 2, C::few}, {"ru", 24, C::few},
-        {"ru", 12, C::many}, {"ru", 5, C::many}, {"ru", 0, C::many}, {"ru", 111, C::many}, {"ru", 122, C::few},
-        {"ja", 1, C::other}, {"zh-Hans", 1, C::other}, {"zh-Hant", 2, C::other}, {"ko", 1, C::other},
-        {"vi", 1, C::other}, {"id", 1, C::other},
+        {"en", 1, C::one},
+        {"en", 0, C::other},
+        {"en", 2, C::other},
+        {"en", -1, C::one},
+        {"de", 1, C::one},
+        {"de", 11, C::other},
+        {"tr", 1, C::one},
+        {"it", 21, C::other},
+        {"fr", 0, C::one},
+        {"fr", 1, C::one},
+        {"fr", 2, C::other},
+        {"pt-BR", 0, C::one},
+        {"ru", 1, C::one},
+        {"ru", 21, C::one},
+        {"ru", 11, C::many},
+        {"ru", 2, C::few},
+        {"ru", 24, C::few},
+        {"ru", 12, C::many},
+        {"ru", 5, C::many},
+        {"ru", 0, C::many},
+        {"ru", 111, C::many},
+        {"ru", 122, C::few},
+        {"ja", 1, C::other},
+        {"zh-Hans", 1, C::other},
+        {"zh-Hant", 2, C::other},
+        {"ko", 1, C::other},
+        {"vi", 1, C::other},
+        {"id", 1, C::other},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AppLocalization::pluralCategory(QLatin1String(c.code), c.count), c.category) << c.code << " " << c.count;
-    EXPECT_EQ(AppLocalization::pluralCategories(QStringLiteral("ja")), QList<C>{C::other});
+        EXPECT_EQ(AppLocalization::pluralCategory(QLatin1String(c.code), c.count), c.category)
+            << c.code << " " << c.count;
+    EXPECT_EQ(AppLocalization::pluralCategories(QStringLiteral("ja")), QList<C> {C::other});
     EXPECT_EQ(AppLocalization::pluralCategories(QStringLiteral("ru")).size(), 4);
 }
 
@@ -238,22 +265,30 @@ TEST_F(LanguageSetting, PluralTakesTheFormForTheCountInTheChosenLanguage)
         const char *text;
     };
     const Case cases[] = {
-        {"en", 1, "1 page"}, {"en", 0, "0 pages"}, {"en", 2, "2 pages"},
-        {"de", 1, "1 Seite"}, {"de", 3, "3 Seiten"},
-        {"fr", 0, "0 page"}, {"fr", 2, "2 pages"},
-        {"ru", 1, "1 страница"}, {"ru", 3, "3 страницы"}, {"ru", 5, "5 страниц"}, {"ru", 21, "21 страница"},
-        {"ja", 1, "1 ページ"}, {"ja", 9, "9 ページ"},
+        {"en", 1, "1 page"},
+        {"en", 0, "0 pages"},
+        {"en", 2, "2 pages"},
+        {"de", 1, "1 Seite"},
+        {"de", 3, "3 Seiten"},
+        {"fr", 0, "0 page"},
+        {"fr", 2, "2 pages"},
+        {"ru", 1, "1 страница"},
+        {"ru", 3, "3 страницы"},
+        {"ru", 5, "5 страниц"},
+        {"ru", 21, "21 страница"},
+        {"ja", 1, "1 ページ"},
+        {"ja", 9, "9 ページ"},
     };
     for (const Case &c : cases) {
         choose(QLatin1String(c.language));
         EXPECT_EQ(AppLocalization::plural(QStringLiteral("image-to-pdf.page-count.format"), c.count),
-                  QString::fromUtf8(c.text))
+            QString::fromUtf8(c.text))
             << c.language << " " << c.count;
     }
     // Other arguments than the count, and a plain lookup of a counted key gives its "other" form.
     choose(QStringLiteral("en"));
     EXPECT_EQ(AppLocalization::plural(QStringLiteral("recent.storage-summary.format"), 1, {1, QStringLiteral("2 MB")}),
-              QStringLiteral("1 file · 2 MB"));
+        QStringLiteral("1 file · 2 MB"));
     EXPECT_EQ(AppLocalization::string(QStringLiteral("image-to-pdf.page-count.format")), QStringLiteral("%lld pages"));
     // An unknown key reads as itself, filled in.
     EXPECT_EQ(AppLocalization::plural(QStringLiteral("no.such.key %lld"), 4), QStringLiteral("no.such.key 4"));

@@ -36,8 +36,7 @@ class Workspace final
 public:
     Workspace()
         : m_dir(TestEnvironment::rootPath() + QStringLiteral("/archive-XXXXXX"))
-    {
-    }
+    { }
     QString path(const QString &relative = {}) const
     {
         return relative.isEmpty() ? m_dir.path() : m_dir.filePath(relative);
@@ -70,7 +69,7 @@ QByteArray readArchiveFile(const QString &path)
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray data(size, Qt::Uninitialized);
-    QRandomGenerator generator { quint32(size) };
+    QRandomGenerator generator {quint32(size)};
     for (char &byte : data)
         byte = char(generator.bounded(256));
     return data;
@@ -97,14 +96,14 @@ ProcessResult run(const QString &program, const QStringList &arguments, const QS
         process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
-        return { -1, QString::fromLocal8Bit(process.readAll()) + process.errorString() };
-    return { process.exitCode(), QString::fromLocal8Bit(process.readAll()) };
+        return {-1, QString::fromLocal8Bit(process.readAll()) + process.errorString()};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAll())};
 }
 
 // The methods `unzip -v` reports, one per entry.
 QStringList unzipMethods(const QString &archive)
 {
-    const ProcessResult listing = run(QStringLiteral("unzip"), { QStringLiteral("-v"), archive });
+    const ProcessResult listing = run(QStringLiteral("unzip"), {QStringLiteral("-v"), archive});
     EXPECT_EQ(listing.exitCode, 0) << listing.output.toStdString();
     QStringList methods;
     bool inTable = false;
@@ -126,7 +125,7 @@ QStringList unzipMethods(const QString &archive)
 
 QStringList zipinfoNames(const QString &archive)
 {
-    const ProcessResult listing = run(QStringLiteral("zipinfo"), { QStringLiteral("-1"), archive });
+    const ProcessResult listing = run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archive});
     EXPECT_EQ(listing.exitCode, 0) << listing.output.toStdString();
     QStringList names = listing.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     names.sort();
@@ -144,7 +143,7 @@ QStringList readerNames(const QString &archive)
 
 void expectSystemUnzipAccepts(const QString &archive)
 {
-    const ProcessResult test = run(QStringLiteral("unzip"), { QStringLiteral("-t"), archive });
+    const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
     EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
     EXPECT_TRUE(test.output.contains(QStringLiteral("No errors detected"))) << test.output.toStdString();
 }
@@ -169,7 +168,7 @@ protected:
 
     Workspace workspace;
     QString exportFolder = workspace.folder(QStringLiteral("exports"));
-    ArchiveService service { FileExportService(exportFolder) };
+    ArchiveService service {FileExportService(exportFolder)};
 };
 
 } // namespace
@@ -183,17 +182,17 @@ TEST_F(ArchiveServiceTest, ZipStoresEverythingAndExtractRestoresIt)
     workspace.folder(QStringLiteral("in/Docs/empty"));
 
     const QString archive
-        = service.zip({ workspace.path(QStringLiteral("in/a.txt")), workspace.path(QStringLiteral("in/Docs")) },
+        = service.zip({workspace.path(QStringLiteral("in/a.txt")), workspace.path(QStringLiteral("in/Docs"))},
             QStringLiteral("Pack"));
     EXPECT_EQ(QFileInfo(archive).absolutePath(), exportFolder);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Pack-%1\\.zip$").arg(uuidPattern))
                     .match(QFileInfo(archive).fileName())
                     .hasMatch())
         << archive.toStdString();
-    EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() });
+    EXPECT_EQ(namesIn(exportFolder), QStringList {QFileInfo(archive).fileName()});
 
-    const QStringList expected { QStringLiteral("Docs/"), QStringLiteral("Docs/.hidden"), QStringLiteral("Docs/empty/"),
-        QStringLiteral("Docs/sub/"), QStringLiteral("Docs/sub/b.bin"), QStringLiteral("a.txt") };
+    const QStringList expected {QStringLiteral("Docs/"), QStringLiteral("Docs/.hidden"), QStringLiteral("Docs/empty/"),
+        QStringLiteral("Docs/sub/"), QStringLiteral("Docs/sub/b.bin"), QStringLiteral("a.txt")};
     EXPECT_EQ(readerNames(archive), expected);
     EXPECT_EQ(zipinfoNames(archive), expected);
     expectSystemUnzipAccepts(archive);
@@ -209,14 +208,14 @@ TEST_F(ArchiveServiceTest, ZipStoresEverythingAndExtractRestoresIt)
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Docs/empty")).isDir());
     // No temporary names are left behind.
     EXPECT_EQ(namesIn(folder + QStringLiteral("/Docs")),
-        (QStringList { QStringLiteral(".hidden"), QStringLiteral("empty"), QStringLiteral("sub") }));
+        (QStringList {QStringLiteral(".hidden"), QStringLiteral("empty"), QStringLiteral("sub")}));
 
     const ArchiveResultSummary summary = ArchiveResultSummary::extractedFolder(folder);
     EXPECT_EQ(summary.fileCount, 2);
     EXPECT_EQ(summary.totalByteCount, 6 + big.size());
-    EXPECT_EQ(summary.fileTypes, (QStringList { QStringLiteral("BIN"), QStringLiteral("TXT") }));
+    EXPECT_EQ(summary.fileTypes, (QStringList {QStringLiteral("BIN"), QStringLiteral("TXT")}));
     EXPECT_EQ(summary.filePaths,
-        (QStringList { folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/Docs/sub/b.bin") }));
+        (QStringList {folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/Docs/sub/b.bin")}));
 }
 
 TEST_F(ArchiveServiceTest, NamesAreDeduplicatedWithoutRegardToCase)
@@ -224,19 +223,19 @@ TEST_F(ArchiveServiceTest, NamesAreDeduplicatedWithoutRegardToCase)
     struct Case
     {
         QStringList inputs; // relative paths, each made as a small file
-        QStringList names; // the archive's root entries, sorted
+        QStringList names;  // the archive's root entries, sorted
     };
     const QList<Case> cases {
-        { { QStringLiteral("one/photo.jpg"), QStringLiteral("two/photo.jpg") },
-            { QStringLiteral("photo (1).jpg"), QStringLiteral("photo.jpg") } },
-        { { QStringLiteral("one/Notes"), QStringLiteral("two/notes") },
-            { QStringLiteral("Notes"), QStringLiteral("notes (1)") } },
-        { { QStringLiteral("one/photo.jpg"), QStringLiteral("two/photo.jpg"), QStringLiteral("three/Photo.JPG") },
-            { QStringLiteral("Photo (2).JPG"), QStringLiteral("photo (1).jpg"), QStringLiteral("photo.jpg") } },
-        { { QStringLiteral("one/README"), QStringLiteral("two/README") },
-            { QStringLiteral("README"), QStringLiteral("README (1)") } },
-        { { QStringLiteral("one/a.tar.gz"), QStringLiteral("two/A.TAR.GZ") },
-            { QStringLiteral("A.TAR (1).GZ"), QStringLiteral("a.tar.gz") } },
+        {{QStringLiteral("one/photo.jpg"), QStringLiteral("two/photo.jpg")},
+            {QStringLiteral("photo (1).jpg"), QStringLiteral("photo.jpg")}},
+        {{QStringLiteral("one/Notes"), QStringLiteral("two/notes")},
+            {QStringLiteral("Notes"), QStringLiteral("notes (1)")}},
+        {{QStringLiteral("one/photo.jpg"), QStringLiteral("two/photo.jpg"), QStringLiteral("three/Photo.JPG")},
+            {QStringLiteral("Photo (2).JPG"), QStringLiteral("photo (1).jpg"), QStringLiteral("photo.jpg")}},
+        {{QStringLiteral("one/README"), QStringLiteral("two/README")},
+            {QStringLiteral("README"), QStringLiteral("README (1)")}},
+        {{QStringLiteral("one/a.tar.gz"), QStringLiteral("two/A.TAR.GZ")},
+            {QStringLiteral("A.TAR (1).GZ"), QStringLiteral("a.tar.gz")}},
     };
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
@@ -253,25 +252,25 @@ TEST_F(ArchiveServiceTest, NamesAreDeduplicatedWithoutRegardToCase)
 
         // Each entry holds the file given at that position.
         const QString folder = service.extract(archive);
-        EXPECT_EQ(
-            readArchiveFile(folder + QLatin1Char('/') + QFileInfo(c.inputs.first()).fileName()), c.inputs.first().toUtf8());
+        EXPECT_EQ(readArchiveFile(folder + QLatin1Char('/') + QFileInfo(c.inputs.first()).fileName()),
+            c.inputs.first().toUtf8());
     }
 }
 
 TEST_F(ArchiveServiceTest, ArchiveNamesAreSanitized)
 {
     const QList<std::pair<QString, QString>> cases {
-        { QStringLiteral("My:Files?"), QStringLiteral("My-Files-") },
-        { QStringLiteral("   "), QStringLiteral("archive") },
-        { QString(), QStringLiteral("archive") },
-        { QStringLiteral("a/b\\c*d|e\"f<g>h%i"), QStringLiteral("a-b-c-d-e-f-g-h-i") },
-        { QStringLiteral("  Report 2024\n"), QStringLiteral("Report 2024") },
-        { QStringLiteral(" :: "), QStringLiteral("--") },
-        { QStringLiteral("报告"), QStringLiteral("报告") },
+        {QStringLiteral("My:Files?"), QStringLiteral("My-Files-")},
+        {QStringLiteral("   "), QStringLiteral("archive")},
+        {QString(), QStringLiteral("archive")},
+        {QStringLiteral("a/b\\c*d|e\"f<g>h%i"), QStringLiteral("a-b-c-d-e-f-g-h-i")},
+        {QStringLiteral("  Report 2024\n"), QStringLiteral("Report 2024")},
+        {QStringLiteral(" :: "), QStringLiteral("--")},
+        {QStringLiteral("报告"), QStringLiteral("报告")},
     };
     writeArchiveFile(workspace.path(QStringLiteral("in/x.txt")), "x");
     for (const auto &[named, stem] : cases) {
-        const QString archive = service.zip({ workspace.path(QStringLiteral("in/x.txt")) }, named);
+        const QString archive = service.zip({workspace.path(QStringLiteral("in/x.txt"))}, named);
         const QRegularExpression pattern(
             QStringLiteral("^%1-%2\\.zip$").arg(QRegularExpression::escape(stem), uuidPattern));
         EXPECT_TRUE(pattern.match(QFileInfo(archive).fileName()).hasMatch())
@@ -294,41 +293,41 @@ TEST_F(ArchiveServiceTest, AnEmptyListThrowsNoInputAndCreatesNothing)
 TEST_F(ArchiveServiceTest, NoStagingFolderRemainsAfterSuccessOrFailure)
 {
     writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), "a");
-    const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, QStringLiteral("ok"));
-    EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() });
+    const QString archive = service.zip({workspace.path(QStringLiteral("in/a.txt"))}, QStringLiteral("ok"));
+    EXPECT_EQ(namesIn(exportFolder), QStringList {QFileInfo(archive).fileName()});
 
     const QString missing = workspace.path(QStringLiteral("in/missing.txt"));
     try {
-        service.zip({ workspace.path(QStringLiteral("in/a.txt")), missing }, QStringLiteral("fails"));
+        service.zip({workspace.path(QStringLiteral("in/a.txt")), missing}, QStringLiteral("fails"));
         FAIL() << "expected a copy error";
     } catch (const ProcessingError &error) {
         EXPECT_EQ(error.kind(), ProcessingError::Kind::unreadableFile);
         EXPECT_EQ(error.payload(), missing);
     }
     // Only the first archive: no staging folder, no second archive.
-    EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() });
+    EXPECT_EQ(namesIn(exportFolder), QStringList {QFileInfo(archive).fileName()});
 }
 
 TEST_F(ArchiveServiceTest, ALongNameIsShortenedToFitTheFileSystem)
 {
     writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), "a");
     // 300 bytes of UTF-8 either way; the three-byte characters must not be split.
-    for (const QString &named : { QString(300, QLatin1Char('n')), QString(100, QChar(0x957F)) }) {
-        const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, named);
+    for (const QString &named : {QString(300, QLatin1Char('n')), QString(100, QChar(0x957F))}) {
+        const QString archive = service.zip({workspace.path(QStringLiteral("in/a.txt"))}, named);
         const QString name = QFileInfo(archive).fileName();
         EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1+-%2\\.zip$").arg(QString(named.at(0)), uuidPattern))
                         .match(name)
                         .hasMatch())
             << name.toStdString();
-        EXPECT_EQ(readerNames(archive), QStringList { QStringLiteral("a.txt") });
+        EXPECT_EQ(readerNames(archive), QStringList {QStringLiteral("a.txt")});
     }
 }
 
 TEST_F(ArchiveServiceTest, ZippingAParentOfTheExportFolderLeavesTheStagingFolderOut)
 {
     writeArchiveFile(workspace.path(QStringLiteral("a.txt")), "a");
-    const QString archive = service.zip({ workspace.path() }, QStringLiteral("self"));
+    const QString archive = service.zip({workspace.path()}, QStringLiteral("self"));
     for (const QString &name : readerNames(archive))
         EXPECT_FALSE(name.contains(QStringLiteral("archive-input-"))) << name.toStdString();
     EXPECT_TRUE(readerNames(archive).contains(QFileInfo(workspace.path()).fileName() + QStringLiteral("/a.txt")));
@@ -342,8 +341,8 @@ TEST_F(ArchiveServiceTest, SymbolicLinksInsideInputFoldersAreLeftOut)
         workspace.path(QStringLiteral("outside/secret.txt")), workspace.path(QStringLiteral("in/Box/file-link"))));
     ASSERT_TRUE(
         QFile::link(workspace.path(QStringLiteral("outside")), workspace.path(QStringLiteral("in/Box/folder-link"))));
-    const QString archive = service.zip({ workspace.path(QStringLiteral("in/Box")) }, QStringLiteral("links"));
-    EXPECT_EQ(readerNames(archive), (QStringList { QStringLiteral("Box/"), QStringLiteral("Box/a.txt") }));
+    const QString archive = service.zip({workspace.path(QStringLiteral("in/Box"))}, QStringLiteral("links"));
+    EXPECT_EQ(readerNames(archive), (QStringList {QStringLiteral("Box/"), QStringLiteral("Box/a.txt")}));
 }
 
 TEST_F(ArchiveServiceTest, SummaryCountsVisibleRegularFilesSortedByCodeOrder)
@@ -358,20 +357,20 @@ TEST_F(ArchiveServiceTest, SummaryCountsVisibleRegularFilesSortedByCodeOrder)
     const ArchiveResultSummary summary = ArchiveResultSummary::extractedFolder(folder);
     EXPECT_EQ(summary.fileCount, 3);
     EXPECT_EQ(summary.totalByteCount, 9);
-    EXPECT_EQ(summary.fileTypes, (QStringList { QStringLiteral("PDF"), QStringLiteral("TXT") }));
+    EXPECT_EQ(summary.fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
     EXPECT_EQ(summary.filePaths,
         (QStringList {
-            folder + QStringLiteral("/B.TXT"), folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/c.pdf") }));
+            folder + QStringLiteral("/B.TXT"), folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/c.pdf")}));
 
     // Nested files count and sort among the others; hidden folders are not entered.
     writeArchiveFile(folder + QStringLiteral("/sub/Z"), "z");
     writeArchiveFile(folder + QStringLiteral("/.git/config"), "ignored");
     const ArchiveResultSummary nested = ArchiveResultSummary::extractedFolder(folder);
     EXPECT_EQ(nested.fileCount, 4);
-    EXPECT_EQ(nested.fileTypes, (QStringList { QStringLiteral("PDF"), QStringLiteral("TXT") }));
+    EXPECT_EQ(nested.fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
     EXPECT_EQ(nested.filePaths,
-        (QStringList { folder + QStringLiteral("/B.TXT"), folder + QStringLiteral("/sub/Z"),
-            folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/c.pdf") }));
+        (QStringList {folder + QStringLiteral("/B.TXT"), folder + QStringLiteral("/sub/Z"),
+            folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/c.pdf")}));
 
     try {
         ArchiveResultSummary::extractedFolder(workspace.path(QStringLiteral("no-such-folder")));
@@ -395,23 +394,22 @@ TEST_F(ArchiveServiceTest, HostileArchivesAreRefusedAndLeaveNothing)
         ArchiveError::Kind kind;
     };
     const QList<Case> cases {
-        { "parent path", { { "../x", "x" } }, ArchiveError::Kind::unsafeEntry },
-        { "parent path after a good entry", { { "ok.txt", good }, { "sub/../../x", "x" } },
-            ArchiveError::Kind::unsafeEntry },
-        { "backslash parent path", { { "..\\x", "x" } }, ArchiveError::Kind::unsafeEntry },
-        { "absolute path", { { QFile::encodeName(absoluteTarget), "x" } }, ArchiveError::Kind::unsafeEntry },
-        { "symbolic link pointing out", { { "ok.txt", good }, { "link", "../outside", 0120777 }, { "link/x", "x" } },
-            ArchiveError::Kind::unsafeEntry },
-        { "named pipe", { { "pipe", {}, 0010644 } }, ArchiveError::Kind::unsafeEntry },
-        { "same path twice", { { "a.txt", "1" }, { "./a.txt", "2" } }, ArchiveError::Kind::unsafeEntry },
-        { "file and folder at one path", { { "a", "1" }, { "a/b", "2" } }, ArchiveError::Kind::unsafeEntry },
-        { "wrong CRC after a good entry", { { "ok.txt", good }, { "bad.txt", "corrupted", 0100644, 0x12345678u } },
-            ArchiveError::Kind::checksumMismatch },
-        { "huge declared size",
-            { { "ok.txt", good }, { "h1", "x", 0100644, std::nullopt, nearly4GiB },
-                { "h2", "x", 0100644, std::nullopt, nearly4GiB }, { "h3", "x", 0100644, std::nullopt, nearly4GiB },
-                { "h4", "x", 0100644, std::nullopt, nearly4GiB }, { "h5", "x", 0100644, std::nullopt, nearly4GiB } },
-            ArchiveError::Kind::limitExceeded },
+        {"parent path", {{"../x", "x"}}, ArchiveError::Kind::unsafeEntry},
+        {"parent path after a good entry", {{"ok.txt", good}, {"sub/../../x", "x"}}, ArchiveError::Kind::unsafeEntry},
+        {"backslash parent path", {{"..\\x", "x"}}, ArchiveError::Kind::unsafeEntry},
+        {"absolute path", {{QFile::encodeName(absoluteTarget), "x"}}, ArchiveError::Kind::unsafeEntry},
+        {"symbolic link pointing out", {{"ok.txt", good}, {"link", "../outside", 0120777}, {"link/x", "x"}},
+            ArchiveError::Kind::unsafeEntry},
+        {"named pipe", {{"pipe", {}, 0010644}}, ArchiveError::Kind::unsafeEntry},
+        {"same path twice", {{"a.txt", "1"}, {"./a.txt", "2"}}, ArchiveError::Kind::unsafeEntry},
+        {"file and folder at one path", {{"a", "1"}, {"a/b", "2"}}, ArchiveError::Kind::unsafeEntry},
+        {"wrong CRC after a good entry", {{"ok.txt", good}, {"bad.txt", "corrupted", 0100644, 0x12345678u}},
+            ArchiveError::Kind::checksumMismatch},
+        {"huge declared size",
+            {{"ok.txt", good}, {"h1", "x", 0100644, std::nullopt, nearly4GiB},
+                {"h2", "x", 0100644, std::nullopt, nearly4GiB}, {"h3", "x", 0100644, std::nullopt, nearly4GiB},
+                {"h4", "x", 0100644, std::nullopt, nearly4GiB}, {"h5", "x", 0100644, std::nullopt, nearly4GiB}},
+            ArchiveError::Kind::limitExceeded},
     };
 
     for (const Case &c : cases) {
@@ -431,7 +429,7 @@ TEST_F(ArchiveServiceTest, HostileArchivesAreRefusedAndLeaveNothing)
         EXPECT_TRUE(namesIn(outside).isEmpty()) << c.label;
         EXPECT_FALSE(QFileInfo::exists(workspace.path(QStringLiteral("x")))) << c.label;
         EXPECT_EQ(namesIn(workspace.path()),
-            (QStringList { QStringLiteral("exports"), QStringLiteral("hostile.zip"), QStringLiteral("outside") }))
+            (QStringList {QStringLiteral("exports"), QStringLiteral("hostile.zip"), QStringLiteral("outside")}))
             << c.label;
     }
 }
@@ -439,16 +437,16 @@ TEST_F(ArchiveServiceTest, HostileArchivesAreRefusedAndLeaveNothing)
 TEST_F(ArchiveServiceTest, DamagedAndForeignFilesAreReportedAsDamaged)
 {
     writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), randomBytes(5000));
-    const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, QStringLiteral("cut"));
+    const QString archive = service.zip({workspace.path(QStringLiteral("in/a.txt"))}, QStringLiteral("cut"));
     const QByteArray whole = readArchiveFile(archive);
 
     const QList<std::pair<const char *, QByteArray>> cases {
-        { "not an archive", randomBytes(4096) },
-        { "truncated archive", whole.left(whole.size() / 2) },
-        { "empty file", QByteArray() },
-        { "size 0xFFFFFFFF without a ZIP64 field", craftZip({ { "x", "x", 0100644, std::nullopt, 0xFFFFFFFFu } }) },
-        { "4 GiB - 1 declared after a good entry",
-            craftZip({ { "ok.txt", "good" }, { "x", "x", 0100644, std::nullopt, 0xFFFFFFFFu } }) },
+        {"not an archive", randomBytes(4096)},
+        {"truncated archive", whole.left(whole.size() / 2)},
+        {"empty file", QByteArray()},
+        {"size 0xFFFFFFFF without a ZIP64 field", craftZip({{"x", "x", 0100644, std::nullopt, 0xFFFFFFFFu}})},
+        {"4 GiB - 1 declared after a good entry",
+            craftZip({{"ok.txt", "good"}, {"x", "x", 0100644, std::nullopt, 0xFFFFFFFFu}})},
     };
     for (const auto &[label, bytes] : cases) {
         const QString path = workspace.path(QStringLiteral("broken.zip"));
@@ -460,7 +458,7 @@ TEST_F(ArchiveServiceTest, DamagedAndForeignFilesAreReportedAsDamaged)
         } catch (const ArchiveError &error) {
             EXPECT_EQ(error.kind(), ArchiveError::Kind::damaged) << label << ": " << error.what();
         }
-        EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() }) << label;
+        EXPECT_EQ(namesIn(exportFolder), QStringList {QFileInfo(archive).fileName()}) << label;
     }
 }
 
@@ -468,11 +466,13 @@ TEST_F(ArchiveServiceTest, ExtractionMasksModeBits)
 {
     const QString archive = workspace.path(QStringLiteral("modes.zip"));
     writeArchiveFile(archive,
-        craftZip({ { "setuid", "x", 0106777 }, { "plain", "y", 0100640 }, { "sticky/", {}, 0041777 },
-            { "readonly", "z", 0100400 }, { "dos.txt", "d", 0 } }));
+        craftZip({{"setuid", "x", 0106777}, {"plain", "y", 0100640}, {"sticky/", {}, 0041777},
+            {"readonly", "z", 0100400}, {"dos.txt", "d", 0}}));
     const QString folder = service.extract(archive);
     const auto modeOf = [&](const char *name) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         EXPECT_EQ(::lstat(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(name)).constData(), &info), 0);
         return info.st_mode & 07777;
     };
@@ -494,28 +494,28 @@ TEST_F(ArchiveServiceTest, ArchivesFromInfoZipAreExtracted)
     writeArchiveFile(source + QStringLiteral("/nested/data.bin"), data);
 
     // Deflated, stored, with data descriptors, with Zip64 records.
-    const QList<QStringList> variants { {}, { QStringLiteral("-0") }, { QStringLiteral("-fd") },
-        { QStringLiteral("-fz") } };
+    const QList<QStringList> variants {{}, {QStringLiteral("-0")}, {QStringLiteral("-fd")}, {QStringLiteral("-fz")}};
     for (const QStringList &variant : variants) {
         const QString archive = workspace.path(QStringLiteral("infozip.zip"));
         QFile::remove(archive);
         const ProcessResult made = run(QStringLiteral("zip"),
-            QStringList { QStringLiteral("-r"), QStringLiteral("-q") } + variant
-                + QStringList { archive, QStringLiteral(".") },
+            QStringList {QStringLiteral("-r"), QStringLiteral("-q")} + variant
+                + QStringList {archive, QStringLiteral(".")},
             source);
         ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
 
         const QString folder = service.extract(archive);
         EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/text.txt")), text) << variant.join(u' ').toStdString();
-        EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/nested/data.bin")), data) << variant.join(u' ').toStdString();
+        EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/nested/data.bin")), data)
+            << variant.join(u' ').toStdString();
     }
 }
 
 TEST_F(ArchiveServiceTest, ErrorKindsHaveTranslatedTexts)
 {
     using Kind = ArchiveError::Kind;
-    for (Kind kind : { Kind::damaged, Kind::checksumMismatch, Kind::unsafeEntry, Kind::limitExceeded,
-             Kind::unsupportedEntry, Kind::ioFailure }) {
+    for (Kind kind : {Kind::damaged, Kind::checksumMismatch, Kind::unsafeEntry, Kind::limitExceeded,
+             Kind::unsupportedEntry, Kind::ioFailure}) {
         const ArchiveError error(kind);
         EXPECT_TRUE(error.localizationKey().startsWith(QStringLiteral("archive.error."))) << error.what();
         EXPECT_NE(error.localizedDescription(), error.localizationKey()) << error.what();
@@ -536,11 +536,11 @@ TEST(ZipReader, NeverFollowsALinkAlreadyInTheDestination)
     ASSERT_TRUE(QFile::link(outside, destination + QStringLiteral("/sub")));
 
     const QString fileArchive = workspace.path(QStringLiteral("file.zip"));
-    writeArchiveFile(fileArchive, craftZip({ { "new.txt", "new" }, { "a.txt", "overwritten" } }));
+    writeArchiveFile(fileArchive, craftZip({{"new.txt", "new"}, {"a.txt", "overwritten"}}));
     const QString folderArchive = workspace.path(QStringLiteral("folder.zip"));
-    writeArchiveFile(folderArchive, craftZip({ { "sub/planted.txt", "planted" } }));
+    writeArchiveFile(folderArchive, craftZip({{"sub/planted.txt", "planted"}}));
 
-    for (const QString &archive : { fileArchive, folderArchive }) {
+    for (const QString &archive : {fileArchive, folderArchive}) {
         try {
             ZipReader(archive).extractTo(destination);
             ADD_FAILURE() << archive.toStdString() << " was extracted";
@@ -548,9 +548,9 @@ TEST(ZipReader, NeverFollowsALinkAlreadyInTheDestination)
             EXPECT_EQ(error.kind(), ZipError::Kind::unsafeEntry) << error.what();
         }
         EXPECT_EQ(readArchiveFile(outside + QStringLiteral("/victim.txt")), QByteArray("original"));
-        EXPECT_EQ(namesIn(outside), QStringList { QStringLiteral("victim.txt") });
+        EXPECT_EQ(namesIn(outside), QStringList {QStringLiteral("victim.txt")});
         // What was there stays; what the failed extraction wrote is gone.
-        EXPECT_EQ(namesIn(destination), (QStringList { QStringLiteral("a.txt"), QStringLiteral("sub") }));
+        EXPECT_EQ(namesIn(destination), (QStringList {QStringLiteral("a.txt"), QStringLiteral("sub")}));
     }
 }
 
@@ -558,7 +558,7 @@ TEST(ZipReader, LimitsAreCheckedBeforeAnythingIsWritten)
 {
     const Workspace workspace;
     const QString archive = workspace.path(QStringLiteral("three.zip"));
-    writeArchiveFile(archive, craftZip({ { "a", QByteArray(1000, 'a') }, { "b", QByteArray(1000, 'b') }, { "c", "c" } }));
+    writeArchiveFile(archive, craftZip({{"a", QByteArray(1000, 'a')}, {"b", QByteArray(1000, 'b')}, {"c", "c"}}));
     const QString destination = workspace.folder(QStringLiteral("dest"));
 
     struct Case
@@ -566,7 +566,7 @@ TEST(ZipReader, LimitsAreCheckedBeforeAnythingIsWritten)
         ZipExtractionLimits limits;
         bool refused;
     };
-    const QList<Case> cases { { { 2, 1 << 20 }, true }, { { 3, 2000 }, true }, { { 3, 2001 }, false } };
+    const QList<Case> cases {{{2, 1 << 20}, true}, {{3, 2000}, true}, {{3, 2001}, false}};
     for (const Case &c : cases) {
         bool refused = false;
         try {
@@ -599,7 +599,7 @@ TEST(ZipWriter, SkipsLinksAndSpecialFilesAndRefusesAnExistingArchive)
     EXPECT_EQ(result.byteCount, 2);
     EXPECT_EQ(result.skippedCount, 3);
     EXPECT_EQ(readerNames(archive),
-        (QStringList { QStringLiteral("a.txt"), QStringLiteral("sub/"), QStringLiteral("sub/b.txt") }));
+        (QStringList {QStringLiteral("a.txt"), QStringLiteral("sub/"), QStringLiteral("sub/b.txt")}));
     expectSystemUnzipAccepts(archive);
     expectAllStored(archive);
 
@@ -617,6 +617,6 @@ TEST(ZipWriter, SkipsLinksAndSpecialFilesAndRefusesAnExistingArchive)
     EXPECT_EQ(ZipWriter::zipFolderContents(empty, emptyArchive).fileCount, 0);
     EXPECT_TRUE(ZipReader(emptyArchive).entries().isEmpty());
     EXPECT_EQ(namesIn(workspace.path()),
-        (QStringList { QStringLiteral("empty"), QStringLiteral("empty.zip"), QStringLiteral("out.zip"),
-            QStringLiteral("outside"), QStringLiteral("src") }));
+        (QStringList {QStringLiteral("empty"), QStringLiteral("empty.zip"), QStringLiteral("out.zip"),
+            QStringLiteral("outside"), QStringLiteral("src")}));
 }

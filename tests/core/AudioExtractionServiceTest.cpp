@@ -62,12 +62,12 @@ TEST_F(AudioExtraction, WritesEachFormatWithTheSourcesSoundAndLength)
         QString codec;
     };
     for (const Case &given : {Case {AudioExportFormat::m4a, QStringLiteral("aac")},
-                              Case {AudioExportFormat::wav, QStringLiteral("pcm_s16le")}}) {
+             Case {AudioExportFormat::wav, QStringLiteral("pcm_s16le")}}) {
         SCOPED_TRACE(AudioExportFormats::rawValue(given.format).toStdString());
         const QString output = m_service.extractAudio(source, given.format);
         const QString extension = AudioExportFormats::fileExtension(given.format);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^clip-audio-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.")
-                                       + extension + QLatin1Char('$'))
+        EXPECT_TRUE(QRegularExpression(
+            QStringLiteral("^clip-audio-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.") + extension + QLatin1Char('$'))
                         .match(QFileInfo(output).fileName())
                         .hasMatch())
             << output.toStdString();
@@ -103,8 +103,8 @@ TEST_F(AudioExtraction, NamesKeepTheStemAndStayWithin255Bytes)
     // A stem of 300 bytes of three-byte characters and a four-byte one at the cut.
     const QString longStem = QString(99, QChar(0x97F3)) + QStringLiteral("😀😀");
     ASSERT_GE(longStem.toUtf8().size(), 300);
-    const QString name = AudioExtractionService::outputName(QStringLiteral("/x/") + longStem + QStringLiteral(".mov"),
-                                                            AudioExportFormat::m4a);
+    const QString name = AudioExtractionService::outputName(
+        QStringLiteral("/x/") + longStem + QStringLiteral(".mov"), AudioExportFormat::m4a);
     EXPECT_LE(name.toUtf8().size(), 255);
     EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name);
     EXPECT_FALSE(name.contains(QChar(QChar::ReplacementCharacter)));
@@ -134,7 +134,7 @@ TEST_F(AudioExtraction, FailuresLeaveNoFile)
         EXPECT_EQ(failureOf(quiet, format), ProcessingError::Kind::noAudioTrack);
         EXPECT_EQ(failureOf(text, format), ProcessingError::Kind::unreadableFile);
         EXPECT_EQ(failureOf(QDir(m_sources.path()).filePath(QStringLiteral("missing.mov")), format),
-                  ProcessingError::Kind::unreadableFile);
+            ProcessingError::Kind::unreadableFile);
     }
     EXPECT_TRUE(outputs().isEmpty());
 

@@ -21,40 +21,86 @@ const QSet<QString> &dataTexts()
         // and shows as "mac-tasks.cancelled".
         QStringLiteral("已取消"),
         // Beginnings of the file names of screenshots, matched against the library's files.
-        QStringLiteral("截屏"), QStringLiteral("截图"),
+        QStringLiteral("截屏"),
+        QStringLiteral("截图"),
         // A photo's quality recommendation as stored in its score's JSON.
         QStringLiteral("建议检查"),
         // Raw values of the tool categories: part of the stored sidebar destination ids.
-        QStringLiteral("文档处理"), QStringLiteral("图片工具"), QStringLiteral("相册整理"), QStringLiteral("文件工具"),
+        QStringLiteral("文档处理"),
+        QStringLiteral("图片工具"),
+        QStringLiteral("相册整理"),
+        QStringLiteral("文件工具"),
         QStringLiteral("健康记录"),
         // Raw values that name enumeration cases; their screens show title keys.
-        QStringLiteral("轻度"), QStringLiteral("标准"), QStringLiteral("强力"), // PDF compression levels
-        QStringLiteral("微信分享 (<10MB)"), QStringLiteral("邮件附件 (<5MB)"), QStringLiteral("高清留存 (画质优先)"), // PDF presets
-        QStringLiteral("适合传输"), QStringLiteral("高清平衡"), QStringLiteral("原图无损"), // images-to-PDF qualities
+        QStringLiteral("轻度"),
+        QStringLiteral("标准"),
+        QStringLiteral("强力"), // PDF compression levels
+        QStringLiteral("微信分享 (<10MB)"),
+        QStringLiteral("邮件附件 (<5MB)"),
+        QStringLiteral("高清留存 (画质优先)"), // PDF presets
+        QStringLiteral("适合传输"),
+        QStringLiteral("高清平衡"),
+        QStringLiteral("原图无损"), // images-to-PDF qualities
         QStringLiteral("原图尺寸"), // the images-to-PDF page size of the original image
-        QStringLiteral("还原"), QStringLiteral("清晰"), QStringLiteral("通透"), QStringLiteral("暖色"), // photo looks
-        QStringLiteral("冷色"), QStringLiteral("胶片"), QStringLiteral("日系"), QStringLiteral("鲜明"),
-        QStringLiteral("电影"), QStringLiteral("复古"), QStringLiteral("黑白"),
-        QStringLiteral("应用主程序"), QStringLiteral("支持库与本地数据"), QStringLiteral("缓存与临时数据库"), // leftover kinds
-        QStringLiteral("偏好设置与注册表"), QStringLiteral("窗口恢复状态"), QStringLiteral("沙盒隔离容器"),
+        QStringLiteral("还原"),
+        QStringLiteral("清晰"),
+        QStringLiteral("通透"),
+        QStringLiteral("暖色"), // photo looks
+        QStringLiteral("冷色"),
+        QStringLiteral("胶片"),
+        QStringLiteral("日系"),
+        QStringLiteral("鲜明"),
+        QStringLiteral("电影"),
+        QStringLiteral("复古"),
+        QStringLiteral("黑白"),
+        QStringLiteral("应用主程序"),
+        QStringLiteral("支持库与本地数据"),
+        QStringLiteral("缓存与临时数据库"), // leftover kinds
+        QStringLiteral("偏好设置与注册表"),
+        QStringLiteral("窗口恢复状态"),
+        QStringLiteral("沙盒隔离容器"),
         QStringLiteral("诊断与运行日志"),
         // Words read from photos by text recognition: receipt and parcel labels, ID cards,
         // the labels of blood-pressure monitors.
-        QStringLiteral("发票"), QStringLiteral("快递"), QStringLiteral("运单"), QStringLiteral("取件"),
-        QStringLiteral("身份证"), QStringLiteral("收据"), QStringLiteral("订单"),
-        QStringLiteral("高压"), QStringLiteral("最高"), QStringLiteral("低压"), QStringLiteral("最低"),
-        QStringLiteral("脉搏"), QStringLiteral("脈拍"),
+        QStringLiteral("发票"),
+        QStringLiteral("快递"),
+        QStringLiteral("运单"),
+        QStringLiteral("取件"),
+        QStringLiteral("身份证"),
+        QStringLiteral("收据"),
+        QStringLiteral("订单"),
+        QStringLiteral("高压"),
+        QStringLiteral("最高"),
+        QStringLiteral("低压"),
+        QStringLiteral("最低"),
+        QStringLiteral("脉搏"),
+        QStringLiteral("脈拍"),
         // Column headings of imported health CSV files.
-        QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("收缩"), QStringLiteral("舒张"),
-        QStringLiteral("心率"), QStringLiteral("时段"), QStringLiteral("血糖"), QStringLiteral("时机"),
-        QStringLiteral("体重"), QStringLiteral("备注"), QStringLiteral("单位"),
+        QStringLiteral("日期"),
+        QStringLiteral("时间"),
+        QStringLiteral("收缩"),
+        QStringLiteral("舒张"),
+        QStringLiteral("心率"),
+        QStringLiteral("时段"),
+        QStringLiteral("血糖"),
+        QStringLiteral("时机"),
+        QStringLiteral("体重"),
+        QStringLiteral("备注"),
+        QStringLiteral("单位"),
         // Process names the system monitor recognizes.
-        QStringLiteral("uu远程"), QStringLiteral("访达"), QStringLiteral("程序坞"), QStringLiteral("邮件"),
-        QStringLiteral("聚焦"), QStringLiteral("自动填充"),
+        QStringLiteral("uu远程"),
+        QStringLiteral("访达"),
+        QStringLiteral("程序坞"),
+        QStringLiteral("邮件"),
+        QStringLiteral("聚焦"),
+        QStringLiteral("自动填充"),
         // Object names (identifiers for tests and tools, never shown).
-        QStringLiteral("智能消除笔刷"), QStringLiteral("更换图片"), QStringLiteral("选择图片"),
+        QStringLiteral("智能消除笔刷"),
+        QStringLiteral("更换图片"),
+        QStringLiteral("选择图片"),
         // The language menu names each language in its own script, the same in every interface.
-        QStringLiteral("简体中文 (Simplified Chinese)"), QStringLiteral("繁體中文 (Traditional Chinese)"),
+        QStringLiteral("简体中文 (Simplified Chinese)"),
+        QStringLiteral("繁體中文 (Traditional Chinese)"),
         QStringLiteral("日本語 (Japanese)"),
     };
     return texts;
@@ -118,9 +164,10 @@ QList<Literal> stringLiterals(const QString &source)
             line += int(QStringView(source).mid(i, stop - i).count(QLatin1Char('\n')));
             i = stop;
         } else if (c == QLatin1Char('R') && i + 1 < n && source[i + 1] == QLatin1Char('"')
-                   && (i == 0 || !(source[i - 1].isLetterOrNumber() && source[i - 1] != QLatin1Char('u')
-                                   && source[i - 1] != QLatin1Char('U') && source[i - 1] != QLatin1Char('L')
-                                   && source[i - 1] != QLatin1Char('8')))) {
+            && (i == 0
+                || !(source[i - 1].isLetterOrNumber() && source[i - 1] != QLatin1Char('u')
+                    && source[i - 1] != QLatin1Char('U') && source[i - 1] != QLatin1Char('L')
+                    && source[i - 1] != QLatin1Char('8')))) {
             const qsizetype open = source.indexOf(QLatin1Char('('), i + 2);
             const QString close = QLatin1Char(')') + source.mid(i + 2, open - i - 2) + QLatin1Char('"');
             const qsizetype end = source.indexOf(close, open);
@@ -174,8 +221,9 @@ QStringList hanLiteralsOutsideTables(const QString &root)
 
 TEST(ChineseLiterals, TheScannerFindsLiteralsOutsideComments)
 {
-    const QString source = QStringLiteral("// \"注释\"\nauto a = QStringLiteral(\"第一\" \"行\");\n/* \"块\" */ auto b = u\"二\";\n"
-                                          "int n = 10'000; char q = '\"'; auto r = R\"x(原\"样)x\";\n");
+    const QString source
+        = QStringLiteral("// \"注释\"\nauto a = QStringLiteral(\"第一\" \"行\");\n/* \"块\" */ auto b = u\"二\";\n"
+                         "int n = 10'000; char q = '\"'; auto r = R\"x(原\"样)x\";\n");
     QStringList texts;
     QList<int> lines;
     for (const Literal &literal : stringLiterals(source)) {
@@ -203,7 +251,8 @@ TEST(ChineseLiterals, TablesOfLanguagesNotWrittenInHanHoldNoHan)
             continue;
         const QLocale locale(code);
         for (const QString &key : AppLocalization::tableKeys(code)) {
-            EXPECT_FALSE(hasHan(AppLocalization::string(key, locale))) << code.toStdString() << " " << key.toStdString();
+            EXPECT_FALSE(hasHan(AppLocalization::string(key, locale)))
+                << code.toStdString() << " " << key.toStdString();
             for (const QString &form : AppLocalization::pluralForms(code, key))
                 EXPECT_FALSE(hasHan(form)) << code.toStdString() << " " << key.toStdString();
         }

@@ -72,20 +72,24 @@ TEST_F(Staging, FolderIsStagedInPathOrderWithNumberedCopies)
     image(QStringLiteral("in/.hidden.png"));
     image(QStringLiteral("in/sub/c.PNG"));
     const auto session = stage({sources.filePath(QStringLiteral("in"))});
-    EXPECT_EQ(names(*session), (QStringList{QStringLiteral("001-a.jpg"), QStringLiteral("002-b.png"),
-                                            QStringLiteral("003-c.PNG")}));
+    EXPECT_EQ(names(*session),
+        (QStringList {QStringLiteral("001-a.jpg"), QStringLiteral("002-b.png"), QStringLiteral("003-c.PNG")}));
     EXPECT_EQ(session->skippedCount(), 1) << "notes.txt; the hidden file is not even counted";
     EXPECT_EQ(session->failedCount(), 0);
     EXPECT_FALSE(session->stoppedAtLimit());
     qint64 total = 0;
     for (const QString &copy : session->urls()) {
         total += QFileInfo(copy).size();
-        struct stat info {};
+        struct stat info
+        {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
     EXPECT_EQ(session->totalBytes(), total);
-    struct stat folder {};
+    struct stat folder
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(session->directory()).constData(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_TRUE(QFileInfo(session->directory()).fileName().startsWith(QStringLiteral("desktop-images-")));
@@ -97,9 +101,9 @@ TEST_F(Staging, DuplicatesLinksAndHiddenFilesGivenDirectly)
     const QString hidden = image(QStringLiteral(".secret.png"));
     const QString link = sources.filePath(QStringLiteral("link.png"));
     ASSERT_TRUE(QFile::link(a, link));
-    const auto session = stage({a, sources.filePath(QStringLiteral("in")), a, link, hidden,
-                                sources.filePath(QStringLiteral("missing.png"))});
-    EXPECT_EQ(names(*session), (QStringList{QStringLiteral("001-.secret.png"), QStringLiteral("002-a.png")}));
+    const auto session = stage(
+        {a, sources.filePath(QStringLiteral("in")), a, link, hidden, sources.filePath(QStringLiteral("missing.png"))});
+    EXPECT_EQ(names(*session), (QStringList {QStringLiteral("001-.secret.png"), QStringLiteral("002-a.png")}));
     EXPECT_EQ(session->skippedCount(), 3) << "a.png twice more and the link";
     EXPECT_EQ(session->failedCount(), 1) << "the missing file";
 }
@@ -109,14 +113,14 @@ TEST_F(Staging, PixelAndByteLimitsAtTheirBoundaries)
     const QString square = file(QStringLiteral("square.png"), pngHeaderClaiming(10000, 10000));
     const QString tall = file(QStringLiteral("tall.png"), pngHeaderClaiming(10000, 10001));
     const auto session = stage({square, tall});
-    EXPECT_EQ(names(*session), QStringList{QStringLiteral("001-square.png")});
+    EXPECT_EQ(names(*session), QStringList {QStringLiteral("001-square.png")});
     EXPECT_EQ(session->skippedCount(), 1);
     EXPECT_EQ(QDir(session->directory()).entryList(QDir::Files).size(), 1) << "the rejected copy is removed";
 
     const QString photo = image(QStringLiteral("photo.JPG"), "JPEG");
     Limits limits = generous();
     limits.maxFileBytes = QFileInfo(photo).size();
-    EXPECT_EQ(names(*stage({photo}, limits)), QStringList{QStringLiteral("001-photo.JPG")});
+    EXPECT_EQ(names(*stage({photo}, limits)), QStringList {QStringLiteral("001-photo.JPG")});
     limits.maxFileBytes -= 1;
     const auto tooBig = stage({photo}, limits);
     EXPECT_TRUE(tooBig->urls().isEmpty());
@@ -179,7 +183,9 @@ TEST(StagingRoot, IsPrivateToTheUser)
 {
     const auto root = ScratchSpace::userRoot();
     ASSERT_TRUE(root.has_value());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(QFile::encodeName(*root).constData(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);

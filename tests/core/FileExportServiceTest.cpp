@@ -27,14 +27,16 @@ TEST(FileExportService, EachTemporaryIsANewPrivateFolder)
     const FileExportService a = FileExportService::makeTemporary();
     const FileExportService b = FileExportService::makeTemporary();
     EXPECT_NE(a.directoryPath(), b.directoryPath());
-    static const QRegularExpression name(QStringLiteral(
-        "^OrvantaTests-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    static const QRegularExpression name(
+        QStringLiteral("^OrvantaTests-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     for (const auto &service : {a, b}) {
         const QFileInfo info(service.directoryPath());
         EXPECT_TRUE(info.isDir());
         EXPECT_TRUE(name.match(info.fileName()).hasMatch()) << info.fileName().toStdString();
         EXPECT_TRUE(service.directoryPath().startsWith(QDir::tempPath()));
-        struct stat st {};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(info.absolutePath()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u) << "scratch root must be private";
         QDir(service.directoryPath()).removeRecursively();

@@ -57,7 +57,7 @@ QColor colourAt(const QImage &image, Quadrant quadrant)
 
 void expectQuadrants(const QImage &image, const std::array<QColor, 4> &expected)
 {
-    for (const Quadrant quadrant : { topLeft, topRight, bottomLeft, bottomRight })
+    for (const Quadrant quadrant : {topLeft, topRight, bottomLeft, bottomRight})
         EXPECT_TRUE(near(colourAt(image, quadrant), expected[quadrant])) << "quadrant " << quadrant;
 }
 
@@ -110,14 +110,14 @@ struct OrientationCase
 };
 
 const OrientationCase orientationCases[] = {
-    { 1, QImageIOHandler::TransformationNone, false, { red, green, blue, yellow } },
-    { 2, QImageIOHandler::TransformationMirror, false, { green, red, yellow, blue } },
-    { 3, QImageIOHandler::TransformationRotate180, false, { yellow, blue, green, red } },
-    { 4, QImageIOHandler::TransformationFlip, false, { blue, yellow, red, green } },
-    { 5, QImageIOHandler::TransformationFlipAndRotate90, true, { red, blue, green, yellow } },
-    { 6, QImageIOHandler::TransformationRotate90, true, { blue, red, yellow, green } },
-    { 7, QImageIOHandler::TransformationMirrorAndRotate90, true, { yellow, green, blue, red } },
-    { 8, QImageIOHandler::TransformationRotate270, true, { green, yellow, red, blue } },
+    {1, QImageIOHandler::TransformationNone, false, {red, green, blue, yellow}},
+    {2, QImageIOHandler::TransformationMirror, false, {green, red, yellow, blue}},
+    {3, QImageIOHandler::TransformationRotate180, false, {yellow, blue, green, red}},
+    {4, QImageIOHandler::TransformationFlip, false, {blue, yellow, red, green}},
+    {5, QImageIOHandler::TransformationFlipAndRotate90, true, {red, blue, green, yellow}},
+    {6, QImageIOHandler::TransformationRotate90, true, {blue, red, yellow, green}},
+    {7, QImageIOHandler::TransformationMirrorAndRotate90, true, {yellow, green, blue, red}},
+    {8, QImageIOHandler::TransformationRotate270, true, {green, yellow, red, blue}},
 };
 
 } // namespace
@@ -179,7 +179,8 @@ TEST(ImageFileRenderer, ABatchDecodesIntoOnePicturesMemoryAndCarriesNothingOver)
     // Another size gets memory of its own; a failure leaves nothing behind.
     EXPECT_EQ(ImageFileRenderer::normalizedImage(small, pixels).size(), QSize(48, 32));
     EXPECT_EQ(image.size(), quadrants().size());
-    EXPECT_THROW(ImageFileRenderer::normalizedImage(dir.filePath(QStringLiteral("missing.jpg")), pixels), ProcessingError);
+    EXPECT_THROW(
+        ImageFileRenderer::normalizedImage(dir.filePath(QStringLiteral("missing.jpg")), pixels), ProcessingError);
     EXPECT_TRUE(pixels.isNull());
 }
 
@@ -190,7 +191,7 @@ TEST(ImageFileRenderer, TransparencyIsKept)
     ASSERT_TRUE(halfTransparent().save(png));
     const QString heic = writeHeic(dir.filePath(QStringLiteral("clear.heic")), halfTransparent());
 
-    for (const QString &path : { png, heic }) {
+    for (const QString &path : {png, heic}) {
         SCOPED_TRACE(path.toStdString());
         const QImage image = ImageFileRenderer::normalizedImage(path);
         ASSERT_EQ(image.size(), QSize(80, 48));
@@ -206,7 +207,7 @@ TEST(ImageFileRenderer, UnreadableFilesThrowWithTheirPath)
     QTemporaryDir dir;
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
     const QString fakePng = dir.filePath(QStringLiteral("fake.png"));
-    for (const QString &path : { text, fakePng }) {
+    for (const QString &path : {text, fakePng}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("just some words, no pixels\n");
@@ -220,7 +221,7 @@ TEST(ImageFileRenderer, UnreadableFilesThrowWithTheirPath)
         cut.write(whole.read(64));
     }
 
-    for (const QString &path : { text, fakePng, truncatedHeic, dir.filePath(QStringLiteral("missing.jpg")) }) {
+    for (const QString &path : {text, fakePng, truncatedHeic, dir.filePath(QStringLiteral("missing.jpg"))}) {
         SCOPED_TRACE(path.toStdString());
         try {
             ImageFileRenderer::normalizedImage(path);
@@ -251,7 +252,7 @@ TEST(HeifImageFormat, WritesAndReadsThroughQtWithSizeFromTheHeader)
     ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(decoded.size(), QSize(150, 100));
     EXPECT_FALSE(decoded.hasAlphaChannel());
-    expectQuadrants(decoded, { red, green, blue, yellow });
+    expectQuadrants(decoded, {red, green, blue, yellow});
 }
 
 TEST(HeifImageFormat, TheFilesOwnOrientationIsAppliedExactlyOnce)
@@ -316,13 +317,13 @@ TEST(HeifImageFormat, ContentDecidesWhateverTheName)
 {
     QTemporaryDir dir;
     const QImage source = quadrants();
-    for (const QString &name : { QStringLiteral("photo.jpg"), QStringLiteral("photo.png"), QStringLiteral("photo") }) {
+    for (const QString &name : {QStringLiteral("photo.jpg"), QStringLiteral("photo.png"), QStringLiteral("photo")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = writeHeic(dir.filePath(name), source);
         EXPECT_EQ(QImageReader(path).format(), QByteArray("heic"));
         const QImage image = ImageFileRenderer::normalizedImage(path);
         EXPECT_EQ(image.size(), source.size());
-        expectQuadrants(image, { red, green, blue, yellow });
+        expectQuadrants(image, {red, green, blue, yellow});
     }
     // A JPEG named .heic still reads as the JPEG it is.
     const QString misnamedJpeg = dir.filePath(QStringLiteral("really-a-jpeg.heic"));
@@ -337,11 +338,11 @@ TEST(ImageFileRenderer, MetadataLosesEveryOrientationAndKeepsTheRest)
     std::optional<ImageMetadata> tagged = ImageMetadata::read(path);
     ASSERT_TRUE(tagged.has_value());
     const std::pair<QString, QString> kept[] = {
-        { QStringLiteral("Exif.Image.Make"), QStringLiteral("Orvanta Optics") },
-        { QStringLiteral("Exif.Image.Model"), QStringLiteral("Test Body 1") },
-        { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2023:04:05 06:07:08") },
-        { QStringLiteral("Xmp.xmp.Rating"), QStringLiteral("4") },
-        { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Lisbon") },
+        {QStringLiteral("Exif.Image.Make"), QStringLiteral("Orvanta Optics")},
+        {QStringLiteral("Exif.Image.Model"), QStringLiteral("Test Body 1")},
+        {QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2023:04:05 06:07:08")},
+        {QStringLiteral("Xmp.xmp.Rating"), QStringLiteral("4")},
+        {QStringLiteral("Iptc.Application2.City"), QStringLiteral("Lisbon")},
     };
     for (const auto &[key, value] : kept)
         ASSERT_TRUE(tagged->setValue(key, value)) << key.toStdString();
@@ -373,7 +374,7 @@ TEST(ImageFileRenderer, MetadataLosesEveryOrientationAndKeepsTheRest)
     EXPECT_EQ(entries(*ImageMetadata::read(output)), entries(*metadata));
     const QImage reread = ImageFileRenderer::normalizedImage(output);
     EXPECT_EQ(reread.size(), upright.size());
-    expectQuadrants(reread, { blue, red, yellow, green });
+    expectQuadrants(reread, {blue, red, yellow, green});
 }
 
 TEST(ImageFileRenderer, MetadataOfFilesWithoutAny)
@@ -382,7 +383,7 @@ TEST(ImageFileRenderer, MetadataOfFilesWithoutAny)
     const QString png = dir.filePath(QStringLiteral("plain.png"));
     ASSERT_TRUE(quadrants().save(png));
     const QString heic = writeHeic(dir.filePath(QStringLiteral("plain.heic")), quadrants());
-    for (const QString &path : { png, heic }) {
+    for (const QString &path : {png, heic}) {
         SCOPED_TRACE(path.toStdString());
         const std::optional<ImageMetadata> metadata = ImageFileRenderer::metadataWithoutOrientation(path);
         ASSERT_TRUE(metadata.has_value());
@@ -393,7 +394,7 @@ TEST(ImageFileRenderer, MetadataOfFilesWithoutAny)
 TEST(ImageMetadata, WritesOntoEachWritableKindAndLeavesThePixelsAlone)
 {
     QTemporaryDir dir;
-    for (const char *format : { "jpg", "png", "tif", "webp" }) {
+    for (const char *format : {"jpg", "png", "tif", "webp"}) {
         SCOPED_TRACE(format);
         const QString path = dir.filePath(QStringLiteral("picture.") + QLatin1String(format));
         ASSERT_TRUE(quadrants().save(path, format));

@@ -23,16 +23,16 @@ const QSet<QString> &untranslatedKeys()
 {
     static const QSet<QString> keys {
         QStringLiteral("Tandrel"), // the product's name
-        QStringLiteral("%lld"), // a bare number (a count badge)
-        QStringLiteral("(%lld)"), // a number in parentheses; without an entry it reads as that
+        QStringLiteral("%lld"),    // a bare number (a count badge)
+        QStringLiteral("(%lld)"),  // a number in parentheses; without an entry it reads as that
     };
     return keys;
 }
 
 struct SourceKeys
 {
-    QSet<QString> looked; // literals handed to a lookup (the portrait studio's texts included)
-    QSet<QString> counted; // literals handed to the plural lookup
+    QSet<QString> looked;   // literals handed to a lookup (the portrait studio's texts included)
+    QSet<QString> counted;  // literals handed to the plural lookup
     QSet<QString> literals; // every string literal, for keys passed on before the lookup
 };
 
@@ -45,8 +45,8 @@ const SourceKeys &keysInSources()
         SourceKeys found;
         const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
         EXPECT_FALSE(root.isEmpty()) << "ORVANTA_SOURCE_DIR names the checkout";
-        QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+            QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             if (!file.open(QIODevice::ReadOnly))
@@ -92,7 +92,8 @@ QSet<QString> keysFromData()
         keys << ToolCategories::titleKey(category) << ToolCategories::subtitleKey(category);
     for (AppInterfaceTextSize size : AppInterfaceTextSizes::allCases())
         keys << AppInterfaceTextSizes::titleKey(size);
-    for (int kind = int(ProcessingError::Kind::unreadableFile); kind <= int(ProcessingError::Kind::unableToWrite); ++kind)
+    for (int kind = int(ProcessingError::Kind::unreadableFile); kind <= int(ProcessingError::Kind::unableToWrite);
+         ++kind)
         keys << ProcessingError(ProcessingError::Kind(kind)).localizationKey();
     for (ImagePDFQuality quality : ImagePDFQualities::allCases())
         keys << ImagePDFQualities::titleKey(quality) << ImagePDFQualities::hintKey(quality);
@@ -145,7 +146,8 @@ TEST(LocalizationCoverage, EveryTableHoldsEveryKeyInUse)
                 missing << key;
         }
         missing.sort();
-        EXPECT_TRUE(missing.isEmpty()) << code.toStdString() << " lacks " << missing.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << code.toStdString() << " lacks "
+                                       << missing.join(QStringLiteral(", ")).toStdString();
     }
 }
 
@@ -164,11 +166,14 @@ TEST(LocalizationCoverage, CountedTextsHaveEveryPluralFormOfTheirLanguage)
                 needed << AppLocalization::pluralCategoryName(category);
             const QHash<QString, QString> forms = AppLocalization::pluralForms(code, key);
             for (const QString &name : needed)
-                EXPECT_TRUE(forms.contains(name)) << code.toStdString() << " " << key.toStdString() << " lacks " << name.toStdString();
+                EXPECT_TRUE(forms.contains(name))
+                    << code.toStdString() << " " << key.toStdString() << " lacks " << name.toStdString();
             for (auto form = forms.cbegin(); form != forms.cend(); ++form) {
                 EXPECT_TRUE(needed.contains(form.key()))
-                    << code.toStdString() << " " << key.toStdString() << " has a form its language never uses: " << form.key().toStdString();
-                EXPECT_EQ(placeholders(form.value()), expected) << code.toStdString() << " " << key.toStdString() << "." << form.key().toStdString();
+                    << code.toStdString() << " " << key.toStdString()
+                    << " has a form its language never uses: " << form.key().toStdString();
+                EXPECT_EQ(placeholders(form.value()), expected)
+                    << code.toStdString() << " " << key.toStdString() << "." << form.key().toStdString();
             }
         }
     }
@@ -182,7 +187,8 @@ TEST(LocalizationCoverage, EveryTableExistsAndMatchesEnglishKeysAndPlaceholders)
         const QStringList keys = AppLocalization::tableKeys(code);
         EXPECT_FALSE(keys.isEmpty()) << "no table for " << code.toStdString();
         for (const QString &key : keys) {
-            EXPECT_TRUE(english.contains(key)) << code.toStdString() << " has a key English lacks: " << key.toStdString();
+            EXPECT_TRUE(english.contains(key))
+                << code.toStdString() << " has a key English lacks: " << key.toStdString();
             const QString text = AppLocalization::string(key, locale);
             const QString englishText = AppLocalization::string(key, QLocale(QStringLiteral("en_US")));
             EXPECT_EQ(placeholders(text), placeholders(englishText)) << code.toStdString() << " " << key.toStdString();

@@ -43,7 +43,7 @@ TEST(MacFileImportInbox, HandOversInQuickSuccessionArriveAsOneDeliveryOlderFirst
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(received.deliveries.size(), 1);
     EXPECT_EQ(received.deliveries.first(),
-              (QStringList{QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf"), QStringLiteral("/a.pdf")}));
+        (QStringList {QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf"), QStringLiteral("/a.pdf")}));
 }
 
 TEST(MacFileImportInbox, OnlyOneScreenTakesTheFilesAndALateScreenTakesThemOnAppear)
@@ -68,7 +68,7 @@ TEST(MacFileImportInbox, OnlyOneScreenTakesTheFilesAndALateScreenTakesThemOnAppe
     EXPECT_TRUE(inbox.isReady(QStringLiteral("file-hash")));
     EXPECT_TRUE(late.deliveries.isEmpty());
     hidden.setActive(true);
-    EXPECT_EQ(late.deliveries, QList<QStringList>{QStringList{QStringLiteral("/y.bin")}});
+    EXPECT_EQ(late.deliveries, QList<QStringList> {QStringList {QStringLiteral("/y.bin")}});
     EXPECT_FALSE(inbox.isReady(QStringLiteral("file-hash")));
 }
 
@@ -120,7 +120,8 @@ TEST(MacSecurityScopedAccess, EachHolderStartsAndStopsOnceAndAFailedStartStopsNo
         {
             MacSecurityScopedAccess two(QStringLiteral("/f"), start(true), stop);
         }
-        EXPECT_EQ(log, (QStringList{QStringLiteral("start /f"), QStringLiteral("start /f"), QStringLiteral("stop /f")}));
+        EXPECT_EQ(
+            log, (QStringList {QStringLiteral("start /f"), QStringLiteral("start /f"), QStringLiteral("stop /f")}));
         MacSecurityScopedAccess refused(QStringLiteral("/g"), start(false), stop);
         EXPECT_FALSE(refused.acquired());
     }

@@ -45,11 +45,12 @@ TEST(Reveal, AnOpenerThatFailsOrIsMissingIsReported)
     };
     // xdg-open with no handler prints to standard error and exits with 3; gio's failure gives 4.
     for (const Case &c : {Case {"no handler", 3, true, DesktopReveal::Method::openedFolder},
-                          Case {"handler failed", 4, true, DesktopReveal::Method::openedFolder},
-                          Case {"no opener", 0, false, DesktopReveal::Method::failed}}) {
+             Case {"handler failed", 4, true, DesktopReveal::Method::openedFolder},
+             Case {"no opener", 0, false, DesktopReveal::Method::failed}}) {
         const FakeOpener opener(c.status, "xdg-open: no method available for opening", c.present);
         QStringList failed;
-        EXPECT_EQ(DesktopReveal::reveal(file, [&failed](const QString &folder) { failed << folder; }), c.method) << c.what;
+        EXPECT_EQ(DesktopReveal::reveal(file, [&failed](const QString &folder) { failed << folder; }), c.method)
+            << c.what;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, TestEnvironment::eventWaitMs)) << c.what;
         EXPECT_EQ(failed, QStringList {dir.path()}) << c.what;
     }
@@ -58,7 +59,7 @@ TEST(Reveal, AnOpenerThatFailsOrIsMissingIsReported)
     QStringList posted;
     QObject context;
     NotificationCenter::defaultCenter().observe(DesktopReveal::revealFailedNotification, &context,
-                                                [&posted](const QVariant &folder) { posted << folder.toString(); });
+        [&posted](const QVariant &folder) { posted << folder.toString(); });
     MacFinderHelper::revealInFinder(file);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(posted, QStringList {dir.path()});

@@ -14,7 +14,8 @@ TEST(MacShellRunner, ExitStatusAndBothStreams)
     EXPECT_TRUE(exit3.output.isEmpty());
     EXPECT_TRUE(exit3.errorOutput.isEmpty());
 
-    const Result both = MacShellRunner::runShellScript(QStringLiteral("echo out; echo err >&2; printf 'é'"), 10).result();
+    const Result both
+        = MacShellRunner::runShellScript(QStringLiteral("echo out; echo err >&2; printf 'é'"), 10).result();
     EXPECT_TRUE(both.succeeded);
     EXPECT_EQ(both.exitCode, 0);
     EXPECT_EQ(both.output, QStringLiteral("out\né"));
@@ -25,9 +26,7 @@ TEST(MacShellRunner, ArgumentsArePassedAsIsWithoutAShell)
 {
     const QString tricky = QStringLiteral("$(touch /nonexistent) 'quoted' ; rm -rf x");
     const Result result = MacShellRunner::run(QStringLiteral("/bin/bash"),
-                                              {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\""),
-                                               QStringLiteral("bash"), tricky},
-                                              10)
+        {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\""), QStringLiteral("bash"), tricky}, 10)
                               .result();
     EXPECT_TRUE(result.succeeded);
     EXPECT_EQ(result.output, tricky);
@@ -59,7 +58,8 @@ TEST(MacShellRunner, TimeoutKillsTheProgramAndFails)
 {
     QElapsedTimer timer;
     timer.start();
-    const Result result = MacShellRunner::runShellScript(QStringLiteral("echo started; sleep 30; echo never"), 0.5).result();
+    const Result result
+        = MacShellRunner::runShellScript(QStringLiteral("echo started; sleep 30; echo never"), 0.5).result();
     EXPECT_LT(timer.elapsed(), 20'000);
     EXPECT_FALSE(result.succeeded);
     EXPECT_NE(result.exitCode, 0);
@@ -80,9 +80,10 @@ TEST(MacShellRunner, ShellQuoteRoundTripsThroughBash)
     EXPECT_EQ(MacShellRunner::shellQuote(QString()), QStringLiteral("''"));
 
     for (const QString &text : {QStringLiteral("it's"), QStringLiteral("$(echo pwned)"), QStringLiteral("`id`; a && b"),
-                                QStringLiteral("''\"\\n$HOME"), QStringLiteral("中文 with spaces")}) {
-        const Result result =
-            MacShellRunner::runShellScript(QStringLiteral("printf %s ") + MacShellRunner::shellQuote(text), 10).result();
+             QStringLiteral("''\"\\n$HOME"), QStringLiteral("中文 with spaces")}) {
+        const Result result
+            = MacShellRunner::runShellScript(QStringLiteral("printf %s ") + MacShellRunner::shellQuote(text), 10)
+                  .result();
         EXPECT_TRUE(result.succeeded) << text.toStdString();
         EXPECT_EQ(result.output, text);
     }

@@ -52,7 +52,7 @@ public:
     QStringList runningApplicationProtectionNames() override { return {}; }
     void requestTermination() override { }
     void installUpdateFromDMG(const QUrl &archive, const QString &expectedBundleID, const QString &expectedSha256,
-                              UpdateCompletion completion) override
+        UpdateCompletion completion) override
     {
         calls.append({archive, expectedBundleID, expectedSha256, QFileInfo::exists(archive.toLocalFile())});
         QTimer::singleShot(0, [this, completion] { completion(success, failure); });
@@ -106,11 +106,14 @@ protected:
     {
         Settings &settings = Settings::standard();
         for (const QString &key : {AppLocalization::languageSettingKey, AppSite::downloadHostKey,
-                                   AppSite::updateManifestHostKey, MacUpdateCheckService::lastCheckKey})
+                 AppSite::updateManifestHostKey, MacUpdateCheckService::lastCheckKey})
             settings.remove(key);
     }
 
-    static QString updatesFolder() { return ScratchSpace::userRoot().value_or(QString()) + QStringLiteral("/PexilonUpdates"); }
+    static QString updatesFolder()
+    {
+        return ScratchSpace::userRoot().value_or(QString()) + QStringLiteral("/PexilonUpdates");
+    }
     static QStringList storedArchives() { return QDir(updatesFolder()).entryList(QDir::Files); }
 
     MacUpdateCheckService &service(bool trustTestCa = true, int downloadStallMs = 30'000)
@@ -125,17 +128,18 @@ protected:
         config.manifestTimeoutMs = 20'000;
         config.downloadStallMs = downloadStallMs;
         m_service = std::make_unique<MacUpdateCheckService>(config);
-        QObject::connect(m_service.get(), &MacUpdateCheckService::stateChanged,
-                         [this] { seen.append(m_service->state()); });
+        QObject::connect(
+            m_service.get(), &MacUpdateCheckService::stateChanged, [this] { seen.append(m_service->state()); });
         QObject::connect(m_service.get(), &MacUpdateCheckService::checkFinished, [this] { ++checks; });
         return *m_service;
     }
 
-    MacReleaseManifest manifest(const QString &version = QStringLiteral("0.2.0"),
-                                std::optional<QString> sha256 = std::nullopt) const
+    MacReleaseManifest manifest(
+        const QString &version = QStringLiteral("0.2.0"), std::optional<QString> sha256 = std::nullopt) const
     {
-        return {version, 7, server.url(archivePath).toString(), sha256 ? sha256 : std::optional<QString>(digestOf(archive)),
-                QStringLiteral("<b>notes</b> %@"), std::nullopt};
+        return {version, 7, server.url(archivePath).toString(),
+            sha256 ? sha256 : std::optional<QString>(digestOf(archive)), QStringLiteral("<b>notes</b> %@"),
+            std::nullopt};
     }
 
     void serveManifest(const QByteArray &json, int status = 200)
@@ -155,17 +159,24 @@ protected:
     }
 
     bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, TestEnvironment::eventWaitMs); }
-    bool waitForCheck(int count = 1) { return waitFor([&] { return checks >= count; }); }
+    bool waitForCheck(int count = 1)
+    {
+        return waitFor([&] { return checks >= count; });
+    }
     // Until the service rests, or the plug-in has taken the archive (then only the quit follows).
     bool waitForRest()
     {
         return waitFor([&] {
             const State &state = m_service->state();
-            return !state.isBusy() || (state.phase == Phase::installing && !plugIn.calls.isEmpty()
-                                       && state.text == QStringLiteral("更新已就绪，正在自动重启Tandrel…"));
+            return !state.isBusy()
+                || (state.phase == Phase::installing && !plugIn.calls.isEmpty()
+                    && state.text == QStringLiteral("更新已就绪，正在自动重启Tandrel…"));
         });
     }
-    double lastCheckAt() const { return Settings::standard().value(MacUpdateCheckService::lastCheckKey, 0.0).toDouble(); }
+    double lastCheckAt() const
+    {
+        return Settings::standard().value(MacUpdateCheckService::lastCheckKey, 0.0).toDouble();
+    }
 
     LoopbackTlsServer server;
     QByteArray archive = archiveBytes();
@@ -191,10 +202,10 @@ TEST(UpdateManifest, DecodesAsTheManifestFormatSays)
     const QString digest = QStringLiteral("ab");
     const QList<Case> cases = {
         {R"({"version":"1.2","build":3,"downloadURL":"https://d/x","sha256":"ab","releaseNotes":"n","publishedAt":"p","extra":1})",
-         true, digest, QStringLiteral("p")},
+            true, digest, QStringLiteral("p")},
         {R"({"version":"1.2","build":3,"downloadURL":"https://d/x","releaseNotes":"n"})", true, {}, {}},
         {R"({"version":"1.2","build":3,"downloadURL":"https://d/x","sha256":null,"releaseNotes":"n","publishedAt":null})",
-         true, {}, {}},
+            true, {}, {}},
         {R"({"version":"1.2","build":3,"downloadURL":"https://d/x","sha256":"ab"})", false, {}, {}},
         {R"({"version":"1.2","build":"3","downloadURL":"https://d/x","releaseNotes":"n"})", false, {}, {}},
         {R"({"version":"1.2","build":3.5,"downloadURL":"https://d/x","releaseNotes":"n"})", false, {}, {}},
@@ -215,7 +226,8 @@ TEST(UpdateManifest, DecodesAsTheManifestFormatSays)
         EXPECT_EQ(decoded->publishedAt, c.publishedAt);
         EXPECT_EQ(MacReleaseManifest::decode(decoded->encode()), decoded) << "encodes what it decodes";
     }
-    const MacReleaseManifest plain{QStringLiteral("1"), 2, QStringLiteral("u"), std::nullopt, QStringLiteral("\"n\""), std::nullopt};
+    const MacReleaseManifest plain {
+        QStringLiteral("1"), 2, QStringLiteral("u"), std::nullopt, QStringLiteral("\"n\""), std::nullopt};
     EXPECT_EQ(plain.encode(), QByteArray(R"({"version":"1","build":2,"downloadURL":"u","releaseNotes":"\"n\""})"));
 }
 
@@ -258,8 +270,14 @@ TEST(UpdateVersions, RunningVersionAndBuildFallBack)
     EXPECT_EQ(BuildInfo::versionString({}), QStringLiteral("1.0.0"));
     EXPECT_EQ(BuildInfo::versionString(QStringLiteral("0.1.0")), QStringLiteral("0.1.0"));
     const QList<std::pair<QString, qint64>> builds = {
-        {QStringLiteral("42"), 42}, {QStringLiteral("+7"), 7}, {QStringLiteral("-3"), -3}, {QString(), 0},
-        {QStringLiteral("12a"), 0}, {QStringLiteral(" 12"), 0}, {QStringLiteral("+"), 0}, {QStringLiteral("1.5"), 0},
+        {QStringLiteral("42"), 42},
+        {QStringLiteral("+7"), 7},
+        {QStringLiteral("-3"), -3},
+        {QString(), 0},
+        {QStringLiteral("12a"), 0},
+        {QStringLiteral(" 12"), 0},
+        {QStringLiteral("+"), 0},
+        {QStringLiteral("1.5"), 0},
     };
     for (const auto &[raw, number] : builds)
         EXPECT_EQ(BuildInfo::buildNumber(raw), number) << raw.toStdString();
@@ -339,13 +357,14 @@ TEST_F(UpdateService, AUserCheckEndsInOneStateForEachAnswer)
     };
     const QList<Case> cases = {
         {"newer", with(trusted), 200, Phase::available, {}, true},
-        {"not newer", manifest(QStringLiteral("0.0.9")).encode(), 200, Phase::upToDate, QStringLiteral("0.1.0 (5)"), true},
+        {"not newer", manifest(QStringLiteral("0.0.9")).encode(), 200, Phase::upToDate, QStringLiteral("0.1.0 (5)"),
+            true},
         {"plain http", with(QStringLiteral("http://127.0.0.1/update.zip")), 200, Phase::failed,
-         QStringLiteral("更新清单下载地址校验未通过，已拦截不安全链接。"), false},
+            QStringLiteral("更新清单下载地址校验未通过，已拦截不安全链接。"), false},
         {"another host", with(QStringLiteral("https://elsewhere.example/update.zip")), 200, Phase::failed,
-         QStringLiteral("更新清单下载地址校验未通过，已拦截不安全链接。"), false},
+            QStringLiteral("更新清单下载地址校验未通过，已拦截不安全链接。"), false},
         {"server error", with(trusted), 500, Phase::failed,
-         QStringLiteral("更新服务暂不可用，请稍后重试或前往官网查看最新版本。"), false},
+            QStringLiteral("更新服务暂不可用，请稍后重试或前往官网查看最新版本。"), false},
         {"garbage", "{not json", 200, Phase::failed, QStringLiteral("检查更新失败，请检查网络连接后重试。"), false},
     };
     for (const Case &c : cases) {
@@ -373,8 +392,8 @@ TEST_F(UpdateService, AnAutomaticCheckOnlyEverAnnounces)
 {
     // Nothing newer: the state stays as it was, the remembered release is dropped.
     MacUpdateCheckService &updates = service();
-    updates.setState(State{Phase::available, manifest(), 0, 0, 0, {}});
-    State failed{Phase::failed, {}, 0, 0, 0, QStringLiteral("earlier")};
+    updates.setState(State {Phase::available, manifest(), 0, 0, 0, {}});
+    State failed {Phase::failed, {}, 0, 0, 0, QStringLiteral("earlier")};
     updates.setState(failed);
     serveManifest(manifest(QStringLiteral("0.0.9")).encode());
     updates.checkForUpdatesIfDue();
@@ -442,18 +461,19 @@ TEST_F(UpdateService, TheArchiveIsVerifiedAndHandedToThePlugIn)
         seen.clear();
         MacUpdateCheckService &updates = service();
         updates.startInAppUpdate(manifest(QStringLiteral("0.2.0"), c.sha256));
-        ASSERT_TRUE(waitFor([&] { return updates.state().text == QStringLiteral("更新已就绪，正在自动重启Tandrel…"); }));
+        ASSERT_TRUE(
+            waitFor([&] { return updates.state().text == QStringLiteral("更新已就绪，正在自动重启Tandrel…"); }));
 
         QList<Phase> phases;
         for (const State &state : seen)
             if (phases.isEmpty() || phases.constLast() != state.phase)
                 phases.append(state.phase);
-        EXPECT_EQ(phases, (QList<Phase>{Phase::downloading, Phase::verifying, Phase::installing}));
+        EXPECT_EQ(phases, (QList<Phase> {Phase::downloading, Phase::verifying, Phase::installing}));
         QList<State> downloads;
         std::copy_if(seen.cbegin(), seen.cend(), std::back_inserter(downloads),
-                     [](const State &s) { return s.phase == Phase::downloading; });
+            [](const State &s) { return s.phase == Phase::downloading; });
         ASSERT_GE(downloads.size(), 2);
-        EXPECT_EQ(downloads.first(), (State{Phase::downloading, updates.state().manifest, 0.0, 0, 0, {}}));
+        EXPECT_EQ(downloads.first(), (State {Phase::downloading, updates.state().manifest, 0.0, 0, 0, {}}));
         // Without an announced size the total stays unknown until the transfer ends.
         for (const State &s : downloads.mid(1, downloads.size() - 2)) {
             EXPECT_EQ(s.totalBytes, c.chunked ? -1 : archive.size());
@@ -474,8 +494,8 @@ TEST_F(UpdateService, TheArchiveIsVerifiedAndHandedToThePlugIn)
         EXPECT_EQ(call.sha256, digest);
         const QString stored = call.archive.toLocalFile();
         EXPECT_EQ(QFileInfo(stored).absolutePath(), updatesFolder());
-        EXPECT_TRUE(QFileInfo(stored).fileName().contains(
-            QRegularExpression(QStringLiteral("^update-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.zip$"))));
+        EXPECT_TRUE(QFileInfo(stored).fileName().contains(QRegularExpression(
+            QStringLiteral("^update-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.zip$"))));
         EXPECT_EQ(modeOf(stored), mode_t(0600));
         EXPECT_EQ(modeOf(updatesFolder()), mode_t(0700));
         QFile file(stored);
@@ -525,7 +545,7 @@ TEST_F(UpdateService, DownloadFailuresSayWhatWentWrong)
     foreign.setHost(QStringLiteral("localhost"));
     toForeign.location = foreign.toEncoded();
     server.setRoute(QStringLiteral("/files/away.zip"), toForeign);
-    server.setRoute(QStringLiteral("/files/foreign.zip"), LoopbackTlsServer::Route{200, 10, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/files/foreign.zip"), LoopbackTlsServer::Route {200, 10, {}, false, {}, false});
 
     MacUpdateCheckService &updates = service();
     const auto run = [&](const QString &path) {
@@ -575,9 +595,10 @@ TEST_F(UpdateService, ThePlugInsAnswerIsShown)
     const QList<Case> cases = {
         {"no plug-in", false, std::nullopt, QStringLiteral("系统桌面桥接未加载，无法执行应用内更新。"), true},
         {"a failure with a detail", true,
-         HalvicorAPI::UpdateFailure{QStringLiteral("无法启动自动更新进程：%@"), QStringLiteral("%@ <b>x</b>")},
-         QStringLiteral("无法启动自动更新进程：%@ <b>x</b>"), true},
-        {"a failure without a text", true, HalvicorAPI::UpdateFailure{}, QStringLiteral("自动安装更新失败，请稍后重试。"), true},
+            HalvicorAPI::UpdateFailure {QStringLiteral("无法启动自动更新进程：%@"), QStringLiteral("%@ <b>x</b>")},
+            QStringLiteral("无法启动自动更新进程：%@ <b>x</b>"), true},
+        {"a failure without a text", true, HalvicorAPI::UpdateFailure {},
+            QStringLiteral("自动安装更新失败，请稍后重试。"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,7 +618,7 @@ TEST_F(UpdateService, ACancelledDownloadLeavesNothingAndAQuickRestartCompletes)
 {
     MacUpdateCheckService &updates = service();
     updates.cancelUpdateDownload();
-    EXPECT_EQ(updates.state(), State{});
+    EXPECT_EQ(updates.state(), State {});
 
     // The first answer stops halfway; the second is whole.
     LoopbackTlsServer::Route half;
@@ -612,7 +633,7 @@ TEST_F(UpdateService, ACancelledDownloadLeavesNothingAndAQuickRestartCompletes)
     ASSERT_TRUE(waitFor([&] { return updates.state().receivedBytes > 0; }));
     EXPECT_EQ(storedArchives().size(), 1);
     updates.cancelUpdateDownload();
-    EXPECT_EQ(updates.state(), (State{Phase::available, manifest(), 0, 0, 0, {}}));
+    EXPECT_EQ(updates.state(), (State {Phase::available, manifest(), 0, 0, 0, {}}));
     EXPECT_TRUE(storedArchives().isEmpty());
 
     updates.startInAppUpdate(manifest());
@@ -632,7 +653,8 @@ TEST_F(UpdateService, ADownloadThatStopsSendingEnds)
     MacUpdateCheckService &updates = service(true, 200);
     updates.startInAppUpdate(manifest());
     ASSERT_TRUE(waitFor([&] { return updates.state().phase == Phase::failed; }));
-    EXPECT_TRUE(updates.state().text.startsWith(QStringLiteral("下载更新包失败："))) << updates.state().text.toStdString();
+    EXPECT_TRUE(updates.state().text.startsWith(QStringLiteral("下载更新包失败：")))
+        << updates.state().text.toStdString();
     EXPECT_TRUE(storedArchives().isEmpty());
     EXPECT_EQ(updates.lastAvailableManifest(), std::optional<MacReleaseManifest>(manifest()));
 }

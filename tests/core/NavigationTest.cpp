@@ -29,13 +29,13 @@ TEST(MacSidebarDestination, RawStringsRoundTripAndUnknownTextsFallBack)
     for (const Case &c : cases)
         EXPECT_TRUE(MacSidebarDestination::fromRawString(c.stored) == c.expected) << c.stored.toStdString();
 
-    for (const MacSidebarDestination &d :
-         {MacSidebarDestination(Kind::homeDashboard), MacSidebarDestination(Kind::systemMonitor),
-          MacSidebarDestination(Kind::allTools), MacSidebarDestination::category(ToolCategory::documents),
-          MacSidebarDestination(Kind::recent), MacSidebarDestination(Kind::tasks), MacSidebarDestination(Kind::settings)})
+    for (const MacSidebarDestination &d : {MacSidebarDestination(Kind::homeDashboard),
+             MacSidebarDestination(Kind::systemMonitor), MacSidebarDestination(Kind::allTools),
+             MacSidebarDestination::category(ToolCategory::documents), MacSidebarDestination(Kind::recent),
+             MacSidebarDestination(Kind::tasks), MacSidebarDestination(Kind::settings)})
         EXPECT_TRUE(MacSidebarDestination::fromRawString(d.rawString()) == d) << d.rawString().toStdString();
     EXPECT_FALSE(MacSidebarDestination::category(ToolCategory::documents)
-                 == MacSidebarDestination::category(ToolCategory::conversion));
+        == MacSidebarDestination::category(ToolCategory::conversion));
 }
 
 TEST(ToolLinks, OwnSchemeAndSiteLinks)
@@ -64,9 +64,11 @@ TEST(ToolLinks, OwnSchemeAndSiteLinks)
     for (const Case &c : cases)
         EXPECT_EQ(CrossPlatformToolLink::toolID(QUrl(c.url)), c.expected) << c.url.toStdString();
 
-    EXPECT_FALSE(AppSite::isTrustedMacDownloadURL(QUrl(QStringLiteral("http://%1/x.dmg").arg(AppSite::downloadHost()))));
+    EXPECT_FALSE(
+        AppSite::isTrustedMacDownloadURL(QUrl(QStringLiteral("http://%1/x.dmg").arg(AppSite::downloadHost()))));
     EXPECT_TRUE(AppSite::isTrustedMacDownloadURL(QUrl(QStringLiteral("https://%1/x.dmg").arg(site))));
-    EXPECT_TRUE(AppSite::isTrustedMacDownloadURL(QUrl(QStringLiteral("HTTPS://%1/x.dmg").arg(AppSite::downloadHost()))));
+    EXPECT_TRUE(
+        AppSite::isTrustedMacDownloadURL(QUrl(QStringLiteral("HTTPS://%1/x.dmg").arg(AppSite::downloadHost()))));
     EXPECT_FALSE(AppSite::isTrustedMacDownloadURL(QUrl(QStringLiteral("x.dmg"))));
 
     // The hosts are settings, so a test can point them elsewhere.

@@ -24,8 +24,8 @@ using namespace PdfTestSupport;
 
 namespace {
 
-const QRegularExpression outputName(QStringLiteral(
-    "^compressed-pdf-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.pdf$"));
+const QRegularExpression outputName(
+    QStringLiteral("^compressed-pdf-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.pdf$"));
 
 // A page filled with a noisy JPEG, so that redrawing it makes the file smaller.
 RawPage photoPage(const QSizeF &size, quint32 seed, const QSize &pixels = QSize(500, 500))
@@ -61,7 +61,7 @@ protected:
         EXPECT_EQ(entriesIn(exportFolder()).filter(QStringLiteral(".part")), QStringList());
     }
 
-    QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/compress-inputs-XXXXXX") };
+    QTemporaryDir m_inputs {TestEnvironment::rootPath() + QStringLiteral("/compress-inputs-XXXXXX")};
     FileExportService m_exporter = FileExportService::makeTemporary();
 };
 
@@ -75,9 +75,9 @@ TEST(PDFCompressionLevelTest, LevelsCarryTheirScaleQualityAndTexts)
         double scale;
         double quality;
     } cases[] = {
-        { PDFCompressionLevel::light, u"轻度", "light", 0.95, 0.85 },
-        { PDFCompressionLevel::standard, u"标准", "standard", 0.75, 0.68 },
-        { PDFCompressionLevel::strong, u"强力", "strong", 0.55, 0.48 },
+        {PDFCompressionLevel::light, u"轻度", "light", 0.95, 0.85},
+        {PDFCompressionLevel::standard, u"标准", "standard", 0.75, 0.68},
+        {PDFCompressionLevel::strong, u"强力", "strong", 0.55, 0.48},
     };
     ASSERT_EQ(PDFCompressionLevels::allCases().size(), 3);
     for (qsizetype i = 0; i < 3; ++i) {
@@ -85,7 +85,8 @@ TEST(PDFCompressionLevelTest, LevelsCarryTheirScaleQualityAndTexts)
         EXPECT_EQ(PDFCompressionLevels::allCases()[i], c.level);
         EXPECT_EQ(PDFCompressionLevels::rawValue(c.level), QString::fromUtf16(c.raw));
         EXPECT_EQ(PDFCompressionLevels::fromRawValue(QString::fromUtf16(c.raw)), c.level);
-        EXPECT_EQ(PDFCompressionLevels::titleKey(c.level), QStringLiteral("pdf-compression.level.") + QLatin1String(c.key));
+        EXPECT_EQ(
+            PDFCompressionLevels::titleKey(c.level), QStringLiteral("pdf-compression.level.") + QLatin1String(c.key));
         EXPECT_EQ(PDFCompressionLevels::guidanceKey(c.level),
             QStringLiteral("pdf-compression.level.") + QLatin1String(c.key) + QStringLiteral("-hint"));
         EXPECT_NE(PDFCompressionLevels::title(c.level), PDFCompressionLevels::titleKey(c.level));
@@ -106,13 +107,13 @@ TEST(PDFCompressionPictureSizeTest, PicturesAreScaledWithOneScaleForBothSides)
         QSizeF picture;
         QSize pixels;
     } cases[] = {
-        { PDFCompressionLevel::standard, { 595, 842 }, { 446.25, 631.5 }, { 893, 1263 } },
+        {PDFCompressionLevel::standard, {595, 842}, {446.25, 631.5}, {893, 1263}},
         // Too long a side scales the whole page, so the picture keeps its proportions.
-        { PDFCompressionLevel::light, { 3000, 1000 }, { 1800, 600 }, { 3600, 1200 } },
-        { PDFCompressionLevel::standard, { 1860, 2631 }, { 1800 * 1860 / 2631.0, 1800 }, { 2545, 3600 } },
-        { PDFCompressionLevel::strong, { 0, 842 }, { 1, 463.1 }, { 2, 926 } },
-        { PDFCompressionLevel::strong, { 1, 1 }, { 1, 1 }, { 2, 2 } },
-        { PDFCompressionLevel::light, { 5000, 5000 }, { 1800, 1800 }, { 3600, 3600 } },
+        {PDFCompressionLevel::light, {3000, 1000}, {1800, 600}, {3600, 1200}},
+        {PDFCompressionLevel::standard, {1860, 2631}, {1800 * 1860 / 2631.0, 1800}, {2545, 3600}},
+        {PDFCompressionLevel::strong, {0, 842}, {1, 463.1}, {2, 926}},
+        {PDFCompressionLevel::strong, {1, 1}, {1, 1}, {2, 2}},
+        {PDFCompressionLevel::light, {5000, 5000}, {1800, 1800}, {3600, 3600}},
     };
     for (const auto &c : cases) {
         const PDFCompressionService service = PDFCompressionService::forLevel(exporter, c.level);
@@ -134,13 +135,13 @@ TEST(PDFCompressionPictureSizeTest, PagesOfImagesAreNeverDrawnFinerThanTheirImag
         QSize pixels;
     } cases[] = {
         // A 2480 x 3508 scan at 96 pixels per inch: drawn at its own pixels, not 2545 x 3600.
-        { { 1860, 2631 }, 2480 / 1860.0, { 2480, 3508 } },
+        {{1860, 2631}, 2480 / 1860.0, {2480, 3508}},
         // Images finer than the picture, or no bound: the picture's own size.
-        { { 1860, 2631 }, 2.0, { 2545, 3600 } },
-        { { 595, 842 }, 200 / 72.0, { 893, 1263 } },
-        { { 595, 842 }, 0, { 893, 1263 } },
+        {{1860, 2631}, 2.0, {2545, 3600}},
+        {{595, 842}, 200 / 72.0, {893, 1263}},
+        {{595, 842}, 0, {893, 1263}},
         // A coarse image on a small page.
-        { { 595, 842 }, 0.5, { 298, 421 } },
+        {{595, 842}, 0.5, {298, 421}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(service.drawnPixelSize(c.page, c.imagePixelsPerPoint), c.pixels) << c.page.width();
@@ -158,9 +159,9 @@ TEST_F(PDFCompressionServiceTest, PagesAreDrawnWithOneScaleAndNoFinerThanTheirOn
     {
         RawPage page;
         QSize pixels;
-    } cases[] = { { page, { 1000, 2167 } }, { captioned, { 1662, 3600 } } };
+    } cases[] = {{page, {1000, 2167}}, {captioned, {1662, 3600}}};
     for (const auto &c : cases) {
-        const QString path = input(QStringLiteral("tall.pdf"), simplePdf({ c.page }));
+        const QString path = input(QStringLiteral("tall.pdf"), simplePdf({c.page}));
         const PDFCompressionResult result = service().compress(path);
         ASSERT_LT(result.outputSize, result.originalSize);
         const QList<PdfPageImage> images = PdfDocument::open(result.outputPath).pageImages(0);
@@ -172,7 +173,7 @@ TEST_F(PDFCompressionServiceTest, PagesAreDrawnWithOneScaleAndNoFinerThanTheirOn
 TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
 {
     const QString path = input(QStringLiteral("one-jpeg.pdf"),
-        simplePdf({ imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95)) }));
+        simplePdf({imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95))}));
 
     const PDFCompressionResult result = service().compress(path);
     ASSERT_LT(result.outputSize, result.originalSize);
@@ -199,14 +200,14 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
         bool drawn;
     } cases[] = {
         // Quantized at least twice as coarsely as the level's quality (68 at standard, 48 at strong).
-        { "coarse and much lower quality", { pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 39)) },
-            PDFCompressionLevel::standard, false },
-        { "strong", { pageOf(jpegBytes(coarse, 20)) }, PDFCompressionLevel::strong, false },
-        { "quality near the level's", { pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 60)) },
-            PDFCompressionLevel::standard, true },
-        { "finer than the picture", { pageOf(jpegBytes(noisyPhoto(QSize(1654, 2339), 9), 20)) },
-            PDFCompressionLevel::strong, true },
-        { "more than its images", { padded }, PDFCompressionLevel::standard, true },
+        {"coarse and much lower quality", {pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 39))},
+            PDFCompressionLevel::standard, false},
+        {"strong", {pageOf(jpegBytes(coarse, 20))}, PDFCompressionLevel::strong, false},
+        {"quality near the level's", {pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 60))},
+            PDFCompressionLevel::standard, true},
+        {"finer than the picture", {pageOf(jpegBytes(noisyPhoto(QSize(1654, 2339), 9), 20))},
+            PDFCompressionLevel::strong, true},
+        {"more than its images", {padded}, PDFCompressionLevel::standard, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,8 +215,9 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
         const QString path = input(QStringLiteral("jpegs.pdf"), original);
         const qint64 drawnBefore = PdfPageRenderer::pagesRendered();
         QList<std::pair<int, int>> progress;
-        const PDFCompressionResult result
-            = service(c.level).compress(path, [&](int done, int count) { progress.append({ done, count }); });
+        const PDFCompressionResult result = service(c.level).compress(path, [&](int done, int count) {
+            progress.append({done, count});
+        });
         EXPECT_EQ(PdfPageRenderer::pagesRendered() - drawnBefore, c.drawn ? c.pages.size() : 0);
         expectValidOutput(result, int(c.pages.size()));
         EXPECT_EQ(progress.size(), c.pages.size());
@@ -248,8 +250,9 @@ TEST_F(PDFCompressionServiceTest, DrawingStopsOncePicturesReachTheInputsSize)
     const QString path = input(QStringLiteral("lines.pdf"), original);
     const qint64 drawnBefore = PdfPageRenderer::pagesRendered();
     QList<std::pair<int, int>> progress;
-    const PDFCompressionResult result
-        = service().compress(path, [&](int done, int count) { progress.append({ done, count }); });
+    const PDFCompressionResult result = service().compress(path, [&](int done, int count) {
+        progress.append({done, count});
+    });
 
     EXPECT_LT(PdfPageRenderer::pagesRendered() - drawnBefore, pageCount);
     expectValidOutput(result, pageCount);
@@ -270,10 +273,11 @@ TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)
     const QString path = input(QStringLiteral("scan.pdf"), simplePdf(pages));
 
     QList<std::pair<int, int>> progress;
-    const PDFCompressionResult result
-        = service().compress(path, [&](int done, int count) { progress.append({ done, count }); });
+    const PDFCompressionResult result = service().compress(path, [&](int done, int count) {
+        progress.append({done, count});
+    });
     expectValidOutput(result, 3);
-    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 1, 3 }, { 2, 3 }, { 3, 3 } }));
+    EXPECT_EQ(progress, (QList<std::pair<int, int>> {{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(result.originalSize, QFileInfo(path).size());
     EXPECT_LE(result.outputSize * 2, result.originalSize);
 
@@ -284,7 +288,7 @@ TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)
         EXPECT_EQ(output.page(i).rotation, 0);
         const QList<PdfPageImage> images = output.pageImages(i);
         ASSERT_EQ(images.size(), 1);
-        EXPECT_EQ(images[0].filters, QStringList { QStringLiteral("/DCTDecode") });
+        EXPECT_EQ(images[0].filters, QStringList {QStringLiteral("/DCTDecode")});
         EXPECT_EQ(QSize(images[0].width, images[0].height), QSize(893, 1263));
         EXPECT_FALSE(sourceJpegs.contains(images[0].encodedData));
         EXPECT_EQ(QImage::fromData(images[0].encodedData, "JPEG").size(), QSize(893, 1263));
@@ -293,7 +297,7 @@ TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)
 
 TEST_F(PDFCompressionServiceTest, EveryLevelKeepsPageCountAndPageSizes)
 {
-    const QList<QSizeF> sizes { { 595.276, 841.89 }, { 612, 792 }, { 300.5, 200.25 }, { 1190.5, 841.9 } };
+    const QList<QSizeF> sizes {{595.276, 841.89}, {612, 792}, {300.5, 200.25}, {1190.5, 841.9}};
     QList<RawPage> pages;
     // Scanned at about 160 dpi.
     const auto scan = [](const QSizeF &size, quint32 seed) { return photoPage(size, seed, (size * 2.2).toSize()); };
@@ -350,7 +354,7 @@ TEST_P(PDFCompressionRotationTest, RotatedPagesComeOutUpright)
     page.rotate = c.rotate;
     page.jpeg = jpegBytes(noisyPhoto(QSize(400, 400), 30), 95);
     page.content = "1 0 0 rg 0 0 200 100 re f 0 0 1 rg 0 300 200 100 re f q 200 0 0 200 0 100 cm /Im0 Do Q";
-    const QString path = input(QStringLiteral("rotated.pdf"), simplePdf({ page }));
+    const QString path = input(QStringLiteral("rotated.pdf"), simplePdf({page}));
 
     const PDFCompressionResult result = service(PDFCompressionLevel::light).compress(path);
     expectValidOutput(result, 1);
@@ -367,11 +371,11 @@ TEST_P(PDFCompressionRotationTest, RotatedPagesComeOutUpright)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuarterTurns, PDFCompressionRotationTest,
-    ::testing::Values(RotationCase { 0, { 0.1, 0.8, 0.8, 0.15 }, { 0.1, 0.05, 0.8, 0.15 } },
-        RotationCase { 90, { 0.05, 0.1, 0.15, 0.8 }, { 0.8, 0.1, 0.15, 0.8 } },
-        RotationCase { 180, { 0.1, 0.05, 0.8, 0.15 }, { 0.1, 0.8, 0.8, 0.15 } },
-        RotationCase { 270, { 0.8, 0.1, 0.15, 0.8 }, { 0.05, 0.1, 0.15, 0.8 } },
-        RotationCase { -90, { 0.8, 0.1, 0.15, 0.8 }, { 0.05, 0.1, 0.15, 0.8 } }));
+    ::testing::Values(RotationCase {0, {0.1, 0.8, 0.8, 0.15}, {0.1, 0.05, 0.8, 0.15}},
+        RotationCase {90, {0.05, 0.1, 0.15, 0.8}, {0.8, 0.1, 0.15, 0.8}},
+        RotationCase {180, {0.1, 0.05, 0.8, 0.15}, {0.1, 0.8, 0.8, 0.15}},
+        RotationCase {270, {0.8, 0.1, 0.15, 0.8}, {0.05, 0.1, 0.15, 0.8}},
+        RotationCase {-90, {0.8, 0.1, 0.15, 0.8}, {0.05, 0.1, 0.15, 0.8}}));
 
 TEST_F(PDFCompressionServiceTest, AnnotationsStayVisible)
 {
@@ -379,7 +383,7 @@ TEST_F(PDFCompressionServiceTest, AnnotationsStayVisible)
     // The photo covers the top half only; the annotation sits on white paper below.
     page.content = "q 595 0 0 421 0 421 cm /Im0 Do Q";
     page.redSquares << QRectF(100, 100, 200, 200);
-    const QString path = input(QStringLiteral("annotated.pdf"), simplePdf({ page }));
+    const QString path = input(QStringLiteral("annotated.pdf"), simplePdf({page}));
 
     const PDFCompressionResult result = service().compress(path);
     expectValidOutput(result, 1);
@@ -396,7 +400,7 @@ TEST_F(PDFCompressionServiceTest, FormFieldValuesStayVisible)
     // The photo covers the top half only; the field's value sits on white paper below.
     page.content = "q 595 0 0 421 0 421 cm /Im0 Do Q";
     page.textFields << std::pair(QRectF(60, 150, 480, 80), QByteArray("WWWWWWWW"));
-    const QString path = input(QStringLiteral("form.pdf"), simplePdf({ page }));
+    const QString path = input(QStringLiteral("form.pdf"), simplePdf({page}));
 
     const PDFCompressionResult result = service().compress(path);
     expectValidOutput(result, 1);
@@ -408,12 +412,12 @@ TEST_F(PDFCompressionServiceTest, FormFieldValuesStayVisible)
     EXPECT_LT(field.lightness(), 200) << field.name().toStdString();
     EXPECT_TRUE(near(averageColor(picture, 70.0 / 595, 1 - 330.0 / 842, 300.0 / 595, 60.0 / 842), Qt::white));
     // The work copy is gone with the run.
-    EXPECT_EQ(entriesIn(exportFolder()), QStringList { QFileInfo(result.outputPath).fileName() });
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList {QFileInfo(result.outputPath).fileName()});
 }
 
 TEST_F(PDFCompressionServiceTest, APasswordProtectedPDFSaysSoAndNamesThePasswordTool)
 {
-    const QString plain = input(QStringLiteral("plain.pdf"), simplePdf({ photoPage(QSizeF(595, 842), 8) }));
+    const QString plain = input(QStringLiteral("plain.pdf"), simplePdf({photoPage(QSizeF(595, 842), 8)}));
     PdfOutputFile locked(m_inputs.filePath(QStringLiteral("locked.pdf")));
     PdfEncryption::writeProtected(PdfDocument::open(plain), locked, QStringLiteral("secret"), QStringLiteral("owner"));
     locked.commit();
@@ -423,7 +427,8 @@ TEST_F(PDFCompressionServiceTest, APasswordProtectedPDFSaysSoAndNamesThePassword
         FAIL() << "a locked PDF was compressed";
     } catch (const ProcessingError &error) {
         EXPECT_EQ(error, ProcessingError::passwordProtectedPDF());
-        EXPECT_TRUE(error.errorDescription().contains(AppLocalization::string(QStringLiteral("tool.pdf-password.title"))));
+        EXPECT_TRUE(
+            error.errorDescription().contains(AppLocalization::string(QStringLiteral("tool.pdf-password.title"))));
     }
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
@@ -438,8 +443,8 @@ TEST_F(PDFCompressionServiceTest, PagesKeepTheirPhysicalSize)
         QSize pixels;
     };
     // A poster stated in units of ten points, and a page beyond the largest page side.
-    const QList<Case> cases { { QSizeF(238.4, 337), "/UserUnit 10", 10, QSize(500, 700) },
-        { QSizeF(20000, 10000), {}, 1, QSize(2400, 1200) }, { QSizeF(595, 842), {}, 1, QSize(500, 700) } };
+    const QList<Case> cases {{QSizeF(238.4, 337), "/UserUnit 10", 10, QSize(500, 700)},
+        {QSizeF(20000, 10000), {}, 1, QSize(2400, 1200)}, {QSizeF(595, 842), {}, 1, QSize(500, 700)}};
     QList<RawPage> pages;
     for (const Case &c : cases) {
         RawPage page = photoPage(c.size, 30 + quint32(pages.size()), c.pixels);
@@ -466,18 +471,19 @@ TEST_F(PDFCompressionServiceTest, AFileThatWouldGrowIsCopiedByteForByte)
 {
     RawPage text;
     text.content = "BT /F1 24 Tf 72 720 Td (Quarterly report) Tj ET BT /F1 12 Tf 72 690 Td (Page one of one) Tj ET";
-    const QByteArray original = simplePdf({ text, text });
+    const QByteArray original = simplePdf({text, text});
     const QString path = input(QStringLiteral("text.pdf"), original);
 
     for (const PDFCompressionLevel level : PDFCompressionLevels::allCases()) {
         QList<std::pair<int, int>> progress;
-        const PDFCompressionResult result
-            = service(level).compress(path, [&](int done, int count) { progress.append({ done, count }); });
+        const PDFCompressionResult result = service(level).compress(path, [&](int done, int count) {
+            progress.append({done, count});
+        });
         expectValidOutput(result, 2);
         EXPECT_EQ(readFile(result.outputPath), original);
         EXPECT_EQ(result.outputSize, result.originalSize);
         EXPECT_EQ(result.originalSize, original.size());
-        EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 1, 2 }, { 2, 2 } }));
+        EXPECT_EQ(progress, (QList<std::pair<int, int>> {{1, 2}, {2, 2}}));
     }
     EXPECT_EQ(entriesIn(exportFolder()).size(), 3);
 }
@@ -494,11 +500,11 @@ TEST_F(PDFCompressionServiceTest, WhatIsNoUsablePDFFailsAndLeavesNothing)
         const char *name;
         QByteArray data;
     } cases[] = {
-        { "text.pdf", "just some text" },
-        { "empty-file.pdf", {} },
-        { "zero-pages.pdf", empty.bytes(catalog) },
-        { "header-only.pdf", "%PDF-1.7\n%%EOF\n" },
-        { "photo.pdf", jpegBytes(noisyPhoto(QSize(32, 32), 1), 80) },
+        {"text.pdf", "just some text"},
+        {"empty-file.pdf", {}},
+        {"zero-pages.pdf", empty.bytes(catalog)},
+        {"header-only.pdf", "%PDF-1.7\n%%EOF\n"},
+        {"photo.pdf", jpegBytes(noisyPhoto(QSize(32, 32), 1), 80)},
     };
     for (const auto &c : cases) {
         const QString path = input(QString::fromLatin1(c.name), c.data);
@@ -523,7 +529,7 @@ TEST_F(PDFCompressionServiceTest, APageThatCannotBeDrawnFailsTheRun)
     // Page two of each file is listed but is no page dictionary: viewers count
     // it and cannot draw it. The run must not hand back a one-page "success".
     const QByteArray jpeg = jpegBytes(noisyPhoto(QSize(800, 800), 50), 95);
-    const QList<QByteArray> secondKids { "42", "null", "[0 0 595 842]" };
+    const QList<QByteArray> secondKids {"42", "null", "[0 0 595 842]"};
     for (const QByteArray &secondKid : secondKids) {
         RawPdf pdf;
         const int catalog = pdf.reserve();
@@ -538,8 +544,9 @@ TEST_F(PDFCompressionServiceTest, APageThatCannotBeDrawnFailsTheRun)
             + " 0 R >> >> /Contents " + QByteArray::number(content) + " 0 R >>");
         const int second = pdf.add(secondKid);
         pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
-        pdf.set(tree, "<< /Type /Pages /Kids [" + QByteArray::number(first) + " 0 R " + QByteArray::number(second)
-            + " 0 R] /Count 2 >>");
+        pdf.set(tree,
+            "<< /Type /Pages /Kids [" + QByteArray::number(first) + " 0 R " + QByteArray::number(second)
+                + " 0 R] /Count 2 >>");
         const QString path = input(QStringLiteral("broken.pdf"), pdf.bytes(catalog));
 
         int reported = 0;
@@ -557,7 +564,7 @@ TEST_F(PDFCompressionServiceTest, APageThatCannotBeDrawnFailsTheRun)
 TEST_F(PDFCompressionServiceTest, CancellingBetweenPagesLeavesNothing)
 {
     const QString path = input(QStringLiteral("three.pdf"),
-        simplePdf({ photoPage(QSizeF(595, 842), 1), photoPage(QSizeF(595, 842), 2), photoPage(QSizeF(595, 842), 3) }));
+        simplePdf({photoPage(QSizeF(595, 842), 1), photoPage(QSizeF(595, 842), 2), photoPage(QSizeF(595, 842), 3)}));
     CancellationToken token;
     QList<int> done;
     EXPECT_THROW(service().compress(
@@ -568,13 +575,13 @@ TEST_F(PDFCompressionServiceTest, CancellingBetweenPagesLeavesNothing)
                      },
                      token),
         CancellationError);
-    EXPECT_EQ(done, QList<int> { 1 });
+    EXPECT_EQ(done, QList<int> {1});
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 
 TEST_F(PDFCompressionServiceTest, TheInputIsNeverChanged)
 {
-    const QByteArray original = simplePdf({ photoPage(QSizeF(595, 842), 7) });
+    const QByteArray original = simplePdf({photoPage(QSizeF(595, 842), 7)});
     const QString path = input(QStringLiteral("keep.pdf"), original);
     const PDFCompressionResult result = service(PDFCompressionLevel::strong).compress(path);
     EXPECT_NE(result.outputPath, path);

@@ -54,31 +54,29 @@ TEST_P(PDFPageRangeParserTest, ParsesOrRefuses)
 using R = QList<PDFPageRange>;
 
 INSTANTIATE_TEST_SUITE_P(Accepted, PDFPageRangeParserTest,
-    ::testing::Values(ParseCase { u"3", 10, R { { 3, 3 } } }, ParseCase { u"1-3", 10, R { { 1, 3 } } },
-        ParseCase { u"3-3", 10, R { { 3, 3 } } }, ParseCase { u"1 - 3 , 5", 10, R { { 1, 3 }, { 5, 5 } } },
-        ParseCase { u"\t1\t-\n3\n,\r\n5 ", 10, R { { 1, 3 }, { 5, 5 } } },
-        ParseCase { u"\u30001-3\u3000", 10, R { { 1, 3 } } }, ParseCase { u"5,1-2", 10, R { { 5, 5 }, { 1, 2 } } },
-        ParseCase { u"1,1", 10, R { { 1, 1 }, { 1, 1 } } }, ParseCase { u"1-4,3-6", 10, R { { 1, 4 }, { 3, 6 } } },
-        ParseCase { u"+2", 10, R { { 2, 2 } } }, ParseCase { u"+2-+4", 10, R { { 2, 4 } } },
-        ParseCase { u"03", 10, R { { 3, 3 } } }, ParseCase { u"10", 10, R { { 10, 10 } } },
-        ParseCase { u"1-10", 10, R { { 1, 10 } } }, ParseCase { u"8-10,1-3", 10, R { { 8, 10 }, { 1, 3 } } },
-        ParseCase { u"1", 1, R { { 1, 1 } } }, ParseCase { u"0000000000000000000000007", 10, R { { 7, 7 } } }));
+    ::testing::Values(ParseCase {u"3", 10, R {{3, 3}}}, ParseCase {u"1-3", 10, R {{1, 3}}},
+        ParseCase {u"3-3", 10, R {{3, 3}}}, ParseCase {u"1 - 3 , 5", 10, R {{1, 3}, {5, 5}}},
+        ParseCase {u"\t1\t-\n3\n,\r\n5 ", 10, R {{1, 3}, {5, 5}}}, ParseCase {u"\u30001-3\u3000", 10, R {{1, 3}}},
+        ParseCase {u"5,1-2", 10, R {{5, 5}, {1, 2}}}, ParseCase {u"1,1", 10, R {{1, 1}, {1, 1}}},
+        ParseCase {u"1-4,3-6", 10, R {{1, 4}, {3, 6}}}, ParseCase {u"+2", 10, R {{2, 2}}},
+        ParseCase {u"+2-+4", 10, R {{2, 4}}}, ParseCase {u"03", 10, R {{3, 3}}}, ParseCase {u"10", 10, R {{10, 10}}},
+        ParseCase {u"1-10", 10, R {{1, 10}}}, ParseCase {u"8-10,1-3", 10, R {{8, 10}, {1, 3}}},
+        ParseCase {u"1", 1, R {{1, 1}}}, ParseCase {u"0000000000000000000000007", 10, R {{7, 7}}}));
 
 INSTANTIATE_TEST_SUITE_P(Refused, PDFPageRangeParserTest,
-    ::testing::Values(ParseCase { u"", 10, refused }, ParseCase { u"   ", 10, refused },
-        ParseCase { u"1,,2", 10, refused }, ParseCase { u"1,", 10, refused }, ParseCase { u",1", 10, refused },
-        ParseCase { u"0", 10, refused }, ParseCase { u"0-2", 10, refused }, ParseCase { u"11", 10, refused },
-        ParseCase { u"1-11", 10, refused }, ParseCase { u"5-3", 10, refused }, ParseCase { u"2-", 10, refused },
-        ParseCase { u"-2", 10, refused }, ParseCase { u"1-2-3", 10, refused }, ParseCase { u"1--3", 10, refused },
-        ParseCase { u"1 2", 10, refused }, ParseCase { u"1.5", 10, refused }, ParseCase { u"1.0", 10, refused },
-        ParseCase { u"abc", 10, refused }, ParseCase { u"1\u20133", 10, refused },
-        ParseCase { u"1\u20143", 10, refused }, ParseCase { u"1~3", 10, refused }, ParseCase { u"1..3", 10, refused },
-        ParseCase { u"1\uFF0C2", 10, refused }, ParseCase { u"1;2", 10, refused },
-        ParseCase { u"\uFF13", 10, refused }, ParseCase { u"\uFF11-\uFF13", 10, refused },
-        ParseCase { u"12345678901234567890", 10, refused }, ParseCase { u"99999999999999999999", 10, refused },
-        ParseCase { u"9223372036854775808", 10, refused }, ParseCase { u"9223372036854775807", 10, refused },
-        ParseCase { u"++2", 10, refused }, ParseCase { u"+", 10, refused }, ParseCase { u"-", 10, refused },
-        ParseCase { u"+-2", 10, refused }, ParseCase { u"\u0663", 10, refused }, ParseCase { u"1", 0, refused },
-        ParseCase { u"1-3", 0, refused }, ParseCase { u"", 0, refused }, ParseCase { u"1", -5, refused }));
+    ::testing::Values(ParseCase {u"", 10, refused}, ParseCase {u"   ", 10, refused}, ParseCase {u"1,,2", 10, refused},
+        ParseCase {u"1,", 10, refused}, ParseCase {u",1", 10, refused}, ParseCase {u"0", 10, refused},
+        ParseCase {u"0-2", 10, refused}, ParseCase {u"11", 10, refused}, ParseCase {u"1-11", 10, refused},
+        ParseCase {u"5-3", 10, refused}, ParseCase {u"2-", 10, refused}, ParseCase {u"-2", 10, refused},
+        ParseCase {u"1-2-3", 10, refused}, ParseCase {u"1--3", 10, refused}, ParseCase {u"1 2", 10, refused},
+        ParseCase {u"1.5", 10, refused}, ParseCase {u"1.0", 10, refused}, ParseCase {u"abc", 10, refused},
+        ParseCase {u"1\u20133", 10, refused}, ParseCase {u"1\u20143", 10, refused}, ParseCase {u"1~3", 10, refused},
+        ParseCase {u"1..3", 10, refused}, ParseCase {u"1\uFF0C2", 10, refused}, ParseCase {u"1;2", 10, refused},
+        ParseCase {u"\uFF13", 10, refused}, ParseCase {u"\uFF11-\uFF13", 10, refused},
+        ParseCase {u"12345678901234567890", 10, refused}, ParseCase {u"99999999999999999999", 10, refused},
+        ParseCase {u"9223372036854775808", 10, refused}, ParseCase {u"9223372036854775807", 10, refused},
+        ParseCase {u"++2", 10, refused}, ParseCase {u"+", 10, refused}, ParseCase {u"-", 10, refused},
+        ParseCase {u"+-2", 10, refused}, ParseCase {u"\u0663", 10, refused}, ParseCase {u"1", 0, refused},
+        ParseCase {u"1-3", 0, refused}, ParseCase {u"", 0, refused}, ParseCase {u"1", -5, refused}));
 
 } // namespace

@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(entriesIn(exportFolder()), QStringList()) << label;
     }
 
-    QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/password-inputs-XXXXXX") };
+    QTemporaryDir m_inputs {TestEnvironment::rootPath() + QStringLiteral("/password-inputs-XXXXXX")};
     FileExportService m_exporter = FileExportService::makeTemporary();
 };
 
@@ -86,15 +86,15 @@ TEST(PDFPasswordOwnerTest, OwnerPasswordIsAFixedPrefixAndSixteenHexDigitsOfTheTr
         const char *expected;
     } cases[] = {
         // Independently computed: "own-" + first 8 bytes of sha256("pakid:" + password).
-        { u"secret", "own-ae9b1590a9e6fa2c" },
-        { u"密码保护", "own-64554e7cd16e1d2b" },
+        {u"secret", "own-ae9b1590a9e6fa2c"},
+        {u"密码保护", "own-64554e7cd16e1d2b"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PDFPasswordService::ownerPassword(QString::fromUtf16(c.password)), QLatin1String(c.expected));
 
     static const QRegularExpression shape(QStringLiteral("^own-[0-9a-f]{16}$"));
     for (const QString &password :
-        { QStringLiteral("a"), QStringLiteral("a b c"), QStringLiteral("🔐 emoji 😀"), QString(300, QLatin1Char('x')) }) {
+        {QStringLiteral("a"), QStringLiteral("a b c"), QStringLiteral("🔐 emoji 😀"), QString(300, QLatin1Char('x'))}) {
         const QString owner = PDFPasswordService::ownerPassword(password);
         EXPECT_EQ(owner.size(), 20);
         EXPECT_TRUE(shape.match(owner).hasMatch()) << owner.toStdString();
@@ -111,12 +111,12 @@ TEST(PDFPasswordOwnerTest, PasswordsAreTrimmedOfWhiteSpaceAndLineBreaksOnly)
         const char16_t *typed;
         const char16_t *used;
     } cases[] = {
-        { u"  secret  ", u"secret" },
-        { u"\n\tsecret\r\n", u"secret" },
-        { u"two words", u"two words" },
-        { u"\u3000全角空格\u3000", u"全角空格" },
-        { u"\u00a0nbsp\u2028", u"nbsp" },
-        { u" \n\t ", u"" },
+        {u"  secret  ", u"secret"},
+        {u"\n\tsecret\r\n", u"secret"},
+        {u"two words", u"two words"},
+        {u"\u3000全角空格\u3000", u"全角空格"},
+        {u"\u00a0nbsp\u2028", u"nbsp"},
+        {u" \n\t ", u""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PDFPasswordService::trimmedPassword(QString::fromUtf16(c.typed)), QString::fromUtf16(c.used));
@@ -124,8 +124,8 @@ TEST(PDFPasswordOwnerTest, PasswordsAreTrimmedOfWhiteSpaceAndLineBreaksOnly)
 
 TEST(PDFPasswordErrorTest, EachKindHasItsOwnLocalizedText)
 {
-    const PDFPasswordError::Kind kinds[] = { PDFPasswordError::Kind::emptyPassword,
-        PDFPasswordError::Kind::incorrectPassword, PDFPasswordError::Kind::notProtected };
+    const PDFPasswordError::Kind kinds[] = {PDFPasswordError::Kind::emptyPassword,
+        PDFPasswordError::Kind::incorrectPassword, PDFPasswordError::Kind::notProtected};
     QStringList texts;
     for (const PDFPasswordError::Kind kind : kinds) {
         const PDFPasswordError error(kind);
@@ -147,10 +147,10 @@ TEST_F(PDFPasswordServiceTest, ProtectedFileOpensOnlyWithItsPasswordEverywhere)
         const char16_t *typed;
         const char16_t *used;
     } cases[] = {
-        { u"correct horse", u"correct horse" },
-        { u"  padded  ", u"padded" },
-        { u"密码保护", u"密码保护" },
-        { u"🔐锁😀", u"🔐锁😀" },
+        {u"correct horse", u"correct horse"},
+        {u"  padded  ", u"padded"},
+        {u"密码保护", u"密码保护"},
+        {u"🔐锁😀", u"🔐锁😀"},
     };
     for (const auto &c : cases) {
         const QString typed = QString::fromUtf16(c.typed);
@@ -168,8 +168,8 @@ TEST_F(PDFPasswordServiceTest, ProtectedFileOpensOnlyWithItsPasswordEverywhere)
         EXPECT_EQ(pages, 3) << label;
 
         // Poppler: a test password may go into pdfinfo's argument vector.
-        EXPECT_NE(run(QStringLiteral("pdfinfo"), { output }).exitCode, 0) << label;
-        const ProgramResult info = run(QStringLiteral("pdfinfo"), { QStringLiteral("-upw"), used, output });
+        EXPECT_NE(run(QStringLiteral("pdfinfo"), {output}).exitCode, 0) << label;
+        const ProgramResult info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), used, output});
         EXPECT_EQ(info.exitCode, 0) << label << info.output.toStdString();
         EXPECT_TRUE(info.output.contains(QStringLiteral("AES-256"))) << info.output.toStdString();
         EXPECT_TRUE(info.output.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << label;
@@ -177,8 +177,8 @@ TEST_F(PDFPasswordServiceTest, ProtectedFileOpensOnlyWithItsPasswordEverywhere)
         // qpdf, with the password on its standard input.
         const ProgramResult encryption = qpdfShowEncryption(output, used);
         EXPECT_EQ(encryption.exitCode, 0) << label;
-        for (const char *line : { "R = 6", "Supplied password is user password", "stream encryption method: AESv3",
-                 "string encryption method: AESv3", "file encryption method: AESv3", "modify anything: allowed" })
+        for (const char *line : {"R = 6", "Supplied password is user password", "stream encryption method: AESv3",
+                 "string encryption method: AESv3", "file encryption method: AESv3", "modify anything: allowed"})
             EXPECT_TRUE(encryption.output.contains(QLatin1String(line))) << line << "\n"
                                                                          << encryption.output.toStdString();
         const ProgramResult asOwner = qpdfShowEncryption(output, PDFPasswordService::ownerPassword(used));
@@ -213,9 +213,9 @@ TEST_F(PDFPasswordServiceTest, UnlockedCopyKeepsOutlineLinksFormsAttachmentsAndI
     ASSERT_EQ(original.value(QStringLiteral("outline"))[0][QStringLiteral("page")].toInt(), 3);
     ASSERT_EQ(original.value(QStringLiteral("links")).toArray().size(), 3);
     ASSERT_EQ(original.value(QStringLiteral("links"))[0][QStringLiteral("dest")].toArray(),
-        (QJsonArray { 2, QStringLiteral("/XYZ"), 100, 200, 1.5 }));
+        (QJsonArray {2, QStringLiteral("/XYZ"), 100, 200, 1.5}));
     ASSERT_EQ(original.value(QStringLiteral("links"))[1][QStringLiteral("dest")].toArray(),
-        (QJsonArray { 3, QStringLiteral("/Fit") }));
+        (QJsonArray {3, QStringLiteral("/Fit")}));
     ASSERT_EQ(original.value(QStringLiteral("fields")).toArray().size(), 1);
     ASSERT_EQ(original.value(QStringLiteral("attachments"))[QStringLiteral("notes.txt")].toString(),
         QStringLiteral("hello attachment"));
@@ -230,8 +230,8 @@ TEST_F(PDFPasswordServiceTest, UnlockedCopyKeepsOutlineLinksFormsAttachmentsAndI
     EXPECT_EQ(documentSummary(protectedPath, password), expectedProtected);
 
     // Typed with or without spaces around it; the owner password works too.
-    const QStringList typings { password, QStringLiteral("  ") + password + QStringLiteral("\n"),
-        PDFPasswordService::ownerPassword(password) };
+    const QStringList typings {
+        password, QStringLiteral("  ") + password + QStringLiteral("\n"), PDFPasswordService::ownerPassword(password)};
     for (const QString &typed : typings) {
         const QString unlocked = service().unlock(protectedPath, typed);
         EXPECT_TRUE(hasOutputName(unlocked, QStringLiteral("unlocked-pdf"))) << unlocked.toStdString();
@@ -251,11 +251,11 @@ TEST_F(PDFPasswordServiceTest, UnlockedCopyKeepsOutlineLinksFormsAttachmentsAndI
 
 TEST_F(PDFPasswordServiceTest, ProtectingTwiceGivesTwoFilesWithTheSamePasswords)
 {
-    const QString path = input(QStringLiteral("plain.pdf"), sizedPagesPdf({ { 595, 842 } }));
+    const QString path = input(QStringLiteral("plain.pdf"), sizedPagesPdf({{595, 842}}));
     const QString first = service().protect(path, QStringLiteral("same"));
     const QString second = service().protect(path, QStringLiteral(" same "));
     EXPECT_NE(first, second);
-    for (const QString &output : { first, second }) {
+    for (const QString &output : {first, second}) {
         EXPECT_EQ(qtPdfLoad(output, QStringLiteral("same")), QPdfDocument::Error::None);
         EXPECT_TRUE(qpdfShowEncryption(output, PDFPasswordService::ownerPassword(QStringLiteral("same")))
                         .output.contains(QStringLiteral("Supplied password is owner password")));
@@ -264,7 +264,7 @@ TEST_F(PDFPasswordServiceTest, ProtectingTwiceGivesTwoFilesWithTheSamePasswords)
 
 TEST_F(PDFPasswordServiceTest, AWrongPasswordIsNotADamagedFileNorAFailedWrite)
 {
-    const QString plain = input(QStringLiteral("plain.pdf"), sizedPagesPdf({ { 595, 842 }, { 612, 792 } }));
+    const QString plain = input(QStringLiteral("plain.pdf"), sizedPagesPdf({{595, 842}, {612, 792}}));
     const QString damaged = input(QStringLiteral("damaged.pdf"), QByteArray("%PDF-1.7\nthis is no PDF at all\n"));
     const QString missing = m_inputs.filePath(QStringLiteral("missing.pdf"));
     const QString folder = m_inputs.path();
@@ -284,16 +284,16 @@ TEST_F(PDFPasswordServiceTest, AWrongPasswordIsNotADamagedFileNorAFailedWrite)
         std::optional<Password> passwordError;
         std::optional<Processing> processingError;
     } unlockCases[] = {
-        { "wrong password", lockedPath, QStringLiteral("secret"), Password::incorrectPassword, {} },
-        { "password with a letter more", lockedPath, QStringLiteral("Secret1"), Password::incorrectPassword, {} },
-        { "inner space added", lockedPath, QStringLiteral("Sec ret"), Password::incorrectPassword, {} },
+        {"wrong password", lockedPath, QStringLiteral("secret"), Password::incorrectPassword, {}},
+        {"password with a letter more", lockedPath, QStringLiteral("Secret1"), Password::incorrectPassword, {}},
+        {"inner space added", lockedPath, QStringLiteral("Sec ret"), Password::incorrectPassword, {}},
         // Refused before the file is even looked at.
-        { "white space only", missing, QStringLiteral(" \n\t"), Password::emptyPassword, {} },
-        { "empty", missing, QString(), Password::emptyPassword, {} },
-        { "no encryption", plain, QStringLiteral("anything"), Password::notProtected, {} },
-        { "damaged", damaged, QStringLiteral("Secret"), {}, Processing::invalidPDF },
-        { "missing", missing, QStringLiteral("Secret"), {}, Processing::invalidPDF },
-        { "a folder", folder, QStringLiteral("Secret"), {}, Processing::invalidPDF },
+        {"white space only", missing, QStringLiteral(" \n\t"), Password::emptyPassword, {}},
+        {"empty", missing, QString(), Password::emptyPassword, {}},
+        {"no encryption", plain, QStringLiteral("anything"), Password::notProtected, {}},
+        {"damaged", damaged, QStringLiteral("Secret"), {}, Processing::invalidPDF},
+        {"missing", missing, QStringLiteral("Secret"), {}, Processing::invalidPDF},
+        {"a folder", folder, QStringLiteral("Secret"), {}, Processing::invalidPDF},
     };
     for (const auto &c : unlockCases) {
         const auto work = [&] { service().unlock(c.path, c.password); };
@@ -311,10 +311,10 @@ TEST_F(PDFPasswordServiceTest, AWrongPasswordIsNotADamagedFileNorAFailedWrite)
         std::optional<Password> passwordError;
         std::optional<Processing> processingError;
     } protectCases[] = {
-        { "white space only", missing, QStringLiteral("\u3000 \r\n"), Password::emptyPassword, {} },
-        { "damaged", damaged, QStringLiteral("new"), {}, Processing::invalidPDF },
-        { "missing", missing, QStringLiteral("new"), {}, Processing::invalidPDF },
-        { "already protected", lockedPath, QStringLiteral("new"), {}, Processing::invalidPDF },
+        {"white space only", missing, QStringLiteral("\u3000 \r\n"), Password::emptyPassword, {}},
+        {"damaged", damaged, QStringLiteral("new"), {}, Processing::invalidPDF},
+        {"missing", missing, QStringLiteral("new"), {}, Processing::invalidPDF},
+        {"already protected", lockedPath, QStringLiteral("new"), {}, Processing::invalidPDF},
     };
     for (const auto &c : protectCases) {
         const auto work = [&] { service().protect(c.path, c.password); };
@@ -333,8 +333,8 @@ TEST_F(PDFPasswordServiceTest, ProtectingAPDFWithoutPagesOrDamagedWhenReadIsInva
         const char *label;
         QByteArray data;
     } cases[] = {
-        { "no page", zeroPagePdf() },
-        { "damage found while writing", damagedWhenWrittenPdf() },
+        {"no page", zeroPagePdf()},
+        {"damage found while writing", damagedWhenWrittenPdf()},
     };
     for (const auto &c : cases) {
         const QString path = input(QStringLiteral("input.pdf"), c.data);
@@ -365,8 +365,8 @@ TEST_F(PDFPasswordServiceTest, AFailedWriteLeavesNoFile)
         const char *label;
         std::function<void()> work;
     } cases[] = {
-        { "protect", [&] { service().protect(plain, QStringLiteral("pw")); } },
-        { "unlock", [&] { service().unlock(lockedPath, QStringLiteral("pw")); } },
+        {"protect", [&] { service().protect(plain, QStringLiteral("pw")); }},
+        {"unlock", [&] { service().unlock(lockedPath, QStringLiteral("pw")); }},
     };
     for (const auto &c : cases) {
         {

@@ -82,7 +82,7 @@ QImage storedFor(const QImage &upright, int orientation)
 {
     const QImageIOHandler::Transformations transformation = exifTransformation(orientation);
     for (int turns = 0; turns < 4; ++turns) {
-        for (bool mirror : { false, true }) {
+        for (bool mirror : {false, true}) {
             const QImage candidate = upright.mirrored(mirror, false).transformed(QTransform().rotate(90 * turns));
             if (ImageFileRenderer::normalizedImage(candidate, transformation) == upright)
                 return candidate;
@@ -99,7 +99,7 @@ QByteArray crossLinkedPdf()
     RawPdf pdf;
     const int catalog = pdf.reserve();
     const int tree = pdf.reserve();
-    const int pages[] = { pdf.reserve(), pdf.reserve(), pdf.reserve() };
+    const int pages[] = {pdf.reserve(), pdf.reserve(), pdf.reserve()};
     const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
     const int content = pdf.addStream({}, "0 1 0 rg 100 400 200 200 re f");
     const QByteArray links[] = {
@@ -109,21 +109,24 @@ QByteArray crossLinkedPdf()
     };
     for (int i = 0; i < 3; ++i) {
         const int link = pdf.add("<< /Type /Annot /Subtype /Link /Rect [10 10 100 100] " + links[i] + " >>");
-        pdf.set(pages[i], "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 595 842] /Contents " + ref(content)
-                + " /Annots [" + ref(link) + "] >>");
+        pdf.set(pages[i],
+            "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 595 842] /Contents " + ref(content) + " /Annots ["
+                + ref(link) + "] >>");
     }
-    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(pages[0]) + " " + ref(pages[1]) + " " + ref(pages[2]) + "] /Count 3 >>");
+    pdf.set(
+        tree, "<< /Type /Pages /Kids [" + ref(pages[0]) + " " + ref(pages[1]) + " " + ref(pages[2]) + "] /Count 3 >>");
     const int outline = pdf.reserve();
     const int start = pdf.reserve();
     const int finish = pdf.reserve();
     pdf.set(outline, "<< /Type /Outlines /First " + ref(start) + " /Last " + ref(finish) + " /Count 2 >>");
-    pdf.set(start, "<< /Title (Start) /Parent " + ref(outline) + " /Next " + ref(finish) + " /Dest [" + ref(pages[0])
+    pdf.set(start,
+        "<< /Title (Start) /Parent " + ref(outline) + " /Next " + ref(finish) + " /Dest [" + ref(pages[0])
             + " /XYZ 0 842 0] >>");
-    pdf.set(finish, "<< /Title (Finish) /Parent " + ref(outline) + " /Prev " + ref(start)
-            + " /A << /S /GoTo /D (closing) >> >>");
-    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outline) + " /Dests << /Ending ["
-            + ref(pages[1]) + " /Fit] >> /Names << /Dests << /Names [(closing) << /D [" + ref(pages[2])
-            + " /FitH 700] >>] >> >> >>");
+    pdf.set(finish,
+        "<< /Title (Finish) /Parent " + ref(outline) + " /Prev " + ref(start) + " /A << /S /GoTo /D (closing) >> >>");
+    pdf.set(catalog,
+        "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outline) + " /Dests << /Ending [" + ref(pages[1])
+            + " /Fit] >> /Names << /Dests << /Names [(closing) << /D [" + ref(pages[2]) + " /FitH 700] >>] >> >> >>");
     return pdf.bytes(catalog);
 }
 
@@ -134,7 +137,7 @@ QJsonArray shiftedPages(const QJsonArray &summary, int offset)
     QJsonArray shifted;
     for (const QJsonValue &value : summary) {
         QJsonObject item = value.toObject();
-        for (const QString &key : { QStringLiteral("page"), QStringLiteral("onPage") }) {
+        for (const QString &key : {QStringLiteral("page"), QStringLiteral("onPage")}) {
             if (item.contains(key))
                 item[key] = item[key].toInt() + offset;
         }
@@ -176,7 +179,7 @@ protected:
         const QFileInfo info(path);
         EXPECT_EQ(QDir::cleanPath(info.absolutePath()), QDir::cleanPath(exportFolder()));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(stem) + QLatin1Char('-')
-                        + uuidPattern + QStringLiteral("\\.pdf$"))
+            + uuidPattern + QStringLiteral("\\.pdf$"))
                         .match(info.fileName())
                         .hasMatch())
             << info.fileName().toStdString();
@@ -204,9 +207,9 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/pdf-inputs-XXXXXX") };
+    QTemporaryDir m_inputs {TestEnvironment::rootPath() + QStringLiteral("/pdf-inputs-XXXXXX")};
     FileExportService m_exporter = FileExportService::makeTemporary();
-    PDFService m_service { m_exporter };
+    PDFService m_service {m_exporter};
 };
 
 TEST_F(PDFServiceTest, OriginalQualityEmbedsJpegBytesUnchangedOnEveryPaper)
@@ -214,14 +217,13 @@ TEST_F(PDFServiceTest, OriginalQualityEmbedsJpegBytesUnchangedOnEveryPaper)
     const QString path = writeImage(QStringLiteral("photo.jpg"), noisyPhoto(QSize(640, 480), 1), "jpeg");
     const QByteArray jpeg = readFile(path);
     for (const auto paper : ImagePDFLayout::allPapers()) {
-        const QString output
-            = m_service.makePDF({ path }, ImagePDFLayout { paper, 24, ImagePDFQuality::original });
+        const QString output = m_service.makePDF({path}, ImagePDFLayout {paper, 24, ImagePDFQuality::original});
         expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
         EXPECT_TRUE(readFile(output).contains(jpeg)) << ImagePDFLayout::rawValue(paper).toStdString();
         const PdfDocument document = PdfDocument::open(output);
         const QList<PdfPageImage> images = document.pageImages(0);
         ASSERT_EQ(images.size(), 1);
-        EXPECT_EQ(images[0].filters, QStringList { QStringLiteral("/DCTDecode") });
+        EXPECT_EQ(images[0].filters, QStringList {QStringLiteral("/DCTDecode")});
         EXPECT_EQ(images[0].encodedData, jpeg);
         const QSizeF expected = ImagePDFLayout::pageSize(paper).value_or(QSizeF(640, 480));
         EXPECT_NEAR(document.page(0).displaySize().width(), expected.width(), 0.01);
@@ -260,7 +262,7 @@ TEST_P(PDFServiceOrientationTest, PagesShowThePictureUpright)
     reader.setAutoTransform(true);
     expectQuadrants(reader.read(), "reader");
 
-    const QString output = m_service.makePDF({ path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, quality });
+    const QString output = m_service.makePDF({path}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, quality});
     expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
     if (quality == ImagePDFQuality::original) {
         EXPECT_TRUE(readFile(output).contains(readFile(path))) << "JPEG bytes re-encoded";
@@ -277,11 +279,11 @@ TEST_P(PDFServiceOrientationTest, PagesShowThePictureUpright)
 std::vector<OrientationCase> orientationCases()
 {
     std::vector<OrientationCase> cases;
-    for (const ImagePDFQuality quality : { ImagePDFQuality::original, ImagePDFQuality::suitableForSharing }) {
+    for (const ImagePDFQuality quality : {ImagePDFQuality::original, ImagePDFQuality::suitableForSharing}) {
         for (int orientation = 1; orientation <= 8; ++orientation)
-            cases.push_back({ orientation, quality });
+            cases.push_back({orientation, quality});
     }
-    cases.push_back({ 5, ImagePDFQuality::balanced });
+    cases.push_back({5, ImagePDFQuality::balanced});
     return cases;
 }
 
@@ -296,7 +298,8 @@ TEST_F(PDFServiceTest, AFullDiskFailsTheRunAndLeavesNoFile)
         // Each picture still fits on the disk, the PDF holding both does not.
         const FileSizeLimit limit(rlim_t(largest + 65536));
         try {
-            m_service.makePDF({ first, second }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original });
+            m_service.makePDF(
+                {first, second}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original});
             ADD_FAILURE() << "a PDF was written past the limit";
         } catch (const ProcessingError &error) {
             EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
@@ -313,8 +316,7 @@ TEST_F(PDFServiceTest, NoCommentOfAnInputReachesThePDF)
     const QString path = writeImage(QStringLiteral("commented.jpg"), photo, "jpeg");
     ASSERT_TRUE(readFile(path).contains(comment)) << "the input carries no comment";
     for (const ImagePDFQuality quality : ImagePDFQualities::allCases()) {
-        const QString output
-            = m_service.makePDF({ path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, quality });
+        const QString output = m_service.makePDF({path}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, quality});
         expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
         EXPECT_FALSE(readFile(output).contains(comment)) << ImagePDFQualities::rawValue(quality).toStdString();
         const QList<PdfPageImage> images = PdfDocument::open(output).pageImages(0);
@@ -329,15 +331,15 @@ TEST_F(PDFServiceTest, ImagesAreDecodedByTheirContentWhateverTheirName)
     QImage transparent(120, 80, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
     QPainter(&transparent).fillRect(0, 40, 120, 40, Qt::blue);
-    files << std::pair { writeImage(QStringLiteral("really-png.jpg"), transparent, "png"), transparent };
+    files << std::pair {writeImage(QStringLiteral("really-png.jpg"), transparent, "png"), transparent};
     if (QImageWriter::supportedImageFormats().contains("heic")) {
         const QImage colours = quadrants(QSize(128, 96));
-        files << std::pair { writeImage(QStringLiteral("really-heic.jpg"), colours, "heic", 95), colours };
+        files << std::pair {writeImage(QStringLiteral("really-heic.jpg"), colours, "heic", 95), colours};
     }
     for (const auto &[path, image] : files) {
         for (const ImagePDFQuality quality : ImagePDFQualities::allCases()) {
             const QString output
-                = m_service.makePDF({ path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, quality });
+                = m_service.makePDF({path}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, quality});
             expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
             const QImage page = PdfPageRenderer(output).render(0, QSize(image.width(), image.height()));
             if (image.hasAlphaChannel()) {
@@ -369,13 +371,13 @@ TEST_P(PDFServicePreparedSizeTest, ScalesToTheQualityLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PDFServicePreparedSizeTest,
-    ::testing::Values(PreparedSizeCase { { 4000, 3000 }, ImagePDFQuality::suitableForSharing, { 1800, 1350 } },
-        PreparedSizeCase { { 4000, 3000 }, ImagePDFQuality::balanced, { 2560, 1920 } },
-        PreparedSizeCase { { 4000, 3000 }, ImagePDFQuality::original, { 4000, 3000 } },
-        PreparedSizeCase { { 1000, 800 }, ImagePDFQuality::suitableForSharing, { 1000, 800 } },
-        PreparedSizeCase { { 1800, 900 }, ImagePDFQuality::suitableForSharing, { 1800, 900 } },
-        PreparedSizeCase { { 1, 5000 }, ImagePDFQuality::suitableForSharing, { 1, 1800 } },
-        PreparedSizeCase { { 3001, 2001 }, ImagePDFQuality::suitableForSharing, { 1800, 1200 } }));
+    ::testing::Values(PreparedSizeCase {{4000, 3000}, ImagePDFQuality::suitableForSharing, {1800, 1350}},
+        PreparedSizeCase {{4000, 3000}, ImagePDFQuality::balanced, {2560, 1920}},
+        PreparedSizeCase {{4000, 3000}, ImagePDFQuality::original, {4000, 3000}},
+        PreparedSizeCase {{1000, 800}, ImagePDFQuality::suitableForSharing, {1000, 800}},
+        PreparedSizeCase {{1800, 900}, ImagePDFQuality::suitableForSharing, {1800, 900}},
+        PreparedSizeCase {{1, 5000}, ImagePDFQuality::suitableForSharing, {1, 1800}},
+        PreparedSizeCase {{3001, 2001}, ImagePDFQuality::suitableForSharing, {1800, 1200}}));
 
 TEST_F(PDFServiceTest, PreparedImagesGoOntoPagesAsJpegOfTheirPreparedSize)
 {
@@ -387,19 +389,19 @@ TEST_F(PDFServiceTest, PreparedImagesGoOntoPagesAsJpegOfTheirPreparedSize)
         ImagePDFQuality quality;
         QSize expected;
     } cases[] = {
-        { large, ImagePDFQuality::suitableForSharing, { 1800, 1350 } },
-        { large, ImagePDFQuality::balanced, { 2560, 1920 } },
-        { small, ImagePDFQuality::suitableForSharing, { 1000, 800 } },
+        {large, ImagePDFQuality::suitableForSharing, {1800, 1350}},
+        {large, ImagePDFQuality::balanced, {2560, 1920}},
+        {small, ImagePDFQuality::suitableForSharing, {1000, 800}},
     };
     for (const auto &c : cases) {
         const QString output
-            = m_service.makePDF({ c.path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, c.quality });
+            = m_service.makePDF({c.path}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, c.quality});
         expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
         const PdfDocument document = PdfDocument::open(output);
         const QList<PdfPageImage> images = document.pageImages(0);
         ASSERT_EQ(images.size(), 1);
         EXPECT_EQ(QSize(images[0].width, images[0].height), c.expected);
-        EXPECT_EQ(images[0].filters, QStringList { QStringLiteral("/DCTDecode") });
+        EXPECT_EQ(images[0].filters, QStringList {QStringLiteral("/DCTDecode")});
         EXPECT_NE(images[0].encodedData, readFile(c.path));
         EXPECT_EQ(QImage::fromData(images[0].encodedData, "JPEG").size(), c.expected);
         EXPECT_NEAR(document.page(0).displaySize().width(), c.expected.width(), 0.01);
@@ -411,12 +413,12 @@ TEST_F(PDFServiceTest, OriginalQualityStoresOtherImagesLosslessly)
 {
     const QImage image = noisyPhoto(QSize(300, 200), 4);
     const QString path = writeImage(QStringLiteral("lossless.png"), image, "png");
-    const QString output = m_service.makePDF(
-        { path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original });
+    const QString output
+        = m_service.makePDF({path}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original});
     expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
     const QList<PdfPageImage> images = PdfDocument::open(output).pageImages(0);
     ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(images[0].filters, QStringList { QStringLiteral("/FlateDecode") });
+    EXPECT_EQ(images[0].filters, QStringList {QStringLiteral("/FlateDecode")});
     // Rendered at one pixel per point, the page is the image itself.
     const QImage page = PdfPageRenderer(output).render(0, 1.0);
     ASSERT_EQ(page.size(), image.size());
@@ -451,12 +453,12 @@ TEST_P(ImagePDFPlacementTest, FitsAndCentresOnTheContentArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ImagePDFPlacementTest,
-    ::testing::Values(PlacementCase { { 595, 842 }, 24, { 3000, 2000 }, { 24, 238.667, 547, 364.667 } },
-        PlacementCase { { 595, 842 }, 24, { 100, 100 }, { 24, 147.5, 547, 547 } },
-        PlacementCase { { 595, 842 }, 400, { 100, 100 }, { 296.5, 420, 2, 2 } },
-        PlacementCase { { 595, 842 }, -5, { 595, 842 }, { 0, 0, 595, 842 } },
-        PlacementCase { { 420, 595 }, 0, { 1000, 4000 }, { 135.625, 0, 148.75, 595 } },
-        PlacementCase { { 420, 595 }, 1000, { 10, 10 }, { 209, 296.5, 2, 2 } }));
+    ::testing::Values(PlacementCase {{595, 842}, 24, {3000, 2000}, {24, 238.667, 547, 364.667}},
+        PlacementCase {{595, 842}, 24, {100, 100}, {24, 147.5, 547, 547}},
+        PlacementCase {{595, 842}, 400, {100, 100}, {296.5, 420, 2, 2}},
+        PlacementCase {{595, 842}, -5, {595, 842}, {0, 0, 595, 842}},
+        PlacementCase {{420, 595}, 0, {1000, 4000}, {135.625, 0, 148.75, 595}},
+        PlacementCase {{420, 595}, 1000, {10, 10}, {209, 296.5, 2, 2}}));
 
 TEST(ImagePDFLayoutTest, MarginIsClampedToTheUsablePage)
 {
@@ -466,12 +468,12 @@ TEST(ImagePDFLayoutTest, MarginIsClampedToTheUsablePage)
         QSizeF page;
         double expected;
     } cases[] = {
-        { 24, { 595, 842 }, 24 },
-        { 400, { 595, 842 }, 296.5 },
-        { 400, { 420, 595 }, 209 },
-        { -5, { 595, 842 }, 0 },
-        { std::nan(""), { 595, 842 }, 0 },
-        { 10, { 1, 1 }, 0 },
+        {24, {595, 842}, 24},
+        {400, {595, 842}, 296.5},
+        {400, {420, 595}, 209},
+        {-5, {595, 842}, 0},
+        {std::nan(""), {595, 842}, 0},
+        {10, {1, 1}, 0},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(ImagePDFLayout::clampedMargin(c.margin, c.page), c.expected) << c.margin;
@@ -490,8 +492,10 @@ TEST(ImagePDFLayoutTest, PapersAndQualitiesHaveTheirNames)
         EXPECT_EQ(ImagePDFQualities::fromRawValue(ImagePDFQualities::rawValue(quality)), quality);
     EXPECT_EQ(ImagePDFQualities::rawValue(ImagePDFQuality::balanced), QStringLiteral("高清平衡"));
     EXPECT_FALSE(ImagePDFLayout::paperFromRawValue(QStringLiteral("A3")));
-    EXPECT_EQ(ImagePDFLayout {}, (ImagePDFLayout { ImagePDFLayout::Paper::original, 0, ImagePDFQuality::suitableForSharing }));
-    EXPECT_NE(ImagePDFLayout {}, (ImagePDFLayout { ImagePDFLayout::Paper::original, 1, ImagePDFQuality::suitableForSharing }));
+    EXPECT_EQ(
+        ImagePDFLayout {}, (ImagePDFLayout {ImagePDFLayout::Paper::original, 0, ImagePDFQuality::suitableForSharing}));
+    EXPECT_NE(
+        ImagePDFLayout {}, (ImagePDFLayout {ImagePDFLayout::Paper::original, 1, ImagePDFQuality::suitableForSharing}));
 }
 
 TEST_F(PDFServiceTest, FixedPaperShowsTheImageCentredOnWhite)
@@ -500,7 +504,7 @@ TEST_F(PDFServiceTest, FixedPaperShowsTheImageCentredOnWhite)
     image.fill(Qt::blue);
     const QString path = writeImage(QStringLiteral("wide.png"), image, "png");
     for (const ImagePDFQuality quality : ImagePDFQualities::allCases()) {
-        const QString output = m_service.makePDF({ path }, ImagePDFLayout { ImagePDFLayout::Paper::a4, 24, quality });
+        const QString output = m_service.makePDF({path}, ImagePDFLayout {ImagePDFLayout::Paper::a4, 24, quality});
         expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
         EXPECT_NEAR(PdfDocument::open(output).page(0).displaySize().width(), 595, 0.01);
         // At one pixel per point: blue from y 238.7 to 603.3, x 24 to 571; white around.
@@ -516,7 +520,7 @@ TEST_F(PDFServiceTest, FixedPaperShowsTheImageCentredOnWhite)
 TEST_F(PDFServiceTest, OneImageListedThreeTimesGivesThreePages)
 {
     const QString path = writeImage(QStringLiteral("one.jpg"), noisyPhoto(QSize(200, 100), 5), "jpeg");
-    const QString output = m_service.makePDF({ path, path, path }, ImagePDFLayout {});
+    const QString output = m_service.makePDF({path, path, path}, ImagePDFLayout {});
     expectValidOutput(output, QStringLiteral("images-to-pdf"), 3);
 }
 
@@ -529,7 +533,7 @@ TEST_F(PDFServiceTest, AnUnreadableImageFailsTheCallAndWritesNothing)
     for (const auto paper : ImagePDFLayout::allPapers()) {
         for (const ImagePDFQuality quality : ImagePDFQualities::allCases()) {
             try {
-                m_service.makePDF(paths, ImagePDFLayout { paper, 10, quality });
+                m_service.makePDF(paths, ImagePDFLayout {paper, 10, quality});
                 ADD_FAILURE() << "no error";
             } catch (const ProcessingError &error) {
                 EXPECT_EQ(error, ProcessingError::unreadableFile(paths[2]));
@@ -543,7 +547,7 @@ TEST_F(PDFServiceTest, EmptyListsAreNoInput)
 {
     for (const auto paper : ImagePDFLayout::allPapers()) {
         try {
-            m_service.makePDF({}, ImagePDFLayout { paper, 0, ImagePDFQuality::original });
+            m_service.makePDF({}, ImagePDFLayout {paper, 0, ImagePDFQuality::original});
             ADD_FAILURE() << "no error";
         } catch (const ProcessingError &error) {
             EXPECT_EQ(error.kind(), ProcessingError::Kind::noInput);
@@ -563,8 +567,8 @@ TEST_F(PDFServiceTest, PagesLongerThanThePageLimitAreScaledDownWhole)
     QImage tall(2, 30000, QImage::Format_RGB32);
     tall.fill(Qt::darkGreen);
     const QString path = writeImage(QStringLiteral("tall.png"), tall, "png");
-    const QString output = m_service.makePDF(
-        { path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original });
+    const QString output
+        = m_service.makePDF({path}, ImagePDFLayout {ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original});
     expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
     const PdfDocument document = PdfDocument::open(output);
     EXPECT_NEAR(document.page(0).displaySize().height(), 14400, 0.01);
@@ -577,7 +581,7 @@ TEST_F(PDFServiceTest, PagesLongerThanThePageLimitAreScaledDownWhole)
 TEST_F(PDFServiceTest, MergeKeepsEveryPageInListOrder)
 {
     const QString two = numberedPdf(QStringLiteral("two.pdf"), 2);
-    QList<QSizeF> sizes { { 500, 300 }, { 510, 300 }, { 520, 300 } };
+    QList<QSizeF> sizes {{500, 300}, {510, 300}, {520, 300}};
     const QString three = input(QStringLiteral("three.pdf"));
     writeFile(three, sizedPagesPdf(sizes));
 
@@ -586,10 +590,10 @@ TEST_F(PDFServiceTest, MergeKeepsEveryPageInListOrder)
         QStringList paths;
         QList<double> widths;
     } cases[] = {
-        { { two, three }, { 110, 120, 500, 510, 520 } },
-        { { three, two }, { 500, 510, 520, 110, 120 } },
-        { { two, two }, { 110, 120, 110, 120 } },
-        { { two, three, two }, { 110, 120, 500, 510, 520, 110, 120 } },
+        {{two, three}, {110, 120, 500, 510, 520}},
+        {{three, two}, {500, 510, 520, 110, 120}},
+        {{two, two}, {110, 120, 110, 120}},
+        {{two, three, two}, {110, 120, 500, 510, 520, 110, 120}},
     };
     for (const auto &c : cases) {
         const QString output = m_service.merge(c.paths);
@@ -605,13 +609,13 @@ TEST_F(PDFServiceTest, MergedPagesKeepRotationAndAnnotations)
     page.rotate = 90;
     page.redSquares << QRectF(100, 150, 100, 100);
     const QString annotated = input(QStringLiteral("annotated.pdf"));
-    writeFile(annotated, simplePdf({ page }));
+    writeFile(annotated, simplePdf({page}));
     const QString other = numberedPdf(QStringLiteral("other.pdf"), 1);
 
-    const QString output = m_service.merge({ other, annotated, annotated });
+    const QString output = m_service.merge({other, annotated, annotated});
     expectValidOutput(output, QStringLiteral("merged-document"), 3);
     const PdfDocument document = PdfDocument::open(output);
-    for (int index : { 1, 2 }) {
+    for (int index : {1, 2}) {
         EXPECT_EQ(document.page(index).rotation, 90);
         const QImage rendered = PdfPageRenderer(output).render(index, 1.0);
         ASSERT_EQ(rendered.size(), QSize(400, 300));
@@ -630,7 +634,7 @@ TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedP
     ASSERT_EQ(richAlone[QStringLiteral("outline")].toArray().size(), 2);
 
     // The file listed twice: each listing's links stay within its own pages.
-    const QString output = m_service.merge({ linked, rich, linked });
+    const QString output = m_service.merge({linked, rich, linked});
     expectValidOutput(output, QStringLiteral("merged-document"), 9);
     const QJsonObject merged = PdfToolsTestSupport::documentSummary(output);
 
@@ -638,12 +642,12 @@ TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedP
         {"title": "Start", "page": 1, "view": ["/XYZ", 0, 842, 0], "kids": []},
         {"title": "Finish", "page": 3, "view": ["/FitH", 700], "kids": []}])");
     const auto fileEntry = [](const char *title, int page, const QJsonArray &kids) {
-        return QJsonObject { { QStringLiteral("title"), QString::fromLatin1(title) }, { QStringLiteral("page"), page },
-            { QStringLiteral("view"), QJsonArray { QStringLiteral("/Fit") } }, { QStringLiteral("kids"), kids } };
+        return QJsonObject {{QStringLiteral("title"), QString::fromLatin1(title)}, {QStringLiteral("page"), page},
+            {QStringLiteral("view"), QJsonArray {QStringLiteral("/Fit")}}, {QStringLiteral("kids"), kids}};
     };
-    const QJsonArray outline { fileEntry("linked", 1, linkedOutline),
+    const QJsonArray outline {fileEntry("linked", 1, linkedOutline),
         fileEntry("rich", 4, shiftedPages(richAlone[QStringLiteral("outline")].toArray(), 3)),
-        fileEntry("linked", 7, shiftedPages(linkedOutline, 6)) };
+        fileEntry("linked", 7, shiftedPages(linkedOutline, 6))};
     EXPECT_EQ(merged[QStringLiteral("outline")].toArray(), outline)
         << QJsonDocument(merged[QStringLiteral("outline")].toArray()).toJson(QJsonDocument::Compact).toStdString();
 
@@ -665,7 +669,8 @@ TEST_F(PDFServiceTest, MergeRefusesWhatIsNoPDF)
     const QString good = numberedPdf(QStringLiteral("good.pdf"), 2);
     const QString bad = input(QStringLiteral("bad.pdf"));
     writeFile(bad, "plain text, not a PDF");
-    for (const QStringList &paths : { QStringList { good, bad }, QStringList { bad }, QStringList { input(QStringLiteral("missing.pdf")) } }) {
+    for (const QStringList &paths :
+        {QStringList {good, bad}, QStringList {bad}, QStringList {input(QStringLiteral("missing.pdf"))}}) {
         try {
             m_service.merge(paths);
             ADD_FAILURE() << "no error";
@@ -680,7 +685,7 @@ TEST_F(PDFServiceTest, MergeWithoutAnyPageIsRefused)
 {
     const QString empty = input(QStringLiteral("empty.pdf"));
     writeFile(empty, zeroPagePdf());
-    for (const QStringList &paths : { QStringList { empty }, QStringList { empty, empty } }) {
+    for (const QStringList &paths : {QStringList {empty}, QStringList {empty, empty}}) {
         try {
             m_service.merge(paths);
             ADD_FAILURE() << "merged " << paths.size() << " files without pages";
@@ -690,7 +695,7 @@ TEST_F(PDFServiceTest, MergeWithoutAnyPageIsRefused)
     }
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
     // Beside a file with pages, it contributes nothing.
-    const QString merged = m_service.merge({ empty, numberedPdf(QStringLiteral("two.pdf"), 2) });
+    const QString merged = m_service.merge({empty, numberedPdf(QStringLiteral("two.pdf"), 2)});
     expectValidOutput(merged, QStringLiteral("merged-document"), 2);
 }
 
@@ -702,24 +707,23 @@ TEST_F(PDFServiceTest, SplitWritesOneFilePerRangeInRangeOrder)
     ASSERT_EQ(outputs.size(), 2);
     expectValidOutput(outputs[0], QStringLiteral("split-pages-1"), 3);
     expectValidOutput(outputs[1], QStringLiteral("split-pages-2"), 3);
-    EXPECT_EQ(pageWidths(outputs[0]), (QList<double> { 180, 190, 200 }));
-    EXPECT_EQ(pageWidths(outputs[1]), (QList<double> { 110, 120, 130 }));
+    EXPECT_EQ(pageWidths(outputs[0]), (QList<double> {180, 190, 200}));
+    EXPECT_EQ(pageWidths(outputs[1]), (QList<double> {110, 120, 130}));
 
-    const QStringList overlapping
-        = m_service.split(ten, PDFPageRangeParser::parse(QStringLiteral("1-4,3-6,5,5"), 10));
+    const QStringList overlapping = m_service.split(ten, PDFPageRangeParser::parse(QStringLiteral("1-4,3-6,5,5"), 10));
     ASSERT_EQ(overlapping.size(), 4);
-    EXPECT_EQ(pageWidths(overlapping[1]), (QList<double> { 130, 140, 150, 160 }));
-    EXPECT_EQ(pageWidths(overlapping[3]), (QList<double> { 150 }));
+    EXPECT_EQ(pageWidths(overlapping[1]), (QList<double> {130, 140, 150, 160}));
+    EXPECT_EQ(pageWidths(overlapping[3]), (QList<double> {150}));
     expectValidOutput(overlapping[3], QStringLiteral("split-pages-4"), 1);
 }
 
 TEST_F(PDFServiceTest, SplitStopsAtARangeOutsideTheDocumentKeepingEarlierFiles)
 {
     const QString ten = numberedPdf(QStringLiteral("ten.pdf"), 10);
-    for (const PDFPageRange bad : { PDFPageRange { 9, 12 }, PDFPageRange { 0, 2 }, PDFPageRange { 5, 4 } }) {
+    for (const PDFPageRange bad : {PDFPageRange {9, 12}, PDFPageRange {0, 2}, PDFPageRange {5, 4}}) {
         const QStringList before = entriesIn(exportFolder());
         try {
-            m_service.split(ten, { { 1, 3 }, bad });
+            m_service.split(ten, {{1, 3}, bad});
             ADD_FAILURE() << "no error";
         } catch (const ProcessingError &error) {
             EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidPDF);
@@ -729,7 +733,7 @@ TEST_F(PDFServiceTest, SplitStopsAtARangeOutsideTheDocumentKeepingEarlierFiles)
         for (const QString &name : after) {
             if (!before.contains(name)) {
                 EXPECT_TRUE(name.startsWith(QStringLiteral("split-pages-1-"))) << name.toStdString();
-                EXPECT_EQ(pageWidths(QDir(exportFolder()).filePath(name)), (QList<double> { 110, 120, 130 }));
+                EXPECT_EQ(pageWidths(QDir(exportFolder()).filePath(name)), (QList<double> {110, 120, 130}));
             }
         }
     }
@@ -746,9 +750,9 @@ TEST_F(PDFServiceTest, SplitChecksTheDocumentBeforeTheRanges)
         QList<PDFPageRange> ranges;
         ProcessingError::Kind expected;
     } cases[] = {
-        { bad, {}, ProcessingError::Kind::invalidPDF },
-        { bad, { { 1, 1 } }, ProcessingError::Kind::invalidPDF },
-        { ten, {}, ProcessingError::Kind::noInput },
+        {bad, {}, ProcessingError::Kind::invalidPDF},
+        {bad, {{1, 1}}, ProcessingError::Kind::invalidPDF},
+        {ten, {}, ProcessingError::Kind::noInput},
     };
     for (const auto &c : cases) {
         try {
@@ -767,9 +771,9 @@ TEST_F(PDFServiceTest, ACancelledCallLeavesNoFile)
     const QString ten = numberedPdf(QStringLiteral("ten.pdf"), 10);
     CancellationToken token;
     token.cancel();
-    EXPECT_THROW(m_service.makePDF({ path, path }, ImagePDFLayout {}, token), CancellationError);
-    EXPECT_THROW(m_service.merge({ ten, ten }, token), CancellationError);
-    EXPECT_THROW(m_service.split(ten, { { 1, 2 } }, token), CancellationError);
+    EXPECT_THROW(m_service.makePDF({path, path}, ImagePDFLayout {}, token), CancellationError);
+    EXPECT_THROW(m_service.merge({ten, ten}, token), CancellationError);
+    EXPECT_THROW(m_service.split(ten, {{1, 2}}, token), CancellationError);
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 

@@ -37,13 +37,13 @@ bool matches(const QString &pattern, const QString &text)
 QStringList workFolders()
 {
     const auto root = ScratchSpace::userRoot();
-    return root ? QDir(*root).entryList({ QStringLiteral("pdf2img-*") }, QDir::Dirs | QDir::Hidden) : QStringList();
+    return root ? QDir(*root).entryList({QStringLiteral("pdf2img-*")}, QDir::Dirs | QDir::Hidden) : QStringList();
 }
 
 // The names in an archive, as unzip lists them.
 QStringList zipEntries(const QString &path)
 {
-    const ProgramResult listed = run(QStringLiteral("unzip"), { QStringLiteral("-Z1"), path });
+    const ProgramResult listed = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
     QStringList names = listed.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     names.sort();
     return names;
@@ -103,22 +103,22 @@ protected:
         EXPECT_EQ(workFolders(), foldersBefore);
     }
 
-    QTemporaryDir m_temporaryFolder { TestEnvironment::rootPath() + QStringLiteral("/images-temporary-XXXXXX") };
+    QTemporaryDir m_temporaryFolder {TestEnvironment::rootPath() + QStringLiteral("/images-temporary-XXXXXX")};
     QByteArray m_savedTemporaryFolder;
-    QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/images-inputs-XXXXXX") };
+    QTemporaryDir m_inputs {TestEnvironment::rootPath() + QStringLiteral("/images-inputs-XXXXXX")};
     FileExportService m_exporter = FileExportService::makeTemporary();
 };
 
 TEST(PDFToImagesOptionsTest, FormatsAndResolutionsCarryTheirValues)
 {
     ASSERT_EQ(PDFToImagesOutputFormats::allCases(),
-        (QList<PDFToImagesOutputFormat> { PDFToImagesOutputFormat::jpg, PDFToImagesOutputFormat::png }));
+        (QList<PDFToImagesOutputFormat> {PDFToImagesOutputFormat::jpg, PDFToImagesOutputFormat::png}));
     const struct
     {
         PDFToImagesOutputFormat format;
         const char *raw;
         const char *extension;
-    } formats[] = { { PDFToImagesOutputFormat::jpg, "JPG", "jpg" }, { PDFToImagesOutputFormat::png, "PNG", "png" } };
+    } formats[] = {{PDFToImagesOutputFormat::jpg, "JPG", "jpg"}, {PDFToImagesOutputFormat::png, "PNG", "png"}};
     for (const auto &c : formats) {
         EXPECT_EQ(PDFToImagesOutputFormats::rawValue(c.format), QLatin1String(c.raw));
         EXPECT_EQ(PDFToImagesOutputFormats::fromRawValue(QLatin1String(c.raw)), c.format);
@@ -127,7 +127,7 @@ TEST(PDFToImagesOptionsTest, FormatsAndResolutionsCarryTheirValues)
     EXPECT_FALSE(PDFToImagesOutputFormats::fromRawValue(QStringLiteral("jpg")));
 
     ASSERT_EQ(PDFToImagesOutputDPIs::allCases(),
-        (QList<PDFToImagesOutputDPI> { PDFToImagesOutputDPI::standard, PDFToImagesOutputDPI::high }));
+        (QList<PDFToImagesOutputDPI> {PDFToImagesOutputDPI::standard, PDFToImagesOutputDPI::high}));
     EXPECT_EQ(PDFToImagesOutputDPIs::rawValue(PDFToImagesOutputDPI::standard), 150);
     EXPECT_EQ(PDFToImagesOutputDPIs::rawValue(PDFToImagesOutputDPI::high), 300);
     EXPECT_EQ(PDFToImagesOutputDPIs::fromRawValue(300), PDFToImagesOutputDPI::high);
@@ -142,11 +142,11 @@ struct SizeCase
 };
 
 const SizeCase workedSizes[] = {
-    { { 595, 842 }, { 1240, 1754 }, { 2479, 3508 } },
-    { { 612, 792 }, { 1275, 1650 }, { 2550, 3300 } },
-    { { 842, 1191 }, { 1754, 2481 }, { 2896, 4096 } },
-    { { 2000, 100 }, { 4096, 205 }, { 4096, 205 } },
-    { { 0.2, 500 }, { 1, 1042 }, { 1, 2083 } },
+    {{595, 842}, {1240, 1754}, {2479, 3508}},
+    {{612, 792}, {1275, 1650}, {2550, 3300}},
+    {{842, 1191}, {1754, 2481}, {2896, 4096}},
+    {{2000, 100}, {4096, 205}, {4096, 205}},
+    {{0.2, 500}, {1, 1042}, {1, 2083}},
 };
 
 TEST(PDFToImagesSizeTest, PixelSizesFollowTheResolutionUnderTheCap)
@@ -161,11 +161,11 @@ TEST(PDFToImagesSizeTest, PixelSizesFollowTheResolutionUnderTheCap)
         int dpi;
         QSize pixels;
     } more[] = {
-        { { 72, 72 }, 72, { 72, 72 } },
-        { { 0, 0 }, 300, { 1, 1 } },
-        { { 100, 30000 }, 150, { 14, 4096 } },
-        { { 4096, 4096 }, 72, { 4096, 4096 } },
-        { { 0.3, 0.3 }, 300, { 1, 1 } },
+        {{72, 72}, 72, {72, 72}},
+        {{0, 0}, 300, {1, 1}},
+        {{100, 30000}, 150, {14, 4096}},
+        {{4096, 4096}, 72, {4096, 4096}},
+        {{0.3, 0.3}, 300, {1, 1}},
     };
     for (const auto &c : more)
         EXPECT_EQ(PDFToImagesService::pixelSize(c.points, c.dpi), c.pixels) << c.points.width();
@@ -178,11 +178,11 @@ TEST(PDFToImagesSizeTest, NamesComeFromTheInputStem)
         const char16_t *path;
         const char16_t *stem;
     } cases[] = {
-        { u"/tmp/report.pdf", u"report" },
-        { u"/tmp/report.final.pdf", u"report.final" },
-        { u"/tmp/报告 2024.PDF", u"报告 2024" },
-        { u"/tmp/noextension", u"noextension" },
-        { u"/tmp/.pdf", u".pdf" },
+        {u"/tmp/report.pdf", u"report"},
+        {u"/tmp/report.final.pdf", u"report.final"},
+        {u"/tmp/报告 2024.PDF", u"报告 2024"},
+        {u"/tmp/noextension", u"noextension"},
+        {u"/tmp/.pdf", u".pdf"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PDFToImagesService::stem(QString::fromUtf16(c.path)), QString::fromUtf16(c.stem));
@@ -196,9 +196,9 @@ TEST_F(PDFToImagesServiceTest, ALongFileNameIsShortenedToFit)
 {
     // 240 bytes of stem: the file itself is allowed, "<stem>-<UUID>.jpg" would not be.
     const QString longStem = QString(80, QChar(0x62A5));
-    const QByteArray onePage = sizedPagesPdf({ { 200, 100 } });
-    const QByteArray twoPages = sizedPagesPdf({ { 200, 100 }, { 100, 200 } });
-    for (const QString &name : { longStem, QString(100, u'a') + QString::fromUtf16(u"\U0001F4C4").repeated(30) }) {
+    const QByteArray onePage = sizedPagesPdf({{200, 100}});
+    const QByteArray twoPages = sizedPagesPdf({{200, 100}, {100, 200}});
+    for (const QString &name : {longStem, QString(100, u'a') + QString::fromUtf16(u"\U0001F4C4").repeated(30)}) {
         const QString stem = PDFToImagesService::stem(name + QStringLiteral(".pdf"));
         EXPECT_LE(QFile::encodeName(stem).size(), PDFToImagesService::maximumStemBytes);
         EXPECT_GT(QFile::encodeName(stem).size(), PDFToImagesService::maximumStemBytes - 4);
@@ -206,13 +206,16 @@ TEST_F(PDFToImagesServiceTest, ALongFileNameIsShortenedToFit)
         EXPECT_FALSE(stem.back().isHighSurrogate());
     }
     const QString stem = PDFToImagesService::stem(longStem + QStringLiteral(".pdf"));
-    const QString single = service().render(input(longStem + QStringLiteral(".pdf"), onePage),
-        PDFToImagesOutputFormat::png, 150);
-    EXPECT_TRUE(matches(stem + QStringLiteral("-") + uuidPattern + QStringLiteral("\\.png"), QFileInfo(single).fileName()));
-    const QString archive = service().render(input(longStem + QStringLiteral("-2.pdf"), twoPages),
-        PDFToImagesOutputFormat::jpg, 150);
-    EXPECT_TRUE(matches(stem + QStringLiteral("-") + uuidPattern + QStringLiteral("\\.zip"), QFileInfo(archive).fileName()));
-    EXPECT_EQ(zipEntries(archive), (QStringList { stem + QStringLiteral("-001.jpg"), stem + QStringLiteral("-002.jpg") }));
+    const QString single
+        = service().render(input(longStem + QStringLiteral(".pdf"), onePage), PDFToImagesOutputFormat::png, 150);
+    EXPECT_TRUE(
+        matches(stem + QStringLiteral("-") + uuidPattern + QStringLiteral("\\.png"), QFileInfo(single).fileName()));
+    const QString archive
+        = service().render(input(longStem + QStringLiteral("-2.pdf"), twoPages), PDFToImagesOutputFormat::jpg, 150);
+    EXPECT_TRUE(
+        matches(stem + QStringLiteral("-") + uuidPattern + QStringLiteral("\\.zip"), QFileInfo(archive).fileName()));
+    EXPECT_EQ(
+        zipEntries(archive), (QStringList {stem + QStringLiteral("-001.jpg"), stem + QStringLiteral("-002.jpg")}));
 }
 
 TEST_F(PDFToImagesServiceTest, RenderedPagesHaveTheWorkedSizes)
@@ -222,7 +225,7 @@ TEST_F(PDFToImagesServiceTest, RenderedPagesHaveTheWorkedSizes)
         sizes << c.points;
     const QString path = input(QStringLiteral("sizes.pdf"), sizedPagesPdf(sizes));
     for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
-        for (const int dpi : { 150, 300 }) {
+        for (const int dpi : {150, 300}) {
             const QString result = service().render(path, format, dpi);
             EXPECT_TRUE(matches(
                 QStringLiteral("sizes-") + uuidPattern + QStringLiteral("\\.zip"), QFileInfo(result).fileName()));
@@ -246,7 +249,7 @@ TEST_F(PDFToImagesServiceTest, OnePageGivesOneImageOnWhite)
     // Black on the left half, nothing on the right half, a red square annotation bottom right.
     page.content = "0 g 0 0 150 200 re f";
     page.redSquares << QRectF(250, 0, 50, 50);
-    const QString path = input(QStringLiteral("report.pdf"), simplePdf({ page }));
+    const QString path = input(QStringLiteral("report.pdf"), simplePdf({page}));
     const QStringList foldersBefore = workFolders();
     for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
         const QString extension = PDFToImagesOutputFormats::fileExtension(format);
@@ -270,20 +273,20 @@ TEST_F(PDFToImagesServiceTest, OnePageGivesOneImageOnWhite)
 
 TEST_F(PDFToImagesServiceTest, SeveralPagesGiveOneStoredArchive)
 {
-    const QString path = input(QStringLiteral("report.pdf"), sizedPagesPdf({ { 595, 842 }, { 842, 595 } }));
+    const QString path = input(QStringLiteral("report.pdf"), sizedPagesPdf({{595, 842}, {842, 595}}));
     const QStringList foldersBefore = workFolders();
     const QString result = service().render(path, PDFToImagesOutputFormat::jpg, 150);
     EXPECT_TRUE(
         matches(QStringLiteral("report-") + uuidPattern + QStringLiteral("\\.zip"), QFileInfo(result).fileName()))
         << result.toStdString();
-    EXPECT_EQ(entriesIn(exportFolder()), QStringList { QFileInfo(result).fileName() });
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList {QFileInfo(result).fileName()});
     EXPECT_EQ(workFolders(), foldersBefore);
 
-    const ProgramResult test = run(QStringLiteral("unzip"), { QStringLiteral("-t"), result });
+    const ProgramResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), result});
     EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
     EXPECT_TRUE(test.output.contains(QStringLiteral("No errors detected"))) << test.output.toStdString();
-    EXPECT_EQ(zipEntries(result), (QStringList { QStringLiteral("report-001.jpg"), QStringLiteral("report-002.jpg") }));
-    const ProgramResult details = run(QStringLiteral("zipinfo"), { result });
+    EXPECT_EQ(zipEntries(result), (QStringList {QStringLiteral("report-001.jpg"), QStringLiteral("report-002.jpg")}));
+    const ProgramResult details = run(QStringLiteral("zipinfo"), {result});
     EXPECT_EQ(details.output.count(QStringLiteral(" stor ")), 2) << details.output.toStdString();
 
     const QMap<QString, QImage> images = zipImages(result);
@@ -308,13 +311,13 @@ TEST_F(PDFToImagesServiceTest, PagesAreSizedAsDisplayed)
         RawPage page;
         QSize pixels;
     } cases[] = {
-        { "crop box", pageWith({ 595, 842 }, 0, "/CropBox [50 50 350 250]"), { 625, 417 } },
-        { "crop box without width", pageWith({ 300, 600 }, 0, "/CropBox [50 50 50 250]"), { 625, 1250 } },
-        { "turned a quarter", pageWith({ 200, 400 }, 90, {}), { 833, 417 } },
-        { "turned half", pageWith({ 200, 400 }, 180, {}), { 417, 833 } },
+        {"crop box", pageWith({595, 842}, 0, "/CropBox [50 50 350 250]"), {625, 417}},
+        {"crop box without width", pageWith({300, 600}, 0, "/CropBox [50 50 50 250]"), {625, 1250}},
+        {"turned a quarter", pageWith({200, 400}, 90, {}), {833, 417}},
+        {"turned half", pageWith({200, 400}, 180, {}), {417, 833}},
     };
     for (const auto &c : cases) {
-        const QString path = input(QStringLiteral("page.pdf"), simplePdf({ c.page }));
+        const QString path = input(QStringLiteral("page.pdf"), simplePdf({c.page}));
         const QString result = service().render(path, PDFToImagesOutputFormat::png, 150);
         EXPECT_EQ(QImage(result).size(), c.pixels) << c.label;
         QFile::remove(result);
@@ -346,7 +349,7 @@ TEST_F(PDFToImagesServiceTest, FiftyPagesAreRenderedAndFiftyOneRefusedBeforeAnyt
 
 TEST_F(PDFToImagesServiceTest, TheLiveExportFolderIsUsedByDefault)
 {
-    const QString path = input(QStringLiteral("live.pdf"), sizedPagesPdf({ { 100, 100 } }));
+    const QString path = input(QStringLiteral("live.pdf"), sizedPagesPdf({{100, 100}}));
     const QString result = PDFToImagesService().render(path, PDFToImagesOutputFormat::jpg, 150);
     EXPECT_EQ(
         QDir::cleanPath(QFileInfo(result).absolutePath()), QDir::cleanPath(FileExportService::liveDirectoryPath()));
@@ -356,7 +359,7 @@ TEST_F(PDFToImagesServiceTest, TheLiveExportFolderIsUsedByDefault)
 
 TEST_F(PDFToImagesServiceTest, UnusableInputsFailWithoutWritingAnything)
 {
-    const QString plain = input(QStringLiteral("plain.pdf"), sizedPagesPdf({ { 100, 100 } }));
+    const QString plain = input(QStringLiteral("plain.pdf"), sizedPagesPdf({{100, 100}}));
     const QString locked = PDFPasswordService(FileExportService(m_inputs.filePath(QStringLiteral("locked"))))
                                .protect(plain, QStringLiteral("pw"));
     const QString noPages = input(QStringLiteral("empty.pdf"), simplePdf({}));
@@ -369,13 +372,13 @@ TEST_F(PDFToImagesServiceTest, UnusableInputsFailWithoutWritingAnything)
         int dpi;
         ProcessingError::Kind kind;
     } cases[] = {
-        { damaged, 150, ProcessingError::Kind::invalidPDF },
-        { text, 150, ProcessingError::Kind::invalidPDF },
-        { m_inputs.filePath(QStringLiteral("missing.pdf")), 150, ProcessingError::Kind::invalidPDF },
-        { noPages, 150, ProcessingError::Kind::invalidPDF },
-        { locked, 150, ProcessingError::Kind::invalidOperation },
-        { plain, 0, ProcessingError::Kind::invalidImageDimensions },
-        { plain, -150, ProcessingError::Kind::invalidImageDimensions },
+        {damaged, 150, ProcessingError::Kind::invalidPDF},
+        {text, 150, ProcessingError::Kind::invalidPDF},
+        {m_inputs.filePath(QStringLiteral("missing.pdf")), 150, ProcessingError::Kind::invalidPDF},
+        {noPages, 150, ProcessingError::Kind::invalidPDF},
+        {locked, 150, ProcessingError::Kind::invalidOperation},
+        {plain, 0, ProcessingError::Kind::invalidImageDimensions},
+        {plain, -150, ProcessingError::Kind::invalidImageDimensions},
     };
     for (const auto &c : cases)
         expectError(c.kind, c.path, c.dpi);
@@ -422,7 +425,7 @@ TEST_F(PDFToImagesServiceTest, AFullDiskOrACancelLeavesNoFileAndNoWorkFolder)
 TEST_F(PDFToImagesServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
 {
     const QString path = input(QStringLiteral("one-jpeg.pdf"),
-        simplePdf({ imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95)) }));
+        simplePdf({imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95))}));
     for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
         const QImage ours(service().render(path, format, 150));
         ASSERT_EQ(ours.size(), QSize(833, 1146));

@@ -63,7 +63,7 @@ class PdfPlatformTest : public ::testing::Test
 protected:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QTemporaryDir m_dir { TestEnvironment::rootPath() + QStringLiteral("/pdf-platform-XXXXXX") };
+    QTemporaryDir m_dir {TestEnvironment::rootPath() + QStringLiteral("/pdf-platform-XXXXXX")};
 };
 
 TEST_F(PdfPlatformTest, OnlyJpegDataAViewerDecodesAsItIsIsEmbedded)
@@ -94,17 +94,17 @@ TEST_F(PdfPlatformTest, OnlyJpegDataAViewerDecodesAsItIsIsEmbedded)
         QByteArray data;
         std::optional<QSize> expected;
     } cases[] = {
-        { "baseline", baseline, QSize(90, 70) },
-        { "progressive", progressive, QSize(90, 70) },
-        { "gray", gray, QSize(90, 70) },
-        { "12-bit", twelveBit, std::nullopt },
-        { "arithmetic", arithmetic, std::nullopt },
-        { "lossless", lossless, std::nullopt },
-        { "four channels", fourChannels, std::nullopt },
-        { "png", png, std::nullopt },
-        { "empty", {}, std::nullopt },
-        { "cut before the frame", baseline.left(frameOffset(baseline)), std::nullopt },
-        { "only a start marker", QByteArray("\xFF\xD8\xFF\xD9", 4), std::nullopt },
+        {"baseline", baseline, QSize(90, 70)},
+        {"progressive", progressive, QSize(90, 70)},
+        {"gray", gray, QSize(90, 70)},
+        {"12-bit", twelveBit, std::nullopt},
+        {"arithmetic", arithmetic, std::nullopt},
+        {"lossless", lossless, std::nullopt},
+        {"four channels", fourChannels, std::nullopt},
+        {"png", png, std::nullopt},
+        {"empty", {}, std::nullopt},
+        {"cut before the frame", baseline.left(frameOffset(baseline)), std::nullopt},
+        {"only a start marker", QByteArray("\xFF\xD8\xFF\xD9", 4), std::nullopt},
     };
     ASSERT_EQ(progressive[frameOffset(progressive) + 1], char(0xC2));
     for (const auto &c : cases)
@@ -141,7 +141,7 @@ TEST_F(PdfPlatformTest, ComposedPagesKeepJpegBytesAndColourProfiles)
     EXPECT_TRUE(bytes.contains("/ICCBased"));
     const PdfDocument document = PdfDocument::open(output);
     EXPECT_EQ(document.pageImages(1)[0].encodedData, gray);
-    EXPECT_EQ(document.pageImages(2)[0].filters, QStringList { QStringLiteral("/FlateDecode") });
+    EXPECT_EQ(document.pageImages(2)[0].filters, QStringList {QStringLiteral("/FlateDecode")});
     // The grey picture sits on white paper with a 50-point border.
     const QImage page = PdfPageRenderer(output).render(1, 1.0);
     EXPECT_TRUE(near(averageColor(page, 0, 0, 1, 0.15), Qt::white, 2));
@@ -161,11 +161,11 @@ TEST_F(PdfPlatformTest, OutputsNeverReplaceAFileAndLeaveNothingWhenTheyFail)
 
     PdfPageAssembler assembler;
     const QString source = path(QStringLiteral("source.pdf"));
-    writeFile(source, sizedPagesPdf({ QSizeF(100, 100) }));
+    writeFile(source, sizedPagesPdf({QSizeF(100, 100)}));
     assembler.appendPage(PdfDocument::open(source), 0);
     EXPECT_EQ(errorKindOf([&] { assembler.write(existing); }), PdfError::Kind::writeFailed);
-    EXPECT_EQ(errorKindOf([&] { assembler.appendPage(PdfDocument::open(source), 1); }),
-        PdfError::Kind::invalidDocument);
+    EXPECT_EQ(
+        errorKindOf([&] { assembler.appendPage(PdfDocument::open(source), 1); }), PdfError::Kind::invalidDocument);
 
     {
         PdfOutputFile abandoned(path(QStringLiteral("abandoned.pdf")));
@@ -173,13 +173,13 @@ TEST_F(PdfPlatformTest, OutputsNeverReplaceAFileAndLeaveNothingWhenTheyFail)
         EXPECT_TRUE(QFileInfo(abandoned.temporaryPath()).fileName().startsWith(QLatin1Char('.')));
         EXPECT_EQ(abandoned.size(), 11);
     }
-    EXPECT_EQ(entriesIn(m_dir.path()), (QStringList { QStringLiteral("existing.pdf"), QStringLiteral("source.pdf") }));
+    EXPECT_EQ(entriesIn(m_dir.path()), (QStringList {QStringLiteral("existing.pdf"), QStringLiteral("source.pdf")}));
 }
 
 TEST_F(PdfPlatformTest, PagesRenderOnOpaqueWhite)
 {
     const QString blank = path(QStringLiteral("blank.pdf"));
-    writeFile(blank, simplePdf({ RawPage { QSizeF(100, 50), {}, 0, {}, {}, {}, {} } }));
+    writeFile(blank, simplePdf({RawPage {QSizeF(100, 50), {}, 0, {}, {}, {}, {}}}));
     const PdfPageRenderer renderer(blank);
     ASSERT_EQ(renderer.pageCount(), 1);
     EXPECT_EQ(renderer.pageSize(0), QSizeF(100, 50));
@@ -210,14 +210,14 @@ TEST_F(PdfPlatformTest, PagesMatchQtPdfDrawnOnWhiteByQPainter)
     page.content = "BT /F1 28 Tf 12 150 Td (Quorbex 0.3 ms) Tj ET "
                    "0.2 0.5 0.9 rg 150 60 m 210 160 250 -20 290 90 c f "
                    "0.1 0 0.4 RG 3 w 10 10 m 280 120 l S";
-    page.redSquares = { QRectF(20, 20, 60, 40) };
-    writeFile(file, simplePdf({ page }));
+    page.redSquares = {QRectF(20, 20, 60, 40)};
+    writeFile(file, simplePdf({page}));
 
     QPdfDocument document;
     ASSERT_EQ(document.load(file), QPdfDocument::Error::None);
     QPdfDocumentRenderOptions options;
     options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    for (const QSize size : { QSize(300, 200), QSize(1251, 834) }) {
+    for (const QSize size : {QSize(300, 200), QSize(1251, 834)}) {
         const QImage drawn = document.render(0, size, options);
         int partlyCovered = 0;
         for (int y = 0; y < drawn.height(); ++y) {
@@ -247,18 +247,18 @@ TEST_F(PdfPlatformTest, PageGeometryFollowsWhatViewersShow)
         QSizeF expected;
         int rotation;
     } cases[] = {
-        { "", { 300, 400 }, 0 },
-        { "/CropBox [10 20 110 220]", { 100, 200 }, 0 },
-        { "/CropBox [-50 -50 100 100]", { 100, 100 }, 0 },
-        { "/Rotate 90", { 400, 300 }, 90 },
-        { "/Rotate -90", { 400, 300 }, 270 },
-        { "/Rotate 540", { 300, 400 }, 180 },
-        { "/Rotate 45", { 300, 400 }, 0 },
-        { "/Rotate 90 /CropBox [0 0 100 150.5]", { 150.5, 100 }, 90 },
+        {"", {300, 400}, 0},
+        {"/CropBox [10 20 110 220]", {100, 200}, 0},
+        {"/CropBox [-50 -50 100 100]", {100, 100}, 0},
+        {"/Rotate 90", {400, 300}, 90},
+        {"/Rotate -90", {400, 300}, 270},
+        {"/Rotate 540", {300, 400}, 180},
+        {"/Rotate 45", {300, 400}, 0},
+        {"/Rotate 90 /CropBox [0 0 100 150.5]", {150.5, 100}, 90},
     };
     for (const auto &c : cases) {
         const QString file = path(QStringLiteral("geometry.pdf"));
-        writeFile(file, simplePdf({ RawPage { QSizeF(300, 400), {}, 0, c.entries, {}, {}, {} } }));
+        writeFile(file, simplePdf({RawPage {QSizeF(300, 400), {}, 0, c.entries, {}, {}, {}}}));
         const PdfPageGeometry geometry = PdfDocument::open(file).page(0);
         EXPECT_EQ(geometry.rotation, c.rotation) << c.entries.constData();
         EXPECT_NEAR(geometry.displaySize().width(), c.expected.width(), 1e-6) << c.entries.constData();
@@ -273,22 +273,22 @@ TEST_F(PdfPlatformTest, PageGeometryFollowsWhatViewersShow)
 TEST_F(PdfPlatformTest, EncryptedFilesOpenOnlyWithTheirPassword)
 {
     const QString plain = path(QStringLiteral("plain.pdf"));
-    writeFile(plain, sizedPagesPdf({ QSizeF(100, 100), QSizeF(200, 100) }));
+    writeFile(plain, sizedPagesPdf({QSizeF(100, 100), QSizeF(200, 100)}));
     const struct
     {
         const char *name;
         QString user;
         QStringList key;
     } cases[] = {
-        { "aes256.pdf", QStringLiteral("secret"), { QStringLiteral("256") } },
-        { "aes128.pdf", QStringLiteral("pässwörd"), { QStringLiteral("128"), QStringLiteral("--use-aes=y") } },
+        {"aes256.pdf", QStringLiteral("secret"), {QStringLiteral("256")}},
+        {"aes128.pdf", QStringLiteral("pässwörd"), {QStringLiteral("128"), QStringLiteral("--use-aes=y")}},
     };
     for (const auto &c : cases) {
         const QString encrypted = path(QString::fromLatin1(c.name));
         QProcess qpdf;
         qpdf.start(QStringLiteral("qpdf"),
-            QStringList { QStringLiteral("--encrypt"), c.user, QStringLiteral("owner-password") } + c.key
-                + QStringList { QStringLiteral("--"), plain, encrypted });
+            QStringList {QStringLiteral("--encrypt"), c.user, QStringLiteral("owner-password")} + c.key
+                + QStringList {QStringLiteral("--"), plain, encrypted});
         ASSERT_TRUE(qpdf.waitForFinished(60000));
         ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
 
@@ -326,16 +326,15 @@ TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
         int quality;
     } cases[] = {
         // Drawn over 150 x 100 units: two pixels a unit.
-        { "q 150 0 0 100 10 10 cm /Im0 Do Q", jpegBytes(photo, 50), true, 2, 50 },
+        {"q 150 0 0 100 10 10 cm /Im0 Do Q", jpegBytes(photo, 50), true, 2, 50},
         // Nested transforms multiply; the finer axis counts.
-        { "q 2 0 0 2 0 0 cm q 150 0 0 25 0 0 cm /Im0 Do Q Q", jpegBytes(photo, 90), true, 4, 90 },
+        {"q 2 0 0 2 0 0 cm q 150 0 0 25 0 0 cm /Im0 Do Q Q", jpegBytes(photo, 90), true, 4, 90},
         // A quarter turn keeps the density.
-        { "q 0 150 -100 0 200 10 cm /Im0 Do Q", jpegBytes(photo, 75), true, 2, 75 },
+        {"q 0 150 -100 0 200 10 cm /Im0 Do Q", jpegBytes(photo, 75), true, 2, 75},
         // Text beside the image.
-        { "q 150 0 0 100 10 10 cm /Im0 Do Q BT /F1 12 Tf 72 720 Td (Caption) Tj ET", jpegBytes(photo, 50), false, 2,
-            50 },
+        {"q 150 0 0 100 10 10 cm /Im0 Do Q BT /F1 12 Tf 72 720 Td (Caption) Tj ET", jpegBytes(photo, 50), false, 2, 50},
         // A painted path.
-        { "0 0 10 10 re f q 150 0 0 100 10 10 cm /Im0 Do Q", jpegBytes(photo, 50), false, 2, 50 },
+        {"0 0 10 10 re f q 150 0 0 100 10 10 cm /Im0 Do Q", jpegBytes(photo, 50), false, 2, 50},
     };
     for (const auto &c : cases) {
         RawPage page;
@@ -343,7 +342,7 @@ TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
         page.content = c.content;
         const QString file = path(QStringLiteral("drawing.pdf"));
         QFile::remove(file);
-        writeFile(file, simplePdf({ page }));
+        writeFile(file, simplePdf({page}));
         const PdfPageDrawing drawing = PdfDocument::open(file).pageDrawing(0);
         SCOPED_TRACE(c.content.toStdString());
         EXPECT_EQ(drawing.onlyImages, c.onlyImages);
@@ -358,7 +357,7 @@ TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
     RawPage text;
     text.content = "BT /F1 12 Tf 72 720 Td (Words only) Tj ET";
     const QString file = path(QStringLiteral("text.pdf"));
-    writeFile(file, simplePdf({ text }));
+    writeFile(file, simplePdf({text}));
     const PdfPageDrawing drawing = PdfDocument::open(file).pageDrawing(0);
     EXPECT_FALSE(drawing.onlyImages);
     EXPECT_TRUE(drawing.images.isEmpty());

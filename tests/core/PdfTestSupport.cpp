@@ -36,8 +36,8 @@ int RawPdf::add(const QByteArray &body)
 
 int RawPdf::addStream(const QByteArray &entries, const QByteArray &data)
 {
-    return add("<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
-        + "\nendstream");
+    return add(
+        "<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream");
 }
 
 QByteArray RawPdf::bytes(int root) const
@@ -79,8 +79,8 @@ QByteArray simplePdf(const QList<RawPage> &pages)
         QByteArray resources = "<< /Font << /F1 " + QByteArray::number(font) + " 0 R >>";
         if (!page.jpeg.isEmpty()) {
             const QImage image = QImage::fromData(page.jpeg, "JPEG");
-            const int xobject = pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width())
-                    + " /Height " + QByteArray::number(image.height())
+            const int xobject = pdf.addStream("/Type /XObject /Subtype /Image /Width "
+                    + QByteArray::number(image.width()) + " /Height " + QByteArray::number(image.height())
                     + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
                 page.jpeg);
             resources += " /XObject << /Im0 " + QByteArray::number(xobject) + " 0 R >>";
@@ -94,20 +94,20 @@ QByteArray simplePdf(const QList<RawPage> &pages)
             dict += " /Rotate " + QByteArray::number(page.rotate);
         QByteArray annotations;
         for (const QRectF &rect : page.redSquares) {
-            const int appearance = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 " + num(rect.width())
-                    + " " + num(rect.height()) + "]",
+            const int appearance = pdf.addStream(
+                "/Type /XObject /Subtype /Form /BBox [0 0 " + num(rect.width()) + " " + num(rect.height()) + "]",
                 "1 0 0 rg 0 0 " + num(rect.width()) + " " + num(rect.height()) + " re f");
-            annotations += QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Square /F 4 /Rect ["
-                               + num(rect.left()) + " " + num(rect.top()) + " " + num(rect.right()) + " "
-                               + num(rect.bottom()) + "] /C [1 0 0] /IC [1 0 0] /AP << /N "
-                               + QByteArray::number(appearance) + " 0 R >> >>"))
+            annotations += QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Square /F 4 /Rect [" + num(rect.left())
+                               + " " + num(rect.top()) + " " + num(rect.right()) + " " + num(rect.bottom())
+                               + "] /C [1 0 0] /IC [1 0 0] /AP << /N " + QByteArray::number(appearance) + " 0 R >> >>"))
                 + " 0 R ";
         }
         for (const auto &[rect, value] : page.textFields) {
-            const QByteArray field = QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (field"
-                                         + QByteArray::number(++fieldCount) + ") /V (" + value
-                                         + ") /DA (/Helv 40 Tf 0 g) /Rect [" + num(rect.left()) + " " + num(rect.top())
-                                         + " " + num(rect.right()) + " " + num(rect.bottom()) + "] >>"))
+            const QByteArray field
+                = QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (field"
+                      + QByteArray::number(++fieldCount) + ") /V (" + value + ") /DA (/Helv 40 Tf 0 g) /Rect ["
+                      + num(rect.left()) + " " + num(rect.top()) + " " + num(rect.right()) + " " + num(rect.bottom())
+                      + "] >>"))
                 + " 0 R ";
             fields += field;
             annotations += field;
@@ -117,7 +117,8 @@ QByteArray simplePdf(const QList<RawPage> &pages)
         dict += " " + page.extra + " >>";
         kids += QByteArray::number(pdf.add(dict)) + " 0 R ";
     }
-    const QByteArray form = fields.isEmpty() ? QByteArray()
+    const QByteArray form = fields.isEmpty()
+        ? QByteArray()
         : " /AcroForm << /Fields [" + fields + "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv "
             + QByteArray::number(font) + " 0 R >> >> >>";
     pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R" + form + " >>");
@@ -158,8 +159,10 @@ QByteArray zeroPagePdf()
 
 QByteArray damagedWhenWrittenPdf()
 {
-    QByteArray bytes = sizedPagesPdf({ { 595, 842 } });
-    bytes.replace("trailer\n<<", "trailer\n<< /ID [<e174a97bb\xa2" "c1b6b><e174a97bbc4c1b6b>]");
+    QByteArray bytes = sizedPagesPdf({{595, 842}});
+    bytes.replace("trailer\n<<",
+        "trailer\n<< /ID [<e174a97bb\xa2"
+        "c1b6b><e174a97bbc4c1b6b>]");
     bytes.truncate(bytes.lastIndexOf("startxref\n"));
     return bytes + "startxref\n99999\n%%EOF\n";
 }
@@ -216,7 +219,7 @@ QStringList entriesIn(const QString &folder)
 QString qpdfCheckProblems(const QString &path)
 {
     QProcess process;
-    process.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), path });
+    process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     if (!process.waitForFinished(120000))
         return QStringLiteral("qpdf did not finish");
     const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
@@ -286,7 +289,7 @@ PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByt
     RawPage page;
     page.size = size;
     page.jpeg = jpeg;
-    page.content = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height())
-        + " 0 0 cm /Im0 Do Q";
+    page.content
+        = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height()) + " 0 0 cm /Im0 Do Q";
     return page;
 }

@@ -35,7 +35,7 @@ private:
 // One page of a simple PDF: its boxes, rotation and content.
 struct RawPage
 {
-    QSizeF size { 595, 842 };
+    QSizeF size {595, 842};
     QByteArray content;
     int rotate = 0;
     // Extra entries for the page dictionary, such as "/CropBox [...]".

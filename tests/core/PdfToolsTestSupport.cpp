@@ -20,7 +20,7 @@ QByteArray richPdf()
     PdfTestSupport::RawPdf pdf;
     const int catalog = pdf.reserve();
     const int tree = pdf.reserve();
-    const int pages[] = { pdf.reserve(), pdf.reserve(), pdf.reserve() };
+    const int pages[] = {pdf.reserve(), pdf.reserve(), pdf.reserve()};
     const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
     const int content = pdf.addStream({}, "0 0 1 rg 100 400 200 200 re f");
     const int toPage2 = pdf.add("<< /Type /Annot /Subtype /Link /Rect [10 10 100 100] /Border [0 0 0] /Dest ["
@@ -83,7 +83,7 @@ ProgramResult run(const QString &program, const QStringList &arguments, const QB
     process.closeWriteChannel();
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return { process.exitCode(), QString::fromUtf8(process.readAll()) };
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 
 namespace {
@@ -151,10 +151,10 @@ QJsonArray outlineSummary(const QJsonArray &items)
         if (!view.isEmpty())
             view.removeFirst();
         result.append(QJsonObject {
-            { QStringLiteral("title"), item[QStringLiteral("title")] },
-            { QStringLiteral("page"), item[QStringLiteral("destpageposfrom1")] },
-            { QStringLiteral("view"), view },
-            { QStringLiteral("kids"), outlineSummary(item[QStringLiteral("kids")].toArray()) },
+            {QStringLiteral("title"), item[QStringLiteral("title")]},
+            {QStringLiteral("page"), item[QStringLiteral("destpageposfrom1")]},
+            {QStringLiteral("view"), view},
+            {QStringLiteral("kids"), outlineSummary(item[QStringLiteral("kids")].toArray())},
         });
     }
     return result;
@@ -172,15 +172,15 @@ QString lockedCopy(const QString &plain, const QString &name)
 
 ProgramResult qpdfShowEncryption(const QString &path, const QString &password)
 {
-    return qpdf({ QStringLiteral("--show-encryption") }, path, password);
+    return qpdf({QStringLiteral("--show-encryption")}, path, password);
 }
 
 QJsonObject documentSummary(const QString &path, const QString &password)
 {
     const ProgramResult dump
-        = qpdf({ QStringLiteral("--json"), QStringLiteral("--json-key=pages"), QStringLiteral("--json-key=outlines"),
+        = qpdf({QStringLiteral("--json"), QStringLiteral("--json-key=pages"), QStringLiteral("--json-key=outlines"),
                    QStringLiteral("--json-key=acroform"), QStringLiteral("--json-key=attachments"),
-                   QStringLiteral("--json-key=encrypt"), QStringLiteral("--json-key=qpdf") },
+                   QStringLiteral("--json-key=encrypt"), QStringLiteral("--json-key=qpdf")},
             path, password);
     if (dump.exitCode != 0)
         return {};
@@ -194,7 +194,7 @@ QJsonObject documentSummary(const QString &path, const QString &password)
             const QJsonObject annotation = objects.resolve(entry).toObject();
             if (annotation.value(QStringLiteral("/Subtype")).toString() != QStringLiteral("/Link"))
                 continue;
-            QJsonObject link { { QStringLiteral("onPage"), page[QStringLiteral("pageposfrom1")] } };
+            QJsonObject link {{QStringLiteral("onPage"), page[QStringLiteral("pageposfrom1")]}};
             if (annotation.contains(QStringLiteral("/Dest")))
                 link.insert(QStringLiteral("dest"), objects.destination(annotation.value(QStringLiteral("/Dest"))));
             const QJsonObject action = objects.resolve(annotation.value(QStringLiteral("/A"))).toObject();
@@ -211,28 +211,28 @@ QJsonObject documentSummary(const QString &path, const QString &password)
 
     QJsonArray fields;
     for (const QJsonValue &field : json.value(QStringLiteral("acroform"))[QStringLiteral("fields")].toArray()) {
-        fields.append(QJsonObject { { QStringLiteral("name"), field[QStringLiteral("fullname")] },
-            { QStringLiteral("value"), field[QStringLiteral("value")] },
-            { QStringLiteral("page"), field[QStringLiteral("pageposfrom1")] } });
+        fields.append(QJsonObject {{QStringLiteral("name"), field[QStringLiteral("fullname")]},
+            {QStringLiteral("value"), field[QStringLiteral("value")]},
+            {QStringLiteral("page"), field[QStringLiteral("pageposfrom1")]}});
     }
 
     QJsonObject attachments;
     const QJsonObject listed = json.value(QStringLiteral("attachments")).toObject();
     for (auto it = listed.begin(); it != listed.end(); ++it) {
-        const ProgramResult contents = qpdf({ QStringLiteral("--show-attachment=") + it.key() }, path, password);
+        const ProgramResult contents = qpdf({QStringLiteral("--show-attachment=") + it.key()}, path, password);
         attachments.insert(it.key(), contents.exitCode == 0 ? contents.output : QStringLiteral("(unreadable)"));
     }
 
     const QJsonObject info = objects.resolve(objects.trailer().value(QStringLiteral("/Info"))).toObject();
     return {
-        { QStringLiteral("pages"), objects.pageCount() },
-        { QStringLiteral("outline"), outlineSummary(json.value(QStringLiteral("outlines")).toArray()) },
-        { QStringLiteral("links"), links },
-        { QStringLiteral("fields"), fields },
-        { QStringLiteral("attachments"), attachments },
-        { QStringLiteral("title"), objects.resolve(info.value(QStringLiteral("/Title"))) },
-        { QStringLiteral("author"), objects.resolve(info.value(QStringLiteral("/Author"))) },
-        { QStringLiteral("encrypted"), json.value(QStringLiteral("encrypt"))[QStringLiteral("encrypted")] },
+        {QStringLiteral("pages"), objects.pageCount()},
+        {QStringLiteral("outline"), outlineSummary(json.value(QStringLiteral("outlines")).toArray())},
+        {QStringLiteral("links"), links},
+        {QStringLiteral("fields"), fields},
+        {QStringLiteral("attachments"), attachments},
+        {QStringLiteral("title"), objects.resolve(info.value(QStringLiteral("/Title")))},
+        {QStringLiteral("author"), objects.resolve(info.value(QStringLiteral("/Author")))},
+        {QStringLiteral("encrypted"), json.value(QStringLiteral("encrypt"))[QStringLiteral("encrypted")]},
     };
 }
 

@@ -46,8 +46,7 @@ TEST(PickedImageLoader, RefusesWhatIsNoPictureNamingTheFileAndCopiesNothing)
 
     // The sparse file is refused for its size, from its size alone.
     const QString huge = cases[3].path;
-    EXPECT_TRUE(pickedImageLoaderRefusal([&] { PickedImageLoader::check(huge); })
-                    .contains(QStringLiteral("100 MB")));
+    EXPECT_TRUE(pickedImageLoaderRefusal([&] { PickedImageLoader::check(huge); }).contains(QStringLiteral("100 MB")));
 }
 
 TEST(PickedImageLoader, RefusesAHeaderPastThePixelCapWithoutDecoding)
@@ -57,8 +56,9 @@ TEST(PickedImageLoader, RefusesAHeaderPastThePixelCapWithoutDecoding)
     ASSERT_TRUE(vast.open(QIODevice::WriteOnly));
     vast.write(pngHeaderClaiming(20000, 20000));
     vast.close();
-    EXPECT_TRUE(pickedImageLoaderRefusal([&] { PickedImageLoader::load(vast.fileName(), 0); })
-                    .contains(QStringLiteral("vast.png")));
+    EXPECT_TRUE(pickedImageLoaderRefusal([&] {
+        PickedImageLoader::load(vast.fileName(), 0);
+    }).contains(QStringLiteral("vast.png")));
 }
 
 TEST(PickedImageLoader, StreamsAPrivateCopyAndDecodesWithinTheBound)

@@ -31,7 +31,7 @@ TEST_F(EnglishInterface, ErrorTextsAndEquality)
     EXPECT_TRUE(ProcessingError(Kind::noInput) == ProcessingError(Kind::noInput));
 
     for (int kind = int(Kind::unreadableFile); kind <= int(Kind::unableToWrite); ++kind) {
-        const ProcessingError error{Kind(kind)};
+        const ProcessingError error {Kind(kind)};
         EXPECT_TRUE(error.localizationKey().startsWith(QStringLiteral("error.")));
         EXPECT_NE(error.errorDescription(), error.localizationKey()) << "untranslated " << error.what();
     }
@@ -57,6 +57,6 @@ TEST_F(EnglishInterface, ImportFeedbackMessages)
         {3, 5, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ((MediaImportFeedback{c.requested, c.imported}.message()), c.expected)
+        EXPECT_EQ((MediaImportFeedback {c.requested, c.imported}.message()), c.expected)
             << c.requested << " / " << c.imported;
 }

@@ -137,7 +137,7 @@ TEST_F(HistoryStore, RecordsPersistNewestFirstAcrossReopening)
     QSignalSpy changed(store.get(), &ProcessingHistoryStore::itemsChanged);
     store->record({makeFile(QStringLiteral("a.pdf"), QByteArray(1234, 'x'))}, QStringLiteral("pdf-compress"), early);
     store->record({makeFile(QStringLiteral("b.jpg")), makeFile(QStringLiteral("c.png")), makeFile(QStringLiteral("d"))},
-                  QStringLiteral("image-compress"), early.addSecs(60));
+        QStringLiteral("image-compress"), early.addSecs(60));
     EXPECT_EQ(changed.count(), 2) << "one save per call";
 
     store = open();
@@ -156,7 +156,8 @@ TEST_F(HistoryStore, EmptyRecordDoesNothingAndUsageIsCountedOnlyWhenAsked)
     QSignalSpy changed(store.get(), &ProcessingHistoryStore::itemsChanged);
     const int before = reviewCount();
     EXPECT_TRUE(store->record({}, QStringLiteral("zip-tool")).isEmpty());
-    store->record({makeFile(QStringLiteral("x.zip"))}, QStringLiteral("zip-tool"), QDateTime::currentDateTimeUtc(), false);
+    store->record(
+        {makeFile(QStringLiteral("x.zip"))}, QStringLiteral("zip-tool"), QDateTime::currentDateTimeUtc(), false);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(reviewCount(), before);
     store->record({makeFile(QStringLiteral("y.zip"))}, QStringLiteral("zip-tool"));
@@ -166,9 +167,12 @@ TEST_F(HistoryStore, EmptyRecordDoesNothingAndUsageIsCountedOnlyWhenAsked)
 TEST_F(HistoryStore, CategoriesByExtension)
 {
     const std::pair<const char *, ProcessedFileCategory> cases[] = {
-        {"IMG.JPEG", ProcessedFileCategory::images},   {"Clip.M4V", ProcessedFileCategory::videos},
-        {"notes.txt", ProcessedFileCategory::others},  {"README", ProcessedFileCategory::others},
-        {"report.pdf", ProcessedFileCategory::documents}, {"a.heic", ProcessedFileCategory::images},
+        {"IMG.JPEG", ProcessedFileCategory::images},
+        {"Clip.M4V", ProcessedFileCategory::videos},
+        {"notes.txt", ProcessedFileCategory::others},
+        {"README", ProcessedFileCategory::others},
+        {"report.pdf", ProcessedFileCategory::documents},
+        {"a.heic", ProcessedFileCategory::images},
         {"movie.mkv", ProcessedFileCategory::others},
     };
     for (const auto &[name, expected] : cases) {
@@ -225,17 +229,18 @@ TEST_F(HistoryStore, DeleteRemovesFilesAndRecordsOnce)
     QList<ProcessedItem> items = store->items();
     const ProcessedItem first = items[2]; // a.png
     store->deleteItems({first, first, items[1]});
-    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("c.png")});
+    EXPECT_EQ(filesInOutputs(), QStringList {QStringLiteral("c.png")});
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_EQ(store->items().first().fileName, QStringLiteral("c.png"));
 }
 
 TEST_F(HistoryStore, AFailedSaveDuringDeletePutsEveryFileBack)
 {
-    store->record({makeFile(QStringLiteral("one.pdf")), makeFile(QStringLiteral("two.pdf"))}, QStringLiteral("pdf-compress"));
+    store->record(
+        {makeFile(QStringLiteral("one.pdf")), makeFile(QStringLiteral("two.pdf"))}, QStringLiteral("pdf-compress"));
     failNextSave("DELETE");
     EXPECT_THROW(store->deleteItems(store->items()), PersistenceError);
-    EXPECT_EQ(filesInOutputs(), (QStringList{QStringLiteral("one.pdf"), QStringLiteral("two.pdf")}));
+    EXPECT_EQ(filesInOutputs(), (QStringList {QStringLiteral("one.pdf"), QStringLiteral("two.pdf")}));
     EXPECT_EQ(store->items().size(), 2);
 
     // Nothing of the failed attempt is saved later by an unrelated save.
@@ -262,14 +267,14 @@ TEST_F(HistoryStore, AnInterruptedDeleteIsRepairedAtTheNextOpen)
     {
         SqliteDatabase db(dbPath);
         db.exec(QStringLiteral("INSERT INTO delete_journal (original_path, aside_path, committed) VALUES (?, ?, 0)"),
-                {kept, keptAside});
+            {kept, keptAside});
         db.exec(QStringLiteral("INSERT INTO delete_journal (original_path, aside_path, committed) VALUES (?, ?, 1)"),
-                {removed, removedAside});
+            {removed, removedAside});
         db.exec(QStringLiteral("DELETE FROM processed_items WHERE file_path = ?"), {removed});
     }
 
     store = open();
-    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("kept.jpg")});
+    EXPECT_EQ(filesInOutputs(), QStringList {QStringLiteral("kept.jpg")});
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_TRUE(store->items().first().isFileAvailable());
     EXPECT_EQ(SqliteDatabase(dbPath).scalar(QStringLiteral("SELECT count(*) FROM delete_journal")).toInt(), 0);
@@ -283,10 +288,18 @@ TEST_F(HistoryStore, RenameKeepsTheExtensionAndRefusesBadNames)
         const char *expected; // nullptr: refused
     };
     const Case cases[] = {
-        {"  report  ", "report.jpg"}, {"holiday.png", "holiday.png.jpg"}, {"Trip.JPG", "Trip.jpg"},
-        {"\treport\n", "report.jpg"}, {"a/b", nullptr},                   {"a\\b", nullptr},
-        {"..", nullptr},              {".", nullptr},                     {"", nullptr},
-        {"two\twords", nullptr},      {".jpg", nullptr},                  {"zero\u200bwidth", nullptr},
+        {"  report  ", "report.jpg"},
+        {"holiday.png", "holiday.png.jpg"},
+        {"Trip.JPG", "Trip.jpg"},
+        {"\treport\n", "report.jpg"},
+        {"a/b", nullptr},
+        {"a\\b", nullptr},
+        {"..", nullptr},
+        {".", nullptr},
+        {"", nullptr},
+        {"two\twords", nullptr},
+        {".jpg", nullptr},
+        {"zero\u200bwidth", nullptr},
     };
     for (const Case &c : cases) {
         const auto name = ProcessingHistoryStore::finalName(QStringLiteral("/x/photo.jpg"), QString::fromUtf8(c.typed));
@@ -296,7 +309,7 @@ TEST_F(HistoryStore, RenameKeepsTheExtensionAndRefusesBadNames)
             EXPECT_EQ(name, std::nullopt) << c.typed;
     }
     EXPECT_EQ(ProcessingHistoryStore::finalName(QStringLiteral("/x/README"), QStringLiteral("notes.txt")),
-              QStringLiteral("notes.txt"));
+        QStringLiteral("notes.txt"));
 }
 
 TEST_F(HistoryStore, RenameMovesTheFileAndUpdatesTheRecord)
@@ -305,8 +318,8 @@ TEST_F(HistoryStore, RenameMovesTheFileAndUpdatesTheRecord)
     const QString other = makeFile(QStringLiteral("other.jpg"), QByteArrayLiteral("other"));
     store->record({photo, other}, QStringLiteral("image-compress"));
     const QList<ProcessedItem> items = store->items();
-    const ProcessedItem item = *std::find_if(items.cbegin(), items.cend(),
-                                             [](const ProcessedItem &i) { return i.fileName == QLatin1String("photo.jpg"); });
+    const ProcessedItem item = *std::find_if(
+        items.cbegin(), items.cend(), [](const ProcessedItem &i) { return i.fileName == QLatin1String("photo.jpg"); });
     QSignalSpy changed(store.get(), &ProcessingHistoryStore::itemsChanged);
 
     // An unchanged name is a no-op.
@@ -347,7 +360,7 @@ TEST_F(HistoryStore, AFailedSaveDuringRenameMovesTheFileBack)
     store->record({photo}, QStringLiteral("image-compress"));
     failNextSave("UPDATE");
     EXPECT_THROW(store->rename(store->items().first(), QStringLiteral("new")), PersistenceError);
-    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("photo.jpg")});
+    EXPECT_EQ(filesInOutputs(), QStringList {QStringLiteral("photo.jpg")});
     EXPECT_EQ(store->items().first().filePath, photo);
 }
 
@@ -360,7 +373,7 @@ TEST(HistoryStoreOpening, DamagedOrForeignFilesAreRefused)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(8192, '\x5a'));
     }
-    EXPECT_THROW(ProcessingHistoryStore{garbage}, PersistenceError);
+    EXPECT_THROW(ProcessingHistoryStore {garbage}, PersistenceError);
 
     // A real store cut short in the middle of its pages.
     const QString truncated = dir.filePath(QStringLiteral("truncated.sqlite"));
@@ -378,11 +391,11 @@ TEST(HistoryStoreOpening, DamagedOrForeignFilesAreRefused)
     const qint64 size = QFileInfo(truncated).size();
     ASSERT_GT(size, 8192);
     QFile::resize(truncated, size / 2);
-    EXPECT_THROW(ProcessingHistoryStore{truncated}, PersistenceError);
+    EXPECT_THROW(ProcessingHistoryStore {truncated}, PersistenceError);
 
     const QString foreign = dir.filePath(QStringLiteral("foreign.sqlite"));
     SqliteDatabase(foreign).exec(QStringLiteral("CREATE TABLE notes (text TEXT)"));
-    EXPECT_THROW(ProcessingHistoryStore{foreign}, PersistenceError);
+    EXPECT_THROW(ProcessingHistoryStore {foreign}, PersistenceError);
 }
 
 TEST(HistoryStoreOpening, OpensWhileTheDriverLoadsInTheBackgroundAndTheLoadLeavesNoConnection)
@@ -442,7 +455,8 @@ TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)
             recorded.sort();
             ASSERT_EQ(recorded, filesInOutputs()) << "trial " << trial << ": every file keeps its record";
             ASSERT_EQ(recorded.size(), 4);
-            EXPECT_EQ(renamed, rename + (afterMove ? 1 : 0)) << "trial " << trial << ": a moved file keeps its new name";
+            EXPECT_EQ(renamed, rename + (afterMove ? 1 : 0))
+                << "trial " << trial << ": a moved file keeps its new name";
             store.reset();
             EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
         }
@@ -467,12 +481,12 @@ TEST_F(HistoryStore, AStaleRecordNeverTakesAnotherRecordsFile)
     } catch (const ProcessingError &error) {
         EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
     }
-    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("y.pdf")});
+    EXPECT_EQ(filesInOutputs(), QStringList {QStringLiteral("y.pdf")});
 
     // Two records naming one file (as an older history could hold): deleting
     // the stale one leaves the file the other names.
     SqliteDatabase(dbPath).exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
-                                {QStringLiteral("x.pdf"), x, live.id});
+        {QStringLiteral("x.pdf"), x, live.id});
     FileOperations::moveNoReplace(y, x);
     store->deleteItems({stale});
     EXPECT_EQ(contentOf(x), QByteArrayLiteral("live"));
@@ -495,7 +509,7 @@ TEST_F(HistoryStore, RecordsSharingAFileAreRenamedAndDeletedTogether)
         EXPECT_EQ(item.filePath, renamed) << "both records follow the file";
 
     store->deleteItems(store->items().mid(1));
-    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("other.pdf")});
+    EXPECT_EQ(filesInOutputs(), QStringList {QStringLiteral("other.pdf")});
     ASSERT_EQ(store->items().size(), 1);
     EXPECT_EQ(rowCount(dbPath, QStringLiteral("delete_journal")), 0);
 }
@@ -534,8 +548,9 @@ TEST_F(HistoryStore, RecoveryTouchesOnlyItsOwnMoveAsideNames)
     {
         SqliteDatabase db(dbPath);
         for (const Row &row : rows)
-            db.exec(QStringLiteral("INSERT INTO delete_journal (original_path, aside_path, committed) VALUES (?, ?, ?)"),
-                    {row.original, row.aside, row.committed});
+            db.exec(
+                QStringLiteral("INSERT INTO delete_journal (original_path, aside_path, committed) VALUES (?, ?, ?)"),
+                {row.original, row.aside, row.committed});
     }
     store = open();
     EXPECT_EQ(contentOf(victim), QByteArrayLiteral("keep"));
@@ -550,8 +565,8 @@ TEST_F(HistoryStore, RecoveryTouchesOnlyItsOwnMoveAsideNames)
     // A rename row whose new name is in another folder changes no record.
     store.reset();
     QFile::remove(recorded);
-    SqliteDatabase(dbPath).exec(QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"),
-                                {recorded, victim});
+    SqliteDatabase(dbPath).exec(
+        QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"), {recorded, victim});
     store = open();
     EXPECT_EQ(store->items().first().filePath, recorded);
     EXPECT_EQ(contentOf(victim), QByteArrayLiteral("keep"));
@@ -562,12 +577,13 @@ TEST(HistoryStoreOpening, ARefusedFileIsLeftExactlyAsItWas)
 {
     QTemporaryDir dir;
     const std::pair<const char *, QStringList> cases[] = {
-        {"foreign", {QStringLiteral("CREATE TABLE notes (text TEXT)"), QStringLiteral("INSERT INTO notes VALUES ('x')")}},
-        {"newer version", {QStringLiteral("CREATE TABLE processed_items (id INTEGER)"),
-                           QStringLiteral("PRAGMA user_version = 9")}},
-        {"version 1 with other columns", {QStringLiteral("CREATE TABLE processed_items (id INTEGER)"),
-                                          QStringLiteral("CREATE TABLE delete_journal (id INTEGER)"),
-                                          QStringLiteral("PRAGMA user_version = 1")}},
+        {"foreign",
+            {QStringLiteral("CREATE TABLE notes (text TEXT)"), QStringLiteral("INSERT INTO notes VALUES ('x')")}},
+        {"newer version",
+            {QStringLiteral("CREATE TABLE processed_items (id INTEGER)"), QStringLiteral("PRAGMA user_version = 9")}},
+        {"version 1 with other columns",
+            {QStringLiteral("CREATE TABLE processed_items (id INTEGER)"),
+                QStringLiteral("CREATE TABLE delete_journal (id INTEGER)"), QStringLiteral("PRAGMA user_version = 1")}},
     };
     for (const auto &[label, statements] : cases) {
         const QString path = dir.filePath(QLatin1String(label) + QStringLiteral(".sqlite"));
@@ -579,7 +595,7 @@ TEST(HistoryStoreOpening, ARefusedFileIsLeftExactlyAsItWas)
         }
         const QByteArray before = contentOf(path);
         ASSERT_FALSE(before.isEmpty()) << label;
-        EXPECT_THROW(ProcessingHistoryStore{path}, PersistenceError) << label;
+        EXPECT_THROW(ProcessingHistoryStore {path}, PersistenceError) << label;
         EXPECT_EQ(contentOf(path), before) << label << ": the refused file was changed";
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << label;
     }
@@ -601,13 +617,13 @@ TEST(HistoryStoreOpening, AFirstVersionHistoryIsUpgradedInPlace)
                                "committed INTEGER NOT NULL DEFAULT 0)"));
         db.exec(QStringLiteral("INSERT INTO processed_items (file_name, file_path, tool_id, created_at) "
                                "VALUES ('kept.pdf', ?, 'pdf-compress', 0)"),
-                {file});
+            {file});
         db.exec(QStringLiteral("PRAGMA user_version = 1"));
     }
     ProcessingHistoryStore store(path);
     ASSERT_EQ(store.items().size(), 1);
     EXPECT_EQ(QFileInfo(store.rename(store.items().first(), QStringLiteral("renamed"))).fileName(),
-              QStringLiteral("renamed.pdf"));
+        QStringLiteral("renamed.pdf"));
     EXPECT_EQ(SqliteDatabase(path).scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
 }
 

@@ -49,12 +49,11 @@ TEST(ToolCatalogue, MacReleaseHasFortySixUniqueRowsInOrderWithCategoryCounts)
 TEST(ToolCatalogue, GroupingKeepsTableOrder)
 {
     const QStringList organization = idsIn(ToolCategory::organization);
-    const QStringList expected{
-        QStringLiteral("mac-system-monitor"), QStringLiteral("large-file-discovery"),
+    const QStringList expected {QStringLiteral("mac-system-monitor"), QStringLiteral("large-file-discovery"),
         QStringLiteral("disk-duplicate-finder"), QStringLiteral("similar-photos"),
         QStringLiteral("high-resolution-photos"), QStringLiteral("screenshot-review"),
-        QStringLiteral("mac-junk-cleaner"), QStringLiteral("mac-app-uninstaller"),
-        QStringLiteral("mac-startup-items"), QStringLiteral("mac-system-tweaks")};
+        QStringLiteral("mac-junk-cleaner"), QStringLiteral("mac-app-uninstaller"), QStringLiteral("mac-startup-items"),
+        QStringLiteral("mac-system-tweaks")};
     EXPECT_EQ(organization, expected);
 }
 
@@ -111,7 +110,7 @@ TEST(ToolCatalogue, FirstReleaseRowsMatchTheCurrentOnesExceptVideoToAudio)
     const auto live = ToolDefinition::lookup(QStringLiteral("live-photo"));
     ASSERT_TRUE(live);
     EXPECT_EQ(live->category, ToolCategory::enhancement);
-    EXPECT_EQ(live->artwork, (ToolArtwork{QStringLiteral("ToolArtImageEditingSuite"), 3, 2, 5}));
+    EXPECT_EQ(live->artwork, (ToolArtwork {QStringLiteral("ToolArtImageEditingSuite"), 3, 2, 5}));
 
     const auto videoToAudio = ToolDefinition::lookup(QStringLiteral("video-to-audio"));
     ASSERT_TRUE(videoToAudio);
@@ -136,7 +135,7 @@ TEST(ToolCatalogue, ArtworkCellsAndSharedCells)
     EXPECT_EQ(privacy->artwork.column(), 2);
     EXPECT_EQ(privacy->artwork.row(), 2);
     EXPECT_EQ(ToolDefinition::lookup(QStringLiteral("image-enhance"))->artwork,
-              ToolDefinition::lookup(QStringLiteral("app-icon-generator"))->artwork);
+        ToolDefinition::lookup(QStringLiteral("app-icon-generator"))->artwork);
 }
 
 TEST(ToolCategory, RawValuesAreThePersistentChineseNames)

@@ -9,12 +9,12 @@ class Handoff : public ::testing::Test
 {
 protected:
     QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
-    ToolInputHandoff handoff{[this] { return now; }};
+    ToolInputHandoff handoff {[this] { return now; }};
 
     void advance(qint64 ms) { now = now.addMSecs(ms); }
 };
 
-const QStringList one{QStringLiteral("/tmp/a.pdf")};
+const QStringList one {QStringLiteral("/tmp/a.pdf")};
 
 } // namespace
 
@@ -50,7 +50,7 @@ TEST_F(Handoff, StagingAgainReplacesTheListAndRestartsItsAge)
 {
     handoff.stage(one, QStringLiteral("pdf-password"));
     advance(500'000);
-    const QStringList two{QStringLiteral("/tmp/b.pdf")};
+    const QStringList two {QStringLiteral("/tmp/b.pdf")};
     handoff.stage(two, QStringLiteral("pdf-password"));
     advance(500'000);
     EXPECT_EQ(handoff.consumeInput(QStringLiteral("pdf-password")), two);

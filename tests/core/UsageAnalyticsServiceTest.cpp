@@ -26,7 +26,7 @@ class UsageAnalytics : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
-    UsageAnalyticsContext context{QStringLiteral("de"), QStringLiteral("at"), QStringLiteral("direct")};
+    UsageAnalyticsContext context {QStringLiteral("de"), QStringLiteral("at"), QStringLiteral("direct")};
     LoopbackTlsServer server;
     QUrl endpoint = server.url(endpointPath);
     bool trustTestCa = true;
@@ -87,7 +87,8 @@ protected:
 class ShanghaiClock
 {
 public:
-    ShanghaiClock() : m_old(qgetenv("TZ"))
+    ShanghaiClock()
+        : m_old(qgetenv("TZ"))
     {
         qputenv("TZ", "Asia/Shanghai");
         tzset();
@@ -137,7 +138,8 @@ TEST_F(UsageAnalytics, ConsentAllowsDeclinesAndTurnsOffCleanly)
     EXPECT_EQ(post.header("User-Agent"), "Pexilon-Usage/2");
     EXPECT_EQ(post.header("Accept-Language"), "de");
     EXPECT_EQ(post.body, expectedBody);
-    EXPECT_TRUE(post.body.startsWith("{\"environment\":\"production\",\"events\":[{\"app_language\":\"de\",\"app_version\":\"3.1.0\""))
+    EXPECT_TRUE(post.body.startsWith(
+        "{\"environment\":\"production\",\"events\":[{\"app_language\":\"de\",\"app_version\":\"3.1.0\""))
         << post.body.constData();
     EXPECT_TRUE(post.body.endsWith("],\"schema\":2}"));
     EXPECT_TRUE(service->queue().isEmpty());
@@ -150,7 +152,9 @@ TEST_F(UsageAnalytics, ConsentAllowsDeclinesAndTurnsOffCleanly)
     service->setEnabled(false);
     EXPECT_FALSE(QFile::exists(queuePath()));
     for (const char *suffix : {"day.v2", "daily-id.v2", "install-id.v2", "cohort-day.v2"})
-        EXPECT_FALSE(Settings::standard().contains(QStringLiteral("usage.analytics.production.") + QLatin1String(suffix))) << suffix;
+        EXPECT_FALSE(
+            Settings::standard().contains(QStringLiteral("usage.analytics.production.") + QLatin1String(suffix)))
+            << suffix;
     EXPECT_TRUE(Settings::standard().contains(QStringLiteral("usage.analytics.production.enabled.v2")));
     service->setEnabled(false);
     EXPECT_TRUE(service->queue().isEmpty()) << "the current value only writes the key";
@@ -191,7 +195,8 @@ TEST_F(UsageAnalytics, GatesAndNormalisedContext)
     for (const auto &gate : gates) {
         const qsizetype before = service->queue().size();
         service->record(gate.kind, gate.tool);
-        EXPECT_EQ(service->queue().size(), before + (gate.kept ? 1 : 0)) << gate.tool.value_or(QStringLiteral("-")).toStdString();
+        EXPECT_EQ(service->queue().size(), before + (gate.kept ? 1 : 0))
+            << gate.tool.value_or(QStringLiteral("-")).toStdString();
     }
 
     const struct
@@ -214,8 +219,12 @@ TEST_F(UsageAnalytics, GatesAndNormalisedContext)
     }
 
     // The 201st event pushes out the oldest (a full queue written as a stored one).
-    const QJsonObject sample = QJsonDocument::fromJson(UsageAnalyticsService::batchBody(QStringLiteral("production"), {service->queue().first()}))
-                                   .object()[QStringLiteral("events")].toArray().first().toObject();
+    const QJsonObject sample = QJsonDocument::fromJson(
+        UsageAnalyticsService::batchBody(QStringLiteral("production"), {service->queue().first()}))
+                                   .object()[QStringLiteral("events")]
+                                   .toArray()
+                                   .first()
+                                   .toObject();
     QJsonArray full;
     for (int i = 0; i < 200; ++i) {
         QJsonObject event = sample;
@@ -251,9 +260,11 @@ TEST_F(UsageAnalytics, DaysAreUtcDays)
     EXPECT_NE(service->queue().constLast().dailyID, firstDaily) << "00:00 UTC starts a new day";
 
     // Damaged identifiers are replaced; a cohort day after today starts a new installation period.
-    Settings::standard().setValue(QStringLiteral("usage.analytics.production.daily-id.v2"), QStringLiteral("not-a-uuid"));
+    Settings::standard().setValue(
+        QStringLiteral("usage.analytics.production.daily-id.v2"), QStringLiteral("not-a-uuid"));
     const QString install = stored("install-id.v2");
-    Settings::standard().setValue(QStringLiteral("usage.analytics.production.cohort-day.v2"), QStringLiteral("2026-03-12"));
+    Settings::standard().setValue(
+        QStringLiteral("usage.analytics.production.cohort-day.v2"), QStringLiteral("2026-03-12"));
     service->record(UsageAnalyticsKind::toolOpen, QStringLiteral("pdf-merge"));
     EXPECT_FALSE(QUuid::fromString(stored("daily-id.v2")).isNull());
     EXPECT_NE(stored("install-id.v2"), install);
@@ -262,9 +273,13 @@ TEST_F(UsageAnalytics, DaysAreUtcDays)
     // Seven UTC days: today and the six before it remain; a day after today is dropped.
     const QList<UsageAnalyticsEvent> base = service->queue();
     QJsonArray stored;
-    for (const auto &[day, keep] : {std::pair{"2026-03-04", false}, {"2026-03-05", true}, {"2026-03-12", false}}) {
-        QJsonObject event = QJsonDocument::fromJson(UsageAnalyticsService::batchBody(QStringLiteral("production"), {base.first()}))
-                                .object()[QStringLiteral("events")].toArray().first().toObject();
+    for (const auto &[day, keep] : {std::pair {"2026-03-04", false}, {"2026-03-05", true}, {"2026-03-12", false}}) {
+        QJsonObject event
+            = QJsonDocument::fromJson(UsageAnalyticsService::batchBody(QStringLiteral("production"), {base.first()}))
+                  .object()[QStringLiteral("events")]
+                  .toArray()
+                  .first()
+                  .toObject();
         event[QStringLiteral("day")] = QLatin1String(day);
         event[QStringLiteral("id")] = QLatin1String(keep ? "kept" : "dropped");
         stored.append(event);
@@ -300,8 +315,8 @@ TEST_F(UsageAnalytics, StoredQueueIsCheckedAtLaunch)
         QJsonArray events;
         int kept;
     } cases[] = {
-        {QJsonArray{event, otherPlatform, unknownTool}, 1},
-        {QJsonArray{event, noInstall}, 0},
+        {QJsonArray {event, otherPlatform, unknownTool}, 1},
+        {QJsonArray {event, noInstall}, 0},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -328,8 +343,10 @@ TEST_F(UsageAnalytics, UploadsInOrderedBatchesAndKeepsWhatFailed)
     service->flush();
     ASSERT_TRUE(waitForFlush(*service));
     ASSERT_EQ(server.recorded().size(), 3);
-    EXPECT_EQ(server.recorded()[0].body, UsageAnalyticsService::batchBody(QStringLiteral("production"), all.mid(0, 25)));
-    EXPECT_EQ(server.recorded()[1].body, UsageAnalyticsService::batchBody(QStringLiteral("production"), all.mid(25, 25)));
+    EXPECT_EQ(
+        server.recorded()[0].body, UsageAnalyticsService::batchBody(QStringLiteral("production"), all.mid(0, 25)));
+    EXPECT_EQ(
+        server.recorded()[1].body, UsageAnalyticsService::batchBody(QStringLiteral("production"), all.mid(25, 25)));
     EXPECT_EQ(server.recorded()[2].body, UsageAnalyticsService::batchBody(QStringLiteral("production"), all.mid(50)));
     EXPECT_TRUE(service->queue().isEmpty());
 
@@ -346,8 +363,9 @@ TEST_F(UsageAnalytics, RedirectsCookiesAndCertificatesKeepTheBatch)
     LoopbackTlsServer elsewhere;
     elsewhere.setRoute(endpointPath, {200, 0, {}, false, {}, false});
     auto service = make();
-    server.scriptRoute(endpointPath, {{302, 0, elsewhere.url(endpointPath).toEncoded(), false, {}, false},
-                                      {200, 0, {}, false, "Set-Cookie: track=1; Path=/\r\n", false}});
+    server.scriptRoute(endpointPath,
+        {{302, 0, elsewhere.url(endpointPath).toEncoded(), false, {}, false},
+            {200, 0, {}, false, "Set-Cookie: track=1; Path=/\r\n", false}});
     service->setEnabled(true);
     ASSERT_TRUE(waitForFlush(*service));
     EXPECT_EQ(elsewhere.recorded().size(), 0) << "a redirect is not followed";
@@ -375,7 +393,8 @@ TEST_F(UsageAnalytics, NoHttpsEndpointMeansNoConnection)
 {
     QTcpServer plain;
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
-    for (const QUrl &url : {QUrl(), QUrl(QStringLiteral("http://127.0.0.1:%1/api/app-usage/v2/events").arg(plain.serverPort()))}) {
+    for (const QUrl &url :
+        {QUrl(), QUrl(QStringLiteral("http://127.0.0.1:%1/api/app-usage/v2/events").arg(plain.serverPort()))}) {
         endpoint = url;
         auto service = make();
         service->setEnabled(true);

@@ -40,8 +40,8 @@ protected:
     template <typename Work> auto offThread(Work work)
     {
         auto future = std::async(std::launch::async, work);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                    60000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
         return future.get();
     }
 
@@ -85,9 +85,8 @@ TEST(VideoGIFOptions, ValidatedRefusesValuesOutsideTheLimits)
 TEST_F(VideoMediaExport, StillAtTheEndAndBeyond)
 {
     std::vector<double> reported;
-    const QString still = offThread([&] {
-        return m_service.exportFrame(m_clip, {2.0005}, [&](double value) { reported.push_back(value); });
-    });
+    const QString still = offThread(
+        [&] { return m_service.exportFrame(m_clip, {2.0005}, [&](double value) { reported.push_back(value); }); });
     EXPECT_TRUE(QFileInfo(still).fileName().startsWith(QStringLiteral("video-frame-")));
     EXPECT_TRUE(still.endsWith(QStringLiteral(".jpg")));
     QImageReader reader(still);
@@ -125,12 +124,12 @@ TEST_F(VideoMediaExport, GifFrameCountsDelaysAndLoops)
     };
     for (const Case &given : {Case {1.0, 0, 8}, Case {1.01, 3, 9}}) {
         std::vector<double> reported;
-        const VideoGIFOptions options {.start = 0.5, .duration = given.duration, .fps = 8, .maxPixel = 64,
-                                       .loopCount = given.loopCount};
-        const QString gif = offThread([&] {
-            return m_service.exportGIF(m_clip, options, [&](double value) { reported.push_back(value); });
-        });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return int(reported.size()) == given.frames; }, TestEnvironment::eventWaitMs));
+        const VideoGIFOptions options {
+            .start = 0.5, .duration = given.duration, .fps = 8, .maxPixel = 64, .loopCount = given.loopCount};
+        const QString gif = offThread(
+            [&] { return m_service.exportGIF(m_clip, options, [&](double value) { reported.push_back(value); }); });
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return int(reported.size()) == given.frames; }, TestEnvironment::eventWaitMs));
         EXPECT_EQ(reported.back(), 1.0);
         EXPECT_TRUE(QFileInfo(gif).fileName().startsWith(QStringLiteral("video-gif-")));
         QImageReader reader(gif);
@@ -151,10 +150,9 @@ TEST_F(VideoMediaExport, GifFrameCountsDelaysAndLoops)
 TEST_F(VideoMediaExport, GifFramesOfATurnedClipAreUpright)
 {
     const QString turned = TestClips::clip(m_sources.path(), QStringLiteral("turned.mov"),
-                                           {.width = 160, .height = 120, .clockwiseRotation = 90, .tone = false});
-    const QString gif = offThread([&] {
-        return m_service.exportGIF(turned, {.duration = 0.5, .fps = 4, .maxPixel = 100});
-    });
+        {.width = 160, .height = 120, .clockwiseRotation = 90, .tone = false});
+    const QString gif
+        = offThread([&] { return m_service.exportGIF(turned, {.duration = 0.5, .fps = 4, .maxPixel = 100}); });
     QImageReader reader(gif);
     const QImage frame = reader.read();
     ASSERT_EQ(frame.size(), QSize(75, 100));

@@ -49,12 +49,10 @@ protected:
     }
 
     // Files left in the output folder, hidden ones included.
-    QStringList outputs() const
-    {
-        return QDir(m_outputs.path()).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList outputs() const { return QDir(m_outputs.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    ProcessingError::Kind failure(VideoSlimmingService &service, const QString &path, const VideoSlimmingOptions &options)
+    ProcessingError::Kind failure(
+        VideoSlimmingService &service, const QString &path, const VideoSlimmingOptions &options)
     {
         try {
             service.exportVideo(path, options);
@@ -142,8 +140,8 @@ TEST_F(VideoSlimming, CancellingLeavesNoFileAndTheServiceReusable)
 {
     const QString source = clip(QStringLiteral("clip.mov"), {.frames = 30});
     CancellationToken token;
-    EXPECT_THROW(m_service.exportVideo(source, whole(source), token, [&](double) { token.cancel(); }),
-                 CancellationError);
+    EXPECT_THROW(
+        m_service.exportVideo(source, whole(source), token, [&](double) { token.cancel(); }), CancellationError);
     EXPECT_TRUE(outputs().isEmpty());
     EXPECT_FALSE(m_service.isExporting());
 
@@ -204,8 +202,10 @@ TEST(VideoReframing, FillsTheFrameAndCutsTheOverflowEqually)
     };
     const Case cases[] = {
         {1920, 1080, VideoSlimmingFrameShape::square, {1080, 1080, 1.0, -420, 0}},
-        {1920, 1080, VideoSlimmingFrameShape::portrait, {1080, 1920, 1920.0 / 1080, (1080 - 1920 * (1920.0 / 1080)) / 2, 0}},
-        {3840, 2160, VideoSlimmingFrameShape::landscape, {1080, 608, 608.0 / 2160, (1080 - 3840 * (608.0 / 2160)) / 2, 0}},
+        {1920, 1080, VideoSlimmingFrameShape::portrait,
+            {1080, 1920, 1920.0 / 1080, (1080 - 1920 * (1920.0 / 1080)) / 2, 0}},
+        {3840, 2160, VideoSlimmingFrameShape::landscape,
+            {1080, 608, 608.0 / 2160, (1080 - 3840 * (608.0 / 2160)) / 2, 0}},
         {160, 120, VideoSlimmingFrameShape::square, {160, 160, 160.0 / 120, (160 - 160 * (160.0 / 120)) / 2, 0}},
     };
     for (const Case &c : cases) {
@@ -308,7 +308,7 @@ TEST_F(VideoSlimming, RefusesWhatIsNoReadableMovie)
 TEST_F(VideoSlimming, ADamagedVideoFailsAndLeavesNothing)
 {
     const QString sources[] = {TestClips::damaged(m_sources.path(), QStringLiteral("damaged.mp4")),
-                               TestClips::truncated(m_sources.path(), QStringLiteral("truncated.mp4"))};
+        TestClips::truncated(m_sources.path(), QStringLiteral("truncated.mp4"))};
     for (const QString &source : sources) {
         ASSERT_FALSE(source.isEmpty());
         SCOPED_TRACE(source.toStdString());

@@ -50,9 +50,9 @@ public:
     {
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        std::atomic_bool armed { true };
-        std::atomic_bool entered { false };
-        std::atomic_bool opened { false };
+        std::atomic_bool armed {true};
+        std::atomic_bool entered {false};
+        std::atomic_bool opened {false};
 
         void wait()
         {
@@ -84,7 +84,7 @@ void writeMonthOldFile(const QString &folder, const QString &name)
     file.write(QByteArray(4096, 'm'));
     file.close();
     const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
-    const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+    const struct timespec times[2] = {{old, 0}, {old, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), times, 0), 0);
 }
 
@@ -124,8 +124,8 @@ protected:
 
     MacHealthCheckModel::Folders folders() const
     {
-        return { dir.path(), dir.filePath(QStringLiteral(".cache")), dir.filePath(QStringLiteral(".local/state")),
-            dir.filePath(QStringLiteral("Downloads")) };
+        return {dir.path(), dir.filePath(QStringLiteral(".cache")), dir.filePath(QStringLiteral(".local/state")),
+            dir.filePath(QStringLiteral("Downloads"))};
     }
 
     void open(qint64 pauseMilliseconds = 1, const std::function<void(MacHealthCheckModel::Environment &)> &adjust = {})
@@ -138,7 +138,7 @@ protected:
                   QMetaObject::invokeMethod(
                       receiver, [done] { done(healthySnapshot()); }, Qt::QueuedConnection);
               };
-        environment.protectionNames = [] { return QSet<QString> { QStringLiteral("org.example.running") }; };
+        environment.protectionNames = [] { return QSet<QString> {QStringLiteral("org.example.running")}; };
         environment.observePath = [this](std::function<void(NetworkPathStatus)> report) {
             reportPath = std::move(report);
             return std::make_unique<QObject>();
@@ -165,7 +165,8 @@ protected:
 
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !model->running() && !model->cleaning(); }, healthCheckModelTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !model->running() && !model->cleaning(); }, healthCheckModelTimeoutMs));
     }
 
     const MacHealthReading &reading(const QString &id) const
@@ -195,8 +196,8 @@ TEST_F(HealthModel, LiveReadingsFollowTheirRules)
     for (const MacHealthReading &r : model->readings())
         ids << r.id;
     EXPECT_EQ(ids,
-        (QStringList { QStringLiteral("memory"), QStringLiteral("storage"), QStringLiteral("thermal"),
-            QStringLiteral("power"), QStringLiteral("cpu"), QStringLiteral("network") }));
+        (QStringList {QStringLiteral("memory"), QStringLiteral("storage"), QStringLiteral("thermal"),
+            QStringLiteral("power"), QStringLiteral("cpu"), QStringLiteral("network")}));
     EXPECT_EQ(reading(QStringLiteral("network")).status, HealthAssessment::unavailable);
     EXPECT_EQ(reading(QStringLiteral("memory")).status, HealthAssessment::observed);
     EXPECT_EQ(reading(QStringLiteral("power")).value,
@@ -210,36 +211,35 @@ TEST_F(HealthModel, LiveReadingsFollowTheirRules)
         HealthAssessment expected;
     };
     const Case cases[] = {
-        { "free 10 GB at 0.95",
+        {"free 10 GB at 0.95",
             [](SystemResourceSnapshot &s) {
                 s.diskFreeBytes = 10'000'000'000;
                 s.diskUsageRatio = 0.95;
             },
-            "storage", HealthAssessment::normal },
-        { "free just below 10 GB", [](SystemResourceSnapshot &s) { s.diskFreeBytes = 9'999'999'999; }, "storage",
-            HealthAssessment::attention },
-        { "usage just above 0.95", [](SystemResourceSnapshot &s) { s.diskUsageRatio = 0.9500001; }, "storage",
-            HealthAssessment::attention },
-        { "disk unavailable", [](SystemResourceSnapshot &s) { s.unavailableMetrics.insert(QStringLiteral("disk")); },
-            "storage", HealthAssessment::unavailable },
-        { "19 % on battery", [](SystemResourceSnapshot &s) { s.battery->capacity = 19; }, "power",
-            HealthAssessment::attention },
-        { "19 % on mains",
+            "storage", HealthAssessment::normal},
+        {"free just below 10 GB", [](SystemResourceSnapshot &s) { s.diskFreeBytes = 9'999'999'999; }, "storage",
+            HealthAssessment::attention},
+        {"usage just above 0.95", [](SystemResourceSnapshot &s) { s.diskUsageRatio = 0.9500001; }, "storage",
+            HealthAssessment::attention},
+        {"disk unavailable", [](SystemResourceSnapshot &s) { s.unavailableMetrics.insert(QStringLiteral("disk")); },
+            "storage", HealthAssessment::unavailable},
+        {"19 % on battery", [](SystemResourceSnapshot &s) { s.battery->capacity = 19; }, "power",
+            HealthAssessment::attention},
+        {"19 % on mains",
             [](SystemResourceSnapshot &s) {
                 s.battery->capacity = 19;
                 s.battery->isACPowered = true;
             },
-            "power", HealthAssessment::observed },
-        { "20 % on battery", [](SystemResourceSnapshot &s) { s.battery->capacity = 20; }, "power",
-            HealthAssessment::observed },
-        { "no battery", [](SystemResourceSnapshot &s) { s.battery.reset(); }, "power", HealthAssessment::unsupported },
-        { "fair", [](SystemResourceSnapshot &s) { s.thermalLevel = ThermalPressureLevel::fair; }, "thermal",
-            HealthAssessment::observed },
-        { "critical", [](SystemResourceSnapshot &s) { s.thermalLevel = ThermalPressureLevel::critical; }, "thermal",
-            HealthAssessment::attention },
-        { "memory unavailable",
-            [](SystemResourceSnapshot &s) { s.unavailableMetrics.insert(QStringLiteral("memory")); }, "memory",
-            HealthAssessment::unavailable },
+            "power", HealthAssessment::observed},
+        {"20 % on battery", [](SystemResourceSnapshot &s) { s.battery->capacity = 20; }, "power",
+            HealthAssessment::observed},
+        {"no battery", [](SystemResourceSnapshot &s) { s.battery.reset(); }, "power", HealthAssessment::unsupported},
+        {"fair", [](SystemResourceSnapshot &s) { s.thermalLevel = ThermalPressureLevel::fair; }, "thermal",
+            HealthAssessment::observed},
+        {"critical", [](SystemResourceSnapshot &s) { s.thermalLevel = ThermalPressureLevel::critical; }, "thermal",
+            HealthAssessment::attention},
+        {"memory unavailable", [](SystemResourceSnapshot &s) { s.unavailableMetrics.insert(QStringLiteral("memory")); },
+            "memory", HealthAssessment::unavailable},
     };
     for (const Case &c : cases) {
         SystemResourceSnapshot snapshot = healthySnapshot();
@@ -267,7 +267,7 @@ TEST_F(HealthModel, LiveReadingsFollowTheirRules)
     {
         double ratio;
         const char *text;
-    } percentages[] = { { 0.5, "50%" }, { 0.125, "13%" }, { 0.004, "0%" }, { 0.996, "100%" } };
+    } percentages[] = {{0.5, "50%"}, {0.125, "13%"}, {0.004, "0%"}, {0.996, "100%"}};
     for (const auto &p : percentages)
         EXPECT_EQ(MacHealthCheckModel::percentage(p.ratio), QLatin1String(p.text));
     model->cancel();
@@ -308,7 +308,7 @@ TEST_F(HealthModel, AChecksPausesScansAndFinishes)
     stale.write(QByteArray(4096, 'i'));
     stale.close();
     const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
-    const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+    const struct timespec times[2] = {{old, 0}, {old, 0}};
     ::utimensat(AT_FDCWD, QFile::encodeName(stale.fileName()).constData(), times, 0);
 
     open(1);
@@ -325,7 +325,7 @@ TEST_F(HealthModel, AChecksPausesScansAndFinishes)
     ASSERT_EQ(model->fileReport()->candidates.size(), 1);
 
     // Nothing valid selected: nothing happens.
-    model->setSelected({ QStringLiteral("/not/a/candidate") });
+    model->setSelected({QStringLiteral("/not/a/candidate")});
     model->moveSelectedToTrash();
     EXPECT_FALSE(model->cleaning());
 
@@ -333,7 +333,7 @@ TEST_F(HealthModel, AChecksPausesScansAndFinishes)
     open(1);
     model->start();
     waitIdle();
-    model->setSelected({ model->fileReport()->candidates.first().url });
+    model->setSelected({model->fileReport()->candidates.first().url});
     model->moveSelectedToTrash();
     EXPECT_TRUE(model->cleaning());
     waitIdle();
@@ -382,7 +382,7 @@ TEST_F(HealthModel, AuthorizingStoresTheFolderAndSaysWhenItIsNotRemembered)
     const QString chosen = dir.filePath(QStringLiteral("Projects"));
     model->authorize(chosen);
     EXPECT_EQ(model->chosenURL(), chosen);
-    EXPECT_EQ(savedBookmarks, QStringList { chosen });
+    EXPECT_EQ(savedBookmarks, QStringList {chosen});
     EXPECT_EQ(model->phase(), QStringLiteral("health.phase.system"));
     model->cancel();
 
@@ -395,23 +395,23 @@ TEST_F(HealthModel, AuthorizingStoresTheFolderAndSaysWhenItIsNotRemembered)
 
 TEST(HealthScopes, TheChosenFolderComesFirstUnlessItIsHomeOrADefault)
 {
-    const MacHealthCheckModel::Folders folders { QStringLiteral("/home/al"), QStringLiteral("/home/al/.cache"),
-        QStringLiteral("/home/al/.local/state"), QStringLiteral("/home/al/Downloads") };
-    const QStringList defaults { folders.caches, folders.logs, folders.downloads };
+    const MacHealthCheckModel::Folders folders {QStringLiteral("/home/al"), QStringLiteral("/home/al/.cache"),
+        QStringLiteral("/home/al/.local/state"), QStringLiteral("/home/al/Downloads")};
+    const QStringList defaults {folders.caches, folders.logs, folders.downloads};
     const auto paths = [&folders](const std::optional<QString> &chosen) {
         QStringList found;
         for (const HealthScanScope &scope : MacHealthCheckModel::scanScopes(chosen, folders))
             found << scope.url + QLatin1Char(':') + HealthScanScope::rawValue(scope.kind);
         return found;
     };
-    const QStringList plain { QStringLiteral("/home/al/.cache:caches"), QStringLiteral("/home/al/.local/state:logs"),
-        QStringLiteral("/home/al/Downloads:downloads") };
+    const QStringList plain {QStringLiteral("/home/al/.cache:caches"), QStringLiteral("/home/al/.local/state:logs"),
+        QStringLiteral("/home/al/Downloads:downloads")};
     EXPECT_EQ(paths(std::nullopt), plain);
     EXPECT_EQ(paths(QStringLiteral("/home/al/")), plain);
     EXPECT_EQ(paths(QStringLiteral("/home/al/x/../Downloads")), plain);
-    EXPECT_EQ(paths(QStringLiteral("/srv/Logs")), QStringList { QStringLiteral("/srv/Logs:logs") } + plain);
-    EXPECT_EQ(paths(QStringLiteral("/srv/logs")), QStringList { QStringLiteral("/srv/logs:chosen") } + plain);
-    EXPECT_EQ(paths(QStringLiteral("/srv/Caches")), QStringList { QStringLiteral("/srv/Caches:caches") } + plain);
+    EXPECT_EQ(paths(QStringLiteral("/srv/Logs")), QStringList {QStringLiteral("/srv/Logs:logs")} + plain);
+    EXPECT_EQ(paths(QStringLiteral("/srv/logs")), QStringList {QStringLiteral("/srv/logs:chosen")} + plain);
+    EXPECT_EQ(paths(QStringLiteral("/srv/Caches")), QStringList {QStringLiteral("/srv/Caches:caches")} + plain);
 }
 
 TEST(HealthObservers, PressureLevelsChangeOnlyOnChange)
@@ -428,8 +428,8 @@ TEST(HealthObservers, PressureLevelsChangeOnlyOnChange)
     {
         double average;
         MemoryPressureLevel level;
-    } levels[] = { { 9.99, MemoryPressureLevel::normal }, { 10, MemoryPressureLevel::warning },
-        { 39.9, MemoryPressureLevel::warning }, { 40, MemoryPressureLevel::critical } };
+    } levels[] = {{9.99, MemoryPressureLevel::normal}, {10, MemoryPressureLevel::warning},
+        {39.9, MemoryPressureLevel::warning}, {40, MemoryPressureLevel::critical}};
     for (const auto &l : levels)
         EXPECT_EQ(MemoryPressure::levelFor(l.average), l.level) << l.average;
 
@@ -554,11 +554,11 @@ TEST(HealthCard, TheSummaryCountsAttentionAndUnavailableReadings)
 {
     QList<MacHealthReading> readings;
     for (const HealthAssessment status :
-        { HealthAssessment::normal, HealthAssessment::attention, HealthAssessment::unavailable,
-            HealthAssessment::unsupported, HealthAssessment::observed, HealthAssessment::needsAccess })
-        readings.append({ QStringLiteral("x"), status, {}, {}, {} });
+        {HealthAssessment::normal, HealthAssessment::attention, HealthAssessment::unavailable,
+            HealthAssessment::unsupported, HealthAssessment::observed, HealthAssessment::needsAccess})
+        readings.append({QStringLiteral("x"), status, {}, {}, {}});
     EXPECT_EQ(MacHealthCheckCard::summary(readings),
-        AppLocalization::format(QStringLiteral("health.summary.format"), { qint64(6), qint64(1), qint64(2) }));
+        AppLocalization::format(QStringLiteral("health.summary.format"), {qint64(6), qint64(1), qint64(2)}));
 }
 
 TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
@@ -567,12 +567,12 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     QDir().mkpath(downloads);
     QDir().mkpath(folders().caches);
     const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
-    for (const char *name : { "<b>x.log", "setup.iso" }) {
+    for (const char *name : {"<b>x.log", "setup.iso"}) {
         QFile file(downloads + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'l'));
         file.close();
-        const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+        const struct timespec times[2] = {{old, 0}, {old, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), times, 0);
     }
     open(300);
@@ -592,8 +592,8 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     EXPECT_EQ(start->text(), AppLocalization::string(QStringLiteral("health.start")));
     start->click();
     EXPECT_TRUE(model->running());
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !model->running() || named(QStringLiteral("health.cancel")); }, healthCheckModelTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !model->running() || named(QStringLiteral("health.cancel")); }, healthCheckModelTimeoutMs));
     EXPECT_TRUE(model->running());
     waitIdle();
     EXPECT_EQ(qobject_cast<QPushButton *>(named(QStringLiteral("health.start")))->text(),
@@ -688,7 +688,7 @@ TEST_F(HealthModel, EscapeLeavesTheReviewOpenWhileFilesAreMoved)
 
 TEST_F(HealthModel, CancellingDuringOrJustAfterTheScanLeavesNoStaleResults)
 {
-    for (const bool duringScan : { true, false }) {
+    for (const bool duringScan : {true, false}) {
         SCOPED_TRACE(duringScan ? "during the scan" : "just after the scan");
         QDir(folders().downloads).removeRecursively();
         ASSERT_NO_FATAL_FAILURE(writeMonthOldFile(folders().downloads, QStringLiteral("first.iso")));

@@ -34,7 +34,7 @@ protected:
     QTemporaryDir dir;
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     HealthFileScanner::Environment environment;
-    const QSet<QString> someNames { QStringLiteral("org.example.running") };
+    const QSet<QString> someNames {QStringLiteral("org.example.running")};
 
     void SetUp() override
     {
@@ -56,13 +56,13 @@ protected:
         out.write(QByteArray(bytes, 'h'));
         out.close();
         const qint64 when = now.toSecsSinceEpoch() - qint64(ageDays * healthFileScannerDay);
-        const struct timespec times[2] = { { when, 0 }, { when, 0 } };
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
         return file;
     }
 
     HealthFileReport scan(const QList<HealthScanScope> &scopes, int maxEntries = 4000,
-        const QSet<QString> &names = { QStringLiteral("org.example.running") }) const
+        const QSet<QString> &names = {QStringLiteral("org.example.running")}) const
     {
         return HealthFileScanner::scan(scopes, now, maxEntries, 5, names, {}, environment);
     }
@@ -95,11 +95,11 @@ TEST(HealthRecords, PolicyIdentitiesAndRawValues)
         QList<double> samples;
         HealthAssessment expected;
     } cases[] = {
-        { {}, HealthAssessment::unavailable },
-        { { 0.9, 0.2, nan, 1.01, -0.1 }, HealthAssessment::unavailable },
-        { { 0.85, 0.85, 0.85, 0.85, 0.1 }, HealthAssessment::attention },
-        { { 0.85, 0.85, 0.85, 0.1, 0.1 }, HealthAssessment::normal },
-        { { 1.0, 1.0, 1.0, 1.01 }, HealthAssessment::attention },
+        {{}, HealthAssessment::unavailable},
+        {{0.9, 0.2, nan, 1.01, -0.1}, HealthAssessment::unavailable},
+        {{0.85, 0.85, 0.85, 0.85, 0.1}, HealthAssessment::attention},
+        {{0.85, 0.85, 0.85, 0.1, 0.1}, HealthAssessment::normal},
+        {{1.0, 1.0, 1.0, 1.01}, HealthAssessment::attention},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HealthPolicy::cpuAssessment(c.samples), c.expected) << c.samples.size();
@@ -115,7 +115,7 @@ TEST(HealthRecords, PolicyIdentitiesAndRawValues)
                   QFile::encodeName(dir.filePath(QStringLiteral("second"))).constData()),
         0);
     for (const QString &none :
-        { dir.filePath(QStringLiteral("link")), dir.path(), dir.filePath(QStringLiteral("missing")), linked })
+        {dir.filePath(QStringLiteral("link")), dir.path(), dir.filePath(QStringLiteral("missing")), linked})
         EXPECT_FALSE(HealthFileIdentity::read(none).has_value()) << none.toStdString();
     HealthFileIdentity other = *HealthFileIdentity::read(file);
     other.changedNanoseconds += 1;
@@ -123,7 +123,7 @@ TEST(HealthRecords, PolicyIdentitiesAndRawValues)
 
     EXPECT_EQ(HealthScanScope(QStringLiteral("/x"), Kind::logs).accessURL, QStringLiteral("/x"));
     EXPECT_EQ(HealthScanScope(QStringLiteral("/x"), Kind::logs, QStringLiteral("/y")).accessURL, QStringLiteral("/y"));
-    for (const char *raw : { "Downloads", "download", "chosen " })
+    for (const char *raw : {"Downloads", "download", "chosen "})
         EXPECT_FALSE(HealthScanScope::kindFromRawValue(QLatin1String(raw)).has_value()) << raw;
     EXPECT_EQ(HealthScanScope::kindFromRawValue(QStringLiteral("downloads")), Kind::downloads);
     EXPECT_FALSE(HealthAssessments::fromRawValue(QStringLiteral("Normal")).has_value());
@@ -141,24 +141,24 @@ TEST_F(HealthScan, ScopesEndScannedMissingOrInaccessible)
                   QFile::encodeName(path(QStringLiteral("via-link"))).constData()),
         0);
 
-    const QList<HealthScanScope> scopes { { path(QStringLiteral("gone")), Kind::downloads },
-        { path(QStringLiteral("cache")), Kind::caches }, { path(QStringLiteral("logs")), Kind::logs },
-        { path(QStringLiteral("dl")), Kind::downloads }, { path(QStringLiteral("remote")), Kind::chosen },
-        { path(QStringLiteral("via-link")), Kind::chosen } };
+    const QList<HealthScanScope> scopes {{path(QStringLiteral("gone")), Kind::downloads},
+        {path(QStringLiteral("cache")), Kind::caches}, {path(QStringLiteral("logs")), Kind::logs},
+        {path(QStringLiteral("dl")), Kind::downloads}, {path(QStringLiteral("remote")), Kind::chosen},
+        {path(QStringLiteral("via-link")), Kind::chosen}};
     // Without protected names the caches and logs folders are left alone.
     const HealthFileReport report = scan(scopes, 4000, {});
-    EXPECT_EQ(report.missing, QStringList { path(QStringLiteral("gone")) });
+    EXPECT_EQ(report.missing, QStringList {path(QStringLiteral("gone"))});
     EXPECT_EQ(report.inaccessible,
-        (QStringList { path(QStringLiteral("cache")), path(QStringLiteral("logs")), path(QStringLiteral("remote")) }));
-    EXPECT_EQ(report.scanned, (QStringList { path(QStringLiteral("dl")), path(QStringLiteral("via-link")) }));
+        (QStringList {path(QStringLiteral("cache")), path(QStringLiteral("logs")), path(QStringLiteral("remote"))}));
+    EXPECT_EQ(report.scanned, (QStringList {path(QStringLiteral("dl")), path(QStringLiteral("via-link"))}));
     EXPECT_FALSE(report.complete);
     QStringList found = urls(report.candidates);
     found.sort();
-    QStringList expected { chosenFile, path(QStringLiteral("dl/Setup.dmg")) };
+    QStringList expected {chosenFile, path(QStringLiteral("dl/Setup.dmg"))};
     expected.sort();
     EXPECT_EQ(found, expected);
 
-    const HealthFileReport missingOnly = scan({ { path(QStringLiteral("gone")), Kind::chosen } });
+    const HealthFileReport missingOnly = scan({{path(QStringLiteral("gone")), Kind::chosen}});
     EXPECT_TRUE(missingOnly.complete);
 }
 
@@ -167,7 +167,7 @@ TEST_F(HealthScan, CandidatesAreOldSizeableDisposableSingleLinkFiles)
     const QString setup = write(QStringLiteral("dl/Setup.DMG"), 2'000'000, 8);
     // The installers and bundles of this system count as much as disk images do.
     QStringList linuxInstallers;
-    for (const char *name : { "dl/tool.deb", "dl/tool.rpm", "dl/Tool.AppImage", "dl/tool.flatpak" })
+    for (const char *name : {"dl/tool.deb", "dl/tool.rpm", "dl/Tool.AppImage", "dl/tool.flatpak"})
         linuxInstallers << write(QLatin1String(name), 1'000'000, 8);
     write(QStringLiteral("dl/recent.dmg"), 2'000'000, 6);
     write(QStringLiteral("dl/movie.crdownload"), 10, 0);
@@ -183,14 +183,14 @@ TEST_F(HealthScan, CandidatesAreOldSizeableDisposableSingleLinkFiles)
     const QString eqA = write(QStringLiteral("cache/a.bin"), 8192);
     const QString eqB = write(QStringLiteral("cache/b.bin"), 8192);
 
-    const HealthFileReport report = scan({ { path(QStringLiteral("dl")), Kind::downloads },
-        { path(QStringLiteral("logs")), Kind::logs }, { path(QStringLiteral("cache")), Kind::caches } });
+    const HealthFileReport report = scan({{path(QStringLiteral("dl")), Kind::downloads},
+        {path(QStringLiteral("logs")), Kind::logs}, {path(QStringLiteral("cache")), Kind::caches}});
     EXPECT_TRUE(report.complete);
     EXPECT_EQ(report.excluded, 1);
     const QStringList found = urls(report.candidates);
     EXPECT_EQ(found.size(), 9);
     for (const QString &expected :
-        QStringList { setup, store, path(QStringLiteral("logs/app.log")), eqA, eqB } + linuxInstallers)
+        QStringList {setup, store, path(QStringLiteral("logs/app.log")), eqA, eqB} + linuxInstallers)
         EXPECT_TRUE(found.contains(expected)) << expected.toStdString();
     EXPECT_EQ(report.candidates.first().url, setup);
     EXPECT_EQ(report.candidates.first().bytes, allocated(setup));
@@ -205,17 +205,16 @@ TEST_F(HealthScan, TheBudgetEndsTheScanWhereItRunsOut)
     for (int i = 0; i < 4001; ++i)
         QFile(path(QStringLiteral("many/f%1").arg(i))).open(QIODevice::WriteOnly);
     write(QStringLiteral("later/old.iso"), 4096);
-    const QList<HealthScanScope> scopes { { path(QStringLiteral("many")), Kind::chosen },
-        { path(QStringLiteral("later")), Kind::chosen } };
+    const QList<HealthScanScope> scopes {
+        {path(QStringLiteral("many")), Kind::chosen}, {path(QStringLiteral("later")), Kind::chosen}};
     const HealthFileReport spent = scan(scopes, 4000);
     EXPECT_TRUE(spent.budgetExceeded);
     EXPECT_FALSE(spent.complete);
     EXPECT_EQ(spent.entries, 4000);
-    EXPECT_EQ(spent.scanned, QStringList { path(QStringLiteral("many")) });
+    EXPECT_EQ(spent.scanned, QStringList {path(QStringLiteral("many"))});
 
     const HealthFileReport none = scan(
-        { { path(QStringLiteral("empty-missing")), Kind::chosen }, { path(QStringLiteral("later")), Kind::chosen } },
-        0);
+        {{path(QStringLiteral("empty-missing")), Kind::chosen}, {path(QStringLiteral("later")), Kind::chosen}}, 0);
     EXPECT_TRUE(none.budgetExceeded);
     EXPECT_EQ(none.entries, 0);
     EXPECT_TRUE(none.candidates.isEmpty());
@@ -230,7 +229,7 @@ TEST_F(HealthScan, OneFileIsProposedOnceUnderTheFirstScopesKind)
 {
     const QString iso = write(QStringLiteral("both/disk.iso"), 4096);
     const HealthFileReport report
-        = scan({ { path(QStringLiteral("both")), Kind::chosen }, { path(QStringLiteral("both")), Kind::downloads } });
+        = scan({{path(QStringLiteral("both")), Kind::chosen}, {path(QStringLiteral("both")), Kind::downloads}});
     ASSERT_EQ(report.candidates.size(), 1);
     EXPECT_EQ(report.candidates.first().url, iso);
     EXPECT_EQ(report.candidates.first().kind, Kind::chosen);
@@ -251,15 +250,15 @@ TEST_F(HealthScan, ProtectedNamesTrashesLinksAndRemoteFoldersAreExcludedOnce)
         return std::optional<bool>(!item.endsWith(QLatin1String("remote-share")));
     };
 
-    const HealthFileReport report = scan(
-        { { path(QStringLiteral("cache")), Kind::caches }, { path(QStringLiteral("box/.TRASH/inner")), Kind::chosen },
-            { path(QStringLiteral("data")), Kind::chosen } },
-        4000, { QStringLiteral("com.example.app") });
-    EXPECT_EQ(urls(report.candidates), QStringList { entered });
+    const HealthFileReport report
+        = scan({{path(QStringLiteral("cache")), Kind::caches}, {path(QStringLiteral("box/.TRASH/inner")), Kind::chosen},
+                   {path(QStringLiteral("data")), Kind::chosen}},
+            4000, {QStringLiteral("com.example.app")});
+    EXPECT_EQ(urls(report.candidates), QStringList {entered});
     // App, savedState, the .Trash-1000 folder, the remote folder, the link, the file below .TRASH and
     // the home trash: each once.
     EXPECT_EQ(report.excluded, 7);
-    EXPECT_EQ(report.inaccessible, QStringList { path(QStringLiteral("cache/remote-share")) });
+    EXPECT_EQ(report.inaccessible, QStringList {path(QStringLiteral("cache/remote-share"))});
 }
 
 TEST_F(HealthScan, TheCleanupChecksEachCandidateAgain)
@@ -271,55 +270,55 @@ TEST_F(HealthScan, TheCleanupChecksEachCandidateAgain)
         const char *reason;
     };
     const Case cases[] = {
-        { "unchanged", [](const QString &) {}, "moved" },
-        { "edited",
+        {"unchanged", [](const QString &) {}, "moved"},
+        {"edited",
             [](const QString &file) {
                 QFile out(file);
                 out.open(QIODevice::Append);
                 out.write("more");
             },
-            "changed" },
-        { "replaced",
+            "changed"},
+        {"replaced",
             [this](const QString &file) {
                 QFile::rename(file, path(QStringLiteral("aside.iso")));
                 QFile out(file);
                 out.open(QIODevice::WriteOnly);
                 out.write(QByteArray(4096, 'h'));
             },
-            "changed" },
-        { "touched",
+            "changed"},
+        {"touched",
             [](const QString &file) {
                 ::chmod(QFile::encodeName(file).constData(), 0600);
                 ::chmod(QFile::encodeName(file).constData(), 0644);
             },
-            "changed" },
-        { "hard-linked",
+            "changed"},
+        {"hard-linked",
             [this](const QString &file) {
                 ::link(QFile::encodeName(file).constData(),
                     QFile::encodeName(path(QStringLiteral("extra-link"))).constData());
             },
-            "changed" },
-        { "deleted", [](const QString &file) { QFile::remove(file); }, "changed" },
-        { "now a link",
+            "changed"},
+        {"deleted", [](const QString &file) { QFile::remove(file); }, "changed"},
+        {"now a link",
             [this](const QString &file) {
                 QFile::rename(file, path(QStringLiteral("moved-away.iso")));
                 ::symlink(QFile::encodeName(path(QStringLiteral("moved-away.iso"))).constData(),
                     QFile::encodeName(file).constData());
             },
-            "unsafe-path" },
-        { "parent now a link",
+            "unsafe-path"},
+        {"parent now a link",
             [this](const QString &) {
                 QFile::rename(path(QStringLiteral("dl/sub")), path(QStringLiteral("sub-real")));
                 ::symlink(QFile::encodeName(path(QStringLiteral("sub-real"))).constData(),
                     QFile::encodeName(path(QStringLiteral("dl/sub"))).constData());
             },
-            "unsafe-path" },
+            "unsafe-path"},
     };
     for (const Case &c : cases) {
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         const QString file = write(QStringLiteral("dl/sub/old.iso"), 4096);
-        const QList<HealthScanScope> scopes { { path(QStringLiteral("dl")), Kind::downloads } };
+        const QList<HealthScanScope> scopes {{path(QStringLiteral("dl")), Kind::downloads}};
         const HealthFileReport report = scan(scopes);
         ASSERT_EQ(report.candidates.size(), 1) << c.name;
         c.change(file);
@@ -337,9 +336,9 @@ TEST_F(HealthScan, CleanupReasonsCountsAndCancellation)
     for (int i = 0; i < 5; ++i)
         write(QStringLiteral("Downloads/app.example.tool/f%1.iso").arg(i), 2000 + i * 4096);
     write(QStringLiteral("Downloads2/x.iso"), 4096);
-    const QList<HealthScanScope> scopes { { path(QStringLiteral("Downloads")), Kind::downloads } };
-    const QList<HealthScanScope> wider { { path(QStringLiteral("Downloads")), Kind::downloads },
-        { path(QStringLiteral("Downloads2")), Kind::chosen } };
+    const QList<HealthScanScope> scopes {{path(QStringLiteral("Downloads")), Kind::downloads}};
+    const QList<HealthScanScope> wider {
+        {path(QStringLiteral("Downloads")), Kind::downloads}, {path(QStringLiteral("Downloads2")), Kind::chosen}};
     const HealthFileReport report = scan(wider);
     ASSERT_EQ(report.candidates.size(), 6);
     QList<HealthCleanupCandidate> candidates = report.candidates;
@@ -373,7 +372,7 @@ TEST_F(HealthScan, CleanupReasonsCountsAndCancellation)
 
     // A name protected after the scan; scopes gone; cancellation before the third of five.
     const HealthCleanupResult guarded = HealthFileScanner::clean(
-        report.candidates.mid(0, 1), scopes, { QStringLiteral("app.example.tool") }, {}, [](const QString &) {});
+        report.candidates.mid(0, 1), scopes, {QStringLiteral("app.example.tool")}, {}, [](const QString &) {});
     EXPECT_EQ(guarded.outcomes.first().reason, QStringLiteral("protected"));
     int polls = 0;
     const HealthCleanupResult stopped = HealthFileScanner::clean(
@@ -389,7 +388,7 @@ TEST_F(HealthScan, CleanupReasonsCountsAndCancellation)
 TEST_F(HealthScan, TheRealMoveLeavesEachFileInTheTrashWithItsInfo)
 {
     const QString file = write(QStringLiteral("dl/report.log"), 4096);
-    const QList<HealthScanScope> scopes { { path(QStringLiteral("dl")), Kind::downloads } };
+    const QList<HealthScanScope> scopes {{path(QStringLiteral("dl")), Kind::downloads}};
     const HealthCleanupResult result = HealthFileScanner::clean(scan(scopes).candidates, scopes, {});
     ASSERT_EQ(result.moved, 1);
     const QString trash = FreedesktopTrash::homeTrash();
@@ -402,8 +401,8 @@ TEST_F(HealthScan, TheRealMoveLeavesEachFileInTheTrashWithItsInfo)
 TEST_F(HealthScan, CancellationStopsTheScan)
 {
     write(QStringLiteral("dl/a.iso"), 4096);
-    EXPECT_THROW(HealthFileScanner::scan(
-                     { { path(QStringLiteral("dl")), Kind::downloads } }, now, 4000, 5, someNames, [] { return true; },
-                     environment),
+    EXPECT_THROW(
+        HealthFileScanner::scan(
+            {{path(QStringLiteral("dl")), Kind::downloads}}, now, 4000, 5, someNames, [] { return true; }, environment),
         CancellationError);
 }

@@ -53,8 +53,8 @@ protected:
 
 TEST_F(HomeLists, PinnedListsAndTheDefaults)
 {
-    const QStringList defaults = homeRulesIds({"mac-junk-cleaner", "mac-app-uninstaller", "pdf-compress", "scan-ocr",
-                                      "image-compress", "local-transfer"});
+    const QStringList defaults = homeRulesIds(
+        {"mac-junk-cleaner", "mac-app-uninstaller", "pdf-compress", "scan-ocr", "image-compress", "local-transfer"});
     EXPECT_EQ(HomeToolLists::defaultPins(), defaults);
     struct Case
     {
@@ -77,15 +77,16 @@ TEST_F(HomeLists, PinnedListsAndTheDefaults)
             Settings::standard().setValue(pinnedKey, *c.stored);
         else
             Settings::standard().remove(pinnedKey);
-        EXPECT_EQ(HomeToolLists::pinnedToolIDs(), c.expected) << c.stored.value_or(QStringLiteral("<absent>")).toStdString();
+        EXPECT_EQ(HomeToolLists::pinnedToolIDs(), c.expected)
+            << c.stored.value_or(QStringLiteral("<absent>")).toStdString();
     }
 }
 
 TEST_F(HomeLists, AListInAHandEditedSettingsFileReadsAsItsText)
 {
-    Settings::standard().setValue(pinnedKey, QStringList{QStringLiteral("zip-tool"), QStringLiteral("file-hash")});
+    Settings::standard().setValue(pinnedKey, QStringList {QStringLiteral("zip-tool"), QStringLiteral("file-hash")});
     EXPECT_EQ(HomeToolLists::pinnedToolIDs(), homeRulesIds({"zip-tool", "file-hash"}));
-    Settings::standard().setValue(recentKey, QStringList{QStringLiteral("qr-code"), QStringLiteral("ghost")});
+    Settings::standard().setValue(recentKey, QStringList {QStringLiteral("qr-code"), QStringLiteral("ghost")});
     EXPECT_EQ(HomeToolLists::recentToolIDs(), homeRulesIds({"qr-code"}));
 }
 
@@ -94,7 +95,7 @@ TEST_F(HomeLists, TogglingPins)
     // Unpinning a default when nothing is stored stores the other five.
     HomeToolLists::togglePin(QStringLiteral("pdf-compress"));
     EXPECT_EQ(Settings::standard().string(pinnedKey),
-              QStringLiteral("mac-junk-cleaner,mac-app-uninstaller,scan-ocr,image-compress,local-transfer"));
+        QStringLiteral("mac-junk-cleaner,mac-app-uninstaller,scan-ocr,image-compress,local-transfer"));
     // A new pin goes to the end.
     HomeToolLists::togglePin(QStringLiteral("text-diff"));
     EXPECT_EQ(HomeToolLists::pinnedToolIDs().last(), QStringLiteral("text-diff"));
@@ -125,16 +126,17 @@ TEST_F(HomeLists, TogglingPins)
 TEST_F(HomeLists, RecentListIsCappedAtSixNewestFirst)
 {
     EXPECT_TRUE(HomeToolLists::recentToolIDs().isEmpty());
-    const QStringList opened = homeRulesIds({"zip-tool", "file-hash", "text-diff", "qr-code", "pdf-compress", "scan-ocr", "collage"});
+    const QStringList opened
+        = homeRulesIds({"zip-tool", "file-hash", "text-diff", "qr-code", "pdf-compress", "scan-ocr", "collage"});
     for (const QString &id : opened)
         HomeToolLists::recordOpened(id);
     EXPECT_EQ(HomeToolLists::recentToolIDs(),
-              homeRulesIds({"collage", "scan-ocr", "pdf-compress", "qr-code", "text-diff", "file-hash"}));
+        homeRulesIds({"collage", "scan-ocr", "pdf-compress", "qr-code", "text-diff", "file-hash"}));
 
     // Opening a tool already listed moves it to the front without a copy.
     HomeToolLists::recordOpened(QStringLiteral("text-diff"));
     EXPECT_EQ(HomeToolLists::recentToolIDs(),
-              homeRulesIds({"text-diff", "collage", "scan-ocr", "pdf-compress", "qr-code", "file-hash"}));
+        homeRulesIds({"text-diff", "collage", "scan-ocr", "pdf-compress", "qr-code", "file-hash"}));
 
     // Unknown identifiers are not shown and vanish at the next opening.
     Settings::standard().setValue(recentKey, QStringLiteral("ghost,zip-tool"));
@@ -143,8 +145,10 @@ TEST_F(HomeLists, RecentListIsCappedAtSixNewestFirst)
     EXPECT_EQ(Settings::standard().string(recentKey), QStringLiteral("pdf-compress,zip-tool"));
 
     const QStringList six = homeRulesIds({"a", "b", "c", "d", "e", "f"});
-    EXPECT_EQ(HomeToolLists::recentAfterOpening(six, QStringLiteral("g")), homeRulesIds({"g", "a", "b", "c", "d", "e"}));
-    EXPECT_EQ(HomeToolLists::recentAfterOpening(six, QStringLiteral("d")), homeRulesIds({"d", "a", "b", "c", "e", "f"}));
+    EXPECT_EQ(
+        HomeToolLists::recentAfterOpening(six, QStringLiteral("g")), homeRulesIds({"g", "a", "b", "c", "d", "e"}));
+    EXPECT_EQ(
+        HomeToolLists::recentAfterOpening(six, QStringLiteral("d")), homeRulesIds({"d", "a", "b", "c", "e", "f"}));
 }
 
 TEST(DropRoutePlanner, KindOfADrop)
@@ -175,13 +179,14 @@ TEST(DropRoutePlanner, KindOfADrop)
             urls << QUrl::fromLocalFile(file);
         EXPECT_EQ(MacDropRoutePlanner::classify(urls), c.kind) << c.files.join(QLatin1Char(' ')).toStdString();
     }
-    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs(QList<QUrl>{}),
-              homeRulesIds({"zip-tool", "batch-rename", "file-hash", "file-splitter-merger", "local-transfer"}));
-    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs({QUrl::fromLocalFile(QStringLiteral("/a.pdf")),
-                                                     QUrl::fromLocalFile(QStringLiteral("/b.pdf"))}),
-              homeRulesIds({"pdf-compress", "pdf-merge-split", "pdf-to-images", "pdf-page-organizer", "pdf-signature-watermark"}));
+    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs(QList<QUrl> {}),
+        homeRulesIds({"zip-tool", "batch-rename", "file-hash", "file-splitter-merger", "local-transfer"}));
+    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs(
+                  {QUrl::fromLocalFile(QStringLiteral("/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/b.pdf"))}),
+        homeRulesIds(
+            {"pdf-compress", "pdf-merge-split", "pdf-to-images", "pdf-page-organizer", "pdf-signature-watermark"}));
     EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs({QUrl::fromLocalFile(QStringLiteral("/clip.mov"))}),
-              homeRulesIds({"video-slimming", "video-to-gif", "video-to-audio"}));
+        homeRulesIds({"video-slimming", "video-to-gif", "video-to-audio"}));
     // Every suggested tool is in the catalogue.
     for (auto kind : {Kind::image, Kind::pdf, Kind::video, Kind::other}) {
         for (const QString &id : MacDropRoutePlanner::suggestedToolIDs(kind))
@@ -205,7 +210,8 @@ TEST_F(English, GallerySearch)
     EXPECT_EQ(idsOf(ToolSearch::filtered(all, QStringLiteral(" \t\n "))), idsOf(all));
     // A word of the subtitle only.
     const QString subtitleWord = QStringLiteral("searchable");
-    ASSERT_FALSE(AppLocalization::string(QStringLiteral("tool.scan-ocr.title")).contains(subtitleWord, Qt::CaseInsensitive));
+    ASSERT_FALSE(
+        AppLocalization::string(QStringLiteral("tool.scan-ocr.title")).contains(subtitleWord, Qt::CaseInsensitive));
     EXPECT_TRUE(idsOf(ToolSearch::filtered(all, subtitleWord)).contains(QStringLiteral("scan-ocr")));
     // A category's name lists the whole category.
     const QStringList byCategory = idsOf(ToolSearch::filtered(all, ToolCategories::title(ToolCategory::documents)));
@@ -217,15 +223,15 @@ TEST_F(English, GallerySearch)
                     .contains(QStringLiteral("pdf-compress")));
     // Identifiers are not searched; a miss gives nothing.
     EXPECT_TRUE(ToolSearch::filtered(all, QStringLiteral("zzqx")).isEmpty());
-    EXPECT_FALSE(idsOf(ToolSearch::filtered(all, QStringLiteral("mac-junk"))).contains(QStringLiteral("mac-junk-cleaner")));
+    EXPECT_FALSE(
+        idsOf(ToolSearch::filtered(all, QStringLiteral("mac-junk"))).contains(QStringLiteral("mac-junk-cleaner")));
     EXPECT_TRUE(ToolSearch::filtered({}, QString()).isEmpty());
 }
 
 TEST(ToolCatalog, CountsAgreeWithTheCatalogue)
 {
     const std::pair<ToolCategory, int> counts[] = {{ToolCategory::documents, 10}, {ToolCategory::enhancement, 17},
-                                                   {ToolCategory::organization, 10}, {ToolCategory::conversion, 9},
-                                                   {ToolCategory::health, 0}};
+        {ToolCategory::organization, 10}, {ToolCategory::conversion, 9}, {ToolCategory::health, 0}};
     qsizetype total = 0;
     for (const auto &[category, count] : counts) {
         EXPECT_EQ(ToolCatalog::availableTools(category).size(), count) << int(category);

@@ -189,21 +189,26 @@ TEST_F(HomeScreen, PulseCardShowsADashForAFigureItCannotRead)
         if (!c.gauges)
             continue;
         EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.cpu")), c.cpuText) << c.name;
-        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.memorychip")), QStringLiteral("100%")) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.memorychip")), QStringLiteral("100%"))
+            << c.name;
         EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.internaldrive")), c.diskText) << c.name;
-        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.download")), QStringLiteral("1.0 MB/s")) << c.name;
-        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.upload")), QStringLiteral("1023 B/s")) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.download")), QStringLiteral("1.0 MB/s"))
+            << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.upload")), QStringLiteral("1023 B/s"))
+            << c.name;
     }
 
     // The hardware line and the health-check toggle's label.
     DashboardHeaderCard card;
-    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")), AppLocalization::string(QStringLiteral("mac.subtitle")));
+    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")),
+        AppLocalization::string(QStringLiteral("mac.subtitle")));
     EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("dashboard.model"))->isHidden());
-    SystemHardwareInfo info{QStringLiteral("ThinkPad X1"), QStringLiteral("Core i7"), 8, quint64(16) << 30, QString(), QString(),
-                            std::nullopt};
+    SystemHardwareInfo info {QStringLiteral("ThinkPad X1"), QStringLiteral("Core i7"), 8, quint64(16) << 30, QString(),
+        QString(), std::nullopt};
     card.setHardwareInfo(info);
     EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.model")), QStringLiteral("ThinkPad X1"));
-    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")), QStringLiteral("Core i7 · 8-core processor · 16 GB memory"));
+    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")),
+        QStringLiteral("Core i7 · 8-core processor · 16 GB memory"));
     auto *toggle = card.findChild<QPushButton *>(QStringLiteral("dashboard.health-toggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->accessibleName(), AppLocalization::string(QStringLiteral("系统体检")));
@@ -222,8 +227,9 @@ TEST_F(HomeScreen, HealthCheckCardFollowsTheToggle)
     ASSERT_NE(monitor, nullptr);
     monitor->click();
     view.findChild<QPushButton *>(QStringLiteral("dashboard.monitor"))->click();
-    EXPECT_EQ(selected, (QList<MacSidebarDestination>{MacSidebarDestination::Kind::systemMonitor,
-                                                      MacSidebarDestination::Kind::systemMonitor}));
+    EXPECT_EQ(selected,
+        (QList<MacSidebarDestination> {
+            MacSidebarDestination::Kind::systemMonitor, MacSidebarDestination::Kind::systemMonitor}));
     view.findChild<QPushButton *>(QStringLiteral("dashboard.health-toggle"))->click();
     EXPECT_FALSE(view.isHealthCheckCardShown());
 }
@@ -252,20 +258,23 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
     // The same file twice shows once; three files name two and add the suffix.
     auto *files = new QMimeData;
     files->setUrls({QUrl::fromLocalFile(photo), QUrl::fromLocalFile(photo), QUrl::fromLocalFile(shot),
-                    QUrl::fromLocalFile(notes)});
+        QUrl::fromLocalFile(notes)});
     drop(zone, files);
-    EXPECT_EQ(view.droppedURLs(), (QList<QUrl>{QUrl::fromLocalFile(photo), QUrl::fromLocalFile(shot), QUrl::fromLocalFile(notes)}));
-    EXPECT_EQ(homeScreenLabelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 files loaded: photo.jpg, shot.png and more"));
+    EXPECT_EQ(view.droppedURLs(),
+        (QList<QUrl> {QUrl::fromLocalFile(photo), QUrl::fromLocalFile(shot), QUrl::fromLocalFile(notes)}));
+    EXPECT_EQ(homeScreenLabelText(*zone, QStringLiteral("drop-zone.loaded")),
+        QStringLiteral("3 files loaded: photo.jpg, shot.png and more"));
     EXPECT_EQ(objectNames(*zone, QStringLiteral("drop-suggestion.")),
-              (QStringList{QStringLiteral("image-compress"), QStringLiteral("image-format"),
-                           QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")}));
+        (QStringList {QStringLiteral("image-compress"), QStringLiteral("image-format"),
+            QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")}));
 
     // A new drop replaces the list.
     auto *one = new QMimeData;
     one->setUrls({QUrl::fromLocalFile(clip)});
     drop(zone, one);
-    EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(clip)});
-    EXPECT_EQ(homeScreenLabelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: clip.mov"));
+    EXPECT_EQ(view.droppedURLs(), QList<QUrl> {QUrl::fromLocalFile(clip)});
+    EXPECT_EQ(
+        homeScreenLabelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: clip.mov"));
 
     struct Case
     {
@@ -315,17 +324,20 @@ TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
     ASSERT_NE(pick, nullptr);
     QTest::mouseClick(pick, Qt::LeftButton);
     QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        dialog = view.findChild<QFileDialog *>(QStringLiteral("drop-zone.picker"));
-        return dialog && dialog->isVisible();
-    }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = view.findChild<QFileDialog *>(QStringLiteral("drop-zone.picker"));
+            return dialog && dialog->isVisible();
+        },
+        TestEnvironment::eventWaitMs));
     dialog->setDirectory(dir.path());
     dialog->selectFile(QStringLiteral("photo.jpg"));
     static_cast<QDialog *>(dialog)->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }, TestEnvironment::eventWaitMs));
-    EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(photo)});
+    EXPECT_EQ(view.droppedURLs(), QList<QUrl> {QUrl::fromLocalFile(photo)});
     homeScreenSettle();
-    EXPECT_EQ(homeScreenLabelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: photo.jpg"));
+    EXPECT_EQ(
+        homeScreenLabelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: photo.jpg"));
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }
 
@@ -333,8 +345,8 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
 {
     QStringList opened;
     QList<MacSidebarDestination> selected;
-    MacHomeDashboardView view(nullptr, [&](const QString &id) { opened << id; },
-                              [&](const MacSidebarDestination &d) { selected << d; });
+    MacHomeDashboardView view(
+        nullptr, [&](const QString &id) { opened << id; }, [&](const MacSidebarDestination &d) { selected << d; });
     view.resize(1100, 900);
     view.show();
     const QString tile = QStringLiteral("starred-tile.");
@@ -343,10 +355,10 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
 
     // Opening a tile records it first among the recents.
     view.findChild<QPushButton *>(tile + QStringLiteral("scan-ocr"))->click();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("scan-ocr")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("scan-ocr")});
     homeScreenSettle();
     EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("starred.recent"))->isVisible());
-    EXPECT_EQ(objectNames(view, QStringLiteral("recent-tool.")), QStringList{QStringLiteral("scan-ocr")});
+    EXPECT_EQ(objectNames(view, QStringLiteral("recent-tool.")), QStringList {QStringLiteral("scan-ocr")});
 
     view.showPinnedEditor();
     PinnedToolsEditor *editor = view.pinnedEditor();
@@ -369,7 +381,8 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     EXPECT_EQ(objectNames(view, tile), HomeToolLists::defaultPins());
     EXPECT_FALSE(editor->isMarked(QStringLiteral("text-diff")));
     // A screen reader's toggle pins as a click does.
-    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(editor->findChild<QPushButton *>(QStringLiteral("pin-row.text-diff")));
+    QAccessibleInterface *row
+        = QAccessible::queryAccessibleInterface(editor->findChild<QPushButton *>(QStringLiteral("pin-row.text-diff")));
     ASSERT_TRUE(row && row->actionInterface());
     row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     homeScreenSettle();
@@ -384,7 +397,7 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.zip-tool"))->click();
     homeScreenSettle();
     EXPECT_TRUE(editor->isMarked(QStringLiteral("zip-tool")));
-    EXPECT_EQ(objectNames(view, tile), QStringList{QStringLiteral("zip-tool")});
+    EXPECT_EQ(objectNames(view, tile), QStringList {QStringLiteral("zip-tool")});
     editor->findChild<QPushButton *>(QStringLiteral("pinned-editor.done"))->click();
 
     auto *allTools = view.findChild<QPushButton *>(QStringLiteral("starred.all-tools"));
@@ -394,15 +407,15 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->palette().color(link->foregroundRole()), AppTheme::teal());
     allTools->click();
-    EXPECT_EQ(selected, QList<MacSidebarDestination>{MacSidebarDestination::Kind::allTools});
+    EXPECT_EQ(selected, QList<MacSidebarDestination> {MacSidebarDestination::Kind::allTools});
 }
 
 TEST_F(HomeScreen, CategoryCardsCountTheirTools)
 {
     QList<MacSidebarDestination> selected;
     MacHomeDashboardView view(nullptr, {}, [&](const MacSidebarDestination &d) { selected << d; });
-    const std::pair<const char *, const char *> cards[] = {
-        {"documents", "10"}, {"enhancement", "17"}, {"organization", "10"}, {"conversion", "9"}};
+    const std::pair<const char *, const char *> cards[]
+        = {{"documents", "10"}, {"enhancement", "17"}, {"organization", "10"}, {"conversion", "9"}};
     for (const auto &[id, count] : cards) {
         auto *card = view.findChild<QPushButton *>(QStringLiteral("category-card.") + QLatin1String(id));
         ASSERT_NE(card, nullptr) << id;
@@ -410,7 +423,7 @@ TEST_F(HomeScreen, CategoryCardsCountTheirTools)
     }
     EXPECT_EQ(view.findChild<QPushButton *>(QStringLiteral("category-card.health")), nullptr);
     view.findChild<QPushButton *>(QStringLiteral("category-card.enhancement"))->click();
-    EXPECT_EQ(selected, QList<MacSidebarDestination>{MacSidebarDestination::category(ToolCategory::enhancement)});
+    EXPECT_EQ(selected, QList<MacSidebarDestination> {MacSidebarDestination::category(ToolCategory::enhancement)});
 }
 
 TEST_F(HomeScreen, NewestResultsOfTheHistory)
@@ -437,7 +450,8 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
     QStringList names;
     for (const QPushButton *card : cards)
         names << card->accessibleName();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("result-4.pdf"), QStringLiteral("result-3.pdf"), QStringLiteral("result-2.pdf")}));
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("result-4.pdf"), QStringLiteral("result-3.pdf"), QStringLiteral("result-2.pdf")}));
     EXPECT_EQ(homeScreenLabelText(*cards.first(), QStringLiteral("recent-item.size")), QStringLiteral("1.5 MB"));
     EXPECT_EQ(cards.first()->toolTip(), AppLocalization::string(QStringLiteral("result.reveal-finder")));
 
@@ -448,8 +462,9 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
     QStringList actions;
     for (const QAction *action : menu->actions())
         actions << action->objectName();
-    EXPECT_EQ(actions, (QStringList{QStringLiteral("recent-item.reveal"), QStringLiteral("recent-item.copy-path"),
-                                    QStringLiteral("recent-item.share")}));
+    EXPECT_EQ(actions,
+        (QStringList {QStringLiteral("recent-item.reveal"), QStringLiteral("recent-item.copy-path"),
+            QStringLiteral("recent-item.share")}));
     menu->findChild<QAction *>(QStringLiteral("recent-item.copy-path"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), history.items().first().filePath);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().startsWith(QLatin1String("file:")));
@@ -460,8 +475,8 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
         const char *tool;
         const char *symbol;
     };
-    for (const Case &c : {Case{"image-to-pdf", "doc.richtext"}, Case{"pdf-compress", "doc.richtext"},
-                          Case{"video-slimming", "photo"}, Case{"zip-tool", "photo"}, Case{"PDF-tool", "photo"}}) {
+    for (const Case &c : {Case {"image-to-pdf", "doc.richtext"}, Case {"pdf-compress", "doc.richtext"},
+             Case {"video-slimming", "photo"}, Case {"zip-tool", "photo"}, Case {"PDF-tool", "photo"}}) {
         ProcessedItem item;
         item.toolID = QLatin1String(c.tool);
         EXPECT_EQ(DashboardRecentItemsSection::iconSymbol(item), QLatin1String(c.symbol)) << c.tool;
@@ -471,18 +486,18 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
     MacHomeDashboardView view(&history, {}, [&](const MacSidebarDestination &d) { selected << d; });
     EXPECT_EQ(view.findChildren<QPushButton *>(QStringLiteral("recent-item-card")).size(), 3);
     view.findChild<QPushButton *>(QStringLiteral("recent-items.view-all"))->click();
-    EXPECT_EQ(selected, QList<MacSidebarDestination>{MacSidebarDestination::Kind::recent});
+    EXPECT_EQ(selected, QList<MacSidebarDestination> {MacSidebarDestination::Kind::recent});
 }
 
 TEST_F(HomeScreen, GalleryStatesAndCards)
 {
     const QList<ToolDefinition> all = ToolCatalog::availableTools();
-    const QSet<QString> newTools{QStringLiteral("video-to-gif"), QStringLiteral("text-diff")};
+    const QSet<QString> newTools {QStringLiteral("video-to-gif"), QStringLiteral("text-diff")};
     QStringList chosen;
     auto gallery = [&](const QList<ToolDefinition> &tools, const QString &search) {
-        return std::make_unique<MacToolGalleryView>(QStringLiteral("All Tools"), QStringLiteral("subtitle"),
-                                                    QStringLiteral("square.grid.2x2.fill"), QLinearGradient(), tools,
-                                                    search, [&](const QString &id) { chosen << id; }, newTools);
+        return std::make_unique<MacToolGalleryView>(
+            QStringLiteral("All Tools"), QStringLiteral("subtitle"), QStringLiteral("square.grid.2x2.fill"),
+            QLinearGradient(), tools, search, [&](const QString &id) { chosen << id; }, newTools);
     };
     struct Case
     {
@@ -502,9 +517,11 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
         EXPECT_EQ(view->findChildren<MacToolCard *>().size(), c.cards) << c.search;
         const auto *count = view->findChild<QLabel *>(QStringLiteral("tool-gallery.count"));
         EXPECT_EQ(count ? std::optional<QString>(count->text()) : std::nullopt, c.count) << c.search;
-        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("tool-gallery.empty")) != nullptr, c.cards == 0) << c.search;
+        EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("tool-gallery.empty")) != nullptr, c.cards == 0)
+            << c.search;
         if (c.cards == 0) {
-            EXPECT_EQ(homeScreenLabelText(*view, QStringLiteral("notice-text")), AppLocalization::string(QStringLiteral("mac.search-empty")));
+            EXPECT_EQ(homeScreenLabelText(*view, QStringLiteral("notice-text")),
+                AppLocalization::string(QStringLiteral("mac.search-empty")));
         }
     }
 
@@ -517,10 +534,12 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
     auto *plainCard = view->findChild<MacToolCard *>(QStringLiteral("tool-card.pdf-compress"));
     ASSERT_NE(newCard, nullptr);
     ASSERT_NE(plainCard, nullptr);
-    EXPECT_EQ(homeScreenLabelText(*newCard, QStringLiteral("tool-card.badge")), AppLocalization::string(QStringLiteral("mac.tag.new")));
-    EXPECT_EQ(homeScreenLabelText(*plainCard, QStringLiteral("tool-card.badge")), ToolCategories::title(ToolCategory::documents));
+    EXPECT_EQ(homeScreenLabelText(*newCard, QStringLiteral("tool-card.badge")),
+        AppLocalization::string(QStringLiteral("mac.tag.new")));
+    EXPECT_EQ(homeScreenLabelText(*plainCard, QStringLiteral("tool-card.badge")),
+        ToolCategories::title(ToolCategory::documents));
     QTest::mouseClick(plainCard, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
-    EXPECT_EQ(chosen, QStringList{QStringLiteral("pdf-compress")});
+    EXPECT_EQ(chosen, QStringList {QStringLiteral("pdf-compress")});
     EXPECT_EQ(MacToolCard::artworkSaturation(ToolCategory::documents), 0.88);
     EXPECT_EQ(MacToolCard::artworkSaturation(ToolCategory::enhancement), 1.0);
     // Three columns of at least 256 fit in the page; the cards of a row share its width.
@@ -544,7 +563,7 @@ TEST_F(HomeScreen, ACardWhoseTitleIsCutShowsTheWholeTitleAsItsTooltipAndName)
         int width;
         bool cut;
     };
-    for (const Case c : {Case{300, true}, Case{900, false}}) {
+    for (const Case c : {Case {300, true}, Case {900, false}}) {
         MacToolCard card(*tool, false);
         card.resize(c.width, card.heightForWidth(c.width));
         card.show();
@@ -578,7 +597,8 @@ TEST_F(HomeScreen, TheSidebarSubtitleIsShownWholeAtEverySidebarWidth)
         // Every line the label draws fits inside it, so no word is cut at its edge.
         const QRect room = shown->contentsRect();
         const int flags = shown->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
-        const QRect needed = QFontMetrics(shown->font()).boundingRect(QRect(0, 0, room.width(), 10'000), flags, subtitle);
+        const QRect needed
+            = QFontMetrics(shown->font()).boundingRect(QRect(0, 0, room.width(), 10'000), flags, subtitle);
         EXPECT_LE(needed.width(), room.width()) << width;
         EXPECT_LE(needed.height(), room.height()) << width;
         EXPECT_LE(shown->mapTo(sidebar, QPoint(shown->width(), 0)).x(), width) << width;

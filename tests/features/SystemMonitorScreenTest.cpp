@@ -64,8 +64,9 @@ struct FakeMachine
     explicit FakeMachine(bool withMemory = true)
     {
         if (withMemory)
-            writeTestFile(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n"
-                                                       "SwapTotal: 1048576 kB\nSwapFree: 1048576 kB\n");
+            writeTestFile(proc() + QStringLiteral("/meminfo"),
+                "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n"
+                "SwapTotal: 1048576 kB\nSwapFree: 1048576 kB\n");
         writeTestFile(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU 9000\n");
         advance();
         QDir().mkpath(sys() + QStringLiteral("/class/net"));
@@ -75,7 +76,8 @@ struct FakeMachine
     void advance()
     {
         ticks += 100;
-        writeTestFile(proc() + QStringLiteral("/stat"), QStringLiteral("cpu  %1 0 %1 %2 0 0 0 0 0 0\n").arg(ticks).arg(ticks * 8).toLatin1());
+        writeTestFile(proc() + QStringLiteral("/stat"),
+            QStringLiteral("cpu  %1 0 %1 %2 0 0 0 0 0 0\n").arg(ticks).arg(ticks * 8).toLatin1());
     }
     SystemResourceSampler::Roots roots() const
     {
@@ -87,8 +89,7 @@ struct FakeMachine
     }
 };
 
-template<typename T = QWidget>
-T *systemMonitorScreenChild(const QObject &root, const QString &name)
+template <typename T = QWidget> T *systemMonitorScreenChild(const QObject &root, const QString &name)
 {
     return root.findChild<T *>(name);
 }
@@ -131,8 +132,8 @@ TEST_F(MonitorScreen, GaugeTexts)
     {
         double value;
         const char *text;
-    } speeds[] = {{0, "0 B/s"},         {1023.6, "1024 B/s"},        {1024, "1.0 KB/s"},
-                  {1048575, "1024.0 KB/s"}, {1048576, "1.0 MB/s"}, {-5, "-5 B/s"}};
+    } speeds[] = {{0, "0 B/s"}, {1023.6, "1024 B/s"}, {1024, "1.0 KB/s"}, {1048575, "1024.0 KB/s"},
+        {1048576, "1.0 MB/s"}, {-5, "-5 B/s"}};
     for (const auto &c : speeds)
         EXPECT_EQ(MonitorTexts::formatSpeed(c.value), QString::fromLatin1(c.text)) << c.value;
 
@@ -245,11 +246,15 @@ TEST_F(MonitorScreen, StatusBarAndCards)
     for (const ThermalPressureLevel level : {ThermalPressureLevel::nominal, ThermalPressureLevel::fair}) {
         s.thermalLevel = level;
         std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, false, {}, nullptr));
-        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.model")), QStringLiteral("MacBook"));
-        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.chip")), QStringLiteral("Apple Silicon"));
+        EXPECT_EQ(
+            systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.model")), QStringLiteral("MacBook"));
+        EXPECT_EQ(
+            systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.chip")), QStringLiteral("Apple Silicon"));
         EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.system")), QStringLiteral("macOS"));
-        EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.thermal"))->property("statusColor").value<QColor>(),
-                  level == ThermalPressureLevel::nominal ? QColor(52, 199, 89) : QColor(255, 149, 0));
+        EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.thermal"))
+                      ->property("statusColor")
+                      .value<QColor>(),
+            level == ThermalPressureLevel::nominal ? QColor(52, 199, 89) : QColor(255, 149, 0));
         EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.bell")), nullptr);
     }
 
@@ -275,28 +280,32 @@ TEST_F(MonitorScreen, StatusBarAndCards)
         auto *test = systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.diagnosis"));
         EXPECT_EQ(test->text(), c.testText);
         EXPECT_EQ(test->isEnabled(), !c.testing);
-        EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(), !c.flushing);
+        EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(),
+            !c.flushing);
     }
 
     // Swap at exactly 1 GiB stays muted; a byte more warns. No external volume: no list.
     const quint64 gib = quint64(1) << 30;
-    MountedVolumeInfo root{QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false};
-    MountedVolumeInfo stick{QStringLiteral("/media/u/STICK"), QStringLiteral("STICK"), QStringLiteral("/media/u/STICK"),
-                            32'000'000'000, 16'000'000'000, true, true};
+    MountedVolumeInfo root {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false};
+    MountedVolumeInfo stick {QStringLiteral("/media/u/STICK"), QStringLiteral("STICK"),
+        QStringLiteral("/media/u/STICK"), 32'000'000'000, 16'000'000'000, true, true};
     for (const quint64 swap : {gib, gib + 1}) {
         s.memoryBreakdown.swapUsedBytes = swap;
         s.memoryBreakdown.swapTotalBytes = 2 * gib;
         std::unique_ptr<QWidget> card(MonitorPanels::memoryStorageCard(s, {root}, {}, nullptr));
-        EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.memory.swap"))->property("warning").toBool(), swap > gib);
+        EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.memory.swap"))->property("warning").toBool(),
+            swap > gib);
         EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
     }
     s.memoryTotalBytes = gib;
     s.diskTotalBytes = qint64(gib);
     std::unique_ptr<QWidget> card(MonitorPanels::memoryStorageCard(s, {root, stick}, {}, nullptr));
     EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.memory.total")), QStringLiteral("总计 1 GB"));
-    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.storage.total")), QStringLiteral("总量 1.07 GB"));
+    EXPECT_EQ(
+        systemMonitorScreenLabelText(*card, QStringLiteral("monitor.storage.total")), QStringLiteral("总量 1.07 GB"));
     EXPECT_NE(systemMonitorScreenChild(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
-    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.volumes.heading")), QStringLiteral("已挂载外置磁盘 (1)"));
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.volumes.heading")),
+        QStringLiteral("已挂载外置磁盘 (1)"));
     EXPECT_EQ(card->findChildren<QPushButton *>(QStringLiteral("monitor.volume.eject")).size(), 1);
 }
 
@@ -308,7 +317,8 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     for (int i = 0; i < 128; ++i)
         writeTestFile(machine.sys() + QStringLiteral("/devices/system/memory/memory%1/online").arg(i), "1\n");
     writeTestFile(machine.sys() + QStringLiteral("/devices/system/memory/memory128/online"), "0\n");
-    writeTestFile(machine.proc() + QStringLiteral("/self/mountinfo"), "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n");
+    writeTestFile(machine.proc() + QStringLiteral("/self/mountinfo"),
+        "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n");
     writeTestFile(machine.sys() + QStringLiteral("/dev/block/259:2/../queue/rotational"), "0\n");
     // The machine's processors count, whatever mask this process runs under.
     writeTestFile(machine.sys() + QStringLiteral("/devices/system/cpu/online"), "0-39,44,60-65\n");
@@ -319,7 +329,8 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     EXPECT_EQ(MonitorTexts::storageKind(info), QStringLiteral("ext4 高速固态"));
     // Without the memory blocks the kernel's total stands in.
     FakeMachine bare;
-    EXPECT_EQ(MacSystemMonitorService::readHardwareInfo(bare.proc(), bare.sys()).physicalMemoryBytes, 16000000ull * 1024);
+    EXPECT_EQ(
+        MacSystemMonitorService::readHardwareInfo(bare.proc(), bare.sys()).physicalMemoryBytes, 16000000ull * 1024);
 
     // Any tab but 0 and 1 shows the six hardware tiles, and no tab reads as selected.
     std::unique_ptr<QWidget> section(MonitorPanels::tabSection(7, info, nullptr));
@@ -327,16 +338,19 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     EXPECT_EQ(section->findChildren<QWidget *>(QStringLiteral("monitor.hardware.tile")).size(), 6);
     std::unique_ptr<QWidget> empty(MonitorPanels::tabSection(2, std::nullopt, nullptr));
     EXPECT_EQ(empty->findChildren<QWidget *>(QStringLiteral("monitor.hardware.tile")).size(), 0);
-    std::unique_ptr<QWidget> tabs(MonitorPanels::tabSelector(7, 3, [](int) {}, nullptr));
+    std::unique_ptr<QWidget> tabs(MonitorPanels::tabSelector(
+        7, 3, [](int) {}, nullptr));
     for (QPushButton *tab : tabs->findChildren<QPushButton *>())
         EXPECT_FALSE(tab->isChecked()) << tab->text().toStdString();
-    EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(), QStringLiteral("监听端口排查 (3)"));
+    EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(),
+        QStringLiteral("监听端口排查 (3)"));
 
     // A tab is chosen by a click and by a screen reader's toggle alike; the current one asks nothing.
     QList<int> chosen;
-    std::unique_ptr<QWidget> bar(MonitorPanels::tabSelector(0, 3, [&chosen](int tab) { chosen << tab; }, nullptr));
-    QAccessibleInterface *hardwareTab
-        = QAccessible::queryAccessibleInterface(systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.tab.2")));
+    std::unique_ptr<QWidget> bar(MonitorPanels::tabSelector(
+        0, 3, [&chosen](int tab) { chosen << tab; }, nullptr));
+    QAccessibleInterface *hardwareTab = QAccessible::queryAccessibleInterface(
+        systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.tab.2")));
     ASSERT_TRUE(hardwareTab && hardwareTab->actionInterface());
     hardwareTab->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.tab.1"))->click();
@@ -373,7 +387,8 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     // The first sample has no processor figure: the notice, for one interval.
     ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 1; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
-    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.unavailable")), AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.unavailable")),
+        AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
     EXPECT_FALSE(shows(view, QStringLiteral("monitor.tabs")));
     ASSERT_TRUE(view.state().hardwareInfo().has_value());
     EXPECT_EQ(view.state().hardwareInfo()->chipName, QStringLiteral("Test CPU 9000"));
@@ -381,7 +396,8 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 2; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.dashboard")));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.tabs")));
-    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
+    EXPECT_EQ(
+        systemMonitorScreenLabelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
 
     // Hidden during a cycle: that cycle is stored, none follows.
     machine.advance();
@@ -425,8 +441,8 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     MacSystemMonitorService service(machine.roots());
     MacSystemMonitorView view(nullptr, service);
     QStringList opened;
-    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, &view,
-                                                [&](const QVariant &object) { opened.append(object.toString()); });
+    NotificationCenter::defaultCenter().observe(
+        NotificationCenter::openTool, &view, [&](const QVariant &object) { opened.append(object.toString()); });
     auto answerSheet = [&](bool tick, bool go) {
         view.requestJunkClean();
         MonitorJunkCleanSheet *sheet = view.junkCleanSheet();
@@ -439,7 +455,9 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
         if (tick)
             systemMonitorScreenChild<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
         EXPECT_EQ(view.rememberChoice(), tick);
-        systemMonitorScreenChild<QPushButton>(*sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))->click();
+        systemMonitorScreenChild<QPushButton>(
+            *sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))
+            ->click();
         EXPECT_FALSE(view.state().activeConfirmation().has_value());
     };
     struct Case
@@ -473,11 +491,12 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     // Skipping: the cleaner opens at once, no sheet; the bell brings the sheet back.
     opened.clear();
     view.requestJunkClean();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("mac-junk-cleaner")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("mac-junk-cleaner")});
     EXPECT_EQ(view.junkCleanSheet(), nullptr);
     SystemResourceSnapshot s = sampleSnapshot();
-    std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, view.state().skipJunkCleanConfirmation(),
-                                                          [&] { view.state().restoreJunkCleanConfirmation(); }, nullptr));
+    std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(
+        s, std::nullopt, view.state().skipJunkCleanConfirmation(), [&] { view.state().restoreJunkCleanConfirmation(); },
+        nullptr));
     auto *bell = systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.status.bell"));
     ASSERT_NE(bell, nullptr);
     EXPECT_FALSE(bell->accessibleName().isEmpty());
@@ -514,8 +533,10 @@ TEST_F(MonitorScreen, ActionsReportTheirOutcome)
     EXPECT_TRUE(view.state().actionFeedback().has_value());
 
     // The startup volume is never ejected.
-    view.state().ejectMountedVolume({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false});
-    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback() == QStringLiteral("推出失败：系统主卷不可推出"); }));
+    view.state().ejectMountedVolume(
+        {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false});
+    ASSERT_TRUE(
+        waitForEvent([&] { return view.state().actionFeedback() == QStringLiteral("推出失败：系统主卷不可推出"); }));
 
     // Without an address nothing is copied.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -556,7 +577,7 @@ NetworkDiagnosticResult diagnose(const NetworkDiagnostic::Options &options)
     std::optional<NetworkDiagnosticResult> result;
     NetworkDiagnostic::perform(&owner, options, [&](const NetworkDiagnosticResult &r) { result = r; });
     EXPECT_TRUE(waitForEvent([&] { return result.has_value(); }));
-    return result.value_or(NetworkDiagnosticResult{});
+    return result.value_or(NetworkDiagnosticResult {});
 }
 
 } // namespace
@@ -576,7 +597,8 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
     const QString plainURL = QStringLiteral("http://127.0.0.1:%1/ok").arg(plain.serverPort());
     server.setRoute(QStringLiteral("/to-http"), {302, 0, plainURL.toLatin1(), false, {}, false});
-    server.setRoute(QStringLiteral("/to-https"), {302, 0, server.url(QStringLiteral("/ok")).toEncoded(), false, {}, false});
+    server.setRoute(
+        QStringLiteral("/to-https"), {302, 0, server.url(QStringLiteral("/ok")).toEncoded(), false, {}, false});
 
     auto options = [&](QStringList latency, QStringList download, std::deque<qint64> clock) {
         NetworkDiagnostic::Options o;
@@ -589,9 +611,9 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
     auto at = [&](const char *path) { return server.url(QString::fromLatin1(path)).toString(); };
 
     // 404 and 500 are skipped; an http address and a redirect to http are never followed.
-    const NetworkDiagnosticResult skipped =
-        diagnose(options({at("/missing"), at("/broken"), plainURL, at("/to-http"), at("/to-https")},
-                         {at("/empty"), at("/file")}, {0, 1, 10, 11, 20, 21, 30, 31, 40, 119, 1000, 1001, 2000, 2500}));
+    const NetworkDiagnosticResult skipped
+        = diagnose(options({at("/missing"), at("/broken"), plainURL, at("/to-http"), at("/to-https")},
+            {at("/empty"), at("/file")}, {0, 1, 10, 11, 20, 21, 30, 31, 40, 119, 1000, 1001, 2000, 2500}));
     EXPECT_EQ(skipped.latencyMs, 79) << "the redirect to https counts, the one to http does not";
     ASSERT_TRUE(skipped.downloadMbps.has_value()) << "the empty body is skipped";
     EXPECT_NEAR(*skipped.downloadMbps, 16.777216, 1e-9);
@@ -621,7 +643,8 @@ TEST_F(MonitorScreen, NetworkDiagnosisCutsAStalledDownload)
     // The limit is shortened from 15 s, yet left far above what a loopback request takes.
     NetworkDiagnostic::Options options;
     options.latencyEndpoints = {server.url(QStringLiteral("/ok")).toString()};
-    options.downloadEndpoints = {server.url(QStringLiteral("/stall")).toString(), server.url(QStringLiteral("/file")).toString()};
+    options.downloadEndpoints
+        = {server.url(QStringLiteral("/stall")).toString(), server.url(QStringLiteral("/file")).toString()};
     options.http.extraCaCertificates = LoopbackTlsServer::caCertificates();
     options.http.requestLimitMs = 3000;
     options.http.transferTimeoutMs = TestEnvironment::eventWaitMs; // only the request limit can cut the stall
@@ -661,9 +684,12 @@ TEST_F(MonitorScreen, DiagnosisText)
         const char *text;
     };
     const Case cases[] = {
-        {49, std::nullopt, "延迟 49 ms (极佳)"},    {50, std::nullopt, "延迟 50 ms (良好)"},
-        {119, std::nullopt, "延迟 119 ms (良好)"},  {120, std::nullopt, "延迟 120 ms (稍慢)"},
-        {38, 92.4, "延迟 38 ms (极佳) · 下载 92.4 Mbps"}, {std::nullopt, 16.777216, "下载 16.8 Mbps"},
+        {49, std::nullopt, "延迟 49 ms (极佳)"},
+        {50, std::nullopt, "延迟 50 ms (良好)"},
+        {119, std::nullopt, "延迟 119 ms (良好)"},
+        {120, std::nullopt, "延迟 120 ms (稍慢)"},
+        {38, 92.4, "延迟 38 ms (极佳) · 下载 92.4 Mbps"},
+        {std::nullopt, 16.777216, "下载 16.8 Mbps"},
         {std::nullopt, std::nullopt, "外网连接异常"},
     };
     for (const Case &c : cases) {
@@ -676,7 +702,8 @@ TEST_F(MonitorScreen, DiagnosisText)
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
     NetworkDiagnosticResult r;
     r.downloadMbps = 16.777216;
-    EXPECT_TRUE(NetworkDiagnostic::resultText(r).contains(QStringLiteral("16,8"))) << NetworkDiagnostic::resultText(r).toStdString();
+    EXPECT_TRUE(NetworkDiagnostic::resultText(r).contains(QStringLiteral("16,8")))
+        << NetworkDiagnostic::resultText(r).toStdString();
 }
 
 TEST_F(MonitorScreen, TheFlushButtonShowsWhatTheFlushCommandAnswered)

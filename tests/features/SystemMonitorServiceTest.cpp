@@ -36,7 +36,10 @@ namespace {
 // The monitor's texts come from the tables; these cases read the Chinese ones.
 struct ChineseInterface
 {
-    ChineseInterface() { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
+    ChineseInterface()
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    }
     ~ChineseInterface() { Settings::standard().remove(AppLocalization::languageSettingKey); }
 };
 
@@ -46,9 +49,9 @@ Readings readings(std::optional<SystemStatistics::CpuTicks> cpu, quint64 in, qui
 {
     Readings r;
     r.cpu = cpu;
-    r.memory = SystemStatistics::Memory{8000, 2000, 1000, 0, 0};
-    r.disk = SystemStatistics::Disk{1000, 1};
-    r.network = SystemStatistics::NetworkTotals{in, out};
+    r.memory = SystemStatistics::Memory {8000, 2000, 1000, 0, 0};
+    r.disk = SystemStatistics::Disk {1000, 1};
+    r.network = SystemStatistics::NetworkTotals {in, out};
     r.now = QDateTime(QDate(2024, 5, 1), QTime(12, 0)).addMSecs(qint64(second) * 1000);
     return r;
 }
@@ -77,8 +80,9 @@ TEST(SystemStatistics, ParsesProcFiles)
     EXPECT_FALSE(SystemStatistics::parseCpuTicks("cpu0 1 2 3 4\n"));
     EXPECT_FALSE(SystemStatistics::parseCpuTicks(""));
 
-    const auto memory = SystemStatistics::parseMemory("MemTotal:       24682084 kB\nMemFree:        16717616 kB\n"
-                                                      "MemAvailable:   21857764 kB\nSwapTotal: 1024 kB\nSwapFree: 512 kB\n");
+    const auto memory
+        = SystemStatistics::parseMemory("MemTotal:       24682084 kB\nMemFree:        16717616 kB\n"
+                                        "MemAvailable:   21857764 kB\nSwapTotal: 1024 kB\nSwapFree: 512 kB\n");
     ASSERT_TRUE(memory);
     EXPECT_EQ(memory->totalBytes, 24682084ull * 1024);
     EXPECT_EQ(memory->availableBytes, 21857764ull * 1024);
@@ -99,7 +103,8 @@ TEST(SystemStatistics, ParsesProcFiles)
     EXPECT_EQ(network->sentBytes, 267049u + 50u);
     EXPECT_FALSE(SystemStatistics::parseNetworkTotals("garbage"));
 
-    EXPECT_EQ(SystemStatistics::parseProcessorName("processor : 0\nmodel name\t: AMD EPYC 7B13\n"), QStringLiteral("AMD EPYC 7B13"));
+    EXPECT_EQ(SystemStatistics::parseProcessorName("processor : 0\nmodel name\t: AMD EPYC 7B13\n"),
+        QStringLiteral("AMD EPYC 7B13"));
     EXPECT_EQ(SystemStatistics::parseProcessorName("Hardware : BCM2835\n"), QStringLiteral("BCM2835"));
 }
 
@@ -211,7 +216,7 @@ void systemMonitorServiceWriteFile(const QString &path, const QByteArray &text)
 }
 
 void addInterface(const QString &sys, const QString &name, const QByteArray &flags, const QByteArray &carrier,
-                  quint64 rx, quint64 tx, bool wireless = false)
+    quint64 rx, quint64 tx, bool wireless = false)
 {
     const QString base = sys + QStringLiteral("/class/net/") + name;
     systemMonitorServiceWriteFile(base + QStringLiteral("/flags"), flags + '\n');
@@ -232,13 +237,13 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
     const QString proc = root.filePath(QStringLiteral("proc"));
     const QString sys = root.filePath(QStringLiteral("sys"));
     systemMonitorServiceWriteFile(proc + QStringLiteral("/meminfo"),
-              "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 10 kB\n"
-              "SUnreclaim: 20 kB\nKernelStack: 5 kB\nPageTables: 15 kB\nZswap: 50 kB\nSwapTotal: 200 kB\nSwapFree: 120 kB\n");
+        "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 10 kB\n"
+        "SUnreclaim: 20 kB\nKernelStack: 5 kB\nPageTables: 15 kB\nZswap: 50 kB\nSwapTotal: 200 kB\nSwapFree: 120 kB\n");
     systemMonitorServiceWriteFile(proc + QStringLiteral("/stat"), "cpu  100 0 100 800 0 0 0 0 0 0\n");
     addInterface(sys, QStringLiteral("lo"), "0x9", "1", 1'000'000, 1'000'000);
     addInterface(sys, QStringLiteral("eth0"), "0x1003", "1", 5000, 700);
     addInterface(sys, QStringLiteral("wlan0"), "0x1003", "1", 300, 40, true);
-    addInterface(sys, QStringLiteral("eth1"), "0x1002", "", 90000, 90000); // down
+    addInterface(sys, QStringLiteral("eth1"), "0x1002", "", 90000, 90000);  // down
     addInterface(sys, QStringLiteral("eth2"), "0x1003", "0", 90000, 90000); // no carrier
     systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/temp"), "85000\n");
     systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_type"), "passive\n");
@@ -256,7 +261,7 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
     const SystemResourceSnapshot s = sampler.sample(read);
 
     // wired = 10 + 20 + 5 + 15; compressed = 50; app = 1000 - 400 - 50 - 50.
-    const MemoryBreakdown expected{500 * 1024, 50 * 1024, 50 * 1024, 400 * 1024, 250 * 1024, 80 * 1024, 200 * 1024};
+    const MemoryBreakdown expected {500 * 1024, 50 * 1024, 50 * 1024, 400 * 1024, 250 * 1024, 80 * 1024, 200 * 1024};
     EXPECT_EQ(s.memoryBreakdown, expected);
     EXPECT_EQ(s.memoryUsedBytes, 600u * 1024);
     EXPECT_EQ(s.memoryReclaimableBytes, 250u * 1024);
@@ -273,7 +278,7 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
 
     // Kernel memory above the total: all of it in use, free is free + inactive.
     systemMonitorServiceWriteFile(proc + QStringLiteral("/meminfo"),
-              "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 1200 kB\n");
+        "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 1200 kB\n");
     const SystemResourceSnapshot full = sampler.sample(SystemResourceSampler::read(roots));
     EXPECT_EQ(full.memoryUsedBytes, full.memoryTotalBytes);
     EXPECT_EQ(full.memoryUsageRatio, 1.0);
@@ -285,7 +290,7 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
     const SystemResourceSnapshot bare = sampler.sample(SystemResourceSampler::read(roots));
     EXPECT_EQ(bare.thermalLevel, ThermalPressureLevel::nominal);
     EXPECT_FALSE(bare.isAvailable(SystemResourceSnapshot::memoryMetric));
-    EXPECT_EQ(bare.memoryBreakdown, MemoryBreakdown{});
+    EXPECT_EQ(bare.memoryBreakdown, MemoryBreakdown {});
     EXPECT_GT(bare.memoryTotalBytes, 0u);
 }
 
@@ -295,12 +300,12 @@ TEST(SystemResourceSampler, DiskHistoriesAndAddresses)
     SystemResourceSampler sampler;
     Readings r = readings(ticks(1, 1, 1), 0, 0, 0);
     r.disk.reset();
-    r.diskFallback = SystemStatistics::Disk{400, 100};
+    r.diskFallback = SystemStatistics::Disk {400, 100};
     const SystemResourceSnapshot fallback = sampler.sample(r);
     EXPECT_TRUE(fallback.isAvailable(SystemResourceSnapshot::diskMetric));
     EXPECT_EQ(fallback.diskUsedBytes, 300);
     EXPECT_NEAR(fallback.diskUsageRatio, 0.75, 1e-9);
-    r.disk = SystemStatistics::Disk{0, 0};
+    r.disk = SystemStatistics::Disk {0, 0};
     r.diskFallback.reset();
     const SystemResourceSnapshot none = sampler.sample(r);
     EXPECT_FALSE(none.isAvailable(SystemResourceSnapshot::diskMetric));
@@ -323,11 +328,11 @@ TEST(SystemResourceSampler, DiskHistoriesAndAddresses)
         QString label;
     };
     const Case cases[] = {
-        {QList<Address>{{u"lo"_s, u"127.0.0.1"_s}, {u"en5"_s, u"192.168.1.20"_s}}, u"192.168.1.20"_s,
-         u"以太网接口 (en5)"_s},
-        {QList<Address>{{u"eth0"_s, u"169.254.3.4"_s}, {u"wlp2s0"_s, u"10.0.0.7"_s}}, u"10.0.0.7"_s,
-         u"Wi-Fi 无线网络 (wlp2s0)"_s},
-        {QList<Address>{{u"eth0"_s, u"127.0.0.5"_s}, {u"docker0"_s, u"172.17.0.1"_s}}, std::nullopt, u"Wi-Fi (en0)"_s},
+        {QList<Address> {{u"lo"_s, u"127.0.0.1"_s}, {u"en5"_s, u"192.168.1.20"_s}}, u"192.168.1.20"_s,
+            u"以太网接口 (en5)"_s},
+        {QList<Address> {{u"eth0"_s, u"169.254.3.4"_s}, {u"wlp2s0"_s, u"10.0.0.7"_s}}, u"10.0.0.7"_s,
+            u"Wi-Fi 无线网络 (wlp2s0)"_s},
+        {QList<Address> {{u"eth0"_s, u"127.0.0.5"_s}, {u"docker0"_s, u"172.17.0.1"_s}}, std::nullopt, u"Wi-Fi (en0)"_s},
         {std::nullopt, std::nullopt, u"以太网 / Wi-Fi"_s},
     };
     for (const Case &c : cases) {
@@ -345,7 +350,8 @@ TEST(SystemResourceSampler, MemoryAgreesWithFree)
     QProcess free;
     free.start(QStringLiteral("free"), {QStringLiteral("-b")});
     ASSERT_TRUE(free.waitForFinished(10000));
-    const QList<QByteArray> line = QByteArray(free.readAllStandardOutput().split('\n').value(1)).simplified().split(' ');
+    const QList<QByteArray> line
+        = QByteArray(free.readAllStandardOutput().split('\n').value(1)).simplified().split(' ');
     ASSERT_GE(line.size(), 7);
     const double total = line[1].toDouble();
     const double available = line[6].toDouble();
@@ -375,7 +381,7 @@ TEST(BatteryReader, ParsesRegistryText)
         EXPECT_EQ(BatteryReader::parseSmartBatteryIoreg(QString::fromUtf8(c.text)), c.expected) << c.text;
     // Implausible or missing figures give nothing.
     for (const char *text : {"\"MaxCapacity\" = 4800", "\"Temperature\" = 8100", "\"Temperature\" = 0",
-                             "\"Voltage\" = 20000\n\"InstantAmperage\" = 15000", ""})
+             "\"Voltage\" = 20000\n\"InstantAmperage\" = 15000", ""})
         EXPECT_FALSE(BatteryReader::parseSmartBatteryIoreg(QString::fromUtf8(text))) << text;
 }
 
@@ -388,7 +394,10 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     const QString bat = sys + QStringLiteral("/class/power_supply/BAT0/");
     BatteryReader reader(sys);
     int lowPowerAsks = 0;
-    reader.lowPowerMode = [&] { ++lowPowerAsks; return true; };
+    reader.lowPowerMode = [&] {
+        ++lowPowerAsks;
+        return true;
+    };
     const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
     EXPECT_FALSE(reader.fetchBatteryInfoWithTelemetry(start)) << "no battery";
 
@@ -404,8 +413,8 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     systemMonitorServiceWriteFile(bat + QStringLiteral("voltage_now"), "12500000\n");
     systemMonitorServiceWriteFile(bat + QStringLiteral("current_now"), "1520000\n");
     EXPECT_EQ(BatteryReader::registryText(bat.chopped(1)),
-              u"\"CycleCount\" = 321\n\"DesignCapacity\" = 5000\n\"AppleRawMaxCapacity\" = 4000\n\"Temperature\" = 3050\n"
-              "\"Voltage\" = 12500\n\"InstantAmperage\" = -1520"_s);
+        u"\"CycleCount\" = 321\n\"DesignCapacity\" = 5000\n\"AppleRawMaxCapacity\" = 4000\n\"Temperature\" = 3050\n"
+        "\"Voltage\" = 12500\n\"InstantAmperage\" = -1520"_s);
 
     const auto info = reader.fetchBatteryInfoWithTelemetry(start);
     ASSERT_TRUE(info);
@@ -453,7 +462,8 @@ TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
     ASSERT_TRUE(root.isValid());
     const QString proc = root.filePath(QStringLiteral("proc"));
     const QString sys = root.filePath(QStringLiteral("sys"));
-    systemMonitorServiceWriteFile(proc + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name\t: AMD Ryzen 7 5800U\n");
+    systemMonitorServiceWriteFile(
+        proc + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name\t: AMD Ryzen 7 5800U\n");
     systemMonitorServiceWriteFile(proc + QStringLiteral("/meminfo"), "MemTotal: 2048 kB\nMemFree: 1024 kB\n");
     systemMonitorServiceWriteFile(sys + QStringLiteral("/class/dmi/id/sys_vendor"), "LENOVO\n");
     systemMonitorServiceWriteFile(sys + QStringLiteral("/class/dmi/id/product_name"), "ThinkPad T14\n");
@@ -474,8 +484,8 @@ TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
 
 namespace {
 
-ProcessSampler::RawRecord raw(qint32 pid, const char *name, const char *bundle, bool regular, quint64 resident,
-                              double cpu = 0)
+ProcessSampler::RawRecord raw(
+    qint32 pid, const char *name, const char *bundle, bool regular, quint64 resident, double cpu = 0)
 {
     return {pid, QString::fromUtf8(name), QString::fromUtf8(bundle), regular, resident, cpu};
 }
@@ -625,9 +635,12 @@ TEST(ProcessSampler, EndsOnlyTheProcessItListed)
         bool allowed;
     };
     const Case cases[] = {
-        {1, ProcessCategory::desktopApp, false},  {0, ProcessCategory::desktopApp, false},
-        {-5, ProcessCategory::desktopApp, false}, {self, ProcessCategory::desktopApp, false},
-        {4242, ProcessCategory::systemSecurity, false}, {4242, ProcessCategory::systemCore, false},
+        {1, ProcessCategory::desktopApp, false},
+        {0, ProcessCategory::desktopApp, false},
+        {-5, ProcessCategory::desktopApp, false},
+        {self, ProcessCategory::desktopApp, false},
+        {4242, ProcessCategory::systemSecurity, false},
+        {4242, ProcessCategory::systemCore, false},
         {4242, ProcessCategory::desktopApp, true},
     };
     for (const Case &c : cases)
@@ -637,7 +650,8 @@ TEST(ProcessSampler, EndsOnlyTheProcessItListed)
     child.start(u"sleep"_s, {u"60"_s});
     ASSERT_TRUE(child.waitForStarted(10000));
     const qint32 pid = qint32(child.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, TestEnvironment::eventWaitMs));
     const quint64 start = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
     EXPECT_TRUE(ProcessSampler::executableOrAppURL(pid).endsWith(u"/sleep"_s));
     EXPECT_TRUE(ProcessSampler::executableOrAppURL(0).isEmpty());
@@ -662,12 +676,15 @@ TEST(ProcessSampler, EndingARowNeverSignalsTheProcessThatTookItsPidSince)
     // A terminate request ends the child with code 3, a kill by the signal: the outcome tells
     // which (if any) signal reached it.
     QProcess child;
-    child.start(u"python3"_s, {u"-c"_s, u"import signal, sys, time\n"
-                                         "signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))\n"
-                                         "time.sleep(60)\n"_s});
+    child.start(u"python3"_s,
+        {u"-c"_s,
+            u"import signal, sys, time\n"
+            "signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))\n"
+            "time.sleep(60)\n"_s});
     ASSERT_TRUE(child.waitForStarted(10000));
     const qint32 pid = qint32(child.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, TestEnvironment::eventWaitMs));
     const quint64 childStart = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
 
     // A /proc tree of the test over the child's real pid: first an earlier process held the
@@ -704,20 +721,20 @@ TEST(MonitorCommands, ParsesListeningPorts)
     const QString header = u"COMMAND PID USER FD TYPE DEVICE SIZE/OFF NODE NAME\n"_s;
     EXPECT_TRUE(MonitorCommands::parseListeningPorts(header, 77).isEmpty());
     const QString text = header
-                         + u"web 300 ada 5u IPv4 0x1 0t0 TCP *:8080 (LISTEN)\n"
-                           "sshd 120 root 3u IPv4 0x2 0t0 TCP *:22 (LISTEN)\n"
-                           "web 200 ada 6u IPv4 0x3 0t0 TCP 127.0.0.1:8080 (LISTEN)\n"
-                           "cups 90 ada 7u IPv6 0x4 0t0 TCP [::1]:631 (LISTEN)\n"
-                           "cups 90 ada 8u IPv6 0x5 0t0 TCP [::1]:631 (LISTEN)\n"
-                           "odd 91 ada 7u IPv4 0x6 0t0 TCP (LISTEN)\n"
-                           "My\\x20App 77 ada 9u IPv4 0x7 0t0 TCP *:9000 (LISTEN)\n"
-                           "short 92 ada 9u\n"
-                           "init 1 ada 9u IPv4 0x8 0t0 TCP *:111 (LISTEN)\n"_s;
+        + u"web 300 ada 5u IPv4 0x1 0t0 TCP *:8080 (LISTEN)\n"
+          "sshd 120 root 3u IPv4 0x2 0t0 TCP *:22 (LISTEN)\n"
+          "web 200 ada 6u IPv4 0x3 0t0 TCP 127.0.0.1:8080 (LISTEN)\n"
+          "cups 90 ada 7u IPv6 0x4 0t0 TCP [::1]:631 (LISTEN)\n"
+          "cups 90 ada 8u IPv6 0x5 0t0 TCP [::1]:631 (LISTEN)\n"
+          "odd 91 ada 7u IPv4 0x6 0t0 TCP (LISTEN)\n"
+          "My\\x20App 77 ada 9u IPv4 0x7 0t0 TCP *:9000 (LISTEN)\n"
+          "short 92 ada 9u\n"
+          "init 1 ada 9u IPv4 0x8 0t0 TCP *:111 (LISTEN)\n"_s;
     const QList<ListeningPortInfo> ports = MonitorCommands::parseListeningPorts(text, 77);
     QStringList order;
     for (const ListeningPortInfo &p : ports)
         order << u"%1/%2"_s.arg(p.port).arg(p.pid);
-    EXPECT_EQ(order, (QStringList{u"22/120"_s, u"111/1"_s, u"631/90"_s, u"8080/200"_s, u"8080/300"_s, u"9000/77"_s}));
+    EXPECT_EQ(order, (QStringList {u"22/120"_s, u"111/1"_s, u"631/90"_s, u"8080/200"_s, u"8080/300"_s, u"9000/77"_s}));
     EXPECT_EQ(ports[2].address, u"[::1]:631"_s);
     EXPECT_EQ(ports[2].id, u"90-631-[::1]:631"_s);
     EXPECT_EQ(ports[5].processName, u"My App"_s);
@@ -734,9 +751,8 @@ TEST(MonitorCommands, ListsOurLoopbackListener)
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QList<ListeningPortInfo> ports = MonitorCommands::fetchListeningPorts();
-    const bool listed = std::any_of(ports.cbegin(), ports.cend(), [&](const ListeningPortInfo &p) {
-        return p.port == server.serverPort() && p.pid == qint32(::getpid());
-    });
+    const bool listed = std::any_of(ports.cbegin(), ports.cend(),
+        [&](const ListeningPortInfo &p) { return p.port == server.serverPort() && p.pid == qint32(::getpid()); });
     EXPECT_TRUE(listed);
 }
 
@@ -748,12 +764,12 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
     const QString proc = root.filePath(u"proc"_s);
     const QString sys = root.filePath(u"sys"_s);
     systemMonitorServiceWriteFile(proc + u"/self/mountinfo"_s,
-              "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
-              "23 22 0:5 / /proc rw - proc proc rw\n"
-              "24 22 8:17 / /media/ada/My\\040Stick rw - vfat /dev/sdb1 rw\n"
-              "25 22 8:3 / /home rw - ext4 /dev/sda3 rw\n"
-              "26 22 8:33 / /srv/backup rw - ext4 /dev/sdc1 rw\n"
-              "27 22 8:4 / /empty rw - ext4 /dev/sda4 rw\n");
+        "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+        "23 22 0:5 / /proc rw - proc proc rw\n"
+        "24 22 8:17 / /media/ada/My\\040Stick rw - vfat /dev/sdb1 rw\n"
+        "25 22 8:3 / /home rw - ext4 /dev/sda3 rw\n"
+        "26 22 8:33 / /srv/backup rw - ext4 /dev/sdc1 rw\n"
+        "27 22 8:4 / /empty rw - ext4 /dev/sda4 rw\n");
     systemMonitorServiceWriteFile(sys + u"/dev/block/8:33/removable"_s, "1\n");
     systemMonitorServiceWriteFile(sys + u"/dev/block/8:17/removable"_s, "0\n");
     const auto capacity = [](const MonitorCommands::MountEntry &entry) -> std::pair<qint64, qint64> {
@@ -765,7 +781,7 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
     QStringList names;
     for (const MountedVolumeInfo &v : volumes)
         names << v.name;
-    EXPECT_EQ(names, (QStringList{u"/"_s, u"backup"_s, u"home"_s, u"My Stick"_s}));
+    EXPECT_EQ(names, (QStringList {u"/"_s, u"backup"_s, u"home"_s, u"My Stick"_s}));
     EXPECT_FALSE(volumes[0].isEjectable);
     EXPECT_FALSE(volumes[0].isExternal);
     EXPECT_TRUE(volumes[1].isEjectable) << "removable disk";
@@ -778,7 +794,7 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
     MacShellRunner::Result failed;
     failed.errorOutput = u"  \n\t"_s;
     EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed),
-              std::make_pair(false, u"无法推出该卷，可能有文件正在占用。"_s));
+        std::make_pair(false, u"无法推出该卷，可能有文件正在占用。"_s));
     failed.errorOutput = u" busy \n"_s;
     EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed).second, u"busy"_s);
     MacShellRunner::Result done;
@@ -798,8 +814,8 @@ TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
     std::optional<bool> ended;
     service.fetchMountedVolumes(&receiver, [&](const QList<MountedVolumeInfo> &v) { volumes = v; });
     service.ejectVolume(u"/"_s, &receiver, [&](const std::pair<bool, QString> &r) { eject = r; });
-    service.terminateProcess(qint32(::getpid()), 1, ProcessCategory::desktopApp, true, &receiver,
-                             [&](const bool &r) { ended = r; });
+    service.terminateProcess(
+        qint32(::getpid()), 1, ProcessCategory::desktopApp, true, &receiver, [&](const bool &r) { ended = r; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return volumes && eject && ended; }, 10000));
     ASSERT_FALSE(volumes->isEmpty());
     EXPECT_EQ(volumes->first().path, u"/"_s);
@@ -837,7 +853,7 @@ TEST(ProcessSampler, ARunningProgramOfAVisibleDesktopEntryIsThatApplication)
     write(u"hidden.desktop"_s, "[Desktop Entry]\nType=Application\nName=Hidden\nNoDisplay=true\nExec=true\n");
     write(u"link.desktop"_s, "[Desktop Entry]\nType=Link\nName=Link\nExec=cat\n");
 
-    const QHash<QString, ProcessSampler::DesktopProgram> programs = ProcessSampler::desktopPrograms({ folder.path() });
+    const QHash<QString, ProcessSampler::DesktopProgram> programs = ProcessSampler::desktopPrograms({folder.path()});
     const QString sleepProgram = QFileInfo(QStandardPaths::findExecutable(u"sleep"_s)).canonicalFilePath();
     ASSERT_EQ(programs.size(), 1);
     ASSERT_TRUE(programs.contains(sleepProgram));
@@ -845,21 +861,21 @@ TEST(ProcessSampler, ARunningProgramOfAVisibleDesktopEntryIsThatApplication)
     EXPECT_EQ(programs.value(sleepProgram).name, u"Sleeper"_s);
 
     QProcess child;
-    child.start(u"sleep"_s, { u"60"_s });
+    child.start(u"sleep"_s, {u"60"_s});
     ASSERT_TRUE(child.waitForStarted(10000));
     const qint32 pid = qint32(child.processId());
     ProcessSampler sampler;
-    sampler.setApplicationFolders({ folder.path() });
+    sampler.setApplicationFolders({folder.path()});
     const QList<ProcessSampler::Entry> entries = sampler.collectRunningProcesses(QDateTime::currentDateTimeUtc());
-    const auto found = std::find_if(
-        entries.begin(), entries.end(), [pid](const ProcessSampler::Entry &e) { return e.pid == pid; });
+    const auto found
+        = std::find_if(entries.begin(), entries.end(), [pid](const ProcessSampler::Entry &e) { return e.pid == pid; });
     ASSERT_NE(found, entries.end());
     EXPECT_TRUE(found->isRegular);
     EXPECT_EQ(found->bundleId, u"org.example.Sleeper"_s);
     EXPECT_EQ(found->name, u"Sleeper"_s);
     // Our own process runs no entry's program and stays as it is.
-    const auto self = std::find_if(entries.begin(), entries.end(),
-        [](const ProcessSampler::Entry &e) { return e.pid == qint32(::getpid()); });
+    const auto self = std::find_if(
+        entries.begin(), entries.end(), [](const ProcessSampler::Entry &e) { return e.pid == qint32(::getpid()); });
     ASSERT_NE(self, entries.end());
     EXPECT_FALSE(self->isRegular);
     child.kill();
@@ -924,9 +940,18 @@ TEST(ProcessSampler, ThisApplicationIsThisProcessAndWhatItStartedOnly)
 TEST(MonitorTexts, TheHardwareTextsNameThisComputerInEveryLanguage)
 {
     const QList<QLocale> locales {
-        QLocale(u"en"_s), QLocale(u"de"_s), QLocale(u"es"_s), QLocale(u"fr"_s), QLocale(u"id"_s),
-        QLocale(u"it"_s), QLocale(u"ja"_s), QLocale(u"ko"_s), QLocale(u"pt_BR"_s), QLocale(u"ru"_s),
-        QLocale(u"tr"_s), QLocale(u"vi"_s),
+        QLocale(u"en"_s),
+        QLocale(u"de"_s),
+        QLocale(u"es"_s),
+        QLocale(u"fr"_s),
+        QLocale(u"id"_s),
+        QLocale(u"it"_s),
+        QLocale(u"ja"_s),
+        QLocale(u"ko"_s),
+        QLocale(u"pt_BR"_s),
+        QLocale(u"ru"_s),
+        QLocale(u"tr"_s),
+        QLocale(u"vi"_s),
         QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
         QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
     };
@@ -934,8 +959,8 @@ TEST(MonitorTexts, TheHardwareTextsNameThisComputerInEveryLanguage)
     for (const QLocale &locale : locales) {
         codes.insert(AppLocalization::languageCode(locale));
         for (const QString &key : {u"monitor.loading"_s, u"monitor.tab.hardware"_s})
-            EXPECT_FALSE(AppLocalization::string(key, locale).contains(u"Mac"_s)) << locale.name().toStdString() << " "
-                                                                                  << key.toStdString();
+            EXPECT_FALSE(AppLocalization::string(key, locale).contains(u"Mac"_s))
+                << locale.name().toStdString() << " " << key.toStdString();
     }
     EXPECT_EQ(codes.size(), 14);
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);

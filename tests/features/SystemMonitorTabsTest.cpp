@@ -39,12 +39,15 @@ namespace {
 class MonitorTabs : public ::testing::Test
 {
 protected:
-    void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
 };
 
 ProcessMemoryInfo process(qint32 id, const char *name, qint64 mib, double cpu, bool regular = true,
-                          ProcessCategory category = ProcessCategory::desktopApp)
+    ProcessCategory category = ProcessCategory::desktopApp)
 {
     ProcessMemoryInfo p;
     p.id = id;
@@ -66,9 +69,11 @@ QList<qint32> systemMonitorTabsIds(const QList<ProcessMemoryInfo> &list)
     return result;
 }
 
-ListeningPortInfo port(int number, qint32 pid, const char *name, const char *user, const char *address, bool guarded = false)
+ListeningPortInfo port(
+    int number, qint32 pid, const char *name, const char *user, const char *address, bool guarded = false)
 {
-    return ListeningPortInfo(number, pid, QString::fromUtf8(name), QString::fromUtf8(user), QString::fromUtf8(address), guarded);
+    return ListeningPortInfo(
+        number, pid, QString::fromUtf8(name), QString::fromUtf8(user), QString::fromUtf8(address), guarded);
 }
 
 // A python child named `name` (at most 9 letters, as lsof shows them): `script` runs after the
@@ -83,9 +88,10 @@ struct Child
     {
         process->setProgram(QStringLiteral("/usr/bin/python3"));
         process->setArguments({QStringLiteral("-u"), QStringLiteral("-c"),
-                               QStringLiteral("import ctypes, os, signal, socket, sys, time\n"
-                                              "ctypes.CDLL(None).prctl(15, b'%1', 0, 0, 0)\n").arg(QLatin1String(name)) + script
-                                   + QStringLiteral("\nsys.stdout.write('ready\\n')\ntime.sleep(600)\n")});
+            QStringLiteral("import ctypes, os, signal, socket, sys, time\n"
+                           "ctypes.CDLL(None).prctl(15, b'%1', 0, 0, 0)\n")
+                    .arg(QLatin1String(name))
+                + script + QStringLiteral("\nsys.stdout.write('ready\\n')\ntime.sleep(600)\n")});
         process->start();
         EXPECT_TRUE(process->waitForStarted());
         id = qint32(process->processId());
@@ -113,7 +119,8 @@ struct FakeProc
 
     FakeProc()
     {
-        writeTestFile(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n");
+        writeTestFile(proc() + QStringLiteral("/meminfo"),
+            "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n");
         writeTestFile(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU\n");
         advance();
         QDir().mkpath(dir.path() + QStringLiteral("/sys/class/net"));
@@ -150,10 +157,14 @@ struct FakeProc
         for (int field = 5; field <= 52; ++field)
             stat += field == 22 ? " 5000" : field == 24 ? " " + QByteArray::number(mib * 256) : " 0";
         writeTestFile(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
-        writeTestFile(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
+        writeTestFile(
+            QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
     }
     // A real process, seen through its own /proc folder.
-    void link(qint32 pid) { QFile::link(QStringLiteral("/proc/%1").arg(pid), QStringLiteral("%1/%2").arg(proc()).arg(pid)); }
+    void link(qint32 pid)
+    {
+        QFile::link(QStringLiteral("/proc/%1").arg(pid), QStringLiteral("%1/%2").arg(proc()).arg(pid));
+    }
     void remove(qint32 pid) { QDir(QStringLiteral("%1/%2").arg(proc()).arg(pid)).removeRecursively(); }
 };
 
@@ -182,8 +193,7 @@ QPushButton *systemMonitorTabsButton(const QWidget *root, const char *name)
 TEST_F(MonitorTabs, RankingFilterAndOrder)
 {
     const QList<ProcessMemoryInfo> list = {process(120, "Editor", 900, 1), process(3124, "Mail", 800, 30, false),
-                                           process(7, "App12", 700, 30), process(8, "Viewer", 600, 50),
-                                           process(9, "BROWSER", 500, 5, false)};
+        process(7, "App12", 700, 30), process(8, "Viewer", 600, 50), process(9, "BROWSER", 500, 5, false)};
     const struct
     {
         const char *query;
@@ -201,7 +211,9 @@ TEST_F(MonitorTabs, RankingFilterAndOrder)
         {"zzz", false, 0, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(systemMonitorTabsIds(MonitorLists::rankedProcesses(list, QString::fromUtf8(c.query), c.regularOnly, c.sortBy)), c.expected)
+        EXPECT_EQ(systemMonitorTabsIds(
+                      MonitorLists::rankedProcesses(list, QString::fromUtf8(c.query), c.regularOnly, c.sortBy)),
+            c.expected)
             << c.query << c.regularOnly << c.sortBy;
 
     EXPECT_EQ(MonitorLists::cpuFigure(10.04, true), QStringLiteral("10.0%"));
@@ -212,10 +224,9 @@ TEST_F(MonitorTabs, RankingFilterAndOrder)
 
 TEST_F(MonitorTabs, PortFilter)
 {
-    const QList<ListeningPortInfo> ports = {port(80, 1, "nginx", "root", "*:80", true), port(8080, 200, "java", "dev", "*:8080"),
-                                            port(18080, 300, "node", "dev", "[::1]:18080"),
-                                            port(5432, 480, "postgres", "postgres", "127.0.0.1:5432"),
-                                            port(3000, 500, "ruby", "dev", "10.0.0.5:3000")};
+    const QList<ListeningPortInfo> ports = {port(80, 1, "nginx", "root", "*:80", true),
+        port(8080, 200, "java", "dev", "*:8080"), port(18080, 300, "node", "dev", "[::1]:18080"),
+        port(5432, 480, "postgres", "postgres", "127.0.0.1:5432"), port(3000, 500, "ruby", "dev", "10.0.0.5:3000")};
     const struct
     {
         const char *query;
@@ -242,8 +253,9 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
     panel.resize(900, 800);
     panel.show();
     MonitorProcessState state;
-    state.processes = {process(4242, "Editor", 300, 10.04), process(1, "init", 200, 10.0, true, ProcessCategory::backgroundService),
-                       process(qint32(::getpid()), "self", 150, 0), process(77, "shell", 100, 0, true, ProcessCategory::systemCore)};
+    state.processes = {process(4242, "Editor", 300, 10.04),
+        process(1, "init", 200, 10.0, true, ProcessCategory::backgroundService),
+        process(qint32(::getpid()), "self", 150, 0), process(77, "shell", 100, 0, true, ProcessCategory::systemCore)};
     state.isProcessCpuReady = true;
     state.searchText = QStringLiteral("  ");
     panel.update(state);
@@ -270,7 +282,8 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
     EXPECT_NE(colour(editor, "monitor.process.cpu"), colour(init, "monitor.process.cpu"));
     EXPECT_TRUE(editor->isExpanded());
     EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.end")->text(), QStringLiteral("结束进程 (PID 4242)"));
-    EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.cache.clean"), nullptr) << "no cache folder, no hand-off";
+    EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.cache.clean"), nullptr)
+        << "no cache folder, no hand-off";
 
     // Pid 1, this process and the system categories: no end button.
     for (const qint32 pid : {qint32(1), qint32(::getpid()), qint32(77)}) {
@@ -287,7 +300,8 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
     state.searchText = QStringLiteral("no such process");
     panel.update(state);
     EXPECT_TRUE(panel.rows().isEmpty());
-    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.processes.empty"), QStringLiteral("没有匹配当前筛选条件的运行中进程"));
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.processes.empty"),
+        QStringLiteral("没有匹配当前筛选条件的运行中进程"));
     EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("monitor.processes.empty"))->isVisible());
     EXPECT_TRUE(panel.findChild<QLineEdit *>(QStringLiteral("monitor.processes.search"))->isVisible());
     EXPECT_TRUE(panel.findChild<QCheckBox *>(QStringLiteral("monitor.processes.regular-only"))->isVisible());
@@ -307,9 +321,11 @@ TEST_F(MonitorTabs, PortPanelFromState)
     EXPECT_FALSE(shows("monitor.ports.empty"));
     panel.update({{}, false, {}});
     EXPECT_FALSE(shows("monitor.ports.loading"));
-    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.ports.empty"), QStringLiteral("当前未检测到处于 LISTEN 状态的 TCP 端口"));
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.ports.empty"),
+        QStringLiteral("当前未检测到处于 LISTEN 状态的 TCP 端口"));
 
-    const QList<ListeningPortInfo> ports = {port(22, 1, "sshd", "root", "*:22", true), port(5432, 480, "postgres", "dev", "127.0.0.1:5432")};
+    const QList<ListeningPortInfo> ports
+        = {port(22, 1, "sshd", "root", "*:22", true), port(5432, 480, "postgres", "dev", "127.0.0.1:5432")};
     panel.update({ports, true, {}});
     EXPECT_FALSE(shows("monitor.ports.loading")) << "a rescan keeps the old rows";
     ASSERT_EQ(panel.rowCount(), 2);
@@ -387,7 +403,8 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     EXPECT_EQ(view.state().expandedProcessID(), 4343);
     EXPECT_FALSE(view.state().selectedProcessCacheSize().has_value());
     EXPECT_FALSE(rowOf(*view.processPanel(), 4242)->isExpanded());
-    EXPECT_EQ(rowOf(*view.processPanel(), 4343)->findChild<QLabel *>(QStringLiteral("monitor.process.cache.path")), nullptr);
+    EXPECT_EQ(
+        rowOf(*view.processPanel(), 4343)->findChild<QLabel *>(QStringLiteral("monitor.process.cache.path")), nullptr);
 
     // A measurement finishing after another row was expanded is dropped.
     view.state().toggleProcessRow(chrome);
@@ -450,7 +467,8 @@ TEST_F(MonitorTabs, EndingProcesses)
     view.state().toggleProcessRow(plainInfo);
     view.state().performTerminate(plainInfo, false);
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(plainInfo.displayName).arg(plainInfo.id));
+    EXPECT_EQ(*view.state().actionFeedback(),
+        QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(plainInfo.displayName).arg(plainInfo.id));
     EXPECT_FALSE(view.state().expandedProcessID().has_value());
     ASSERT_TRUE(waitForEvent([&] { return !plain.running(); }));
 
@@ -460,7 +478,7 @@ TEST_F(MonitorTabs, EndingProcesses)
     view.state().performTerminate(stubbornInfo, false);
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
     EXPECT_EQ(*view.state().actionFeedback(),
-              QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(stubbornInfo.displayName).arg(stubbornInfo.id));
+        QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(stubbornInfo.displayName).arg(stubbornInfo.id));
     EXPECT_FALSE(view.state().expandedProcessID().has_value());
     EXPECT_TRUE(stubborn.running());
     const int cycles = view.state().cycleCount();
@@ -473,7 +491,8 @@ TEST_F(MonitorTabs, EndingProcesses)
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::destructiveAction);
     view.setProcessToTerminate(forcedInfo);
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("已强制退出进程「%1」(PID %2)").arg(forcedInfo.displayName).arg(forcedInfo.id));
+    EXPECT_EQ(*view.state().actionFeedback(),
+        QStringLiteral("已强制退出进程「%1」(PID %2)").arg(forcedInfo.displayName).arg(forcedInfo.id));
     ASSERT_TRUE(waitForEvent([&] { return !forced.running(); }));
 
     // An exited process: the failure text, the row stays expanded.
@@ -484,7 +503,9 @@ TEST_F(MonitorTabs, EndingProcesses)
     view.state().performTerminate(goneInfo, false);
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
     EXPECT_EQ(*view.state().actionFeedback(),
-              QStringLiteral("无法结束进程「%1」(PID %2)，可能已退出或需要更高权限。").arg(goneInfo.displayName).arg(goneInfo.id));
+        QStringLiteral("无法结束进程「%1」(PID %2)，可能已退出或需要更高权限。")
+            .arg(goneInfo.displayName)
+            .arg(goneInfo.id));
     EXPECT_EQ(view.state().expandedProcessID(), goneInfo.id);
     view.hide();
     service.waitForIdle();
@@ -516,12 +537,12 @@ TEST_F(MonitorTabs, ReleasingPorts)
 {
     Child plain("portplain", listener());
     Child stubborn("portstuck", listener("signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"));
-    Child pair("portpair", QStringLiteral(
-        "a = socket.socket(); a.bind(('127.0.0.1', 0)); a.listen(); p = a.getsockname()[1]\n"
-        "b = socket.socket(socket.AF_INET6); b.bind(('::1', p)); b.listen()\n"
-        "c = socket.socket(); c.bind(('0.0.0.0', 0)); c.listen(); q = c.getsockname()[1]\n"
-        "d = socket.socket(socket.AF_INET6); d.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)\n"
-        "d.bind(('::', q)); d.listen()\nsys.stdout.write('%d %d\\n' % (p, q))\n"));
+    Child pair("portpair",
+        QStringLiteral("a = socket.socket(); a.bind(('127.0.0.1', 0)); a.listen(); p = a.getsockname()[1]\n"
+                       "b = socket.socket(socket.AF_INET6); b.bind(('::1', p)); b.listen()\n"
+                       "c = socket.socket(); c.bind(('0.0.0.0', 0)); c.listen(); q = c.getsockname()[1]\n"
+                       "d = socket.socket(socket.AF_INET6); d.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)\n"
+                       "d.bind(('::', q)); d.listen()\nsys.stdout.write('%d %d\\n' % (p, q))\n"));
     const int plainPort = plain.line.toInt(), stubbornPort = stubborn.line.toInt();
     const QStringList pairPorts = pair.line.split(QLatin1Char(' '));
     ASSERT_GT(plainPort, 0);
@@ -537,7 +558,8 @@ TEST_F(MonitorTabs, ReleasingPorts)
     ASSERT_TRUE(waitForEvent([&] { return !view.state().isLoadingPorts(); }));
     ASSERT_TRUE(rowFor(view, plainPort).has_value());
     ASSERT_TRUE(rowFor(view, stubbornPort).has_value());
-    EXPECT_EQ(rowFor(view, plainPort)->user, ::getuid() == 0 ? QStringLiteral("nobody") : rowFor(view, plainPort)->user);
+    EXPECT_EQ(
+        rowFor(view, plainPort)->user, ::getuid() == 0 ? QStringLiteral("nobody") : rowFor(view, plainPort)->user);
     EXPECT_FALSE(rowFor(view, plainPort)->isProtected);
 
     // Loopback over both families: two rows; the two wildcard listeners: one.
@@ -547,15 +569,17 @@ TEST_F(MonitorTabs, ReleasingPorts)
             (p.port == pairPorts[0].toInt() ? loopback : wildcard) << p.address;
     }
     loopback.sort();
-    EXPECT_EQ(loopback, (QStringList{QStringLiteral("127.0.0.1:") + pairPorts[0], QStringLiteral("[::1]:") + pairPorts[0]}));
-    EXPECT_EQ(wildcard, QStringList{QStringLiteral("*:") + pairPorts[1]});
+    EXPECT_EQ(
+        loopback, (QStringList {QStringLiteral("127.0.0.1:") + pairPorts[0], QStringLiteral("[::1]:") + pairPorts[0]}));
+    EXPECT_EQ(wildcard, QStringList {QStringLiteral("*:") + pairPorts[1]});
 
     // A pid whose start time changed since the scan is not signalled.
     ListeningPortInfo moved = *rowFor(view, plainPort);
     moved.startTime += 1;
     view.state().performTerminatePort(moved, true);
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("无法结束 PID %1（可能需要更高权限或进程已退出）").arg(plain.pid()));
+    EXPECT_EQ(*view.state().actionFeedback(),
+        QStringLiteral("无法结束 PID %1（可能需要更高权限或进程已退出）").arg(plain.pid()));
     EXPECT_TRUE(plain.running());
 
     // Released: gone after the rescan, with the exact text.
@@ -563,7 +587,8 @@ TEST_F(MonitorTabs, ReleasingPorts)
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::action);
     view.setPortToTerminate(*rowFor(view, plainPort));
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("已释放端口 :%1（结束 portplain，PID %2）").arg(plainPort).arg(plain.pid()));
+    EXPECT_EQ(*view.state().actionFeedback(),
+        QStringLiteral("已释放端口 :%1（结束 portplain，PID %2）").arg(plainPort).arg(plain.pid()));
     EXPECT_FALSE(rowFor(view, plainPort).has_value());
 
     // Still listening after the signal: said so, not reported as freed.
@@ -571,7 +596,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
     view.state().performTerminatePort(*rowFor(view, stubbornPort), false);
     ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
     EXPECT_EQ(*view.state().actionFeedback(),
-              QStringLiteral("已向 PID %1 发送退出信号，端口 :%2 仍在监听").arg(stubborn.pid()).arg(stubbornPort));
+        QStringLiteral("已向 PID %1 发送退出信号，端口 :%2 仍在监听").arg(stubborn.pid()).arg(stubbornPort));
     EXPECT_TRUE(rowFor(view, stubbornPort).has_value());
     view.hide();
     service.waitForIdle();

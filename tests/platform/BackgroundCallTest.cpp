@@ -82,8 +82,8 @@ TEST_P(BackgroundCallTest, DeliversTheValueTheErrorOrTheCancellation)
 
 INSTANTIATE_TEST_SUITE_P(Ends, BackgroundCallTest,
     ::testing::Values(BoundaryTestCase {"value", [] { return 7; }, BoundaryTestEnd::value, 7, ""},
-        BoundaryTestCase {"error", []() -> int { throw std::runtime_error("disk full"); }, BoundaryTestEnd::error, 0,
-            "disk full"},
+        BoundaryTestCase {
+            "error", []() -> int { throw std::runtime_error("disk full"); }, BoundaryTestEnd::error, 0, "disk full"},
         BoundaryTestCase {"cancelled", []() -> int { throw CancellationError(); }, BoundaryTestEnd::cancelled, 0, ""},
         BoundaryTestCase {"other", []() -> int { throw 3; }, BoundaryTestEnd::unknown, 0, ""}),
     [](const ::testing::TestParamInfo<BoundaryTestCase> &row) { return std::string(row.param.name); });
@@ -99,7 +99,8 @@ TEST(BackgroundCallProgressTest, ReportsProgressInOrderBeforeTheOutcome)
         EXPECT_EQ(progress.total, 3);
         seen.append(progress.completed);
     };
-    BackgroundCall::start<BoundaryTestError>(&context, CancellationToken(),
+    BackgroundCall::start<BoundaryTestError>(
+        &context, CancellationToken(),
         [](const BackgroundCall::ProgressReport &report) {
             for (qint64 step = 1; step <= 3; ++step)
                 report({step, 3});
@@ -122,7 +123,8 @@ TEST(BackgroundCallProgressTest, NeverCallsAContextThatIsGone)
     BackgroundCall::Options options;
     options.pool = &pool;
     options.progress = [&called](const TaskProgress &) { called = true; };
-    BackgroundCall::start<BoundaryTestError>(context.get(), CancellationToken(),
+    BackgroundCall::start<BoundaryTestError>(
+        context.get(), CancellationToken(),
         [](const BackgroundCall::ProgressReport &report) {
             report({1, 1});
             return 1;
@@ -143,15 +145,15 @@ TEST(BackgroundCallQuitPromptTest, HoldsThePromptUntilTheJobEndsAndCancelsItsTok
     std::optional<bool> cancelled;
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<BoundaryTestError>(&registry, token,
+    BackgroundCall::start<BoundaryTestError>(
+        &registry, token,
         [token] {
             while (!token.isCancelled())
                 QThread::yieldCurrentThread();
             token.throwIfCancelled();
         },
-        [&cancelled](const BackgroundOutcome<std::monostate, BoundaryTestError> &outcome) {
-            cancelled = outcome.isCancelled();
-        },
+        [&cancelled](
+            const BackgroundOutcome<std::monostate, BoundaryTestError> &outcome) { cancelled = outcome.isCancelled(); },
         options);
     EXPECT_EQ(registry.count(), 1);
     registry.cancelAll();

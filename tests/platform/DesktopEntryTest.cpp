@@ -15,7 +15,7 @@ TEST(DesktopEntry, ReadsTheMainGroupWithEscapesListsAndLocales)
     EXPECT_EQ(entry->value(QStringLiteral("Name")), QStringLiteral("Plain"));
     EXPECT_EQ(entry->value(QStringLiteral("Comment")), QStringLiteral("a b\nc\\d\te"));
     EXPECT_EQ(entry->list(QStringLiteral("Keywords")),
-              QStringList({QStringLiteral("one"), QStringLiteral("two;three"), QStringLiteral("four")}));
+        QStringList({QStringLiteral("one"), QStringLiteral("two;three"), QStringLiteral("four")}));
     EXPECT_FALSE(entry->isVisibleApplication());
     struct Case
     {
@@ -30,7 +30,8 @@ TEST(DesktopEntry, ReadsTheMainGroupWithEscapesListsAndLocales)
         {{}, QStringLiteral("Plain")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(entry->localized(QStringLiteral("Name"), c.languages), c.expected) << c.languages.join(u',').toStdString();
+        EXPECT_EQ(entry->localized(QStringLiteral("Name"), c.languages), c.expected)
+            << c.languages.join(u',').toStdString();
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Action x]\nName=A\n"));
     EXPECT_TRUE(DesktopEntry::parse("[Desktop Entry]\nType=Application\n")->isVisibleApplication());
 }
@@ -46,12 +47,13 @@ TEST(DesktopEntry, SplitsExecLines)
     const QList<Case> cases = {
         {QStringLiteral("gedit %U"), {QStringLiteral("gedit")}, QStringLiteral("gedit")},
         {QStringLiteral("\"/opt/My App/run\" --a \"x \\\"y\\\" \\$z\" 100%%"),
-         {QStringLiteral("/opt/My App/run"), QStringLiteral("--a"), QStringLiteral("x \"y\" $z"), QStringLiteral("100%")},
-         QStringLiteral("/opt/My App/run")},
+            {QStringLiteral("/opt/My App/run"), QStringLiteral("--a"), QStringLiteral("x \"y\" $z"),
+                QStringLiteral("100%")},
+            QStringLiteral("/opt/My App/run")},
         {QStringLiteral("env LANG=C GDK_BACKEND=x11 /usr/bin/tool --x"),
-         {QStringLiteral("env"), QStringLiteral("LANG=C"), QStringLiteral("GDK_BACKEND=x11"), QStringLiteral("/usr/bin/tool"),
-          QStringLiteral("--x")},
-         QStringLiteral("/usr/bin/tool")},
+            {QStringLiteral("env"), QStringLiteral("LANG=C"), QStringLiteral("GDK_BACKEND=x11"),
+                QStringLiteral("/usr/bin/tool"), QStringLiteral("--x")},
+            QStringLiteral("/usr/bin/tool")},
         {QStringLiteral("\"\" x"), {QString(), QStringLiteral("x")}, QString()},
         {QString(), {}, QString()},
     };
@@ -59,6 +61,7 @@ TEST(DesktopEntry, SplitsExecLines)
         EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.arguments) << c.exec.toStdString();
         EXPECT_EQ(DesktopEntry::execProgram(c.exec), c.program) << c.exec.toStdString();
     }
-    EXPECT_EQ(DesktopEntry::execProgram(QStringLiteral("/usr/bin/python3 -u /opt/tool/main.py"), {QStringLiteral("python3")}),
-              QStringLiteral("/opt/tool/main.py"));
+    EXPECT_EQ(
+        DesktopEntry::execProgram(QStringLiteral("/usr/bin/python3 -u /opt/tool/main.py"), {QStringLiteral("python3")}),
+        QStringLiteral("/opt/tool/main.py"));
 }

@@ -21,7 +21,9 @@ void directorySizeWrite(const QString &path, qsizetype bytes)
 
 qint64 directorySizeAllocated(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? DirectorySize::sizeOnDisk(info) : -1;
 }
 
@@ -44,7 +46,7 @@ TEST(DirectorySize, CountsTheVisibleFilesBelowTheFolder)
         directorySizeAllocated(folder.filePath(QStringLiteral("a")))
             + directorySizeAllocated(folder.filePath(QStringLiteral("sub/b")))
             + directorySizeAllocated(folder.filePath(QStringLiteral("link"))));
-    for (const QString &missing : { folder.filePath(QStringLiteral("missing")), folder.filePath(QStringLiteral("a")) }) {
+    for (const QString &missing : {folder.filePath(QStringLiteral("missing")), folder.filePath(QStringLiteral("a"))}) {
         EXPECT_EQ(DirectorySize::ofFiles(missing), 0);
         EXPECT_EQ(DirectorySize::onDisk(missing), 0);
     }

@@ -50,9 +50,9 @@ TEST_P(CandidateNames, NumberGoesBeforeTheLastExtension)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CandidateNames,
-    ::testing::Values(NameCase { "photo.png", 1, "photo.png" }, NameCase { "photo.png", 2, "photo 2.png" },
-        NameCase { "photo.png", 11, "photo 11.png" }, NameCase { "archive.tar.gz", 2, "archive.tar 2.gz" },
-        NameCase { "README", 3, "README 3" }, NameCase { ".hidden", 2, ".hidden 2" }));
+    ::testing::Values(NameCase {"photo.png", 1, "photo.png"}, NameCase {"photo.png", 2, "photo 2.png"},
+        NameCase {"photo.png", 11, "photo 11.png"}, NameCase {"archive.tar.gz", 2, "archive.tar 2.gz"},
+        NameCase {"README", 3, "README 3"}, NameCase {".hidden", 2, ".hidden 2"}));
 
 TEST(ExportCopies, KeepsAFileOfTheSameNameAndNumbersTheCopy)
 {
@@ -61,14 +61,14 @@ TEST(ExportCopies, KeepsAFileOfTheSameNameAndNumbersTheCopy)
     const QString result = writeExportFile(source.filePath(QStringLiteral("result.png")), "new picture");
     writeExportFile(target.filePath(QStringLiteral("result.png")), "older picture");
 
-    const ExportCopies::Result copied = ExportCopies::copyInto({ result }, target.path());
+    const ExportCopies::Result copied = ExportCopies::copyInto({result}, target.path());
     ASSERT_TRUE(copied.succeeded) << copied.failure.toStdString();
-    EXPECT_EQ(copied.writtenPaths, QStringList { target.filePath(QStringLiteral("result 2.png")) });
+    EXPECT_EQ(copied.writtenPaths, QStringList {target.filePath(QStringLiteral("result 2.png"))});
     EXPECT_EQ(read(target.filePath(QStringLiteral("result.png"))), "older picture");
     EXPECT_EQ(read(target.filePath(QStringLiteral("result 2.png"))), "new picture");
     EXPECT_EQ(read(result), "new picture");
     // No temporary file is left.
-    EXPECT_EQ(entries(target.path()), (QStringList { QStringLiteral("result 2.png"), QStringLiteral("result.png") }));
+    EXPECT_EQ(entries(target.path()), (QStringList {QStringLiteral("result 2.png"), QStringLiteral("result.png")}));
 }
 
 TEST(ExportCopies, NumbersSourcesThatShareAName)
@@ -76,8 +76,8 @@ TEST(ExportCopies, NumbersSourcesThatShareAName)
     QTemporaryDir one;
     QTemporaryDir two;
     QTemporaryDir target;
-    const QStringList sources { writeExportFile(one.filePath(QStringLiteral("page.pdf")), "first"),
-        writeExportFile(two.filePath(QStringLiteral("page.pdf")), "second") };
+    const QStringList sources {writeExportFile(one.filePath(QStringLiteral("page.pdf")), "first"),
+        writeExportFile(two.filePath(QStringLiteral("page.pdf")), "second")};
     const ExportCopies::Result copied = ExportCopies::copyInto(sources, target.path());
     ASSERT_TRUE(copied.succeeded);
     EXPECT_EQ(read(target.filePath(QStringLiteral("page.pdf"))), "first");
@@ -89,21 +89,21 @@ TEST(ExportCopies, AFailedCopyLeavesNothingBehind)
     QTemporaryDir source;
     QTemporaryDir target;
     writeExportFile(target.filePath(QStringLiteral("keep.txt")), "mine");
-    const QStringList sources { writeExportFile(source.filePath(QStringLiteral("a.txt")), "a"),
-        source.filePath(QStringLiteral("vanished.txt")) };
+    const QStringList sources {writeExportFile(source.filePath(QStringLiteral("a.txt")), "a"),
+        source.filePath(QStringLiteral("vanished.txt"))};
     const ExportCopies::Result copied = ExportCopies::copyInto(sources, target.path());
     EXPECT_FALSE(copied.succeeded);
     EXPECT_TRUE(copied.writtenPaths.isEmpty());
     EXPECT_FALSE(copied.failure.isEmpty());
-    EXPECT_EQ(entries(target.path()), QStringList { QStringLiteral("keep.txt") });
+    EXPECT_EQ(entries(target.path()), QStringList {QStringLiteral("keep.txt")});
 }
 
 TEST(ExportCopies, FailsForAFolderThatCannotBeWritten)
 {
     QTemporaryDir source;
     const QString file = writeExportFile(source.filePath(QStringLiteral("a.txt")), "a");
-    EXPECT_FALSE(ExportCopies::copyInto({ file }, source.filePath(QStringLiteral("missing"))).succeeded);
-    EXPECT_FALSE(ExportCopies::copyInto({ file }, file).succeeded);
+    EXPECT_FALSE(ExportCopies::copyInto({file}, source.filePath(QStringLiteral("missing"))).succeeded);
+    EXPECT_FALSE(ExportCopies::copyInto({file}, file).succeeded);
     // /proc refuses new files, even to root.
-    EXPECT_FALSE(ExportCopies::copyInto({ file }, QStringLiteral("/proc")).succeeded);
+    EXPECT_FALSE(ExportCopies::copyInto({file}, QStringLiteral("/proc")).succeeded);
 }

@@ -26,7 +26,7 @@ TEST(FaceRectangleDetectorTest, FindsTheDrawnFaceAtEverySize)
     {
         int side;
         double shareTolerance;
-    } cases[] = { { 96, 0.2 }, { 256, 0.2 }, { 512, 0.3 } };
+    } cases[] = {{96, 0.2}, {256, 0.2}, {512, 0.3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.side);
         const auto faces = FaceRectangleDetector::detect(SyntheticFace::portrait(c.side));
@@ -51,8 +51,8 @@ TEST(FaceRectangleDetectorTest, FindsNoFaceWhereThereIsNone)
     {
         const char *name;
         QImage image;
-    } cases[] = { { "plain", plain }, { "landscape", SyntheticFace::landscape(384, 256) },
-        { "small landscape", SyntheticFace::landscape(120, 80) } };
+    } cases[] = {{"plain", plain}, {"landscape", SyntheticFace::landscape(384, 256)},
+        {"small landscape", SyntheticFace::landscape(120, 80)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto faces = FaceRectangleDetector::detect(c.image);
@@ -85,11 +85,11 @@ TEST(FaceRectangleDetectorTest, NormalisesPixelBoxesWithinTheImage)
         long left, top, right, bottom;
         QRectF expected;
     } cases[] = {
-        { 0, 0, 99, 49, QRectF(0, 0, 1, 1) },
-        { 25, 10, 74, 19, QRectF(0.25, 0.2, 0.5, 0.2) },
-        { -20, -5, 49, 24, QRectF(0, 0, 0.5, 0.5) },
-        { 80, 40, 130, 70, QRectF(0.8, 0.8, 0.2, 0.2) },
-        { 120, 10, 140, 20, QRectF() },
+        {0, 0, 99, 49, QRectF(0, 0, 1, 1)},
+        {25, 10, 74, 19, QRectF(0.25, 0.2, 0.5, 0.2)},
+        {-20, -5, 49, 24, QRectF(0, 0, 0.5, 0.5)},
+        {80, 40, 130, 70, QRectF(0.8, 0.8, 0.2, 0.2)},
+        {120, 10, 140, 20, QRectF()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.left);

@@ -15,7 +15,9 @@ namespace {
 
 struct stat statOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return info;
 }
@@ -53,8 +55,8 @@ TEST(FileOperationsLinkTest, OneFileSystemSharesTheFileAnotherGetsACopy)
     // Nothing is replaced, and what is not a regular file is refused.
     EXPECT_THROW(FileOperations::linkOrCopyFile(source, linked, 0600), FileOperationError);
     QDir(folder.path()).mkdir(QStringLiteral("sub"));
-    EXPECT_THROW(FileOperations::linkOrCopyFile(folder.filePath(QStringLiteral("sub")),
-                     folder.filePath(QStringLiteral("sub-staged")), 0600),
+    EXPECT_THROW(FileOperations::linkOrCopyFile(
+                     folder.filePath(QStringLiteral("sub")), folder.filePath(QStringLiteral("sub-staged")), 0600),
         FileOperationError);
     ASSERT_EQ(::symlink("photo.jpg", QFile::encodeName(folder.filePath(QStringLiteral("link.jpg"))).constData()), 0);
     EXPECT_THROW(FileOperations::linkOrCopyFile(folder.filePath(QStringLiteral("link.jpg")),
@@ -89,21 +91,23 @@ TEST(FileOperationsReadTest, ReadsOnlyRegularFilesWithinTheLimit)
     const QString empty = dir.filePath(QStringLiteral("empty"));
     writeFile(empty, {});
 
-    const struct {
+    const struct
+    {
         QString path;
         qint64 limit;
         std::optional<QByteArray> content;
     } cases[] = {
-        { file, 64, QByteArrayLiteral("a,b\n1,2\n") },
-        { file, 8, QByteArrayLiteral("a,b\n1,2\n") },
-        { file, 7, std::nullopt },
-        { link, 64, QByteArrayLiteral("a,b\n1,2\n") },
-        { empty, 64, QByteArray() },
+        {file, 64, QByteArrayLiteral("a,b\n1,2\n")},
+        {file, 8, QByteArrayLiteral("a,b\n1,2\n")},
+        {file, 7, std::nullopt},
+        {link, 64, QByteArrayLiteral("a,b\n1,2\n")},
+        {empty, 64, QByteArray()},
         // A FIFO without a writer would block a plain read for ever.
-        { fifo, 64, std::nullopt },
-        { dir.path(), 64, std::nullopt },
-        { dir.filePath(QStringLiteral("missing")), 64, std::nullopt },
+        {fifo, 64, std::nullopt},
+        {dir.path(), 64, std::nullopt},
+        {dir.filePath(QStringLiteral("missing")), 64, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FileOperations::readRegularFile(c.path, c.limit), c.content) << c.path.toStdString() << " " << c.limit;
+        EXPECT_EQ(FileOperations::readRegularFile(c.path, c.limit), c.content)
+            << c.path.toStdString() << " " << c.limit;
 }

@@ -59,16 +59,15 @@ TEST(FolderWalk, ReportsEntriesAsLstatSeesThemAndSkipsWhatItMust)
     ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe")).constData(), 0600), 0);
 
     FolderWalk::Options options;
-    options.isPackage = FolderWalk::packageExtensions({ QStringLiteral("app") });
+    options.isPackage = FolderWalk::packageExtensions({QStringLiteral("app")});
     options.isPseudoFileSystem
         = [](const FolderWalk::Entry &folder) { return folder.name == QLatin1String("proc-like"); };
     const auto skip = [](const FolderWalk::Entry &entry) {
         return entry.name == QLatin1String("skipped") ? FolderWalk::Step::skipDescendants : FolderWalk::Step::go;
     };
     EXPECT_EQ(walked(root, options, skip),
-        (QStringList { QStringLiteral("Foo.app/"), QStringLiteral("a.txt"), QStringLiteral("link@"),
-            QStringLiteral("pipe|"), QStringLiteral("sub/"), QStringLiteral("sub/skipped/"),
-            QStringLiteral("x.app") }));
+        (QStringList {QStringLiteral("Foo.app/"), QStringLiteral("a.txt"), QStringLiteral("link@"),
+            QStringLiteral("pipe|"), QStringLiteral("sub/"), QStringLiteral("sub/skipped/"), QStringLiteral("x.app")}));
 
     options.skipHidden = false;
     const QStringList all = walked(root, options);
@@ -93,5 +92,5 @@ TEST(FolderWalk, NeverEntersKernelFileSystemsAndReportsAMissingRoot)
     options.onError = [&](const QString &, int error) { errors << error; };
     EXPECT_FALSE(FolderWalk::walk(dir.filePath(QStringLiteral("missing")), options,
         [](const FolderWalk::Entry &) { return FolderWalk::Step::go; }));
-    EXPECT_EQ(errors, QList<int> { ENOENT });
+    EXPECT_EQ(errors, QList<int> {ENOENT});
 }

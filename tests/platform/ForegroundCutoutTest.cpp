@@ -20,7 +20,7 @@ QImage scene(QSize size, const QList<QPoint> &centres, int radius, QImage *alpha
         for (int x = 0; x < size.width(); ++x) {
             const int noise = int(random.bounded(9)) - 4;
             row[x] = qRgb(std::clamp(60 + noise, 0, 255), std::clamp(140 + 40 * y / size.height() + noise, 0, 255),
-                          std::clamp(90 + 80 * x / size.width() + noise, 0, 255));
+                std::clamp(90 + 80 * x / size.width() + noise, 0, 255));
         }
     }
     *alpha = QImage(size, QImage::Format_Grayscale8);

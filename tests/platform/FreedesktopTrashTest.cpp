@@ -37,7 +37,8 @@ TEST(FreedesktopTrash, MovesEntriesInWithTheirInfoUnderFreeNames)
     const QString trash = dir.filePath(QStringLiteral("data/Trash"));
     const QString first = writeTrashFile(dir.filePath(QStringLiteral("a/My Setup.dmg")));
     const QString second = writeTrashFile(dir.filePath(QStringLiteral("b/My Setup.dmg")), "other");
-    const QString folder = writeTrashFile(dir.filePath(QStringLiteral("c/project/main.c"))).section(QLatin1Char('/'), 0, -2);
+    const QString folder
+        = writeTrashFile(dir.filePath(QStringLiteral("c/project/main.c"))).section(QLatin1Char('/'), 0, -2);
 
     EXPECT_EQ(FreedesktopTrash::moveToTrash(first, trash), trash + QStringLiteral("/files/My Setup.dmg"));
     EXPECT_EQ(FreedesktopTrash::moveToTrash(second, trash), trash + QStringLiteral("/files/My Setup.dmg.2"));
@@ -55,7 +56,8 @@ TEST(FreedesktopTrash, MovesEntriesInWithTheirInfoUnderFreeNames)
     EXPECT_THROW(FreedesktopTrash::moveToTrash(dir.filePath(QStringLiteral("missing")), trash), FileOperationError);
     EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/info/missing.trashinfo")));
 
-    EXPECT_EQ(FreedesktopTrash::infoPathFor(trash + QStringLiteral("/files/project")), trash + QStringLiteral("/info/project.trashinfo"));
+    EXPECT_EQ(FreedesktopTrash::infoPathFor(trash + QStringLiteral("/files/project")),
+        trash + QStringLiteral("/info/project.trashinfo"));
     EXPECT_EQ(FreedesktopTrash::infoPathFor(trash + QStringLiteral("/files/project/main.c")), QString());
 }
 
@@ -102,20 +104,26 @@ TEST(FreedesktopTrash, EntriesOnAnotherMountGoToThatMountsOwnTrash)
     };
     const Case cases[] = {
         {"no shared trash", [] {}, userTrash},
-        {"a sticky shared trash", [&] {
-             ASSERT_TRUE(QDir().mkpath(sharedTrash));
-             ASSERT_EQ(::chmod(QFile::encodeName(sharedTrash).constData(), 01777), 0);
-         }, sharedTrash + QLatin1Char('/') + uid},
-        {"a shared trash without the sticky bit", [&] {
-             ASSERT_TRUE(QDir().mkpath(sharedTrash));
-             ASSERT_EQ(::chmod(QFile::encodeName(sharedTrash).constData(), 0777), 0);
-         }, userTrash},
-        {"a shared trash that is a link to a sticky folder", [&] {
-             const QString elsewhere = top + QStringLiteral("/elsewhere");
-             ASSERT_TRUE(QDir().mkpath(elsewhere));
-             ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 01777), 0);
-             ASSERT_TRUE(QFile::link(elsewhere, sharedTrash));
-         }, userTrash},
+        {"a sticky shared trash",
+            [&] {
+                ASSERT_TRUE(QDir().mkpath(sharedTrash));
+                ASSERT_EQ(::chmod(QFile::encodeName(sharedTrash).constData(), 01777), 0);
+            },
+            sharedTrash + QLatin1Char('/') + uid},
+        {"a shared trash without the sticky bit",
+            [&] {
+                ASSERT_TRUE(QDir().mkpath(sharedTrash));
+                ASSERT_EQ(::chmod(QFile::encodeName(sharedTrash).constData(), 0777), 0);
+            },
+            userTrash},
+        {"a shared trash that is a link to a sticky folder",
+            [&] {
+                const QString elsewhere = top + QStringLiteral("/elsewhere");
+                ASSERT_TRUE(QDir().mkpath(elsewhere));
+                ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 01777), 0);
+                ASSERT_TRUE(QFile::link(elsewhere, sharedTrash));
+            },
+            userTrash},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.what);
@@ -125,7 +133,9 @@ TEST(FreedesktopTrash, EntriesOnAnotherMountGoToThatMountsOwnTrash)
         EXPECT_EQ(entry, test.trash + QStringLiteral("/files/a b.jpg"));
         EXPECT_FALSE(QFileInfo::exists(original));
         EXPECT_TRUE(QFileInfo(entry).isFile());
-        struct stat folder {};
+        struct stat folder
+        {
+        };
         ASSERT_EQ(::lstat(QFile::encodeName(test.trash).constData(), &folder), 0);
         EXPECT_EQ(folder.st_mode & 07777, 0700u);
         EXPECT_EQ(folder.st_uid, ::getuid());
@@ -210,7 +220,7 @@ TEST(ScannedEntry, ActsOnlyOnWhatTheScanSaw)
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("outside/cache/blob"))));
         EXPECT_EQ(QFileInfo::exists(target.path()), c.expected == ScannedEntry::Outcome::changed);
         EXPECT_EQ(QFileInfo::exists(trash + QStringLiteral("/files/") + target.steps.last()),
-                  c.expected == ScannedEntry::Outcome::trashed);
+            c.expected == ScannedEntry::Outcome::trashed);
     }
     EXPECT_FALSE(ScannedEntry::observePath(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/ab/c")));
     EXPECT_FALSE(ScannedEntry::observePath(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/a")));

@@ -48,9 +48,9 @@ TEST_P(ImageEncoderPngTest, PngKeepsEveryPixel)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QImage image = noisy(GetParam(), 61, 37, 5);
-    for (const int filters : { 0, 0x20, 0x08 }) {
+    for (const int filters : {0, 0x20, 0x08}) {
         const QString path = folder.filePath(QStringLiteral("page-%1.png").arg(filters));
-        ASSERT_TRUE(ImageEncoder::writePng(image, path, { 2, filters }));
+        ASSERT_TRUE(ImageEncoder::writePng(image, path, {2, filters}));
         // Never over an existing file.
         EXPECT_FALSE(ImageEncoder::writePng(image, path));
         QImage read = QImageReader(path).read();
@@ -58,8 +58,8 @@ TEST_P(ImageEncoderPngTest, PngKeepsEveryPixel)
         EXPECT_EQ(read.size(), image.size());
         EXPECT_EQ(read.hasAlphaChannel(), image.hasAlphaChannel());
         const QImage::Format compared = image.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8
-            : image.hasAlphaChannel()                                                ? QImage::Format_ARGB32
-                                                                                     : QImage::Format_RGB32;
+            : image.hasAlphaChannel()                                               ? QImage::Format_ARGB32
+                                                                                    : QImage::Format_RGB32;
         EXPECT_EQ(read.convertToFormat(compared), image.convertToFormat(compared)) << filters;
     }
 }
@@ -72,12 +72,12 @@ TEST(ImageEncoderJpegTest, JpegShowsThePictureFromEveryFormat)
 {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(QColor(200, 40, 30));
-    for (const QImage::Format format : { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888,
-             QImage::Format_Grayscale8, QImage::Format_RGBA8888 }) {
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888,
+             QImage::Format_Grayscale8, QImage::Format_RGBA8888}) {
         const QImage source = image.convertToFormat(format);
         // Progressive scans come in two scripts, fewer bands below quality 90.
-        for (const auto &[quality, progressive] : { std::pair(90, false), std::pair(90, true), std::pair(85, true) }) {
-            const QByteArray data = ImageEncoder::jpeg(source, { quality, true, progressive });
+        for (const auto &[quality, progressive] : {std::pair(90, false), std::pair(90, true), std::pair(85, true)}) {
+            const QByteArray data = ImageEncoder::jpeg(source, {quality, true, progressive});
             ASSERT_FALSE(data.isEmpty()) << format;
             QImage read;
             ASSERT_TRUE(read.loadFromData(data, "JPEG"));
@@ -91,7 +91,7 @@ TEST(ImageEncoderJpegTest, JpegShowsThePictureFromEveryFormat)
     }
     // Lower quality, fewer bytes.
     const QImage photo = noisy(QImage::Format_RGB32, 200, 150, 9);
-    EXPECT_LT(ImageEncoder::jpeg(photo, { 40 }).size(), ImageEncoder::jpeg(photo, { 95 }).size());
+    EXPECT_LT(ImageEncoder::jpeg(photo, {40}).size(), ImageEncoder::jpeg(photo, {95}).size());
     EXPECT_TRUE(ImageEncoder::jpeg(QImage(), {}).isEmpty());
 }
 
@@ -100,18 +100,19 @@ TEST(ImageEncoderJpegTest, TransformationsGiveTheTurnedPictureBytes)
     // Sizes not a multiple of the 16-row band, so the last band is partial.
     const QImage picture = noisy(QImage::Format_RGB32, 53, 37, 11);
     using T = QImageIOHandler::Transformation;
-    for (const auto transformation : { T::TransformationMirror, T::TransformationFlip, T::TransformationRotate180,
-             T::TransformationRotate90, T::TransformationMirrorAndRotate90, T::TransformationFlipAndRotate90,
-             T::TransformationRotate270 }) {
+    for (const auto transformation :
+        {T::TransformationMirror, T::TransformationFlip, T::TransformationRotate180, T::TransformationRotate90,
+            T::TransformationMirrorAndRotate90, T::TransformationFlipAndRotate90, T::TransformationRotate270}) {
         // Mirror and flip, then a quarter turn clockwise: how Qt applies a stored orientation.
-        QImage turned = picture.mirrored(transformation & T::TransformationMirror, transformation & T::TransformationFlip);
+        QImage turned
+            = picture.mirrored(transformation & T::TransformationMirror, transformation & T::TransformationFlip);
         if (transformation & T::TransformationRotate90)
             turned = turned.transformed(QTransform().rotate(90));
-        for (const QImage::Format format : { QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Grayscale8 }) {
-            for (const bool progressive : { false, true }) {
-                const QByteArray expected = ImageEncoder::jpeg(turned.convertToFormat(format), { 85, true, progressive });
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Grayscale8}) {
+            for (const bool progressive : {false, true}) {
+                const QByteArray expected = ImageEncoder::jpeg(turned.convertToFormat(format), {85, true, progressive});
                 ASSERT_FALSE(expected.isEmpty());
-                EXPECT_EQ(ImageEncoder::jpeg(picture.convertToFormat(format), { 85, true, progressive, transformation }),
+                EXPECT_EQ(ImageEncoder::jpeg(picture.convertToFormat(format), {85, true, progressive, transformation}),
                     expected)
                     << int(transformation) << " " << format << " " << progressive;
             }
@@ -124,7 +125,7 @@ TEST(ImageEncoderJpegTest, TransparentFramesArePutOnWhiteWhileEncoded)
     // Random alpha: paper, opaque and partly covered pixels.
     const QImage drawn = noisy(QImage::Format_ARGB32, 53, 37, 12);
     using T = QImageIOHandler::Transformation;
-    for (const QImage::Format format : { QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied }) {
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
         const QImage source = drawn.convertToFormat(format);
         QImage paper(source.size(), QImage::Format_RGB32);
         paper.fill(Qt::white);
@@ -135,8 +136,8 @@ TEST(ImageEncoderJpegTest, TransparentFramesArePutOnWhiteWhileEncoded)
         ImageEncoder::putRowOnWhite(reinterpret_cast<const QRgb *>(row.constScanLine(5)),
             reinterpret_cast<QRgb *>(row.scanLine(5)), row.width(), format == QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(std::memcmp(row.constScanLine(5), paper.constScanLine(5), size_t(row.width()) * 4), 0) << format;
-        for (const auto transformation : { T::TransformationNone, T::TransformationRotate90 }) {
-            ImageEncoder::JpegOptions options { 85, false, false, transformation };
+        for (const auto transformation : {T::TransformationNone, T::TransformationRotate90}) {
+            ImageEncoder::JpegOptions options {85, false, false, transformation};
             const QByteArray expected = ImageEncoder::jpeg(paper, options);
             options.onWhite = true;
             EXPECT_EQ(ImageEncoder::jpeg(source, options), expected) << format << " " << int(transformation);
@@ -152,12 +153,12 @@ TEST(JpegDecoderTest, PixelsAreQtReadersAtEverySize)
         const char *name;
         QByteArray jpeg;
     } jpegs[] = {
-        { "colour", ImageEncoder::jpeg(photo, { 90 }) },
-        { "progressive", ImageEncoder::jpeg(photo, { 80, true, true }) },
-        { "grey", ImageEncoder::jpeg(photo.convertToFormat(QImage::Format_Grayscale8), { 90 }) },
+        {"colour", ImageEncoder::jpeg(photo, {90})},
+        {"progressive", ImageEncoder::jpeg(photo, {80, true, true})},
+        {"grey", ImageEncoder::jpeg(photo.convertToFormat(QImage::Format_Grayscale8), {90})},
     };
     // As stored, eighths and in between, down to a sliver, and larger.
-    const QSize sizes[] = { {}, { 203, 157 }, { 101, 78 }, { 60, 47 }, { 150, 100 }, { 7, 200 }, { 300, 260 } };
+    const QSize sizes[] = {{}, {203, 157}, {101, 78}, {60, 47}, {150, 100}, {7, 200}, {300, 260}};
     for (const auto &jpeg : jpegs) {
         for (const QSize size : sizes) {
             QBuffer buffer;
@@ -173,7 +174,7 @@ TEST(JpegDecoderTest, PixelsAreQtReadersAtEverySize)
             EXPECT_TRUE(decoded == expected) << jpeg.name << " " << size.width() << "x" << size.height();
         }
     }
-    for (const QByteArray &other : { jpegs[0].jpeg.left(300), QByteArray("not a jpeg"), QByteArray() })
+    for (const QByteArray &other : {jpegs[0].jpeg.left(300), QByteArray("not a jpeg"), QByteArray()})
         EXPECT_TRUE(JpegDecoder::decode(other, QSize(20, 20)).isNull()) << other.size();
 }
 
@@ -218,9 +219,9 @@ TEST(FrameMemoryReuseTest, LargeFramesReuseMemoryWhileAScopeLives)
 
 TEST(OrderedWorkQueueTest, ResultsComeBackInOrderWithinTheBounds)
 {
-    for (const int width : { 1, 3, 8 }) {
-        std::atomic<int> running { 0 };
-        std::atomic<int> mostRunning { 0 };
+    for (const int width : {1, 3, 8}) {
+        std::atomic<int> running {0};
+        std::atomic<int> mostRunning {0};
         QList<int> consumed;
         OrderedWorkQueue<int> queue(width, 1000, [&](int &&value) { consumed << value; });
         for (int i = 0; i < 40; ++i) {
@@ -263,5 +264,5 @@ TEST(OrderedWorkQueueTest, AFailureReachesTheOwnerInItsTurn)
         thrown = QByteArray(error.what()) == "page 3";
     }
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(consumed, (QList<int> { 0, 1, 2 }));
+    EXPECT_EQ(consumed, (QList<int> {0, 1, 2}));
 }

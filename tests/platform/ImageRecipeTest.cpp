@@ -83,15 +83,15 @@ TEST(ImageRecipeTest, AnyRegionRendersAsThatPartOfTheWhole)
                                    .cropped(QRectF(0, 0, 110, 60));
     const QRect whole(0, 0, 110, 60);
     const ImageRecipe::Plane all = recipe.render(whole);
-    for (const QRect &part : { QRect(0, 0, 10, 10), QRect(50, 20, 31, 17), QRect(100, 50, 10, 10), QRect(-5, -5, 8, 8) }) {
+    for (const QRect &part :
+        {QRect(0, 0, 10, 10), QRect(50, 20, 31, 17), QRect(100, 50, 10, 10), QRect(-5, -5, 8, 8)}) {
         const ImageRecipe::Plane piece = recipe.render(part);
         for (int r = 0; r < part.height(); ++r) {
             for (int c = 0; c < part.width(); ++c) {
                 const int x = part.x() + c;
                 const int y = part.y() + part.height() - 1 - r;
-                const float expected = whole.contains(x, y)
-                    ? all.values[size_t((whole.height() - 1 - y) * whole.width() + x)]
-                    : 0.0f;
+                const float expected
+                    = whole.contains(x, y) ? all.values[size_t((whole.height() - 1 - y) * whole.width() + x)] : 0.0f;
                 ASSERT_NEAR(piece.values[size_t(r * part.width() + c)], expected, 1e-5)
                     << part.x() << "," << part.y() << " at " << x << "," << y;
             }
@@ -123,7 +123,7 @@ TEST(ImageRecipeTest, ColourImagesRoundTripThroughLinearLight)
     const QImage out = ImageRecipe::image(photo).renderImage(QRect(0, 0, 2, 1));
     EXPECT_EQ(out.pixelColor(0, 0), QColor(200, 100, 30));
     EXPECT_EQ(out.pixelColor(1, 0), QColor(0, 255, 128));
-    const QImage red = ImageRecipe::constantColor({ 1, 0, 0, 1 }).renderImage(QRect(5, 5, 1, 1));
+    const QImage red = ImageRecipe::constantColor({1, 0, 0, 1}).renderImage(QRect(5, 5, 1, 1));
     EXPECT_EQ(red.pixelColor(0, 0), QColor(255, 0, 0));
 }
 
@@ -146,15 +146,15 @@ namespace {
 // One opaque pixel of a linear colour at (0, 0).
 ImageRecipe pixel(double r, double g, double b)
 {
-    return ImageRecipe::constantColor(RecipeColor { r, g, b, 1 }).cropped(QRectF(0, 0, 1, 1));
+    return ImageRecipe::constantColor(RecipeColor {r, g, b, 1}).cropped(QRectF(0, 0, 1, 1));
 }
 
 std::array<float, 3> colourOf(const ImageRecipe &recipe)
 {
     const ImageRecipe::Plane plane = recipe.render(QRect(0, 0, 1, 1));
     if (plane.channels == 1)
-        return { plane.values[0], plane.values[0], plane.values[0] };
-    return { plane.values[0], plane.values[1], plane.values[2] };
+        return {plane.values[0], plane.values[0], plane.values[0]};
+    return {plane.values[0], plane.values[1], plane.values[2]};
 }
 
 } // namespace
@@ -167,7 +167,7 @@ TEST(ImageRecipeFilterTest, EachFilterIsPinnedOnOnePixel)
     for (int b = 0; b < 4; ++b)
         for (int g = 0; g < 4; ++g)
             for (int r = 0; r < 4; ++r)
-                identityTable->insert(identityTable->end(), { r / 3.0f, g / 3.0f, b / 3.0f, 1 });
+                identityTable->insert(identityTable->end(), {r / 3.0f, g / 3.0f, b / 3.0f, 1});
     const float y = 0.2126f * 0.2f + 0.7152f * 0.4f + 0.0722f * 0.6f;
     const struct
     {
@@ -175,30 +175,32 @@ TEST(ImageRecipeFilterTest, EachFilterIsPinnedOnOnePixel)
         ImageRecipe recipe;
         std::array<float, 3> expected;
     } cases[] = {
-        { "matrix", base.colorMatrix({ V { 2, 0, 0, 0 }, V { 0, 1, 0, 0 }, V { 0, 0, 0.5f, 0 }, V { 0, 0, 0, 1 } },
-                        V { 0.1f, 0, 0, 0 }),
-            { 0.5f, 0.4f, 0.3f } },
-        { "clamp", pixel(1.5, -0.2, 0.5).colorClamp(0, 1), { 1, 0, 0.5f } },
-        { "curve through its points",
-            base.toneCurve({ QPointF(0, 0), QPointF(0.2, 0.3), QPointF(0.4, 0.45), QPointF(0.6, 0.62), QPointF(1, 1) }),
-            { 0.3f, 0.45f, 0.62f } },
-        { "curve of a clamped value", pixel(1.4, -1, 0.5).toneCurve({ QPointF(0, 0.1), QPointF(0.25, 0.25),
-                                                               QPointF(0.5, 0.5), QPointF(0.75, 0.75), QPointF(1, 0.9) }),
-            { 0.9f, 0.1f, 0.5f } },
-        { "saturation 0 is luma", base.colorControls(0, 0, 1), { y, y, y } },
-        { "contrast about 0.5", base.colorControls(1, 0, 2), { -0.1f, 0.3f, 0.7f } },
-        { "highlight and shadow identity", base.highlightShadow(1, 0), { 0.2f, 0.4f, 0.6f } },
-        { "flat sharpening", ImageRecipe::constantColor(RecipeColor { 0.2, 0.4, 0.6, 1 }).sharpenLuminance(2, 3),
-            { 0.2f, 0.4f, 0.6f } },
-        { "identity cube", base.colorCube(4, identityTable), { 0.2f, 0.4f, 0.6f } },
-        { "blend", ImageRecipe::blendWithMask(pixel(1, 0, 0), pixel(0, 0, 1), ImageRecipe::constantMask(0.25)),
-            { 0.25f, 0, 0.75f } },
-        { "multiply", ImageRecipe::multiplied(pixel(0.5, 0.5, 0.5), pixel(0.2, 0.4, 1)), { 0.1f, 0.2f, 0.5f } },
-        { "difference", ImageRecipe::difference(pixel(0.5, 0.1, 0.3), pixel(0.2, 0.4, 0.3)), { 0.3f, 0.3f, 0 } },
-        { "dissolve", ImageRecipe::dissolve(pixel(0, 0.4, 1), pixel(1, 0, 0.2), 0.25f), { 0.25f, 0.3f, 0.8f } },
+        {"matrix",
+            base.colorMatrix({V {2, 0, 0, 0}, V {0, 1, 0, 0}, V {0, 0, 0.5f, 0}, V {0, 0, 0, 1}}, V {0.1f, 0, 0, 0}),
+            {0.5f, 0.4f, 0.3f}},
+        {"clamp", pixel(1.5, -0.2, 0.5).colorClamp(0, 1), {1, 0, 0.5f}},
+        {"curve through its points",
+            base.toneCurve({QPointF(0, 0), QPointF(0.2, 0.3), QPointF(0.4, 0.45), QPointF(0.6, 0.62), QPointF(1, 1)}),
+            {0.3f, 0.45f, 0.62f}},
+        {"curve of a clamped value",
+            pixel(1.4, -1, 0.5)
+                .toneCurve(
+                    {QPointF(0, 0.1), QPointF(0.25, 0.25), QPointF(0.5, 0.5), QPointF(0.75, 0.75), QPointF(1, 0.9)}),
+            {0.9f, 0.1f, 0.5f}},
+        {"saturation 0 is luma", base.colorControls(0, 0, 1), {y, y, y}},
+        {"contrast about 0.5", base.colorControls(1, 0, 2), {-0.1f, 0.3f, 0.7f}},
+        {"highlight and shadow identity", base.highlightShadow(1, 0), {0.2f, 0.4f, 0.6f}},
+        {"flat sharpening", ImageRecipe::constantColor(RecipeColor {0.2, 0.4, 0.6, 1}).sharpenLuminance(2, 3),
+            {0.2f, 0.4f, 0.6f}},
+        {"identity cube", base.colorCube(4, identityTable), {0.2f, 0.4f, 0.6f}},
+        {"blend", ImageRecipe::blendWithMask(pixel(1, 0, 0), pixel(0, 0, 1), ImageRecipe::constantMask(0.25)),
+            {0.25f, 0, 0.75f}},
+        {"multiply", ImageRecipe::multiplied(pixel(0.5, 0.5, 0.5), pixel(0.2, 0.4, 1)), {0.1f, 0.2f, 0.5f}},
+        {"difference", ImageRecipe::difference(pixel(0.5, 0.1, 0.3), pixel(0.2, 0.4, 0.3)), {0.3f, 0.3f, 0}},
+        {"dissolve", ImageRecipe::dissolve(pixel(0, 0.4, 1), pixel(1, 0, 0.2), 0.25f), {0.25f, 0.3f, 0.8f}},
         // W3C: source 0.5 leaves the backdrop; source 1 over 0.25 gives 0.25 + (D(0.25) - 0.25) = 0.5;
         // source 0 over 0.5 gives 0.5 - 0.5 x 0.5 = 0.25.
-        { "soft light", ImageRecipe::softLight(pixel(0.5, 1, 0), pixel(0.3, 0.25, 0.5)), { 0.3f, 0.5f, 0.25f } },
+        {"soft light", ImageRecipe::softLight(pixel(0.5, 1, 0), pixel(0.3, 0.25, 0.5)), {0.3f, 0.5f, 0.25f}},
     };
     for (const auto &c : cases) {
         const std::array<float, 3> got = colourOf(c.recipe);
@@ -220,7 +222,8 @@ TEST(ImageRecipeFilterTest, SharpeningOvershootsAStepAndMasksStayMasks)
         step.setPixelColor(x, 0, x < 4 ? QColor(60, 60, 60) : QColor(200, 200, 200));
     const ImageRecipe image = ImageRecipe::image(step);
     const ImageRecipe::Plane before = image.render(QRect(0, 0, 8, 1));
-    const ImageRecipe::Plane after = image.clampedToExtent().sharpenLuminance(1, 1).cropped(image.extent()).render(QRect(0, 0, 8, 1));
+    const ImageRecipe::Plane after
+        = image.clampedToExtent().sharpenLuminance(1, 1).cropped(image.extent()).render(QRect(0, 0, 8, 1));
     EXPECT_LT(after.values[3 * 4], before.values[3 * 4]);
     EXPECT_GT(after.values[4 * 4], before.values[4 * 4]);
     EXPECT_NEAR(after.values[0], before.values[0], 1e-4);
@@ -236,14 +239,15 @@ TEST(ImageRecipeFilterTest, WarpsAndKernelsReadAroundTheAskedRegion)
     dot.setPixelColor(4, 4, Qt::white); // centre (4.5, 4.5)
     const ImageRecipe mask = ImageRecipe::mask(dot);
     // Content moves by (+2, 0): the value at p is the input at p - (2, 0).
-    const ImageRecipe moved = mask.clampedToExtent().warped(mask.extent(), 3, [](QPointF p) { return p - QPointF(2, 0); });
+    const ImageRecipe moved
+        = mask.clampedToExtent().warped(mask.extent(), 3, [](QPointF p) { return p - QPointF(2, 0); });
     const QImage out = moved.renderMask(QRect(0, 0, 9, 9));
     EXPECT_EQ(qGray(out.pixel(6, 4)), 255);
     EXPECT_EQ(qGray(out.pixel(4, 4)), 0);
     // A kernel summing each pixel's left neighbour reads one pixel beyond the asked rectangle.
-    const ImageRecipe shifted = ImageRecipe::kernel({ mask }, mask.extent(), 1,
-        [](const std::vector<ImageRecipe::Plane> &inputs, const QRect &rect) {
-            ImageRecipe::Plane plane { rect, 1, std::vector<float>(size_t(rect.width() * rect.height())) };
+    const ImageRecipe shifted = ImageRecipe::kernel(
+        {mask}, mask.extent(), 1, [](const std::vector<ImageRecipe::Plane> &inputs, const QRect &rect) {
+            ImageRecipe::Plane plane {rect, 1, std::vector<float>(size_t(rect.width() * rect.height()))};
             const int stride = inputs[0].rect.width();
             for (int r = 0; r < rect.height(); ++r)
                 for (int c = 0; c < rect.width(); ++c)

@@ -46,8 +46,8 @@ QImage photo(int width, int height, quint32 seed)
         for (int x = 0; x < width; ++x) {
             const int grain = int(random.bounded(17)) - 8;
             const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + grain, 255), qBound(0, qGreen(p) + grain, 255),
-                qBound(0, qBlue(p) + grain, 255));
+            line[x] = qRgb(
+                qBound(0, qRed(p) + grain, 255), qBound(0, qGreen(p) + grain, 255), qBound(0, qBlue(p) + grain, 255));
         }
     }
     return image;
@@ -132,18 +132,18 @@ TEST_F(JpegTranscoderTest, EveryTurnLooksAsThePixelPathsOutputAndKeepsTheDensity
 {
     // Sides that are not whole MCUs, so the last row and column groups are partial; baseline
     // and progressive inputs.
-    for (const bool progressiveInput : { false, true }) {
+    for (const bool progressiveInput : {false, true}) {
         const QString path = file(progressiveInput ? QStringLiteral("progressive.jpg") : QStringLiteral("camera.jpg"));
-        writeJpeg(photo(200, 120, 5), path, { 2, 2, false, 1, 300, 150, progressiveInput });
+        writeJpeg(photo(200, 120, 5), path, {2, 2, false, 1, 300, 150, progressiveInput});
         const QImage source = stored(path);
         ASSERT_EQ(source.size(), QSize(200, 120));
-        for (const auto transformation : { T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
+        for (const auto transformation : {T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
                  T::TransformationRotate180, T::TransformationRotate90, T::TransformationMirrorAndRotate90,
-                 T::TransformationFlipAndRotate90, T::TransformationRotate270 }) {
-            for (const bool progressive : { false, true }) {
+                 T::TransformationFlipAndRotate90, T::TransformationRotate270}) {
+            for (const bool progressive : {false, true}) {
                 SCOPED_TRACE(::testing::Message() << "progressive input " << progressiveInput << ", transformation "
                                                   << int(transformation) << ", progressive " << progressive);
-                const ImageEncoder::JpegOptions options { 85, true, progressive, transformation };
+                const ImageEncoder::JpegOptions options {85, true, progressive, transformation};
                 const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, options);
                 ASSERT_TRUE(bytes.has_value());
                 EXPECT_EQ(bytes->contains(QByteArrayLiteral("\xFF\xC2")), progressive);
@@ -174,9 +174,9 @@ TEST_F(JpegTranscoderTest, TheFileIsThePixelPathsToTheByte)
     {
         QSize size;
         bool turned;
-    } cases[] = { { QSize(201, 121), false }, { QSize(200, 120), false }, { QSize(208, 128), true } };
+    } cases[] = {{QSize(201, 121), false}, {QSize(200, 120), false}, {QSize(208, 128), true}};
     for (const auto &c : cases) {
-        for (const bool midRange : { false, true }) {
+        for (const bool midRange : {false, true}) {
             QImage image = photo(c.size.width(), c.size.height(), 9);
             for (int y = 0; midRange && y < image.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -186,16 +186,16 @@ TEST_F(JpegTranscoderTest, TheFileIsThePixelPathsToTheByte)
             const QString path = file(QStringLiteral("photo-%1-%2.jpg").arg(c.size.width()).arg(midRange));
             writeJpeg(image, path, {});
             const QImage source = stored(path);
-            for (const auto transformation : { T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
+            for (const auto transformation : {T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
                      T::TransformationRotate180, T::TransformationRotate90, T::TransformationMirrorAndRotate90,
-                     T::TransformationFlipAndRotate90, T::TransformationRotate270 }) {
+                     T::TransformationFlipAndRotate90, T::TransformationRotate270}) {
                 if (!c.turned && transformation != T::TransformationNone)
                     continue;
-                for (const bool progressive : { false, true }) {
-                    SCOPED_TRACE(::testing::Message() << c.size.width() << " wide, mid-range " << midRange
-                                                      << ", transformation " << int(transformation) << ", progressive "
-                                                      << progressive);
-                    const ImageEncoder::JpegOptions options { 65, true, progressive, transformation };
+                for (const bool progressive : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                        << c.size.width() << " wide, mid-range " << midRange << ", transformation "
+                        << int(transformation) << ", progressive " << progressive);
+                    const ImageEncoder::JpegOptions options {65, true, progressive, transformation};
                     const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, options);
                     ASSERT_TRUE(bytes.has_value());
                     EXPECT_TRUE(*bytes == ImageEncoder::jpeg(source, options));
@@ -210,16 +210,16 @@ TEST_F(JpegTranscoderTest, DensitiesAreCarriedAsQtReadsThem)
     const struct
     {
         int unit, x, y;
-    } densities[] = { { 0, 1, 1 }, { 1, 72, 72 }, { 1, 300, 150 }, { 2, 118, 47 }, { 1, 0, 0 }, { 1, 0, 72 }, { 2, 5, 0 } };
+    } densities[] = {{0, 1, 1}, {1, 72, 72}, {1, 300, 150}, {2, 118, 47}, {1, 0, 0}, {1, 0, 72}, {2, 5, 0}};
     const QImage picture = photo(64, 48, 2);
     for (const auto &density : densities) {
         SCOPED_TRACE(::testing::Message() << "unit " << density.unit << ", " << density.x << " by " << density.y);
         const QString path = file(QStringLiteral("density.jpg"));
         QFile::remove(path);
-        writeJpeg(picture, path, { 2, 2, false, density.unit, density.x, density.y });
-        const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, { 80 });
+        writeJpeg(picture, path, {2, 2, false, density.unit, density.x, density.y});
+        const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, {80});
         ASSERT_TRUE(bytes.has_value());
-        const QImage theirs = decoded(ImageEncoder::jpeg(stored(path), { 80 }));
+        const QImage theirs = decoded(ImageEncoder::jpeg(stored(path), {80}));
         const QImage ours = decoded(*bytes);
         EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX());
         EXPECT_EQ(ours.dotsPerMeterY(), theirs.dotsPerMeterY());
@@ -258,28 +258,28 @@ TEST_F(JpegTranscoderTest, OtherFormsAreLeftToThePixelPath)
         QImageIOHandler::Transformations transformation;
         bool transcoded;
     } cases[] = {
-        { "4:2:0", whole, T::TransformationNone, true },
-        { "4:2:0 turned", whole, T::TransformationRotate90, true },
-        { "4:4:4", jpeg(QStringLiteral("full.jpg"), { 1, 1 }), T::TransformationNone, false },
-        { "4:2:2", jpeg(QStringLiteral("wide-chroma.jpg"), { 2, 1 }), T::TransformationNone, false },
-        { "grey", jpeg(QStringLiteral("grey.jpg"), { 2, 2, true }), T::TransformationNone, false },
-        { "Display P3 profile", saved(QStringLiteral("p3.jpg"), wide, "jpeg"), T::TransformationNone, false },
-        { "sRGB profile", saved(QStringLiteral("srgb.jpg"), standard, "jpeg"), T::TransformationNone, true },
-        { "cut short", cut.fileName(), T::TransformationNone, false },
-        { "PNG", saved(QStringLiteral("picture.png"), picture, "png"), T::TransformationNone, false },
-        { "missing", file(QStringLiteral("missing.jpg")), T::TransformationNone, false },
+        {"4:2:0", whole, T::TransformationNone, true},
+        {"4:2:0 turned", whole, T::TransformationRotate90, true},
+        {"4:4:4", jpeg(QStringLiteral("full.jpg"), {1, 1}), T::TransformationNone, false},
+        {"4:2:2", jpeg(QStringLiteral("wide-chroma.jpg"), {2, 1}), T::TransformationNone, false},
+        {"grey", jpeg(QStringLiteral("grey.jpg"), {2, 2, true}), T::TransformationNone, false},
+        {"Display P3 profile", saved(QStringLiteral("p3.jpg"), wide, "jpeg"), T::TransformationNone, false},
+        {"sRGB profile", saved(QStringLiteral("srgb.jpg"), standard, "jpeg"), T::TransformationNone, true},
+        {"cut short", cut.fileName(), T::TransformationNone, false},
+        {"PNG", saved(QStringLiteral("picture.png"), picture, "png"), T::TransformationNone, false},
+        {"missing", file(QStringLiteral("missing.jpg")), T::TransformationNone, false},
     };
     for (const auto &form : cases) {
         SCOPED_TRACE(form.name);
-        EXPECT_EQ(JpegTranscoder::transcode(form.path, { 85, true, false, form.transformation }).has_value(),
-            form.transcoded);
+        EXPECT_EQ(
+            JpegTranscoder::transcode(form.path, {85, true, false, form.transformation}).has_value(), form.transcoded);
     }
 
     // Halved chroma of an odd side can be kept, but not turned.
     const QString odd = file(QStringLiteral("odd-sides.jpg"));
     writeJpeg(photo(95, 63, 3), odd, {});
-    EXPECT_TRUE(JpegTranscoder::transcode(odd, { 85 }).has_value());
-    EXPECT_FALSE(JpegTranscoder::transcode(odd, { 85, true, false, T::TransformationMirror }).has_value());
+    EXPECT_TRUE(JpegTranscoder::transcode(odd, {85}).has_value());
+    EXPECT_FALSE(JpegTranscoder::transcode(odd, {85, true, false, T::TransformationMirror}).has_value());
 }
 
 TEST_F(JpegTranscoderTest, ReusedPlanesGiveTheBytesOfFreshOnes)
@@ -289,9 +289,9 @@ TEST_F(JpegTranscoderTest, ReusedPlanesGiveTheBytesOfFreshOnes)
     writeJpeg(photo(320, 240, 1), large, {});
     writeJpeg(photo(130, 90, 2), small, {});
     JpegTranscoder::Planes planes;
-    for (const auto transformation : { T::TransformationNone, T::TransformationRotate90 }) {
-        for (const QString &path : { large, small, large }) {
-            const ImageEncoder::JpegOptions options { 85, true, true, transformation };
+    for (const auto transformation : {T::TransformationNone, T::TransformationRotate90}) {
+        for (const QString &path : {large, small, large}) {
+            const ImageEncoder::JpegOptions options {85, true, true, transformation};
             const std::optional<QByteArray> reused = JpegTranscoder::transcode(path, options, &planes);
             ASSERT_TRUE(reused.has_value());
             EXPECT_EQ(*reused, JpegTranscoder::transcode(path, options).value_or(QByteArray()));
@@ -310,7 +310,8 @@ std::vector<int> lumaSteps(const QByteArray &jpeg)
     jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_mem_src(
+        &info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     std::vector<int> steps;
     if (const JQUANT_TBL *table = info.quant_tbl_ptrs[info.comp_info[0].quant_tbl_no]) {
@@ -337,9 +338,9 @@ TEST_F(JpegTranscoderTest, RequantizedJpegsLookAsTheirPixelsEncodedAgainAtTheNew
         const char *name;
         Stored form;
     } cases[] = {
-        { "colour", Stored {} },
-        { "grey", Stored { 2, 2, true } },
-        { "progressive", Stored { 2, 2, false, 0, 1, 1, true } },
+        {"colour", Stored {}},
+        {"grey", Stored {2, 2, true}},
+        {"progressive", Stored {2, 2, false, 0, 1, 1, true}},
     };
     for (const auto &form : cases) {
         const QString path = file(QString::fromLatin1(form.name) + QStringLiteral(".jpg"));
@@ -347,7 +348,7 @@ TEST_F(JpegTranscoderTest, RequantizedJpegsLookAsTheirPixelsEncodedAgainAtTheNew
         const QByteArray source = fileBytes(path);
         const std::optional<QByteArray> requantized = JpegRequantizer::requantize(source, picture.size(), 68);
         ASSERT_TRUE(requantized.has_value()) << form.name;
-        const QByteArray pixelPath = ImageEncoder::jpeg(stored(path), { 68 });
+        const QByteArray pixelPath = ImageEncoder::jpeg(stored(path), {68});
         EXPECT_EQ(lumaSteps(*requantized), lumaSteps(pixelPath)) << form.name;
         const QImage result = decoded(*requantized);
         EXPECT_EQ(result.size(), picture.size()) << form.name;
@@ -364,7 +365,7 @@ TEST_F(JpegTranscoderTest, RequantizingLeavesOtherSizesSamplingsAndDataToThePixe
     const QString halved = file(QStringLiteral("halved.jpg"));
     writeJpeg(picture, halved, {});
     const QString full = file(QStringLiteral("full.jpg"));
-    writeJpeg(picture, full, Stored { 1, 1 });
+    writeJpeg(picture, full, Stored {1, 1});
     const QByteArray bytes = fileBytes(halved);
     EXPECT_TRUE(JpegRequantizer::requantize(bytes, picture.size(), 50).has_value());
     EXPECT_FALSE(JpegRequantizer::requantize(bytes, QSize(48, 32), 50).has_value());

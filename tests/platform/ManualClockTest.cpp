@@ -24,8 +24,8 @@ TEST(ManualClock, RunsWhatFallsDueInOrder)
     EXPECT_EQ(clock.elapsedMs(), 9);
     clock.advance(21);
     EXPECT_EQ(ran,
-        (QStringList { QStringLiteral("10"), QStringLiteral("10 second"), QStringLiteral("15 at 15"),
-            QStringLiteral("30") }));
+        (QStringList {
+            QStringLiteral("10"), QStringLiteral("10 second"), QStringLiteral("15 at 15"), QStringLiteral("30")}));
     EXPECT_EQ(clock.elapsedMs(), 30);
     EXPECT_EQ(clock.pendingCount(), 0);
 }

@@ -63,7 +63,8 @@ TEST(MediaProbe, KnowsNoDurationForFilesThatAreNoMedia)
 {
     QTemporaryDir dir;
     EXPECT_FALSE(MediaProbe::durationSeconds(dir.filePath(QStringLiteral("missing.mp3"))).has_value());
-    EXPECT_FALSE(MediaProbe::durationSeconds(writeProbeFile(dir, QStringLiteral("notes.wav"), "just some text\n")).has_value());
+    EXPECT_FALSE(
+        MediaProbe::durationSeconds(writeProbeFile(dir, QStringLiteral("notes.wav"), "just some text\n")).has_value());
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const QString png = dir.filePath(QStringLiteral("picture.m4a"));

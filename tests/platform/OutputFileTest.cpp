@@ -46,13 +46,13 @@ TEST(OutputFile, CommitsNeverReplacingAndLeavesNothingOnFailure)
         file.write("first");
         file.commit();
     }
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("result.jpg")});
+    EXPECT_EQ(entries(dir.path()), QStringList {QStringLiteral("result.jpg")});
 
     // Something already there is kept, and the temporary file goes.
     OutputFile second(target);
     second.write("second");
     EXPECT_THROW(second.commit(), FileOperationError);
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("result.jpg")});
+    EXPECT_EQ(entries(dir.path()), QStringList {QStringLiteral("result.jpg")});
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArrayLiteral("first"));
@@ -62,7 +62,7 @@ TEST(OutputFile, CommitsNeverReplacingAndLeavesNothingOnFailure)
         OutputFile abandoned(dir.filePath(QStringLiteral("other.jpg")));
         abandoned.write("partial");
     }
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("result.jpg")});
+    EXPECT_EQ(entries(dir.path()), QStringList {QStringLiteral("result.jpg")});
 
     // A name at the byte limit still gets a temporary name within it.
     const QString longName = QString(85, QChar(0x6C49));
@@ -110,8 +110,8 @@ TEST(OutputFile, PartialsOfGoneWritersAreSweptAtOnceAndLiveOnesKept)
     const QString ownMark = PartialOwner::markOfThisProcess();
     ASSERT_FALSE(ownMark.isEmpty());
     // This process's pid with another start time: a writer that had the pid before it.
-    const QString reusedPid =
-        ownMark.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-') + QString::number(ownMark.section(QLatin1Char('-'), 1).toULongLong() + 1);
+    const QString reusedPid = ownMark.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-')
+        + QString::number(ownMark.section(QLatin1Char('-'), 1).toULongLong() + 1);
     const QString tag = QStringLiteral(".0123456789abcdef0123456789abcdef");
     const QString earlierTag = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 
@@ -124,8 +124,10 @@ TEST(OutputFile, PartialsOfGoneWritersAreSweptAtOnceAndLiveOnesKept)
     const Case cases[] = {
         {killed, false, false},
         {own.temporaryPath(), true, true},
-        {dir.filePath(QStringLiteral(".clip.mp4") + tag + QLatin1Char('.') + otherRun.mark() + QStringLiteral(".part")), true, true},
-        {dir.filePath(QStringLiteral(".clip-2.mp4") + tag + QLatin1Char('.') + reusedPid + QStringLiteral(".part")), false, false},
+        {dir.filePath(QStringLiteral(".clip.mp4") + tag + QLatin1Char('.') + otherRun.mark() + QStringLiteral(".part")),
+            true, true},
+        {dir.filePath(QStringLiteral(".clip-2.mp4") + tag + QLatin1Char('.') + reusedPid + QStringLiteral(".part")),
+            false, false},
         // Names without a writer's mark keep the age rule.
         {dir.filePath(QStringLiteral(".photo.jpg") + tag + QStringLiteral(".part")), false, true},
         {dir.filePath(QStringLiteral(".photo-2.jpg") + tag + QStringLiteral(".part")), true, false},
@@ -146,7 +148,8 @@ TEST(OutputFile, PartialsOfGoneWritersAreSweptAtOnceAndLiveOnesKept)
     // A link in a partial's name is never followed.
     QTemporaryDir outside;
     writeOutputFile(outside.filePath(QStringLiteral("keep.txt")), "outside");
-    const QString link = dir.filePath(QStringLiteral(".link.txt") + tag + QLatin1Char('.') + killedMark + QStringLiteral(".part"));
+    const QString link
+        = dir.filePath(QStringLiteral(".link.txt") + tag + QLatin1Char('.') + killedMark + QStringLiteral(".part"));
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep.txt")), link));
     EXPECT_TRUE(OutputFile::isTemporaryName(QFileInfo(link).fileName()));
 

@@ -45,8 +45,8 @@ TEST(PhotoRequestStateTest, ScriptedDeliveries)
     };
     const QImage red = filled(Qt::red);
     const QImage blue = filled(Qt::blue);
-    const QVariantMap degraded { { PhotoImageManager::degradedKey, true } };
-    const QVariantMap final { { PhotoImageManager::degradedKey, false } };
+    const QVariantMap degraded {{PhotoImageManager::degradedKey, true}};
+    const QVariantMap final {{PhotoImageManager::degradedKey, false}};
     struct Case
     {
         const char *name;
@@ -54,14 +54,13 @@ TEST(PhotoRequestStateTest, ScriptedDeliveries)
         std::optional<QImage> expected;
     };
     const std::vector<Case> cases {
-        { "degraded image, then final", { { red, degraded }, { blue, final } }, red },
-        { "degraded nothing, then final", { { QImage(), degraded }, { blue, final } }, blue },
-        { "two finals", { { red, final }, { blue, final } }, red },
-        { "no info map", { { QImage(), {} } }, std::nullopt },
-        { "a non-boolean flag is final",
-            { { QImage(), { { PhotoImageManager::degradedKey, QStringLiteral("true") } } }, { blue, final } },
-            std::nullopt },
-        { "a number flag is final", { { QImage(), { { PhotoImageManager::degradedKey, 1 } } } }, std::nullopt },
+        {"degraded image, then final", {{red, degraded}, {blue, final}}, red},
+        {"degraded nothing, then final", {{QImage(), degraded}, {blue, final}}, blue},
+        {"two finals", {{red, final}, {blue, final}}, red},
+        {"no info map", {{QImage(), {}}}, std::nullopt},
+        {"a non-boolean flag is final",
+            {{QImage(), {{PhotoImageManager::degradedKey, QStringLiteral("true")}}}, {blue, final}}, std::nullopt},
+        {"a number flag is final", {{QImage(), {{PhotoImageManager::degradedKey, 1}}}}, std::nullopt},
     };
     for (const Case &c : cases) {
         PhotoRequestState<QImage> state;
@@ -183,10 +182,10 @@ TEST(PhotoThumbnails, AMovieStoredTurnedGivesItsUprightFirstPicture)
     {
         int turn;
         int redQuarter;
-    } cases[] = { { 0, 0 }, { 90, 1 }, { 180, -1 }, { 270, 2 } };
+    } cases[] = {{0, 0}, {90, 1}, {180, -1}, {270, 2}};
     for (const auto &c : cases) {
-        const QString path = TestClips::clip(dir.path(), QStringLiteral("turn-%1.mov").arg(c.turn),
-            { .clockwiseRotation = c.turn, .tone = false });
+        const QString path = TestClips::clip(
+            dir.path(), QStringLiteral("turn-%1.mov").arg(c.turn), {.clockwiseRotation = c.turn, .tone = false});
         ASSERT_FALSE(path.isEmpty()) << c.turn;
         const QImage picture = PhotoThumbnails::aspectFill(path, QSize(400, 400));
         const bool sideways = c.turn == 90 || c.turn == 270;

@@ -24,10 +24,10 @@ namespace {
 
 PhotoPickerDialog::Texts texts()
 {
-    return { QStringLiteral("Photos"), QStringLiteral("Add"), QStringLiteral("Cancel"),
+    return {QStringLiteral("Photos"), QStringLiteral("Add"), QStringLiteral("Cancel"),
         [](const QString &folder) { return QStringLiteral("None in ") + folder; },
         [](const QString &folder) { return QStringLiteral("Folder: ") + folder; }, QStringLiteral("Choose Folder"),
-        QStringLiteral("Library Folder") };
+        QStringLiteral("Library Folder")};
 }
 
 void writePhoto(const QString &path)
@@ -45,7 +45,7 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     {
         const char *name;
         int ageSeconds;
-    } photos[] = { { "old.png", 300 }, { "newest.jpg", 10 }, { "middle.png", 100 } };
+    } photos[] = {{"old.png", 300}, {"newest.jpg", 10}, {"middle.png", 100}};
     for (const auto &p : photos) {
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
@@ -66,7 +66,7 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     for (const QString &path : picker.paths())
         names << QFileInfo(path).fileName();
     EXPECT_EQ(
-        names, (QStringList { QStringLiteral("newest.jpg"), QStringLiteral("middle.png"), QStringLiteral("old.png") }));
+        names, (QStringList {QStringLiteral("newest.jpg"), QStringLiteral("middle.png"), QStringLiteral("old.png")}));
 
     const auto item
         = [&](int index) { return picker.findChild<QToolButton *>(QStringLiteral("photo-picker-item-%1").arg(index)); };
@@ -80,7 +80,7 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     QSignalSpy picked(&picker, &PhotoPickerDialog::picked);
     add->click();
     ASSERT_EQ(picked.size(), 1);
-    EXPECT_EQ(picked.first().first().toStringList(), (QStringList { picker.paths()[2], picker.paths()[0] }));
+    EXPECT_EQ(picked.first().first().toStringList(), (QStringList {picker.paths()[2], picker.paths()[0]}));
 }
 
 // The button asks for a folder (answered here as the folder dialog would), writes it as the
@@ -133,7 +133,7 @@ TEST(PhotoPickerDialog, ChoosingAnotherFolderMakesItTheLibrary)
     QSignalSpy picked(&picker, &PhotoPickerDialog::picked);
     picker.findChild<QAbstractButton *>(QStringLiteral("photo-picker-add"))->click();
     ASSERT_EQ(picked.size(), 1);
-    EXPECT_EQ(picked.first().first().toStringList(), QStringList { picker.paths()[1] });
+    EXPECT_EQ(picked.first().first().toStringList(), QStringList {picker.paths()[1]});
     EXPECT_TRUE(picker.paths()[1].startsWith(photos + QLatin1Char('/')));
     Settings::standard().remove(PhotoLibrary::folderSettingKey);
 }

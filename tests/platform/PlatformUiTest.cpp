@@ -50,15 +50,15 @@ constexpr QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
 
 DesktopShareMenu::Texts texts()
 {
-    return { QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Open"), QStringLiteral("Reveal"),
+    return {QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Open"), QStringLiteral("Reveal"),
         QStringLiteral("No mail"), QStringLiteral("No mail program"), QStringLiteral("Refused"),
         QStringLiteral("Not opened"), QStringLiteral("Save to"), QStringLiteral("Not saved"),
-        QStringLiteral("No copy made") };
+        QStringLiteral("No copy made")};
 }
 
 QuickLookPreview::Texts previewTexts()
 {
-    return { { QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position") }, QLocale::c() };
+    return {{QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position")}, QLocale::c()};
 }
 
 } // namespace
@@ -68,10 +68,10 @@ TEST(DesktopShare, PutsTheFilesOnTheClipboardAsUrlsAndAsAFileManagerCopy)
     QTemporaryDir dir;
     const QString a = writeUiFile(dir.filePath(QStringLiteral("a b.png")), "a");
     const QString c = writeUiFile(dir.filePath(QStringLiteral("c.pdf")), "c");
-    DesktopShare::copyToClipboard({ a, c });
+    DesktopShare::copyToClipboard({a, c});
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->urls(), (QList<QUrl> { QUrl::fromLocalFile(a), QUrl::fromLocalFile(c) }));
+    EXPECT_EQ(data->urls(), (QList<QUrl> {QUrl::fromLocalFile(a), QUrl::fromLocalFile(c)}));
     EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")),
         "copy\n" + QUrl::fromLocalFile(a).toEncoded() + "\n" + QUrl::fromLocalFile(c).toEncoded());
     EXPECT_EQ(data->text(), a + QLatin1Char('\n') + c);
@@ -80,8 +80,8 @@ TEST(DesktopShare, PutsTheFilesOnTheClipboardAsUrlsAndAsAFileManagerCopy)
 TEST(DesktopShare, AttachesEveryFileAsItsOwnArgument)
 {
     const QString odd = QStringLiteral("/tmp/it's \"quoted\" $(x).pdf");
-    EXPECT_EQ(DesktopShare::emailArguments({ QStringLiteral("/tmp/a.png"), odd }),
-        (QStringList { QStringLiteral("--attach"), QStringLiteral("/tmp/a.png"), QStringLiteral("--attach"), odd }));
+    EXPECT_EQ(DesktopShare::emailArguments({QStringLiteral("/tmp/a.png"), odd}),
+        (QStringList {QStringLiteral("--attach"), QStringLiteral("/tmp/a.png"), QStringLiteral("--attach"), odd}));
     EXPECT_EQ(DesktopShare::emailProgram, QStringLiteral("xdg-email"));
 }
 
@@ -111,18 +111,18 @@ TEST_P(OpeningFiles, RefusesWhatCouldRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpeningFiles,
-    ::testing::Values(OpenCase { "report.pdf", "%PDF-1.4\n", false, true },
-        OpenCase { "notes.txt", "hello\n", false, true }, OpenCase { "photo.PNG", "\x89PNG\r\n", false, true },
-        OpenCase { "report.pdf", "%PDF-1.4\n", true, false },
-        OpenCase { "launcher.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, false },
-        OpenCase { "Launcher.DESKTOP", "[Desktop Entry]\n", false, false },
-        OpenCase { "run.sh", "echo hi\n", false, false }, OpenCase { "tool.py", "print(1)\n", false, false },
-        OpenCase { "result.txt", "#!/bin/sh\necho hi\n", false, false },
-        OpenCase { "setup.exe", "MZ\x90\x00", false, false },
-        OpenCase { "program",
+    ::testing::Values(OpenCase {"report.pdf", "%PDF-1.4\n", false, true},
+        OpenCase {"notes.txt", "hello\n", false, true}, OpenCase {"photo.PNG", "\x89PNG\r\n", false, true},
+        OpenCase {"report.pdf", "%PDF-1.4\n", true, false},
+        OpenCase {"launcher.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, false},
+        OpenCase {"Launcher.DESKTOP", "[Desktop Entry]\n", false, false},
+        OpenCase {"run.sh", "echo hi\n", false, false}, OpenCase {"tool.py", "print(1)\n", false, false},
+        OpenCase {"result.txt", "#!/bin/sh\necho hi\n", false, false},
+        OpenCase {"setup.exe", "MZ\x90\x00", false, false},
+        OpenCase {"program",
             "\x7f"
             "ELF\x02\x01\x01",
-            false, false }));
+            false, false}));
 
 TEST(DesktopShare, JudgesALinkByWhatItPointsTo)
 {
@@ -140,7 +140,7 @@ TEST(DesktopShareMenu, CopiesFromItsMenuAndExplainsARefusal)
     QTemporaryDir dir;
     const QString pdf = writeUiFile(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4\n");
     const QString script = writeUiFile(dir.filePath(QStringLiteral("b.sh")), "echo hi\n");
-    DesktopShareMenu menu({ pdf, script }, texts());
+    DesktopShareMenu menu({pdf, script}, texts());
     EXPECT_EQ(menu.findChild<QAction *>(QStringLiteral("share-copy")), menu.copyAction());
     menu.copyAction()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 2);
@@ -149,7 +149,7 @@ TEST(DesktopShareMenu, CopiesFromItsMenuAndExplainsARefusal)
     MessageBoxes::takeAnsweredBoxes();
     MessageBoxes::queueAnswer(QMessageBox::Ok);
     menu.openAction()->trigger();
-    EXPECT_EQ(opened.urls, QList<QUrl> { QUrl::fromLocalFile(pdf) });
+    EXPECT_EQ(opened.urls, QList<QUrl> {QUrl::fromLocalFile(pdf)});
     const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().title, QStringLiteral("Refused"));
@@ -169,11 +169,12 @@ TEST(DesktopShareMenu, SavesCopiesOfFilesAndFoldersIntoTheChosenFolder)
     QDir().mkpath(chosen);
     writeUiFile(chosen + QStringLiteral("/clip.gif"), "already here");
 
-    DesktopShareMenu menu({ package, gif }, texts());
+    DesktopShareMenu menu({package, gif}, texts());
     EXPECT_EQ(menu.findChild<QAction *>(QStringLiteral("share-save")), menu.saveAction());
     FileDialogs::queueFolderAnswer(chosen);
     menu.saveAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen + QStringLiteral("/clip 2.gif")); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(chosen + QStringLiteral("/clip 2.gif")); }, TestEnvironment::eventWaitMs));
     QFile kept(chosen + QStringLiteral("/clip.gif"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "already here");
@@ -181,12 +182,16 @@ TEST(DesktopShareMenu, SavesCopiesOfFilesAndFoldersIntoTheChosenFolder)
     ASSERT_TRUE(nested.open(QIODevice::ReadOnly));
     EXPECT_EQ(nested.readAll(), "{}");
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/AppIcon.appiconset/icon-1024.png")));
-    EXPECT_TRUE(QDir(chosen).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral(".part")).isEmpty());
+    EXPECT_TRUE(QDir(chosen)
+                    .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .filter(QStringLiteral(".part"))
+                    .isEmpty());
 
     // The same folder again takes the next free name; a folder that is gone is said.
     FileDialogs::queueFolderAnswer(chosen);
     menu.saveAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen + QStringLiteral("/AppIcon 2.appiconset/sub/Contents.json")); },
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(chosen + QStringLiteral("/AppIcon 2.appiconset/sub/Contents.json")); },
         TestEnvironment::eventWaitMs));
     MessageBoxes::takeAnsweredBoxes();
     MessageBoxes::queueAnswer(QMessageBox::Ok);
@@ -202,7 +207,7 @@ TEST(DesktopShareMenu, WithoutFilesOffersNothing)
 {
     DesktopShareMenu menu({}, texts());
     for (QAction *action :
-        { menu.copyAction(), menu.emailAction(), menu.openAction(), menu.saveAction(), menu.revealAction() })
+        {menu.copyAction(), menu.emailAction(), menu.openAction(), menu.saveAction(), menu.revealAction()})
         EXPECT_FALSE(action->isEnabled());
 }
 
@@ -229,14 +234,16 @@ namespace {
 QFileDialog *shownDialog(const QString &name)
 {
     QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (dialog && dialog->isVisible() && dialog->objectName() == name)
-                found = dialog;
-        }
-        return found != nullptr;
-    }, TestEnvironment::eventWaitMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(widget);
+                if (dialog && dialog->isVisible() && dialog->objectName() == name)
+                    found = dialog;
+            }
+            return found != nullptr;
+        },
+        TestEnvironment::eventWaitMs);
     return found;
 }
 
@@ -328,16 +335,13 @@ TEST_P(QuickLookBodies, FollowTheFilesType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuickLookBodies,
-    ::testing::Values(BodyCase { "a.png", QuickLookPreview::BodyKind::image },
-        BodyCase { "a.HEIC", QuickLookPreview::BodyKind::image },
-        BodyCase { "a.webp", QuickLookPreview::BodyKind::image }, BodyCase { "a.PDF", QuickLookPreview::BodyKind::pdf },
-        BodyCase { "a.mp4", QuickLookPreview::BodyKind::video },
-        BodyCase { "a.mov", QuickLookPreview::BodyKind::video },
-        BodyCase { "a.m4a", QuickLookPreview::BodyKind::audio },
-        BodyCase { "a.wav", QuickLookPreview::BodyKind::audio }, BodyCase { "a.txt", QuickLookPreview::BodyKind::text },
-        BodyCase { "a.csv", QuickLookPreview::BodyKind::text }, BodyCase { "a.zip", QuickLookPreview::BodyKind::file },
-        BodyCase { "README", QuickLookPreview::BodyKind::text },
-        BodyCase { "blob", QuickLookPreview::BodyKind::file }));
+    ::testing::Values(BodyCase {"a.png", QuickLookPreview::BodyKind::image},
+        BodyCase {"a.HEIC", QuickLookPreview::BodyKind::image}, BodyCase {"a.webp", QuickLookPreview::BodyKind::image},
+        BodyCase {"a.PDF", QuickLookPreview::BodyKind::pdf}, BodyCase {"a.mp4", QuickLookPreview::BodyKind::video},
+        BodyCase {"a.mov", QuickLookPreview::BodyKind::video}, BodyCase {"a.m4a", QuickLookPreview::BodyKind::audio},
+        BodyCase {"a.wav", QuickLookPreview::BodyKind::audio}, BodyCase {"a.txt", QuickLookPreview::BodyKind::text},
+        BodyCase {"a.csv", QuickLookPreview::BodyKind::text}, BodyCase {"a.zip", QuickLookPreview::BodyKind::file},
+        BodyCase {"README", QuickLookPreview::BodyKind::text}, BodyCase {"blob", QuickLookPreview::BodyKind::file}));
 
 TEST(QuickLookPreview, ShowsAnUnbrokenLineInPiecesWithoutSplittingCharacters)
 {
@@ -349,7 +353,7 @@ TEST(QuickLookPreview, ShowsAnUnbrokenLineInPiecesWithoutSplittingCharacters)
     QuickLookPreview preview(previewTexts());
     preview.resize(600, 400);
     preview.show();
-    preview.setPaths({ path });
+    preview.setPaths({path});
     auto *editor = qobject_cast<QPlainTextEdit *>(preview.body());
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!editor->toPlainText().isEmpty()); }, 20000));
@@ -383,7 +387,7 @@ TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
     QuickLookPreview preview(previewTexts());
     preview.resize(600, 400);
     preview.show();
-    preview.setPaths({ png, text, broken, archive });
+    preview.setPaths({png, text, broken, archive});
     EXPECT_EQ(preview.currentBodyKind(), QuickLookPreview::BodyKind::image);
     EXPECT_EQ(preview.body()->objectName(), QStringLiteral("quicklook-image"));
 
@@ -434,4 +438,3 @@ TEST(MediaPlayerView, OffersPlayAndASeekSliderWithTheTime)
     EXPECT_EQ(view.playButton()->accessibleName(), QStringLiteral("Play"));
     EXPECT_EQ(view.positionSlider()->accessibleName(), QStringLiteral("Position"));
 }
-

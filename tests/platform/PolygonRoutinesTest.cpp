@@ -10,51 +10,49 @@ using Points = std::vector<QPointF>;
 
 TEST(PolygonRoutinesTest, ConvexHullDropsInnerCollinearAndDuplicatePoints)
 {
-    const Points square { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } };
+    const Points square {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
     const struct
     {
         const char *name;
         Points points;
         Points hull;
     } cases[] = {
-        { "two points", { { 3, 1 }, { 1, 2 } }, { { 1, 2 }, { 3, 1 } } },
-        { "square with inner point", { { 4, 4 }, { 2, 2 }, { 0, 0 }, { 4, 0 }, { 0, 4 } },
-            { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } } },
-        { "collinear and duplicate", { { 0, 0 }, { 2, 0 }, { 4, 0 }, { 4, 4 }, { 4, 4 }, { 0, 4 } },
-            { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } } },
+        {"two points", {{3, 1}, {1, 2}}, {{1, 2}, {3, 1}}},
+        {"square with inner point", {{4, 4}, {2, 2}, {0, 0}, {4, 0}, {0, 4}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+        {"collinear and duplicate", {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {4, 4}, {0, 4}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PolygonRoutines::convexHull(c.points), c.hull);
     }
     EXPECT_DOUBLE_EQ(PolygonRoutines::perimeter(square), 16);
-    EXPECT_DOUBLE_EQ(PolygonRoutines::perimeter({ { 1, 1 } }), 0);
+    EXPECT_DOUBLE_EQ(PolygonRoutines::perimeter({{1, 1}}), 0);
 }
 
 TEST(PolygonRoutinesTest, DouglasPeuckerKeepsCorners)
 {
     // A square with a point on each side a little off the line.
-    const Points bumpy { { 0, 0 }, { 5, 0.1 }, { 10, 0 }, { 10.1, 5 }, { 10, 10 }, { 5, 9.9 }, { 0, 10 }, { -0.1, 5 } };
-    EXPECT_EQ(PolygonRoutines::douglasPeucker(bumpy, 0.5), (Points { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } }));
+    const Points bumpy {{0, 0}, {5, 0.1}, {10, 0}, {10.1, 5}, {10, 10}, {5, 9.9}, {0, 10}, {-0.1, 5}};
+    EXPECT_EQ(PolygonRoutines::douglasPeucker(bumpy, 0.5), (Points {{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
     EXPECT_EQ(PolygonRoutines::douglasPeucker(bumpy, 0.05), bumpy);
     EXPECT_EQ(PolygonRoutines::douglasPeucker(bumpy, 0), bumpy);
-    const Points same { { 1, 1 }, { 1, 1 }, { 1, 1 }, { 1, 1 } };
+    const Points same {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
     EXPECT_EQ(PolygonRoutines::douglasPeucker(same, 1), same);
 }
 
 TEST(PolygonRoutinesTest, MinimumAreaRectAndOrderedQuad)
 {
-    EXPECT_FALSE(PolygonRoutines::minimumAreaRect({ { 0, 0 }, { 1, 1 } }));
-    const auto rect = PolygonRoutines::minimumAreaRect({ { 0, 0 }, { 4, 0 }, { 4, 2 }, { 0, 2 } });
+    EXPECT_FALSE(PolygonRoutines::minimumAreaRect({{0, 0}, {1, 1}}));
+    const auto rect = PolygonRoutines::minimumAreaRect({{0, 0}, {4, 0}, {4, 2}, {0, 2}});
     ASSERT_TRUE(rect);
     EXPECT_EQ(rect->at(0), QPointF(0, 0));
     EXPECT_EQ(rect->at(2), QPointF(4, 2));
 
-    EXPECT_FALSE(PolygonRoutines::orderedQuad({ { 0, 0 }, { 1, 0 }, { 1, 1 } }));
+    EXPECT_FALSE(PolygonRoutines::orderedQuad({{0, 0}, {1, 0}, {1, 1}}));
     // Any order in: top left first, clockwise on screen (y down).
-    const auto quad = PolygonRoutines::orderedQuad({ { 9, 8 }, { 1, 9 }, { 10, 1 }, { 2, 0 } });
+    const auto quad = PolygonRoutines::orderedQuad({{9, 8}, {1, 9}, {10, 1}, {2, 0}});
     ASSERT_TRUE(quad);
-    EXPECT_EQ(*quad, (std::array<QPointF, 4> { QPointF(2, 0), QPointF(10, 1), QPointF(9, 8), QPointF(1, 9) }));
+    EXPECT_EQ(*quad, (std::array<QPointF, 4> {QPointF(2, 0), QPointF(10, 1), QPointF(9, 8), QPointF(1, 9)}));
 }
 
 TEST(VisionImageRequestHandlerTest, FindsADrawnSheetAndFailsOnNoImage)
@@ -119,14 +117,14 @@ TEST(VisionImageRequestHandlerTest, SegmentsASheetWithItsMask)
 
 TEST(PolygonRoutinesTest, HandWorkedSimplificationAndRectangles)
 {
-    const Points triangle { { 0, 0 }, { 5, 1 }, { 2, 4 } };
+    const Points triangle {{0, 0}, {5, 1}, {2, 4}};
     EXPECT_EQ(PolygonRoutines::douglasPeucker(triangle, 100), triangle);
     // A square's corners: split at the far corner, neither it nor the start repeated.
-    EXPECT_EQ(PolygonRoutines::douglasPeucker({ { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } }, 1),
-        (Points { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } }));
+    EXPECT_EQ(PolygonRoutines::douglasPeucker({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 1),
+        (Points {{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
 
     // A 4 × 2 rectangle turned so its sides run along (3, 4) / 5 and (-4, 3) / 5.
-    const Points turned { { 0, 0 }, { 2.4, 3.2 }, { 0.8, 4.4 }, { -1.6, 1.2 } };
+    const Points turned {{0, 0}, {2.4, 3.2}, {0.8, 4.4}, {-1.6, 1.2}};
     const auto rect = PolygonRoutines::minimumAreaRect(turned);
     ASSERT_TRUE(rect);
     for (size_t i = 0; i < 4; ++i) {
@@ -134,9 +132,9 @@ TEST(PolygonRoutinesTest, HandWorkedSimplificationAndRectangles)
         EXPECT_NEAR(rect->at(i).y(), turned[i].y(), 1e-12);
     }
     // A square: every edge gives the same area, and the first edge's rectangle is kept.
-    const auto square = PolygonRoutines::minimumAreaRect({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } });
+    const auto square = PolygonRoutines::minimumAreaRect({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
     ASSERT_TRUE(square);
-    EXPECT_EQ(*square, (std::array<QPointF, 4> { QPointF(0, 0), QPointF(2, 0), QPointF(2, 2), QPointF(0, 2) }));
+    EXPECT_EQ(*square, (std::array<QPointF, 4> {QPointF(0, 0), QPointF(2, 0), QPointF(2, 2), QPointF(0, 2)}));
 }
 
 TEST(VisionImageRequestHandlerTest, MasksAForegroundObject)

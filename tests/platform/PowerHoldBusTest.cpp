@@ -47,7 +47,7 @@ public:
             m_calls << call.join(QLatin1Char('|'));
         }
         connection.send(message.member() == QLatin1String("Inhibit") ? message.createReply(QVariant::fromValue(uint(7)))
-                                                                      : message.createReply());
+                                                                     : message.createReply());
         return true;
     }
 
@@ -79,8 +79,9 @@ TEST(PowerHoldBus, InhibitsWithTheProductsNameAndUninhibitsItsCookie)
         EXPECT_EQ(hold.acquire(), PowerHold::Method::screenSaver);
         hold.release();
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.calls().size() == 2; }, TestEnvironment::eventWaitMs));
-        EXPECT_EQ(server.calls(), (QStringList {QStringLiteral("Inhibit|Orvanta|Orvanta Caffeine Mode Active"),
-                                                QStringLiteral("UnInhibit|7")}));
+        EXPECT_EQ(server.calls(),
+            (QStringList {
+                QStringLiteral("Inhibit|Orvanta|Orvanta Caffeine Mode Active"), QStringLiteral("UnInhibit|7")}));
         serving.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
     }
     serverThread.quit();

@@ -43,11 +43,11 @@ TEST(NotificationCenter, DeliversOnlyTheObservedNameUntilTheContextDies)
     QStringList received;
     {
         QObject context;
-        NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, &context,
-                                                    [&](const QVariant &object) { received << object.toString(); });
+        NotificationCenter::defaultCenter().observe(
+            NotificationCenter::openTool, &context, [&](const QVariant &object) { received << object.toString(); });
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("pdf-compress"));
         NotificationCenter::defaultCenter().post(QStringLiteral("Other"), QStringLiteral("ignored"));
     }
     NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("after"));
-    EXPECT_EQ(received, QStringList{QStringLiteral("pdf-compress")});
+    EXPECT_EQ(received, QStringList {QStringLiteral("pdf-compress")});
 }

@@ -72,19 +72,19 @@ TEST_P(DownsampledSize, ScalesTheLongerSideDownRoundingHalvesAwayAndKeepingOnePi
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DownsampledSize,
-    ::testing::Values(SizeCase { QSize(4000, 3000), 2000, QSize(2000, 1500) },
-        SizeCase { QSize(1, 10000), 100, QSize(1, 100) }, SizeCase { QSize(3000, 4000), 1000, QSize(750, 1000) },
-        SizeCase { QSize(5, 3), 2, QSize(2, 1) }, // 1.2 rounds to 1
-        SizeCase { QSize(6, 3), 4, QSize(4, 2) }, // 2 exactly
-        SizeCase { QSize(3, 7), 2, QSize(1, 2) }, // 0.857 rounds to 1
-        SizeCase { QSize(5, 2), 4, QSize(4, 2) }, // 1.6 rounds to 2
-        SizeCase { QSize(100, 50), 100, QSize(100, 50) }, SizeCase { QSize(100, 50), 500, QSize(100, 50) },
-        SizeCase { QSize(0, 0), 10, QSize(0, 0) }));
+    ::testing::Values(SizeCase {QSize(4000, 3000), 2000, QSize(2000, 1500)},
+        SizeCase {QSize(1, 10000), 100, QSize(1, 100)}, SizeCase {QSize(3000, 4000), 1000, QSize(750, 1000)},
+        SizeCase {QSize(5, 3), 2, QSize(2, 1)}, // 1.2 rounds to 1
+        SizeCase {QSize(6, 3), 4, QSize(4, 2)}, // 2 exactly
+        SizeCase {QSize(3, 7), 2, QSize(1, 2)}, // 0.857 rounds to 1
+        SizeCase {QSize(5, 2), 4, QSize(4, 2)}, // 1.6 rounds to 2
+        SizeCase {QSize(100, 50), 100, QSize(100, 50)}, SizeCase {QSize(100, 50), 500, QSize(100, 50)},
+        SizeCase {QSize(0, 0), 10, QSize(0, 0)}));
 
 TEST(Downsampled, AnImageWithinTheBoundIsTheVerySameImage)
 {
     const QImage image = quadrants(64, 48);
-    for (const double maximum : { 64.0, 100.0 }) {
+    for (const double maximum : {64.0, 100.0}) {
         const QImage result = SharedImageProcessingContext::downsampled(image, maximum);
         EXPECT_EQ(result.cacheKey(), image.cacheKey()) << maximum;
     }
@@ -135,11 +135,11 @@ TEST_P(DownsampledImage, LoadsTheFileAtMostAsLargeAsTheBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DownsampledImage,
-    ::testing::Values(FileCase { "big.jpg", "JPEG", QSize(2400, 1600), 300, QSize(300, 200) },
-        FileCase { "big.png", "PNG", QSize(1600, 2400), 300, QSize(200, 300) },
-        FileCase { "small.png", "PNG", QSize(64, 48), 300, QSize(64, 48) },
-        FileCase { "exact.png", "PNG", QSize(300, 120), 300, QSize(300, 120) },
-        FileCase { "unbounded.png", "PNG", QSize(640, 480), 0, QSize(640, 480) }));
+    ::testing::Values(FileCase {"big.jpg", "JPEG", QSize(2400, 1600), 300, QSize(300, 200)},
+        FileCase {"big.png", "PNG", QSize(1600, 2400), 300, QSize(200, 300)},
+        FileCase {"small.png", "PNG", QSize(64, 48), 300, QSize(64, 48)},
+        FileCase {"exact.png", "PNG", QSize(300, 120), 300, QSize(300, 120)},
+        FileCase {"unbounded.png", "PNG", QSize(640, 480), 0, QSize(640, 480)}));
 
 TEST(DownsampledImage, ATallThinImageKeepsOnePixelOfWidth)
 {
@@ -246,7 +246,7 @@ TEST(Decoding, ConfiguringRaisesTheLimitToTheLargestImportedImage)
 
 TEST(RenderContext, IsOneObjectForEveryThread)
 {
-    const QList<int> runs { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+    const QList<int> runs {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const QList<quintptr> seen = QtConcurrent::blockingMapped(
         runs, [](int) { return reinterpret_cast<quintptr>(&SharedImageProcessingContext::renderContext()); });
     const QSet<quintptr> distinct(seen.cbegin(), seen.cend());
@@ -257,7 +257,7 @@ TEST(RenderContext, IsOneObjectForEveryThread)
 TEST(RenderContext, RendersIntoOneFormatFromAnyThread)
 {
     const ImageRenderContext &context = SharedImageProcessingContext::renderContext();
-    const QList<int> sizes { 8, 16, 32, 64, 128, 256 };
+    const QList<int> sizes {8, 16, 32, 64, 128, 256};
     const QList<QImage> drawn = QtConcurrent::blockingMapped(sizes, [&context](int side) {
         return context.render(
             QSize(side, side), [side](QPainter &painter) { painter.fillRect(0, 0, side / 2, side, red); });

@@ -11,13 +11,13 @@
 
 namespace {
 
-const QStringList chineseAndEnglish { QStringLiteral("chi_sim"), QStringLiteral("eng") };
+const QStringList chineseAndEnglish {QStringLiteral("chi_sim"), QStringLiteral("eng")};
 
 TEST(TextRecognizerTest, ReadsLatinLinesJoinedByLineFeeds)
 {
     const QStringList lines = RenderedText::latinLines(7, 5);
-    const QString text = TextRecognizer::recognize(
-        RenderedText::page(lines, RenderedText::latinFamily, 30), { QStringLiteral("eng") });
+    const QString text
+        = TextRecognizer::recognize(RenderedText::page(lines, RenderedText::latinFamily, 30), {QStringLiteral("eng")});
     EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
     EXPECT_EQ(text.split(QLatin1Char('\n')).size(), lines.size()) << text.toStdString();
     EXPECT_LE(RenderedText::characterErrorRate(lines.join(QLatin1Char('\n')), text), 0.02) << text.toStdString();
@@ -49,7 +49,7 @@ TEST(TextRecognizerTest, GivesLineBoxesFromTheBottomLeftCorner)
         painter.setFont(small);
         painter.drawText(QPoint(100, 400), QStringLiteral("tiny print"));
     }
-    const TextRecognizer::LineRequest request { { QStringLiteral("eng") }, false, 0.05, {} };
+    const TextRecognizer::LineRequest request {{QStringLiteral("eng")}, false, 0.05, {}};
     const auto lines = TextRecognizer::recognizeLines(page, request);
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_EQ(lines[0].text, QStringLiteral("SYSTOLIC 128"));
@@ -61,7 +61,7 @@ TEST(TextRecognizerTest, GivesLineBoxesFromTheBottomLeftCorner)
     EXPECT_NEAR(lines[0].boundingBox.left(), 0.1, 0.01);
     EXPECT_NEAR(lines[1].boundingBox.left(), 0.5, 0.01);
     EXPECT_GT(lines[0].boundingBox.height(), 0.05);
-    const TextRecognizer::LineRequest everything { { QStringLiteral("eng") }, true, 0, {} };
+    const TextRecognizer::LineRequest everything {{QStringLiteral("eng")}, true, 0, {}};
     EXPECT_EQ(TextRecognizer::recognizeLines(page, everything).size(), 3U);
     EXPECT_THROW(TextRecognizer::recognizeLines(QImage(), everything), TextRecognitionError);
 }
@@ -76,13 +76,13 @@ TEST(TextRecognizerTest, BlankPageGivesEmptyText)
 TEST(TextRecognizerTest, FailsWithoutRecognitionData)
 {
     QTemporaryDir empty;
-    const QImage page = RenderedText::page({ QStringLiteral("Hello") }, RenderedText::latinFamily, 30);
+    const QImage page = RenderedText::page({QStringLiteral("Hello")}, RenderedText::latinFamily, 30);
     EXPECT_TRUE(TextRecognizer::installedLanguages(empty.path()).isEmpty());
-    EXPECT_THROW(TextRecognizer::recognize(page, { QStringLiteral("eng") }, empty.path()), TextRecognitionError);
+    EXPECT_THROW(TextRecognizer::recognize(page, {QStringLiteral("eng")}, empty.path()), TextRecognitionError);
 
     // The engine's own folder is the one TESSDATA_PREFIX names at each call: an engine this
     // thread started before does not stand in for it.
-    EXPECT_NO_THROW(TextRecognizer::recognize(page, { QStringLiteral("eng") }));
+    EXPECT_NO_THROW(TextRecognizer::recognize(page, {QStringLiteral("eng")}));
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     const auto restore = qScopeGuard([&] {
         if (saved.isNull())
@@ -91,7 +91,7 @@ TEST(TextRecognizerTest, FailsWithoutRecognitionData)
             qputenv("TESSDATA_PREFIX", saved);
     });
     qputenv("TESSDATA_PREFIX", QFile::encodeName(empty.path() + QLatin1Char('/')));
-    EXPECT_THROW(TextRecognizer::recognize(page, { QStringLiteral("eng") }), TextRecognitionError);
+    EXPECT_THROW(TextRecognizer::recognize(page, {QStringLiteral("eng")}), TextRecognitionError);
 }
 
 TEST(TextRecognizerTest, ListsAndMapsInstalledLanguages)
@@ -99,8 +99,8 @@ TEST(TextRecognizerTest, ListsAndMapsInstalledLanguages)
     const QStringList installed = TextRecognizer::installedLanguages();
     for (const QString &language : chineseAndEnglish)
         EXPECT_TRUE(installed.contains(language)) << language.toStdString();
-    const std::pair<const char *, const char *> pairs[] = { { "eng", "en-US" }, { "chi_sim", "zh-Hans" },
-        { "chi_tra", "zh-Hant" }, { "jpn", "ja-JP" }, { "fra", "fr-FR" } };
+    const std::pair<const char *, const char *> pairs[]
+        = {{"eng", "en-US"}, {"chi_sim", "zh-Hans"}, {"chi_tra", "zh-Hant"}, {"jpn", "ja-JP"}, {"fra", "fr-FR"}};
     for (const auto &[engine, platform] : pairs) {
         EXPECT_EQ(TextRecognizer::platformIdentifier(QString::fromLatin1(engine)), QString::fromLatin1(platform));
         EXPECT_EQ(TextRecognizer::engineLanguage(QString::fromLatin1(platform)), QString::fromLatin1(engine));
@@ -111,11 +111,11 @@ TEST(TextRecognizerTest, ListsAndMapsInstalledLanguages)
 TEST(TextRecognizerTest, RemovesOnlySpacesBetweenCjkCharacters)
 {
     const std::pair<const char *, const char *> cases[] = {
-        { "今天 天气  很好", "今天天气很好" },
-        { "Hello world", "Hello world" },
-        { "价格 100 元", "价格 100 元" },
-        { "第 七 章 Chapter", "第七章 Chapter" },
-        { "日本 語 と かな", "日本語とかな" },
+        {"今天 天气  很好", "今天天气很好"},
+        {"Hello world", "Hello world"},
+        {"价格 100 元", "价格 100 元"},
+        {"第 七 章 Chapter", "第七章 Chapter"},
+        {"日本 語 と かな", "日本語とかな"},
     };
     for (const auto &[input, expected] : cases)
         EXPECT_EQ(TextRecognizer::withoutCjkSpaces(QString::fromUtf8(input)), QString::fromUtf8(expected)) << input;

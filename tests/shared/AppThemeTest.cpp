@@ -48,7 +48,7 @@ TEST(AppInterfaceTextSize, StepsAndFallbacks)
     EXPECT_DOUBLE_EQ(AppInterfaceTextSizes::fontScale(Size::standard), 1.0);
     for (int i = 1; i < AppInterfaceTextSizes::allCases().size(); ++i)
         EXPECT_LT(AppInterfaceTextSizes::fontScale(AppInterfaceTextSizes::allCases()[i - 1]),
-                  AppInterfaceTextSizes::fontScale(AppInterfaceTextSizes::allCases()[i]));
+            AppInterfaceTextSizes::fontScale(AppInterfaceTextSizes::allCases()[i]));
 
     Settings::standard().remove(AppInterfaceTextSizes::settingKey);
     EXPECT_EQ(AppInterfaceTextSizes::storedValue(), QStringLiteral("standard"));
@@ -71,7 +71,7 @@ TEST(AppTheme, GradientsByIdentifierThenCategory)
     EXPECT_EQ(none.first, rgb(0.05, 0.75, 0.7));
     // Identifiers compare exactly.
     EXPECT_EQ(ends(AppTheme::iconGradient(QStringLiteral("Text-Diff"), ToolCategory::documents)),
-              ends(AppTheme::iconGradient(std::nullopt, ToolCategory::documents)));
+        ends(AppTheme::iconGradient(std::nullopt, ToolCategory::documents)));
     // Drawn from the top-leading to the bottom-trailing corner of whatever it fills.
     const QLinearGradient g = AppTheme::iconGradient(std::nullopt, std::nullopt);
     EXPECT_EQ(g.coordinateMode(), QGradient::ObjectBoundingMode);

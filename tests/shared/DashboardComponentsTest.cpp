@@ -35,8 +35,12 @@ TEST_F(DashboardTexts, GreetingByHour)
     ASSERT_NE(morning, afternoon);
     ASSERT_NE(afternoon, evening);
     const std::pair<QTime, QString> cases[] = {
-        {QTime(0, 0), morning},    {QTime(11, 59), morning},  {QTime(12, 0), afternoon},
-        {QTime(17, 59), afternoon}, {QTime(18, 0), evening},  {QTime(23, 59), evening},
+        {QTime(0, 0), morning},
+        {QTime(11, 59), morning},
+        {QTime(12, 0), afternoon},
+        {QTime(17, 59), afternoon},
+        {QTime(18, 0), evening},
+        {QTime(23, 59), evening},
     };
     for (const auto &[time, expected] : cases)
         EXPECT_EQ(DashboardFormat::timeGreeting(time), expected) << time.toString().toStdString();
@@ -51,8 +55,13 @@ TEST_F(DashboardTexts, PercentTexts)
         const char *truncated;
     };
     const Case cases[] = {
-        {0.999, "100%", "99%"}, {0.0, "0%", "0%"},   {1.0, "100%", "100%"}, {0.005, "1%", "0%"},
-        {0.29, "29%", "29%"},   {0.424, "42%", "42%"}, {0.425, "43%", "42%"},
+        {0.999, "100%", "99%"},
+        {0.0, "0%", "0%"},
+        {1.0, "100%", "100%"},
+        {0.005, "1%", "0%"},
+        {0.29, "29%", "29%"},
+        {0.424, "42%", "42%"},
+        {0.425, "43%", "42%"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(DashboardFormat::roundedPercent(c.ratio), QLatin1String(c.rounded)) << c.ratio;
@@ -63,8 +72,12 @@ TEST_F(DashboardTexts, PercentTexts)
 TEST_F(DashboardTexts, SpeedsUseAFullStopInEveryLanguage)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0 B/s"},           {1023, "1023 B/s"},           {1024, "1 KB/s"},
-        {1048575, "1024 KB/s"}, {1048576, "1.0 MB/s"},       {1572864, "1.5 MB/s"},
+        {0, "0 B/s"},
+        {1023, "1023 B/s"},
+        {1024, "1 KB/s"},
+        {1048575, "1024 KB/s"},
+        {1048576, "1.0 MB/s"},
+        {1572864, "1.5 MB/s"},
     };
     for (const char *language : {"en", "de", "fr", "ru"}) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(language));
@@ -76,12 +89,14 @@ TEST_F(DashboardTexts, SpeedsUseAFullStopInEveryLanguage)
 
 TEST_F(DashboardTexts, HardwareLineAndByteCounts)
 {
-    EXPECT_EQ(DashboardFormat::hardwareSummarySubtitle(std::nullopt), AppLocalization::string(QStringLiteral("mac.subtitle")));
+    EXPECT_EQ(DashboardFormat::hardwareSummarySubtitle(std::nullopt),
+        AppLocalization::string(QStringLiteral("mac.subtitle")));
     SystemHardwareInfo info;
     info.chipName = QStringLiteral("Ryzen 7");
     info.coreCount = 16;
     info.physicalMemoryBytes = quint64(32) << 30;
-    EXPECT_EQ(DashboardFormat::hardwareSummarySubtitle(info), QStringLiteral("Ryzen 7 · 16-core processor · 32 GB memory"));
+    EXPECT_EQ(
+        DashboardFormat::hardwareSummarySubtitle(info), QStringLiteral("Ryzen 7 · 16-core processor · 32 GB memory"));
 
     EXPECT_EQ(DashboardFormat::memoryCount(quint64(24) << 30), QStringLiteral("24 GB"));
     EXPECT_EQ(DashboardFormat::memoryCount((quint64(47) << 30) / 2), QStringLiteral("23.5 GB"));

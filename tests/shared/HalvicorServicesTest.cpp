@@ -50,7 +50,8 @@ std::unique_ptr<QProcess> startSleeper(const QString &program, const QStringList
 bool namesContain(const QString &name)
 {
     // The process may still be replacing its program image; wait for it generously.
-    return QTest::qWaitFor([&] { return plugIn()->runningApplicationProtectionNames().contains(name); }, TestEnvironment::eventWaitMs);
+    return QTest::qWaitFor(
+        [&] { return plugIn()->runningApplicationProtectionNames().contains(name); }, TestEnvironment::eventWaitMs);
 }
 
 QUrl helperBesideTheApplication()
@@ -100,7 +101,7 @@ TEST(HalvicorReveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
     plugIn()->revealInFinder(QUrl(QStringLiteral("https://example.com/file.txt")));
     plugIn()->revealInFinder(QUrl::fromLocalFile(script));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened().isEmpty(); }, TestEnvironment::eventWaitMs));
-    EXPECT_EQ(opener.opened(), QStringList { dir.path() });
+    EXPECT_EQ(opener.opened(), QStringList {dir.path()});
 }
 
 TEST(HalvicorRunningApplications, NamesTheUsersProcessesByTheirProgram)
@@ -110,8 +111,8 @@ TEST(HalvicorRunningApplications, NamesTheUsersProcessesByTheirProgram)
     const QString program = dir.filePath(QStringLiteral("Orvanta-Probe-Sleeper-Long"));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
-    auto first = startSleeper(program, { QStringLiteral("30") });
-    auto second = startSleeper(program, { QStringLiteral("30") });
+    auto first = startSleeper(program, {QStringLiteral("30")});
+    auto second = startSleeper(program, {QStringLiteral("30")});
 
     ASSERT_TRUE(namesContain(QStringLiteral("orvanta-probe-sleeper-long")));
     const QStringList names = plugIn()->runningApplicationProtectionNames();
@@ -127,28 +128,29 @@ TEST(HalvicorRunningApplications, ARunningProgramsCacheFolderIsLeftOutOfTheHealt
     const QString program = dir.filePath(QStringLiteral("orvanta-health-probe"));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
-    auto sleeper = startSleeper(program, { QStringLiteral("30") });
+    auto sleeper = startSleeper(program, {QStringLiteral("30")});
     ASSERT_TRUE(namesContain(QStringLiteral("orvanta-health-probe")));
     const QStringList running = plugIn()->runningApplicationProtectionNames();
     const QSet<QString> names(running.cbegin(), running.cend());
 
     const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
     QStringList files;
-    for (const char *folder : { "orvanta-health-probe", "org.example.idle" }) {
+    for (const char *folder : {"orvanta-health-probe", "org.example.idle"}) {
         const QString path = dir.filePath(QStringLiteral("cache/%1/old.bin").arg(QLatin1String(folder)));
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'c'));
         file.close();
-        const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+        const struct timespec times[2] = {{old, 0}, {old, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         files << path;
     }
     HealthFileScanner::Environment environment;
     environment.clock = [] { return 0.0; };
-    const HealthFileReport report = HealthFileScanner::scan({ { dir.filePath(QStringLiteral("cache")), HealthScanScope::Kind::caches } },
-                                                            QDateTime::currentDateTimeUtc(), 4000, 5, names, {}, environment);
+    const HealthFileReport report
+        = HealthFileScanner::scan({{dir.filePath(QStringLiteral("cache")), HealthScanScope::Kind::caches}},
+            QDateTime::currentDateTimeUtc(), 4000, 5, names, {}, environment);
     ASSERT_EQ(report.candidates.size(), 1);
     EXPECT_EQ(report.candidates.first().url, files.at(1));
     EXPECT_EQ(report.excluded, 1);
@@ -168,18 +170,18 @@ TEST(HalvicorRunningApplications, AddsTheIdAndNameOfALaunchedDesktopApplication)
     QProcessEnvironment launched = QProcessEnvironment::systemEnvironment();
     launched.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry);
     auto application = startSleeper(QStringLiteral("/bin/sh"),
-        { QStringLiteral("-c"), QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec /bin/sleep 30") },
+        {QStringLiteral("-c"), QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec /bin/sleep 30")},
         launched);
     // A child that merely inherited another process's launch variables.
     QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
     inherited.insert(
         QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), dir.filePath(QStringLiteral("org.example.Inherited.desktop")));
     inherited.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID"), QStringLiteral("1"));
-    auto child = startSleeper(QStringLiteral("/bin/sleep"), { QStringLiteral("30") }, inherited);
+    auto child = startSleeper(QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, inherited);
 
     ASSERT_TRUE(namesContain(QStringLiteral("com.example.photo.viewer")));
     const QStringList names = plugIn()->runningApplicationProtectionNames();
-    for (const char *expected : { "example", "viewer", "photo viewer", "sleep" })
+    for (const char *expected : {"example", "viewer", "photo viewer", "sleep"})
         EXPECT_TRUE(names.contains(QLatin1String(expected))) << expected;
     EXPECT_FALSE(names.contains(QStringLiteral("new window")));
     EXPECT_FALSE(names.contains(QStringLiteral("org.example.inherited")));
@@ -192,15 +194,15 @@ TEST(HalvicorRunningApplications, ApplicationIdsFromUnitsAndTheirParts)
         const char *unit;
         const char *id;
     } units[] = {
-        { "app-gnome-org.gnome.Nautilus-1234.scope", "org.gnome.Nautilus" },
-        { "app-org.kde.dolphin-7f3a.scope", "org.kde.dolphin" },
-        { "app-flatpak-org.mozilla.firefox-5521.scope", "org.mozilla.firefox" },
-        { "app-gnome-firefox\\x2desr-99.scope", "firefox-esr" },
-        { "app-org.gnome.Evolution@0a1b.service", "org.gnome.Evolution" },
-        { "app-org.gnome.Terminal.service", "org.gnome.Terminal" },
-        { "session-2.scope", "" },
-        { "app.slice", "" },
-        { "app-gnome-session-manager.slice", "" },
+        {"app-gnome-org.gnome.Nautilus-1234.scope", "org.gnome.Nautilus"},
+        {"app-org.kde.dolphin-7f3a.scope", "org.kde.dolphin"},
+        {"app-flatpak-org.mozilla.firefox-5521.scope", "org.mozilla.firefox"},
+        {"app-gnome-firefox\\x2desr-99.scope", "firefox-esr"},
+        {"app-org.gnome.Evolution@0a1b.service", "org.gnome.Evolution"},
+        {"app-org.gnome.Terminal.service", "org.gnome.Terminal"},
+        {"session-2.scope", ""},
+        {"app.slice", ""},
+        {"app-gnome-session-manager.slice", ""},
     };
     for (const auto &u : units)
         EXPECT_EQ(RunningProcesses::applicationIdFromUnit(QLatin1String(u.unit)), QLatin1String(u.id)) << u.unit;
@@ -210,10 +212,10 @@ TEST(HalvicorRunningApplications, ApplicationIdsFromUnitsAndTheirParts)
         const char *id;
         std::vector<const char *> names;
     } ids[] = {
-        { "com.example.photo.Viewer", { "com.example.photo.viewer", "example", "viewer" } },
-        { "com..Viewer", { "com..viewer" } },
-        { "example.viewer", { "example.viewer" } },
-        { "Viewer", { "viewer" } },
+        {"com.example.photo.Viewer", {"com.example.photo.viewer", "example", "viewer"}},
+        {"com..Viewer", {"com..viewer"}},
+        {"example.viewer", {"example.viewer"}},
+        {"Viewer", {"viewer"}},
     };
     for (const auto &i : ids) {
         QSet<QString> expected;
@@ -231,7 +233,7 @@ TEST_F(HalvicorHelperCommand, DeliversToARunningHelperOverItsSocket)
     const QUrl command(QStringLiteral("pexilon-menubar://configure?language=en&metric=cpu"));
     EXPECT_EQ(sendToHelper(command, helperBesideTheApplication()), std::optional<bool>(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, TestEnvironment::eventWaitMs));
-    EXPECT_EQ(helper.lines, QStringList { command.toString(QUrl::FullyEncoded) });
+    EXPECT_EQ(helper.lines, QStringList {command.toString(QUrl::FullyEncoded)});
 }
 
 TEST_F(HalvicorHelperCommand, RefusesWhatIsNotACommandForTheHelperBesideTheApplication)
@@ -244,12 +246,12 @@ TEST_F(HalvicorHelperCommand, RefusesWhatIsNotACommandForTheHelperBesideTheAppli
         QUrl command;
         QUrl helper;
     } cases[] = {
-        { "another program as helper", command, QUrl::fromLocalFile(QStringLiteral("/bin/true")) },
-        { "a helper that is no file", command, QUrl(QStringLiteral("https://example.com/helper")) },
-        { "another scheme", QUrl(QStringLiteral("file:///etc/passwd")), helperBesideTheApplication() },
-        { "an overlong command",
+        {"another program as helper", command, QUrl::fromLocalFile(QStringLiteral("/bin/true"))},
+        {"a helper that is no file", command, QUrl(QStringLiteral("https://example.com/helper"))},
+        {"another scheme", QUrl(QStringLiteral("file:///etc/passwd")), helperBesideTheApplication()},
+        {"an overlong command",
             QUrl(QStringLiteral("pexilon-menubar://configure?pad=") + QString(5000, QLatin1Char('a'))),
-            helperBesideTheApplication() },
+            helperBesideTheApplication()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sendToHelper(c.command, c.helper), std::optional<bool>(false)) << c.name;
@@ -266,4 +268,3 @@ TEST_F(HalvicorHelperCommand, AHelperThatIsNeitherRunningNorInstalledFails)
                   helperBesideTheApplication()),
         std::optional<bool>(false));
 }
-

@@ -75,7 +75,7 @@ private:
         auto *stay = box->findChild<QPushButton *>(QStringLiteral("halvicor-quit-stay"));
         auto *quit = box->findChild<QPushButton *>(QStringLiteral("halvicor-quit-confirm"));
         m_prompts.append(
-            { box->text(), box->informativeText(), stay ? stay->text() : QString(), quit ? quit->text() : QString() });
+            {box->text(), box->informativeText(), stay ? stay->text() : QString(), quit ? quit->text() : QString()});
         if (m_beforeClick)
             m_beforeClick();
         if (auto *button = box->findChild<QPushButton *>(m_button))

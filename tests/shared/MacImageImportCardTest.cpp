@@ -146,7 +146,8 @@ TEST_F(ImportCard, ADragOverTheCardDrawsItsOutline)
         return shown.pixelColor(1, shown.height() / 3);
     };
     const auto teal = [](const QColor &colour) {
-        return std::abs(colour.red() - AppTheme::teal().red()) < 30 && std::abs(colour.green() - AppTheme::teal().green()) < 30
+        return std::abs(colour.red() - AppTheme::teal().red()) < 30
+            && std::abs(colour.green() - AppTheme::teal().green()) < 30
             && std::abs(colour.blue() - AppTheme::teal().blue()) < 30;
     };
     EXPECT_FALSE(teal(edge()));
@@ -175,7 +176,8 @@ TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)
     waitIdle(*c);
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_TRUE(c->hasImportErrors());
-    EXPECT_TRUE(c->feedback()->endsWith(QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"))));
+    EXPECT_TRUE(
+        c->feedback()->endsWith(QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"))));
     EXPECT_TRUE(QDir(root.path()).isEmpty()) << "an empty session leaves no folder";
 }
 

@@ -28,7 +28,9 @@ TEST(MacMenuBarMetricTest, RawValuesAndTitleKeysInDeclarationOrder)
     QStringList raw;
     for (MacMenuBarMetric metric : MacMenuBarMetrics::allCases())
         raw.append(MacMenuBarMetrics::rawValue(metric));
-    EXPECT_EQ(raw, (QStringList { u"disk"_s, u"memory"_s, u"cpu"_s, u"network"_s, u"cpuMemory"_s, u"networkCPU"_s, u"thermal"_s, u"icon"_s }));
+    EXPECT_EQ(raw,
+        (QStringList {
+            u"disk"_s, u"memory"_s, u"cpu"_s, u"network"_s, u"cpuMemory"_s, u"networkCPU"_s, u"thermal"_s, u"icon"_s}));
     EXPECT_EQ(MacMenuBarMetrics::titleKey(MacMenuBarMetric::networkCPU), QStringLiteral("menubar.metric.networkCPU"));
     EXPECT_EQ(MacMenuBarMetrics::fromRawValue(QStringLiteral("thermal")), MacMenuBarMetric::thermal);
     EXPECT_FALSE(MacMenuBarMetrics::fromRawValue(QStringLiteral("Thermal")));
@@ -45,25 +47,26 @@ TEST_F(MacMenuBarPreferencesTest, AppliesCommandsAsTheTableSays)
         const char *metric;
     };
     const Case cases[] = {
-        { "PEXILON-MENUBAR://CONFIGURE?language=fr&metric=cpu", true, "fr", "cpu" },
-        { "pexilon-menubar://launch", true, "", "" },
-        { "pexilon-menubar://restart?metric=cpu", false, "", "" },
-        { "quorbex://configure?metric=cpu", false, "", "" },
-        { "pexilon-menubar:configure?metric=cpu", false, "", "" },
-        { "pexilon-menubar://configure?language=EN&metric=memory", true, "", "memory" },
-        { "pexilon-menubar://configure?language=system&metric=memory", true, "", "memory" },
-        { "pexilon-menubar://configure?language=it&metric=thermal", true, "", "thermal" },
-        { "pexilon-menubar://configure?language&metric=icon", true, "", "icon" },
-        { "pexilon-menubar://configure?language=xx&language=ja", true, "", "" },
-        { "pexilon-menubar://configure?language=pt%2DBR", true, "pt-BR", "" },
-        { "pexilon-menubar://quit?metric=cpu", true, "", "cpu" },
-        { "pexilon-menubar://configure?Metric=cpu", true, "", "" },
-        { "pexilon-menubar://configure?metric=System", true, "", "" },
-        { "pexilon-menubar://configure?metric=Thermal", true, "", "" },
+        {"PEXILON-MENUBAR://CONFIGURE?language=fr&metric=cpu", true, "fr", "cpu"},
+        {"pexilon-menubar://launch", true, "", ""},
+        {"pexilon-menubar://restart?metric=cpu", false, "", ""},
+        {"quorbex://configure?metric=cpu", false, "", ""},
+        {"pexilon-menubar:configure?metric=cpu", false, "", ""},
+        {"pexilon-menubar://configure?language=EN&metric=memory", true, "", "memory"},
+        {"pexilon-menubar://configure?language=system&metric=memory", true, "", "memory"},
+        {"pexilon-menubar://configure?language=it&metric=thermal", true, "", "thermal"},
+        {"pexilon-menubar://configure?language&metric=icon", true, "", "icon"},
+        {"pexilon-menubar://configure?language=xx&language=ja", true, "", ""},
+        {"pexilon-menubar://configure?language=pt%2DBR", true, "pt-BR", ""},
+        {"pexilon-menubar://quit?metric=cpu", true, "", "cpu"},
+        {"pexilon-menubar://configure?Metric=cpu", true, "", ""},
+        {"pexilon-menubar://configure?metric=System", true, "", ""},
+        {"pexilon-menubar://configure?metric=Thermal", true, "", ""},
     };
     for (const Case &c : cases) {
         SetUp();
-        EXPECT_EQ(MacMenuBarPreferences::apply(QUrl(QString::fromUtf8(c.url)), Settings::standard()), c.accepted) << c.url;
+        EXPECT_EQ(MacMenuBarPreferences::apply(QUrl(QString::fromUtf8(c.url)), Settings::standard()), c.accepted)
+            << c.url;
         EXPECT_EQ(stored(MacMenuBarPreferences::hostLanguageKey), QString::fromUtf8(c.language)) << c.url;
         EXPECT_EQ(stored(MacMenuBarPreferences::metricKey), QString::fromUtf8(c.metric)) << c.url;
     }
@@ -71,8 +74,8 @@ TEST_F(MacMenuBarPreferencesTest, AppliesCommandsAsTheTableSays)
 
 TEST_F(MacMenuBarPreferencesTest, ARejectedValueKeepsWhatWasStored)
 {
-    ASSERT_TRUE(MacMenuBarPreferences::apply(QUrl(QStringLiteral("pexilon-menubar://configure?language=de&metric=cpu")),
-        Settings::standard()));
+    ASSERT_TRUE(MacMenuBarPreferences::apply(
+        QUrl(QStringLiteral("pexilon-menubar://configure?language=de&metric=cpu")), Settings::standard()));
     ASSERT_TRUE(MacMenuBarPreferences::apply(
         QUrl(QStringLiteral("pexilon-menubar://configure?language=klingon&metric=nope")), Settings::standard()));
     EXPECT_EQ(stored(MacMenuBarPreferences::hostLanguageKey), QStringLiteral("de"));

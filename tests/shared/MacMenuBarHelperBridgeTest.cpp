@@ -62,7 +62,7 @@ TEST_F(MenuBarHelperBridge, WithoutThePlugInACommandFailsAndOnlyLaunchTurnsTheHe
     {
         const char *command;
         bool enabledAfter;
-    } cases[] = { { "configure", true }, { "quit", true }, { "launch", false } };
+    } cases[] = {{"configure", true}, {"quit", true}, {"launch", false}};
     for (const auto &c : cases) {
         Settings::standard().setValue(enabledKey, true);
         MacMenuBarHelperBridge bridge(missing);
@@ -98,9 +98,9 @@ TEST_F(MenuBarHelperBridge, CarriesTheLanguageAndAKnownMetric)
         const char *language;
         const char *sent;
     } cases[] = {
-        { std::nullopt, "en", "disk" },
-        { QStringLiteral("bogus"), "de", "disk" },
-        { QStringLiteral("networkCPU"), "zh-Hans", "networkCPU" },
+        {std::nullopt, "en", "disk"},
+        {QStringLiteral("bogus"), "de", "disk"},
+        {QStringLiteral("networkCPU"), "zh-Hans", "networkCPU"},
     };
     for (const auto &c : cases) {
         if (c.stored)
@@ -114,8 +114,8 @@ TEST_F(MenuBarHelperBridge, CarriesTheLanguageAndAKnownMetric)
         const QUrl command = QUrl(helper.lines.first());
         EXPECT_EQ(command.scheme(), QStringLiteral("pexilon-menubar"));
         EXPECT_EQ(command.host(), QStringLiteral("configure"));
-        const QList<std::pair<QString, QString>> expected { { QStringLiteral("language"), QLatin1String(c.language) },
-            { QStringLiteral("metric"), QLatin1String(c.sent) } };
+        const QList<std::pair<QString, QString>> expected {
+            {QStringLiteral("language"), QLatin1String(c.language)}, {QStringLiteral("metric"), QLatin1String(c.sent)}};
         EXPECT_EQ(QUrlQuery(command).queryItems(), expected) << c.sent;
     }
     EXPECT_FALSE(bridge.errorMessage().has_value());
@@ -150,7 +150,7 @@ TEST_F(MenuBarHelperBridge, ACommandThatFormsNoUrlSendsNothing)
     QTemporaryDir empty;
     MacNativeIntegration missing(empty.filePath(QStringLiteral("plugins")));
     MacMenuBarHelperBridge bridge(missing);
-    for (const char *command : { "", "two words", "a/b" }) {
+    for (const char *command : {"", "two words", "a/b"}) {
         bridge.send(QLatin1String(command));
         EXPECT_FALSE(bridge.errorMessage().has_value()) << command;
         EXPECT_FALSE(MacMenuBarHelperBridge::commandUrl(QLatin1String(command)).isValid()) << command;

@@ -37,11 +37,11 @@ TEST(MacNativeIntegration, RefusesWhatIsNotTheIntegrationPlugIn)
         const char *name;
         QString folder;
     } cases[] = {
-        { "missing folder", scratch.filePath(QStringLiteral("absent")) },
-        { "not a library", scratch.filePath(QStringLiteral("garbage")) },
-        { "fails the interface check", IntegrationTest::wrongInterfacePlugInsPath() },
-        { "relative folder", QStringLiteral("lib/orvanta/plugins") },
-        { "no folder", QString() },
+        {"missing folder", scratch.filePath(QStringLiteral("absent"))},
+        {"not a library", scratch.filePath(QStringLiteral("garbage"))},
+        {"fails the interface check", IntegrationTest::wrongInterfacePlugInsPath()},
+        {"relative folder", QStringLiteral("lib/orvanta/plugins")},
+        {"no folder", QString()},
     };
     for (const auto &c : cases) {
         MacNativeIntegration integration(c.folder);
@@ -103,4 +103,3 @@ TEST(MacNativeIntegration, CancelAllWhenIdleCompletesOnce)
     QTest::qWait(300);
     EXPECT_EQ(completions, 1);
 }
-

@@ -50,8 +50,7 @@ TEST(DesktopActivityRegistry, RegistrationIsRemovedOnEveryExitPath)
         EXPECT_EQ(registry.count(), 1);
         registry.cancelAll();
         throw std::runtime_error("work failed");
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) { }
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(registry.isEmpty());
 

@@ -59,7 +59,8 @@ protected:
     // Photos named "fail…" fail while `failing` holds; "hold…" waits for `open` and reports as told.
     Model::Process process()
     {
-        return [this](const QString &path, const Model::Recipe &, const CancellationToken &token, const Model::Progress &progress) {
+        return [this](const QString &path, const Model::Recipe &, const CancellationToken &token,
+                   const Model::Progress &progress) {
             ++m_calls;
             const QString name = QFileInfo(path).fileName();
             if (name.startsWith(QStringLiteral("fail")) && m_failing)
@@ -82,7 +83,10 @@ protected:
         };
     }
 
-    bool finishes(Model &model) { return QTest::qWaitFor([&] { return !model.isRunning(); }, 20000); }
+    bool finishes(Model &model)
+    {
+        return QTest::qWaitFor([&] { return !model.isRunning(); }, 20000);
+    }
 
     QStringList statuses(const Model &model)
     {
@@ -92,36 +96,33 @@ protected:
         return out;
     }
 
-    int historyRows()
-    {
-        return int(m_history->items().size());
-    }
+    int historyRows() { return int(m_history->items().size()); }
 
     QTemporaryDir m_folder;
     std::unique_ptr<ProcessingHistoryStore> m_history;
     int m_sessions = 0;
-    std::atomic_int m_calls { 0 };
-    std::atomic_bool m_failing { true };
-    std::atomic_bool m_held { false };
-    std::atomic_bool m_open { false };
-    std::atomic_bool m_reportedAfterCancel { false };
-    std::atomic_bool m_release { false };
-    const Model::Recipe m_recipe { { QStringLiteral("name"), QStringLiteral("Soft") } };
+    std::atomic_int m_calls {0};
+    std::atomic_bool m_failing {true};
+    std::atomic_bool m_held {false};
+    std::atomic_bool m_open {false};
+    std::atomic_bool m_reportedAfterCancel {false};
+    std::atomic_bool m_release {false};
+    const Model::Recipe m_recipe {{QStringLiteral("name"), QStringLiteral("Soft")}};
 };
 
 } // namespace
 
 TEST(PortraitBatchText, PercentsAreWholeAndHeldInRange)
 {
-    for (const auto &[value, text] : { std::pair { 1.7, "100%" }, std::pair { -0.2, "0%" }, std::pair { std::nan(""), "0%" },
-             std::pair { 0.999, "99%" }, std::pair { 0.355, "35%" } })
+    for (const auto &[value, text] : {std::pair {1.7, "100%"}, std::pair {-0.2, "0%"}, std::pair {std::nan(""), "0%"},
+             std::pair {0.999, "99%"}, std::pair {0.355, "35%"}})
         EXPECT_EQ(Model::percentText(value), QLatin1String(text)) << value;
 }
 
 TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPhotos)
 {
     Model model(process());
-    auto first = session({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("b.jpg") });
+    auto first = session({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("b.jpg")});
     EXPECT_EQ(model.enqueue(first, true), 2);
     EXPECT_EQ(model.queue().first().status, QStringLiteral("Queued"));
     EXPECT_EQ(model.totalBytes(), 10);
@@ -129,7 +130,7 @@ TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPho
 
     // The same photos again: nothing queued, the session not kept, the texts cleared.
     auto again = std::make_shared<DesktopImageImportSession>(m_folder.filePath(QStringLiteral("again")),
-        QStringList { QDir(firstFolder).filePath(QStringLiteral("./a.jpg")) }, 0, 0, false, 5);
+        QStringList {QDir(firstFolder).filePath(QStringLiteral("./a.jpg"))}, 0, 0, false, 5);
     model.startRun(m_recipe); // no history yet
     ASSERT_TRUE(model.errorMessage());
     EXPECT_EQ(*model.errorMessage(), QStringLiteral("History is not ready. Reopen this tool."));
@@ -144,7 +145,7 @@ TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPho
     EXPECT_EQ(model.queue().size(), 2);
     first.reset();
     EXPECT_TRUE(QDir(firstFolder).exists());
-    EXPECT_EQ(model.enqueue(session({ QStringLiteral("c.jpg") }), false), 1);
+    EXPECT_EQ(model.enqueue(session({QStringLiteral("c.jpg")}), false), 1);
     EXPECT_EQ(model.queue().size(), 1);
     EXPECT_FALSE(QDir(firstFolder).exists()) << "the dropped session's staged copies go with it";
 }
@@ -153,10 +154,13 @@ TEST_F(PortraitBatch, CancelRetryAndSummaries)
 {
     Model model(process());
     model.setModelContext(m_history.get());
-    model.enqueue(session({ QStringLiteral("a.jpg"), QStringLiteral("hold.jpg"), QStringLiteral("c.jpg"), QStringLiteral("d.jpg") }), true);
+    model.enqueue(session({QStringLiteral("a.jpg"), QStringLiteral("hold.jpg"), QStringLiteral("c.jpg"),
+                      QStringLiteral("d.jpg")}),
+        true);
     model.startRun(m_recipe);
     ASSERT_TRUE(model.isRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_held.load() && model.queue().at(1).status == QStringLiteral("50%"); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_held.load() && model.queue().at(1).status == QStringLiteral("50%"); }, 20000));
     EXPECT_EQ(model.queue().at(1).progress, 0.5) << "a value that is not a number never lowers progress";
     EXPECT_EQ(model.queue().at(0).status, QStringLiteral("1%")) << "results show when the run ends";
 
@@ -166,8 +170,9 @@ TEST_F(PortraitBatch, CancelRetryAndSummaries)
     EXPECT_EQ(model.queue().at(1).status, QStringLiteral("Cancelling…"));
     m_release = true;
     ASSERT_TRUE(finishes(model));
-    EXPECT_EQ(statuses(model), (QStringList { QStringLiteral("Ready"), QStringLiteral("Cancelled"), QStringLiteral("Cancelled"),
-                                   QStringLiteral("Cancelled") }));
+    EXPECT_EQ(statuses(model),
+        (QStringList {QStringLiteral("Ready"), QStringLiteral("Cancelled"), QStringLiteral("Cancelled"),
+            QStringLiteral("Cancelled")}));
     EXPECT_EQ(model.summaryText(), QStringLiteral("1 ready. Cancelled; unfinished photos can be retried."));
     EXPECT_TRUE(model.canRetry());
     EXPECT_EQ(historyRows(), 1);
@@ -189,8 +194,8 @@ TEST_F(PortraitBatch, FailuresCountAndHistoryErrorsKeepOutputs)
 {
     Model model(process());
     model.setModelContext(m_history.get());
-    model.enqueue(session({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
-                      QStringLiteral("fail-1.jpg"), QStringLiteral("fail-2.jpg") }),
+    model.enqueue(session({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+                      QStringLiteral("fail-1.jpg"), QStringLiteral("fail-2.jpg")}),
         true);
     model.startRun(m_recipe);
     ASSERT_TRUE(finishes(model));
@@ -210,7 +215,7 @@ TEST_F(PortraitBatch, FailuresCountAndHistoryErrorsKeepOutputs)
     model.setRecordHistoryOverride([](const QStringList &, ProcessingHistoryStore &) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     });
-    model.enqueue(session({ QStringLiteral("e.jpg") }), true);
+    model.enqueue(session({QStringLiteral("e.jpg")}), true);
     EXPECT_FALSE(model.recipeSnapshot()) << "new photos end the retry of the old recipe";
     model.startRun(m_recipe);
     ASSERT_TRUE(finishes(model));
@@ -228,7 +233,7 @@ TEST_F(PortraitBatch, ALateProgressReportOfAFinishedRunLeavesTheNextRunAlone)
 {
     // The first run keeps its photo's progress report and fails; the retry holds the same photo.
     auto kept = std::make_shared<Model::Progress>();
-    std::atomic_bool firstRun { true };
+    std::atomic_bool firstRun {true};
     Model model([&, kept](const QString &path, const Model::Recipe &, const CancellationToken &token,
                     const Model::Progress &progress) -> QString {
         if (firstRun.exchange(false)) {
@@ -240,7 +245,7 @@ TEST_F(PortraitBatch, ALateProgressReportOfAFinishedRunLeavesTheNextRunAlone)
         return m_folder.filePath(QStringLiteral("out/portrait-") + QFileInfo(path).fileName());
     });
     model.setModelContext(m_history.get());
-    model.enqueue(session({ QStringLiteral("a.jpg") }), true);
+    model.enqueue(session({QStringLiteral("a.jpg")}), true);
     model.startRun(m_recipe);
     ASSERT_TRUE(finishes(model));
     ASSERT_TRUE(model.canRetry());

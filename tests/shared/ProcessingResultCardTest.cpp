@@ -114,7 +114,7 @@ TEST(ProcessingResultCard, OneResultWithAnInputSwitchesToTheOriginalWithItsOwnHe
     QTemporaryDir dir;
     const QString result = ResultTestFiles::image(dir.filePath(QStringLiteral("result.png")), QSize(600, 600));
     const QString input = ResultTestFiles::image(dir.filePath(QStringLiteral("original.jpg")), QSize(400, 300));
-    ShownCard shown({ result }, input);
+    ShownCard shown({result}, input);
     ProcessingResultCardContent *content = shown.content();
     ASSERT_NE(content->compareSwitch(), nullptr);
     EXPECT_FALSE(content->showsOriginal());
@@ -142,8 +142,8 @@ TEST(ProcessingResultCard, OneResultWithAnInputSwitchesToTheOriginalWithItsOwnHe
 TEST(ProcessingResultCard, OneResultWithoutAnInputHasNoSwitch)
 {
     QTemporaryDir dir;
-    const QString result = ResultTestFiles::pdf(dir.filePath(QStringLiteral("scan.PDF")), { { 595, 842 } });
-    ShownCard shown({ result });
+    const QString result = ResultTestFiles::pdf(dir.filePath(QStringLiteral("scan.PDF")), {{595, 842}});
+    ShownCard shown({result});
     ProcessingResultCardContent *content = shown.content();
     EXPECT_EQ(content->compareSwitch(), nullptr);
     EXPECT_EQ(content->findChild<ResultCompareSwitch *>(), nullptr);
@@ -197,16 +197,16 @@ TEST_P(CompareSwitch, ShowsOnlyForOneResultWithAnInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CompareSwitch,
-    ::testing::Values(SwitchCase { 0, true, false }, SwitchCase { 1, true, true }, SwitchCase { 1, false, false },
-        SwitchCase { 2, true, false }, SwitchCase { 3, false, false }));
+    ::testing::Values(SwitchCase {0, true, false}, SwitchCase {1, true, true}, SwitchCase {1, false, false},
+        SwitchCase {2, true, false}, SwitchCase {3, false, false}));
 
 TEST(ProcessingResultCard, AMixedGridNumbersItsTilesAndOpensPdfs)
 {
     QTemporaryDir dir;
-    const QStringList paths { ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(300, 200)),
-        ResultTestFiles::pdf(dir.filePath(QStringLiteral("b.pdf")), { { 595, 842 }, { 595, 842 }, { 595, 842 } }),
+    const QStringList paths {ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(300, 200)),
+        ResultTestFiles::pdf(dir.filePath(QStringLiteral("b.pdf")), {{595, 842}, {595, 842}, {595, 842}}),
         ResultTestFiles::write(dir.filePath(QStringLiteral("c.mov")), "not really a movie"),
-        ResultTestFiles::write(dir.filePath(QStringLiteral("d.zip")), QByteArray(1500, 'z')) };
+        ResultTestFiles::write(dir.filePath(QStringLiteral("d.zip")), QByteArray(1500, 'z'))};
     ShownCard shown(paths);
     ProcessingResultCardContent *content = shown.content();
     auto *grid = qobject_cast<ResultGridView *>(content->preview());
@@ -217,7 +217,7 @@ TEST(ProcessingResultCard, AMixedGridNumbersItsTilesAndOpensPdfs)
     auto *thumbnail = qobject_cast<TappablePDFThumbnailPreview *>(grid->cells()[1]);
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_EQ(thumbnail->positionText(), QStringLiteral("2."));
-    for (int i : { 0, 2, 3 }) {
+    for (int i : {0, 2, 3}) {
         auto *number = grid->cells()[i]->findChild<QLabel *>(QStringLiteral("result-grid-number"));
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->text(), QString::number(i + 1));
@@ -233,10 +233,11 @@ TEST(ProcessingResultCard, AMixedGridNumbersItsTilesAndOpensPdfs)
     EXPECT_NE(shown.find<QLabel>("result-storage-hint"), nullptr);
     EXPECT_EQ(shown.find<ResultActionButton>("result-share")->titleText(), text("result.share-all"));
 
-    (void)QTest::qWaitFor([&] { return thumbnail->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::ready; }, 20000);
+    (void)QTest::qWaitFor(
+        [&] { return thumbnail->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::ready; }, 20000);
     ASSERT_EQ(thumbnail->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::ready);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!thumbnail->pageCountText().isEmpty()); }, 20000));
-    EXPECT_EQ(thumbnail->pageCountText(), AppLocalization::format(QStringLiteral("result.page-count.format"), { 3 }));
+    EXPECT_EQ(thumbnail->pageCountText(), AppLocalization::format(QStringLiteral("result.page-count.format"), {3}));
     QTest::mouseClick(thumbnail, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_TRUE(content->previewingPDF().has_value());
     EXPECT_EQ(content->previewingPDF()->path, paths[1]);
@@ -251,7 +252,7 @@ TEST(ProcessingResultCard, AMixedGridNumbersItsTilesAndOpensPdfs)
 TEST(ProcessingResultCard, ImagesAndMediaAloneHaveNoStorageHint)
 {
     QTemporaryDir dir;
-    ShownCard shown({ ResultTestFiles::write(dir.filePath(QStringLiteral("clip.mp4")), "x") });
+    ShownCard shown({ResultTestFiles::write(dir.filePath(QStringLiteral("clip.mp4")), "x")});
     EXPECT_FALSE(shown.content()->hasDocumentResult());
     EXPECT_EQ(shown.find<QLabel>("result-storage-hint"), nullptr);
     EXPECT_EQ(shown.find<QAbstractButton>("result-export-images"), nullptr);
@@ -261,7 +262,7 @@ TEST(ProcessingResultCard, OtherFilesShowTheirNameAndSize)
 {
     QTemporaryDir dir;
     const QString archive = ResultTestFiles::write(dir.filePath(QStringLiteral("bundle.webp")), QByteArray(1500, 'z'));
-    ShownCard shown({ archive }, std::nullopt, false);
+    ShownCard shown({archive}, std::nullopt, false);
     auto *single = qobject_cast<ResultSinglePreview *>(shown.content()->preview());
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->summaryText(), QStringLiteral("bundle.webp · 2 KB"));
@@ -276,16 +277,16 @@ TEST(ProcessingResultCard, AudioShowsItsPlayingTime)
     const QString sound = ResultTestFiles::wav(dir.filePath(QStringLiteral("voice.wav")), 2.0);
     const QString fake = ResultTestFiles::write(dir.filePath(QStringLiteral("fake.mp3")), "no audio here");
     for (const auto &[path, seconds] :
-        { std::pair { sound, std::optional<double>(2.0) }, std::pair { fake, std::optional<double>() } }) {
-        ShownCard shown({ path });
+        {std::pair {sound, std::optional<double>(2.0)}, std::pair {fake, std::optional<double>()}}) {
+        ShownCard shown({path});
         auto *audio = shown.content()->findChild<AudioResultPreview *>();
         ASSERT_NE(audio, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!audio->summaryText().isEmpty()); }, 20000));
         const QString duration = seconds
-            ? AppLocalization::format(QStringLiteral("result.audio-duration.format"), { *seconds })
+            ? AppLocalization::format(QStringLiteral("result.audio-duration.format"), {*seconds})
             : text("result.audio-duration-unknown");
         EXPECT_EQ(
-            audio->summaryText(), AppLocalization::format(QStringLiteral("result.audio-summary.format"), { duration }));
+            audio->summaryText(), AppLocalization::format(QStringLiteral("result.audio-summary.format"), {duration}));
     }
 }
 
@@ -294,9 +295,9 @@ TEST(ProcessingResultCard, AudioShowsItsPlayingTime)
 TEST(ProcessingResultCard, QuickLookListsEveryResultAndStartsOnTheFirst)
 {
     QTemporaryDir dir;
-    const QStringList paths { ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(30, 30)),
+    const QStringList paths {ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(30, 30)),
         ResultTestFiles::image(dir.filePath(QStringLiteral("b.png")), QSize(30, 30)),
-        ResultTestFiles::write(dir.filePath(QStringLiteral("c.txt")), "hello") };
+        ResultTestFiles::write(dir.filePath(QStringLiteral("c.txt")), "hello")};
     ShownCard shown(paths);
     ProcessingResultCardContent *content = shown.content();
     shown.find<QAbstractButton>("result-quicklook")->click();
@@ -367,7 +368,7 @@ TEST(TappableImagePreview, AHugePngIsDecodedSmallAndOffTheGuiThread)
         ASSERT_TRUE(writer.write(huge));
     }
     const int before = ResultFileStore::shared().startedJobCount();
-    ShownCard shown({ path });
+    ShownCard shown({path});
     auto *single = qobject_cast<ResultSinglePreview *>(shown.content()->preview());
     ASSERT_NE(single, nullptr);
     auto *preview = single->findChild<TappableImagePreview *>();
@@ -389,15 +390,16 @@ TEST(TappableImagePreview, AHugePngIsDecodedSmallAndOffTheGuiThread)
 TEST(TappablePDFThumbnailPreview, DropsAPageDrawnForAFileItNoLongerShows)
 {
     QTemporaryDir dir;
-    const QString red = ResultTestFiles::pdf(dir.filePath(QStringLiteral("red.pdf")), { { 595, 842 } }, Qt::red);
-    const QString blue = ResultTestFiles::pdf(dir.filePath(QStringLiteral("blue.pdf")), { { 595, 842 } }, Qt::blue);
+    const QString red = ResultTestFiles::pdf(dir.filePath(QStringLiteral("red.pdf")), {{595, 842}}, Qt::red);
+    const QString blue = ResultTestFiles::pdf(dir.filePath(QStringLiteral("blue.pdf")), {{595, 842}}, Qt::blue);
     // The blue page is known already; the red one is drawn in the background.
     {
         QWidget warm;
         auto *blueFirst = new TappablePDFThumbnailPreview(blue, 0, {}, &warm);
         blueFirst->resize(96, 160);
         warm.show();
-        (void)QTest::qWaitFor([&] { return blueFirst->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::ready; }, 20000);
+        (void)QTest::qWaitFor(
+            [&] { return blueFirst->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::ready; }, 20000);
         ASSERT_EQ(blueFirst->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::ready);
     }
     QWidget window;
@@ -424,7 +426,8 @@ TEST(TappablePDFThumbnailPreview, ADamagedPdfShowsAStillPlaceholder)
         broken, 0, [&opened] { opened = true; }, &window);
     thumbnail->resize(96, 160);
     window.show();
-    (void)QTest::qWaitFor([&] { return thumbnail->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::unavailable; }, 20000);
+    (void)QTest::qWaitFor(
+        [&] { return thumbnail->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::unavailable; }, 20000);
     ASSERT_EQ(thumbnail->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::unavailable);
     EXPECT_FALSE(thumbnail->isSpinnerVisible());
     waitForStore();
@@ -437,8 +440,8 @@ TEST(TappablePDFThumbnailPreview, ADamagedPdfShowsAStillPlaceholder)
 TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
 {
     QTemporaryDir dir;
-    const QString first = ResultTestFiles::pdf(dir.filePath(QStringLiteral("one.pdf")), { { 595, 842 }, { 595, 842 } });
-    const QString second = ResultTestFiles::pdf(dir.filePath(QStringLiteral("two.pdf")), { { 842, 595 } });
+    const QString first = ResultTestFiles::pdf(dir.filePath(QStringLiteral("one.pdf")), {{595, 842}, {595, 842}});
+    const QString second = ResultTestFiles::pdf(dir.filePath(QStringLiteral("two.pdf")), {{842, 595}});
     QWidget window;
     auto *preview = new PDFPreview(first, PDFDisplayMode::singlePage, &window);
     preview->resize(400, 500);
@@ -451,7 +454,8 @@ TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
     EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::MultiPage);
     EXPECT_EQ(preview->document(), opened);
     preview->setPath(second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != opened && preview->document() != nullptr); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bool(preview->document() != opened && preview->document() != nullptr); }, 20000));
     EXPECT_EQ(preview->document()->pageCount(), 1);
     EXPECT_EQ(preview->view()->document(), preview->document());
 }
@@ -460,7 +464,7 @@ TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
 {
     QTemporaryDir dir;
     const QColor ink(200, 40, 60);
-    const QString single = ResultTestFiles::pdf(dir.filePath(QStringLiteral("single.pdf")), { { 595, 842 } }, ink);
+    const QString single = ResultTestFiles::pdf(dir.filePath(QStringLiteral("single.pdf")), {{595, 842}}, ink);
     QWidget window;
     auto *preview = new PDFPreview(single, PDFDisplayMode::singlePageContinuous, &window);
     preview->resize(100, 100);
@@ -503,7 +507,7 @@ TEST(ProcessingResultCard, SavingIntoAFolderWithTheSameNameKeepsBoth)
     QTemporaryDir target;
     const QString result = ResultTestFiles::image(source.filePath(QStringLiteral("result.png")), QSize(40, 40));
     ResultTestFiles::write(target.filePath(QStringLiteral("result.png")), "already here");
-    ShownCard shown({ result });
+    ShownCard shown({result});
     ProcessingResultCardContent *content = shown.content();
 
     FileDialogs::queueFolderAnswer(target.path());
@@ -531,7 +535,7 @@ TEST(ProcessingResultCard, SavingIntoAFolderWithTheSameNameKeepsBoth)
 
     // New results start over: the message goes.
     const QString next = ResultTestFiles::image(source.filePath(QStringLiteral("next.png")), QSize(40, 40));
-    shown.card->setPaths({ next });
+    shown.card->setPaths({next});
     flushDeletes();
     EXPECT_NE(shown.content(), content);
     EXPECT_FALSE(shown.content()->message().has_value());
@@ -542,7 +546,7 @@ TEST(ProcessingResultCard, CancellingASaveShowsNothing)
 {
     QTemporaryDir source;
     const QString result = ResultTestFiles::image(source.filePath(QStringLiteral("result.png")), QSize(40, 40));
-    ShownCard shown({ result });
+    ShownCard shown({result});
     FileDialogs::queueFolderAnswer(std::nullopt);
     shown.find<QAbstractButton>("result-save-to-disk")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!shown.content()->isShowingExportPicker()); }, 20000));
@@ -555,7 +559,7 @@ TEST(ProcessingResultCard, SavingIntoAFolderThatCannotBeWrittenSaysSo)
 {
     QTemporaryDir source;
     const QString result = ResultTestFiles::image(source.filePath(QStringLiteral("result.png")), QSize(40, 40));
-    ShownCard shown({ result });
+    ShownCard shown({result});
     // /proc refuses new files, even to root.
     FileDialogs::queueFolderAnswer(QStringLiteral("/proc"));
     shown.find<QAbstractButton>("result-save-to-disk")->click();
@@ -570,8 +574,8 @@ TEST(ProcessingResultCard, SavingIntoAFolderThatCannotBeWrittenSaysSo)
 TEST(ProcessingResultCard, ShareOpensTheShareMenuForEveryResult)
 {
     QTemporaryDir dir;
-    const QStringList paths { ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(20, 20)),
-        ResultTestFiles::image(dir.filePath(QStringLiteral("b.png")), QSize(20, 20)) };
+    const QStringList paths {ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(20, 20)),
+        ResultTestFiles::image(dir.filePath(QStringLiteral("b.png")), QSize(20, 20))};
     ShownCard shown(paths);
     shown.find<QAbstractButton>("result-share")->click();
     ShareSheet *menu = shown.content()->shareMenu();
@@ -593,20 +597,20 @@ TEST(ProcessingResultCard, RevealShowsTheFirstResultsFolderAndWithoutResultsNoth
         ShownCard empty({});
         empty.find<QAbstractButton>("result-reveal-finder")->click();
     }
-    ShownCard shown({ first });
+    ShownCard shown({first});
     shown.find<QAbstractButton>("result-reveal-finder")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened().isEmpty(); }, TestEnvironment::eventWaitMs));
     // The empty card opened nothing: the only folder opened is the result's.
-    EXPECT_EQ(opener.opened(), QStringList { dir.path() });
+    EXPECT_EQ(opener.opened(), QStringList {dir.path()});
 }
 
 TEST(Symbols, EverySymbolOfTheResultCardHasABreezeIcon)
 {
     SystemSymbols::useBundledTheme();
-    for (const char *symbol : { "checkmark.seal.fill", "checkmark.circle.fill", "info.circle.fill", "eye",
+    for (const char *symbol : {"checkmark.seal.fill", "checkmark.circle.fill", "info.circle.fill", "eye",
              "square.and.arrow.down", "square.and.arrow.up", "arrow.clockwise", "photo.stack", "folder", "photo",
              "doc.richtext", "video", "waveform", "doc", "arrow.up.left.and.arrow.down.right", "play.fill",
-             "pause.fill", "doc.on.clipboard", "envelope", "arrow.up.forward.app" }) {
+             "pause.fill", "doc.on.clipboard", "envelope", "arrow.up.forward.app"}) {
         const QString name = QLatin1String(symbol);
         EXPECT_FALSE(SystemSymbols::themeName(name).isEmpty()) << symbol;
         EXPECT_FALSE(SystemSymbols::icon(name).isNull()) << symbol;

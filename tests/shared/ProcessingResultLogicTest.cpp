@@ -44,34 +44,34 @@ TEST_P(ResultKinds, ComeFromTheLowerCasedExtension)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResultKinds,
-    ::testing::Values(KindCase { "/r/a.jpg", ProcessingResultKind::image, "photo" },
-        KindCase { "/r/a.JPEG", ProcessingResultKind::image, "photo" },
-        KindCase { "/r/a.png", ProcessingResultKind::image, "photo" },
-        KindCase { "/r/a.heic", ProcessingResultKind::image, "photo" },
-        KindCase { "/r/IMG_0001.HEIC", ProcessingResultKind::image, "photo" },
-        KindCase { "/r/a.gif", ProcessingResultKind::image, "photo" },
-        KindCase { "/r/a.pdf", ProcessingResultKind::pdf, "doc.richtext" },
-        KindCase { "/r/SCAN.PDF", ProcessingResultKind::pdf, "doc.richtext" },
-        KindCase { "/r/a.mp4", ProcessingResultKind::video, "video" },
-        KindCase { "/r/a.MOV", ProcessingResultKind::video, "video" },
-        KindCase { "/r/a.m4v", ProcessingResultKind::video, "video" },
-        KindCase { "/r/a.m4a", ProcessingResultKind::audio, "waveform" },
-        KindCase { "/r/a.mp3", ProcessingResultKind::audio, "waveform" },
-        KindCase { "/r/a.WAV", ProcessingResultKind::audio, "waveform" },
-        KindCase { "/r/a.webp", ProcessingResultKind::other, "doc" },
-        KindCase { "/r/a.tiff", ProcessingResultKind::other, "doc" },
-        KindCase { "/r/a.zip", ProcessingResultKind::other, "doc" },
-        KindCase { "/r/a.txt", ProcessingResultKind::other, "doc" },
-        KindCase { "/r/a.pdf.zip", ProcessingResultKind::other, "doc" },
-        KindCase { "/r/README", ProcessingResultKind::other, "doc" }));
+    ::testing::Values(KindCase {"/r/a.jpg", ProcessingResultKind::image, "photo"},
+        KindCase {"/r/a.JPEG", ProcessingResultKind::image, "photo"},
+        KindCase {"/r/a.png", ProcessingResultKind::image, "photo"},
+        KindCase {"/r/a.heic", ProcessingResultKind::image, "photo"},
+        KindCase {"/r/IMG_0001.HEIC", ProcessingResultKind::image, "photo"},
+        KindCase {"/r/a.gif", ProcessingResultKind::image, "photo"},
+        KindCase {"/r/a.pdf", ProcessingResultKind::pdf, "doc.richtext"},
+        KindCase {"/r/SCAN.PDF", ProcessingResultKind::pdf, "doc.richtext"},
+        KindCase {"/r/a.mp4", ProcessingResultKind::video, "video"},
+        KindCase {"/r/a.MOV", ProcessingResultKind::video, "video"},
+        KindCase {"/r/a.m4v", ProcessingResultKind::video, "video"},
+        KindCase {"/r/a.m4a", ProcessingResultKind::audio, "waveform"},
+        KindCase {"/r/a.mp3", ProcessingResultKind::audio, "waveform"},
+        KindCase {"/r/a.WAV", ProcessingResultKind::audio, "waveform"},
+        KindCase {"/r/a.webp", ProcessingResultKind::other, "doc"},
+        KindCase {"/r/a.tiff", ProcessingResultKind::other, "doc"},
+        KindCase {"/r/a.zip", ProcessingResultKind::other, "doc"},
+        KindCase {"/r/a.txt", ProcessingResultKind::other, "doc"},
+        KindCase {"/r/a.pdf.zip", ProcessingResultKind::other, "doc"},
+        KindCase {"/r/README", ProcessingResultKind::other, "doc"}));
 
 // --- image summaries ---------------------------------------------------------------------
 
 TEST(ImageResultSummary, ReadsThePixelSizeFromTheHeaderAndTheFileSize)
 {
     QTemporaryDir dir;
-    for (const auto &[name, size] : { std::pair { "wide.png", QSize(40, 30) }, std::pair { "photo.jpg", QSize(64, 48) },
-             std::pair { "SHOUT.PNG", QSize(7, 9) } }) {
+    for (const auto &[name, size] : {std::pair {"wide.png", QSize(40, 30)}, std::pair {"photo.jpg", QSize(64, 48)},
+             std::pair {"SHOUT.PNG", QSize(7, 9)}}) {
         const QString path = ResultTestFiles::image(dir.filePath(QLatin1String(name)), size);
         const auto summary = ImageResultSummary::read(path);
         ASSERT_TRUE(summary.has_value()) << name;
@@ -112,13 +112,16 @@ TEST(ImageResultSummary, GivesNothingForFilesThatAreNoReadableImage)
 {
     QTemporaryDir dir;
     EXPECT_FALSE(ImageResultSummary::read(dir.filePath(QStringLiteral("missing.png"))).has_value());
-    EXPECT_FALSE(ImageResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("text.png")), "no picture")).has_value());
+    EXPECT_FALSE(
+        ImageResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("text.png")), "no picture"))
+            .has_value());
     // A PNG cut off inside its header states no height.
     const QString whole = ResultTestFiles::image(dir.filePath(QStringLiteral("whole.png")), QSize(20, 10));
     QFile file(whole);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray cut = file.read(20);
-    EXPECT_FALSE(ImageResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("cut.png")), cut)).has_value());
+    EXPECT_FALSE(
+        ImageResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("cut.png")), cut)).has_value());
 }
 
 // --- PDF summaries -----------------------------------------------------------------------
@@ -143,7 +146,8 @@ TEST_P(PdfSummaries, TakeTheUnrotatedCropBoxElseTheMediaBox)
     page.size = GetParam().size;
     page.extra = GetParam().extra;
     page.rotate = GetParam().rotate;
-    const QString path = ResultTestFiles::write(dir.filePath(QStringLiteral("doc.pdf")), PdfTestSupport::simplePdf({ page, page }));
+    const QString path
+        = ResultTestFiles::write(dir.filePath(QStringLiteral("doc.pdf")), PdfTestSupport::simplePdf({page, page}));
     const auto summary = PDFResultSummary::read(path);
     ASSERT_TRUE(summary.has_value()) << GetParam().name;
     EXPECT_EQ(summary->pageCount, 2);
@@ -152,20 +156,22 @@ TEST_P(PdfSummaries, TakeTheUnrotatedCropBoxElseTheMediaBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PdfSummaries,
-    ::testing::Values(PdfCase { "A4 portrait", { 595, 842 }, {}, 0, 842.0 / 595.0 },
-        PdfCase { "A4 landscape", { 842, 595 }, {}, 0, 595.0 / 842.0 },
-        PdfCase { "rotated page", { 595, 842 }, {}, 90, 842.0 / 595.0 },
-        PdfCase { "own crop box", { 595, 842 }, "/CropBox [0 0 300 600]", 0, 2.0 },
-        PdfCase { "empty crop box", { 400, 200 }, "/CropBox [0 0 0 0]", 0, 0.5 },
-        PdfCase { "both boxes empty", { 0, 0 }, "/CropBox [0 0 0 0]", 0, 1.414 }));
+    ::testing::Values(PdfCase {"A4 portrait", {595, 842}, {}, 0, 842.0 / 595.0},
+        PdfCase {"A4 landscape", {842, 595}, {}, 0, 595.0 / 842.0},
+        PdfCase {"rotated page", {595, 842}, {}, 90, 842.0 / 595.0},
+        PdfCase {"own crop box", {595, 842}, "/CropBox [0 0 300 600]", 0, 2.0},
+        PdfCase {"empty crop box", {400, 200}, "/CropBox [0 0 0 0]", 0, 0.5},
+        PdfCase {"both boxes empty", {0, 0}, "/CropBox [0 0 0 0]", 0, 1.414}));
 
 TEST(PDFResultSummary, GivesNothingWithoutPagesOrForADamagedFile)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(PDFResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("empty.pdf")), PdfTestSupport::simplePdf({})))
+    EXPECT_FALSE(PDFResultSummary::read(
+        ResultTestFiles::write(dir.filePath(QStringLiteral("empty.pdf")), PdfTestSupport::simplePdf({})))
                      .has_value());
     EXPECT_FALSE(
-        PDFResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("bad.pdf")), "%PDF-1.4\ngarbage")).has_value());
+        PDFResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("bad.pdf")), "%PDF-1.4\ngarbage"))
+            .has_value());
     EXPECT_FALSE(PDFResultSummary::read(dir.filePath(QStringLiteral("missing.pdf"))).has_value());
 }
 
@@ -184,15 +190,15 @@ class ImagePreviewHeights : public ::testing::TestWithParam<ImageHeightCase>
 
 TEST_P(ImagePreviewHeights, FollowTheShapeWithinTheirBounds)
 {
-    const ImageResultSummary summary { GetParam().width, GetParam().height, 1000 };
+    const ImageResultSummary summary {GetParam().width, GetParam().height, 1000};
     EXPECT_NEAR(ProcessingResultLayout::imagePreviewHeight(summary), GetParam().expected, 0.05)
         << GetParam().width << "x" << GetParam().height;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ImagePreviewHeights,
-    ::testing::Values(ImageHeightCase { 1000, 1000, 420 }, ImageHeightCase { 1000, 3000, 500 },
-        ImageHeightCase { 3000, 1000, 200 }, ImageHeightCase { 4000, 3000, 255 }, ImageHeightCase { 1000, 1400, 476 },
-        ImageHeightCase { 1000, 800, 272 }, ImageHeightCase { 1000, 999, 300 }, ImageHeightCase { 0, 500, 280 }));
+    ::testing::Values(ImageHeightCase {1000, 1000, 420}, ImageHeightCase {1000, 3000, 500},
+        ImageHeightCase {3000, 1000, 200}, ImageHeightCase {4000, 3000, 255}, ImageHeightCase {1000, 1400, 476},
+        ImageHeightCase {1000, 800, 272}, ImageHeightCase {1000, 999, 300}, ImageHeightCase {0, 500, 280}));
 
 TEST(ImagePreviewHeights, WithoutASummaryTake280)
 {
@@ -214,15 +220,15 @@ TEST_P(PdfPreviewHeights, FollowThePageShape)
 {
     std::optional<PDFResultSummary> summary;
     if (GetParam().ratio)
-        summary = PDFResultSummary { 1, 100, *GetParam().ratio };
+        summary = PDFResultSummary {1, 100, *GetParam().ratio};
     EXPECT_NEAR(ProcessingResultLayout::pdfPreviewHeight(summary), GetParam().expected, 0.05) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PdfPreviewHeights,
-    ::testing::Values(PdfHeightCase { "none", std::nullopt, 480.76 },
-        PdfHeightCase { "A4 portrait", 842.0 / 595.0, 481.1 }, PdfHeightCase { "A4 landscape", 595.0 / 842.0, 240.3 },
-        PdfHeightCase { "twice as wide", 0.5, 240 }, PdfHeightCase { "square", 1.0, 460 },
-        PdfHeightCase { "tall strip", 3.0, 520 }, PdfHeightCase { "slightly wide", 0.9, 306 }));
+    ::testing::Values(PdfHeightCase {"none", std::nullopt, 480.76}, PdfHeightCase {"A4 portrait", 842.0 / 595.0, 481.1},
+        PdfHeightCase {"A4 landscape", 595.0 / 842.0, 240.3}, PdfHeightCase {"twice as wide", 0.5, 240},
+        PdfHeightCase {"square", 1.0, 460}, PdfHeightCase {"tall strip", 3.0, 520},
+        PdfHeightCase {"slightly wide", 0.9, 306}));
 
 TEST(ResultCardChoices, DocumentsTilesShareAndCompare)
 {
@@ -234,28 +240,28 @@ TEST(ResultCardChoices, DocumentsTilesShareAndCompare)
     const QString wav = QStringLiteral("/r/e.wav");
 
     EXPECT_FALSE(hasDocumentResult({}));
-    EXPECT_FALSE(hasDocumentResult({ png, mov, wav }));
-    EXPECT_TRUE(hasDocumentResult({ png, pdf }));
-    EXPECT_TRUE(hasDocumentResult({ zip }));
-    EXPECT_TRUE(hasDocumentResult({ QStringLiteral("/r/notes.txt") }));
+    EXPECT_FALSE(hasDocumentResult({png, mov, wav}));
+    EXPECT_TRUE(hasDocumentResult({png, pdf}));
+    EXPECT_TRUE(hasDocumentResult({zip}));
+    EXPECT_TRUE(hasDocumentResult({QStringLiteral("/r/notes.txt")}));
 
-    EXPECT_EQ(gridTileWidth({ png, mov }), 84);
-    EXPECT_EQ(gridTileWidth({ png, pdf }), 96);
+    EXPECT_EQ(gridTileWidth({png, mov}), 84);
+    EXPECT_EQ(gridTileWidth({png, pdf}), 96);
 
     EXPECT_EQ(shareTitleKey({}), QStringLiteral("result.share-all"));
-    EXPECT_EQ(shareTitleKey({ png }), QStringLiteral("result.share"));
-    EXPECT_EQ(shareTitleKey({ png, pdf }), QStringLiteral("result.share-all"));
+    EXPECT_EQ(shareTitleKey({png}), QStringLiteral("result.share"));
+    EXPECT_EQ(shareTitleKey({png, pdf}), QStringLiteral("result.share-all"));
 
     const std::optional<QString> input = QStringLiteral("/in/original.jpg");
-    EXPECT_TRUE(showsCompareSwitch({ png }, input));
-    EXPECT_FALSE(showsCompareSwitch({ png }, std::nullopt));
-    EXPECT_FALSE(showsCompareSwitch({ png, pdf }, input));
+    EXPECT_TRUE(showsCompareSwitch({png}, input));
+    EXPECT_FALSE(showsCompareSwitch({png}, std::nullopt));
+    EXPECT_FALSE(showsCompareSwitch({png, pdf}, input));
     EXPECT_FALSE(showsCompareSwitch({}, input));
 
-    EXPECT_EQ(singlePreviewPath({ png }, input, false), png);
-    EXPECT_EQ(singlePreviewPath({ png }, input, true), input);
-    EXPECT_EQ(singlePreviewPath({ png }, std::nullopt, true), std::nullopt);
-    EXPECT_EQ(singlePreviewPath({ png, pdf }, input, false), std::nullopt);
+    EXPECT_EQ(singlePreviewPath({png}, input, false), png);
+    EXPECT_EQ(singlePreviewPath({png}, input, true), input);
+    EXPECT_EQ(singlePreviewPath({png}, std::nullopt, true), std::nullopt);
+    EXPECT_EQ(singlePreviewPath({png, pdf}, input, false), std::nullopt);
     EXPECT_EQ(singlePreviewPath({}, input, false), std::nullopt);
 }
 
@@ -265,7 +271,7 @@ TEST(TransparencyCheckerboard, StartsWhiteAndAlternates)
 {
     const auto squares = TransparencyCheckerboard::squares(QSizeF(40, 20));
     ASSERT_EQ(squares.size(), 6);
-    const bool expectedWhite[6] = { true, false, true, false, true, false };
+    const bool expectedWhite[6] = {true, false, true, false, true, false};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(squares[i].isWhite, expectedWhite[i]) << i;
         EXPECT_EQ(squares[i].rect, QRectF((i % 3) * 16, (i / 3) * 16, 16, 16)) << i;
@@ -289,14 +295,14 @@ TEST(ProcessingResultTexts, BuildFromTheirKeys)
     EXPECT_EQ(ProcessingResultTexts::quickLookEntry(1, 3, QStringLiteral("b.png")), QStringLiteral("2 / 3 · b.png"));
     const QString unknown = AppLocalization::string(QStringLiteral("result.audio-duration-unknown"));
     EXPECT_EQ(ProcessingResultTexts::audioSummary(std::nullopt),
-        AppLocalization::format(QStringLiteral("result.audio-summary.format"), { unknown }));
+        AppLocalization::format(QStringLiteral("result.audio-summary.format"), {unknown}));
     EXPECT_EQ(ProcessingResultTexts::audioSummary(std::numeric_limits<double>::infinity()),
         ProcessingResultTexts::audioSummary(std::nullopt));
     const QString known = ProcessingResultTexts::audioSummary(2.5);
     EXPECT_NE(known, ProcessingResultTexts::audioSummary(std::nullopt));
-    EXPECT_TRUE(known.contains(AppLocalization::format(QStringLiteral("result.audio-duration.format"), { 2.5 })));
-    EXPECT_TRUE(ProcessingResultTexts::imageSummary({ 1200, 800, 48'200 }).contains(QStringLiteral("1200")));
-    EXPECT_TRUE(ProcessingResultTexts::imageSummary({ 1200, 800, 48'200 }).contains(QStringLiteral("48 KB")));
+    EXPECT_TRUE(known.contains(AppLocalization::format(QStringLiteral("result.audio-duration.format"), {2.5})));
+    EXPECT_TRUE(ProcessingResultTexts::imageSummary({1200, 800, 48'200}).contains(QStringLiteral("1200")));
+    EXPECT_TRUE(ProcessingResultTexts::imageSummary({1200, 800, 48'200}).contains(QStringLiteral("48 KB")));
     EXPECT_EQ(
         ProcessingResultTexts::fileSummary(QStringLiteral("/r/bundle.zip"), 0), QStringLiteral("bundle.zip · 0 KB"));
 }
@@ -313,8 +319,7 @@ TEST(ResultFileFacts, ReadWhatTheKindCallsFor)
     EXPECT_EQ(image.image->pixelWidth, 30);
     EXPECT_FALSE(image.pdf.has_value());
 
-    const auto pdf
-        = ResultFileFacts::read(ResultTestFiles::pdf(dir.filePath(QStringLiteral("b.pdf")), { { 595, 842 } }));
+    const auto pdf = ResultFileFacts::read(ResultTestFiles::pdf(dir.filePath(QStringLiteral("b.pdf")), {{595, 842}}));
     ASSERT_TRUE(pdf.pdf.has_value());
     EXPECT_EQ(pdf.pdf->pageCount, 1);
 
@@ -322,7 +327,8 @@ TEST(ResultFileFacts, ReadWhatTheKindCallsFor)
     ASSERT_TRUE(audio.audioDuration.has_value());
     EXPECT_NEAR(*audio.audioDuration, 2.0, 0.01);
 
-    const auto silent = ResultFileFacts::read(ResultTestFiles::write(dir.filePath(QStringLiteral("d.mp3")), "not audio"));
+    const auto silent
+        = ResultFileFacts::read(ResultTestFiles::write(dir.filePath(QStringLiteral("d.mp3")), "not audio"));
     EXPECT_FALSE(silent.audioDuration.has_value());
 }
 
@@ -364,7 +370,7 @@ TEST(ResultFileStore, NeverAnswersAContextThatIsGone)
 {
     ResultFileStore &store = ResultFileStore::shared();
     QTemporaryDir dir;
-    const QString path = ResultTestFiles::pdf(dir.filePath(QStringLiteral("gone.pdf")), { { 200, 300 } });
+    const QString path = ResultTestFiles::pdf(dir.filePath(QStringLiteral("gone.pdf")), {{200, 300}});
     int answered = 0;
     auto context = std::make_unique<QObject>();
     QObject survivor;
@@ -381,7 +387,7 @@ TEST(ResultFileStore, DrawsPicturesWithinTheirBound)
     ResultFileStore &store = ResultFileStore::shared();
     QTemporaryDir dir;
     const QString png = ResultTestFiles::image(dir.filePath(QStringLiteral("big.png")), QSize(2000, 1000), Qt::red);
-    const QString pdf = ResultTestFiles::pdf(dir.filePath(QStringLiteral("page.pdf")), { { 595, 842 } }, Qt::blue);
+    const QString pdf = ResultTestFiles::pdf(dir.filePath(QStringLiteral("page.pdf")), {{595, 842}}, Qt::blue);
     const QString other = ResultTestFiles::write(dir.filePath(QStringLiteral("notes.txt")), "text");
     // Images the result kinds do not list still have pictures: a small HEIF, a WebP.
     const QString heif = ResultTestFiles::image(dir.filePath(QStringLiteral("small.heif")), QSize(40, 30), Qt::green);

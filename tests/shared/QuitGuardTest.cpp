@@ -122,10 +122,10 @@ protected:
     static QList<BatchTaskModel *> batchModels()
     {
         MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-        return { &tasks.video(), &tasks.correction(), &tasks.portrait() };
+        return {&tasks.video(), &tasks.correction(), &tasks.portrait()};
     }
 
-    MacNativeIntegration m_integration { IntegrationTest::plugInsPath() };
+    MacNativeIntegration m_integration {IntegrationTest::plugInsPath()};
     std::unique_ptr<TerminationController> m_controller;
     QList<QUuid> m_activities;
 };
@@ -139,20 +139,20 @@ TEST_F(QuitGuard, NothingRunningQuitsAtOnceWithoutAPromptByEveryWay)
         const char *way;
         std::function<void(TerminationController &, QWidget &)> quit;
     } ways[] = {
-        { "Quit action",
+        {"Quit action",
             [](TerminationController &controller, QWidget &window) {
                 QAction *action = controller.createQuitAction(&window);
                 EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
                 window.addAction(action);
                 action->trigger();
-            } },
-        { "closing the window",
+            }},
+        {"closing the window",
             [](TerminationController &controller, QWidget &window) {
                 controller.guardWindow(window);
                 EXPECT_FALSE(window.close()) << "the close is refused and asked about";
-            } },
-        { "quit URL through the plug-in",
-            [this](TerminationController &, QWidget &) { m_integration.integration()->requestTermination(); } },
+            }},
+        {"quit URL through the plug-in",
+            [this](TerminationController &, QWidget &) { m_integration.integration()->requestTermination(); }},
     };
     for (const auto &w : ways) {
         TerminationController &controller = freshController();
@@ -174,8 +174,7 @@ TEST_F(QuitGuard, KeepWorkingKeepsTheApplicationAndTheWork)
         const char *running;
         bool batch;
         bool byQuitUrl;
-    } cases[]
-        = { { "a batch, quit from the menu", true, false }, { "only a desktop activity, quit by URL", false, true } };
+    } cases[] = {{"a batch, quit from the menu", true, false}, {"only a desktop activity, quit by URL", false, true}};
     for (const auto &c : cases) {
         int cancels = 0;
         if (c.batch)
@@ -215,7 +214,7 @@ TEST_F(QuitGuard, ThePromptClosesItselfAndTheQuitGoesOnWhenTheLastTaskEnds)
     {
         const char *running;
         bool batch;
-    } cases[] = { { "a batch", true }, { "a desktop activity", false } };
+    } cases[] = {{"a batch", true}, {"a desktop activity", false}};
     for (const auto &c : cases) {
         BatchTaskModel &video = MacTaskCoordinator::shared().video();
         QUuid activity;
@@ -252,7 +251,7 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
     MacFileImportInbox &inbox = MacFileImportInbox::shared();
     QStringList order;
     const QList<BatchTaskModel *> models = batchModels();
-    const QStringList names { QStringLiteral("video"), QStringLiteral("correction"), QStringLiteral("portrait") };
+    const QStringList names {QStringLiteral("video"), QStringLiteral("correction"), QStringLiteral("portrait")};
     for (qsizetype i = 0; i < models.size(); ++i) {
         BatchTaskModel *model = models[i];
         model->beginRun([&, model, name = names[i]] {
@@ -272,10 +271,10 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
     TerminationController &controller = freshController();
 
     // Files handed to a tool are still waiting when the user confirms.
-    PromptAnswerer answerer(confirmButton, [&] { inbox.enqueue({ QStringLiteral("/tmp/photo.jpg") }, tool); });
+    PromptAnswerer answerer(confirmButton, [&] { inbox.enqueue({QStringLiteral("/tmp/photo.jpg")}, tool); });
     bool idleWhenQuitting = false;
-    QObject::connect(&controller, &TerminationController::terminating,
-        [&] { idleWhenQuitting = MacNativeIntegration::isIdle(); });
+    QObject::connect(
+        &controller, &TerminationController::terminating, [&] { idleWhenQuitting = MacNativeIntegration::isIdle(); });
     bool pendingAfterConfirm = false;
     EXPECT_EQ(runApplication([&] {
         controller.requestTermination();
@@ -285,8 +284,8 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
     EXPECT_TRUE(pendingAfterConfirm);
     EXPECT_EQ(answerer.prompts().size(), 1);
     EXPECT_EQ(order,
-        (QStringList { QStringLiteral("inbox"), QStringLiteral("video"), QStringLiteral("correction"),
-            QStringLiteral("portrait"), QStringLiteral("activity") }));
+        (QStringList {QStringLiteral("inbox"), QStringLiteral("video"), QStringLiteral("correction"),
+            QStringLiteral("portrait"), QStringLiteral("activity")}));
     EXPECT_TRUE(idleWhenQuitting);
 }
 
@@ -299,9 +298,9 @@ TEST_F(QuitGuard, QuittingDuringAVideoBatchAsksCancelsItAndQuits)
     video.setModelContext(&history);
     video.setLaneCount(1);
     const QString clip
-        = TestClips::clip(folder.path(), QStringLiteral("long.mp4"), { .width = 480, .height = 360, .frames = 150 });
+        = TestClips::clip(folder.path(), QStringLiteral("long.mp4"), {.width = 480, .height = 360, .frames = 150});
     ASSERT_FALSE(clip.isEmpty());
-    video.enqueue({ clip });
+    video.enqueue({clip});
     video.startRun();
     ASSERT_NO_FATAL_FAILURE(quitAndConfirmWhileRunning(video));
     EXPECT_TRUE(history.items().isEmpty());
@@ -326,14 +325,14 @@ TEST_F(QuitGuard, QuittingDuringAPortraitBatchAsksCancelsItAndQuits)
     const QString staged = folder.filePath(QStringLiteral("staged"));
     QDir().mkpath(staged);
     QStringList photos;
-    for (const char *name : { "one.jpg", "two.jpg" }) {
+    for (const char *name : {"one.jpg", "two.jpg"}) {
         QFile photo(QDir(staged).filePath(QLatin1String(name)));
         ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
         photo.write("photo");
         photos << photo.fileName();
     }
     ASSERT_EQ(portrait.enqueue(std::make_shared<DesktopImageImportSession>(staged, photos, 0, 0, false, 10), false), 2);
-    portrait.startRun({ { QStringLiteral("name"), QStringLiteral("Soft") } });
+    portrait.startRun({{QStringLiteral("name"), QStringLiteral("Soft")}});
     ASSERT_NO_FATAL_FAILURE(quitAndConfirmWhileRunning(portrait));
     EXPECT_TRUE(history.items().isEmpty());
     portrait.setBuiltInProcess({});
@@ -395,7 +394,7 @@ TEST_F(QuitGuard, ACancelActionThatNeverReportsBackIsBoundedByThePlugIn)
     // Labels with only a title: the rest falls back to the English defaults.
     m_integration.integration()->installWithActiveTasks([] { return true; },
         [&](const HalvicorAPI::Completion &) { ++cancels; },
-        { { QStringLiteral("title"), QStringLiteral("Nur ein Titel") } });
+        {{QStringLiteral("title"), QStringLiteral("Nur ein Titel")}});
 
     PromptAnswerer answerer(confirmButton);
     QSignalSpy terminating(m_controller.get(), &TerminationController::terminating);

@@ -66,7 +66,8 @@ TEST(ScanBatchEngine, LanesFollowTheSharedRule)
 TEST(ScanBatchEngine, ResultsComeInInputOrderWhenALaterLaneEndsFirst)
 {
     QTemporaryDir folder;
-    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("a.jpg"))), scanBatchEngineWriteFile(folder.filePath(QStringLiteral("b.jpg")))};
+    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("a.jpg"))),
+        scanBatchEngineWriteFile(folder.filePath(QStringLiteral("b.jpg")))};
     std::promise<void> laterDone;
     std::shared_future<void> later = laterDone.get_future().share();
     const CancellationToken token;
@@ -75,7 +76,8 @@ TEST(ScanBatchEngine, ResultsComeInInputOrderWhenALaterLaneEndsFirst)
     const auto step = [&](const QString &input, const Engine::ProgressSink &) {
         if (input.endsWith(QLatin1String("a.jpg")))
             later.wait(); // the first lane waits until the second is done
-        Engine::ProcessOutcome outcome {Engine::writeOutput("png", input, folder.filePath(QStringLiteral("out")), token), false};
+        Engine::ProcessOutcome outcome {
+            Engine::writeOutput("png", input, folder.filePath(QStringLiteral("out")), token), false};
         {
             std::lock_guard lock(mutex);
             finished << QFileInfo(input).fileName();
@@ -97,15 +99,19 @@ TEST(ScanBatchEngine, OutputsNeverReplaceAndFitAFileName)
     QTemporaryDir folder;
     const QString out = folder.filePath(QStringLiteral("deep/er/out"));
     const CancellationToken token;
-    const QRegularExpression withUuid(QStringLiteral("^page_corrected_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$"));
+    const QRegularExpression withUuid(
+        QStringLiteral("^page_corrected_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$"));
     // A missing folder is made; "page.jpg" and "page.png" give one plain name and one with a UUID.
-    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("page.jpg"))), scanBatchEngineWriteFile(folder.filePath(QStringLiteral("page.png")))};
+    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("page.jpg"))),
+        scanBatchEngineWriteFile(folder.filePath(QStringLiteral("page.png")))};
     const QList<Engine::ItemResult> results = Engine::run(inputs, 2, token, writingStep(out, token), {});
     ASSERT_TRUE(results[0].isSucceeded() && results[1].isSucceeded());
     const QStringList names = entries(out);
     ASSERT_EQ(names.size(), 2);
     EXPECT_EQ(names.count(QStringLiteral("page_corrected.png")), 1);
-    EXPECT_EQ(std::count_if(names.cbegin(), names.cend(), [&](const QString &name) { return withUuid.match(name).hasMatch(); }), 1);
+    EXPECT_EQ(std::count_if(
+                  names.cbegin(), names.cend(), [&](const QString &name) { return withUuid.match(name).hasMatch(); }),
+        1);
 
     // An existing output is kept as it is; the new one gets a UUID.
     const QString other = folder.filePath(QStringLiteral("other"));
@@ -124,7 +130,8 @@ TEST(ScanBatchEngine, OutputsNeverReplaceAndFitAFileName)
     EXPECT_NE(first, second);
     for (const QString &path : {first, second})
         EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), 255);
-    EXPECT_TRUE(Engine::defaultOutputDirectory().startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    EXPECT_TRUE(Engine::defaultOutputDirectory().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     EXPECT_TRUE(Engine::defaultOutputDirectory().endsWith(QLatin1String("/Corrected Documents")));
 }
 
@@ -166,12 +173,13 @@ TEST(ScanBatchEngine, AcceptedFilesAStepErrorAndTheCounts)
     const QString queued = scanBatchEngineWriteFile(folder.filePath(QStringLiteral("q.jpg")));
     const QString spelled = folder.path() + QStringLiteral("/./sub/../q.jpg");
     EXPECT_EQ(Engine::filteredURLs({a, b, c, d, folder.filePath(QStringLiteral("missing.jpg")), spelled, a}, {queued}),
-              (QStringList {a, b}));
+        (QStringList {a, b}));
 
     const CancellationToken token;
     const QString out = folder.filePath(QStringLiteral("out"));
-    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("d1.jpg"))), scanBatchEngineWriteFile(folder.filePath(QStringLiteral("bad.jpg"))),
-                              scanBatchEngineWriteFile(folder.filePath(QStringLiteral("e.jpg")))};
+    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("d1.jpg"))),
+        scanBatchEngineWriteFile(folder.filePath(QStringLiteral("bad.jpg"))),
+        scanBatchEngineWriteFile(folder.filePath(QStringLiteral("e.jpg")))};
     const auto step = [&](const QString &input, const Engine::ProgressSink &sink) {
         if (input.endsWith(QLatin1String("bad.jpg")))
             throw ProcessingError(ProcessingError::Kind::unreadableFile);

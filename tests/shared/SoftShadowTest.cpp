@@ -13,7 +13,7 @@ namespace {
 
 // The shadow as rings drawn straight onto the target, each adding the same share.
 void softShadowRings(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QColor &color, qreal blurRadius,
-                     const QPointF &offset)
+    const QPointF &offset)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -24,8 +24,8 @@ void softShadowRings(QPainter &painter, const QRectF &shape, qreal cornerRadius,
     painter.setBrush(ring);
     for (int i = steps; i >= 1; --i) {
         const qreal grow = blurRadius * (qreal(i) - 0.5) / steps;
-        painter.drawRoundedRect(shape.translated(offset).adjusted(-grow, -grow, grow, grow), cornerRadius + grow,
-                                cornerRadius + grow);
+        painter.drawRoundedRect(
+            shape.translated(offset).adjusted(-grow, -grow, grow, grow), cornerRadius + grow, cornerRadius + grow);
     }
     painter.restore();
 }
@@ -38,7 +38,7 @@ int softShadowLargestDifference(const QImage &a, const QImage &b)
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
             largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
     }
     return largest;
@@ -56,8 +56,11 @@ TEST(SoftShadow, CachedShadowMatchesRingsDrawnDirectly)
         QRectF shape;
     };
     const Case cases[] = {
-        {1.0, QRectF(20, 30, 300, 200)}, {1.0, QRectF(20.5, 30.5, 301.5, 17.25)}, {2.0, QRectF(7.3, 9.9, 40, 500)},
-        {1.5, QRectF(15, 15, 10, 10)},   {2.0, QRectF(12, 14, 260, 90)},
+        {1.0, QRectF(20, 30, 300, 200)},
+        {1.0, QRectF(20.5, 30.5, 301.5, 17.25)},
+        {2.0, QRectF(7.3, 9.9, 40, 500)},
+        {1.5, QRectF(15, 15, 10, 10)},
+        {2.0, QRectF(12, 14, 260, 90)},
     };
     for (const Case &c : cases) {
         QImage expected(QSize(400, 560) * c.ratio, QImage::Format_ARGB32_Premultiplied);
@@ -72,6 +75,7 @@ TEST(SoftShadow, CachedShadowMatchesRingsDrawnDirectly)
             softShadowRings(reference, c.shape, 12, QColor(0, 0, 0, 40), 6, QPointF(0, 2));
             SoftShadow::paint(painter, c.shape, 12, QColor(0, 0, 0, 40), 6, QPointF(0, 2));
         }
-        EXPECT_LE(softShadowLargestDifference(expected, drawn), 3) << c.ratio << " " << c.shape.width() << "x" << c.shape.height();
+        EXPECT_LE(softShadowLargestDifference(expected, drawn), 3)
+            << c.ratio << " " << c.shape.width() << "x" << c.shape.height();
     }
 }

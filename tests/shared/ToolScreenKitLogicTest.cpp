@@ -21,7 +21,7 @@ namespace {
 
 const ToolDefinition &tool(const QString &id)
 {
-    for (const auto *list : { &ToolDefinition::macRelease(), &ToolDefinition::firstRelease() }) {
+    for (const auto *list : {&ToolDefinition::macRelease(), &ToolDefinition::firstRelease()}) {
         for (const ToolDefinition &candidate : *list) {
             if (candidate.id == id)
                 return candidate;
@@ -52,7 +52,7 @@ class ArtworkCell : public ::testing::TestWithParam<CellCase>
 TEST_P(ArtworkCell, IsCountedRowByRowFromTheTopLeft)
 {
     const CellCase c = GetParam();
-    const ToolArtwork artwork { QStringLiteral("Sheet"), c.columns, c.rows, c.index };
+    const ToolArtwork artwork {QStringLiteral("Sheet"), c.columns, c.rows, c.index};
     EXPECT_EQ(artwork.column(), c.column);
     EXPECT_EQ(artwork.row(), c.row);
     // In a 72-point square view, the sheet is shifted so that exactly that cell covers the view.
@@ -62,17 +62,17 @@ TEST_P(ArtworkCell, IsCountedRowByRowFromTheTopLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, ArtworkCell,
-    ::testing::Values(CellCase { 3, 3, 4, 1, 1 }, // the centre of a 3 by 3 sheet
-        CellCase { 3, 2, 3, 0, 1 }, // first cell of the second row
-        CellCase { 3, 3, 8, 2, 2 }, CellCase { 3, 3, 0, 0, 0 }, CellCase { 2, 1, 1, 1, 0 }, CellCase { 1, 1, 0, 0, 0 },
-        CellCase { 3, 2, 5, 2, 1 }));
+    ::testing::Values(CellCase {3, 3, 4, 1, 1}, // the centre of a 3 by 3 sheet
+        CellCase {3, 2, 3, 0, 1},               // first cell of the second row
+        CellCase {3, 3, 8, 2, 2}, CellCase {3, 3, 0, 0, 0}, CellCase {2, 1, 1, 1, 0}, CellCase {1, 1, 0, 0, 0},
+        CellCase {3, 2, 5, 2, 1}));
 
 struct CoverCase
 {
     QSizeF frame;
     qreal side;
     qreal cutHorizontally; // on each side
-    qreal cutVertically; // on each side
+    qreal cutVertically;   // on each side
 };
 
 class ArtworkCover : public ::testing::TestWithParam<CoverCase>
@@ -89,18 +89,18 @@ TEST_P(ArtworkCover, TheCellCoversTheFrameAndTheOverflowIsCutEqually)
     EXPECT_EQ(cell.right() - c.frame.width(), c.cutHorizontally);
     EXPECT_EQ(-cell.top(), c.cutVertically);
     EXPECT_EQ(cell.bottom() - c.frame.height(), c.cutVertically);
-    const auto sheet = ToolArtworkGeometry::sheetRect({ QStringLiteral("Sheet"), 1, 1, 0 }, c.frame);
+    const auto sheet = ToolArtworkGeometry::sheetRect({QStringLiteral("Sheet"), 1, 1, 0}, c.frame);
     ASSERT_TRUE(sheet.has_value());
     EXPECT_EQ(*sheet, cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ArtworkCover,
-    ::testing::Values(CoverCase { QSizeF(100, 60), 100, 0, 20 }, CoverCase { QSizeF(60, 100), 100, 20, 0 },
-        CoverCase { QSizeF(72, 72), 72, 0, 0 }, CoverCase { QSizeF(80, 50), 80, 0, 15 }));
+    ::testing::Values(CoverCase {QSizeF(100, 60), 100, 0, 20}, CoverCase {QSizeF(60, 100), 100, 20, 0},
+        CoverCase {QSizeF(72, 72), 72, 0, 0}, CoverCase {QSizeF(80, 50), 80, 0, 15}));
 
 TEST(ArtworkGeometry, TheCentreCellOfAThreeByThreeSheetInAWideFrame)
 {
-    const auto sheet = ToolArtworkGeometry::sheetRect({ QStringLiteral("Sheet"), 3, 3, 4 }, QSizeF(100, 60));
+    const auto sheet = ToolArtworkGeometry::sheetRect({QStringLiteral("Sheet"), 3, 3, 4}, QSizeF(100, 60));
     ASSERT_TRUE(sheet.has_value());
     // The sheet is 300 square; its centre cell starts 100 in and lands 20 above the frame's top.
     EXPECT_EQ(*sheet, QRectF(-100, -120, 300, 300));
@@ -108,15 +108,15 @@ TEST(ArtworkGeometry, TheCentreCellOfAThreeByThreeSheetInAWideFrame)
 
 TEST(ArtworkGeometry, ASheetWithoutColumnsOrRowsHasNoCell)
 {
-    EXPECT_FALSE(ToolArtworkGeometry::sheetRect({ QStringLiteral("Sheet"), 0, 1, 0 }, QSizeF(72, 72)).has_value());
-    EXPECT_FALSE(ToolArtworkGeometry::sheetRect({ QStringLiteral("Sheet"), 2, 0, 0 }, QSizeF(72, 72)).has_value());
+    EXPECT_FALSE(ToolArtworkGeometry::sheetRect({QStringLiteral("Sheet"), 0, 1, 0}, QSizeF(72, 72)).has_value());
+    EXPECT_FALSE(ToolArtworkGeometry::sheetRect({QStringLiteral("Sheet"), 2, 0, 0}, QSizeF(72, 72)).has_value());
 }
 
 // --- artwork resolution ------------------------------------------------------------------
 
 TEST(ArtworkResolution, AnExplicitArtworkWinsOverAnyMatch)
 {
-    const ToolArtwork own { QStringLiteral("ToolArtTextDiff"), 1, 1, 0 };
+    const ToolArtwork own {QStringLiteral("ToolArtTextDiff"), 1, 1, 0};
     const ToolDefinition &compress = tool(QStringLiteral("image-compress"));
     EXPECT_EQ(ToolArtworkResolver::resolvedArtwork(compress.titleKey, compress.systemImage, own), own);
 }
@@ -155,16 +155,15 @@ TEST_P(ArtworkByTitle, MatchesExactlyAndCaseSensitively)
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, ArtworkByTitle,
-    ::testing::Values(TitleCase { "key", [] { return tool(QStringLiteral("image-resize")).titleKey; },
-                          tool(QStringLiteral("image-resize")).artwork },
-        TitleCase { "localized", [] { return tool(QStringLiteral("image-resize")).title(); },
-            tool(QStringLiteral("image-resize")).artwork },
-        TitleCase { "with a suffix",
-            [] { return tool(QStringLiteral("zip-tool")).title() + QStringLiteral(" (beta)"); },
-            tool(QStringLiteral("zip-tool")).artwork },
-        TitleCase { "earlier catalogue only", [] { return tool(QStringLiteral("burst-photo-review")).title(); },
-            tool(QStringLiteral("burst-photo-review")).artwork },
-        TitleCase { "nothing", [] { return QStringLiteral("Quite unrelated"); }, std::nullopt }),
+    ::testing::Values(TitleCase {"key", [] { return tool(QStringLiteral("image-resize")).titleKey; },
+                          tool(QStringLiteral("image-resize")).artwork},
+        TitleCase {"localized", [] { return tool(QStringLiteral("image-resize")).title(); },
+            tool(QStringLiteral("image-resize")).artwork},
+        TitleCase {"with a suffix", [] { return tool(QStringLiteral("zip-tool")).title() + QStringLiteral(" (beta)"); },
+            tool(QStringLiteral("zip-tool")).artwork},
+        TitleCase {"earlier catalogue only", [] { return tool(QStringLiteral("burst-photo-review")).title(); },
+            tool(QStringLiteral("burst-photo-review")).artwork},
+        TitleCase {"nothing", [] { return QStringLiteral("Quite unrelated"); }, std::nullopt}),
     [](const ::testing::TestParamInfo<TitleCase> &param) {
         std::string name = param.param.name;
         for (char &ch : name)
@@ -200,8 +199,8 @@ TEST_P(RefreshPull, RunsOnlyWhenAllowedAndIdle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshPull,
-    ::testing::Values(PullCase { true, false, true }, PullCase { true, true, false }, PullCase { false, false, false },
-        PullCase { false, true, false }));
+    ::testing::Values(PullCase {true, false, true}, PullCase {true, true, false}, PullCase {false, false, false},
+        PullCase {false, true, false}));
 
 struct StateCase
 {
@@ -222,12 +221,10 @@ TEST_P(RefreshState, RunsOnlyWhenActiveAskedForAndIdle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshState,
-    ::testing::Values(StateCase { true, Qt::ApplicationActive, false, true },
-        StateCase { true, Qt::ApplicationActive, true, false },
-        StateCase { false, Qt::ApplicationActive, false, false },
-        StateCase { true, Qt::ApplicationInactive, false, false },
-        StateCase { true, Qt::ApplicationHidden, false, false },
-        StateCase { true, Qt::ApplicationSuspended, false, false }));
+    ::testing::Values(StateCase {true, Qt::ApplicationActive, false, true},
+        StateCase {true, Qt::ApplicationActive, true, false}, StateCase {false, Qt::ApplicationActive, false, false},
+        StateCase {true, Qt::ApplicationInactive, false, false}, StateCase {true, Qt::ApplicationHidden, false, false},
+        StateCase {true, Qt::ApplicationSuspended, false, false}));
 
 namespace {
 
@@ -286,7 +283,7 @@ TEST(AutoRefresh, NeverTwoRunsAtOnceAndALateTriggerIsDroppedNotQueued)
 
 TEST(AutoRefresh, ReturningToTheForegroundRunsOnceFromInactiveOrBackground)
 {
-    for (const Qt::ApplicationState away : { Qt::ApplicationInactive, Qt::ApplicationHidden }) {
+    for (const Qt::ApplicationState away : {Qt::ApplicationInactive, Qt::ApplicationHidden}) {
         PendingReload reload;
         ToolAutoRefresh refresh(false, true, reload.action());
         EXPECT_FALSE(refresh.applicationStateChanged(Qt::ApplicationActive)) << "first activation";
@@ -356,9 +353,9 @@ TEST_P(WaitProgress, IsClampedForPercentageAndBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WaitProgress,
-    ::testing::Values(ProgressCase { -0.2, 0.0, "0%" }, ProgressCase { 1.7, 1.0, "100%" },
-        ProgressCase { 0.456, 0.456, "46%" }, ProgressCase { 0.0, 0.0, "0%" }, ProgressCase { 1.0, 1.0, "100%" },
-        ProgressCase { 0.125, 0.125, "12%" }, ProgressCase { std::numeric_limits<double>::quiet_NaN(), 0.0, "0%" }));
+    ::testing::Values(ProgressCase {-0.2, 0.0, "0%"}, ProgressCase {1.7, 1.0, "100%"},
+        ProgressCase {0.456, 0.456, "46%"}, ProgressCase {0.0, 0.0, "0%"}, ProgressCase {1.0, 1.0, "100%"},
+        ProgressCase {0.125, 0.125, "12%"}, ProgressCase {std::numeric_limits<double>::quiet_NaN(), 0.0, "0%"}));
 
 TEST(WaitProgress, UnknownProgressShowsNoFigure)
 {
@@ -408,11 +405,11 @@ TEST_P(WaitCard, ChoosesSymbolsButtonAndGuidanceFromTheRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, WaitCard,
-    ::testing::Values(WaitCase { true, QStringLiteral("暂停分析"), true, true, true, "photo.stack" },
-        WaitCase { false, QStringLiteral("取消"), true, true, false, "hourglass" },
-        WaitCase { false, QStringLiteral("暂停分析"), false, false, true, "hourglass" }, // title alone
-        WaitCase { true, std::nullopt, true, false, false, "photo.stack" }, // action alone
-        WaitCase { false, std::nullopt, false, false, false, "hourglass" }));
+    ::testing::Values(WaitCase {true, QStringLiteral("暂停分析"), true, true, true, "photo.stack"},
+        WaitCase {false, QStringLiteral("取消"), true, true, false, "hourglass"},
+        WaitCase {false, QStringLiteral("暂停分析"), false, false, true, "hourglass"}, // title alone
+        WaitCase {true, std::nullopt, true, false, false, "photo.stack"},              // action alone
+        WaitCase {false, std::nullopt, false, false, false, "hourglass"}));
 
 TEST(WaitCard, TheGuidanceTextsDifferSoTheChoiceIsVisible)
 {

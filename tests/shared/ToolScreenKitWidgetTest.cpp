@@ -190,8 +190,8 @@ TEST_P(ToolWaitProgress, ShowsTheClampedValueOrASpinner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ToolWaitProgress,
-    ::testing::Values(OverlayProgressCase { -0.2, 0.0, 0 }, OverlayProgressCase { 1.7, 1.0, 1000 },
-        OverlayProgressCase { 0.456, 0.456, 456 }, OverlayProgressCase { std::nullopt, 0.0, 0 }));
+    ::testing::Values(OverlayProgressCase {-0.2, 0.0, 0}, OverlayProgressCase {1.7, 1.0, 1000},
+        OverlayProgressCase {0.456, 0.456, 456}, OverlayProgressCase {std::nullopt, 0.0, 0}));
 
 TEST(ToolWait, PercentagesOfTheClampedEndsAreZeroAndHundred)
 {
@@ -260,7 +260,7 @@ struct ErrorScreen
         view = new ProcessingErrorView(
             error, [this] { ++dismissals; },
             [this](UsageAnalyticsKind kind, const std::optional<QString> &toolID) {
-                events.push_back({ UsageAnalyticsService::rawValue(kind), toolID });
+                events.push_back({UsageAnalyticsService::rawValue(kind), toolID});
             },
             screen);
         outer.resize(500, 400);
@@ -301,10 +301,10 @@ TEST_P(ErrorViewRecording, RecordsToolErrorOnlyWithAToolIdentifier)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ErrorViewRecording,
     ::testing::Values(
-        RecordCase { "ToolScreen", QStringLiteral("image-compress"), QVariant(), QStringLiteral("image-compress") },
-        RecordCase { "AncestorScreen", QVariant(), QStringLiteral("pdf-compress"), QStringLiteral("pdf-compress") },
-        RecordCase { "NoIdentifier", QVariant(), QVariant(), std::nullopt },
-        RecordCase { "EmptyIdentifier", QString(), QVariant(), std::nullopt }),
+        RecordCase {"ToolScreen", QStringLiteral("image-compress"), QVariant(), QStringLiteral("image-compress")},
+        RecordCase {"AncestorScreen", QVariant(), QStringLiteral("pdf-compress"), QStringLiteral("pdf-compress")},
+        RecordCase {"NoIdentifier", QVariant(), QVariant(), std::nullopt},
+        RecordCase {"EmptyIdentifier", QString(), QVariant(), std::nullopt}),
     [](const ::testing::TestParamInfo<RecordCase> &param) { return std::string(param.param.name); });
 
 struct CloseCase
@@ -330,16 +330,16 @@ TEST_P(ErrorViewClosing, RunsDismissExactlyOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ErrorViewClosing,
-    ::testing::Values(CloseCase { "Button",
+    ::testing::Values(CloseCase {"Button",
                           [](QDialog *alert) {
                               auto *button
                                   = alert->findChild<QPushButton *>(QStringLiteral("processing-error-dismiss"));
                               ASSERT_NE(button, nullptr);
                               EXPECT_EQ(button->text(), AppLocalization::string(QStringLiteral("知道了")));
                               QTest::mouseClick(button, Qt::LeftButton);
-                          } },
-        CloseCase { "Escape", [](QDialog *alert) { QTest::keyClick(alert, Qt::Key_Escape); } },
-        CloseCase { "WindowClose", [](QDialog *alert) { alert->close(); } }),
+                          }},
+        CloseCase {"Escape", [](QDialog *alert) { QTest::keyClick(alert, Qt::Key_Escape); }},
+        CloseCase {"WindowClose", [](QDialog *alert) { alert->close(); }}),
     [](const ::testing::TestParamInfo<CloseCase> &param) { return std::string(param.param.name); });
 
 TEST(ErrorView, ShowsTheErrorTextAsPlainTextUnderTheFixedTitle)
@@ -413,14 +413,14 @@ TEST_P(ImportFeedbackBanner, ShowsOnlyWhenSomeButNotAllArrived)
     const BannerCase c = GetParam();
     QWidget parent;
     auto *layout = new QVBoxLayout(&parent);
-    auto *banner = new MediaImportFeedbackBanner(MediaImportFeedback { c.requested, c.imported });
+    auto *banner = new MediaImportFeedbackBanner(MediaImportFeedback {c.requested, c.imported});
     layout->addWidget(banner);
     parent.show();
     EXPECT_EQ(banner->isVisible(), c.shown);
-    EXPECT_EQ(MediaImportFeedbackBanner::message({ c.requested, c.imported }).has_value(), c.shown);
+    EXPECT_EQ(MediaImportFeedbackBanner::message({c.requested, c.imported}).has_value(), c.shown);
     if (c.shown) {
         const QString expected = AppLocalization::plural(
-            QStringLiteral("media-import.partial.format"), c.imported, { c.imported, c.requested - c.imported });
+            QStringLiteral("media-import.partial.format"), c.imported, {c.imported, c.requested - c.imported});
         EXPECT_EQ(banner->text(), expected);
         EXPECT_EQ(banner->accessibleName(), expected);
         EXPECT_TRUE(expected.contains(QString::number(c.imported)));
@@ -431,8 +431,8 @@ TEST_P(ImportFeedbackBanner, ShowsOnlyWhenSomeButNotAllArrived)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ImportFeedbackBanner,
-    ::testing::Values(BannerCase { 5, 3, true }, BannerCase { 5, 5, false }, BannerCase { 5, 0, false },
-        BannerCase { 0, 0, false }, BannerCase { 2, 1, true }));
+    ::testing::Values(BannerCase {5, 3, true}, BannerCase {5, 5, false}, BannerCase {5, 0, false},
+        BannerCase {0, 0, false}, BannerCase {2, 1, true}));
 
 TEST(ImportFeedbackBanner, FollowsNewFeedback)
 {
@@ -442,7 +442,7 @@ TEST(ImportFeedbackBanner, FollowsNewFeedback)
     layout->addWidget(banner);
     parent.show();
     EXPECT_FALSE(banner->isVisible());
-    banner->setFeedback(MediaImportFeedback { 4, 1 });
+    banner->setFeedback(MediaImportFeedback {4, 1});
     EXPECT_TRUE(banner->isVisible());
     banner->setFeedback(std::nullopt);
     EXPECT_FALSE(banner->isVisible());
@@ -482,8 +482,8 @@ TEST_P(PrimaryAction, IsPressableOnlyWhenNeitherDisabledNorLoading)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PrimaryAction,
-    ::testing::Values(ActionCase { false, false, true, 1.0 }, ActionCase { true, false, false, 0.6 },
-        ActionCase { false, true, false, 0.6 }, ActionCase { true, true, false, 0.6 }));
+    ::testing::Values(ActionCase {false, false, true, 1.0}, ActionCase {true, false, false, 0.6},
+        ActionCase {false, true, false, 0.6}, ActionCase {true, true, false, 0.6}));
 
 TEST(DocumentImport, TheButtonIsAlwaysPressableAndBothCarryTheIdentifier)
 {
@@ -575,7 +575,7 @@ TEST(SurfaceCard, LooksTheSameWhateverTheTint)
 {
     ToolSurfaceCard first(Qt::red);
     ToolSurfaceCard second(Qt::blue);
-    for (ToolSurfaceCard *card : { &first, &second })
+    for (ToolSurfaceCard *card : {&first, &second})
         card->resize(240, 120);
     EXPECT_EQ(first.grab().toImage(), second.grab().toImage());
     EXPECT_EQ(first.contentLayout()->contentsMargins().left(), 16);
@@ -583,7 +583,7 @@ TEST(SurfaceCard, LooksTheSameWhateverTheTint)
 
 TEST(ScreenHero, AnExplicitArtworkIsShownAndTheTextsArePlain)
 {
-    const ToolArtwork own { QStringLiteral("ToolArtTextDiff"), 1, 1, 0 };
+    const ToolArtwork own {QStringLiteral("ToolArtTextDiff"), 1, 1, 0};
     const QString title = QStringLiteral("<i>quarterly</i> report.heic");
     ToolScreenHero hero(
         title, QStringLiteral("tool.image-compress.subtitle"), QStringLiteral("crop"), ToolCategory::enhancement, own);
@@ -681,7 +681,7 @@ TEST(WrappingRow, ChipsWrapOntoNewLinesInsteadOfBeingCut)
         int width;
         bool wraps;
     };
-    for (const Case c : {Case{layout->sizeHint().width(), false}, Case{layout->sizeHint().width() / 2, true}}) {
+    for (const Case c : {Case {layout->sizeHint().width(), false}, Case {layout->sizeHint().width() / 2, true}}) {
         row.resize(c.width, layout->heightForWidth(c.width));
         row.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
@@ -697,7 +697,7 @@ TEST(WrappingRow, ChipsWrapOntoNewLinesInsteadOfBeingCut)
 
 TEST(ArtworkSheets, EverySheetOfTheCatalogueIsAResourceShapedLikeItsGrid)
 {
-    for (const auto *list : { &ToolDefinition::macRelease(), &ToolDefinition::firstRelease() }) {
+    for (const auto *list : {&ToolDefinition::macRelease(), &ToolDefinition::firstRelease()}) {
         for (const ToolDefinition &tool : *list) {
             const ToolArtwork &art = tool.artwork;
             ASSERT_TRUE(ToolArtworkView::hasSheet(art.imageName)) << art.imageName.toStdString();
@@ -712,7 +712,7 @@ TEST(ArtworkSheets, EverySheetOfTheCatalogueIsAResourceShapedLikeItsGrid)
 
 TEST(ArtworkSheets, ACellCoversItsFrameAndAMissingSheetDrawsNothing)
 {
-    const ToolArtworkView centre({ QStringLiteral("ToolArtImageSuite"), 3, 3, 4 });
+    const ToolArtworkView centre({QStringLiteral("ToolArtImageSuite"), 3, 3, 4});
     // In a 100 by 60 frame the cell is 100 square: it reaches the frame's top edge and its left
     // side, which a cell fitted inside the frame (60 square, centred) would not.
     const QImage wide = centre.renderCell(QSize(100, 60), 1.0).toImage();
@@ -720,7 +720,7 @@ TEST(ArtworkSheets, ACellCoversItsFrameAndAMissingSheetDrawsNothing)
     EXPECT_EQ(qAlpha(wide.pixel(8, 30)), 255);
     EXPECT_EQ(qAlpha(wide.pixel(50, 30)), 255);
 
-    const ToolArtworkView missing({ QStringLiteral("ToolArtNoSuchSheet"), 1, 1, 0 });
+    const ToolArtworkView missing({QStringLiteral("ToolArtNoSuchSheet"), 1, 1, 0});
     const QImage empty = missing.renderCell(QSize(40, 40), 1.0).toImage();
     bool transparent = true;
     for (int y = 0; y < empty.height(); ++y) {
@@ -734,8 +734,8 @@ TEST(Symbols, EverySymbolOfTheKitHasABreezeIcon)
 {
     SystemSymbols::useBundledTheme();
     for (const char *symbol :
-        { "arrow.clockwise", "hourglass", "photo.stack", "clock", "rectangle.on.rectangle", "hand.raised", "pause.fill",
-            "xmark", "photo.on.rectangle.angled", "chevron.right", "exclamationmark.circle" }) {
+        {"arrow.clockwise", "hourglass", "photo.stack", "clock", "rectangle.on.rectangle", "hand.raised", "pause.fill",
+            "xmark", "photo.on.rectangle.angled", "chevron.right", "exclamationmark.circle"}) {
         const QString name = QLatin1String(symbol);
         EXPECT_FALSE(SystemSymbols::themeName(name).isEmpty()) << symbol;
         EXPECT_FALSE(SystemSymbols::icon(name).isNull()) << symbol;
@@ -759,16 +759,16 @@ TEST_P(WaitGuidanceBlock, ShowsTheThreeLinesForAlbumAndPause)
     const GuidanceCase c = GetParam();
     ToolWaitGuidance guidance(c.isAlbum, c.canPause);
     EXPECT_EQ(guidance.lines(),
-        QStringList({ AppLocalization::string(QLatin1String(c.first)),
+        QStringList({AppLocalization::string(QLatin1String(c.first)),
             AppLocalization::string(QStringLiteral("wait.desktop.background")),
-            AppLocalization::string(QLatin1String(c.third)) }));
+            AppLocalization::string(QLatin1String(c.third))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, WaitGuidanceBlock,
-    ::testing::Values(GuidanceCase { false, false, "wait.duration", "wait.interaction.locked" },
-        GuidanceCase { true, false, "wait.album.duration", "wait.interaction.locked" },
-        GuidanceCase { true, true, "wait.album.duration", "wait.interaction.pause" },
-        GuidanceCase { false, true, "wait.duration", "wait.interaction.pause" }));
+    ::testing::Values(GuidanceCase {false, false, "wait.duration", "wait.interaction.locked"},
+        GuidanceCase {true, false, "wait.album.duration", "wait.interaction.locked"},
+        GuidanceCase {true, true, "wait.album.duration", "wait.interaction.pause"},
+        GuidanceCase {false, true, "wait.duration", "wait.interaction.pause"}));
 
 TEST(ToolWait, ContentTheScreenDisabledItselfStaysDisabledAfterTheWait)
 {

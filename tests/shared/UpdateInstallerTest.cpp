@@ -45,18 +45,18 @@ QList<CraftedEntry> releaseEntries(
     const QByteArray &top, const QByteArray &version, const QByteArray &id = "app.orvanta")
 {
     return {
-        { top + "/", {}, folderMode },
-        { top + "/bin/", {}, folderMode },
-        { top + "/bin/orvanta", "#!/bin/sh\necho " + version + " > \"$(dirname \"$0\")/../launched\"\n", programMode },
-        { top + "/bin/pexilon-menubar-helper", "#!/bin/sh\nexit 0\n", programMode },
-        { top + "/lib/", {}, folderMode },
-        { top + "/lib/orvanta/", {}, folderMode },
-        { top + "/lib/orvanta/plugins/", {}, folderMode },
-        { top + "/lib/orvanta/plugins/libhalvicor.so", "plug-in " + version, fileMode },
-        { top + "/lib/orvanta/install.json", "{\"id\": \"" + id + "\", \"version\": \"" + version + "\"}", fileMode },
-        { top + "/share/", {}, folderMode },
-        { top + "/share/applications/", {}, folderMode },
-        { top + "/share/applications/orvanta.desktop", "[Desktop Entry]\nName=" + version + "\n", fileMode },
+        {top + "/", {}, folderMode},
+        {top + "/bin/", {}, folderMode},
+        {top + "/bin/orvanta", "#!/bin/sh\necho " + version + " > \"$(dirname \"$0\")/../launched\"\n", programMode},
+        {top + "/bin/pexilon-menubar-helper", "#!/bin/sh\nexit 0\n", programMode},
+        {top + "/lib/", {}, folderMode},
+        {top + "/lib/orvanta/", {}, folderMode},
+        {top + "/lib/orvanta/plugins/", {}, folderMode},
+        {top + "/lib/orvanta/plugins/libhalvicor.so", "plug-in " + version, fileMode},
+        {top + "/lib/orvanta/install.json", "{\"id\": \"" + id + "\", \"version\": \"" + version + "\"}", fileMode},
+        {top + "/share/", {}, folderMode},
+        {top + "/share/applications/", {}, folderMode},
+        {top + "/share/applications/orvanta.desktop", "[Desktop Entry]\nName=" + version + "\n", fileMode},
     };
 }
 
@@ -116,7 +116,7 @@ QString readAll(const QString &path)
 bool aProcessMentions(const QString &text)
 {
     const QByteArray needle = QFile::encodeName(text);
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({ QStringLiteral("[0-9]*") }, QDir::Dirs)) {
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(needle))
             return true;
@@ -235,56 +235,56 @@ TEST(UpdateInstaller, FailuresLeaveTheInstallAsItWas)
     QList<CraftedEntry> badCrc = good;
     badCrc[2].crc = crc32Of(badCrc[2].data) ^ 1u;
     QList<CraftedEntry> twoTops = good;
-    twoTops.append({ "other/", {}, folderMode });
+    twoTops.append({"other/", {}, folderMode});
     QList<CraftedEntry> climbing = good;
-    climbing.append({ "Orvanta-2/../../escaped", "x", fileMode });
+    climbing.append({"Orvanta-2/../../escaped", "x", fileMode});
     QList<CraftedEntry> absolute = good;
-    absolute.append({ "/tmp/escaped-update-entry", "x", fileMode });
+    absolute.append({"/tmp/escaped-update-entry", "x", fileMode});
     QList<CraftedEntry> linked = good;
-    linked.append({ "Orvanta-2/lib/orvanta/link", "../../..", 0120777 });
+    linked.append({"Orvanta-2/lib/orvanta/link", "../../..", 0120777});
 
     const std::vector<UpdateFailureCase> cases {
-        { "no install marker (the build tree)",
+        {"no install marker (the build tree)",
             [](UpdateWorkspace &workspace, Request &) {
                 QFile::remove(workspace.install() + QLatin1Char('/') + AppBundleLayout::installMarkerPath);
             },
-            notInstallFolderKey, true },
-        { "a shared prefix, not a folder of its own",
+            notInstallFolderKey, true},
+        {"a shared prefix, not a folder of its own",
             [](UpdateWorkspace &workspace, Request &) {
                 QDir().mkpath(workspace.install() + QStringLiteral("/include"));
             },
-            notInstallFolderKey, true },
-        { "read-only",
+            notInstallFolderKey, true},
+        {"read-only",
             [](UpdateWorkspace &, Request &request) { request.folderWritable = [](const QString &) { return false; }; },
-            readOnlyKey, true },
-        { "digest missing", [](UpdateWorkspace &, Request &request) { request.expectedSha256.clear(); }, genericKey,
-            false },
-        { "digest different",
+            readOnlyKey, true},
+        {"digest missing", [](UpdateWorkspace &, Request &request) { request.expectedSha256.clear(); }, genericKey,
+            false},
+        {"digest different",
             [](UpdateWorkspace &, Request &request) { request.expectedSha256 = QString(64, QLatin1Char('0')); },
-            genericKey, false },
-        { "a \"..\" path", archiveOf(climbing), unreadableArchiveKey, false },
-        { "an absolute path", archiveOf(absolute), unreadableArchiveKey, false },
-        { "a symbolic link", archiveOf(linked), unreadableArchiveKey, false },
-        { "a bad CRC", archiveOf(badCrc), unreadableArchiveKey, false },
-        { "not a ZIP archive",
+            genericKey, false},
+        {"a \"..\" path", archiveOf(climbing), unreadableArchiveKey, false},
+        {"an absolute path", archiveOf(absolute), unreadableArchiveKey, false},
+        {"a symbolic link", archiveOf(linked), unreadableArchiveKey, false},
+        {"a bad CRC", archiveOf(badCrc), unreadableArchiveKey, false},
+        {"not a ZIP archive",
             [](UpdateWorkspace &workspace, Request &request) {
                 updateInstallerWriteFile(workspace.archive(), "not a zip");
                 request.expectedSha256 = sha256Of(workspace.archive());
             },
-            unreadableArchiveKey, false },
-        { "two top folders", archiveOf(twoTops), noApplicationKey, false },
-        { "empty", archiveOf({}), noApplicationKey, false },
-        { "no marker in the archive", archiveOf(without(good, "install.json")), noApplicationKey, false },
-        { "no helper program", archiveOf(without(good, "pexilon-menubar-helper")), noApplicationKey, false },
-        { "a foreign id", archiveOf(releaseEntries("Other", "new", "org.example.other")), noApplicationKey, false },
-        { "another expected id",
+            unreadableArchiveKey, false},
+        {"two top folders", archiveOf(twoTops), noApplicationKey, false},
+        {"empty", archiveOf({}), noApplicationKey, false},
+        {"no marker in the archive", archiveOf(without(good, "install.json")), noApplicationKey, false},
+        {"no helper program", archiveOf(without(good, "pexilon-menubar-helper")), noApplicationKey, false},
+        {"a foreign id", archiveOf(releaseEntries("Other", "new", "org.example.other")), noApplicationKey, false},
+        {"another expected id",
             [](UpdateWorkspace &, Request &request) { request.expectedBundleID = QStringLiteral("org.example.other"); },
-            noApplicationKey, false },
-        { "the shell cannot start",
+            noApplicationKey, false},
+        {"the shell cannot start",
             [](UpdateWorkspace &workspace, Request &request) {
                 request.shell = workspace.root() + QStringLiteral("/no-shell");
             },
-            startKey, false },
+            startKey, false},
     };
     for (const UpdateFailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,9 +297,9 @@ TEST(UpdateInstaller, FailuresLeaveTheInstallAsItWas)
 
         EXPECT_EQ(failureKey(request), c.key);
         EXPECT_EQ(TreeHash::of(workspace.install()), before);
-        EXPECT_EQ(entriesOf(workspace.home()), QStringList { QStringLiteral("Orvanta") }) << "no work folder is left";
+        EXPECT_EQ(entriesOf(workspace.home()), QStringList {QStringLiteral("Orvanta")}) << "no work folder is left";
         EXPECT_EQ(QFileInfo::exists(workspace.archive()), c.archiveKept);
-        EXPECT_EQ(entriesOf(workspace.root()), (QStringList { QStringLiteral("downloads"), QStringLiteral("home") }));
+        EXPECT_EQ(entriesOf(workspace.root()), (QStringList {QStringLiteral("downloads"), QStringLiteral("home")}));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/escaped-update-entry")));
     }
 }
@@ -329,7 +329,7 @@ TEST(UpdateInstaller, AWorkFolderThatCannotBeMadeKeepsTheArchive)
     }
     EXPECT_TRUE(QFileInfo::exists(workspace.archive()));
     EXPECT_EQ(TreeHash::of(install), before);
-    EXPECT_EQ(entriesOf(parent), QStringList { QStringLiteral("O") });
+    EXPECT_EQ(entriesOf(parent), QStringList {QStringLiteral("O")});
 }
 
 TEST(UpdateInstaller, InstallFolderOfTheRunningProgram)
@@ -348,15 +348,15 @@ TEST(UpdateInstaller, StagesBesideTheInstallAndSwapsOnceTheOldProcessHasEnded)
     // A program of the old install that still runs, and one elsewhere that must be left alone.
     const QString oldProgram = workspace.install() + QLatin1Char('/') + AppBundleLayout::menuBarHelperProgramPath;
     const QString otherProgram = workspace.root() + QStringLiteral("/other/sleeper");
-    for (const QString &program : { oldProgram, otherProgram }) {
+    for (const QString &program : {oldProgram, otherProgram}) {
         QFile::remove(program);
         QDir().mkpath(QFileInfo(program).absolutePath());
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
     }
     QProcess oldHelper;
     QProcess otherSleeper;
-    oldHelper.start(oldProgram, { QStringLiteral("300") });
-    otherSleeper.start(otherProgram, { QStringLiteral("300") });
+    oldHelper.start(oldProgram, {QStringLiteral("300")});
+    otherSleeper.start(otherProgram, {QStringLiteral("300")});
     ASSERT_TRUE(oldHelper.waitForStarted() && otherSleeper.waitForStarted());
 
     workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
@@ -387,8 +387,8 @@ TEST(UpdateInstaller, StagesBesideTheInstallAndSwapsOnceTheOldProcessHasEnded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(launched) && !readAll(launched).isEmpty(); }, 20'000));
     EXPECT_EQ(readAll(launched), QStringLiteral("new"));
     EXPECT_EQ(UpdateInstaller::readInstallMarker(workspace.install())->version, QStringLiteral("new"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return entriesOf(workspace.home()) == QStringList { QStringLiteral("Orvanta") }; }, 10'000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return entriesOf(workspace.home()) == QStringList {QStringLiteral("Orvanta")}; }, 10'000))
         << "backup and work folder removed: " << entriesOf(workspace.home()).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return oldHelper.state() == QProcess::NotRunning; }, 10'000));
     EXPECT_EQ(oldHelper.exitStatus(), QProcess::CrashExit) << "the old install's helper was stopped by a signal";
@@ -402,11 +402,11 @@ TEST(UpdateInstaller, AFailedMoveLeavesTheOldInstallAndLaunchesNothing)
     struct MoveCase
     {
         const char *name;
-        bool stagedMissing; // the second move fails
+        bool stagedMissing;  // the second move fails
         bool installMissing; // the first move fails
     };
     for (const MoveCase &c :
-        { MoveCase { "second move fails", true, false }, MoveCase { "first move fails", false, true } }) {
+        {MoveCase {"second move fails", true, false}, MoveCase {"first move fails", false, true}}) {
         SCOPED_TRACE(c.name);
         UpdateWorkspace workspace;
         workspace.installOld();
@@ -428,7 +428,7 @@ TEST(UpdateInstaller, AFailedMoveLeavesTheOldInstallAndLaunchesNothing)
         EXPECT_EQ(TreeHash::of(kept), before);
         EXPECT_EQ(QFileInfo::exists(workspace.install()), !c.installMissing);
         EXPECT_EQ(
-            entriesOf(workspace.home()), c.installMissing ? QStringList() : QStringList { QStringLiteral("Orvanta") });
+            entriesOf(workspace.home()), c.installMissing ? QStringList() : QStringList {QStringLiteral("Orvanta")});
         EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral("/launched")));
     }
 }
@@ -455,9 +455,9 @@ TEST(UpdateInstaller, AScriptThatCannotStartRemovesTheWorkFolder)
 TEST(UpdateInstaller, FailureTextsAreLocalized)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-    EXPECT_EQ(MacNativeIntegration::updateFailureText({ UpdateInstaller::startKey, QStringLiteral("No such file") }),
+    EXPECT_EQ(MacNativeIntegration::updateFailureText({UpdateInstaller::startKey, QStringLiteral("No such file")}),
         QStringLiteral("Couldn't start the update process: No such file"));
-    EXPECT_EQ(MacNativeIntegration::updateFailureText({ UpdateInstaller::genericKey, {} }),
+    EXPECT_EQ(MacNativeIntegration::updateFailureText({UpdateInstaller::genericKey, {}}),
         QStringLiteral("The update could not be installed. Please try again later."));
     Settings::standard().remove(AppLocalization::languageSettingKey);
 }
@@ -486,7 +486,7 @@ TEST(UpdateInstaller, ThePlugInRefusesTheBuildTree)
     ASSERT_TRUE(QTest::qWaitFor([&] { return success.has_value(); }, 10'000));
     EXPECT_TRUE(onGuiThread);
     EXPECT_EQ(success, std::optional<bool>(false));
-    EXPECT_EQ(failure, std::optional<HalvicorAPI::UpdateFailure>({ UpdateInstaller::notInstallFolderKey, {} }));
+    EXPECT_EQ(failure, std::optional<HalvicorAPI::UpdateFailure>({UpdateInstaller::notInstallFolderKey, {}}));
     EXPECT_TRUE(QFileInfo::exists(workspace.archive()));
     EXPECT_EQ(entriesOf(QCoreApplication::applicationDirPath() + QStringLiteral("/..")), buildTreeBefore);
 }
@@ -504,8 +504,8 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     IntegrationTest::HelperSocket helper;
 
     FakeApplication fake(fakeApp,
-        { IntegrationTest::plugInsPath(), workspace.install(), workspace.archive(), sha256Of(workspace.archive()),
-            QStringLiteral("1") });
+        {IntegrationTest::plugInsPath(), workspace.install(), workspace.archive(), sha256Of(workspace.archive()),
+            QStringLiteral("1")});
     ASSERT_TRUE(fake.process.waitForStarted());
     QProcess &application = fake.process;
     const QStringList &lines = fake.lines;
@@ -532,7 +532,8 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     // The real quit: the event loop ends, the script starts, but the process still lives.
     application.write("quit\n");
     ASSERT_TRUE(seen(QStringLiteral("ended"))) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return helper.lines.contains(QStringLiteral("pexilon-menubar://quit")); }, TestEnvironment::eventWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return helper.lines.contains(QStringLiteral("pexilon-menubar://quit")); }, TestEnvironment::eventWaitMs))
         << "the helper is told to quit over its socket";
     EXPECT_TRUE(aProcessMentions(workFolder)) << "the script waits for the process to end";
     ASSERT_TRUE(QTest::qWaitFor(
@@ -545,8 +546,8 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     const QString launched = workspace.install() + QStringLiteral("/launched");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !readAll(launched).isEmpty(); }, 20'000));
     EXPECT_EQ(readAll(launched), QStringLiteral("new"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return entriesOf(workspace.home()) == QStringList { QStringLiteral("Orvanta") }; }, 10'000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return entriesOf(workspace.home()) == QStringList {QStringLiteral("Orvanta")}; }, 10'000))
         << entriesOf(workspace.home()).join(QLatin1Char(' ')).toStdString();
 }
 
@@ -565,7 +566,8 @@ TEST(UpdateInstaller, AnUpdateFromTheServerRunsAfterTheApplicationEnds)
     LoopbackTlsServer::Route download;
     download.body = archive;
     server.setRoute(QStringLiteral("/releases/orvanta-2.zip"), download);
-    const MacReleaseManifest release{QStringLiteral("99.0"), 1, server.url(QStringLiteral("/releases/orvanta-2.zip")).toString(),
+    const MacReleaseManifest release {QStringLiteral("99.0"), 1,
+        server.url(QStringLiteral("/releases/orvanta-2.zip")).toString(),
         QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()),
         QStringLiteral("new"), std::nullopt};
     LoopbackTlsServer::Route manifest;
@@ -578,8 +580,8 @@ TEST(UpdateInstaller, AnUpdateFromTheServerRunsAfterTheApplicationEnds)
     updateInstallerWriteFile(caFile, ca);
 
     FakeApplication fake(fakeApp,
-        { IntegrationTest::plugInsPath(), workspace.install(), QStringLiteral("--serve"),
-            QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()), caFile, QStringLiteral("0") });
+        {IntegrationTest::plugInsPath(), workspace.install(), QStringLiteral("--serve"),
+            QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()), caFile, QStringLiteral("0")});
     ASSERT_TRUE(fake.process.waitForStarted());
     QProcess &application = fake.process;
     const QStringList &lines = fake.lines;
@@ -626,8 +628,8 @@ TEST(UpdateInstaller, ASwapKilledAtAnyStepLeavesAWholeInstallAndTheSweepTheRest)
         const char *step;
         bool newInstalled;
     };
-    for (const StepCase &c : { StepCase { "locked", false }, StepCase { "stopped", false },
-             StepCase { "swapped", true }, StepCase { "cleaned", true } }) {
+    for (const StepCase &c : {StepCase {"locked", false}, StepCase {"stopped", false}, StepCase {"swapped", true},
+             StepCase {"cleaned", true}}) {
         SCOPED_TRACE(c.step);
         UpdateWorkspace workspace;
         workspace.installOld();
@@ -650,8 +652,9 @@ TEST(UpdateInstaller, ASwapKilledAtAnyStepLeavesAWholeInstallAndTheSweepTheRest)
 
         const QByteArray afterKill = TreeHash::of(workspace.install());
         EXPECT_EQ(afterKill, c.newInstalled ? newTree : oldTree) << "a whole install, old or new";
-        EXPECT_EQ(UpdateInstaller::removeStaleWork(workspace.install()), QStringLiteral("cleaned") == QLatin1String(c.step) ? 0 : 1);
-        EXPECT_EQ(entriesOf(workspace.home()), QStringList { QStringLiteral("Orvanta") }) << "no copy is left behind";
+        EXPECT_EQ(UpdateInstaller::removeStaleWork(workspace.install()),
+            QStringLiteral("cleaned") == QLatin1String(c.step) ? 0 : 1);
+        EXPECT_EQ(entriesOf(workspace.home()), QStringList {QStringLiteral("Orvanta")}) << "no copy is left behind";
         EXPECT_EQ(TreeHash::of(workspace.install()), afterKill);
     }
 }
@@ -671,14 +674,14 @@ TEST(UpdateInstaller, TheSweepKeepsWhatALiveProcessHolds)
     const QString program = running + QStringLiteral("/bin/sleeper");
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
     QProcess sleeper;
-    sleeper.start(program, { QStringLiteral("300") });
+    sleeper.start(program, {QStringLiteral("300")});
     ASSERT_TRUE(sleeper.waitForStarted());
     // Something else that only looks alike.
     QDir().mkpath(workspace.home() + QStringLiteral("/Other.old.102"));
 
     EXPECT_EQ(UpdateInstaller::removeStaleWork(workspace.install()), 1);
-    QStringList expected { QStringLiteral("Orvanta"), QStringLiteral("Orvanta.old.100"), QStringLiteral("Other.old.102"),
-        QFileInfo(update->workFolder).fileName() };
+    QStringList expected {QStringLiteral("Orvanta"), QStringLiteral("Orvanta.old.100"), QStringLiteral("Other.old.102"),
+        QFileInfo(update->workFolder).fileName()};
     expected.sort();
     QStringList left = entriesOf(workspace.home());
     left.sort();

@@ -75,8 +75,8 @@ TEST(LaneRunner, TurnsWhatALaneThrowsIntoThatItemsFailure)
             return QString::number(item);
         },
         [](int item, const std::exception_ptr &) { return QStringLiteral("failed ") + QString::number(item); });
-    EXPECT_EQ(results, (QList<QString> {QStringLiteral("0"), QStringLiteral("failed 1"), QStringLiteral("2"),
-                                        QStringLiteral("3")}));
+    EXPECT_EQ(results,
+        (QList<QString> {QStringLiteral("0"), QStringLiteral("failed 1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 class VideoBatchEngine : public ::testing::Test
@@ -117,8 +117,9 @@ TEST_F(VideoBatchEngine, FiltersCandidatesByExtensionExistenceQueueAndRepeats)
     const QString queued = videoBatchWriteFile(path(QStringLiteral("v/queued.mov")), 1);
     const QString twice = videoBatchWriteFile(path(QStringLiteral("v/a.mov")), 1);
     const QString dotted = path(QStringLiteral("v/./a.mov"));
-    EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({upper, other, avi, path(QStringLiteral("v/x.mov")), queued}, {queued}),
-              (QStringList {upper, other}));
+    EXPECT_EQ(
+        MacVideoBatchSlimmer::filteredURLs({upper, other, avi, path(QStringLiteral("v/x.mov")), queued}, {queued}),
+        (QStringList {upper, other}));
     EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({dotted, twice}, {}), QStringList {dotted});
     EXPECT_TRUE(MacVideoBatchSlimmer::filteredURLs({twice}, {dotted}).isEmpty());
     EXPECT_TRUE(MacVideoBatchSlimmer::filteredURLs({}, {}).isEmpty());
@@ -155,7 +156,9 @@ TEST_F(VideoBatchEngine, RunsLanesInOrderAndKeepsOneResultPerFile)
         QList<QStringList> orders = byThread.values();
         std::sort(orders.begin(), orders.end());
         if (lanes == 2)
-            EXPECT_EQ(orders, (QList<QStringList> {videoBatchNames({files[0], files[2], files[4]}), videoBatchNames({files[1], files[3]})}));
+            EXPECT_EQ(orders,
+                (QList<QStringList> {
+                    videoBatchNames({files[0], files[2], files[4]}), videoBatchNames({files[1], files[3]})}));
         else
             EXPECT_EQ(orders, QList<QStringList> {videoBatchNames(files)});
         EXPECT_EQ(progressed.size(), 5);
@@ -164,8 +167,8 @@ TEST_F(VideoBatchEngine, RunsLanesInOrderAndKeepsOneResultPerFile)
             EXPECT_EQ(results[i].inputSize, 100 + i);
             if (i == 3) {
                 EXPECT_FALSE(results[i].output.has_value());
-                EXPECT_EQ(results[i].errorMessage,
-                          ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+                EXPECT_EQ(
+                    results[i].errorMessage, ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
                 EXPECT_EQ(results[i].outputSize, 0);
             } else {
                 EXPECT_TRUE(results[i].isSucceeded());
@@ -185,8 +188,7 @@ TEST_F(VideoBatchEngine, CancellingKeepsFinishedFilesAndDropsLaterOutputs)
         std::atomic_int laneOneDone = 0;
         std::mutex mutex;
         QStringList called;
-        const auto results = MacVideoBatchSlimmer::run(
-            files, 2, token,
+        const auto results = MacVideoBatchSlimmer::run(files, 2, token,
             [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &) {
                 {
                     const std::lock_guard lock(mutex);
@@ -290,8 +292,8 @@ TEST_F(VideoTaskModel, StartsOnlyWithSomethingToRunAndAHistory)
     EXPECT_FALSE(model.isRunning()) << "empty queue";
 
     const QString video = clip(QStringLiteral("a.mp4"));
-    model.enqueue({video, video, m_folder.filePath(QStringLiteral("./a.mp4")), m_folder.filePath(QStringLiteral("b.avi")),
-                   m_folder.filePath(QStringLiteral("missing.mp4"))});
+    model.enqueue({video, video, m_folder.filePath(QStringLiteral("./a.mp4")),
+        m_folder.filePath(QStringLiteral("b.avi")), m_folder.filePath(QStringLiteral("missing.mp4"))});
     model.enqueue({video});
     ASSERT_EQ(model.queue().size(), 1);
     EXPECT_EQ(model.queue().first().status, QStringLiteral("Queued"));
@@ -330,14 +332,15 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     EXPECT_EQ(done.progress, 1.0);
     const qint64 outputSize = QFileInfo(*done.output).size();
     EXPECT_EQ(done.status, ByteCountFormatter::string(outputSize, QLocale()));
-    EXPECT_EQ(done.savedText, AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                                      {MacVideoBatchSlimmer::savedPercent(done.size, outputSize)}));
+    EXPECT_EQ(done.savedText,
+        AppLocalization::format(
+            QStringLiteral("mac-videoslim.saved.format"), {MacVideoBatchSlimmer::savedPercent(done.size, outputSize)}));
     EXPECT_EQ(item(model, empty).status, ProcessingError::unreadableFile(empty).errorDescription());
     EXPECT_EQ(item(model, empty).progress, 0.0);
     EXPECT_FALSE(item(model, empty).output.has_value());
     EXPECT_EQ(model.firstOutputURL(), done.output);
     EXPECT_EQ(model.summaryText(),
-              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {1, 1}));
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {1, 1}));
     EXPECT_EQ(m_history->items().size(), 1);
 
     // Two more videos, three lanes: the finished one stays as it is, the failed one is tried again.
@@ -359,10 +362,9 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     }
     EXPECT_EQ(model.firstOutputURL(), item(model, empty).output);
     EXPECT_EQ(model.summaryText(),
-              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 3,
-                                      {3, ByteCountFormatter::string(inputBytes, QLocale()),
-                                       ByteCountFormatter::string(outputBytes, QLocale()),
-                                       MacVideoBatchSlimmer::savedPercent(inputBytes, outputBytes)}));
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 3,
+            {3, ByteCountFormatter::string(inputBytes, QLocale()), ByteCountFormatter::string(outputBytes, QLocale()),
+                MacVideoBatchSlimmer::savedPercent(inputBytes, outputBytes)}));
     const QList<ProcessedItem> recorded = m_history->items();
     ASSERT_EQ(recorded.size(), 4);
     QList<QDateTime> secondRun;
@@ -406,9 +408,11 @@ TEST_F(VideoTaskModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
         EXPECT_FALSE(item(model, path).output.has_value());
     }
     EXPECT_EQ(model.summaryText(),
-              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 0, {0, 2}));
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 0, {0, 2}));
     EXPECT_TRUE(m_history->items().isEmpty());
-    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath())
+                    .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
 }
 
 // Each file shows its own result when it ends, in queue order, and a cancel later on leaves
@@ -442,7 +446,7 @@ TEST_F(VideoTaskModel, AMixedBatchShowsEachResultAsItEnds)
             EXPECT_FALSE(item(model, path).output.has_value());
         ASSERT_TRUE(item(model, good).output.has_value());
         EXPECT_EQ(item(model, good).status,
-                  ByteCountFormatter::string(QFileInfo(*item(model, good).output).size(), QLocale()));
+            ByteCountFormatter::string(QFileInfo(*item(model, good).output).size(), QLocale()));
     };
     failedAsTheyShould();
     EXPECT_TRUE(model.isRunning());
@@ -452,7 +456,7 @@ TEST_F(VideoTaskModel, AMixedBatchShowsEachResultAsItEnds)
     failedAsTheyShould();
     EXPECT_EQ(item(model, running).status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
     EXPECT_EQ(model.summaryText(),
-              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {1, 4}));
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {1, 4}));
     // Only the good file's output is left.
     QStringList added = outputFolder.entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : before)

@@ -21,7 +21,7 @@ public:
             QFile script(m_folder.filePath(QStringLiteral("xdg-open")));
             EXPECT_TRUE(script.open(QIODevice::WriteOnly));
             script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log().toUtf8() + "'\nprintf '%s\\n' '" + complaint
-                         + "' >&2\nexit " + QByteArray::number(status) + "\n");
+                + "' >&2\nexit " + QByteArray::number(status) + "\n");
             script.close();
             EXPECT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         }

@@ -40,25 +40,31 @@ const Credentials &credentials()
         QTemporaryDir dir;
         const QString d = dir.path();
         const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
         QFile ext(d + QStringLiteral("/ext.cnf"));
         if (!ext.open(QIODevice::WriteOnly))
             return c;
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        ext.write(
+            "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
         ext.close();
-        const bool ok = openssl(d, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
-                                       + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                                                     QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                                                     QStringLiteral("-subj"), QStringLiteral("/CN=Loopback Test CA"),
-                                                     QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                                     QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
-                        && openssl(d, QStringList{QStringLiteral("req")} + ec
-                                          + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                                        QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
-                        && openssl(d, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                                       QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                                       QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")});
+        const bool ok
+            = openssl(d,
+                  QStringList {QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                      + QStringList {QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                          QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                          QStringLiteral("-subj"), QStringLiteral("/CN=Loopback Test CA"), QStringLiteral("-addext"),
+                          QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                          QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+            && openssl(d,
+                QStringList {QStringLiteral("req")} + ec
+                    + QStringList {QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                        QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+            && openssl(d,
+                {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                    QStringLiteral("ext.cnf")});
         if (!ok)
             return c;
         c.ca = QSslCertificate::fromData(readAll(d + QStringLiteral("/ca.pem")));
@@ -153,15 +159,16 @@ void LoopbackTlsServer::serve(QTcpSocket *socket)
         m_requests[request.path] += 1;
         m_recorded.append(request);
         QList<Route> &script = m_scripts[request.path];
-        const Route route = script.isEmpty() ? m_routes.value(request.path, Route{404, 0, {}, false, {}, false}) : script.takeFirst();
+        const Route route = script.isEmpty() ? m_routes.value(request.path, Route {404, 0, {}, false, {}, false})
+                                             : script.takeFirst();
         if (route.silent)
             return;
         *answered = true;
         QByteArray body = route.body.isEmpty() ? QByteArray(route.bodyBytes, 'x') : route.body;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Test\r\n"
-                          + (route.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
-                                           : "Content-Length: " + QByteArray::number(body.size()) + "\r\n")
-                          + "Connection: close\r\n";
+            + (route.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                             : "Content-Length: " + QByteArray::number(body.size()) + "\r\n")
+            + "Connection: close\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
         head += route.extraHeaders + "\r\n";

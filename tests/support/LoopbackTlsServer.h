@@ -19,21 +19,24 @@ public:
     struct Route
     {
         Route(int answer = 200, qint64 bytes = 0, QByteArray locationHeader = {}, bool stalls = false,
-              QByteArray moreHeaders = {}, bool silently = false)
-            : status(answer), bodyBytes(bytes), location(std::move(locationHeader)), stall(stalls),
-              extraHeaders(std::move(moreHeaders)), silent(silently)
-        {
-        }
+            QByteArray moreHeaders = {}, bool silently = false)
+            : status(answer)
+            , bodyBytes(bytes)
+            , location(std::move(locationHeader))
+            , stall(stalls)
+            , extraHeaders(std::move(moreHeaders))
+            , silent(silently)
+        { }
 
         int status = 200;
         qint64 bodyBytes = 0;
-        QByteArray location; // a Location header when not empty
-        bool stall = false; // send the headers, then nothing more
+        QByteArray location;     // a Location header when not empty
+        bool stall = false;      // send the headers, then nothing more
         QByteArray extraHeaders; // more header lines, each ending in CRLF
-        bool silent = false; // read the request and never answer
-        QByteArray body; // the body itself when not empty (bodyBytes is then ignored)
-        bool chunked = false; // send the body in chunks, with no length announced
-        qint64 stallAfter = -1; // send this many body bytes, then nothing more
+        bool silent = false;     // read the request and never answer
+        QByteArray body;         // the body itself when not empty (bodyBytes is then ignored)
+        bool chunked = false;    // send the body in chunks, with no length announced
+        qint64 stallAfter = -1;  // send this many body bytes, then nothing more
     };
 
     struct Recorded

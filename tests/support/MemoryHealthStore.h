@@ -33,8 +33,7 @@ public:
         return authorized.contains(type) ? SystemHealthAuthorizationStatus::sharingAuthorized
                                          : SystemHealthAuthorizationStatus::sharingDenied;
     }
-    void requestAuthorization(
-        const QList<SystemHealthQuantityType> &, const QList<SystemHealthQuantityType> &,
+    void requestAuthorization(const QList<SystemHealthQuantityType> &, const QList<SystemHealthQuantityType> &,
         std::function<void(std::optional<QString>)> completion) override
     {
         completion(authorizationError);
@@ -42,7 +41,7 @@ public:
     void querySamples(SystemHealthQuantityType type, const QDateTime &start, const QDateTime &end,
         std::function<void(QList<SystemHealthSample>, bool)> completion) override
     {
-        windows.append({ start, end });
+        windows.append({start, end});
         QList<SystemHealthSample> found;
         for (const SystemHealthSample &sample : std::as_const(samples))
             if (sample.type == type && sample.startDate >= start && sample.startDate <= end)
@@ -52,7 +51,7 @@ public:
     void queryBloodPressure(const QDateTime &start, const QDateTime &end,
         std::function<void(QList<SystemHealthCorrelation>, bool)> completion) override
     {
-        windows.append({ start, end });
+        windows.append({start, end});
         QList<SystemHealthCorrelation> found;
         for (const SystemHealthCorrelation &correlation : std::as_const(correlations))
             if (correlation.startDate >= start && correlation.startDate <= end)

@@ -42,7 +42,8 @@ void text(QPainter &painter, const QFont &textFont, const QPointF &centre, const
     painter.setFont(textFont);
     painter.setPen(ink);
     const QRectF box = QFontMetricsF(textFont).boundingRect(content);
-    painter.drawText(QPointF(centre.x() - box.width() / 2, centre.y() + QFontMetricsF(textFont).capHeight() / 2), content);
+    painter.drawText(
+        QPointF(centre.x() - box.width() / 2, centre.y() + QFontMetricsF(textFont).capHeight() / 2), content);
 }
 
 } // namespace
@@ -59,10 +60,10 @@ QImage layoutMonitor(const QString &systolic, const QString &diastolic, const QS
     SevenSegmentPhoto::drawNumber(painter, diastolic, 1000, 740, 220, ink, ghost);
     SevenSegmentPhoto::drawNumber(painter, pulse, 980, 1075, 110, ink, ghost);
     const QFont labels = font(QStringLiteral("Noto Sans CJK SC"), 56);
-    text(painter, labels, { 200, 500 }, QStringLiteral("高压"));
-    text(painter, labels, { 200, 800 }, QStringLiteral("低压"));
-    text(painter, labels, { 200, 1100 }, QStringLiteral("脉搏"));
-    text(painter, font(QStringLiteral("DejaVu Sans"), 64, true), { 850, 250 }, QStringLiteral("HEM-7124"));
+    text(painter, labels, {200, 500}, QStringLiteral("高压"));
+    text(painter, labels, {200, 800}, QStringLiteral("低压"));
+    text(painter, labels, {200, 1100}, QStringLiteral("脉搏"));
+    text(painter, font(QStringLiteral("DejaVu Sans"), 64, true), {850, 250}, QStringLiteral("HEM-7124"));
     painter.end();
     return finished(face);
 }
@@ -75,9 +76,10 @@ QImage brandedMonitor()
         QPainter painter(&face);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(QRectF(314, 264, 372, 612), ink);
-        painter.drawImage(QPointF(320, 270), SevenSegmentPhoto::stackedPanel(QStringLiteral("128"), QStringLiteral("82"),
-                                                    QStringLiteral("66"), 360, 600));
-        text(painter, font(QStringLiteral("DejaVu Sans"), 72, true), { 500, 170 }, QStringLiteral("OMRON"));
+        painter.drawImage(QPointF(320, 270),
+            SevenSegmentPhoto::stackedPanel(
+                QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("66"), 360, 600));
+        text(painter, font(QStringLiteral("DejaVu Sans"), 72, true), {500, 170}, QStringLiteral("OMRON"));
     }
     // Seen at a slant: the right side nearer than the left.
     QImage photo(1400, 1200, QImage::Format_RGB32);
@@ -85,8 +87,9 @@ QImage brandedMonitor()
     QPainter painter(&photo);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QTransform slant;
-    const QPolygonF from({ QPointF(0, 0), QPointF(face.width(), 0), QPointF(face.width(), face.height()), QPointF(0, face.height()) });
-    const QPolygonF to({ QPointF(240, 110), QPointF(1180, 40), QPointF(1200, 1160), QPointF(220, 1080) });
+    const QPolygonF from(
+        {QPointF(0, 0), QPointF(face.width(), 0), QPointF(face.width(), face.height()), QPointF(0, face.height())});
+    const QPolygonF to({QPointF(240, 110), QPointF(1180, 40), QPointF(1200, 1160), QPointF(220, 1080)});
     if (QTransform::quadToQuad(from, to, slant)) {
         painter.setTransform(slant);
         painter.drawImage(0, 0, face);
@@ -118,7 +121,7 @@ QImage printedText(const QStringList &lines)
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont large = font(QStringLiteral("DejaVu Serif"), 140);
     for (int i = 0; i < lines.size(); ++i)
-        text(painter, large, { 600, 170.0 + 260 * i }, lines[i]);
+        text(painter, large, {600, 170.0 + 260 * i}, lines[i]);
     painter.end();
     return finished(page);
 }

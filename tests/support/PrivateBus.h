@@ -13,8 +13,8 @@ public:
     PrivateBus()
     {
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"),
-            QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + m_folder.path() });
+        m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + m_folder.path()});
         m_daemon.start();
         if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
             m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();

@@ -13,9 +13,11 @@
 inline bool waitUntilExecutedWithEnvironment(qint64 pid, const QString &program)
 {
     const QString folder = QStringLiteral("/proc/%1").arg(pid);
-    return QTest::qWaitFor([&folder, &program] {
-        QFile variables(folder + QStringLiteral("/environ"));
-        return QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget().endsWith(program)
-            && variables.open(QIODevice::ReadOnly) && !variables.read(1).isEmpty();
-    }, TestEnvironment::eventWaitMs);
+    return QTest::qWaitFor(
+        [&folder, &program] {
+            QFile variables(folder + QStringLiteral("/environ"));
+            return QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget().endsWith(program)
+                && variables.open(QIODevice::ReadOnly) && !variables.read(1).isEmpty();
+        },
+        TestEnvironment::eventWaitMs);
 }

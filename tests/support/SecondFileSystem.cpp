@@ -45,8 +45,12 @@ SecondFileSystem::SecondFileSystem(const QString &folder)
         return;
     }
     m_mounted = true;
-    struct stat inside {};
-    struct stat outside {};
+    struct stat inside
+    {
+    };
+    struct stat outside
+    {
+    };
     if (::stat(native.constData(), &inside) != 0
         || ::stat(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), &outside) != 0
         || inside.st_dev == outside.st_dev)

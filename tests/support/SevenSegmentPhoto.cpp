@@ -8,24 +8,25 @@ namespace SevenSegmentPhoto {
 
 unsigned segmentsOf(int digit)
 {
-    static constexpr std::array<unsigned, 10> table { 63, 6, 91, 79, 102, 109, 125, 7, 127, 111 };
+    static constexpr std::array<unsigned, 10> table {63, 6, 91, 79, 102, 109, 125, 7, 127, 111};
     return digit >= 0 && digit <= 9 ? table[std::size_t(digit)] : 0;
 }
 
-void drawDigit(QPainter &painter, QPointF origin, double height, unsigned segments, const QColor &ink, const QColor &ghost)
+void drawDigit(
+    QPainter &painter, QPointF origin, double height, unsigned segments, const QColor &ink, const QColor &ghost)
 {
     const double h = height;
     const double w = 0.55 * h;
     const double t = 0.14 * h;
-    const std::array<QRectF, 7> bars { {
-        { t, 0, w - 2 * t, t },                 // a
-        { w - t, t / 2, t, h / 2 - t / 2 },     // b
-        { w - t, h / 2, t, h / 2 - t / 2 },     // c
-        { t, h - t, w - 2 * t, t },             // d
-        { 0, h / 2, t, h / 2 - t / 2 },         // e
-        { 0, t / 2, t, h / 2 - t / 2 },         // f
-        { t, h / 2 - t / 2, w - 2 * t, t },     // g
-    } };
+    const std::array<QRectF, 7> bars {{
+        {t, 0, w - 2 * t, t},             // a
+        {w - t, t / 2, t, h / 2 - t / 2}, // b
+        {w - t, h / 2, t, h / 2 - t / 2}, // c
+        {t, h - t, w - 2 * t, t},         // d
+        {0, h / 2, t, h / 2 - t / 2},     // e
+        {0, t / 2, t, h / 2 - t / 2},     // f
+        {t, h / 2 - t / 2, w - 2 * t, t}, // g
+    }};
     painter.save();
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -44,13 +45,13 @@ void drawNumber(QPainter &painter, const QString &digits, double right, double t
     const double advance = 0.55 * height + 0.2 * height;
     double x = right - 0.55 * height - advance * double(digits.size() - 1);
     for (const QChar character : digits) {
-        drawDigit(painter, { x, top }, height, segmentsOf(character.digitValue()), ink, ghost);
+        drawDigit(painter, {x, top}, height, segmentsOf(character.digitValue()), ink, ghost);
         x += advance;
     }
 }
 
-QImage stackedPanel(const QString &systolic, const QString &diastolic, const QString &pulse, int width, int height,
-    bool ghosts)
+QImage stackedPanel(
+    const QString &systolic, const QString &diastolic, const QString &pulse, int width, int height, bool ghosts)
 {
     QImage panel(width, height, QImage::Format_RGB32);
     panel.fill(QColor(168, 182, 160));
@@ -86,12 +87,13 @@ QImage roughened(const QImage &image, int noise, unsigned seed)
 GrayImage grayOf(const QImage &image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    GrayImage gray { rgb.width(), rgb.height(), {} };
+    GrayImage gray {rgb.width(), rgb.height(), {}};
     gray.pixels.reserve(std::size_t(rgb.width()) * std::size_t(rgb.height()));
     for (int y = 0; y < rgb.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x)
-            gray.pixels.push_back(std::uint8_t(0.299 * qRed(line[x]) + 0.587 * qGreen(line[x]) + 0.114 * qBlue(line[x])));
+            gray.pixels.push_back(
+                std::uint8_t(0.299 * qRed(line[x]) + 0.587 * qGreen(line[x]) + 0.114 * qBlue(line[x])));
     }
     return gray;
 }

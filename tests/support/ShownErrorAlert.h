@@ -29,6 +29,7 @@ inline QString shownErrorAlertText(const QWidget &screen, const QString &name)
 inline void dismissShownErrorAlert(const QWidget &screen, const QString &name)
 {
     if (QDialog *alert = shownErrorAlert(screen, name))
-        QTest::mouseClick(alert->findChild<QAbstractButton *>(QStringLiteral("processing-error-dismiss")), Qt::LeftButton);
+        QTest::mouseClick(
+            alert->findChild<QAbstractButton *>(QStringLiteral("processing-error-dismiss")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -36,7 +36,7 @@ QImage SyntheticFace::portrait(int side, double faceShare)
     painter.setBrush(QColor(60, 40, 30)); // brows
     painter.drawRect(QRectF(cx - w * 0.34, cy - h * 0.14, w * 0.22, w * 0.04));
     painter.drawRect(QRectF(cx + w * 0.12, cy - h * 0.14, w * 0.22, w * 0.04));
-    for (const double sideSign : { -1.0, 1.0 }) {
+    for (const double sideSign : {-1.0, 1.0}) {
         const QPointF eye(cx + sideSign * w * 0.22, cy - h * 0.04);
         painter.setBrush(QColor(150, 110, 90));
         painter.drawEllipse(eye, w * 0.13, w * 0.07);

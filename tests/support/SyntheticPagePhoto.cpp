@@ -16,13 +16,13 @@
 
 namespace {
 
-const QString latinWords[] = { QStringLiteral("quarterly"), QStringLiteral("report"), QStringLiteral("meeting"),
+const QString latinWords[] = {QStringLiteral("quarterly"), QStringLiteral("report"), QStringLiteral("meeting"),
     QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("invoice"), QStringLiteral("total"),
     QStringLiteral("amount"), QStringLiteral("delivery"), QStringLiteral("schedule"), QStringLiteral("and"),
-    QStringLiteral("notes"), QStringLiteral("payment"), QStringLiteral("reference"), QStringLiteral("date") };
+    QStringLiteral("notes"), QStringLiteral("payment"), QStringLiteral("reference"), QStringLiteral("date")};
 const QString chineseLines[]
-    = { QStringLiteral("本季度报告已经完成并提交审核"), QStringLiteral("请在月底之前确认付款金额"),
-          QStringLiteral("会议纪要记录了所有讨论事项"), QStringLiteral("交货时间安排如下所示") };
+    = {QStringLiteral("本季度报告已经完成并提交审核"), QStringLiteral("请在月底之前确认付款金额"),
+        QStringLiteral("会议纪要记录了所有讨论事项"), QStringLiteral("交货时间安排如下所示")};
 
 double uniform(QRandomGenerator &rng, double low, double high)
 {
@@ -94,8 +94,8 @@ std::array<QPointF, 4> randomCorners(QRandomGenerator &rng, const QSize &size, d
         const double angle = uniform(rng, -25, 25) * M_PI / 180;
         const QPointF centre(w / 2 + uniform(rng, -0.06, 0.06) * w, h / 2 + uniform(rng, -0.06, 0.06) * h);
         const double jitter = 0.15 * std::min(pageWidth, pageHeight);
-        const QPointF local[] = { { -pageWidth / 2, -pageHeight / 2 }, { pageWidth / 2, -pageHeight / 2 },
-            { pageWidth / 2, pageHeight / 2 }, { -pageWidth / 2, pageHeight / 2 } };
+        const QPointF local[] = {{-pageWidth / 2, -pageHeight / 2}, {pageWidth / 2, -pageHeight / 2},
+            {pageWidth / 2, pageHeight / 2}, {-pageWidth / 2, pageHeight / 2}};
         std::array<QPointF, 4> corners;
         bool inside = true;
         for (size_t i = 0; i < 4; ++i) {
@@ -145,7 +145,7 @@ QImage blurred(const QImage &image, double sigma)
     for (double &k : kernel)
         k /= total;
     QImage source = image.convertToFormat(QImage::Format_RGB32);
-    for (const bool horizontal : { true, false }) {
+    for (const bool horizontal : {true, false}) {
         QImage target(source.size(), QImage::Format_RGB32);
         for (int y = 0; y < source.height(); ++y) {
             auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
@@ -248,7 +248,7 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::make(quint32 seed, const Options &
         const double pw = photo.page.width(), ph = photo.page.height();
         QTransform toPhoto;
         QTransform::quadToQuad(
-            QPolygonF({ QPointF(0, 0), QPointF(pw, 0), QPointF(pw, ph), QPointF(0, ph) }), target, toPhoto);
+            QPolygonF({QPointF(0, 0), QPointF(pw, 0), QPointF(pw, ph), QPointF(0, ph)}), target, toPhoto);
         painter.save();
         painter.setTransform(toPhoto);
         painter.drawImage(0, 0, photo.page);
@@ -311,8 +311,8 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::object(quint32 seed, const QSize &
     const QRectF box = outline.boundingRect();
     const auto at = [&size](double x, double y) { return QPointF(x / size.width(), y / size.height()); };
     Photo photo;
-    photo.corners = std::array<QPointF, 4> { at(box.left(), box.top()), at(box.right(), box.top()),
-        at(box.right(), box.bottom()), at(box.left(), box.bottom()) };
+    photo.corners = std::array<QPointF, 4> {at(box.left(), box.top()), at(box.right(), box.top()),
+        at(box.right(), box.bottom()), at(box.left(), box.bottom())};
     addNoise(image, rng, uniform(rng, 1.5, 4));
     photo.image = throughJpeg(blurred(image, 1), 85);
     return photo;
@@ -334,7 +334,7 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::framed(quint32 seed, Framed kind, 
     // The outer outline: a centred rectangle with each corner nudged.
     const double halfWidth = uniform(rng, 0.3, 0.36);
     const double halfHeight = uniform(rng, 0.28, 0.34);
-    const QPointF signs[] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
+    const QPointF signs[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     std::array<QPointF, 4> outer {};
     QPolygonF outerPixels;
     for (size_t i = 0; i < 4; ++i) {
@@ -344,12 +344,12 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::framed(quint32 seed, Framed kind, 
     }
     QTransform unitToPhoto;
     QTransform::quadToQuad(
-        QPolygonF({ QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) }), outerPixels, unitToPhoto);
+        QPolygonF({QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)}), outerPixels, unitToPhoto);
     const double side = kind == Framed::screen ? 0.04 : 0.09;
     const double top = kind == Framed::screen ? 0.05 : 0.09;
     const double bottom = kind == Framed::screen ? 0.09 : 0.09;
     std::array<QPointF, 4> inner {};
-    const QPointF innerUnit[] = { { side, top }, { 1 - side, top }, { 1 - side, 1 - bottom }, { side, 1 - bottom } };
+    const QPointF innerUnit[] = {{side, top}, {1 - side, top}, {1 - side, 1 - bottom}, {side, 1 - bottom}};
     for (size_t i = 0; i < 4; ++i) {
         const QPointF p = unitToPhoto.map(innerUnit[i]);
         inner[i] = QPointF(p.x() / size.width(), p.y() / size.height());
@@ -378,8 +378,8 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::framed(quint32 seed, Framed kind, 
     QPolygonF innerPixels;
     for (const QPointF &c : inner)
         innerPixels << QPointF(c.x() * size.width(), c.y() * size.height());
-    QTransform::quadToQuad(QPolygonF({ QPointF(0, 0), QPointF(contentSize.width(), 0),
-                               QPointF(contentSize.width(), contentSize.height()), QPointF(0, contentSize.height()) }),
+    QTransform::quadToQuad(QPolygonF({QPointF(0, 0), QPointF(contentSize.width(), 0),
+                               QPointF(contentSize.width(), contentSize.height()), QPointF(0, contentSize.height())}),
         innerPixels, contentToPhoto);
     painter.setTransform(contentToPhoto);
     painter.drawImage(0, 0, content);
@@ -419,7 +419,7 @@ SyntheticPagePhoto::Book SyntheticPagePhoto::book(quint32 seed, const BookOption
             centre.y() + (d.x() * std::sin(slant) + d.y() * std::cos(slant)) / h);
     };
     Book result;
-    result.spread = { turned(corner(-1, -1)), turned(corner(1, -1)), turned(corner(1, 1)), turned(corner(-1, 1)) };
+    result.spread = {turned(corner(-1, -1)), turned(corner(1, -1)), turned(corner(1, 1)), turned(corner(-1, 1))};
     const auto &s = result.spread;
     const double topDip = uniform(rng, 0.02, 0.04);
     const double bottomDip = uniform(rng, 0.02, 0.04);
@@ -429,8 +429,8 @@ SyntheticPagePhoto::Book SyntheticPagePhoto::book(quint32 seed, const BookOption
     const QPointF down(-std::sin(slant) * h / w, std::cos(slant));
     const QPointF topMiddle = straightTop + down * topDip;
     const QPointF bottomMiddle = straightBottom - down * bottomDip;
-    result.leftPage = { s[0], topMiddle, bottomMiddle, s[3] };
-    result.rightPage = { topMiddle, s[1], s[2], bottomMiddle };
+    result.leftPage = {s[0], topMiddle, bottomMiddle, s[3]};
+    result.rightPage = {topMiddle, s[1], s[2], bottomMiddle};
 
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -443,23 +443,23 @@ SyntheticPagePhoto::Book SyntheticPagePhoto::book(quint32 seed, const BookOption
         return QPointF(x, a.y() + (x - a.x()) * (b.y() - a.y()) / (b.x() - a.x()));
     };
     QPolygonF paper;
-    for (const QPointF &p : { s[0], onEdge(s[0], s[1], topMiddle.x() - notch), topMiddle,
+    for (const QPointF &p : {s[0], onEdge(s[0], s[1], topMiddle.x() - notch), topMiddle,
              onEdge(s[0], s[1], topMiddle.x() + notch), s[1], s[2], onEdge(s[3], s[2], bottomMiddle.x() + notch),
-             bottomMiddle, onEdge(s[3], s[2], bottomMiddle.x() - notch), s[3] })
+             bottomMiddle, onEdge(s[3], s[2], bottomMiddle.x() - notch), s[3]})
         paper << QPointF(p.x() * w, p.y() * h);
     QPainterPath clip;
     clip.addPolygon(paper);
     painter.setClipPath(clip);
-    const std::array<QPointF, 4> flatLeft { s[0], straightTop, straightBottom, s[3] };
-    const std::array<QPointF, 4> flatRight { straightTop, s[1], s[2], straightBottom };
-    for (const std::array<QPointF, 4> *quad : { &flatLeft, &flatRight }) {
+    const std::array<QPointF, 4> flatLeft {s[0], straightTop, straightBottom, s[3]};
+    const std::array<QPointF, 4> flatRight {straightTop, s[1], s[2], straightBottom};
+    for (const std::array<QPointF, 4> *quad : {&flatLeft, &flatRight}) {
         const QImage leaf = page(rng.generate(), QSize(720, 1000));
         QPolygonF target;
         for (const QPointF &c : *quad)
             target << QPointF(c.x() * w, c.y() * h);
         QTransform toPhoto;
-        QTransform::quadToQuad(QPolygonF({ QPointF(0, 0), QPointF(leaf.width(), 0),
-                                   QPointF(leaf.width(), leaf.height()), QPointF(0, leaf.height()) }),
+        QTransform::quadToQuad(QPolygonF({QPointF(0, 0), QPointF(leaf.width(), 0), QPointF(leaf.width(), leaf.height()),
+                                   QPointF(0, leaf.height())}),
             target, toPhoto);
         painter.save();
         painter.setTransform(toPhoto);

@@ -18,7 +18,7 @@ enum class Difficulty { clean, cluttered, lowContrast };
 struct Options
 {
     // Portrait, as a phone holds it over a page.
-    QSize size { 1200, 1600 };
+    QSize size {1200, 1600};
     Difficulty difficulty = Difficulty::clean;
     bool drawsPage = true;
     bool drawsText = true;
@@ -59,7 +59,7 @@ Photo framed(quint32 seed, Framed kind, const QSize &size = QSize(1600, 1200));
 
 struct BookOptions
 {
-    QSize size { 1600, 1200 };
+    QSize size {1600, 1200};
     // The open book fills the photo, its outer edges just inside the borders.
     bool fillsFrame = false;
 };

@@ -85,7 +85,7 @@ QString playlist(const QString &folder, const QString &name, const QString &targ
     if (!file.open(QIODevice::WriteOnly))
         return {};
     file.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\n" + QFile::encodeName(target)
-               + "\n#EXTINF:1.0,\nhttp://127.0.0.1:9/elsewhere.ts\n#EXT-X-ENDLIST\n");
+        + "\n#EXTINF:1.0,\nhttp://127.0.0.1:9/elsewhere.ts\n#EXT-X-ENDLIST\n");
     return path;
 }
 

@@ -50,7 +50,7 @@ void loadBuildVariables()
 
 void limitThreads()
 {
-    for (const char *name : { "OPENCV_FOR_THREADS_NUM", "OMP_THREAD_LIMIT", "OPENBLAS_NUM_THREADS" }) {
+    for (const char *name : {"OPENCV_FOR_THREADS_NUM", "OMP_THREAD_LIMIT", "OPENBLAS_NUM_THREADS"}) {
         if (!qEnvironmentVariableIsSet(name))
             qputenv(name, "1");
     }

@@ -72,7 +72,7 @@ QWidget *sampleScreen(const QColor &tint)
     auto *input = new ToolSurfaceCard(tint, column);
     input->contentLayout()->addWidget(new PhotoPickerCard(
         QStringLiteral("Choose Photos"), QStringLiteral("JPEG, PNG, HEIC and WebP up to 100 megapixels"), tint, input));
-    input->contentLayout()->addWidget(new MediaImportFeedbackBanner(MediaImportFeedback { 5, 3 }, input));
+    input->contentLayout()->addWidget(new MediaImportFeedbackBanner(MediaImportFeedback {5, 3}, input));
     layout->addWidget(input);
 
     auto *options = new ToolSurfaceCard(tint, column);
@@ -89,7 +89,8 @@ QWidget *sampleScreen(const QColor &tint)
     slider->setValue(72);
     slider->setAccessibleName(QStringLiteral("Quality"));
     quality->addWidget(slider, 1);
-    quality->addWidget(plainTextLabel(QStringLiteral("72 %"), ComponentFont::subheadline(QFont::DemiBold), tint, options));
+    quality->addWidget(
+        plainTextLabel(QStringLiteral("72 %"), ComponentFont::subheadline(QFont::DemiBold), tint, options));
     options->contentLayout()->addLayout(quality);
     auto *metadata = new QCheckBox(QStringLiteral("Keep the photos' metadata"), options);
     metadata->setChecked(true);
@@ -121,8 +122,8 @@ QWidget *photoLibraryControls()
         return out;
     };
     const auto header = [&](bool scanning, const PhotoLibraryScanProgress &value, qint64 current) {
-        return new PhotoLibraryScanControlHeader({ scanning, value, current, QStringLiteral("智能优选"),
-            QStringLiteral("sparkles"), QStringLiteral("photo.analysis.review-required"), [] {}, [] {}, [] {} });
+        return new PhotoLibraryScanControlHeader({scanning, value, current, QStringLiteral("智能优选"),
+            QStringLiteral("sparkles"), QStringLiteral("photo.analysis.review-required"), [] {}, [] {}, [] {}});
     };
     auto *left = new QVBoxLayout;
     left->setSpacing(18);
@@ -134,13 +135,14 @@ QWidget *photoLibraryControls()
     left->addStretch(1);
     auto *right = new QVBoxLayout;
     right->setSpacing(18);
-    right->addWidget(header(false, progress(1240, 1240, true, QSet<QString> { QStringLiteral("a.jpg"), QStringLiteral("b.heic") }), 1240));
-    right->addWidget(new PhotoLibraryBulkSelectionControls(
-        { QStringLiteral("recent.select-all"), false, 24, [] {}, [] {}, [] {} }));
-    right->addWidget(new PhotoLibrarySmartSelectionControls({ false, false, [] {}, [] {}, [] {} }));
-    right->addWidget(new PhotoLibrarySafeDeleteBanner({ 24, 86'400'000, QString(), [] {} }));
+    right->addWidget(header(
+        false, progress(1240, 1240, true, QSet<QString> {QStringLiteral("a.jpg"), QStringLiteral("b.heic")}), 1240));
+    right->addWidget(
+        new PhotoLibraryBulkSelectionControls({QStringLiteral("recent.select-all"), false, 24, [] {}, [] {}, [] {}}));
+    right->addWidget(new PhotoLibrarySmartSelectionControls({false, false, [] {}, [] {}, [] {}}));
+    right->addWidget(new PhotoLibrarySafeDeleteBanner({24, 86'400'000, QString(), [] {}}));
     right->addStretch(1);
-    right->addWidget(new PhotoLibraryFloatingDeleteBar({ 24, 86'400'000, false, [] {} }));
+    right->addWidget(new PhotoLibraryFloatingDeleteBar({24, 86'400'000, false, [] {}}));
     outer->addLayout(left, 1);
     outer->addLayout(right, 1);
     return screen;
@@ -153,20 +155,21 @@ void writeSampleMovie(const QString &path, int seconds, const QString &size, int
     const QString drawn = rotation ? path + QStringLiteral(".drawn.mp4") : path;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-            QStringLiteral("-i"), QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
-            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"),
             QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-pix_fmt"),
-            QStringLiteral("yuv420p"), QStringLiteral("-shortest"), drawn });
+            QStringLiteral("yuv420p"), QStringLiteral("-shortest"), drawn});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         qWarning("ffmpeg could not write %s", qPrintable(path));
     if (!rotation)
         return;
     // The display matrix is written when the stream is copied.
     ffmpeg.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), drawn,
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), drawn,
             QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
-            QStringLiteral("rotate=%1").arg(rotation), path });
+            QStringLiteral("rotate=%1").arg(rotation), path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         qWarning("ffmpeg could not turn %s", qPrintable(path));
     QFile::remove(drawn);
@@ -177,8 +180,8 @@ void writeSampleMovie(const QString &path, int seconds, const QString &size, int
 void writeSampleLibrary(const QString &folder)
 {
     QDir().mkpath(folder);
-    const QColor colours[][2] = { { QColor(0x1E, 0x88, 0xE5), QColor(0xFD, 0xD8, 0x35) },
-        { QColor(0x43, 0xA0, 0x47), QColor(0x00, 0x60, 0x64) }, { QColor(0xE5, 0x39, 0x35), QColor(0x8E, 0x24, 0xAA) } };
+    const QColor colours[][2] = {{QColor(0x1E, 0x88, 0xE5), QColor(0xFD, 0xD8, 0x35)},
+        {QColor(0x43, 0xA0, 0x47), QColor(0x00, 0x60, 0x64)}, {QColor(0xE5, 0x39, 0x35), QColor(0x8E, 0x24, 0xAA)}};
     for (int i = 0; i < 3; ++i) {
         QImage image(1200, 800, QImage::Format_RGB32);
         QPainter painter(&image);
@@ -228,7 +231,7 @@ QImage samplePortrait()
     painter.drawEllipse(QPointF(600, 660), 265, 335);
     painter.setBrush(QColor(0x3B, 0x2A, 0x22)); // fringe
     painter.drawEllipse(QPointF(560, 400), 290, 115);
-    for (const double x : { 490.0, 710.0 }) {
+    for (const double x : {490.0, 710.0}) {
         painter.setBrush(Qt::white);
         painter.drawEllipse(QPointF(x, 640), 48, 22);
         painter.setBrush(QColor(0x4A, 0x36, 0x2A));
@@ -259,12 +262,12 @@ QWidget *portraitCanvas()
     canvas.image = samplePortrait();
     canvas.referenceSize = canvas.image.size();
     canvas.sessionID = QUuid::createUuid();
-    canvas.zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), 3, QPointF(0.5, 0.42) };
+    canvas.zoomRequest = PortraitStudioZoomRequest {QUuid::createUuid(), 3, QPointF(0.5, 0.42)};
     canvas.drawingEnabled = true;
     canvas.strokes = {
-        { { QPointF(0.36, 0.40), QPointF(0.45, 0.395), QPointF(0.55, 0.395), QPointF(0.64, 0.40) }, 0.035, false },
-        { { QPointF(0.70, 0.40), QPointF(0.72, 0.46), QPointF(0.69, 0.52), QPointF(0.63, 0.56) }, 0.025, false },
-        { { QPointF(0.50, 0.36), QPointF(0.50, 0.44) }, 0.02, true },
+        {{QPointF(0.36, 0.40), QPointF(0.45, 0.395), QPointF(0.55, 0.395), QPointF(0.64, 0.40)}, 0.035, false},
+        {{QPointF(0.70, 0.40), QPointF(0.72, 0.46), QPointF(0.69, 0.52), QPointF(0.63, 0.56)}, 0.025, false},
+        {{QPointF(0.50, 0.36), QPointF(0.50, 0.44)}, 0.02, true},
     };
     canvas.update(*view);
     return view;
@@ -280,7 +283,8 @@ QWidget *portraitZoomView()
     view->show();
     PortraitEditableZoomScrollView *zoom = view->zoomView();
     const QSizeF fitted = zoom->fittedSize();
-    zoom->setZoomScale(PortraitEditableZoomScrollView::doubleTapZoom, QPointF(fitted.width() * 0.5, fitted.height() * 0.42));
+    zoom->setZoomScale(
+        PortraitEditableZoomScrollView::doubleTapZoom, QPointF(fitted.width() * 0.5, fitted.height() * 0.42));
     return view;
 }
 
@@ -322,7 +326,8 @@ QWidget *annotationCanvas()
     view.image = sampleLandscape();
     view.layers = {
         Layer::Mosaic {QRectF(0.33, 0.55, 0.14, 0.19)},
-        Layer::transformed(Layer::Arrow {{0.52, 0.40}, {0.66, 0.40}, QColor(255, 59, 48), 1}, {{-0.02, 0.05}, 1.1, 2.4}),
+        Layer::transformed(
+            Layer::Arrow {{0.52, 0.40}, {0.66, 0.40}, QColor(255, 59, 48), 1}, {{-0.02, 0.05}, 1.1, 2.4}),
         Layer::Number {1, {0.66, 0.36}, QColor(255, 59, 48)},
         // Chinese for "look here", as a user would type it.
         Layer::Text {QString::fromUtf16(u"\u6CE8\u610F\u6B64\u5904"), {0.40, 0.28}, QColor(255, 204, 0)},
@@ -331,8 +336,8 @@ QWidget *annotationCanvas()
     view.selectedIndex = 1;
     view.mode = AnnotationCanvasMode::edit;
     canvas->update(view);
-    canvas->setZoomScale(2, canvas->toViewport(QPointF(canvas->fittedSize().width() * 0.5,
-                                canvas->fittedSize().height() * 0.5)));
+    canvas->setZoomScale(
+        2, canvas->toViewport(QPointF(canvas->fittedSize().width() * 0.5, canvas->fittedSize().height() * 0.5)));
     return canvas;
 }
 
@@ -396,14 +401,15 @@ int main(int argc, char **argv)
     if (parser.isSet(photoPreview)) {
         QTemporaryDir folder;
         writeSampleLibrary(folder.filePath(QStringLiteral("library")));
-        PhotoLibraryIndex index(folder.filePath(QStringLiteral("library")), folder.filePath(QStringLiteral("index.sqlite")));
+        PhotoLibraryIndex index(
+            folder.filePath(QStringLiteral("library")), folder.filePath(QStringLiteral("index.sqlite")));
         index.refresh();
-        QSet<QString> selection { QStringLiteral("sample-2.jpg") };
+        QSet<QString> selection {QStringLiteral("sample-2.jpg")};
         PhotoLibraryAssetPreview preview(index,
-            { parser.value(previewStart),
-                { QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg"),
+            {parser.value(previewStart),
+                {QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg"),
                     QStringLiteral("sample-movie.mp4"), QStringLiteral("sample-live.jpg"),
-                    QStringLiteral("sample-portrait.mp4"), QStringLiteral("sample-damaged.mp4") } },
+                    QStringLiteral("sample-portrait.mp4"), QStringLiteral("sample-damaged.mp4")}},
             &selection);
         preview.move(0, 0);
         preview.resize(1400, 900);

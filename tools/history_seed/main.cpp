@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         QString toolID;
         int minutesAgo;
     };
-    const QList<Result> list{
+    const QList<Result> list {
         {QStringLiteral("Quarterly report compressed.pdf"), QStringLiteral("pdf-compress"), 3},
         {QStringLiteral("Beach portrait.jpg"), QStringLiteral("background-replacement"), 9},
         {QStringLiteral("Holiday collage.png"), QStringLiteral("collage"), 25},
@@ -81,7 +81,8 @@ int main(int argc, char **argv)
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("pdf")) {
             pdf(path, result.name);
-        } else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("webp")) {
+        } else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg")
+            || suffix == QLatin1String("webp")) {
             picture(QSize(1200, 800), QColor::fromHsv(hue % 360, 160, 230), QColor::fromHsv((hue + 80) % 360, 200, 150))
                 .save(path);
             hue += 70;
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
         }
         store.record({path}, result.toolID, now.addSecs(-60 * result.minutesAgo), false);
     }
-    std::printf("recorded %d results into %s\n", int(list.size()),
-                qPrintable(ProcessingHistoryStore::defaultDatabasePath()));
+    std::printf(
+        "recorded %d results into %s\n", int(list.size()), qPrintable(ProcessingHistoryStore::defaultDatabasePath()));
     return 0;
 }

@@ -26,13 +26,13 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free one)."),
-                                        QStringLiteral("N"), QStringLiteral("8080"));
-    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Folder that receives the box."),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Interface language code."),
-                                            QStringLiteral("CODE"));
-    const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Settings file to use."),
-                                            QStringLiteral("FILE"));
+        QStringLiteral("N"), QStringLiteral("8080"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"), QStringLiteral("Folder that receives the box."), QStringLiteral("DIR"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("Interface language code."), QStringLiteral("CODE"));
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"), QStringLiteral("Settings file to use."), QStringLiteral("FILE"));
     parser.addOptions({portOption, folderOption, languageOption, settingsOption});
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Files to put into the box."));
     parser.process(app);
@@ -42,8 +42,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(languageOption))
         Settings::standard().setValue(QStringLiteral("app.language"), parser.value(languageOption));
 
-    const FileExportService exporter = parser.isSet(folderOption) ? FileExportService(parser.value(folderOption))
-                                                                   : FileExportService::temporary();
+    const FileExportService exporter
+        = parser.isSet(folderOption) ? FileExportService(parser.value(folderOption)) : FileExportService::temporary();
     LocalTransferService::Options options;
     options.port = quint16(parser.value(portOption).toUInt());
     options.holdPower = false;

@@ -3,9 +3,9 @@
 // 2024-05-01 12:00 (EXIF DateTimeOriginal). SPEC ("n3,r4", ...) makes the first images runs:
 // "nK" K frames of a camera burst (an Apple maker note with the burst's id), 0.25 s apart;
 // "rK" K ordinary frames 1 s apart. Runs stay a minute from their neighbours. With --alike the
-// frames of a run show one scene (look-alikes), otherwise every image has its own. Image i is blurred with a Gaussian of sigma
-// S * ((7 * i) mod 9) / 8 pixels, so the sigmas 0 … S come round evenly; the scenes carry fine
-// grain, so an image left sharp has real detail.
+// frames of a run show one scene (look-alikes), otherwise every image has its own. Image i is blurred with a Gaussian
+// of sigma S * ((7 * i) mod 9) / 8 pixels, so the sigmas 0 … S come round evenly; the scenes carry fine grain, so an
+// image left sharp has real detail.
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
@@ -83,8 +83,9 @@ QImage scene(int width, int height, Random &random)
         const double y = height * (0.55 + random.unit() * 0.45);
         const double r = leaf * (0.5 + random.unit());
         const bool flower = random.next() % 9 == 0;
-        painter.setBrush(flower ? QColor::fromHsv(int(random.next() % 60), 150, 250)
-                                : QColor::fromHsv(95 + hue + int(random.next() % 40), 140, 40 + int(random.next() % 170)));
+        painter.setBrush(flower
+                ? QColor::fromHsv(int(random.next() % 60), 150, 250)
+                : QColor::fromHsv(95 + hue + int(random.next() % 40), 140, 40 + int(random.next() % 170)));
         painter.drawEllipse(QPointF(x, y), r, r * 0.7);
     }
     painter.end();
@@ -137,7 +138,9 @@ QImage blurred(const QImage &image, double sigma)
         for (int y = 0; y < height; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = 0; x < width; ++x)
-                channel[std::size_t(y * width + x)] = float(c == 0 ? qRed(line[x]) : c == 1 ? qGreen(line[x]) : qBlue(line[x]));
+                channel[std::size_t(y * width + x)] = float(c == 0 ? qRed(line[x])
+                        : c == 1                                   ? qGreen(line[x])
+                                                                   : qBlue(line[x]));
         }
         for (int pass = 0; pass < 3; ++pass) {
             boxPass(channel, scratch, width, height, radius, true);
@@ -173,13 +176,13 @@ std::vector<Shot> timeline(int count, const QString &spec)
         const int frames = part.mid(1).toInt();
         ++run;
         for (int f = 0; f < frames && int(shots.size()) < count; ++f) {
-            shots.push_back({ at, native ? QByteArray("SEED-BURST-") + QByteArray::number(run) : QByteArray(), run });
+            shots.push_back({at, native ? QByteArray("SEED-BURST-") + QByteArray::number(run) : QByteArray(), run});
             at += native ? 250 : 1000;
         }
         at += 60'000;
     }
     while (int(shots.size()) < count) {
-        shots.push_back({ at, {}, 0 });
+        shots.push_back({at, {}, 0});
         at += 60'000;
     }
     return shots;
@@ -229,7 +232,7 @@ int main(int argc, char **argv)
     if (count < 1 || width < 16 || height < 16 || !QDir().mkpath(folder))
         return 2;
     const QDateTime start(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
-    Random random { seed * 0x9E3779B97F4A7C15ULL + 7 };
+    Random random {seed * 0x9E3779B97F4A7C15ULL + 7};
     const std::vector<Shot> shots = timeline(count, bursts);
     QImage runScene;
     int sceneRun = 0;
@@ -246,14 +249,15 @@ int main(int argc, char **argv)
         auto metadata = ImageMetadata::read(path);
         const QDateTime when = start.addMSecs(shot.milliseconds);
         if (!metadata
-            || !metadata->setValue(QStringLiteral("Exif.Photo.DateTimeOriginal"),
-                when.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")))
+            || !metadata->setValue(
+                QStringLiteral("Exif.Photo.DateTimeOriginal"), when.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")))
             || !metadata->setValue(QStringLiteral("Exif.Photo.SubSecTimeOriginal"),
                 QString::number(when.time().msec()).rightJustified(3, QLatin1Char('0'))))
             return 1;
         if (!shot.burst.isEmpty()
             && (!metadata->setValue(QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple"))
-                || !metadata->setValue(QStringLiteral("Exif.Photo.MakerNote"), AppleBurstNote::exifBytes(AppleBurstNote::appleMakerNote(shot.burst)))))
+                || !metadata->setValue(QStringLiteral("Exif.Photo.MakerNote"),
+                    AppleBurstNote::exifBytes(AppleBurstNote::appleMakerNote(shot.burst)))))
             return 1;
         if (!metadata->writeTo(path))
             return 1;

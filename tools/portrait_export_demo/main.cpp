@@ -60,7 +60,8 @@ int main(int argc, char **argv)
         timer.restart();
         const QString output = PortraitStudioEngine::exportPortrait(
             photoPath, analysis, document, FileExportService(QString::fromLocal8Bit(argv[3])));
-        std::printf("exported %s\nanalysis %.2f s, export %.2f s\n", qPrintable(output), analysed, timer.nsecsElapsed() / 1e9);
+        std::printf(
+            "exported %s\nanalysis %.2f s, export %.2f s\n", qPrintable(output), analysed, timer.nsecsElapsed() / 1e9);
     } catch (const ProcessingError &error) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(error.errorDescription()));
         return 1;

@@ -59,18 +59,19 @@ int main(int argc, char **argv)
     }
     const QRect all(0, 0, int(masks.extent.width()), int(masks.extent.height()));
     const QImage analysed = photo.scaled(all.size());
-    std::vector<std::pair<QString, QImage>> cells { { QStringLiteral("photo"), analysed.convertToFormat(QImage::Format_RGB32) } };
+    std::vector<std::pair<QString, QImage>> cells {
+        {QStringLiteral("photo"), analysed.convertToFormat(QImage::Format_RGB32)}};
     const std::vector<std::tuple<const char *, const ImageRecipe *, QColor>> shown {
-        { "skin", &masks.skin, QColor(255, 120, 60) },
-        { "facialSkin", &masks.facialSkin, QColor(255, 160, 40) },
-        { "midfaceFoldZone", &masks.midfaceFoldZone, QColor(200, 80, 255) },
-        { "underEye", &masks.underEye, QColor(60, 160, 255) },
-        { "eyesDetail", &masks.eyesDetail, QColor(40, 230, 255) },
-        { "lips", &masks.lips, QColor(255, 40, 120) },
-        { "teeth", &masks.teeth, QColor(0, 255, 170) },
-        { "cheeksBlush", &masks.cheeksBlush, QColor(255, 90, 160) },
-        { "highlightZone", &masks.highlightZone, QColor(255, 250, 120) },
-        { "shadowZone", &masks.shadowZone, QColor(110, 170, 255) },
+        {"skin", &masks.skin, QColor(255, 120, 60)},
+        {"facialSkin", &masks.facialSkin, QColor(255, 160, 40)},
+        {"midfaceFoldZone", &masks.midfaceFoldZone, QColor(200, 80, 255)},
+        {"underEye", &masks.underEye, QColor(60, 160, 255)},
+        {"eyesDetail", &masks.eyesDetail, QColor(40, 230, 255)},
+        {"lips", &masks.lips, QColor(255, 40, 120)},
+        {"teeth", &masks.teeth, QColor(0, 255, 170)},
+        {"cheeksBlush", &masks.cheeksBlush, QColor(255, 90, 160)},
+        {"highlightZone", &masks.highlightZone, QColor(255, 250, 120)},
+        {"shadowZone", &masks.shadowZone, QColor(110, 170, 255)},
     };
     for (const auto &[name, recipe, tint] : shown)
         cells.emplace_back(QString::fromLatin1(name), tinted(analysed, recipe->renderMask(all), tint));
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
-    std::printf("faces %d, skin coverage %.3f, face width %.1f\n", masks.faceCount, masks.skinCoverage, masks.faceWidth);
+    std::printf(
+        "faces %d, skin coverage %.3f, face width %.1f\n", masks.faceCount, masks.skinCoverage, masks.faceWidth);
     return 0;
 }

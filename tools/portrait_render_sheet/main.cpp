@@ -54,11 +54,21 @@ int timeRenders(const QImage &photo, int width, int height, int runs)
     smoothOnly.smooth = 1;
     const double megapixels = double(all.width()) * all.height() / 1e6;
     const double smoothing
-        = millisecondsOf([&] { Service::renderNaturalSkin(base.cropped(masks.extent), masks, smoothOnly, masks.extent, 1).render(all); }, runs)
+        = millisecondsOf(
+              [&] {
+                  Service::renderNaturalSkin(base.cropped(masks.extent), masks, smoothOnly, masks.extent, 1)
+                      .render(all);
+              },
+              runs)
         / megapixels;
-    const double cube = millisecondsOf([&] {
-        Service::applyGlobalAtmosphereAndSkinLUT(base.cropped(masks.extent), 0, 1, 1, masks.extent).render(all);
-    }, runs) / megapixels;
+    const double cube
+        = millisecondsOf(
+              [&] {
+                  Service::applyGlobalAtmosphereAndSkinLUT(base.cropped(masks.extent), 0, 1, 1, masks.extent)
+                      .render(all);
+              },
+              runs)
+        / megapixels;
     std::printf("%.2f %.2f %.2f\n", render, smoothing, cube);
     return 0;
 }

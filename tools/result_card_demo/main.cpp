@@ -42,7 +42,7 @@ QImage landscape(const QSize &size, bool muted)
     painter.setBrush(muted ? QColor(220, 210, 180) : QColor(255, 225, 90));
     painter.drawEllipse(QPointF(size.width() * 0.72, size.height() * 0.32), size.height() * 0.11, size.height() * 0.11);
     const QColor hills[]
-        = { muted ? QColor(120, 130, 115) : QColor(40, 140, 90), muted ? QColor(95, 105, 95) : QColor(20, 100, 70) };
+        = {muted ? QColor(120, 130, 115) : QColor(40, 140, 90), muted ? QColor(95, 105, 95) : QColor(20, 100, 70)};
     for (int layer = 0; layer < 2; ++layer) {
         QPainterPath path;
         path.moveTo(0, size.height());
@@ -86,7 +86,7 @@ void writeReport(const QString &path)
             top += 34;
         }
         const int base = top + 360;
-        const QColor bars[] = { QColor(40, 110, 220), QColor(5, 150, 140), QColor(255, 160, 60), QColor(220, 70, 90) };
+        const QColor bars[] = {QColor(40, 110, 220), QColor(5, 150, 140), QColor(255, 160, 60), QColor(220, 70, 90)};
         for (int i = 0; i < 8; ++i) {
             const int height = 80 + (i * 53 + number * 37) % 260;
             painter.fillRect(QRect(60 + i * 120, base - height, 80, height), bars[i % 4]);
@@ -133,14 +133,14 @@ int main(int argc, char **argv)
     std::optional<QString> input;
     QString title = QStringLiteral("tool.image-compress.title");
     if (kind == QLatin1String("pdf")) {
-        paths = { report };
+        paths = {report};
         title = QStringLiteral("tool.image-to-pdf.title");
     } else if (kind == QLatin1String("grid")) {
         const QString second = files.filePath(QStringLiteral("sunset-2.png"));
         landscape(QSize(900, 1200), false).save(second);
-        paths = { image, report, second, original };
+        paths = {image, report, second, original};
     } else {
-        paths = { image };
+        paths = {image};
         input = original;
     }
 

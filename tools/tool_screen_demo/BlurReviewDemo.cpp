@@ -9,7 +9,8 @@
 int openBlurReviewDemo(QMainWindow &window, const QStringList &arguments)
 {
     const bool select = arguments.contains(QStringLiteral("select"));
-    NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QString::fromLatin1(BlurPhotoReviewView::toolID));
+    NotificationCenter::defaultCenter().post(
+        NotificationCenter::openTool, QString::fromLatin1(BlurPhotoReviewView::toolID));
     auto *poll = new QTimer(&window);
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, select] {

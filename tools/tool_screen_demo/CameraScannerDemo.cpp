@@ -44,13 +44,13 @@ std::vector<QImage> pageFrames(bool book)
     for (int i = 0; i < 3; ++i) {
         const double d = 0.004 * i;
         if (book) {
-            frames.push_back(SyntheticPagePhoto::book(4, { .size = QSize(1280, 720), .fillsFrame = false }).image);
+            frames.push_back(SyntheticPagePhoto::book(4, {.size = QSize(1280, 720), .fillsFrame = false}).image);
             continue;
         }
         SyntheticPagePhoto::Options options;
         options.size = QSize(1280, 720);
-        options.corners = std::array<QPointF, 4> { QPointF(0.3 + d, 0.12), QPointF(0.69 + d, 0.1),
-            QPointF(0.72 + d, 0.9), QPointF(0.28 + d, 0.88) };
+        options.corners = std::array<QPointF, 4> {
+            QPointF(0.3 + d, 0.12), QPointF(0.69 + d, 0.1), QPointF(0.72 + d, 0.9), QPointF(0.28 + d, 0.88)};
         frames.push_back(SyntheticPagePhoto::make(7, options).image);
     }
     return frames;
@@ -66,15 +66,17 @@ int openCameraScannerDemo(QMainWindow &window, const QStringList &arguments)
     DocumentScannerContainerView::Environment environment = DocumentScannerContainerView::Environment::standard();
     if (fake || book || denied) {
         environment.makeCamera = [book, denied] {
-            auto camera = std::make_unique<FakeCameraBackend>(FakeCameraBackend::Options { .accessGranted = !denied, .configured = true, .hasTorch = false });
+            auto camera = std::make_unique<FakeCameraBackend>(
+                FakeCameraBackend::Options {.accessGranted = !denied, .configured = true, .hasTorch = false});
             const std::vector<QImage> frames = pageFrames(book);
             camera->setPhoto(frames.front());
             auto *feed = new QTimer(camera.get());
             feed->setInterval(66);
-            QObject::connect(feed, &QTimer::timeout, camera.get(), [camera = camera.get(), frames, next = std::size_t(0)]() mutable {
-                if (camera->isRunning())
-                    camera->deliver(frames.at(next++ % frames.size()));
-            });
+            QObject::connect(
+                feed, &QTimer::timeout, camera.get(), [camera = camera.get(), frames, next = std::size_t(0)]() mutable {
+                    if (camera->isRunning())
+                        camera->deliver(frames.at(next++ % frames.size()));
+                });
             feed->start();
             return camera;
         };

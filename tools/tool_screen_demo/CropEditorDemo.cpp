@@ -26,8 +26,8 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at)
 
 std::optional<Corner> cornerNamed(const QString &name)
 {
-    const QString names[] = { QStringLiteral("topLeft"), QStringLiteral("topRight"), QStringLiteral("bottomRight"),
-        QStringLiteral("bottomLeft") };
+    const QString names[] = {QStringLiteral("topLeft"), QStringLiteral("topRight"), QStringLiteral("bottomRight"),
+        QStringLiteral("bottomLeft")};
     for (std::size_t i = 0; i < QuadCropState::allCorners.size(); ++i) {
         if (names[i] == name)
             return QuadCropState::allCorners.at(i);
@@ -70,12 +70,12 @@ int openCropEditorDemo(QMainWindow &window, const QStringList &arguments)
     // any other page lies in the middle.
     SyntheticPagePhoto::Options options;
     if (mode == ScanMode::leftPage)
-        options.corners = std::array<QPointF, 4> { QPointF(0.08, 0.12), QPointF(0.62, 0.09), QPointF(0.64, 0.9),
-            QPointF(0.07, 0.88) };
+        options.corners = std::array<QPointF, 4> {
+            QPointF(0.08, 0.12), QPointF(0.62, 0.09), QPointF(0.64, 0.9), QPointF(0.07, 0.88)};
     const QImage photo = book ? SyntheticPagePhoto::book(4).image : SyntheticPagePhoto::make(7, options).image;
     auto *view = new QuadCropView(
-        photo, std::nullopt, filter, QUuid::createUuid(), mode, [](const ScannedDocumentPage &) {},
-        [] {}, [] { QCoreApplication::quit(); }, window.centralWidget());
+        photo, std::nullopt, filter, QUuid::createUuid(), mode, [](const ScannedDocumentPage &) {}, [] {},
+        [] { QCoreApplication::quit(); }, window.centralWidget());
     view->show();
 
     auto *poll = new QTimer(view);

@@ -33,16 +33,20 @@ void seedTwoWeeks(HealthStore &store)
         QDateTime time(now.date().addDays(-daysAgo), QTime(hour, 10 + daysAgo % 40));
         if (time > now)
             time = now.addSecs(-600);
-        entries.append(HealthEntry { QUuid::createUuid(), payload.metric(), time, payload, std::nullopt, BPSource::manual,
-            now, std::nullopt });
+        entries.append(HealthEntry {
+            QUuid::createUuid(), payload.metric(), time, payload, std::nullopt, BPSource::manual, now, std::nullopt});
     };
     for (int day = 13; day >= 0; --day) {
-        add(day, 7, { HealthPayload::BloodPressure { 134 + (day * 7) % 11, 84 + (day * 3) % 7, 68 + day % 9, BPSession::morning } });
-        add(day, 21, { HealthPayload::BloodPressure { 126 + (day * 5) % 9, 80 + (day * 2) % 6, 64 + day % 7, BPSession::evening } });
-        add(day, 6, { HealthPayload::BloodGlucose { 5.4 + (day % 5) * 0.2, GlucoseUnit::mmolL, GlucoseTiming::fasting } });
-        add(day, 13, { HealthPayload::BloodGlucose { 7.2 + (day % 4) * 0.5, GlucoseUnit::mmolL, GlucoseTiming::afterMeal } });
+        add(day, 7,
+            {HealthPayload::BloodPressure {
+                134 + (day * 7) % 11, 84 + (day * 3) % 7, 68 + day % 9, BPSession::morning}});
+        add(day, 21,
+            {HealthPayload::BloodPressure {126 + (day * 5) % 9, 80 + (day * 2) % 6, 64 + day % 7, BPSession::evening}});
+        add(day, 6, {HealthPayload::BloodGlucose {5.4 + (day % 5) * 0.2, GlucoseUnit::mmolL, GlucoseTiming::fasting}});
+        add(day, 13,
+            {HealthPayload::BloodGlucose {7.2 + (day % 4) * 0.5, GlucoseUnit::mmolL, GlucoseTiming::afterMeal}});
         if (day % 2 == 0)
-            add(day, 7, { HealthPayload::Weight { 69.4 - (13 - day) * 0.08 } });
+            add(day, 7, {HealthPayload::Weight {69.4 - (13 - day) * 0.08}});
     }
     store.merge(entries);
 }
@@ -52,9 +56,11 @@ void writeTwoReminders()
 {
     QJsonArray array;
     const QDateTime now = QDateTime::currentDateTime();
-    array.append(HealthReminder { QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, 7, 30, {}, true, now }.toJson());
-    array.append(HealthReminder { QUuid::createUuid(), HealthMetric::weight, QStringLiteral("Weigh-in"), 21, 5, { 2, 4, 6 },
-        false, now }.toJson());
+    array.append(
+        HealthReminder {QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, 7, 30, {}, true, now}.toJson());
+    array.append(HealthReminder {
+        QUuid::createUuid(), HealthMetric::weight, QStringLiteral("Weigh-in"), 21, 5, {2, 4, 6}, false, now}
+                     .toJson());
     const QString folder = HealthStore::defaultDirectory();
     HealthStore::prepareLocalDirectory(folder);
     QFile file(folder + QStringLiteral("/health-reminders.json"));
@@ -66,20 +72,22 @@ void writeTwoReminders()
 
 int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
 {
-    const bool review = arguments.contains(QStringLiteral("overview")) || arguments.contains(QStringLiteral("trend-glucose"))
-        || arguments.contains(QStringLiteral("weight"));
+    const bool review = arguments.contains(QStringLiteral("overview"))
+        || arguments.contains(QStringLiteral("trend-glucose")) || arguments.contains(QStringLiteral("weight"));
     if (arguments.contains(QStringLiteral("healthkit"))) {
         // The block over a system health store held in memory, in a window of its own.
         auto *memory = new MemoryHealthStore;
-        auto *bridge = new HealthKitService(std::unique_ptr<SystemHealthStore>(memory), QTimeZone::systemTimeZone(), &window);
+        auto *bridge
+            = new HealthKitService(std::unique_ptr<SystemHealthStore>(memory), QTimeZone::systemTimeZone(), &window);
         auto *screen = new HealthLogView(new HealthLogModel(HealthLogModel::Environment {
-            &HealthStore::shared(), bridge, &Settings::standard(), [] { return QDateTime::currentDateTime(); } }));
+            &HealthStore::shared(), bridge, &Settings::standard(), [] { return QDateTime::currentDateTime(); }}));
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->resize(1000, 860);
         screen->show();
         QTimer::singleShot(400, screen, [screen] {
             if (auto *card = screen->findChild<QWidget *>(QStringLiteral("health-data")))
-                screen->scrollArea()->verticalScrollBar()->setValue(card->mapTo(screen->scrollArea()->widget(), QPoint()).y() - 12);
+                screen->scrollArea()->verticalScrollBar()->setValue(
+                    card->mapTo(screen->scrollArea()->widget(), QPoint()).y() - 12);
         });
         return 0;
     }
@@ -101,7 +109,8 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
         HealthLogModel &model = screen->model();
         const auto scrollTo = [screen](const char *name) {
             if (auto *card = screen->findChild<QWidget *>(QString::fromLatin1(name)))
-                screen->scrollArea()->verticalScrollBar()->setValue(card->mapTo(screen->scrollArea()->widget(), QPoint()).y() - 12);
+                screen->scrollArea()->verticalScrollBar()->setValue(
+                    card->mapTo(screen->scrollArea()->widget(), QPoint()).y() - 12);
         };
         if (arguments.contains(QStringLiteral("edit"))) {
             for (const HealthEntry &entry : HealthStore::shared().entries())
@@ -116,7 +125,8 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
         } else if (arguments.contains(QStringLiteral("photo")) || arguments.contains(QStringLiteral("crop"))) {
             const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                      .filePath(QStringLiteral("monitor-demo.jpg"));
-            MonitorPhoto::layoutMonitor(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("71")).save(path, "JPEG", 90);
+            MonitorPhoto::layoutMonitor(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("71"))
+                .save(path, "JPEG", 90);
             model.loadPhoto(path);
             if (arguments.contains(QStringLiteral("crop"))) {
                 auto *wait = new QTimer(screen);

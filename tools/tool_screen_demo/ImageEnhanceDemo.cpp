@@ -17,7 +17,7 @@ int openImageEnhanceDemo(QMainWindow &window, const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return 2;
-    PhotoPickerDialog::queueAnswer({ QFileInfo(arguments.first()).absoluteFilePath() });
+    PhotoPickerDialog::queueAnswer({QFileInfo(arguments.first()).absoluteFilePath()});
     const bool compare = arguments.contains(QStringLiteral("compare"));
     NotificationCenter::defaultCenter().post(NotificationCenter::openTool, ImageEnhancementView::toolID);
 
@@ -39,8 +39,8 @@ int openImageEnhanceDemo(QMainWindow &window, const QStringList &arguments)
         if (model.inputURL().isEmpty() || model.pendingInputLoads() > 0)
             return;
         if (*step == 1) {
-            if (auto *film = screen->findChild<QAbstractButton *>(
-                    QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(ImageEnhancementPreset::film)))
+            if (auto *film = screen->findChild<QAbstractButton *>(QStringLiteral("enhancement-preset-")
+                    + ImageEnhancementPresets::rawValue(ImageEnhancementPreset::film)))
                 film->click();
             screen->selectTab(EnhancementControlTab::light);
             ++*step;

@@ -21,11 +21,11 @@ int writePagePhotos(const QString &folder)
         QString family;
         bool sideways;
     } photos[] = {
-        { "receipt.jpg", RenderedText::latinLines(21, 6), RenderedText::latinFamily, false },
-        { "notice.jpg", RenderedText::chineseLines(22, 6), RenderedText::chineseFamily, false },
-        { "letter.jpg", RenderedText::latinLines(23, 6), RenderedText::latinFamily, true },
-        { "minutes.jpg", RenderedText::chineseLines(24, 5) + RenderedText::latinLines(25, 2),
-            RenderedText::chineseFamily, false },
+        {"receipt.jpg", RenderedText::latinLines(21, 6), RenderedText::latinFamily, false},
+        {"notice.jpg", RenderedText::chineseLines(22, 6), RenderedText::chineseFamily, false},
+        {"letter.jpg", RenderedText::latinLines(23, 6), RenderedText::latinFamily, true},
+        {"minutes.jpg", RenderedText::chineseLines(24, 5) + RenderedText::latinLines(25, 2),
+            RenderedText::chineseFamily, false},
     };
     quint32 seed = 40;
     for (const auto &p : photos) {

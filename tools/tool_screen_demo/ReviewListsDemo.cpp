@@ -16,7 +16,8 @@ int openBurstReviewDemo(QMainWindow &window, const QStringList &arguments)
 {
     const bool rapid = arguments.contains(QStringLiteral("rapid"));
     const bool select = arguments.contains(QStringLiteral("select"));
-    NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QString::fromLatin1(BurstPhotoReviewView::toolID));
+    NotificationCenter::defaultCenter().post(
+        NotificationCenter::openTool, QString::fromLatin1(BurstPhotoReviewView::toolID));
     auto *poll = new QTimer(&window);
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, rapid, select] {

@@ -25,8 +25,9 @@ public:
     {
         if (message.interface() != QLatin1String("org.freedesktop.ScreenSaver"))
             return false;
-        connection.send(message.member() == QLatin1String("Inhibit") ? message.createReply(QVariant::fromValue(++m_cookie))
-                                                                      : message.createReply());
+        connection.send(message.member() == QLatin1String("Inhibit")
+                ? message.createReply(QVariant::fromValue(++m_cookie))
+                : message.createReply());
         return true;
     }
 

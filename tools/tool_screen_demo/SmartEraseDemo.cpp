@@ -118,7 +118,7 @@ int openSmartEraseDemo(QMainWindow &window, const QStringList &arguments)
             streetScene(900, 600, variant)
                 .save(QDir(library).filePath(QStringLiteral("walk-%1.jpg").arg(variant)), "JPEG", 85);
     } else {
-        PhotoPickerDialog::queueAnswer({ scene });
+        PhotoPickerDialog::queueAnswer({scene});
     }
     NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("smart-erase"));
 

@@ -1,14 +1,15 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--update-state available|downloading] [--update-server] [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
+// Usage: tool_screen_demo TOOL [--update-state available|downloading] [--update-server] [--click NAME | --wait NAME |
+// --set NAME=TEXT | --show NAME | --trigger NAME
 //                              | --print NAME]...
 //                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--photos-answer PATH[,PATH...]]
 //                        [--confirm yes|no] [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
 // action) of that name exists; --show then scrolls its scroll area until it is in view.
 // --folder-answer, --files-answer, --photos-answer and --confirm answer the next folder dialog,
-// file dialog, photo picker and confirmation without showing them ("~/" starts a path in the home folder). --print writes the
-// text of a label to standard output, so a script can act on what the screen shows.
+// file dialog, photo picker and confirmation without showing them ("~/" starts a path in the home folder). --print
+// writes the text of a label to standard output, so a script can act on what the screen shows.
 // --update-server serves a newer release from a loopback HTTPS server (its archive stops halfway)
 // and points the update check at it, so the start-up check announces it.
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
@@ -21,10 +22,11 @@
 // `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
-// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop|data|denied|editor|healthkit]` opens the health log on sample readings (see HealthLogDemo.h).
-// `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
-// `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
-// `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
+// `tool_screen_demo health-log-demo
+// [edit|glucose|overview|trend-glucose|weight|photo|crop|data|denied|editor|healthkit]` opens the health log on sample
+// readings (see HealthLogDemo.h). `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture
+// (see ImageAnnotationDemo.h). `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see
+// ImageResizeDemo.h). `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
 // `tool_screen_demo health-check-demo [review]` runs the home screen's health check (see HealthCheckDemo.h).
@@ -177,7 +179,7 @@ std::unique_ptr<LoopbackTlsServer> serveUpdate()
     download.body = archive;
     download.stallAfter = archive.size() * 42 / 100;
     server->setRoute(QStringLiteral("/releases/orvanta-0.2.0.zip"), download);
-    const MacReleaseManifest release{QStringLiteral("0.2.0"), 2,
+    const MacReleaseManifest release {QStringLiteral("0.2.0"), 2,
         server->url(QStringLiteral("/releases/orvanta-0.2.0.zip")).toString(),
         QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()),
         QStringLiteral("Faster start-up."), std::nullopt};
@@ -185,8 +187,8 @@ std::unique_ptr<LoopbackTlsServer> serveUpdate()
     manifest.body = release.encode();
     server->setRoute(QStringLiteral("/mac/latest.json"), manifest);
     Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
-    Settings::standard().setValue(AppSite::updateManifestHostKey,
-        QStringLiteral("127.0.0.1:%1").arg(server->url({}).port()));
+    Settings::standard().setValue(
+        AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server->url({}).port()));
     Settings::standard().remove(MacUpdateCheckService::lastCheckKey);
     MacUpdateCheckService::shared().setExtraCaCertificates(LoopbackTlsServer::caCertificates());
     return server;
@@ -197,14 +199,15 @@ void runPortraitBatch(ProcessingHistoryStore &history, const QStringList &files)
     MacPortraitTaskModel &model = MacTaskCoordinator::shared().portrait();
     const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("portrait-batch-demo"));
     QDir().mkpath(folder);
-    model.setBuiltInProcess([folder](const QString &path, const MacPortraitTaskModel::Recipe &, const CancellationToken &token,
-                                const MacPortraitTaskModel::Progress &progress) {
+    model.setBuiltInProcess([folder](const QString &path, const MacPortraitTaskModel::Recipe &,
+                                const CancellationToken &token, const MacPortraitTaskModel::Progress &progress) {
         const QString name = QFileInfo(path).fileName();
         progress(0.4);
         if (name.startsWith(QLatin1String("fail")))
             throw ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("error.no-face-detected")));
         if (name.startsWith(QLatin1String("hold"))) {
-            QMetaObject::invokeMethod(qApp, [] { MacTaskCoordinator::shared().portrait().cancelRun(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { MacTaskCoordinator::shared().portrait().cancelRun(); }, Qt::QueuedConnection);
             while (!token.isCancelled())
                 QThread::msleep(5);
             throw CancellationError();
@@ -215,7 +218,7 @@ void runPortraitBatch(ProcessingHistoryStore &history, const QStringList &files)
     });
     model.setModelContext(&history);
     model.enqueue(std::make_shared<DesktopImageImportSession>(QString(), files, 0, 0, false, 0), true);
-    model.startRun(MacPortraitTaskModel::Recipe { { QStringLiteral("name"), QStringLiteral("Soft") } });
+    model.startRun(MacPortraitTaskModel::Recipe {{QStringLiteral("name"), QStringLiteral("Soft")}});
 }
 
 } // namespace
@@ -226,7 +229,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME]... [FILE...]\n");
+        std::fprintf(stderr,
+            "usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME]... [FILE...]\n");
         return 2;
     }
     const QString toolID = arguments.takeFirst();
@@ -249,9 +253,9 @@ int main(int argc, char *argv[])
     const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
-    const bool ownsArguments = cropEditor || cameraScanner || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || highResolution || screenshotReview || imageEnhance || largeFiles || imageAnnotation || healthLog
-        || healthCheck;
+    const bool ownsArguments = cropEditor || cameraScanner || smartErase || imageResize || blurReview || burstReview
+        || sceneReview || similarReview || highResolution || screenshotReview || imageEnhance || largeFiles
+        || imageAnnotation || healthLog || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -269,9 +273,10 @@ int main(int argc, char *argv[])
             const QString phase = arguments.isEmpty() ? QString() : arguments.takeFirst();
             MacUpdateCheckService::State state;
             state.phase = phase == QLatin1String("downloading") ? MacUpdateCheckService::Phase::downloading
-                                                                  : MacUpdateCheckService::Phase::available;
-            state.manifest = {QStringLiteral("2.3.0"), 45, QStringLiteral("https://download.tandrel.app/tandrel-2.3.0.tar.gz"),
-                              std::nullopt, QString(), std::nullopt};
+                                                                : MacUpdateCheckService::Phase::available;
+            state.manifest
+                = {QStringLiteral("2.3.0"), 45, QStringLiteral("https://download.tandrel.app/tandrel-2.3.0.tar.gz"),
+                    std::nullopt, QString(), std::nullopt};
             state.progress = 0.5;
             state.receivedBytes = 5242880;
             state.totalBytes = 10485760;
@@ -299,8 +304,8 @@ int main(int argc, char *argv[])
                 FileDialogs::queueFilesAnswer(answer);
             } else {
                 FileDialogs::queueFolderAnswer(value.startsWith(QLatin1String("~/"))
-                                                   ? QDir::homePath() + value.mid(1)
-                                                   : QFileInfo(value).absoluteFilePath());
+                        ? QDir::homePath() + value.mid(1)
+                        : QFileInfo(value).absoluteFilePath());
             }
         } else if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
             || argument == QLatin1String("--set") || argument == QLatin1String("--show")
@@ -332,7 +337,8 @@ int main(int argc, char *argv[])
     OrvantaApp app(application, *history);
     app.show();
     // The screen size scripts/screenshot was given, else its default.
-    const QStringList size = qEnvironmentVariable("SCREENSHOT_SIZE", QStringLiteral("1400x900")).split(QLatin1Char('x'));
+    const QStringList size
+        = qEnvironmentVariable("SCREENSHOT_SIZE", QStringLiteral("1400x900")).split(QLatin1Char('x'));
     app.window()->resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1400,
         size.value(1).toInt() > 0 ? size.value(1).toInt() : 900);
     if (cropEditor) {

@@ -26,10 +26,10 @@ constexpr int batchSize = 25;
 
 const QStringList &languages()
 {
-    static const QStringList codes = {
-        QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ko"),
-        QStringLiteral("de"),      QStringLiteral("fr"),      QStringLiteral("es"), QStringLiteral("pt-BR"), QStringLiteral("it"),
-        QStringLiteral("ru"),      QStringLiteral("id"),      QStringLiteral("vi"), QStringLiteral("tr"), QStringLiteral("und")};
+    static const QStringList codes = {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en"),
+        QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
+        QStringLiteral("pt-BR"), QStringLiteral("it"), QStringLiteral("ru"), QStringLiteral("id"), QStringLiteral("vi"),
+        QStringLiteral("tr"), QStringLiteral("und")};
     return codes;
 }
 
@@ -46,7 +46,7 @@ bool isUUID(const QString &text)
 std::optional<UsageAnalyticsKind> kindOf(const QString &raw)
 {
     for (const UsageAnalyticsKind kind : {UsageAnalyticsKind::appForeground, UsageAnalyticsKind::toolOpen,
-                                          UsageAnalyticsKind::toolSuccess, UsageAnalyticsKind::toolError})
+             UsageAnalyticsKind::toolSuccess, UsageAnalyticsKind::toolError})
         if (UsageAnalyticsService::rawValue(kind) == raw)
             return kind;
     return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<UsageAnalyticsKind> kindOf(const QString &raw)
 
 QJsonObject toJson(const UsageAnalyticsEvent &event)
 {
-    QJsonObject object{
+    QJsonObject object {
         {QStringLiteral("id"), event.id},
         {QStringLiteral("day"), event.day},
         {QStringLiteral("daily_id"), event.dailyID},
@@ -85,10 +85,9 @@ std::optional<UsageAnalyticsEvent> fromJson(const QJsonValue &value)
         complete = complete && field.isString();
         return field.toString();
     };
-    UsageAnalyticsEvent event{text("id"),          text("day"),       text("daily_id"),     text("platform"),
-                              text("app_version"), text("build"),     text("kind"),         std::nullopt,
-                              text("install_id"),  text("cohort_day"), text("app_language"), text("system_region"),
-                              text("distribution")};
+    UsageAnalyticsEvent event {text("id"), text("day"), text("daily_id"), text("platform"), text("app_version"),
+        text("build"), text("kind"), std::nullopt, text("install_id"), text("cohort_day"), text("app_language"),
+        text("system_region"), text("distribution")};
     if (object.contains(QStringLiteral("tool_id"))) {
         const QJsonValue tool = object.value(QStringLiteral("tool_id"));
         if (!tool.isString() && !tool.isNull())
@@ -137,7 +136,8 @@ UsageAnalyticsService::UsageAnalyticsService(Configuration configuration, QObjec
             restored = true;
             for (const UsageAnalyticsEvent &event : std::as_const(decoded)) {
                 const bool foregroundEvent = event.kind == rawValue(UsageAnalyticsKind::appForeground);
-                const bool fits = foregroundEvent ? !event.toolID : (event.toolID && m_config.allowedTools.contains(*event.toolID));
+                const bool fits
+                    = foregroundEvent ? !event.toolID : (event.toolID && m_config.allowedTools.contains(*event.toolID));
                 if (event.platform == m_config.platform && fits)
                     m_queue.append(event);
             }
@@ -164,8 +164,8 @@ UsageAnalyticsService &UsageAnalyticsService::shared()
         for (const ToolDefinition &tool : ToolDefinition::macRelease())
             config.allowedTools.insert(tool.id);
         config.context = [] {
-            return UsageAnalyticsContext{AppLocalization::currentLanguageCode(),
-                                         QLocale::territoryToCode(QLocale::system().territory()), QStringLiteral("direct")};
+            return UsageAnalyticsContext {AppLocalization::currentLanguageCode(),
+                QLocale::territoryToCode(QLocale::system().territory()), QStringLiteral("direct")};
         };
         config.queuePath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                                .filePath(QStringLiteral("usage.analytics.production.queue.v2.json"));
@@ -212,8 +212,8 @@ QByteArray UsageAnalyticsService::batchBody(const QString &environment, const QL
     for (const UsageAnalyticsEvent &event : events)
         array.append(toJson(event));
     // QJsonObject keeps its keys sorted.
-    const QJsonObject batch{{QStringLiteral("schema"), 2}, {QStringLiteral("environment"), environment},
-                            {QStringLiteral("events"), array}};
+    const QJsonObject batch {
+        {QStringLiteral("schema"), 2}, {QStringLiteral("environment"), environment}, {QStringLiteral("events"), array}};
     return QJsonDocument(batch).toJson(QJsonDocument::Compact);
 }
 
@@ -286,14 +286,14 @@ void UsageAnalyticsService::record(UsageAnalyticsKind kind, const std::optional<
         settings.setValue(key(QStringLiteral("cohort-day.v2")), cohortDay);
     }
 
-    const UsageAnalyticsContext context = m_config.context ? m_config.context() : UsageAnalyticsContext{};
-    static const QStringList channels = {QStringLiteral("app_store"), QStringLiteral("direct"), QStringLiteral("development"),
-                                         QStringLiteral("unknown")};
+    const UsageAnalyticsContext context = m_config.context ? m_config.context() : UsageAnalyticsContext {};
+    static const QStringList channels = {QStringLiteral("app_store"), QStringLiteral("direct"),
+        QStringLiteral("development"), QStringLiteral("unknown")};
     const bool toolEvent = kind != UsageAnalyticsKind::appForeground;
-    m_queue.append(UsageAnalyticsEvent{newUUID(), today, dailyID, m_config.platform, m_config.appVersion, m_config.build,
-                                       rawValue(kind), toolEvent ? toolID : std::nullopt, installID, cohortDay,
-                                       normalisedLanguage(context.appLanguage), normalisedRegion(context.systemRegion),
-                                       channels.contains(context.distribution) ? context.distribution : QStringLiteral("unknown")});
+    m_queue.append(UsageAnalyticsEvent {newUUID(), today, dailyID, m_config.platform, m_config.appVersion,
+        m_config.build, rawValue(kind), toolEvent ? toolID : std::nullopt, installID, cohortDay,
+        normalisedLanguage(context.appLanguage), normalisedRegion(context.systemRegion),
+        channels.contains(context.distribution) ? context.distribution : QStringLiteral("unknown")});
     if (m_queue.size() > maxQueued)
         m_queue.erase(m_queue.begin(), m_queue.end() - maxQueued);
     persist();
@@ -377,17 +377,17 @@ void UsageAnalyticsService::sendNext(qint64 generation)
         {"Accept-Language", language.toLatin1()},
     };
     m_session->post(m_config.endpoint, batchBody(m_config.environment, batch), headers,
-                    [this, generation, sent](const HttpsPostSession::Response &response) {
-                        if (!m_enabled || generation != m_generation)
-                            return;
-                        if (!response.answered || response.status < 200 || response.status > 299) {
-                            endFlush(generation);
-                            return;
-                        }
-                        m_queue.removeIf([&](const UsageAnalyticsEvent &event) { return sent.contains(event.id); });
-                        persist();
-                        sendNext(generation);
-                    });
+        [this, generation, sent](const HttpsPostSession::Response &response) {
+            if (!m_enabled || generation != m_generation)
+                return;
+            if (!response.answered || response.status < 200 || response.status > 299) {
+                endFlush(generation);
+                return;
+            }
+            m_queue.removeIf([&](const UsageAnalyticsEvent &event) { return sent.contains(event.id); });
+            persist();
+            sendNext(generation);
+        });
 }
 
 void UsageAnalyticsService::endFlush(qint64 generation)

@@ -8,7 +8,7 @@
 class TerminationControllerAPI
 {
 public:
-    static constexpr QLatin1String objectName { "orvanta-termination-controller" };
+    static constexpr QLatin1String objectName {"orvanta-termination-controller"};
 
     virtual ~TerminationControllerAPI() = default;
 

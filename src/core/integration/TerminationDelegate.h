@@ -5,8 +5,8 @@
 // The answers to "may the application quit now?".
 enum class TerminateReply {
     cancel = 0, // keep running
-    now = 1, // quit at once
-    later = 2, // the delegate replies through the controller when it has decided
+    now = 1,    // quit at once
+    later = 2,  // the delegate replies through the controller when it has decided
 };
 
 // Decides whether the application may quit. Implemented by a QObject that the

@@ -15,7 +15,7 @@ struct Row
     const char16_t *nativeName;
 };
 
-constexpr std::array<Row, 15> rows{{
+constexpr std::array<Row, 15> rows {{
     {AppLanguage::system, u"system", u"跟随系统 (System Default)"},
     {AppLanguage::simplifiedChinese, u"zh-Hans", u"简体中文 (Simplified Chinese)"},
     {AppLanguage::traditionalChinese, u"zh-Hant", u"繁體中文 (Traditional Chinese)"},

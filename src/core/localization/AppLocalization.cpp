@@ -88,7 +88,7 @@ struct PrefixRule
     const char *code;
 };
 
-constexpr std::array<PrefixRule, 12> prefixRules{{
+constexpr std::array<PrefixRule, 12> prefixRules {{
     {"zh", "zh-Hans"},
     {"ja", "ja"},
     {"ko", "ko"},
@@ -212,7 +212,7 @@ QString plural(const QString &key, qint64 count, const QVariantList &arguments, 
         text = pluralForm(table(english), key, pluralCategory(english, count));
     if (!text)
         text = string(key, effective);
-    return substitute(*text, arguments.isEmpty() ? QVariantList { count } : arguments, effective);
+    return substitute(*text, arguments.isEmpty() ? QVariantList {count} : arguments, effective);
 }
 
 PluralCategory pluralCategory(const QString &code, qint64 count)
@@ -256,7 +256,7 @@ QString pluralCategoryName(PluralCategory category)
 QList<PluralCategory> pluralCategories(const QString &code)
 {
     // Whole numbers up to a hundred show every category a rule above can give.
-    QList<PluralCategory> categories { PluralCategory::other };
+    QList<PluralCategory> categories {PluralCategory::other};
     for (qint64 n = 0; n <= 100; ++n) {
         const PluralCategory category = pluralCategory(code, n);
         if (!categories.contains(category))
@@ -297,7 +297,8 @@ QString pad(QString text, const Placeholder &placeholder, bool numeric)
         return text + QString(fill, QLatin1Char(' '));
     if (placeholder.zeroPad && numeric) {
         qsizetype signEnd = 0;
-        if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') || text[0] == QLatin1Char(' ')))
+        if (!text.isEmpty()
+            && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') || text[0] == QLatin1Char(' ')))
             signEnd = 1;
         text.insert(signEnd, QString(fill, QLatin1Char('0')));
         return text;
@@ -345,8 +346,8 @@ QString formatOne(QChar conversion, const Placeholder &placeholder, const QVaria
     }
     case 'c':
         return pad(argument.typeId() == QMetaType::QString ? argument.toString().left(1)
-                                                            : QString(QChar(char16_t(argument.toUInt()))),
-                   placeholder, false);
+                                                           : QString(QChar(char16_t(argument.toUInt()))),
+            placeholder, false);
     case 'f':
     case 'F':
     case 'e':
@@ -355,7 +356,8 @@ QString formatOne(QChar conversion, const Placeholder &placeholder, const QVaria
     case 'G': {
         const double value = argument.toDouble();
         const char qtFormat = char(conversion.toLower().toLatin1());
-        QString digits = QString::number(std::abs(value), qtFormat, placeholder.precision < 0 ? 6 : placeholder.precision);
+        QString digits
+            = QString::number(std::abs(value), qtFormat, placeholder.precision < 0 ? 6 : placeholder.precision);
         if (conversion.isUpper())
             digits = digits.toUpper();
         digits.replace(QLatin1Char('.'), locale.decimalPoint());

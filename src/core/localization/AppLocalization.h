@@ -20,15 +20,14 @@ inline QString string(const char *key)
 {
     return string(QString::fromUtf8(key));
 }
-QString format(const QString &key, const QVariantList &arguments,
-               const std::optional<QLocale> &locale = std::nullopt);
+QString format(const QString &key, const QVariantList &arguments, const std::optional<QLocale> &locale = std::nullopt);
 
 // A text that shows a count. A table entry may hold one text per plural category
 // ({"one": "%lld page", "other": "%lld pages"}); the form for `count` under the table
 // language's rules is taken, else its "other" form; a plain entry serves every count.
 // The arguments are substituted as `format` does; none given means just the count.
 QString plural(const QString &key, qint64 count, const QVariantList &arguments = {},
-               const std::optional<QLocale> &locale = std::nullopt);
+    const std::optional<QLocale> &locale = std::nullopt);
 
 // Cardinal plural categories of whole numbers (CLDR) for the fourteen table languages.
 enum class PluralCategory { one, few, many, other };

@@ -8,7 +8,7 @@ enum class BPArm {
     right,
 };
 
-inline constexpr RawValueEnum<BPArm, 2> BPArms { {
+inline constexpr RawValueEnum<BPArm, 2> BPArms {{
     "left",
     "right",
-} };
+}};

@@ -9,8 +9,8 @@ enum class BPPosture {
     lying,
 };
 
-inline constexpr RawValueEnum<BPPosture, 3> BPPostures { {
+inline constexpr RawValueEnum<BPPosture, 3> BPPostures {{
     "sitting",
     "standing",
     "lying",
-} };
+}};

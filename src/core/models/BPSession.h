@@ -9,8 +9,8 @@ enum class BPSession {
     other,
 };
 
-inline constexpr RawValueEnum<BPSession, 3> BPSessions { {
+inline constexpr RawValueEnum<BPSession, 3> BPSessions {{
     "morning",
     "evening",
     "other",
-} };
+}};

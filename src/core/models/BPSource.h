@@ -9,8 +9,8 @@ enum class BPSource {
     imported,
 };
 
-inline constexpr RawValueEnum<BPSource, 3> BPSources { {
+inline constexpr RawValueEnum<BPSource, 3> BPSources {{
     "manual",
     "ocr",
     "imported",
-} };
+}};

@@ -4,11 +4,11 @@
 
 QJsonObject BloodPressureReading::toJson() const
 {
-    QJsonObject object { { QStringLiteral("id"), HealthJson::uuidText(id) },
-        { QStringLiteral("measuredAt"), HealthJson::dateText(measuredAt) }, { QStringLiteral("systolic"), systolic },
-        { QStringLiteral("diastolic"), diastolic }, { QStringLiteral("session"), BPSessions.rawValue(session) },
-        { QStringLiteral("source"), BPSources.rawValue(source) },
-        { QStringLiteral("createdAt"), HealthJson::dateText(createdAt) } };
+    QJsonObject object {{QStringLiteral("id"), HealthJson::uuidText(id)},
+        {QStringLiteral("measuredAt"), HealthJson::dateText(measuredAt)}, {QStringLiteral("systolic"), systolic},
+        {QStringLiteral("diastolic"), diastolic}, {QStringLiteral("session"), BPSessions.rawValue(session)},
+        {QStringLiteral("source"), BPSources.rawValue(source)},
+        {QStringLiteral("createdAt"), HealthJson::dateText(createdAt)}};
     if (pulse)
         object.insert(QStringLiteral("pulse"), *pulse);
     if (arm)

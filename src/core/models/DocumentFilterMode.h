@@ -10,9 +10,9 @@ enum class DocumentFilterMode { shadowRemoval, original, brighten, enhanced, bla
 
 namespace DocumentFilterModes {
 
-inline constexpr std::array<DocumentFilterMode, 6> allCases { DocumentFilterMode::shadowRemoval,
+inline constexpr std::array<DocumentFilterMode, 6> allCases {DocumentFilterMode::shadowRemoval,
     DocumentFilterMode::original, DocumentFilterMode::brighten, DocumentFilterMode::enhanced,
-    DocumentFilterMode::blackAndWhite, DocumentFilterMode::grayscale };
+    DocumentFilterMode::blackAndWhite, DocumentFilterMode::grayscale};
 
 // The raw value, which is also the mode's id.
 QString rawValue(DocumentFilterMode mode);

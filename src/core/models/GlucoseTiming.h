@@ -10,9 +10,9 @@ enum class GlucoseTiming {
     random,
 };
 
-inline constexpr RawValueEnum<GlucoseTiming, 4> GlucoseTimings { {
+inline constexpr RawValueEnum<GlucoseTiming, 4> GlucoseTimings {{
     "fasting",
     "beforeMeal",
     "afterMeal",
     "random",
-} };
+}};

@@ -8,10 +8,10 @@ enum class GlucoseUnit {
     mgdL,
 };
 
-inline constexpr RawValueEnum<GlucoseUnit, 2> GlucoseUnits { {
+inline constexpr RawValueEnum<GlucoseUnit, 2> GlucoseUnits {{
     "mmolL",
     "mgdL",
-} };
+}};
 
 // A mg/dL value divided by this is in mmol/L.
 inline constexpr double glucoseMgdLPerMmolL = 18.0182;

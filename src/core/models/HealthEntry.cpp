@@ -18,11 +18,11 @@ QString withSeparator(double value, int fractionDigits, const QString &decimalSe
 
 QJsonObject HealthEntry::toJson() const
 {
-    QJsonObject object { { QStringLiteral("id"), HealthJson::uuidText(id) },
-        { QStringLiteral("metric"), HealthMetrics.rawValue(metric) },
-        { QStringLiteral("measuredAt"), HealthJson::dateText(measuredAt) },
-        { QStringLiteral("payload"), payload.toJson() }, { QStringLiteral("source"), BPSources.rawValue(source) },
-        { QStringLiteral("createdAt"), HealthJson::dateText(createdAt) } };
+    QJsonObject object {{QStringLiteral("id"), HealthJson::uuidText(id)},
+        {QStringLiteral("metric"), HealthMetrics.rawValue(metric)},
+        {QStringLiteral("measuredAt"), HealthJson::dateText(measuredAt)}, {QStringLiteral("payload"), payload.toJson()},
+        {QStringLiteral("source"), BPSources.rawValue(source)},
+        {QStringLiteral("createdAt"), HealthJson::dateText(createdAt)}};
     if (note)
         object.insert(QStringLiteral("note"), *note);
     if (externalID)

@@ -9,8 +9,8 @@ enum class HealthMetric {
     weight,
 };
 
-inline constexpr RawValueEnum<HealthMetric, 3> HealthMetrics { {
+inline constexpr RawValueEnum<HealthMetric, 3> HealthMetrics {{
     "bloodPressure",
     "bloodGlucose",
     "weight",
-} };
+}};

@@ -27,7 +27,7 @@ QJsonObject HealthPayload::toJson() const
     } else {
         fields.insert(QStringLiteral("kilograms"), weight()->kilograms);
     }
-    return QJsonObject { { HealthMetrics.rawValue(metric()), fields } };
+    return QJsonObject {{HealthMetrics.rawValue(metric()), fields}};
 }
 
 HealthPayload HealthPayload::fromJson(const QJsonValue &json, const QString &path)
@@ -51,15 +51,15 @@ HealthPayload HealthPayload::fromJson(const QJsonValue &json, const QString &pat
     const auto fieldPath = [&](const QString &key) { return casePath + u'.' + key; };
     switch (*found) {
     case HealthMetric::bloodPressure:
-        return { BloodPressure { integer(field(systolicKey), fieldPath(systolicKey)),
+        return {BloodPressure {integer(field(systolicKey), fieldPath(systolicKey)),
             integer(field(diastolicKey), fieldPath(diastolicKey)), optionalValue(fields, pulseKey, casePath, integer),
-            enumeration(field(sessionKey), fieldPath(sessionKey), BPSessions) } };
+            enumeration(field(sessionKey), fieldPath(sessionKey), BPSessions)}};
     case HealthMetric::bloodGlucose:
-        return { BloodGlucose { number(field(QStringLiteral("value")), fieldPath(QStringLiteral("value"))),
+        return {BloodGlucose {number(field(QStringLiteral("value")), fieldPath(QStringLiteral("value"))),
             enumeration(field(QStringLiteral("unit")), fieldPath(QStringLiteral("unit")), GlucoseUnits),
-            enumeration(field(QStringLiteral("timing")), fieldPath(QStringLiteral("timing")), GlucoseTimings) } };
+            enumeration(field(QStringLiteral("timing")), fieldPath(QStringLiteral("timing")), GlucoseTimings)}};
     case HealthMetric::weight:
         break;
     }
-    return { Weight { number(field(QStringLiteral("kilograms")), fieldPath(QStringLiteral("kilograms"))) } };
+    return {Weight {number(field(QStringLiteral("kilograms")), fieldPath(QStringLiteral("kilograms")))}};
 }

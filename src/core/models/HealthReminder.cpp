@@ -49,10 +49,10 @@ QJsonObject HealthReminder::toJson() const
     QJsonArray days;
     for (const qint64 day : sortedWeekdays())
         days.append(day);
-    QJsonObject object { { QStringLiteral("id"), HealthJson::uuidText(id) },
-        { QStringLiteral("metric"), HealthMetrics.rawValue(metric) }, { QStringLiteral("hour"), hour },
-        { QStringLiteral("minute"), minute }, { QStringLiteral("weekdays"), days },
-        { QStringLiteral("enabled"), enabled }, { QStringLiteral("createdAt"), HealthJson::dateText(createdAt) } };
+    QJsonObject object {{QStringLiteral("id"), HealthJson::uuidText(id)},
+        {QStringLiteral("metric"), HealthMetrics.rawValue(metric)}, {QStringLiteral("hour"), hour},
+        {QStringLiteral("minute"), minute}, {QStringLiteral("weekdays"), days}, {QStringLiteral("enabled"), enabled},
+        {QStringLiteral("createdAt"), HealthJson::dateText(createdAt)}};
     if (customTitle)
         object.insert(QStringLiteral("customTitle"), *customTitle);
     return object;

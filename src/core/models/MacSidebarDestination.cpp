@@ -24,7 +24,8 @@ MacSidebarDestination MacSidebarDestination::fromRawString(const QString &rawStr
         if (!category)
             return Kind::allTools;
         // Health has no gallery of its own here: its tools live with the file tools.
-        return MacSidebarDestination::category(*category == ToolCategory::health ? ToolCategory::conversion : *category);
+        return MacSidebarDestination::category(
+            *category == ToolCategory::health ? ToolCategory::conversion : *category);
     }
     if (rawString == QLatin1String("tasks"))
         return Kind::tasks;

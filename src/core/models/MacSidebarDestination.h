@@ -20,8 +20,7 @@ public:
 
     constexpr MacSidebarDestination(Kind kind = Kind::homeDashboard)
         : m_kind(kind)
-    {
-    }
+    { }
     static MacSidebarDestination category(ToolCategory category);
 
     // Never fails: unknown texts give the home dashboard, unknown categories all tools.

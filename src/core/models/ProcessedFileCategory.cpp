@@ -8,9 +8,8 @@ namespace ProcessedFileCategories {
 
 const QList<ProcessedFileCategory> &allCases()
 {
-    static const QList<ProcessedFileCategory> cases{ProcessedFileCategory::all, ProcessedFileCategory::documents,
-                                                    ProcessedFileCategory::images, ProcessedFileCategory::videos,
-                                                    ProcessedFileCategory::others};
+    static const QList<ProcessedFileCategory> cases {ProcessedFileCategory::all, ProcessedFileCategory::documents,
+        ProcessedFileCategory::images, ProcessedFileCategory::videos, ProcessedFileCategory::others};
     return cases;
 }
 
@@ -62,11 +61,11 @@ ProcessedFileCategory forPath(const QString &path)
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("pdf"))
         return ProcessedFileCategory::documents;
-    static const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                    QStringLiteral("heic"), QStringLiteral("gif"), QStringLiteral("webp")};
+    static const QStringList images {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("heic"), QStringLiteral("gif"), QStringLiteral("webp")};
     if (images.contains(extension))
         return ProcessedFileCategory::images;
-    static const QStringList videos{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
+    static const QStringList videos {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
     if (videos.contains(extension))
         return ProcessedFileCategory::videos;
     return ProcessedFileCategory::others;

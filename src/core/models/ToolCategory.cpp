@@ -17,9 +17,10 @@ struct CategoryRow
     const char *subtitleKey;
 };
 
-constexpr std::array<CategoryRow, 5> rows{{
+constexpr std::array<CategoryRow, 5> rows {{
     {ToolCategory::documents, u"文档处理", "documents", "category.documents", "category.documents.subtitle"},
-    {ToolCategory::enhancement, u"图片工具", "enhancement", "category.enhancement.mac", "category.enhancement.subtitle"},
+    {ToolCategory::enhancement, u"图片工具", "enhancement", "category.enhancement.mac",
+        "category.enhancement.subtitle"},
     {ToolCategory::organization, u"相册整理", "organization", "category.cleanup.mac", "category.cleanup.mac.subtitle"},
     {ToolCategory::conversion, u"文件工具", "conversion", "category.utilities", "category.utilities.subtitle"},
     {ToolCategory::health, u"健康记录", "health", "category.health", "category.health.subtitle"},

@@ -41,8 +41,7 @@ ArchiveError::ArchiveError(Kind kind, QString detail, QString entryName)
 
 ArchiveError::ArchiveError(const ZipError &error)
     : ArchiveError(kindOf(error.kind()), error.detail(), error.entryName())
-{
-}
+{ }
 
 QString ArchiveError::localizationKey() const
 {

@@ -12,12 +12,12 @@ class ArchiveError final : public std::exception
 {
 public:
     enum class Kind {
-        damaged, // not a ZIP archive, or inconsistent or truncated
+        damaged,          // not a ZIP archive, or inconsistent or truncated
         checksumMismatch, // an entry does not match its CRC-32
-        unsafeEntry, // a path outside the folder, a link, a special file, a clash
-        limitExceeded, // too many entries, or more data than allowed or than fits
+        unsafeEntry,      // a path outside the folder, a link, a special file, a clash
+        limitExceeded,    // too many entries, or more data than allowed or than fits
         unsupportedEntry, // encryption or an unknown compression method
-        ioFailure, // reading or writing files failed
+        ioFailure,        // reading or writing files failed
     };
 
     explicit ArchiveError(Kind kind, QString detail = {}, QString entryName = {});

@@ -27,8 +27,8 @@ std::pair<QString, QString> stemAndExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1)
-        return { name, {} };
-    return { name.left(dot), name.mid(dot + 1) };
+        return {name, {}};
+    return {name.left(dot), name.mid(dot + 1)};
 }
 
 QString uniqueName(const QString &name, QSet<QString> &usedLowerCase)
@@ -47,15 +47,15 @@ QString uniqueName(const QString &name, QSet<QString> &usedLowerCase)
 unsigned modeOf(QFileDevice::Permissions permissions)
 {
     static const std::pair<QFileDevice::Permission, unsigned> bits[] = {
-        { QFileDevice::ReadOwner, 0400 },
-        { QFileDevice::WriteOwner, 0200 },
-        { QFileDevice::ExeOwner, 0100 },
-        { QFileDevice::ReadGroup, 0040 },
-        { QFileDevice::WriteGroup, 0020 },
-        { QFileDevice::ExeGroup, 0010 },
-        { QFileDevice::ReadOther, 0004 },
-        { QFileDevice::WriteOther, 0002 },
-        { QFileDevice::ExeOther, 0001 },
+        {QFileDevice::ReadOwner, 0400},
+        {QFileDevice::WriteOwner, 0200},
+        {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 0040},
+        {QFileDevice::WriteGroup, 0020},
+        {QFileDevice::ExeGroup, 0010},
+        {QFileDevice::ReadOther, 0004},
+        {QFileDevice::WriteOther, 0002},
+        {QFileDevice::ExeOther, 0001},
     };
     unsigned mode = 0;
     for (const auto &[permission, bit] : bits) {
@@ -119,8 +119,7 @@ void copyGiven(const QString &path, const QString &destination, const QString &s
 
 ArchiveService::ArchiveService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 void ArchiveService::copyItem(const QString &source, const QString &destination)
 {

@@ -13,8 +13,7 @@
 
 AudioExtractionService::AudioExtractionService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QString AudioExtractionService::outputName(const QString &path, AudioExportFormat format)
 {

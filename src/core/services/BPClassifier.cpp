@@ -17,7 +17,7 @@ int band(qint64 value, const std::array<qint64, 4> &limits)
 
 BPGrade grade(qint64 systolic, qint64 diastolic)
 {
-    return BPGrade(std::max(band(systolic, { 120, 140, 160, 180 }), band(diastolic, { 80, 90, 100, 110 })));
+    return BPGrade(std::max(band(systolic, {120, 140, 160, 180}), band(diastolic, {80, 90, 100, 110})));
 }
 
 } // namespace BPClassifier

@@ -127,12 +127,14 @@ std::optional<std::int64_t> singleReading(const GrayImage &image)
     std::vector<std::pair<std::int64_t, int>> counts;
     for (int mode = 0; mode < 8; ++mode) {
         const auto rows = SevenSegmentReader::readRows(image, mode, true);
-        if (rows.size() != 1 || !rows.front().confident || rows.front().digits.size() < 2 || rows.front().digits.size() > 3)
+        if (rows.size() != 1 || !rows.front().confident || rows.front().digits.size() < 2
+            || rows.front().digits.size() > 3)
             continue;
         const auto value = combine(rows.front().digits);
         if (!value || !within(*value, 20, 300))
             continue;
-        const auto found = std::find_if(counts.begin(), counts.end(), [&](const auto &pair) { return pair.first == *value; });
+        const auto found
+            = std::find_if(counts.begin(), counts.end(), [&](const auto &pair) { return pair.first == *value; });
         if (found == counts.end())
             counts.emplace_back(*value, 1);
         else

@@ -27,8 +27,7 @@ Selection interpret(const std::vector<std::int64_t> &numbers);
 // The selection's score (2..10), or nothing when it lacks systolic or diastolic.
 std::optional<int> score(const Selection &selection);
 // The first of the best-scoring selections of `perMode`, stopping at a score above 8.
-template <typename ModeSelection>
-std::optional<Selection> bestOf(int modes, ModeSelection &&perMode);
+template <typename ModeSelection> std::optional<Selection> bestOf(int modes, ModeSelection &&perMode);
 std::optional<Selection> best(const GrayImage &image);
 // The one number the picture shows, by majority over the reader's masks.
 std::optional<std::int64_t> singleReading(const GrayImage &image);
@@ -36,8 +35,7 @@ std::optional<std::int64_t> singleReading(const GrayImage &image);
 // with a tie for first place.
 std::optional<std::int64_t> majority(const std::vector<std::pair<std::int64_t, int>> &counts);
 
-template <typename ModeSelection>
-std::optional<Selection> bestOf(int modes, ModeSelection &&perMode)
+template <typename ModeSelection> std::optional<Selection> bestOf(int modes, ModeSelection &&perMode)
 {
     int bestScore = 0;
     std::optional<Selection> chosen;

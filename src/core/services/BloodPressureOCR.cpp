@@ -21,13 +21,12 @@ namespace {
 
 Guess guessOf(const BloodPressureDigitsSelector::Selection &selection)
 {
-    return { selection.systolic, selection.diastolic, selection.pulse, selection.candidates, selection.isConfident,
-        ImageOrientation::Up };
+    return {selection.systolic, selection.diastolic, selection.pulse, selection.candidates, selection.isConfident,
+        ImageOrientation::Up};
 }
 
 // Runs one attempt; an exception inside it reads as nothing.
-template <typename Attempt>
-auto guarded(Attempt &&attempt) -> decltype(attempt())
+template <typename Attempt> auto guarded(Attempt &&attempt) -> decltype(attempt())
 {
     try {
         return attempt();
@@ -74,9 +73,9 @@ QString lettersOf(const QString &text)
 int fieldOf(const QString &letters)
 {
     static const std::vector<QStringList> fields {
-        { QStringLiteral("高压"), QStringLiteral("SYS"), QStringLiteral("最高") },
-        { QStringLiteral("低压"), QStringLiteral("DIA"), QStringLiteral("最低") },
-        { QStringLiteral("脉搏"), QStringLiteral("脈拍"), QStringLiteral("PUL"), QStringLiteral("PULSE") },
+        {QStringLiteral("高压"), QStringLiteral("SYS"), QStringLiteral("最高")},
+        {QStringLiteral("低压"), QStringLiteral("DIA"), QStringLiteral("最低")},
+        {QStringLiteral("脉搏"), QStringLiteral("脈拍"), QStringLiteral("PUL"), QStringLiteral("PULSE")},
     };
     for (std::size_t field = 0; field < fields.size(); ++field) {
         if (fields[field].contains(letters))
@@ -103,7 +102,7 @@ std::optional<GrayImage> grayImage(const QImage &image, double maxSide)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(0, 0, W, H), image);
     }
-    GrayImage gray { W, H, {} };
+    GrayImage gray {W, H, {}};
     gray.pixels.reserve(std::size_t(W) * std::size_t(H));
     for (int y = 0; y < H; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
@@ -164,13 +163,13 @@ std::vector<std::int64_t> readWithVision(const QImage &image)
         return {};
     std::vector<TextRecognizer::RecognizedLine> lines;
     try {
-        lines = TextRecognizer::recognizeLines(bitmap, { { QStringLiteral("eng") }, false, 0.015, {} });
+        lines = TextRecognizer::recognizeLines(bitmap, {{QStringLiteral("eng")}, false, 0.015, {}});
     } catch (const TextRecognitionError &) {
         return {};
     }
     std::vector<TextItem> items;
     for (const auto &line : lines)
-        items.push_back({ line.text, midX(line.boundingBox), midY(line.boundingBox), line.boundingBox.height() });
+        items.push_back({line.text, midX(line.boundingBox), midY(line.boundingBox), line.boundingBox.height()});
     std::vector<std::int64_t> numbers;
     for (const TextItem &item : readingOrder(std::move(items))) {
         const auto found = extractNumbers(item.text);
@@ -188,7 +187,7 @@ std::vector<std::int64_t> extractNumbers(const QString &text)
     if (!number.isValid())
         return {};
     QString remaining = text;
-    for (const QRegularExpression *expression : { &time, &date, &dayMonth })
+    for (const QRegularExpression *expression : {&time, &date, &dayMonth})
         remaining.replace(*expression, QStringLiteral(" "));
     std::vector<std::int64_t> numbers;
     auto matches = number.globalMatch(remaining);
@@ -207,19 +206,20 @@ std::optional<Guess> rectifiedDisplayGuess(const QImage &image)
     std::vector<TextRecognizer::RecognizedLine> lines;
     try {
         lines = TextRecognizer::recognizeLines(
-            image, { { QStringLiteral("chi_sim"), QStringLiteral("eng") }, false, 0.008, {} });
+            image, {{QStringLiteral("chi_sim"), QStringLiteral("eng")}, false, 0.008, {}});
     } catch (const TextRecognitionError &) {
         return std::nullopt;
     }
-    const VisionRectangleRequest request { 0.44F, 1.0F, 0.08F, 12, 26, 0 };
-    const auto panels = VisionImageRequestHandler(image, QImageIOHandler::TransformationNone).performRectangles(request);
+    const VisionRectangleRequest request {0.44F, 1.0F, 0.08F, 12, 26, 0};
+    const auto panels
+        = VisionImageRequestHandler(image, QImageIOHandler::TransformationNone).performRectangles(request);
     if (!panels)
         return std::nullopt;
     return rectifiedDisplayGuess(image, lines, *panels);
 }
 
-std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vector<TextRecognizer::RecognizedLine> &lines,
-    const std::vector<VisionRectangleObservation> &panels)
+std::optional<Guess> rectifiedDisplayGuess(const QImage &image,
+    const std::vector<TextRecognizer::RecognizedLine> &lines, const std::vector<VisionRectangleObservation> &panels)
 {
     if (image.isNull())
         return std::nullopt;
@@ -239,11 +239,11 @@ std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vecto
     }
     std::vector<std::vector<int>> accepted;
     for (const VisionRectangleObservation &panel : panels) {
-        const QPolygonF outline({ panel.topLeft, panel.topRight, panel.bottomRight, panel.bottomLeft });
+        const QPolygonF outline({panel.topLeft, panel.topRight, panel.bottomRight, panel.bottomLeft});
         const QRectF box = outline.boundingRect();
         const bool hasBrand = std::any_of(brands.begin(), brands.end(), [&](const QRectF &mark) {
-            return midY(mark) > maxY(box) && midY(mark) - maxY(box) < 0.48 * box.height() && mark.x() + mark.width() > box.x()
-                && mark.x() < box.x() + box.width();
+            return midY(mark) > maxY(box) && midY(mark) - maxY(box) < 0.48 * box.height()
+                && mark.x() + mark.width() > box.x() && mark.x() < box.x() + box.width();
         });
         std::vector<std::pair<int, QRectF>> side;
         for (const auto &hit : labelHits) {
@@ -276,21 +276,23 @@ std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vecto
             return QPointF(corner.x() * image.width(), (1 - corner.y()) * image.height());
         };
         const QImage straightened = QuadRectifier::rectified(
-            image, { pixel(panel.topLeft), pixel(panel.topRight), pixel(panel.bottomRight), pixel(panel.bottomLeft) });
+            image, {pixel(panel.topLeft), pixel(panel.topRight), pixel(panel.bottomRight), pixel(panel.bottomLeft)});
         if (straightened.isNull())
             continue;
         const double aspect = double(straightened.width()) / straightened.height();
         if (aspect < 0.5 || aspect > 0.98)
             continue;
-        const QImage scaled = straightened.scaled(std::max(1, int(std::lround(straightened.width() * 500.0 / straightened.height()))),
-            500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled
+            = straightened.scaled(std::max(1, int(std::lround(straightened.width() * 500.0 / straightened.height()))),
+                500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const std::optional<GrayImage> gray = grayImage(scaled, 1200);
         if (!gray)
             continue;
         std::optional<std::vector<int>> readings = SevenSegmentReader::stackedDisplayReadings(
             *gray, useLabels ? std::optional<std::vector<double>>(rel) : std::nullopt);
         if (!readings) {
-            static constexpr double bands[3][4] = { { 0.2, 0.13, 0.74, 0.33 }, { 0.2, 0.46, 0.74, 0.33 }, { 0.5, 0.79, 0.44, 0.19 } };
+            static constexpr double bands[3][4]
+                = {{0.2, 0.13, 0.74, 0.33}, {0.2, 0.46, 0.74, 0.33}, {0.5, 0.79, 0.44, 0.19}};
             readings.emplace();
             for (const auto &band : bands) {
                 const GrayImage crop = gray->cropped(int(band[0] * gray->width), int(band[1] * gray->height),
@@ -303,7 +305,8 @@ std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vecto
             continue;
         const std::vector<std::int64_t> values(readings->begin(), readings->end());
         if (!hasBrand && !useLabels) {
-            std::stable_sort(inside.begin(), inside.end(), [](const auto &a, const auto &b) { return midY(a.first) > midY(b.first); });
+            std::stable_sort(inside.begin(), inside.end(),
+                [](const auto &a, const auto &b) { return midY(a.first) > midY(b.first); });
             std::vector<std::int64_t> read;
             for (const auto &entry : inside)
                 read.push_back(entry.second);
@@ -311,22 +314,25 @@ std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vecto
                 continue;
         }
         const auto selection = BloodPressureDigitsSelector::interpret(values);
-        if (!selection.isConfident || std::vector<std::int64_t> { *selection.systolic, *selection.diastolic, *selection.pulse } != values)
+        if (!selection.isConfident
+            || std::vector<std::int64_t> {*selection.systolic, *selection.diastolic, *selection.pulse} != values)
             continue;
         accepted.push_back(*readings);
     }
-    if (accepted.empty()
-        || std::any_of(accepted.begin(), accepted.end(), [&](const auto &reading) { return reading != accepted.front(); }))
+    if (accepted.empty() || std::any_of(accepted.begin(), accepted.end(), [&](const auto &reading) {
+            return reading != accepted.front();
+        }))
         return std::nullopt;
     const auto &r = accepted.front();
-    return Guess { r[0], r[1], r[2], { r[0], r[1], r[2] }, true, ImageOrientation::Up };
+    return Guess {r[0], r[1], r[2], {r[0], r[1], r[2]}, true, ImageOrientation::Up};
 }
 
 Guess makeGuess(const QImage &image, bool correctOrientation, const CancellationToken &cancellation)
 {
     if (image.isNull())
         return Guess::empty();
-    const QImage work = guarded([&]() -> std::optional<QImage> { return Omron7124Display::thumbnail(image); }).value_or(image);
+    const QImage work
+        = guarded([&]() -> std::optional<QImage> { return Omron7124Display::thumbnail(image); }).value_or(image);
     cancellation.throwIfCancelled();
     const std::optional<Guess> layout = guarded([&] { return omron7124Guess(work, correctOrientation); });
     if (layout && layout->isConfident)
@@ -376,7 +382,8 @@ void guess(const QImage &image, ImageOrientation orientation, bool correctOrient
     std::function<void(const Guess &)> reply, const CancellationToken &cancellation)
 {
     // A failed or cancelled reading guesses nothing.
-    BackgroundCall::start<ProcessingError>(receiver, cancellation,
+    BackgroundCall::start<ProcessingError>(
+        receiver, cancellation,
         [image, orientation, correctOrientation, cancellation] {
             cancellation.throwIfCancelled();
             return makeGuess(uprightCopy(image, orientation), correctOrientation, cancellation);
@@ -390,7 +397,8 @@ void guess(const QImage &image, ImageOrientation orientation, bool correctOrient
 void singleReading(const QImage &image, ImageOrientation orientation, QObject *receiver,
     std::function<void(std::optional<std::int64_t>)> reply, const CancellationToken &cancellation)
 {
-    BackgroundCall::start<ProcessingError>(receiver, cancellation,
+    BackgroundCall::start<ProcessingError>(
+        receiver, cancellation,
         [image, orientation, cancellation] {
             cancellation.throwIfCancelled();
             return readSingle(uprightCopy(image, orientation), cancellation);

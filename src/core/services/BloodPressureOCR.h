@@ -39,13 +39,16 @@ struct Guess
 void guess(const QImage &image, ImageOrientation orientation, bool correctOrientation, QObject *receiver,
     std::function<void(const Guess &)> reply, const CancellationToken &cancellation = CancellationToken());
 void singleReading(const QImage &image, ImageOrientation orientation, QObject *receiver,
-    std::function<void(std::optional<std::int64_t>)> reply, const CancellationToken &cancellation = CancellationToken());
+    std::function<void(std::optional<std::int64_t>)> reply,
+    const CancellationToken &cancellation = CancellationToken());
 
 // The chain on an upright photo, synchronously. Throws CancellationError between attempts once
 // `cancellation` is cancelled.
-Guess makeGuess(const QImage &image, bool correctOrientation, const CancellationToken &cancellation = CancellationToken());
+Guess makeGuess(
+    const QImage &image, bool correctOrientation, const CancellationToken &cancellation = CancellationToken());
 // The one number an upright photo shows, synchronously; cancelled as makeGuess is.
-std::optional<std::int64_t> readSingle(const QImage &image, const CancellationToken &cancellation = CancellationToken());
+std::optional<std::int64_t> readSingle(
+    const QImage &image, const CancellationToken &cancellation = CancellationToken());
 
 // Building blocks shared by the attempts.
 std::optional<GrayImage> grayImage(const QImage &image, double maxSide);
@@ -66,7 +69,7 @@ std::vector<TextItem> readingOrder(std::vector<TextItem> items);
 // The straightened display panel attempt.
 std::optional<Guess> rectifiedDisplayGuess(const QImage &image);
 // The same on text lines and panel outlines already found in `image`.
-std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vector<TextRecognizer::RecognizedLine> &lines,
-    const std::vector<VisionRectangleObservation> &panels);
+std::optional<Guess> rectifiedDisplayGuess(const QImage &image,
+    const std::vector<TextRecognizer::RecognizedLine> &lines, const std::vector<VisionRectangleObservation> &panels);
 
 } // namespace BloodPressureOCR

@@ -16,15 +16,14 @@
 #include "platform/files/ScratchSpace.h"
 
 DesktopImageImportSession::DesktopImageImportSession(QString directory, QStringList urls, qint64 skippedCount,
-                                                     qint64 failedCount, bool stoppedAtLimit, qint64 totalBytes)
+    qint64 failedCount, bool stoppedAtLimit, qint64 totalBytes)
     : m_directory(std::move(directory))
     , m_urls(std::move(urls))
     , m_skippedCount(skippedCount)
     , m_failedCount(failedCount)
     , m_stoppedAtLimit(stoppedAtLimit)
     , m_totalBytes(totalBytes)
-{
-}
+{ }
 
 DesktopImageImportSession::~DesktopImageImportSession()
 {
@@ -37,10 +36,9 @@ namespace DesktopImageImportService {
 
 const QStringList &supportedExtensions()
 {
-    static const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
-                                        QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("gif"),
-                                        QStringLiteral("webp")};
+    static const QStringList extensions {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp")};
     return extensions;
 }
 
@@ -58,7 +56,9 @@ struct Entry
 Entry inspect(const QString &path)
 {
     Entry entry;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return entry;
     entry.readable = true;
@@ -82,8 +82,7 @@ public:
         : m_limits(limits)
         , m_directory(std::move(directory))
         , m_cancellation(cancellation)
-    {
-    }
+    { }
 
     void visit(const QString &path, int depth);
 
@@ -195,8 +194,8 @@ void Stager::stageFile(const QString &path, qint64 size)
         m_stoppedAtLimit = true;
         return;
     }
-    const QString name = QStringLiteral("%1-").arg(m_staged.size() + 1, 3, 10, QLatin1Char('0'))
-        + QFileInfo(path).fileName();
+    const QString name
+        = QStringLiteral("%1-").arg(m_staged.size() + 1, 3, 10, QLatin1Char('0')) + QFileInfo(path).fileName();
     const QString copy = QDir(m_directory).filePath(name);
     try {
         FileOperations::copyFile(path, copy, 0600);
@@ -216,8 +215,8 @@ void Stager::stageFile(const QString &path, qint64 size)
 
 } // namespace
 
-std::shared_ptr<DesktopImageImportSession> stage(const QStringList &paths, const Limits &limits,
-                                                 const QString &temporaryRoot, const CancellationToken &cancellation)
+std::shared_ptr<DesktopImageImportSession> stage(
+    const QStringList &paths, const Limits &limits, const QString &temporaryRoot, const CancellationToken &cancellation)
 {
     const auto directory = ScratchSpace::makeFolderIn(temporaryRoot, QStringLiteral("desktop-images-"));
     if (!directory)
@@ -233,8 +232,8 @@ std::shared_ptr<DesktopImageImportSession> stage(const QStringList &paths, const
         QDir(*directory).removeRecursively();
         throw;
     }
-    return std::make_shared<DesktopImageImportSession>(*directory, stager.m_staged, stager.m_skipped, stager.m_failed,
-                                                       stager.m_stoppedAtLimit, stager.m_totalBytes);
+    return std::make_shared<DesktopImageImportSession>(
+        *directory, stager.m_staged, stager.m_skipped, stager.m_failed, stager.m_stoppedAtLimit, stager.m_totalBytes);
 }
 
 } // namespace DesktopImageImportService

@@ -14,7 +14,7 @@ class DesktopImageImportSession final
 {
 public:
     DesktopImageImportSession(QString directory, QStringList urls, qint64 skippedCount, qint64 failedCount,
-                              bool stoppedAtLimit, qint64 totalBytes);
+        bool stoppedAtLimit, qint64 totalBytes);
     ~DesktopImageImportSession();
     DesktopImageImportSession(const DesktopImageImportSession &) = delete;
     DesktopImageImportSession &operator=(const DesktopImageImportSession &) = delete;
@@ -57,7 +57,6 @@ const QStringList &supportedExtensions();
 // Throws FileOperationError when the session folder cannot be created and
 // CancellationError (after removing the folder) when `cancellation` fires.
 std::shared_ptr<DesktopImageImportSession> stage(const QStringList &paths, const Limits &limits,
-                                                 const QString &temporaryRoot,
-                                                 const CancellationToken &cancellation = {});
+    const QString &temporaryRoot, const CancellationToken &cancellation = {});
 
 } // namespace DesktopImageImportService

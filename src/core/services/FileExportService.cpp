@@ -21,8 +21,7 @@ FileExportService::FileExportService(const QString &directoryPath)
 
 FileExportService::FileExportService(const QString &directoryPath, Unchecked)
     : m_directoryPath(QDir::cleanPath(directoryPath))
-{
-}
+{ }
 
 QString FileExportService::liveDirectoryPath()
 {
@@ -52,15 +51,14 @@ FileExportService FileExportService::temporary()
 {
     try {
         return makeTemporary();
-    } catch (const ProcessingError &) {
-    }
+    } catch (const ProcessingError &) { }
     // Never the shared temporary folder itself: a folder of our own elsewhere.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString parent = QDir(cache.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/orvanta") : cache)
                                .filePath(QStringLiteral("scratch"));
     if (const auto folder = ScratchSpace::makeFolderIn(parent, temporaryPrefix))
-        return FileExportService(*folder, Unchecked{});
+        return FileExportService(*folder, Unchecked {});
     // Nothing could be created: a path that does not exist, so writes fail
     // visibly instead of landing in a shared folder.
-    return FileExportService(QDir(parent).filePath(temporaryPrefix + ScratchSpace::newUUIDString()), Unchecked{});
+    return FileExportService(QDir(parent).filePath(temporaryPrefix + ScratchSpace::newUUIDString()), Unchecked {});
 }

@@ -13,6 +13,6 @@ enum class GlucoseLevel {
 
 inline QList<GlucoseLevel> allGlucoseLevels()
 {
-    return { GlucoseLevel::low, GlucoseLevel::normal, GlucoseLevel::elevated, GlucoseLevel::high,
-        GlucoseLevel::veryHigh };
+    return {
+        GlucoseLevel::low, GlucoseLevel::normal, GlucoseLevel::elevated, GlucoseLevel::high, GlucoseLevel::veryHigh};
 }

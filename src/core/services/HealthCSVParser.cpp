@@ -24,7 +24,7 @@ struct Cell
 struct Row
 {
     QList<Cell> cells;
-    bool blank = true; // only spaces and tabs
+    bool blank = true;  // only spaces and tabs
     qsizetype line = 1; // where the row starts, from 1
 };
 
@@ -210,7 +210,7 @@ std::variant<HealthPayload, SkipReason> payloadOf(const QString &metric, const C
             return SkipReason::number;
         if (!(*kilograms >= 20 && *kilograms <= 300))
             return SkipReason::range;
-        return HealthPayload { HealthPayload::Weight { *kilograms } };
+        return HealthPayload {HealthPayload::Weight {*kilograms}};
     }
     if (glucoseKind) {
         const GlucoseUnit unit
@@ -226,7 +226,7 @@ std::variant<HealthPayload, SkipReason> payloadOf(const QString &metric, const C
         const double mmol = glucoseInMmolL(*value, unit);
         if (!(mmol >= 1 && mmol <= 40))
             return SkipReason::range;
-        return HealthPayload { HealthPayload::BloodGlucose { *value, unit, *timing } };
+        return HealthPayload {HealthPayload::BloodGlucose {*value, unit, *timing}};
     }
     const std::optional<qint64> systolic = whole(cell(columns.systolic));
     const std::optional<qint64> diastolic = whole(cell(columns.diastolic));
@@ -236,8 +236,8 @@ std::variant<HealthPayload, SkipReason> payloadOf(const QString &metric, const C
     std::optional<qint64> pulse = whole(cell(columns.pulse));
     if (pulse && (*pulse < 30 || *pulse > 220))
         pulse.reset();
-    HealthPayload payload { HealthPayload::BloodPressure {
-        *systolic, *diastolic, pulse, session.value_or(BPSession::other) } };
+    HealthPayload payload {
+        HealthPayload::BloodPressure {*systolic, *diastolic, pulse, session.value_or(BPSession::other)}};
     if (HealthValidator::issue(payload))
         return SkipReason::range;
     return payload;
@@ -310,24 +310,24 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
     // the files read, matched and never shown.
     Columns columns;
     qsizetype firstDataRow = 0;
-    if (anyContains({ u"date", u"日期", u"systolic", u"收缩", u"datum", u"systol" })) {
+    if (anyContains({u"date", u"日期", u"systolic", u"收缩", u"datum", u"systol"})) {
         firstDataRow = 1;
-        columns.date = find(header, { u"date", u"日期", u"时间", u"time", u"datum" }, 0);
+        columns.date = find(header, {u"date", u"日期", u"时间", u"time", u"datum"}, 0);
         if (namesMetric)
-            columns.metric = find(header, { u"metric" }, 1);
-        columns.systolic = find(header, { u"systolic", u"收缩", u"高压", u"systol" }, 2);
-        columns.diastolic = find(header, { u"diastolic", u"舒张", u"低压", u"diastol" }, 3);
-        columns.pulse = find(header, { u"pulse", u"心率", u"脉搏", u"puls" }, 4);
-        columns.period = find(header, { u"period", u"时段" }, 5);
-        columns.glucose = find(header, { u"glucose", u"血糖", u"glukose", u"blutzucker" }, 6);
-        columns.unit = find(header, { u"unit", u"单位", u"einheit" }, 7);
-        columns.timing = find(header, { u"timing", u"时机" }, 8);
-        columns.weight = find(header, { u"weight", u"体重", u"gewicht" }, 9);
-        columns.note = find(header, { u"note", u"备注", u"notiz", u"bemerkung" }, 10);
+            columns.metric = find(header, {u"metric"}, 1);
+        columns.systolic = find(header, {u"systolic", u"收缩", u"高压", u"systol"}, 2);
+        columns.diastolic = find(header, {u"diastolic", u"舒张", u"低压", u"diastol"}, 3);
+        columns.pulse = find(header, {u"pulse", u"心率", u"脉搏", u"puls"}, 4);
+        columns.period = find(header, {u"period", u"时段"}, 5);
+        columns.glucose = find(header, {u"glucose", u"血糖", u"glukose", u"blutzucker"}, 6);
+        columns.unit = find(header, {u"unit", u"单位", u"einheit"}, 7);
+        columns.timing = find(header, {u"timing", u"时机"}, 8);
+        columns.weight = find(header, {u"weight", u"体重", u"gewicht"}, 9);
+        columns.note = find(header, {u"note", u"备注", u"notiz", u"bemerkung"}, 10);
     } else {
         columns.date = 0;
         if (namesMetric)
-            columns.metric = find(header, { u"metric" }, 1);
+            columns.metric = find(header, {u"metric"}, 1);
         columns.systolic = 1;
         columns.diastolic = 2;
         columns.pulse = 3;
@@ -346,7 +346,7 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
         };
         const auto skip = [&parsed, line = rows.at(r).line](SkipReason reason) {
             ++parsed.skipped;
-            parsed.skippedRows.append({ line, reason });
+            parsed.skippedRows.append({line, reason});
         };
         const std::optional<QDateTime> date = parseDate(cell(columns.date), timeZone);
         if (!date) {
@@ -366,8 +366,8 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
             if (note->startsWith(u'\'') && needsFormulaGuard(QStringView(*note).mid(1)))
                 note->remove(0, 1);
         }
-        parsed.entries.append(HealthEntry { QUuid::createUuid(), payload->metric(), *date, *payload, note,
-            BPSource::imported, createdAt, std::nullopt });
+        parsed.entries.append(HealthEntry {QUuid::createUuid(), payload->metric(), *date, *payload, note,
+            BPSource::imported, createdAt, std::nullopt});
     }
     return parsed;
 }

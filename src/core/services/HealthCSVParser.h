@@ -17,9 +17,9 @@ namespace HealthCSVParser {
 
 // Why a row gave no entry.
 enum class SkipReason {
-    date, // no date form reads the date cell
+    date,   // no date form reads the date cell
     number, // a value the row needs is missing or not a number
-    range, // a value lies outside what may be stored
+    range,  // a value lies outside what may be stored
     timing, // the glucose timing is not one of the known words
 };
 

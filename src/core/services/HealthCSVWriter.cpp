@@ -36,7 +36,7 @@ QString table(const QList<HealthEntry> &entries)
     QList<HealthEntry> oldestFirst = entries;
     std::stable_sort(oldestFirst.begin(), oldestFirst.end(),
         [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt < b.measuredAt; });
-    QStringList rows { header };
+    QStringList rows {header};
     for (const HealthEntry &entry : std::as_const(oldestFirst)) {
         std::array<QString, 11> cells;
         cells[0] = HealthJson::dateText(entry.measuredAt);

@@ -14,18 +14,18 @@ using Type = SystemHealthQuantityType;
 
 QList<Type> writeTypes()
 {
-    return { Type::bloodPressureSystolic, Type::bloodPressureDiastolic, Type::bloodGlucose, Type::bodyMass };
+    return {Type::bloodPressureSystolic, Type::bloodPressureDiastolic, Type::bloodGlucose, Type::bodyMass};
 }
 
 QList<Type> readTypes()
 {
-    return { Type::bodyMass, Type::bloodGlucose, Type::bloodPressureSystolic, Type::bloodPressureDiastolic };
+    return {Type::bodyMass, Type::bloodGlucose, Type::bloodPressureSystolic, Type::bloodPressureDiastolic};
 }
 
 HealthEntry importedEntry(const QUuid &sampleID, const QDateTime &start, HealthPayload payload)
 {
-    return HealthEntry { QUuid::createUuid(), payload.metric(), start, std::move(payload), std::nullopt,
-        BPSource::imported, start, HealthJson::uuidText(sampleID) };
+    return HealthEntry {QUuid::createUuid(), payload.metric(), start, std::move(payload), std::nullopt,
+        BPSource::imported, start, HealthJson::uuidText(sampleID)};
 }
 
 const SystemHealthSample *member(const SystemHealthCorrelation &correlation, Type type)
@@ -152,7 +152,7 @@ void HealthKitService::fetchBloodPressure(const QDateTime &start, const QDateTim
                     continue;
                 const BPSession session = sessionForHour(correlation.startDate.toTimeZone(timeZone).time().hour());
                 entries.append(importedEntry(correlation.uuid, correlation.startDate,
-                    { HealthPayload::BloodPressure { qint64(systolic), qint64(diastolic), std::nullopt, session } }));
+                    {HealthPayload::BloodPressure {qint64(systolic), qint64(diastolic), std::nullopt, session}}));
             }
             done(entries, failed);
         });
@@ -171,11 +171,10 @@ void HealthKitService::fetchQuantity(Type type, const QDateTime &start, const QD
                 if (type == Type::bloodGlucose) {
                     if (sample.value >= 1.0 && sample.value <= 40.0)
                         entries.append(importedEntry(sample.uuid, sample.startDate,
-                            { HealthPayload::BloodGlucose {
-                                sample.value, GlucoseUnit::mmolL, GlucoseTiming::random } }));
+                            {HealthPayload::BloodGlucose {sample.value, GlucoseUnit::mmolL, GlucoseTiming::random}}));
                 } else if (sample.value >= 20.0 && sample.value <= 300.0) {
                     entries.append(
-                        importedEntry(sample.uuid, sample.startDate, { HealthPayload::Weight { sample.value } }));
+                        importedEntry(sample.uuid, sample.startDate, {HealthPayload::Weight {sample.value}}));
                 }
             }
             done(entries, failed);
@@ -190,11 +189,11 @@ void HealthKitService::save(const HealthEntry &entry, std::function<void(bool)> 
     }
     QList<Type> needed;
     if (entry.payload.bloodPressure())
-        needed = { Type::bloodPressureSystolic, Type::bloodPressureDiastolic };
+        needed = {Type::bloodPressureSystolic, Type::bloodPressureDiastolic};
     else if (entry.payload.bloodGlucose())
-        needed = { Type::bloodGlucose };
+        needed = {Type::bloodGlucose};
     else
-        needed = { Type::bodyMass };
+        needed = {Type::bodyMass};
     for (const Type type : std::as_const(needed)) {
         if (!m_store->supportsType(type)
             || m_store->authorizationStatus(type) != SystemHealthAuthorizationStatus::sharingAuthorized) {
@@ -204,12 +203,12 @@ void HealthKitService::save(const HealthEntry &entry, std::function<void(bool)> 
     }
     const QDateTime time = entry.measuredAt;
     const auto sample = [&time](Type type, double value) {
-        return SystemHealthSample { QUuid::createUuid(), type, value, time, time };
+        return SystemHealthSample {QUuid::createUuid(), type, value, time, time};
     };
     if (const HealthPayload::BloodPressure *pressure = entry.payload.bloodPressure()) {
-        m_store->saveBloodPressure(SystemHealthCorrelation { QUuid::createUuid(), time, time,
-                                       { sample(Type::bloodPressureSystolic, double(pressure->systolic)),
-                                           sample(Type::bloodPressureDiastolic, double(pressure->diastolic)) } },
+        m_store->saveBloodPressure(SystemHealthCorrelation {QUuid::createUuid(), time, time,
+                                       {sample(Type::bloodPressureSystolic, double(pressure->systolic)),
+                                           sample(Type::bloodPressureDiastolic, double(pressure->diastolic))}},
             std::move(completion));
     } else if (const HealthPayload::BloodGlucose *glucose = entry.payload.bloodGlucose()) {
         m_store->saveSample(

@@ -34,8 +34,7 @@ QByteArray encodeFile(const QList<HealthEntry> &entries, int version)
     QJsonArray array;
     for (const HealthEntry &entry : entries)
         array.append(entry.toJson());
-    return HealthJson::write(
-        QJsonObject { { QStringLiteral("version"), version }, { QStringLiteral("entries"), array } });
+    return HealthJson::write(QJsonObject {{QStringLiteral("version"), version}, {QStringLiteral("entries"), array}});
 }
 
 // A file object of "version" (an integer, not looked at) and the list under `key`, each item
@@ -193,12 +192,12 @@ void HealthStore::migrateLegacyIfNeeded()
     }
     QList<HealthEntry> entries;
     for (const BloodPressureReading &row : rows) {
-        const HealthPayload payload { HealthPayload::BloodPressure {
-            row.systolic, row.diastolic, row.pulse, row.session } };
+        const HealthPayload payload {
+            HealthPayload::BloodPressure {row.systolic, row.diastolic, row.pulse, row.session}};
         if (HealthValidator::issue(payload))
             continue;
-        entries.append(HealthEntry { row.id, HealthMetric::bloodPressure, row.measuredAt, payload, row.note, row.source,
-            row.createdAt, std::nullopt });
+        entries.append(HealthEntry {row.id, HealthMetric::bloodPressure, row.measuredAt, payload, row.note, row.source,
+            row.createdAt, std::nullopt});
     }
     if (entries.isEmpty())
         return;
@@ -335,7 +334,7 @@ HealthStore::MergeCounts HealthStore::appendNew(const QList<HealthEntry> &candid
     }
     if (m_lastError) {
         setEntries(before);
-        return { 0, counts.duplicated };
+        return {0, counts.duplicated};
     }
     return counts;
 }
@@ -378,13 +377,13 @@ void HealthStore::seedSampleData(const QDateTime &now)
         bool withNote;
     };
     const QList<Sample> samples {
-        { 0, 7, 20, { BP { 128, 82, 72, BPSession::morning } }, true },
-        { 0, 21, 40, { BP { 122, 79, 68, BPSession::evening } }, false },
-        { -1, 7, 5, { BP { 134, 86, 75, BPSession::morning } }, false },
-        { 0, 6, 50, { Glucose { 5.6, GlucoseUnit::mmolL, GlucoseTiming::fasting } }, false },
-        { 0, 20, 10, { Glucose { 8.4, GlucoseUnit::mmolL, GlucoseTiming::afterMeal } }, false },
-        { -2, 7, 0, { Weight { 68.4 } }, false },
-        { 0, 7, 2, { Weight { 68.9 } }, false },
+        {0, 7, 20, {BP {128, 82, 72, BPSession::morning}}, true},
+        {0, 21, 40, {BP {122, 79, 68, BPSession::evening}}, false},
+        {-1, 7, 5, {BP {134, 86, 75, BPSession::morning}}, false},
+        {0, 6, 50, {Glucose {5.6, GlucoseUnit::mmolL, GlucoseTiming::fasting}}, false},
+        {0, 20, 10, {Glucose {8.4, GlucoseUnit::mmolL, GlucoseTiming::afterMeal}}, false},
+        {-2, 7, 0, {Weight {68.4}}, false},
+        {0, 7, 2, {Weight {68.9}}, false},
     };
     const QDateTime createdAt = wholeSeconds(QDateTime::currentDateTimeUtc());
     const QDateTime localNow = now.toTimeZone(m_timeZone);
@@ -395,8 +394,8 @@ void HealthStore::seedSampleData(const QDateTime &now)
         std::optional<QString> note;
         if (sample.withNote)
             note = AppLocalization::string(QStringLiteral("health.sample.note"));
-        entries.append(HealthEntry { QUuid::createUuid(), sample.payload.metric(), time, sample.payload, note,
-            BPSource::manual, createdAt, std::nullopt });
+        entries.append(HealthEntry {QUuid::createUuid(), sample.payload.metric(), time, sample.payload, note,
+            BPSource::manual, createdAt, std::nullopt});
     }
     sortNewestFirst(entries);
     setEntries(std::move(entries));
@@ -438,7 +437,7 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         try {
             decoded = decodeFile(data);
         } catch (const HealthJsonError &) {
-            return { .notHealthLog = true };
+            return {.notHealthLog = true};
         }
         for (const HealthEntry &entry : std::as_const(decoded))
             if (!HealthValidator::issue(entry.payload))
@@ -448,14 +447,14 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(data);
         if (decoder.hasError())
-            return { .notHealthLog = true };
+            return {.notHealthLog = true};
         HealthCSVParser::Parsed parsed = HealthCSVParser::parse(text, m_timeZone);
         candidates = std::move(parsed.entries);
         skipped = parsed.skipped;
         skippedRows = std::move(parsed.skippedRows);
     }
     const MergeCounts counts = appendNew(candidates, false);
-    return { counts.added, counts.duplicated, skipped, skippedRows };
+    return {counts.added, counts.duplicated, skipped, skippedRows};
 }
 
 #include "moc_HealthStore.cpp"

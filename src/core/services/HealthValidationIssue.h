@@ -12,11 +12,11 @@ enum class HealthValidationIssue {
     weightRange,
 };
 
-inline constexpr RawValueEnum<HealthValidationIssue, 6> HealthValidationIssues { {
+inline constexpr RawValueEnum<HealthValidationIssue, 6> HealthValidationIssues {{
     "systolicRange",
     "diastolicRange",
     "order",
     "pulseRange",
     "glucoseRange",
     "weightRange",
-} };
+}};

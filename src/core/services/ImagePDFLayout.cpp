@@ -6,7 +6,7 @@
 
 const QList<ImagePDFLayout::Paper> &ImagePDFLayout::allPapers()
 {
-    static const QList<Paper> papers { Paper::original, Paper::a4, Paper::a5 };
+    static const QList<Paper> papers {Paper::original, Paper::a4, Paper::a5};
     return papers;
 }
 

@@ -10,8 +10,7 @@ MacFileImportInbox &MacFileImportInbox::shared()
 
 MacFileImportInbox::MacFileImportInbox(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 MacFileImportInbox::~MacFileImportInbox() = default;
 
@@ -82,8 +81,8 @@ std::shared_ptr<MacFileImportLease> MacFileImportInbox::take(const QString &tool
     return m_pending.take(toolID);
 }
 
-MacFileImportInboxConsumer::MacFileImportInboxConsumer(QString toolID, Perform perform, MacFileImportInbox &inbox,
-                                                       QObject *parent)
+MacFileImportInboxConsumer::MacFileImportInboxConsumer(
+    QString toolID, Perform perform, MacFileImportInbox &inbox, QObject *parent)
     : QObject(parent)
     , m_toolID(std::move(toolID))
     , m_perform(std::move(perform))

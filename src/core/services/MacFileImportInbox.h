@@ -69,8 +69,8 @@ class MacFileImportInboxConsumer final : public QObject
 public:
     using Perform = std::function<void(const QStringList &)>;
 
-    MacFileImportInboxConsumer(QString toolID, Perform perform, MacFileImportInbox &inbox = MacFileImportInbox::shared(),
-                               QObject *parent = nullptr);
+    MacFileImportInboxConsumer(QString toolID, Perform perform,
+        MacFileImportInbox &inbox = MacFileImportInbox::shared(), QObject *parent = nullptr);
 
     // Call when the screen is shown (true) or hidden (false).
     void setActive(bool active);

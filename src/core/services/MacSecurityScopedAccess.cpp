@@ -4,8 +4,7 @@ MacSecurityScopedAccess::MacSecurityScopedAccess(QString path, Start start, Stop
     : m_path(std::move(path))
     , m_stop(std::move(stop))
     , m_acquired(start ? start(m_path) : true)
-{
-}
+{ }
 
 MacSecurityScopedAccess::~MacSecurityScopedAccess()
 {

@@ -44,7 +44,7 @@ bool readString(const QJsonObject &object, const char *key, bool required, std::
 
 QByteArray quoted(const QString &value)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
 }
 
@@ -57,7 +57,7 @@ bool isSuccess(int status)
 
 std::optional<MacReleaseManifest> MacReleaseManifest::decode(const QByteArray &json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
@@ -127,8 +127,7 @@ MacUpdateCheckService::Configuration MacUpdateCheckService::defaultConfiguration
 
 MacUpdateCheckService::MacUpdateCheckService(QObject *parent)
     : MacUpdateCheckService(defaultConfiguration(), parent)
-{
-}
+{ }
 
 MacUpdateCheckService::MacUpdateCheckService(Configuration configuration, QObject *parent)
     : QObject(parent)
@@ -209,7 +208,7 @@ void MacUpdateCheckService::checkForUpdates(bool userInitiated)
     if (m_state.isBusy())
         return;
     if (userInitiated)
-        assign(State{Phase::checking, {}, 0.0, 0, 0, {}});
+        assign(State {Phase::checking, {}, 0.0, 0, 0, {}});
     const QUrl url = m_config.manifestURL ? m_config.manifestURL() : QUrl();
     if (url.isEmpty()) {
         // No manifest server is configured: nothing goes out.
@@ -227,7 +226,7 @@ void MacUpdateCheckService::checkForUpdates(bool userInitiated)
 void MacUpdateCheckService::failCheck(bool userInitiated, const char *key)
 {
     if (userInitiated)
-        assign(State{Phase::failed, {}, 0.0, 0, 0, text(key)});
+        assign(State {Phase::failed, {}, 0.0, 0, 0, text(key)});
 }
 
 void MacUpdateCheckService::manifestArrived(bool userInitiated, int status, bool answered, const QByteArray &body)
@@ -252,16 +251,16 @@ void MacUpdateCheckService::manifestArrived(bool userInitiated, int status, bool
         Settings::standard().setValue(lastCheckKey, double(m_config.now().toMSecsSinceEpoch()) / 1000.0);
         if (isNewer(manifest->version, manifest->build, currentVersionString(), currentBuildNumber())) {
             m_lastAvailable = manifest;
-            if (!(m_state == State{Phase::available, *manifest, 0.0, 0, 0, {}}))
-                assign(State{Phase::available, *manifest, 0.0, 0, 0, {}});
+            if (!(m_state == State {Phase::available, *manifest, 0.0, 0, 0, {}}))
+                assign(State {Phase::available, *manifest, 0.0, 0, 0, {}});
             else
                 Q_EMIT stateChanged();
         } else {
             m_lastAvailable.reset();
             if (userInitiated)
-                assign(State{Phase::upToDate, {}, 0.0, 0, 0,
-                             currentVersionString() + QStringLiteral(" (") + QString::number(currentBuildNumber())
-                                 + QLatin1Char(')')});
+                assign(State {Phase::upToDate, {}, 0.0, 0, 0,
+                    currentVersionString() + QStringLiteral(" (") + QString::number(currentBuildNumber())
+                        + QLatin1Char(')')});
             Q_EMIT stateChanged();
         }
     }
@@ -288,8 +287,8 @@ QList<qint64> MacUpdateCheckService::parseVersionParts(const QString &version)
     return parts;
 }
 
-bool MacUpdateCheckService::isNewer(const QString &remoteVersion, qint64 remoteBuild, const QString &currentVersion,
-                                    qint64 currentBuild)
+bool MacUpdateCheckService::isNewer(
+    const QString &remoteVersion, qint64 remoteBuild, const QString &currentVersion, qint64 currentBuild)
 {
     const QList<qint64> remote = parseVersionParts(remoteVersion);
     const QList<qint64> current = parseVersionParts(currentVersion);
@@ -331,7 +330,7 @@ QString MacUpdateCheckService::updatesFolder() const
 
 void MacUpdateCheckService::fail(const QString &message)
 {
-    assign(State{Phase::failed, {}, 0.0, 0, 0, message});
+    assign(State {Phase::failed, {}, 0.0, 0, 0, message});
 }
 
 void MacUpdateCheckService::startInAppUpdate(const MacReleaseManifest &manifest)
@@ -344,16 +343,16 @@ void MacUpdateCheckService::startInAppUpdate(const MacReleaseManifest &manifest)
         return;
     }
     m_lastAvailable = manifest;
-    assign(State{Phase::downloading, manifest, 0.0, 0, 0, {}});
+    assign(State {Phase::downloading, manifest, 0.0, 0, 0, {}});
     const quint64 generation = ++m_downloadGeneration;
     m_downloadReceived = 0;
     m_downloadTotal = 0;
 
     // The archive waits in the user's private scratch folder, in a file only this user can read.
     const QString folder = updatesFolder();
-    auto *file = new QFile(QDir(folder).filePath(QStringLiteral("update-") + ScratchSpace::newUUIDString()
-                                                 + QStringLiteral(".zip")),
-                           this);
+    auto *file = new QFile(
+        QDir(folder).filePath(QStringLiteral("update-") + ScratchSpace::newUUIDString() + QStringLiteral(".zip")),
+        this);
     if (folder.isEmpty()
         || !file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString reason = folder.isEmpty() ? text("update.save.no-folder") : file->errorString();
@@ -380,7 +379,7 @@ void MacUpdateCheckService::startInAppUpdate(const MacReleaseManifest &manifest)
     };
     m_downloadSession->get(*url, receiver, [this, generation, manifest](const HttpsGetSession::Response &response) {
         downloadEnded(generation, manifest, response.status, response.answered, response.redirectRefused,
-                      response.sinkFailed, response.errorText);
+            response.sinkFailed, response.errorText);
     });
 }
 
@@ -394,12 +393,11 @@ void MacUpdateCheckService::showProgress(const MacReleaseManifest &manifest, qin
         || (total > 0 ? std::floor(progress * 1000.0) != std::floor(m_state.progress * 1000.0)
                       : received / (1 << 20) != m_state.receivedBytes / (1 << 20));
     if (step)
-        assign(State{Phase::downloading, manifest, progress, received, total, {}});
+        assign(State {Phase::downloading, manifest, progress, received, total, {}});
 }
 
 void MacUpdateCheckService::downloadEnded(quint64 generation, const MacReleaseManifest &manifest, int status,
-                                          bool answered, bool redirectRefused, bool sinkFailed,
-                                          const QString &errorText)
+    bool answered, bool redirectRefused, bool sinkFailed, const QString &errorText)
 {
     if (generation != m_downloadGeneration || !m_downloadFile)
         return;
@@ -420,15 +418,15 @@ void MacUpdateCheckService::downloadEnded(quint64 generation, const MacReleaseMa
         fail(AppLocalization::format(QStringLiteral("update.save.failed.format"), {writeError}));
     else if (answered)
         // The first report of a refused answer is the one kept.
-        fail(AppLocalization::format(
-            QStringLiteral("update.download.failed.format"),
-            {AppLocalization::format(QStringLiteral("update.download.http-status.format"), {QString::number(status)})}));
-    else if (redirectRefused)
         fail(AppLocalization::format(QStringLiteral("update.download.failed.format"),
-                                     {text("update.download.redirect-refused")}));
+            {AppLocalization::format(
+                QStringLiteral("update.download.http-status.format"), {QString::number(status)})}));
+    else if (redirectRefused)
+        fail(AppLocalization::format(
+            QStringLiteral("update.download.failed.format"), {text("update.download.redirect-refused")}));
     else
         fail(AppLocalization::format(QStringLiteral("update.download.failed.format"),
-                                     {errorText.isEmpty() ? text("update.download.incomplete") : errorText}));
+            {errorText.isEmpty() ? text("update.download.incomplete") : errorText}));
 }
 
 void MacUpdateCheckService::cleanupDownloadSession()
@@ -454,14 +452,14 @@ void MacUpdateCheckService::cancelUpdateDownload()
         delete file;
     }
     if (m_lastAvailable)
-        assign(State{Phase::available, *m_lastAvailable, 0.0, 0, 0, {}});
+        assign(State {Phase::available, *m_lastAvailable, 0.0, 0, 0, {}});
     else
-        assign(State{});
+        assign(State {});
 }
 
 void MacUpdateCheckService::verifyAndInstall(const MacReleaseManifest &manifest, const QString &archive)
 {
-    assign(State{Phase::verifying, manifest, 0.0, 0, 0, {}});
+    assign(State {Phase::verifying, manifest, 0.0, 0, 0, {}});
     // Nothing downloaded runs unchecked: a missing or malformed digest fails like a wrong one.
     const std::optional<QString> expected = normalizedDigest(manifest.sha256);
     if (!expected) {
@@ -477,8 +475,8 @@ void MacUpdateCheckService::verifyAndInstall(const MacReleaseManifest &manifest,
                 return;
             if (!digest) {
                 QFile::remove(archive);
-                fail(AppLocalization::format(QStringLiteral("update.verify.failed.format"),
-                                             {text("update.verify.unreadable")}));
+                fail(AppLocalization::format(
+                    QStringLiteral("update.verify.failed.format"), {text("update.verify.unreadable")}));
                 return;
             }
             if (digest->toLower() != *expected) {
@@ -492,7 +490,7 @@ void MacUpdateCheckService::verifyAndInstall(const MacReleaseManifest &manifest,
 
 void MacUpdateCheckService::install(const MacReleaseManifest &manifest, const QString &archive, const QString &digest)
 {
-    assign(State{Phase::installing, manifest, 0.0, 0, 0, text("update.install.preparing")});
+    assign(State {Phase::installing, manifest, 0.0, 0, 0, text("update.install.preparing")});
     HalvicorAPI *plugIn = m_config.plugIn ? m_config.plugIn() : nullptr;
     if (!plugIn) {
         fail(text("update.install.bridge-missing"));
@@ -500,16 +498,15 @@ void MacUpdateCheckService::install(const MacReleaseManifest &manifest, const QS
     }
     QPointer<MacUpdateCheckService> self(this);
     // The plug-in checks the digest again before it unpacks anything.
-    plugIn->installUpdateFromDMG(
-        QUrl::fromLocalFile(archive), m_config.bundleID, digest,
+    plugIn->installUpdateFromDMG(QUrl::fromLocalFile(archive), m_config.bundleID, digest,
         [self, manifest](bool success, std::optional<HalvicorAPI::UpdateFailure> failure) {
             if (!self)
                 return;
             if (success)
-                self->assign(State{Phase::installing, manifest, 0.0, 0, 0, text("update.install.ready")});
+                self->assign(State {Phase::installing, manifest, 0.0, 0, 0, text("update.install.ready")});
             else
-                self->fail(failure && !failure->key.isEmpty() ? updateFailureText(*failure)
-                                                              : text("update.install.failed"));
+                self->fail(
+                    failure && !failure->key.isEmpty() ? updateFailureText(*failure) : text("update.install.failed"));
         });
 }
 

@@ -117,8 +117,8 @@ public:
 
     // Whether the stored check time `last` calls for a check at `now` (seconds since 1970).
     static bool isDue(double last, double now);
-    static bool isNewer(const QString &remoteVersion, qint64 remoteBuild, const QString &currentVersion,
-                        qint64 currentBuild);
+    static bool isNewer(
+        const QString &remoteVersion, qint64 remoteBuild, const QString &currentVersion, qint64 currentBuild);
     static QList<qint64> parseVersionParts(const QString &version);
     // A manifest digest trimmed and lower-cased; nothing unless it is 64 hexadecimal digits.
     static std::optional<QString> normalizedDigest(const std::optional<QString> &digest);
@@ -134,7 +134,7 @@ private:
     void manifestArrived(bool userInitiated, int status, bool answered, const QByteArray &body);
     void failCheck(bool userInitiated, const char *key);
     void downloadEnded(quint64 generation, const MacReleaseManifest &manifest, int status, bool answered,
-                       bool redirectRefused, bool sinkFailed, const QString &errorText);
+        bool redirectRefused, bool sinkFailed, const QString &errorText);
     void makeSession();
     void showProgress(const MacReleaseManifest &manifest, qint64 received, qint64 total, bool last);
     void verifyAndInstall(const MacReleaseManifest &manifest, const QString &archive);

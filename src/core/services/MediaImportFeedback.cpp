@@ -10,5 +10,6 @@ std::optional<QString> MediaImportFeedback::message() const
         return std::nullopt;
     if (importedCount == 0)
         return ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription();
-    return AppLocalization::plural(QStringLiteral("media-import.partial.format"), importedCount, {importedCount, missing});
+    return AppLocalization::plural(
+        QStringLiteral("media-import.partial.format"), importedCount, {importedCount, missing});
 }

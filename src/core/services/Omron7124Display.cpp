@@ -11,7 +11,7 @@
 
 namespace {
 
-const QStringList layoutLanguages { QStringLiteral("chi_sim"), QStringLiteral("eng") };
+const QStringList layoutLanguages {QStringLiteral("chi_sim"), QStringLiteral("eng")};
 
 double displayMidX(const QRectF &box)
 {
@@ -34,11 +34,11 @@ QRectF upright(const QRectF &box, ImageOrientation orientation)
     const double x = box.x(), y = box.y(), w = box.width(), h = box.height();
     switch (orientation) {
     case ImageOrientation::Down:
-        return { 1 - (x + w), 1 - (y + h), w, h };
+        return {1 - (x + w), 1 - (y + h), w, h};
     case ImageOrientation::Left:
-        return { 1 - (y + h), x, h, w };
+        return {1 - (y + h), x, h, w};
     case ImageOrientation::Right:
-        return { y, 1 - (x + w), h, w };
+        return {y, 1 - (x + w), h, w};
     case ImageOrientation::Up:
         break;
     }
@@ -54,7 +54,8 @@ std::optional<QImage> Omron7124Display::thumbnail(const QImage &image)
     const double scale = std::min(1600.0 / std::max(image.width(), image.height()), 2.0);
     if (scale == 1.0)
         return image;
-    const QSize size(std::max(1, int(std::lround(image.width() * scale))), std::max(1, int(std::lround(image.height() * scale))));
+    const QSize size(
+        std::max(1, int(std::lround(image.width() * scale))), std::max(1, int(std::lround(image.height() * scale))));
     QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull())
         return std::nullopt;
@@ -66,7 +67,7 @@ std::optional<Omron7124Display> Omron7124Display::locate(const QImage &image)
     if (image.isNull())
         return std::nullopt;
     try {
-        return locate(TextRecognizer::recognizeLines(image, { layoutLanguages, false, 0.008, {} }));
+        return locate(TextRecognizer::recognizeLines(image, {layoutLanguages, false, 0.008, {}}));
     } catch (const TextRecognitionError &) {
         return std::nullopt;
     }
@@ -84,7 +85,8 @@ std::optional<Omron7124Display> Omron7124Display::locate(const std::vector<TextR
         boxes[key.toUpper()].push_back(line.boundingBox);
     }
     std::vector<QRectF> found;
-    for (const QString &text : { QStringLiteral("HEM-7124"), QStringLiteral("高压"), QStringLiteral("低压"), QStringLiteral("脉搏") }) {
+    for (const QString &text :
+        {QStringLiteral("HEM-7124"), QStringLiteral("高压"), QStringLiteral("低压"), QStringLiteral("脉搏")}) {
         const auto entry = boxes.constFind(text);
         if (entry == boxes.constEnd() || entry->size() != 1)
             return std::nullopt;
@@ -109,13 +111,13 @@ std::optional<Omron7124Display> Omron7124Display::locate(const std::vector<TextR
     const double ratio = g1 / g2;
     if (ratio < 0.65 || ratio > 1.55)
         return std::nullopt;
-    for (const QRectF *label : { &sys, &dia, &pulse }) {
+    for (const QRectF *label : {&sys, &dia, &pulse}) {
         if (!(std::abs(displayMidX(*label) - displayMidX(sys)) < 0.5 * label->width()))
             return std::nullopt;
     }
     if (!(displayMidY(model) > displayMidY(sys)) || !(displayMidX(model) > maxX(sys)))
         return std::nullopt;
-    return Omron7124Display { orientation, model, { sys, dia, pulse } };
+    return Omron7124Display {orientation, model, {sys, dia, pulse}};
 }
 
 std::optional<std::vector<std::int64_t>> Omron7124Display::readings(const GrayImage &image) const
@@ -186,7 +188,7 @@ std::optional<std::vector<std::int64_t>> Omron7124Display::readings(const GrayIm
     const int p1 = x0 + int(0.94 * (x1 - x0));
     const int b1 = std::min(bottom, int(t + 0.35 * (t - m)));
     std::set<int> pulses;
-    for (const int b : { b1, bottom }) {
+    for (const int b : {b1, bottom}) {
         if (b <= *d2)
             continue;
         if (const auto value = SevenSegmentReader::stableDarkReading(image.cropped(p0, *d2, p1, b)))
@@ -194,7 +196,7 @@ std::optional<std::vector<std::int64_t>> Omron7124Display::readings(const GrayIm
     }
     if (pulses.size() != 1)
         return std::nullopt;
-    return std::vector<std::int64_t> { *systolic, *diastolic, *pulses.begin() };
+    return std::vector<std::int64_t> {*systolic, *diastolic, *pulses.begin()};
 }
 
 namespace BloodPressureOCR {
@@ -203,7 +205,7 @@ std::optional<Guess> omron7124Guess(const QImage &image, bool correctOrientation
 {
     std::optional<Omron7124Display> display = Omron7124Display::locate(image);
     if (!display && correctOrientation && image.width() > image.height()) {
-        for (const ImageOrientation tried : { ImageOrientation::Right, ImageOrientation::Left }) {
+        for (const ImageOrientation tried : {ImageOrientation::Right, ImageOrientation::Left}) {
             std::optional<Omron7124Display> found = Omron7124Display::locate(ImageOrientations::shown(image, tried));
             if (found && found->orientation == ImageOrientation::Up) {
                 found->orientation = tried;
@@ -227,9 +229,9 @@ std::optional<Guess> omron7124Guess(const QImage &image, bool correctOrientation
         return unread;
     const auto selection = BloodPressureDigitsSelector::interpret(*numbers);
     if (!selection.isConfident
-        || std::vector<std::int64_t> { *selection.systolic, *selection.diastolic, *selection.pulse } != *numbers)
+        || std::vector<std::int64_t> {*selection.systolic, *selection.diastolic, *selection.pulse} != *numbers)
         return unread;
-    return Guess { selection.systolic, selection.diastolic, selection.pulse, *numbers, true, display->orientation };
+    return Guess {selection.systolic, selection.diastolic, selection.pulse, *numbers, true, display->orientation};
 }
 
 } // namespace BloodPressureOCR

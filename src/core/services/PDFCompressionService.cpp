@@ -73,8 +73,8 @@ bool cannotShrink(const PdfPageDrawing &drawing, const QSizeF &pageSize, const Q
 {
     if (!drawing.onlyImages)
         return false;
-    const double density = std::max(pixels.width() / std::max(1.0, pageSize.width()),
-        pixels.height() / std::max(1.0, pageSize.height()));
+    const double density = std::max(
+        pixels.width() / std::max(1.0, pageSize.width()), pixels.height() / std::max(1.0, pageSize.height()));
     return std::all_of(drawing.images.cbegin(), drawing.images.cend(), [&](const PdfDrawnImage &image) {
         return image.plainJpeg && image.jpegQuality > 0
             && quantizerScale(image.jpegQuality) >= 2 * quantizerScale(std::clamp(quality, 1, 100))
@@ -94,8 +94,7 @@ PDFCompressionService::PDFCompressionService(FileExportService exporter, double 
     : m_exporter(std::move(exporter))
     , m_renderScale(renderScale)
     , m_jpegQuality(jpegQuality)
-{
-}
+{ }
 
 PDFCompressionService PDFCompressionService::forLevel(FileExportService exporter, PDFCompressionLevel level)
 {
@@ -131,9 +130,8 @@ QSize PDFCompressionService::drawnPixelSize(const QSizeF &pageSize, double image
     const double pictureDensity = std::max(picture.width() / width, picture.height() / height);
     if (!(imagePixelsPerPoint > 0) || imagePixelsPerPoint >= pictureDensity)
         return picture;
-    const auto side = [imagePixelsPerPoint](double points) {
-        return std::max(1, int(std::lround(points * imagePixelsPerPoint)));
-    };
+    const auto side
+        = [imagePixelsPerPoint](double points) { return std::max(1, int(std::lround(points * imagePixelsPerPoint))); };
     return QSize(side(width), side(height));
 }
 
@@ -165,9 +163,9 @@ PDFCompressionResult PDFCompressionService::compress(
         if (!originalSize)
             throw ProcessingError::unreadableFile(path);
 
-        const QString outputPath = QDir(m_exporter.directoryPath())
-                                       .filePath(QStringLiteral("compressed-pdf-") + ScratchSpace::newUUIDString()
-                                           + QStringLiteral(".pdf"));
+        const QString outputPath
+            = QDir(m_exporter.directoryPath())
+                  .filePath(QStringLiteral("compressed-pdf-") + ScratchSpace::newUUIDString() + QStringLiteral(".pdf"));
 
         // Not smaller: the input itself, byte for byte, under the output name.
         const auto keepInput = [&] {
@@ -180,7 +178,7 @@ PDFCompressionResult PDFCompressionService::compress(
                 throw ProcessingError(ProcessingError::Kind::unableToWrite);
             }
             output.commit();
-            return PDFCompressionResult { outputPath, *originalSize, *originalSize };
+            return PDFCompressionResult {outputPath, *originalSize, *originalSize};
         };
 
         // Each page's size and what it draws, read before anything is drawn: when every page
@@ -304,9 +302,9 @@ PDFCompressionResult PDFCompressionService::compress(
                             // At its own size, the JPEG is brought to the quality without decoding it.
                             QByteArray requantized = PdfPageRenderer::requantizedJpegPage(stored, pixels, quality);
                             if (!requantized.isEmpty())
-                                return Page { index, std::move(requantized) };
+                                return Page {index, std::move(requantized)};
                             QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
-                            return Page { index, picture.isNull() ? QByteArray() : encode(std::move(picture)) };
+                            return Page {index, picture.isNull() ? QByteArray() : encode(std::move(picture))};
                         },
                         qint64(layout.pixels.width()) * layout.pixels.height() * 4);
                     continue;
@@ -315,7 +313,7 @@ PDFCompressionResult PDFCompressionService::compress(
                 const qint64 bytes = drawn.sizeInBytes();
                 encoder.submit(
                     [index, drawn = std::move(drawn), &encode]() mutable {
-                        return Page { index, encode(std::move(drawn)) };
+                        return Page {index, encode(std::move(drawn))};
                     },
                     bytes);
             }
@@ -341,7 +339,7 @@ PDFCompressionResult PDFCompressionService::compress(
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
         if (writtenSize < *originalSize) {
             output.commit();
-            return { outputPath, *originalSize, writtenSize };
+            return {outputPath, *originalSize, writtenSize};
         }
 
         output.discard();

@@ -52,8 +52,8 @@ public:
     // copied; unableToWrite when the output cannot be
     // written. Throws CancellationError when cancelled. A failed or cancelled
     // run leaves no file.
-    PDFCompressionResult compress(const QString &path, const ProgressHandler &progress = {},
-        const CancellationToken &cancellation = {}) const;
+    PDFCompressionResult compress(
+        const QString &path, const ProgressHandler &progress = {}, const CancellationToken &cancellation = {}) const;
 
     // The picture size for a page of `pageSize` points, in picture units: the page (each side
     // taken as at least 1 point) times the render scale, or, when that makes a side longer

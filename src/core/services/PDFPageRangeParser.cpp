@@ -56,13 +56,13 @@ QList<PDFPageRange> parse(const QString &text, int pageCount)
         const QStringList pieces = item.split(QLatin1Char('-'), Qt::KeepEmptyParts);
         if (pieces.size() == 1) {
             const int page = pageNumber(pieces[0], pageCount);
-            ranges.append({ page, page });
+            ranges.append({page, page});
         } else if (pieces.size() == 2) {
             const int first = pageNumber(pieces[0], pageCount);
             const int last = pageNumber(pieces[1], pageCount);
             if (last < first)
                 refuse();
-            ranges.append({ first, last });
+            ranges.append({first, last});
         } else {
             refuse();
         }

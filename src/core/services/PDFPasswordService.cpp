@@ -41,8 +41,7 @@ private:
 
 // Runs a write of the opened document: damage that qpdf meets only while it
 // reads the document for writing is the input's fault (invalidPDF).
-template<typename Write>
-void writeReadingDamage(Write &&write)
+template <typename Write> void writeReadingDamage(Write &&write)
 {
     try {
         write();

@@ -25,8 +25,7 @@ namespace {
 // Runs `work`, letting ProcessingError and CancellationError through and
 // turning every other failure into a ProcessingError, so nothing else leaves
 // the service.
-template<typename Work>
-decltype(auto) atBoundary(Work &&work)
+template <typename Work> decltype(auto) atBoundary(Work &&work)
 {
     try {
         return work();
@@ -115,7 +114,8 @@ QImage withoutText(const QImage &image)
     if (image.textKeys().isEmpty())
         return image;
     auto *owner = new QImage(image);
-    QImage bare(owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), owner->format(),
+    QImage bare(
+        owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), owner->format(),
         [](void *info) { delete static_cast<QImage *>(info); }, owner);
     bare.setColorTable(owner->colorTable());
     bare.setColorSpace(owner->colorSpace());
@@ -155,8 +155,7 @@ std::optional<StoredJpeg> storedJpeg(const QString &path)
 
 PDFService::PDFService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QString PDFService::outputPath(const QString &stem) const
 {
@@ -184,8 +183,8 @@ QImage PDFService::optimizeImageForPDF(const QImage &image, ImagePDFQuality qual
     return image.scaled(preparedPixelSize(image.size(), quality), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QString PDFService::makePDF(const QStringList &imagePaths, const ImagePDFLayout &layout,
-    const CancellationToken &cancellation) const
+QString PDFService::makePDF(
+    const QStringList &imagePaths, const ImagePDFLayout &layout, const CancellationToken &cancellation) const
 {
     if (imagePaths.isEmpty())
         throw ProcessingError(ProcessingError::Kind::noInput);
@@ -199,8 +198,8 @@ QString PDFService::makePDF(const QStringList &imagePaths, const ImagePDFLayout 
             // The page of a picture of `size` pixels and where the picture goes on it.
             const auto pageFor = [&](const QSize &size) {
                 if (!paper)
-                    return std::pair { QSizeF(size), QRectF(QPointF(0, 0), QSizeF(size)) };
-                return std::pair { *paper, ImagePDFLayout::placement(*paper, layout.margin, QSizeF(size)) };
+                    return std::pair {QSizeF(size), QRectF(QPointF(0, 0), QSizeF(size))};
+                return std::pair {*paper, ImagePDFLayout::placement(*paper, layout.margin, QSizeF(size))};
             };
             try {
                 if (layout.quality == ImagePDFQuality::original) {
@@ -237,8 +236,7 @@ PdfDocument PDFService::openDocument(const QString &path)
     } catch (const PdfError &error) {
         if (error.kind() == PdfError::Kind::passwordRequired)
             throw ProcessingError::passwordProtectedPDF(name);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     throw ProcessingError::invalidPDF(name);
 }
 
@@ -266,8 +264,8 @@ QString PDFService::merge(const QStringList &paths, const CancellationToken &can
     });
 }
 
-QStringList PDFService::split(const QString &path, const QList<PDFPageRange> &pageRanges,
-    const CancellationToken &cancellation) const
+QStringList PDFService::split(
+    const QString &path, const QList<PDFPageRange> &pageRanges, const CancellationToken &cancellation) const
 {
     return atBoundary([&] {
         const PdfDocument source = PDFService::openDocument(path);

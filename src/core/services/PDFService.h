@@ -36,8 +36,8 @@ public:
     // Throws ProcessingError: noInput for an empty list, unreadableFile with
     // the path of the first image that cannot be decoded (nothing is
     // written), unableToWrite when the PDF cannot be written.
-    QString makePDF(const QStringList &imagePaths, const ImagePDFLayout &layout,
-        const CancellationToken &cancellation = {}) const;
+    QString makePDF(
+        const QStringList &imagePaths, const ImagePDFLayout &layout, const CancellationToken &cancellation = {}) const;
 
     // All pages of the PDFs at `paths`, in order, in one new PDF (stem
     // "merged-document"). A file listed twice gives its pages twice; a file
@@ -55,8 +55,8 @@ public:
     // (checked first), invalidPDF when a range lies outside the document,
     // noInput for no ranges, unableToWrite. Files written for earlier ranges
     // stay when a later one fails.
-    QStringList split(const QString &path, const QList<PDFPageRange> &pageRanges,
-        const CancellationToken &cancellation = {}) const;
+    QStringList split(
+        const QString &path, const QList<PDFPageRange> &pageRanges, const CancellationToken &cancellation = {}) const;
 
     // The PDF at `path`, opened for reading. Throws ProcessingError naming the
     // file: passwordProtectedPDF when it needs a password, invalidPDF when it

@@ -197,9 +197,9 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                     [index, onlyJpeg, pixels, path, format]() {
                         const QImage picture = PdfPageRenderer::renderJpegPage(onlyJpeg, pixels);
                         if (picture.isNull())
-                            return Written { path, index, pixels };
+                            return Written {path, index, pixels};
                         writeImage(picture, path, format);
-                        return Written { path, -1, {} };
+                        return Written {path, -1, {}};
                     },
                     qint64(pixels.width()) * pixels.height() * 4);
                 continue;
@@ -209,7 +209,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             writer.submit(
                 [drawn = std::move(drawn), path, format]() mutable {
                     writeImage(std::move(drawn), path, format);
-                    return Written { path, -1, {} };
+                    return Written {path, -1, {}};
                 },
                 bytes);
         }

@@ -25,7 +25,7 @@ ProcessingError pickedImageRefusal(const char *key, const QString &path, QVarian
 ProcessingError tooLarge(const QString &path)
 {
     return pickedImageRefusal("picked-image.too-large.format", path,
-                              {ByteCountFormatter::string(maximumFileBytes, AppLocalization::selectedLocale())});
+        {ByteCountFormatter::string(maximumFileBytes, AppLocalization::selectedLocale())});
 }
 
 } // namespace
@@ -54,8 +54,8 @@ QSize check(const QString &path)
     if (!size.isValid() || size.isEmpty())
         throw notAPicture(path);
     if (maximumPixelCount / size.height() < size.width())
-        throw pickedImageRefusal("picked-image.too-many-pixels.format", path,
-                                 {qlonglong(maximumPixelCount / 1'000'000)});
+        throw pickedImageRefusal(
+            "picked-image.too-many-pixels.format", path, {qlonglong(maximumPixelCount / 1'000'000)});
     return size;
 }
 
@@ -65,8 +65,8 @@ QString stageCopy(const QString &path, const QString &folder, const QString &pre
     if (folder.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     const QString source = QFileInfo(path).canonicalFilePath();
-    const QString copy = QDir(folder).filePath(prefix + QLatin1Char('-') + ScratchSpace::newUUIDString()
-                                               + QStringLiteral(".jpg"));
+    const QString copy
+        = QDir(folder).filePath(prefix + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         FileOperations::copyFile(source, copy, 0600);
     } catch (const FileOperationError &failure) {

@@ -38,8 +38,7 @@ ProcessingError ProcessingError::from(const std::exception_ptr &caught)
             std::rethrow_exception(caught);
     } catch (const ProcessingError &processing) {
         return processing;
-    } catch (...) {
-    }
+    } catch (...) { }
     return ProcessingError(Kind::unableToWrite);
 }
 

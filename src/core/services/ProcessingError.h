@@ -27,8 +27,7 @@ public:
 
     explicit ProcessingError(Kind kind)
         : m_kind(kind)
-    {
-    }
+    { }
 
     static ProcessingError invalidOperation(const QString &text);
     static ProcessingError unreadableFile(const QString &path);
@@ -64,8 +63,7 @@ private:
     ProcessingError(Kind kind, QString payload)
         : m_kind(kind)
         , m_payload(std::move(payload))
-    {
-    }
+    { }
 
     Kind m_kind;
     QString m_payload;

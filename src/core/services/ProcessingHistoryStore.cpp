@@ -39,8 +39,8 @@ QString folderOf(const QString &path)
 // Whether `aside` is a name the store moves files to, beside `original`.
 bool isOwnAsideOf(const QString &aside, const QString &original)
 {
-    static const QRegularExpression ownName(QStringLiteral(
-        "^\\.history-delete-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    static const QRegularExpression ownName(
+        QStringLiteral("^\\.history-delete-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     return QDir::isAbsolutePath(aside) && QDir::isAbsolutePath(original)
         && ownName.match(QFileInfo(aside).fileName()).hasMatch() && folderOf(aside) == folderOf(original)
         && QDir::cleanPath(aside) != QDir::cleanPath(original);
@@ -89,9 +89,8 @@ QString ProcessingHistoryStore::defaultDatabasePath()
 }
 
 ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, QObject *parent)
-    : ProcessingHistoryStore(databasePath, Hooks{}, parent)
-{
-}
+    : ProcessingHistoryStore(databasePath, Hooks {}, parent)
+{ }
 
 ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, const Hooks &hooks, QObject *parent)
     : QObject(parent)
@@ -138,8 +137,8 @@ void ProcessingHistoryStore::createOrCheckSchema()
                                       "tool_id TEXT NOT NULL, "
                                       "created_at INTEGER NOT NULL, "
                                       "stored_file_size INTEGER NOT NULL DEFAULT 0)"));
-            m_db->exec(
-                QStringLiteral("CREATE INDEX IF NOT EXISTS processed_items_created_at ON processed_items (created_at)"));
+            m_db->exec(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS processed_items_created_at ON processed_items (created_at)"));
             m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS delete_journal ("
                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                       "original_path TEXT NOT NULL, "
@@ -153,12 +152,11 @@ void ProcessingHistoryStore::createOrCheckSchema()
     }
     if (version != 1 && version != schemaVersion)
         throw PersistenceError(QStringLiteral("unsupported history version %1").arg(version));
-    const QStringList expectedItems{QStringLiteral("id"),        QStringLiteral("file_name"),
-                                    QStringLiteral("file_path"), QStringLiteral("tool_id"),
-                                    QStringLiteral("created_at"), QStringLiteral("stored_file_size")};
-    const QStringList expectedDeletes{QStringLiteral("id"), QStringLiteral("original_path"),
-                                      QStringLiteral("aside_path"), QStringLiteral("committed")};
-    const QStringList expectedRenames{QStringLiteral("id"), QStringLiteral("old_path"), QStringLiteral("new_path")};
+    const QStringList expectedItems {QStringLiteral("id"), QStringLiteral("file_name"), QStringLiteral("file_path"),
+        QStringLiteral("tool_id"), QStringLiteral("created_at"), QStringLiteral("stored_file_size")};
+    const QStringList expectedDeletes {QStringLiteral("id"), QStringLiteral("original_path"),
+        QStringLiteral("aside_path"), QStringLiteral("committed")};
+    const QStringList expectedRenames {QStringLiteral("id"), QStringLiteral("old_path"), QStringLiteral("new_path")};
     const bool sound = columnsOf(*m_db, QStringLiteral("processed_items")) == expectedItems
         && columnsOf(*m_db, QStringLiteral("delete_journal")) == expectedDeletes
         && (version == 1 || columnsOf(*m_db, QStringLiteral("rename_journal")) == expectedRenames);
@@ -190,7 +188,7 @@ void ProcessingHistoryStore::recoverInterruptedDeletes()
             QStringLiteral("SELECT id, original_path, aside_path, committed FROM delete_journal ORDER BY id DESC"));
         while (query.next())
             entries.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
-                            query.value(3).toBool()});
+                query.value(3).toBool()});
     }
     for (const Entry &entry : entries) {
         // A row that does not name one of our own move-aside names beside its
@@ -224,8 +222,8 @@ void ProcessingHistoryStore::recoverInterruptedRenames()
     };
     QList<Entry> entries;
     {
-        QSqlQuery query =
-            m_db->exec(QStringLiteral("SELECT id, old_path, new_path FROM rename_journal ORDER BY id DESC"));
+        QSqlQuery query
+            = m_db->exec(QStringLiteral("SELECT id, old_path, new_path FROM rename_journal ORDER BY id DESC"));
         while (query.next())
             entries.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
     }
@@ -243,7 +241,7 @@ void ProcessingHistoryStore::recoverInterruptedRenames()
             if (moved) {
                 for (qint64 id : ids)
                     m_db->exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
-                               {QFileInfo(entry.newPath).fileName(), QDir::cleanPath(entry.newPath), id});
+                        {QFileInfo(entry.newPath).fileName(), QDir::cleanPath(entry.newPath), id});
             }
             m_db->exec(QStringLiteral("DELETE FROM rename_journal WHERE id = ?"), {entry.id});
         });
@@ -265,12 +263,13 @@ QList<qint64> ProcessingHistoryStore::idsNaming(const QString &path)
 void ProcessingHistoryStore::flushMeasuredSizes()
 {
     for (auto it = m_measuredSizes.cbegin(); it != m_measuredSizes.cend(); ++it)
-        m_db->exec(QStringLiteral("UPDATE processed_items SET stored_file_size = ? WHERE id = ? AND stored_file_size = 0"),
-                   {it.value(), it.key()});
+        m_db->exec(
+            QStringLiteral("UPDATE processed_items SET stored_file_size = ? WHERE id = ? AND stored_file_size = 0"),
+            {it.value(), it.key()});
 }
 
-QList<ProcessedItem> ProcessingHistoryStore::record(const QStringList &resultPaths, const QString &toolID,
-                                                    const QDateTime &createdAt, bool countUsage)
+QList<ProcessedItem> ProcessingHistoryStore::record(
+    const QStringList &resultPaths, const QString &toolID, const QDateTime &createdAt, bool countUsage)
 {
     if (resultPaths.isEmpty())
         return {};
@@ -285,8 +284,9 @@ QList<ProcessedItem> ProcessingHistoryStore::record(const QStringList &resultPat
             item.createdAt = createdAt.toUTC();
             item.storedFileSize = FileOperations::fileSize(path).value_or(0);
             QSqlQuery query = m_db->exec(
-                QStringLiteral("INSERT INTO processed_items (file_name, file_path, tool_id, created_at, stored_file_size) "
-                               "VALUES (?, ?, ?, ?, ?)"),
+                QStringLiteral(
+                    "INSERT INTO processed_items (file_name, file_path, tool_id, created_at, stored_file_size) "
+                    "VALUES (?, ?, ?, ?, ?)"),
                 {item.fileName, item.filePath, item.toolID, item.createdAt.toMSecsSinceEpoch(), item.storedFileSize});
             item.id = query.lastInsertId().toLongLong();
             recorded.append(item);
@@ -304,9 +304,9 @@ QList<ProcessedItem> ProcessingHistoryStore::record(const QStringList &resultPat
 
 QList<ProcessedItem> ProcessingHistoryStore::items()
 {
-    QSqlQuery query = m_db->exec(QStringLiteral(
-        "SELECT id, file_name, file_path, tool_id, created_at, stored_file_size FROM processed_items "
-        "ORDER BY created_at DESC, id DESC"));
+    QSqlQuery query = m_db->exec(
+        QStringLiteral("SELECT id, file_name, file_path, tool_id, created_at, stored_file_size FROM processed_items "
+                       "ORDER BY created_at DESC, id DESC"));
     QList<ProcessedItem> list;
     while (query.next()) {
         ProcessedItem item = itemFrom(query);
@@ -512,7 +512,7 @@ QString ProcessingHistoryStore::rename(const ProcessedItem &item, const QString 
     qint64 journalID = 0;
     m_db->transaction([&] {
         journalID = m_db->exec(QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"),
-                               {current, destination})
+                            {current, destination})
                         .lastInsertId()
                         .toLongLong();
     });
@@ -542,7 +542,7 @@ QString ProcessingHistoryStore::rename(const ProcessedItem &item, const QString 
             flushMeasuredSizes();
             for (qint64 id : std::as_const(ids))
                 m_db->exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
-                           {*name, destination, id});
+                    {*name, destination, id});
             m_db->exec(QStringLiteral("DELETE FROM rename_journal WHERE id = ?"), {journalID});
         });
     } catch (...) {

@@ -53,7 +53,7 @@ public:
 
     // One record per path, all with the same tool and date, saved at once.
     QList<ProcessedItem> record(const QStringList &resultPaths, const QString &toolID,
-                                const QDateTime &createdAt = QDateTime::currentDateTimeUtc(), bool countUsage = true);
+        const QDateTime &createdAt = QDateTime::currentDateTimeUtc(), bool countUsage = true);
     // Every record, newest first.
     QList<ProcessedItem> items();
     // Removes the records and their files, all or nothing.

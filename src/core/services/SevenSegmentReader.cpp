@@ -17,7 +17,7 @@ GrayImage GrayImage::cropped(int x0, int y0, int x1, int y1) const
     x1 = std::clamp(x1, x0, width);
     y0 = std::clamp(y0, 0, height);
     y1 = std::clamp(y1, y0, height);
-    GrayImage crop { x1 - x0, y1 - y0, {} };
+    GrayImage crop {x1 - x0, y1 - y0, {}};
     crop.pixels.reserve(std::size_t(crop.width) * std::size_t(crop.height));
     for (int y = y0; y < y1; ++y) {
         const auto row = pixels.begin() + std::ptrdiff_t(y) * width;
@@ -38,15 +38,15 @@ struct Zone
     double x0, y0, x1, y1;
 };
 
-constexpr std::array<Zone, 7> zones { {
-    { A, 0.18, 0.00, 0.82, 0.14 },
-    { B, 0.76, 0.10, 1.00, 0.46 },
-    { C, 0.76, 0.54, 1.00, 0.90 },
-    { D, 0.18, 0.86, 0.82, 1.00 },
-    { E, 0.00, 0.54, 0.24, 0.90 },
-    { F, 0.00, 0.10, 0.24, 0.46 },
-    { G, 0.18, 0.44, 0.82, 0.56 },
-} };
+constexpr std::array<Zone, 7> zones {{
+    {A, 0.18, 0.00, 0.82, 0.14},
+    {B, 0.76, 0.10, 1.00, 0.46},
+    {C, 0.76, 0.54, 1.00, 0.90},
+    {D, 0.18, 0.86, 0.82, 1.00},
+    {E, 0.00, 0.54, 0.24, 0.90},
+    {F, 0.00, 0.10, 0.24, 0.46},
+    {G, 0.18, 0.44, 0.82, 0.56},
+}};
 
 // Digit by digit, in the order that decides ties of the nearest-pattern search.
 constexpr std::array<unsigned, 10> patterns {
@@ -118,8 +118,7 @@ Mask maskForMode(const Context &context, const GrayImage &image, int mode)
 }
 
 // Maximal runs of entries meeting `keep`, as [start, end) offset by `first`.
-template <typename Keep>
-std::vector<std::pair<int, int>> runs(const std::vector<int> &counts, int first, Keep keep)
+template <typename Keep> std::vector<std::pair<int, int>> runs(const std::vector<int> &counts, int first, Keep keep)
 {
     std::vector<std::pair<int, int>> found;
     int start = -1;
@@ -164,7 +163,8 @@ Context::Context(const GrayImage &image, bool single, bool exact)
         std::int64_t rowSum = 0;
         for (int x = 0; x < width; ++x) {
             rowSum += pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-            integral[std::size_t(y + 1) * stride + std::size_t(x + 1)] = integral[std::size_t(y) * stride + std::size_t(x + 1)] + rowSum;
+            integral[std::size_t(y + 1) * stride + std::size_t(x + 1)]
+                = integral[std::size_t(y) * stride + std::size_t(x + 1)] + rowSum;
         }
     }
     const int shorter = std::min(width, height);
@@ -225,7 +225,8 @@ Mask adaptiveMask(const Context &context, int delta, bool inkIsDark)
         for (int x = 0; x < context.width; ++x) {
             const int left = std::max(0, x - r);
             const int right = std::min(context.width, x + r + 1);
-            const auto entry = [&](int ex, int ey) { return context.integral[std::size_t(ey) * stride + std::size_t(ex)]; };
+            const auto entry
+                = [&](int ex, int ey) { return context.integral[std::size_t(ey) * stride + std::size_t(ex)]; };
             const std::int64_t sum = entry(right, bottom) - entry(left, bottom) - entry(right, top) + entry(left, top);
             const std::int64_t area = std::max<std::int64_t>(1, std::int64_t(right - left) * (bottom - top));
             const std::int64_t mean = sum / area;
@@ -262,9 +263,9 @@ std::vector<Row> scan(const Context &context, const Mask &mask)
     const int w = context.width;
     const int h = context.height;
     const int r = h < 360 ? 3 : h / 120;
-    const Mask closed = erodeVertical(
-        erodeHorizontal(dilateVertical(dilateHorizontal(mask, w, h, r), w, h, r), w, h, r), w, h, r);
-    Region region { 0, 0, w, h };
+    const Mask closed
+        = erodeVertical(erodeHorizontal(dilateVertical(dilateHorizontal(mask, w, h, r), w, h, r), w, h, r), w, h, r);
+    Region region {0, 0, w, h};
     std::vector<Row> best;
     int bestQuality = 0;
     for (int pass = 1; pass <= 5; ++pass) {
@@ -349,7 +350,8 @@ std::optional<Row> digitsInBand(const Mask &mask, const Context &context, int x0
         for (int y = y0; y < y1; ++y)
             colInk[std::size_t(x - x0)] += ink(mask, context.width, x, y) ? 1 : 0;
     }
-    const int minimumWidth = context.exactDigits ? std::max(2, int(bandHeight * 0.05)) : std::max(3, int(bandHeight * 0.12));
+    const int minimumWidth
+        = context.exactDigits ? std::max(2, int(bandHeight * 0.05)) : std::max(3, int(bandHeight * 0.12));
     const auto cells = runs(colInk, x0, [](int count) { return count > 0; });
     Row row;
     row.top = INT_MAX;
@@ -371,7 +373,8 @@ std::optional<Row> digitsInBand(const Mask &mask, const Context &context, int x0
         }
         if (top < 0)
             continue;
-        const auto decoded = decodeDigit(mask, context.width, context.height, cx0, cx1, top, bottom + 1, context.exactDigits, false);
+        const auto decoded
+            = decodeDigit(mask, context.width, context.height, cx0, cx1, top, bottom + 1, context.exactDigits, false);
         if (!decoded) {
             if (context.singleReading)
                 return std::nullopt;
@@ -389,8 +392,8 @@ std::optional<Row> digitsInBand(const Mask &mask, const Context &context, int x0
     return row;
 }
 
-std::optional<std::pair<int, bool>> decodeDigit(const Mask &mask, int width, int height, int x0, int x1, int y0,
-    int y1, bool exact, bool serifSeven)
+std::optional<std::pair<int, bool>> decodeDigit(
+    const Mask &mask, int width, int height, int x0, int x1, int y0, int y1, bool exact, bool serifSeven)
 {
     const int w = x1 - x0;
     const int h = y1 - y0;
@@ -409,7 +412,7 @@ std::optional<std::pair<int, bool>> decodeDigit(const Mask &mask, int width, int
     if (ratio < 0.3) {
         const double fill = double(inkIn(x0, y0, x1, y1)) / double(std::max(1, w * h));
         if (fill >= 0.18)
-            return std::pair { 1, true };
+            return std::pair {1, true};
         return std::nullopt;
     }
     unsigned lit = 0;
@@ -424,10 +427,10 @@ std::optional<std::pair<int, bool>> decodeDigit(const Mask &mask, int width, int
             lit |= zone.segment;
     }
     if (serifSeven && lit == (A | B | C | F))
-        return std::pair { 7, true };
+        return std::pair {7, true};
     for (std::size_t digit = 0; digit < patterns.size(); ++digit) {
         if (patterns[digit] == lit)
-            return std::pair { int(digit), true };
+            return std::pair {int(digit), true};
     }
     if (exact)
         return std::nullopt;
@@ -443,7 +446,7 @@ std::optional<std::pair<int, bool>> decodeDigit(const Mask &mask, int width, int
     if (bestDigit < 0)
         return std::nullopt;
     const bool certain = bestDigit != 0 && bestDigit != 5 && bestDigit != 6 && bestDigit != 8;
-    return std::pair { bestDigit, certain };
+    return std::pair {bestDigit, certain};
 }
 
 int rowQuality(const std::vector<Row> &rows)
@@ -486,7 +489,7 @@ std::optional<Region> largestEnclosedBackground(const Mask &mask, const Context 
     // Fills the background reachable from (x, y) inside the region; size and box of what it reached.
     const auto fill = [&](int sx, int sy, Region &box) {
         std::int64_t size = 0;
-        box = { sx, sy, sx + 1, sy + 1 };
+        box = {sx, sy, sx + 1, sy + 1};
         visited[std::size_t(sy) * std::size_t(width) + std::size_t(sx)] = 1;
         stack.push_back(std::size_t(sy) * std::size_t(width) + std::size_t(sx));
         while (!stack.empty()) {
@@ -499,7 +502,7 @@ std::optional<Region> largestEnclosedBackground(const Mask &mask, const Context 
             box.x1 = std::max(box.x1, x + 1);
             box.y0 = std::min(box.y0, y);
             box.y1 = std::max(box.y1, y + 1);
-            const std::array<std::pair<int, int>, 4> neighbours { { { x - 1, y }, { x + 1, y }, { x, y - 1 }, { x, y + 1 } } };
+            const std::array<std::pair<int, int>, 4> neighbours {{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}};
             for (const auto &[nx, ny] : neighbours) {
                 if (nx < x0 || nx >= x1 || ny < y0 || ny >= y1)
                     continue;
@@ -577,7 +580,7 @@ std::vector<Region> displayComponents(const Mask &mask, int width, int height)
                 continue;
             grown[start] = 0;
             stack.push_back(start);
-            Region box { INT_MAX, INT_MAX, INT_MIN, INT_MIN };
+            Region box {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
             bool any = false;
             while (!stack.empty()) {
                 const std::size_t index = stack.back();
@@ -591,7 +594,7 @@ std::vector<Region> displayComponents(const Mask &mask, int width, int height)
                     box.x1 = std::max(box.x1, x + 1);
                     box.y1 = std::max(box.y1, y + 1);
                 }
-                const std::array<std::pair<int, int>, 4> neighbours { { { x - 1, y }, { x + 1, y }, { x, y - 1 }, { x, y + 1 } } };
+                const std::array<std::pair<int, int>, 4> neighbours {{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}};
                 for (const auto &[nx, ny] : neighbours) {
                     if (nx < 0 || ny < 0 || nx >= width || ny >= height)
                         continue;
@@ -624,7 +627,8 @@ std::optional<std::vector<int>> displayRows(
             if (std::abs(centre - centers[k]) < 0.115 && box.x1 > minX && box.height() >= minH && box.height() <= maxH)
                 candidates.push_back(box);
         }
-        std::stable_sort(candidates.begin(), candidates.end(), [](const Region &a, const Region &b) { return a.x0 < b.x0; });
+        std::stable_sort(
+            candidates.begin(), candidates.end(), [](const Region &a, const Region &b) { return a.x0 < b.x0; });
         if (candidates.size() < 2 || candidates.size() > 3)
             return std::nullopt;
         if (previousLast && std::abs(previousLast->x1 - candidates.back().x1) >= width / 10)
@@ -633,8 +637,9 @@ std::optional<std::vector<int>> displayRows(
         const Region &first = candidates.front();
         const int h = first.height();
         for (const Region &box : boxes) {
-            if (box.x1 <= first.x0 && first.x0 - box.x1 < h / 2 && box.y0 >= first.y0 - h / 8 && box.y1 <= first.y1 + h / 8
-                && box.height() > h / 3 && box.height() < 3 * h / 4 && box.width() < h / 3)
+            if (box.x1 <= first.x0 && first.x0 - box.x1 < h / 2 && box.y0 >= first.y0 - h / 8
+                && box.y1 <= first.y1 + h / 8 && box.height() > h / 3 && box.height() < 3 * h / 4
+                && box.width() < h / 3)
                 return std::nullopt;
         }
         std::vector<int> digits;
@@ -662,7 +667,7 @@ std::vector<Row> readRows(const GrayImage &image, int mode, bool singleReading)
     const Context context(image, singleReading, false);
     const Mask mask = maskForMode(context, image, mode);
     if (singleReading)
-        return projectRows(mask, context, { 0, 0, image.width, image.height });
+        return projectRows(mask, context, {0, 0, image.width, image.height});
     std::vector<Row> rows = scan(context, mask);
     std::erase_if(rows, [](const Row &row) { return row.digits.empty(); });
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.top < b.top; });
@@ -685,11 +690,11 @@ std::optional<std::vector<int>> stackedDisplayReadings(
     std::vector<int> strength(image.pixels.size());
     for (std::size_t i = 0; i < strength.size(); ++i)
         strength[i] = std::max(0, int(closed[i]) - int(image.pixels[i]));
-    std::vector<std::vector<double>> centreSets { { 0.29, 0.6, 0.86 } };
+    std::vector<std::vector<double>> centreSets {{0.29, 0.6, 0.86}};
     if (labelCenters && labelCenters->size() == 3)
-        centreSets.push_back({ (*labelCenters)[0] + 0.035, (*labelCenters)[1] + 0.035, (*labelCenters)[2] + 0.035 });
+        centreSets.push_back({(*labelCenters)[0] + 0.035, (*labelCenters)[1] + 0.035, (*labelCenters)[2] + 0.035});
     std::map<std::vector<int>, int> votes;
-    for (const int threshold : { 12, 18, 24, 30, 38 }) {
+    for (const int threshold : {12, 18, 24, 30, 38}) {
         Mask mask(strength.size(), 0);
         for (std::size_t i = 0; i < mask.size(); ++i)
             mask[i] = strength[i] > threshold ? 1 : 0;
@@ -715,9 +720,9 @@ std::optional<int> stableDarkReading(const GrayImage &image)
     const int t0 = otsuThreshold(image);
     std::optional<int> previous;
     std::set<int> stable;
-    for (const int offset : { -12, -8, -4, 0, 4 }) {
+    for (const int offset : {-12, -8, -4, 0, 4}) {
         const Mask mask = globalMask(context, t0 + offset, true);
-        const std::vector<Row> rows = projectRows(mask, context, { 0, 0, image.width, image.height });
+        const std::vector<Row> rows = projectRows(mask, context, {0, 0, image.width, image.height});
         std::optional<int> value;
         if (rows.size() == 1) {
             const Row &row = rows.front();

@@ -78,8 +78,8 @@ std::vector<Row> projectRows(const Mask &mask, const Context &context, Region re
 std::optional<Row> digitsInBand(const Mask &mask, const Context &context, int x0, int x1, int y0, int y1,
     const std::vector<std::uint8_t> &structural);
 // (digit, certain) of the cell x0..x1, y0..y1 (ends excluded).
-std::optional<std::pair<int, bool>> decodeDigit(const Mask &mask, int width, int height, int x0, int x1, int y0,
-    int y1, bool exact, bool serifSeven);
+std::optional<std::pair<int, bool>> decodeDigit(
+    const Mask &mask, int width, int height, int x0, int x1, int y0, int y1, bool exact, bool serifSeven);
 int rowQuality(const std::vector<Row> &rows);
 std::optional<Region> largestEnclosedBackground(const Mask &mask, const Context &context, Region region);
 

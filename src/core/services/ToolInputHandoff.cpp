@@ -2,8 +2,7 @@
 
 ToolInputHandoff::ToolInputHandoff(Clock clock)
     : m_clock(std::move(clock))
-{
-}
+{ }
 
 ToolInputHandoff &ToolInputHandoff::shared()
 {
@@ -41,7 +40,7 @@ void ToolInputHandoff::stage(const QStringList &paths, const QString &toolID)
         if (earliest != m_pending.end())
             m_pending.erase(earliest);
     }
-    m_pending.insert(toolID, Entry{paths, now(), m_nextOrder++});
+    m_pending.insert(toolID, Entry {paths, now(), m_nextOrder++});
 }
 
 std::optional<QStringList> ToolInputHandoff::consumeInput(const QString &toolID)

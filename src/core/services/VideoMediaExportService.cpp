@@ -68,8 +68,7 @@ VideoGIFOptions VideoGIFOptions::validated() const
 
 VideoMediaExportService::VideoMediaExportService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 void VideoMediaExportService::cancel()
 {
@@ -87,11 +86,11 @@ QString VideoMediaExportService::newOutputPath(const QString &stem, const QStrin
 {
     return QDir(m_exporter.directoryPath())
         .filePath(stem + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                  + QLatin1Char('.') + extension);
+            + QLatin1Char('.') + extension);
 }
 
-QString VideoMediaExportService::exportFrame(const QString &path, const VideoFrameRequest &request,
-                                             const Progress &onProgress)
+QString VideoMediaExportService::exportFrame(
+    const QString &path, const VideoFrameRequest &request, const Progress &onProgress)
 {
     const double duration = readableDuration(path);
     const double seconds = request.seconds;
@@ -124,8 +123,8 @@ QString VideoMediaExportService::exportFrame(const QString &path, const VideoFra
     }
 }
 
-QString VideoMediaExportService::exportGIF(const QString &path, const VideoGIFOptions &options,
-                                           const Progress &onProgress)
+QString VideoMediaExportService::exportGIF(
+    const QString &path, const VideoGIFOptions &options, const Progress &onProgress)
 {
     options.validated();
     const double duration = readableDuration(path);

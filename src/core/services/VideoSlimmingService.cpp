@@ -13,8 +13,7 @@
 VideoSlimmingService::VideoSlimmingService(FileExportService exporter, int threads)
     : m_exporter(std::move(exporter))
     , m_threads(std::max(1, threads))
-{
-}
+{ }
 
 bool VideoSlimmingService::isExporting() const
 {
@@ -33,7 +32,7 @@ bool VideoSlimmingService::isStopped(const CancellationToken &token) const
 }
 
 QString VideoSlimmingService::exportVideo(const QString &path, const VideoSlimmingOptions &options,
-                                          const CancellationToken &token, const std::function<void(double)> &onProgress)
+    const CancellationToken &token, const std::function<void(double)> &onProgress)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -64,8 +63,7 @@ QString VideoSlimmingService::exportVideo(const QString &path, const VideoSlimmi
 }
 
 QString VideoSlimmingService::performExport(const QString &path, const VideoSlimmingOptions &options,
-                                            const CancellationToken &token,
-                                            const std::function<void(double)> &onProgress)
+    const CancellationToken &token, const std::function<void(double)> &onProgress)
 {
     const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(path);
     if (isStopped(token))

@@ -26,7 +26,7 @@ public:
     // or CancellationError when `token` or cancel() stops it; no partial file remains.
     // `onProgress` gets fractions from the working thread, the last one exactly 1.0.
     QString exportVideo(const QString &path, const VideoSlimmingOptions &options, const CancellationToken &token = {},
-                        const std::function<void(double)> &onProgress = {});
+        const std::function<void(double)> &onProgress = {});
 
     // Stops the running export; with none running, the next one stops at its first check.
     void cancel();
@@ -36,7 +36,7 @@ public:
 
 private:
     QString performExport(const QString &path, const VideoSlimmingOptions &options, const CancellationToken &token,
-                          const std::function<void(double)> &onProgress);
+        const std::function<void(double)> &onProgress);
     bool isStopped(const CancellationToken &token) const;
 
     FileExportService m_exporter;

@@ -15,14 +15,14 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolScreenCanvas.h"
 
-// Parts the photo tool screens (long image, collage, background replacement) share: rebuilt sections, the library pick and
-// the error on show.
+// Parts the photo tool screens (long image, collage, background replacement) share: rebuilt sections, the library pick
+// and the error on show.
 namespace PhotoToolSections {
 
 // Ends a screen's column below its picker: the layout of the sections the screen rebuilds (spacing
 // 20), the layout of its result card, the stretch, and the wait host over the whole screen.
-inline std::tuple<QVBoxLayout *, QVBoxLayout *, ToolWaitHost *> finishColumn(QWidget *screen, QWidget *content,
-                                                                              QVBoxLayout *column)
+inline std::tuple<QVBoxLayout *, QVBoxLayout *, ToolWaitHost *> finishColumn(
+    QWidget *screen, QWidget *content, QVBoxLayout *column)
 {
     auto *sections = new QVBoxLayout;
     sections->setSpacing(20);
@@ -68,8 +68,7 @@ inline void pickPhoto(QWidget *receiver, std::function<void(const QString &)> pi
 
 // Shows `error` over `screen` when it differs from the one on show; `dismiss` clears it.
 inline void showError(QWidget *screen, const std::optional<ProcessingError> &error,
-                      std::optional<ProcessingError> &shown, QPointer<ProcessingErrorView> &view,
-                      std::function<void()> dismiss)
+    std::optional<ProcessingError> &shown, QPointer<ProcessingErrorView> &view, std::function<void()> dismiss)
 {
     if (error == shown)
         return;

@@ -60,7 +60,8 @@ HealthMonitorReader HealthMonitorReader::standard()
     return {
         [](const QImage &image, bool correctOrientation, const CancellationToken &cancellation, QObject *receiver,
             GuessReply reply) {
-            BloodPressureOCR::guess(image, ImageOrientation::Up, correctOrientation, receiver, std::move(reply), cancellation);
+            BloodPressureOCR::guess(
+                image, ImageOrientation::Up, correctOrientation, receiver, std::move(reply), cancellation);
         },
         [](const QImage &image, const CancellationToken &cancellation, QObject *receiver, SingleReply reply) {
             BloodPressureOCR::singleReading(image, ImageOrientation::Up, receiver, std::move(reply), cancellation);
@@ -69,11 +70,10 @@ HealthMonitorReader HealthMonitorReader::standard()
 }
 
 HealthLogModel::HealthLogModel(QObject *parent)
-    : HealthLogModel(Environment { &HealthStore::shared(), &HealthKitService::shared(), &Settings::standard(),
-                         [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone() },
-          parent)
-{
-}
+    : HealthLogModel(Environment {&HealthStore::shared(), &HealthKitService::shared(), &Settings::standard(),
+                         [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone()},
+        parent)
+{ }
 
 HealthLogModel::HealthLogModel(Environment environment, QObject *parent)
     : QObject(parent)
@@ -347,7 +347,8 @@ void HealthLogModel::usePhoto(const QImage &image, bool correctOrientation)
     m_previewImage = upright;
     for (auto it = m_automaticValues.cbegin(); it != m_automaticValues.cend(); ++it) {
         const InputField field = it.key();
-        const bool pressure = field == InputField::systolic || field == InputField::diastolic || field == InputField::pulse;
+        const bool pressure
+            = field == InputField::systolic || field == InputField::diastolic || field == InputField::pulse;
         if (pressure && text(field) == it.value())
             textRef(field).clear();
     }
@@ -365,7 +366,7 @@ void HealthLogModel::chooseRegion(std::optional<InputField> field)
 {
     if (!m_previewImage)
         return;
-    setPhotoCrop(PhotoReading { QUuid::createUuid(), *m_previewImage, field, {}, false });
+    setPhotoCrop(PhotoReading {QUuid::createUuid(), *m_previewImage, field, {}, false});
 }
 
 void HealthLogModel::confirmCrop(const QImage &image)
@@ -394,10 +395,10 @@ void HealthLogModel::requestRecognition(const QImage &image, std::optional<Input
     m_ocrMessageKey.reset();
     cancelRecognition();
     m_recognition = CancellationToken();
-    m_recognitionRequest = PhotoReading { QUuid::createUuid(), image, field,
-        { { InputField::systolic, m_systolicText }, { InputField::diastolic, m_diastolicText },
-            { InputField::pulse, m_pulseText } },
-        correctOrientation };
+    m_recognitionRequest = PhotoReading {QUuid::createUuid(), image, field,
+        {{InputField::systolic, m_systolicText}, {InputField::diastolic, m_diastolicText},
+            {InputField::pulse, m_pulseText}},
+        correctOrientation};
     emit changed();
     recognize(*m_recognitionRequest);
 }
@@ -420,7 +421,7 @@ void HealthLogModel::recognize(const PhotoReading &request)
             QHash<InputField, qint64> found;
             const bool complete = guess.systolic && guess.diastolic && guess.pulse;
             if (complete && guess.isConfident
-                && guess.candidates == std::vector<std::int64_t> { *guess.systolic, *guess.diastolic, *guess.pulse }
+                && guess.candidates == std::vector<std::int64_t> {*guess.systolic, *guess.diastolic, *guess.pulse}
                 && inRange(InputField::systolic, *guess.systolic) && inRange(InputField::diastolic, *guess.diastolic)
                 && inRange(InputField::pulse, *guess.pulse)) {
                 found.insert(InputField::systolic, *guess.systolic);
@@ -544,7 +545,7 @@ void HealthLogModel::save()
             if (!pulse)
                 return setErrorKey(QStringLiteral("error.pulseRange"));
         }
-        payload.value = HealthPayload::BloodPressure { *systolic, *diastolic, pulse, m_session };
+        payload.value = HealthPayload::BloodPressure {*systolic, *diastolic, pulse, m_session};
         break;
     }
     case HealthMetric::bloodGlucose: {
@@ -552,14 +553,14 @@ void HealthLogModel::save()
         const std::optional<double> value = StrictNumber::decimal(text.replace(u',', u'.'));
         if (!value)
             return setErrorKey(QStringLiteral("error.glucoseRange"));
-        payload.value = HealthPayload::BloodGlucose { *value, m_glucoseUnit, m_glucoseTiming };
+        payload.value = HealthPayload::BloodGlucose {*value, m_glucoseUnit, m_glucoseTiming};
         break;
     }
     case HealthMetric::weight: {
         const std::optional<double> value = StrictNumber::decimal(m_weightText);
         if (!value)
             return setErrorKey(QStringLiteral("error.weightRange"));
-        payload.value = HealthPayload::Weight { *value };
+        payload.value = HealthPayload::Weight {*value};
         break;
     }
     }
@@ -712,7 +713,9 @@ std::optional<QString> HealthLogModel::exportFolder()
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return std::nullopt;
     // Ours alone: a folder (not a link) owned by this user, closed to others.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return std::nullopt;
     if ((info.st_mode & 0077) != 0 && ::chmod(name.constData(), 0700) != 0)
@@ -800,11 +803,13 @@ void HealthLogModel::importFromHealthKit()
                 self->setBanner(error);
                 return;
             }
-            QString message = AppLocalization::string("health.healthkit.imported") + QStringLiteral(": +") + QString::number(counts.added);
+            QString message = AppLocalization::string("health.healthkit.imported") + QStringLiteral(": +")
+                + QString::number(counts.added);
             if (counts.duplicated > 0)
                 message += QStringLiteral(" \u00b7 ") + QString::number(counts.duplicated);
             message += QStringLiteral(" \u00b7 ")
-                + AppLocalization::string(self->m_healthKit->importHadError() ? "health.healthkit.readError" : "health.healthkit.readNote");
+                + AppLocalization::string(
+                    self->m_healthKit->importHadError() ? "health.healthkit.readError" : "health.healthkit.readNote");
             self->setBanner(message);
         });
     });
@@ -865,7 +870,7 @@ QString HealthLogModel::importBanner(const HealthStore::ImportSummary &summary)
         summary.skippedRows.first(std::min(shownSkippedRows, summary.skippedRows.size())))
         text += u'\n'
             + AppLocalization::format(QStringLiteral("health.import.line.format"),
-                { qint64(row.line), AppLocalization::string(reasonKey(row.reason)) });
+                {qint64(row.line), AppLocalization::string(reasonKey(row.reason))});
     if (summary.skippedRows.size() > shownSkippedRows)
         text += QStringLiteral("\n\u2026");
     return text;

@@ -35,13 +35,13 @@ enum class InputField {
     weight,
 };
 
-inline constexpr RawValueEnum<InputField, 5> InputFields { {
+inline constexpr RawValueEnum<InputField, 5> InputFields {{
     "systolic",
     "diastolic",
     "pulse",
     "glucose",
     "weight",
-} };
+}};
 
 inline size_t qHash(InputField field, size_t seed = 0)
 {
@@ -68,7 +68,8 @@ struct HealthMonitorReader
     std::function<void(const QImage &image, bool correctOrientation, const CancellationToken &cancellation,
         QObject *receiver, GuessReply reply)>
         guess;
-    std::function<void(const QImage &image, const CancellationToken &cancellation, QObject *receiver, SingleReply reply)>
+    std::function<void(
+        const QImage &image, const CancellationToken &cancellation, QObject *receiver, SingleReply reply)>
         single;
 
     // The monitor photo reader of the health core.

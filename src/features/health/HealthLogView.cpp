@@ -72,7 +72,8 @@ QWidget *cardFrame(const QString &name, int spacing, QVBoxLayout **layout, QWidg
     auto *card = new QWidget(parent);
     card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 18px; }").arg(name, colorName(AppTheme::card())));
+    card->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 18px; }").arg(name, colorName(AppTheme::card())));
     *layout = new QVBoxLayout(card);
     (*layout)->setContentsMargins(16, 16, 16, 16);
     (*layout)->setSpacing(spacing);
@@ -87,11 +88,12 @@ QButtonGroup *segmentedPicker(const QString &name, const QStringList &titles, QW
     const QColor ink = AppTheme::ink();
     // Dots in a name would read as class selectors.
     const QString selector = QString(name).replace(u'.', QStringLiteral("\\."));
-    picker->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 9px; }"
-                                         "#%1 QPushButton { border: none; border-radius: 7px; padding: 6px 10px; color: %3; }"
-                                         "#%1 QPushButton:checked { background: white; font-weight: 600; }"
-                                         "#%1 QPushButton:disabled { color: %4; }")
-                              .arg(selector, AppTheme::rgba(ink, 18), ink.name(), AppTheme::rgba(ink, 90)));
+    picker->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 9px; }"
+                       "#%1 QPushButton { border: none; border-radius: 7px; padding: 6px 10px; color: %3; }"
+                       "#%1 QPushButton:checked { background: white; font-weight: 600; }"
+                       "#%1 QPushButton:disabled { color: %4; }")
+            .arg(selector, AppTheme::rgba(ink, 18), ink.name(), AppTheme::rgba(ink, 90)));
     auto *row = new QHBoxLayout(picker);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(3);
@@ -127,7 +129,8 @@ QWidget *statTile(const HealthStatTile &tile, QWidget *parent)
     auto *frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("health-stat-tile"));
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#health-stat-tile { background: %1; border-radius: 13px; }").arg(colorName(AppTheme::canvas())));
+    frame->setStyleSheet(QStringLiteral("#health-stat-tile { background: %1; border-radius: 13px; }")
+                             .arg(colorName(AppTheme::canvas())));
     frame->setMinimumWidth(10);
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(11, 11, 11, 11);
@@ -145,7 +148,7 @@ QWidget *statTile(const HealthStatTile &tile, QWidget *parent)
     detail->setMaximumHeight(detail->fontMetrics().lineSpacing() * 2 + 2);
     layout->addWidget(detail);
     layout->addStretch(1);
-    frame->setAccessibleName(QStringList { tile.title, tile.value, tile.detail }.join(QStringLiteral(", ")));
+    frame->setAccessibleName(QStringList {tile.title, tile.value, tile.detail}.join(QStringLiteral(", ")));
     return frame;
 }
 
@@ -174,8 +177,7 @@ void check(QButtonGroup *group, int id)
 
 HealthLogView::HealthLogView(QWidget *parent)
     : HealthLogView(nullptr, parent)
-{
-}
+{ }
 
 HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
     : QWidget(parent)
@@ -229,8 +231,9 @@ QWidget *HealthLogView::buildDisclaimer()
     auto *card = new QWidget;
     card->setObjectName(QStringLiteral("health.disclaimer"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#health\\.disclaimer { background: %1; border: 1px solid %2; border-radius: 13px; }")
-                            .arg(colorName(rgb(1.0, 0.97, 0.93)), colorName(rgb(0.88, 0.42, 0.08, 0.18))));
+    card->setStyleSheet(
+        QStringLiteral("#health\\.disclaimer { background: %1; border: 1px solid %2; border-radius: 13px; }")
+            .arg(colorName(rgb(1.0, 0.97, 0.93)), colorName(rgb(0.88, 0.42, 0.08, 0.18))));
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);
@@ -238,7 +241,8 @@ QWidget *HealthLogView::buildDisclaimer()
     titleRow->setSpacing(6);
     const QColor titleColor = rgb(0.60, 0.22, 0.05);
     auto *icon = new QLabel(card);
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 14, titleColor, devicePixelRatioF()));
+    icon->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 14, titleColor, devicePixelRatioF()));
     titleRow->addWidget(icon);
     QLabel *title = plainLabel(card, 13, titleColor, QFont::DemiBold);
     title->setText(AppLocalization::string("health.disclaimer.title"));
@@ -279,13 +283,13 @@ QWidget *HealthLogView::buildInput(
     input->setFont(font);
     QColor outline = AppTheme::ink();
     outline.setAlphaF(0.1f);
-    input->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
-                                        " padding: 0 10px; } QLineEdit:focus { border: 1.5px solid %4; }")
-                             .arg(colorName(AppTheme::canvas()), colorName(AppTheme::ink()), colorName(outline),
-                                 colorName(HealthLogModel::accent())));
-    input->setInputMethodHints(field == InputField::glucose || field == InputField::weight
-            ? Qt::ImhFormattedNumbersOnly
-            : Qt::ImhDigitsOnly);
+    input->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+                       " padding: 0 10px; } QLineEdit:focus { border: 1.5px solid %4; }")
+            .arg(colorName(AppTheme::canvas()), colorName(AppTheme::ink()), colorName(outline),
+                colorName(HealthLogModel::accent())));
+    input->setInputMethodHints(
+        field == InputField::glucose || field == InputField::weight ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     input->installEventFilter(this);
     connect(input, &QLineEdit::textEdited, this, [this, field](const QString &text) { m_model->setText(field, text); });
     connect(input, &QLineEdit::returnPressed, this, [this] {
@@ -328,7 +332,8 @@ QWidget *HealthLogView::buildSessionSelector()
     m_sessionValue = part(QFont::DemiBold);
     m_sessionState = part(QFont::Normal);
     QLabel *chevron = part(QFont::Normal);
-    chevron->setPixmap(SystemSymbols::tinted(QStringLiteral("chevron.down"), 10, AppTheme::mutedInk(), devicePixelRatioF()));
+    chevron->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("chevron.down"), 10, AppTheme::mutedInk(), devicePixelRatioF()));
     auto *menu = new QMenu(m_sessionButton);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
@@ -369,7 +374,8 @@ QWidget *HealthLogView::buildScanBlock()
     const QString actionStyle = QStringLiteral("QToolButton, QPushButton { border: none; color: %1; font-weight: 600; }"
                                                "QToolButton::menu-indicator { image: none; }")
                                     .arg(colorName(HealthLogModel::accent()));
-    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("scan.crop.rotate"), m_photoActions);
+    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")),
+        AppLocalization::string("scan.crop.rotate"), m_photoActions);
     rotate->setObjectName(QStringLiteral("health.photo.rotate"));
     rotate->setCursor(Qt::PointingHandCursor);
     rotate->setStyleSheet(actionStyle);
@@ -386,9 +392,9 @@ QWidget *HealthLogView::buildScanBlock()
     auto *regions = new QMenu(m_regionButton);
     connect(regions->addAction(AppLocalization::string("health.photo.screen")), &QAction::triggered, this,
         [this] { m_model->chooseRegion(std::nullopt); });
-    for (const InputField field : { InputField::systolic, InputField::diastolic, InputField::pulse })
-        connect(regions->addAction(HealthLogModel::keyedText("health.", InputFields.rawValue(field))), &QAction::triggered,
-            this, [this, field] { m_model->chooseRegion(field); });
+    for (const InputField field : {InputField::systolic, InputField::diastolic, InputField::pulse})
+        connect(regions->addAction(HealthLogModel::keyedText("health.", InputFields.rawValue(field))),
+            &QAction::triggered, this, [this, field] { m_model->chooseRegion(field); });
     m_regionButton->setMenu(regions);
     actions->addWidget(m_regionButton);
     actions->addStretch(1);
@@ -398,9 +404,10 @@ QWidget *HealthLogView::buildScanBlock()
     m_photoPicker->setObjectName(QStringLiteral("health.photo.picker"));
     m_photoPicker->setCursor(Qt::PointingHandCursor);
     m_photoPicker->setFont(ComponentFont::sized(13, QFont::DemiBold));
-    m_photoPicker->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                                                " padding: 9px; }")
-                                     .arg(colorName(AppTheme::canvas()), colorName(HealthLogModel::accent())));
+    m_photoPicker->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                       " padding: 9px; }")
+            .arg(colorName(AppTheme::canvas()), colorName(HealthLogModel::accent())));
     connect(m_photoPicker, &QPushButton::clicked, this, &HealthLogView::pickPhoto);
     layout->addWidget(m_photoPicker);
 
@@ -418,7 +425,8 @@ QWidget *HealthLogView::buildScanBlock()
 void HealthLogView::pickPhoto()
 {
     PhotoPickerDialog::Request request;
-    request.texts = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
+    request.texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             m_model->loadPhoto(paths.first());
@@ -468,8 +476,9 @@ void HealthLogView::refreshScanBlock()
 
     // The crop editor covers the window while a crop is asked for.
     if (const auto &crop = m_model->photoCrop(); crop && !m_cropEditor) {
-        m_cropEditor = new QuadCropView(crop->image, DocumentQuad::fullImage(), DocumentFilterMode::original,
-            QUuid::createUuid(), ScanMode::document, [this](const QImage &image) { m_model->confirmCrop(image); }, {},
+        m_cropEditor = new QuadCropView(
+            crop->image, DocumentQuad::fullImage(), DocumentFilterMode::original, QUuid::createUuid(),
+            ScanMode::document, [this](const QImage &image) { m_model->confirmCrop(image); }, {},
             [this] { m_model->cancelCrop(); }, window());
         m_cropEditor->show();
         m_cropEditor->raise();
@@ -492,14 +501,15 @@ QWidget *HealthLogView::buildEntryCard()
     auto *pressureLayout = ToolScreenCanvas::section(m_pressureRow, 8);
     auto *pressureInputs = new QHBoxLayout;
     pressureInputs->setSpacing(10);
-    pressureInputs->addWidget(buildInput(InputField::systolic, AppLocalization::string("health.systolic"), QStringLiteral("mmHg"),
-                                  QStringLiteral("120"), 22, true),
+    pressureInputs->addWidget(buildInput(InputField::systolic, AppLocalization::string("health.systolic"),
+                                  QStringLiteral("mmHg"), QStringLiteral("120"), 22, true),
         1, Qt::AlignTop);
-    pressureInputs->addWidget(buildInput(InputField::diastolic, AppLocalization::string("health.diastolic"), QStringLiteral("mmHg"),
-                                  QStringLiteral("80"), 22, true),
+    pressureInputs->addWidget(buildInput(InputField::diastolic, AppLocalization::string("health.diastolic"),
+                                  QStringLiteral("mmHg"), QStringLiteral("80"), 22, true),
         1, Qt::AlignTop);
-    pressureInputs->addWidget(buildInput(InputField::pulse, AppLocalization::string("health.pulse"), AppLocalization::string("health.unit.pulse"),
-                                  AppLocalization::string("health.optional"), 15, true),
+    pressureInputs->addWidget(
+        buildInput(InputField::pulse, AppLocalization::string("health.pulse"),
+            AppLocalization::string("health.unit.pulse"), AppLocalization::string("health.optional"), 15, true),
         1, Qt::AlignTop);
     pressureLayout->addLayout(pressureInputs);
     m_nextButton = new QPushButton(AppLocalization::string("health.input.next"), m_pressureRow);
@@ -515,15 +525,15 @@ QWidget *HealthLogView::buildEntryCard()
     auto *glucoseLayout = ToolScreenCanvas::section(m_glucoseRows, 14);
     auto *valueRow = new QHBoxLayout;
     valueRow->setSpacing(10);
-    valueRow->addWidget(buildInput(InputField::glucose, AppLocalization::string("health.glucose.value"), QStringLiteral("mmol/L"),
-                            QStringLiteral("5.6"), 22, true),
+    valueRow->addWidget(buildInput(InputField::glucose, AppLocalization::string("health.glucose.value"),
+                            QStringLiteral("mmol/L"), QStringLiteral("5.6"), 22, true),
         1, Qt::AlignTop);
     auto *unitColumn = new QVBoxLayout;
     unitColumn->setSpacing(5);
     unitColumn->addWidget(caption(AppLocalization::string("health.glucose.unit"), m_glucoseRows));
     auto *unitPicker = new QWidget(m_glucoseRows);
-    m_unitGroup = segmentedPicker(QStringLiteral("health-glucose-unit"),
-        { QStringLiteral("mmol/L"), QStringLiteral("mg/dL") }, unitPicker);
+    m_unitGroup = segmentedPicker(
+        QStringLiteral("health-glucose-unit"), {QStringLiteral("mmol/L"), QStringLiteral("mg/dL")}, unitPicker);
     unitPicker->setAccessibleName(AppLocalization::string("health.glucose.unit"));
     onSegmentChosen(m_unitGroup, this, [this](int id) { m_model->setGlucoseUnit(GlucoseUnit(id)); });
     unitColumn->addWidget(unitPicker);
@@ -547,8 +557,8 @@ QWidget *HealthLogView::buildEntryCard()
     weightLayout->addWidget(caption(AppLocalization::string("health.weight.value"), m_weightRow));
     auto *weightInputRow = new QHBoxLayout;
     weightInputRow->setSpacing(8);
-    QWidget *weightInput
-        = buildInput(InputField::weight, AppLocalization::string("health.weight.value"), QStringLiteral("kg"), QStringLiteral("65.0"), 22, false);
+    QWidget *weightInput = buildInput(InputField::weight, AppLocalization::string("health.weight.value"),
+        QStringLiteral("kg"), QStringLiteral("65.0"), 22, false);
     weightInput->setMaximumWidth(140);
     weightInputRow->addWidget(weightInput);
     QLabel *kilograms = plainLabel(m_weightRow, 13, AppTheme::mutedInk(), QFont::Medium);
@@ -595,8 +605,9 @@ QWidget *HealthLogView::buildEntryCard()
     m_note->setMinimumHeight(48);
     QColor outline = AppTheme::ink();
     outline.setAlphaF(0.1f);
-    m_note->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px; padding: 0 10px; }")
-                              .arg(colorName(AppTheme::canvas()), colorName(outline)));
+    m_note->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px; padding: 0 10px; }")
+            .arg(colorName(AppTheme::canvas()), colorName(outline)));
     connect(m_note, &QLineEdit::textEdited, m_model, &HealthLogModel::setNote);
     noteColumn->addWidget(m_note);
     layout->addLayout(noteColumn);
@@ -621,8 +632,9 @@ QWidget *HealthLogView::buildEntryCard()
     editLayout->addWidget(cancel);
     layout->addWidget(m_editRow);
 
-    m_save = new PrimaryToolActionButton(AppLocalization::string("health.save"), QStringLiteral("plus.circle.fill"),
-        HealthLogModel::accent(), [this] { m_model->save(); }, m_entryCard);
+    m_save = new PrimaryToolActionButton(
+        AppLocalization::string("health.save"), QStringLiteral("plus.circle.fill"), HealthLogModel::accent(),
+        [this] { m_model->save(); }, m_entryCard);
     m_save->setObjectName(QStringLiteral("health.save"));
     layout->addWidget(m_save);
 
@@ -643,8 +655,8 @@ QWidget *HealthLogView::buildOverviewCard()
     header->addWidget(title);
     header->addStretch(1);
     auto *picker = new QWidget(card);
-    m_rangeGroup = segmentedPicker(
-        QStringLiteral("health-range"), { AppLocalization::string("health.range.7"), AppLocalization::string("health.range.30") }, picker);
+    m_rangeGroup = segmentedPicker(QStringLiteral("health-range"),
+        {AppLocalization::string("health.range.7"), AppLocalization::string("health.range.30")}, picker);
     picker->setFixedWidth(190);
     picker->setAccessibleName(AppLocalization::string("health.overview"));
     onSegmentChosen(m_rangeGroup, this, [this](int id) { m_model->setRange(id == 0 ? 7 : 30); });
@@ -713,7 +725,7 @@ void HealthLogView::rebuildReview()
     if (m_model->metric() == HealthMetric::bloodPressure) {
         auto *picker = new QWidget(trendHost);
         QButtonGroup *group = segmentedPicker(QStringLiteral("health.trend.metric"),
-            { AppLocalization::string("health.metric.bloodPressure"), AppLocalization::string("health.pulse") }, picker);
+            {AppLocalization::string("health.metric.bloodPressure"), AppLocalization::string("health.pulse")}, picker);
         picker->setAccessibleName(AppLocalization::string("health.trend.metric"));
         check(group, m_model->showPulseTrend() ? 1 : 0);
         onSegmentChosen(group, this, [this](int id) { m_model->setShowPulseTrend(id == 1); });
@@ -734,7 +746,8 @@ void HealthLogView::rebuildReview()
         HealthReview::primaryColor(), HealthReview::secondaryColor(), QMarginsF(34, 12, 8, 22), trendHost);
     chart->setObjectName(QStringLiteral("health.trend.chart"));
     chart->setAccessibleName(AppLocalization::string("health.trend"));
-    chart->setAccessibleDescription(AppLocalization::plural(QStringLiteral("health.count.format"), trend.points.size()));
+    chart->setAccessibleDescription(
+        AppLocalization::plural(QStringLiteral("health.count.format"), trend.points.size()));
     m_trendSections->addWidget(chart);
     auto *legendHost = new QWidget(trendHost);
     auto *legend = new QHBoxLayout(legendHost);
@@ -817,9 +830,10 @@ QPushButton *HealthLogView::secondaryButton(const QString &name, const char *tit
     QColor ground = AppTheme::canvas();
     QColor fadedGround = ground;
     fadedGround.setAlphaF(0.45f);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; padding: 9px; }"
-                                         "QPushButton:disabled { background: %3; color: %4; }")
-                              .arg(colorName(ground), colorName(text), colorName(fadedGround), colorName(faded)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; padding: 9px; }"
+                       "QPushButton:disabled { background: %3; color: %4; }")
+            .arg(colorName(ground), colorName(text), colorName(fadedGround), colorName(faded)));
     return button;
 }
 
@@ -839,11 +853,12 @@ QWidget *HealthLogView::buildDataCard()
     block->addWidget(blockTitle);
     auto *blockButtons = new QHBoxLayout;
     blockButtons->setSpacing(8);
-    m_healthKitImport = secondaryButton(QStringLiteral("health.healthkit.import"), "health.healthkit.import", false, m_healthKitBlock);
+    m_healthKitImport = secondaryButton(
+        QStringLiteral("health.healthkit.import"), "health.healthkit.import", false, m_healthKitBlock);
     connect(m_healthKitImport, &QPushButton::clicked, m_model, &HealthLogModel::importFromHealthKit);
     blockButtons->addWidget(m_healthKitImport);
-    m_healthKitAuthorize
-        = secondaryButton(QStringLiteral("health.healthkit.authorize"), "health.healthkit.authorize", false, m_healthKitBlock);
+    m_healthKitAuthorize = secondaryButton(
+        QStringLiteral("health.healthkit.authorize"), "health.healthkit.authorize", false, m_healthKitBlock);
     connect(m_healthKitAuthorize, &QPushButton::clicked, m_model, &HealthLogModel::authorizeHealthKit);
     blockButtons->addWidget(m_healthKitAuthorize);
     block->addLayout(blockButtons);
@@ -928,7 +943,7 @@ void HealthLogView::shareExport(QWidget *anchor)
 {
     if (!m_model->isShowingShare() || !m_model->exportURL())
         return;
-    ShareSheet::popUnder({ *m_model->exportURL() }, anchor, this);
+    ShareSheet::popUnder({*m_model->exportURL()}, anchor, this);
     m_model->setShowingShare(false);
 }
 
@@ -973,7 +988,8 @@ void HealthLogView::askToDelete(const HealthEntry &entry)
     m_model->requestDelete(entry);
     MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.delete.confirm"), QString(),
         QMessageBox::Yes | QMessageBox::Cancel,
-        { { QMessageBox::Yes, AppLocalization::string("health.delete") }, { QMessageBox::Cancel, AppLocalization::string("health.cancel") } },
+        {{QMessageBox::Yes, AppLocalization::string("health.delete")},
+            {QMessageBox::Cancel, AppLocalization::string("health.cancel")}},
         [this](QMessageBox::StandardButton button) {
             if (button == QMessageBox::Yes)
                 m_model->confirmDelete();
@@ -987,7 +1003,8 @@ void HealthLogView::askToClear()
     m_model->setShowClearConfirm(true);
     MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.clear.confirm"), QString(),
         QMessageBox::Yes | QMessageBox::Cancel,
-        { { QMessageBox::Yes, AppLocalization::string("health.clear") }, { QMessageBox::Cancel, AppLocalization::string("health.cancel") } },
+        {{QMessageBox::Yes, AppLocalization::string("health.clear")},
+            {QMessageBox::Cancel, AppLocalization::string("health.cancel")}},
         [this](QMessageBox::StandardButton button) {
             if (button == QMessageBox::Yes)
                 m_model->confirmClear();
@@ -1085,12 +1102,13 @@ void HealthLogView::refresh()
 void HealthLogView::refreshSession()
 {
     const QString session = HealthLogModel::keyedText("health.session.", BPSessions.rawValue(m_model->session()));
-    const QString state = AppLocalization::string(m_model->sessionTouched() ? "health.session.manual" : "health.session.estimated");
+    const QString state
+        = AppLocalization::string(m_model->sessionTouched() ? "health.session.manual" : "health.session.estimated");
     m_sessionValue->setText(session);
     m_sessionState->setText(state);
     m_sessionButton->setFixedSize(m_sessionButton->layout()->sizeHint());
     m_sessionButton->setAccessibleName(
-        QStringList { AppLocalization::string("health.session"), session, state }.join(QStringLiteral(", ")));
+        QStringList {AppLocalization::string("health.session"), session, state}.join(QStringLiteral(", ")));
 }
 
 void HealthLogView::scrollToEntryCard()

@@ -38,7 +38,6 @@ public:
     QWidget *entryCard() const { return m_entryCard; }
     HealthTimelineList *timeline() const { return m_timeline; }
 
-
     // The delete confirmation for `entry`; the answer comes from the message box.
     void askToDelete(const HealthEntry &entry);
     void askToClear();

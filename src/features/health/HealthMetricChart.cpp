@@ -98,7 +98,7 @@ HealthMetricChart::Geometry HealthMetricChart::geometry() const
 
 QSize HealthMetricChart::sizeHint() const
 {
-    return { 400, chartHeight };
+    return {400, chartHeight};
 }
 
 void HealthMetricChart::paintEvent(QPaintEvent *)
@@ -115,7 +115,8 @@ void HealthMetricChart::paintEvent(QPaintEvent *)
     gridColor.setAlphaF(0.07f);
     const auto centredText = [&](const QString &text, QPointF centre) {
         const double textWidth = metrics.horizontalAdvance(text);
-        painter.drawText(QPointF(centre.x() - textWidth / 2, centre.y() + (metrics.ascent() - metrics.descent()) / 2), text);
+        painter.drawText(
+            QPointF(centre.x() - textWidth / 2, centre.y() + (metrics.ascent() - metrics.descent()) / 2), text);
     };
 
     for (int i = 0; i < 3; ++i) {
@@ -140,8 +141,8 @@ void HealthMetricChart::paintEvent(QPaintEvent *)
         painter.drawPath(g.path(values));
     };
     stroke(primary, m_primaryColor);
-    const bool anySecondary
-        = std::any_of(m_points.cbegin(), m_points.cend(), [](const HealthTrendReading &p) { return p.secondary.has_value(); });
+    const bool anySecondary = std::any_of(
+        m_points.cbegin(), m_points.cend(), [](const HealthTrendReading &p) { return p.secondary.has_value(); });
     if (m_showsSecondary && anySecondary)
         stroke(secondary, m_secondaryColor);
 

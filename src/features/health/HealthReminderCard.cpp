@@ -83,11 +83,13 @@ HealthReminderEditor::HealthReminderEditor(
     auto *time = new QTimeEdit(m_draft.time, this);
     time->setObjectName(QStringLiteral("health.reminder.time"));
     time->setDisplayFormat(QStringLiteral("HH:mm"));
-    connect(time, &QTimeEdit::timeChanged, this, [this](QTime value) { m_draft.time = QTime(value.hour(), value.minute()); });
+    connect(time, &QTimeEdit::timeChanged, this,
+        [this](QTime value) { m_draft.time = QTime(value.hour(), value.minute()); });
     form->addRow(AppLocalization::string("health.reminder.time"), time);
     layout->addLayout(form);
 
-    layout->addWidget(lineLabel(AppLocalization::string("health.reminder.repeat"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
+    layout->addWidget(
+        lineLabel(AppLocalization::string("health.reminder.repeat"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
     m_everyDay = new QCheckBox(AppLocalization::string("health.reminder.everyday"), this);
     m_everyDay->setObjectName(QStringLiteral("health.reminder.everyday"));
     connect(m_everyDay, &QCheckBox::clicked, this, [this](bool on) {
@@ -123,13 +125,15 @@ HealthReminderEditor::HealthReminderEditor(
     });
     layout->addWidget(m_days);
 
-    layout->addWidget(lineLabel(AppLocalization::string("health.reminder.customTitle"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
+    layout->addWidget(lineLabel(
+        AppLocalization::string("health.reminder.customTitle"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
     auto *title = new QLineEdit(m_draft.customTitle, this);
     title->setObjectName(QStringLiteral("health.reminder.customTitle"));
     title->setPlaceholderText(AppLocalization::string("health.reminder.customTitle.placeholder"));
     connect(title, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.customTitle = text; });
     layout->addWidget(title);
-    layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.contentNote"), ComponentFont::sized(11.5), AppTheme::mutedInk(), this));
+    layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.contentNote"), ComponentFont::sized(11.5),
+        AppTheme::mutedInk(), this));
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *cancel = buttons->addButton(AppLocalization::string("health.cancel"), QDialogButtonBox::RejectRole);
@@ -166,19 +170,23 @@ HealthReminderCard::HealthReminderCard(HealthReminderScheduler &scheduler, QWidg
 {
     setObjectName(QStringLiteral("health-reminders"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#health-reminders { background: %1; border-radius: 18px; }").arg(reminderColorName(AppTheme::card())));
+    setStyleSheet(QStringLiteral("#health-reminders { background: %1; border-radius: 18px; }")
+                      .arg(reminderColorName(AppTheme::card())));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(lineLabel(AppLocalization::string("health.reminder.title"), 14, QFont::Bold, AppTheme::ink(), this));
+    header->addWidget(
+        lineLabel(AppLocalization::string("health.reminder.title"), 14, QFont::Bold, AppTheme::ink(), this));
     header->addStretch(1);
-    auto *add = new QPushButton(SystemSymbols::icon(QStringLiteral("plus")), AppLocalization::string("health.reminder.add"), this);
+    auto *add = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("plus")), AppLocalization::string("health.reminder.add"), this);
     add->setObjectName(QStringLiteral("health.reminder.add"));
     add->setCursor(Qt::PointingHandCursor);
     add->setFont(ComponentFont::sized(12.5, QFont::DemiBold));
-    add->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(reminderColorName(HealthLogModel::accent())));
+    add->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; }").arg(reminderColorName(HealthLogModel::accent())));
     connect(add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     header->addWidget(add);
     layout->addLayout(header);
@@ -188,7 +196,8 @@ HealthReminderCard::HealthReminderCard(HealthReminderScheduler &scheduler, QWidg
     m_permission->setAttribute(Qt::WA_StyledBackground);
     QColor notice = QColor::fromRgbF(0.88f, 0.42f, 0.08f, 0.09f);
     m_permission->setStyleSheet(
-        QStringLiteral("#health\\.reminder\\.permission { background: %1; border-radius: 11px; }").arg(reminderColorName(notice)));
+        QStringLiteral("#health\\.reminder\\.permission { background: %1; border-radius: 11px; }")
+            .arg(reminderColorName(notice)));
     auto *permission = new QVBoxLayout(m_permission);
     permission->setContentsMargins(11, 11, 11, 11);
     permission->setSpacing(6);
@@ -209,15 +218,17 @@ HealthReminderCard::HealthReminderCard(HealthReminderScheduler &scheduler, QWidg
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     m_empty->setFont(ComponentFont::sized(12.5));
-    m_empty->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 16px 8px; }")
-                               .arg(reminderColorName(AppTheme::canvas()), reminderColorName(AppTheme::mutedInk())));
+    m_empty->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 16px 8px; }")
+            .arg(reminderColorName(AppTheme::canvas()), reminderColorName(AppTheme::mutedInk())));
     layout->addWidget(m_empty);
     m_rows = ToolScreenCanvas::section(new QWidget(this), 0);
     layout->addWidget(m_rows->parentWidget());
     m_error = plainTextLabel(QString(), ComponentFont::sized(11.5), SystemColors::red(), this);
     m_error->setObjectName(QStringLiteral("health.reminder.error"));
     layout->addWidget(m_error);
-    layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("health.reminder.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
 
     connect(&m_scheduler, &HealthReminderScheduler::changed, this, &HealthReminderCard::refresh);
     refresh();
@@ -233,7 +244,8 @@ void HealthReminderCard::openEditor(const std::optional<HealthReminder> &reminde
 {
     if (m_editor)
         return;
-    m_editor = new HealthReminderEditor(reminder, [this](const HealthReminder &made) { m_scheduler.upsert(made); }, this);
+    m_editor = new HealthReminderEditor(
+        reminder, [this](const HealthReminder &made) { m_scheduler.upsert(made); }, this);
     m_editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor->open();
 }
@@ -249,19 +261,22 @@ QWidget *HealthReminderCard::row(const HealthReminder &reminder, QWidget *parent
     tile->setFixedSize(28, 28);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(healthMetricIcon(reminder.metric, 28, HealthLogModel::accent(), devicePixelRatioF()));
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }").arg(reminderColorName(AppTheme::canvas())));
+    tile->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: 8px; }").arg(reminderColorName(AppTheme::canvas())));
     layout->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(lineLabel(reminder.titleText(), 13.5, QFont::DemiBold, AppTheme::ink(), line));
     const QString when = QString::asprintf("%02d:%02d", int(reminder.hour), int(reminder.minute));
-    QLabel *detail = lineLabel(when + QStringLiteral(" \u00b7 ") + reminder.repeatText(), 11.5, QFont::Normal, AppTheme::mutedInk(), line);
+    QLabel *detail = lineLabel(
+        when + QStringLiteral(" \u00b7 ") + reminder.repeatText(), 11.5, QFont::Normal, AppTheme::mutedInk(), line);
     detail->setObjectName(QStringLiteral("health.reminder.detail"));
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     auto *toggle = new ToggleSwitch(HealthLogModel::accent(), line);
     toggle->setObjectName(QStringLiteral("health.reminder.switch"));
-    toggle->setAccessibleName(AppLocalization::string("health.reminder.switch") + QStringLiteral(", ") + reminder.titleText());
+    toggle->setAccessibleName(
+        AppLocalization::string("health.reminder.switch") + QStringLiteral(", ") + reminder.titleText());
     toggle->setChecked(reminder.enabled);
     const QUuid id = reminder.id;
     connect(toggle, &ToggleSwitch::clicked, this, [this, toggle, id](bool on) {
@@ -276,7 +291,8 @@ QWidget *HealthReminderCard::row(const HealthReminder &reminder, QWidget *parent
     remove->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 11, AppTheme::mutedInk(), 2.0)));
     remove->setFixedSize(26, 26);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 13px; }").arg(reminderColorName(AppTheme::canvas())));
+    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 13px; }")
+                              .arg(reminderColorName(AppTheme::canvas())));
     connect(remove, &QPushButton::clicked, this, [this, id] { m_scheduler.deleteReminder(id); });
     layout->addWidget(remove);
     return line;

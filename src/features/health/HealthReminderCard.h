@@ -23,8 +23,8 @@ class HealthReminderEditor final : public QDialog
     Q_OBJECT
 
 public:
-    HealthReminderEditor(const std::optional<HealthReminder> &reminder, std::function<void(const HealthReminder &)> onSave,
-        QWidget *parent = nullptr);
+    HealthReminderEditor(const std::optional<HealthReminder> &reminder,
+        std::function<void(const HealthReminder &)> onSave, QWidget *parent = nullptr);
 
     const HealthReminderDraft &draft() const { return m_draft; }
     // The save button: hands the reminder over and closes.

@@ -19,7 +19,7 @@ HealthReminderDraft HealthReminderDraft::load(const std::optional<HealthReminder
 
 void HealthReminderDraft::setEveryDay(bool on, const QDate &today)
 {
-    weekdays = on ? QSet<qint64>() : QSet<qint64> { weekdayOf(today) };
+    weekdays = on ? QSet<qint64>() : QSet<qint64> {weekdayOf(today)};
 }
 
 void HealthReminderDraft::toggleDay(qint64 weekday)

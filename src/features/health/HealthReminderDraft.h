@@ -14,7 +14,7 @@ struct HealthReminderDraft
 {
     std::optional<HealthReminder> reminder;
     HealthMetric metric = HealthMetric::bloodPressure;
-    QTime time { 8, 0 };
+    QTime time {8, 0};
     // 1 = Sunday ... 7 = Saturday; empty: every day.
     QSet<qint64> weekdays;
     QString customTitle;

@@ -81,25 +81,29 @@ void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &wi
     const BPStatistics statistics = BPStatisticsBuilder::make(readings, timeZone);
     const QString surge = HealthReview::surgeText(readings);
     overview.tiles = {
-        { AppLocalization::string("health.average"), roundedOrDash(statistics.averageSystolic),
+        {AppLocalization::string("health.average"), roundedOrDash(statistics.averageSystolic),
             roundedOrDash(statistics.averageDiastolic) + QStringLiteral("  \u00b7  ")
                 + AppLocalization::plural(QStringLiteral("health.count.format"), statistics.count),
-            HealthLogModel::accent() },
-        { AppLocalization::string("health.grade.title"),
-            statistics.grade ? HealthLogModel::keyedText("health.grade.", QString::number(int(*statistics.grade))) : dash,
+            HealthLogModel::accent()},
+        {AppLocalization::string("health.grade.title"),
+            statistics.grade ? HealthLogModel::keyedText("health.grade.", QString::number(int(*statistics.grade)))
+                             : dash,
             AppLocalization::string(statistics.hasEnoughDays ? "health.sample.ok" : "health.sample.short"),
-            HealthLogModel::gradeColor(statistics.grade) },
-        { AppLocalization::string("health.inTarget"),
+            HealthLogModel::gradeColor(statistics.grade)},
+        {AppLocalization::string("health.inTarget"),
             statistics.inTargetRatio ? rounded(*statistics.inTargetRatio * 100) + u'%' : dash,
-            AppLocalization::plural(QStringLiteral("health.days.format"), statistics.dayCount), reviewRgb(0.10, 0.50, 0.42) },
-        { AppLocalization::string("health.surge"), surge, AppLocalization::string(surge == dash ? "health.surge.missing" : "health.surge.unit"),
-            AppTheme::mutedInk() },
+            AppLocalization::plural(QStringLiteral("health.days.format"), statistics.dayCount),
+            reviewRgb(0.10, 0.50, 0.42)},
+        {AppLocalization::string("health.surge"), surge,
+            AppLocalization::string(surge == dash ? "health.surge.missing" : "health.surge.unit"),
+            AppTheme::mutedInk()},
     };
     if (statistics.hasEnoughDays)
-        overview.rows.append({ AppLocalization::string(statistics.meetsHomeThreshold ? "health.verdict.meets" : "health.verdict.below"),
-            statistics.meetsHomeThreshold, false });
+        overview.rows.append(
+            {AppLocalization::string(statistics.meetsHomeThreshold ? "health.verdict.meets" : "health.verdict.below"),
+                statistics.meetsHomeThreshold, false});
     if (isUrgent(window))
-        overview.rows.append({ AppLocalization::string("health.verdict.urgent"), false, true });
+        overview.rows.append({AppLocalization::string("health.verdict.urgent"), false, true});
 }
 
 void glucoseSection(HealthOverview &overview, const QList<HealthEntry> &window)
@@ -130,20 +134,24 @@ void glucoseSection(HealthOverview &overview, const QList<HealthEntry> &window)
         latest = GlucoseClassifier::level(glucose->value, glucose->unit, glucose->timing);
     const QString unit = QStringLiteral("mmol/L");
     overview.tiles = {
-        { AppLocalization::string("health.average"), fixed1OrDash(mean(all)),
-            unit + QStringLiteral(" \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), all.size()), HealthLogModel::accent() },
-        { AppLocalization::string("health.glucose.level"),
+        {AppLocalization::string("health.average"), fixed1OrDash(mean(all)),
+            unit + QStringLiteral(" \u00b7 ")
+                + AppLocalization::plural(QStringLiteral("health.count.format"), all.size()),
+            HealthLogModel::accent()},
+        {AppLocalization::string("health.glucose.level"),
             latest ? HealthLogModel::keyedText("health.glucose.level.", QString::number(int(*latest))) : dash,
-            AppLocalization::string("health.glucose.level.hint"), HealthLogModel::glucoseColor(latest) },
-        { AppLocalization::string("health.glucose.fastingAvg"), fixed1OrDash(mean(fasting)), unit, reviewRgb(0.12, 0.38, 0.88) },
-        { AppLocalization::string("health.glucose.afterMealAvg"), fixed1OrDash(mean(afterMeal)), unit, reviewRgb(0.55, 0.32, 0.80) },
+            AppLocalization::string("health.glucose.level.hint"), HealthLogModel::glucoseColor(latest)},
+        {AppLocalization::string("health.glucose.fastingAvg"), fixed1OrDash(mean(fasting)), unit,
+            reviewRgb(0.12, 0.38, 0.88)},
+        {AppLocalization::string("health.glucose.afterMealAvg"), fixed1OrDash(mean(afterMeal)), unit,
+            reviewRgb(0.55, 0.32, 0.80)},
     };
     if (low > 0)
-        overview.rows.append({ AppLocalization::string("health.glucose.lowWarning"), false, true });
+        overview.rows.append({AppLocalization::string("health.glucose.lowWarning"), false, true});
     else if (high > 0)
-        overview.rows.append({ AppLocalization::string("health.glucose.highWarning"), true, false });
+        overview.rows.append({AppLocalization::string("health.glucose.highWarning"), true, false});
     if (isUrgent(window))
-        overview.rows.append({ AppLocalization::string("health.glucose.veryHighWarning"), false, true });
+        overview.rows.append({AppLocalization::string("health.glucose.veryHighWarning"), false, true});
 }
 
 void weightSection(HealthOverview &overview, const QList<HealthEntry> &window, const QList<HealthEntry> &all,
@@ -168,13 +176,15 @@ void weightSection(HealthOverview &overview, const QList<HealthEntry> &window, c
     const std::optional<double> change = latest && previous ? std::optional(*latest - *previous) : std::nullopt;
     const QString kilograms = QStringLiteral("kg");
     overview.tiles = {
-        { AppLocalization::string("health.weight.latest"), fixed1OrDash(latest), kilograms, HealthLogModel::accent() },
-        { AppLocalization::string("health.weight.delta"), change ? HealthReview::signedFixed1(*change) : dash,
-            change ? kilograms : AppLocalization::string("health.weight.delta.empty"), AppTheme::mutedInk() },
-        { AppLocalization::string("health.average"), fixed1OrDash(mean(weights)),
-            kilograms + QStringLiteral(" \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), weights.size()), reviewRgb(0.12, 0.38, 0.88) },
-        { AppLocalization::string("health.days"), QString::number(calendarDays(window, timeZone)), AppLocalization::string("health.weight.days.hint"),
-            reviewRgb(0.10, 0.50, 0.42) },
+        {AppLocalization::string("health.weight.latest"), fixed1OrDash(latest), kilograms, HealthLogModel::accent()},
+        {AppLocalization::string("health.weight.delta"), change ? HealthReview::signedFixed1(*change) : dash,
+            change ? kilograms : AppLocalization::string("health.weight.delta.empty"), AppTheme::mutedInk()},
+        {AppLocalization::string("health.average"), fixed1OrDash(mean(weights)),
+            kilograms + QStringLiteral(" \u00b7 ")
+                + AppLocalization::plural(QStringLiteral("health.count.format"), weights.size()),
+            reviewRgb(0.12, 0.38, 0.88)},
+        {AppLocalization::string("health.days"), QString::number(calendarDays(window, timeZone)),
+            AppLocalization::string("health.weight.days.hint"), reviewRgb(0.10, 0.50, 0.42)},
     };
 }
 
@@ -182,8 +192,8 @@ void weightSection(HealthOverview &overview, const QList<HealthEntry> &window, c
 
 namespace HealthTrendBuilder {
 
-QList<HealthTrendReading> readings(const QList<HealthEntry> &entries, HealthMetric metric,
-    std::optional<GlucoseTiming> glucoseTiming, bool pulse)
+QList<HealthTrendReading> readings(
+    const QList<HealthEntry> &entries, HealthMetric metric, std::optional<GlucoseTiming> glucoseTiming, bool pulse)
 {
     QList<HealthTrendReading> points;
     for (const HealthEntry &entry : entries) {
@@ -192,15 +202,15 @@ QList<HealthTrendReading> readings(const QList<HealthEntry> &entries, HealthMetr
         if (const auto *pressure = entry.payload.bloodPressure()) {
             if (pulse) {
                 if (pressure->pulse)
-                    points.append({ entry.id, entry.measuredAt, double(*pressure->pulse), std::nullopt });
+                    points.append({entry.id, entry.measuredAt, double(*pressure->pulse), std::nullopt});
             } else {
-                points.append({ entry.id, entry.measuredAt, double(pressure->systolic), double(pressure->diastolic) });
+                points.append({entry.id, entry.measuredAt, double(pressure->systolic), double(pressure->diastolic)});
             }
         } else if (const auto *glucose = entry.payload.bloodGlucose()) {
             if (!glucoseTiming || *glucoseTiming == glucose->timing)
-                points.append({ entry.id, entry.measuredAt, mmolL(*glucose), std::nullopt });
+                points.append({entry.id, entry.measuredAt, mmolL(*glucose), std::nullopt});
         } else if (const auto *weight = entry.payload.weight()) {
-            points.append({ entry.id, entry.measuredAt, weight->kilograms, std::nullopt });
+            points.append({entry.id, entry.measuredAt, weight->kilograms, std::nullopt});
         }
     }
     std::stable_sort(points.begin(), points.end(), [](const HealthTrendReading &a, const HealthTrendReading &b) {
@@ -269,8 +279,8 @@ QColor secondaryColor()
     return reviewRgb(0.12, 0.38, 0.88);
 }
 
-HealthOverview overview(const HealthStore &store, HealthMetric metric, int range, const QDateTime &now,
-    const QTimeZone &timeZone)
+HealthOverview overview(
+    const HealthStore &store, HealthMetric metric, int range, const QDateTime &now, const QTimeZone &timeZone)
 {
     HealthOverview overview;
     const QList<HealthEntry> window = store.entries(metric, range, now);
@@ -304,24 +314,25 @@ HealthTrend trend(const HealthStore &store, HealthMetric metric, int range, std:
         trend.minimumSpan = 20;
         trend.showsSecondary = !pulse;
         if (pulse)
-            trend.legend = { { primaryColor(), AppLocalization::string("health.pulse") } };
+            trend.legend = {{primaryColor(), AppLocalization::string("health.pulse")}};
         else
-            trend.legend = { { primaryColor(), AppLocalization::string("health.systolic") },
-                { secondaryColor(), AppLocalization::string("health.diastolic") } };
+            trend.legend = {{primaryColor(), AppLocalization::string("health.systolic")},
+                {secondaryColor(), AppLocalization::string("health.diastolic")}};
         break;
     case HealthMetric::bloodGlucose:
         trend.unit = QStringLiteral("mmol/L");
         trend.minimumSpan = 4;
-        trend.legend = { { primaryColor(), AppLocalization::string("health.metric.bloodGlucose") } };
+        trend.legend = {{primaryColor(), AppLocalization::string("health.metric.bloodGlucose")}};
         break;
     case HealthMetric::weight:
         trend.unit = QStringLiteral("kg");
         trend.minimumSpan = 5;
-        trend.legend = { { primaryColor(), AppLocalization::string("health.metric.weight") } };
+        trend.legend = {{primaryColor(), AppLocalization::string("health.metric.weight")}};
         break;
     }
-    trend.caption = AppLocalization::string(metric == HealthMetric::bloodGlucose && !glucoseTiming ? "health.trend.glucoseMixed"
-                                                                                      : "health.trend.eachReading");
+    trend.caption
+        = AppLocalization::string(metric == HealthMetric::bloodGlucose && !glucoseTiming ? "health.trend.glucoseMixed"
+                                                                                         : "health.trend.eachReading");
     return trend;
 }
 

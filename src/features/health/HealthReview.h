@@ -61,8 +61,8 @@ namespace HealthTrendBuilder {
 
 // The chart points of `entries` of `metric`: pressures (or the pulse), glucose in mmol/L
 // (of one timing when given) or kilograms, by time and then by upper-case identifier.
-QList<HealthTrendReading> readings(const QList<HealthEntry> &entries, HealthMetric metric,
-    std::optional<GlucoseTiming> glucoseTiming, bool pulse);
+QList<HealthTrendReading> readings(
+    const QList<HealthEntry> &entries, HealthMetric metric, std::optional<GlucoseTiming> glucoseTiming, bool pulse);
 
 } // namespace HealthTrendBuilder
 
@@ -72,8 +72,8 @@ namespace HealthReview {
 
 inline constexpr double mgdLPerMmolL = 18.0182;
 
-HealthOverview overview(const HealthStore &store, HealthMetric metric, int range, const QDateTime &now,
-    const QTimeZone &timeZone);
+HealthOverview overview(
+    const HealthStore &store, HealthMetric metric, int range, const QDateTime &now, const QTimeZone &timeZone);
 HealthTrend trend(const HealthStore &store, HealthMetric metric, int range, std::optional<GlucoseTiming> glucoseTiming,
     bool showPulse, const QDateTime &now);
 

@@ -33,9 +33,9 @@ void paintHealthMetricIcon(QPainter &painter, const QRectF &box, HealthMetric me
     case HealthMetric::bloodPressure: {
         // A heartbeat trace.
         const qreal mid = r.center().y();
-        const QPointF trace[] = { { r.left(), mid }, { r.left() + r.width() * 0.3, mid },
-            { r.left() + r.width() * 0.42, r.top() }, { r.left() + r.width() * 0.58, r.bottom() },
-            { r.left() + r.width() * 0.7, mid }, { r.right(), mid } };
+        const QPointF trace[]
+            = {{r.left(), mid}, {r.left() + r.width() * 0.3, mid}, {r.left() + r.width() * 0.42, r.top()},
+                {r.left() + r.width() * 0.58, r.bottom()}, {r.left() + r.width() * 0.7, mid}, {r.right(), mid}};
         painter.setPen(pen);
         painter.drawPolyline(trace, 6);
         break;
@@ -60,8 +60,8 @@ void paintHealthMetricIcon(QPainter &painter, const QRectF &box, HealthMetric me
         painter.setBrush(color);
         painter.drawRoundedRect(r, 3, 3);
         painter.setBrush(AppTheme::canvas());
-        const QRectF dial(r.center().x() - r.width() * 0.28, r.top() + r.height() * 0.16, r.width() * 0.56,
-            r.height() * 0.34);
+        const QRectF dial(
+            r.center().x() - r.width() * 0.28, r.top() + r.height() * 0.16, r.width() * 0.56, r.height() * 0.34);
         painter.drawRoundedRect(dial, 2, 2);
         break;
     }
@@ -86,13 +86,13 @@ std::optional<std::pair<QString, QColor>> levelLabel(const HealthEntry &entry)
 {
     if (const auto *pressure = entry.payload.bloodPressure()) {
         const BPGrade grade = BPClassifier::grade(pressure->systolic, pressure->diastolic);
-        return std::pair { HealthLogModel::keyedText("health.grade.", QString::number(int(grade))),
-            HealthLogModel::gradeColor(grade) };
+        return std::pair {
+            HealthLogModel::keyedText("health.grade.", QString::number(int(grade))), HealthLogModel::gradeColor(grade)};
     }
     if (const auto *glucose = entry.payload.bloodGlucose()) {
         const GlucoseLevel level = GlucoseClassifier::level(glucose->value, glucose->unit, glucose->timing);
-        return std::pair { HealthLogModel::keyedText("health.glucose.level.", QString::number(int(level))),
-            HealthLogModel::glucoseColor(level) };
+        return std::pair {HealthLogModel::keyedText("health.glucose.level.", QString::number(int(level))),
+            HealthLogModel::glucoseColor(level)};
     }
     return std::nullopt;
 }
@@ -120,7 +120,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return { option.rect.width(), HealthTimelineList::rowHeight };
+        return {option.rect.width(), HealthTimelineList::rowHeight};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -153,8 +153,8 @@ public:
         int y = body.center().y() - textHeight / 2;
         painter->setFont(valueFont);
         painter->setPen(AppTheme::ink());
-        painter->drawText(QRect(textLeft, y, textRight - textLeft, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            entry.primaryValueText());
+        painter->drawText(QRect(textLeft, y, textRight - textLeft, valueMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, entry.primaryValueText());
         y += valueMetrics.height() + 2;
 
         painter->setFont(detailFont);
@@ -164,7 +164,8 @@ public:
                 return;
             const QString shown = detailMetrics.elidedText(text, Qt::ElideRight, textRight - x);
             painter->setPen(color);
-            painter->drawText(QRect(x, y, textRight - x, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            painter->drawText(
+                QRect(x, y, textRight - x, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
             x += detailMetrics.horizontalAdvance(shown) + 6;
         };
         part(HealthLogModel::timestampText(entry.measuredAt), AppTheme::mutedInk());
@@ -232,8 +233,8 @@ QVariant HealthTimelineModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(entry);
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
-        QStringList parts { entry.primaryValueText(), HealthLogModel::timestampText(entry.measuredAt),
-            entry.secondaryValueText() };
+        QStringList parts {
+            entry.primaryValueText(), HealthLogModel::timestampText(entry.measuredAt), entry.secondaryValueText()};
         if (const auto label = levelLabel(entry))
             parts << label->first;
         if (entry.note && !entry.note->isEmpty())
@@ -264,7 +265,8 @@ HealthTimelineList::HealthTimelineList(HealthStore &store, QWidget *parent)
     setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("QListView { background: transparent; } QListView::item { background: transparent; }"));
     connect(m_model, &QAbstractItemModel::modelReset, this, &HealthTimelineList::fitRows);
     fitRows();
 }
@@ -277,7 +279,7 @@ void HealthTimelineList::fitRows()
 
 QSize HealthTimelineList::sizeHint() const
 {
-    return { 300, int(m_model->rowCount()) * rowHeight };
+    return {300, int(m_model->rowCount()) * rowHeight};
 }
 
 QSize HealthTimelineList::minimumSizeHint() const

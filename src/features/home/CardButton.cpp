@@ -83,7 +83,8 @@ void CardButton::paintEvent(QPaintEvent *)
         ring.setAlphaF(0.7f);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), std::max<qreal>(radius - 1, 0), std::max<qreal>(radius - 1, 0));
+        painter.drawRoundedRect(
+            shape.adjusted(1, 1, -1, -1), std::max<qreal>(radius - 1, 0), std::max<qreal>(radius - 1, 0));
     }
 }
 

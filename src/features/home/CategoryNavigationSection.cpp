@@ -22,7 +22,8 @@ CategoryNavigationSection::CategoryNavigationSection(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(W::text(AppLocalization::string(QStringLiteral("核心功能分类")), 15, QFont::Bold, W::primary(), this));
+    column->addWidget(
+        W::text(AppLocalization::string(QStringLiteral("核心功能分类")), 15, QFont::Bold, W::primary(), this));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
@@ -48,19 +49,20 @@ CategoryNavigationSection::CategoryNavigationSection(QWidget *parent)
         content->setContentsMargins(12, 12, 12, 12);
         content->setSpacing(10);
         auto *top = new QHBoxLayout;
-        top->addWidget(new ToolIconTile(ToolCatalog::categorySymbol(category),
-                                        AppTheme::iconGradient(std::nullopt, category), 30, card));
+        top->addWidget(new ToolIconTile(
+            ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), 30, card));
         top->addStretch(1);
         const int count = int(ToolCatalog::availableTools(category).size());
-        QLabel *badge = W::text(AppLocalization::format(QStringLiteral("%lld"), {qlonglong(count)}), 11, QFont::Bold,
-                                W::secondary(), card);
+        QLabel *badge = W::text(
+            AppLocalization::format(QStringLiteral("%lld"), {qlonglong(count)}), 11, QFont::Bold, W::secondary(), card);
         badge->setObjectName(QStringLiteral("category-count"));
         const QColor fill = W::withAlpha(W::primary(), 0.06);
-        badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 6px; }")
-                                 .arg(fill.red())
-                                 .arg(fill.green())
-                                 .arg(fill.blue())
-                                 .arg(fill.alpha()));
+        badge->setStyleSheet(
+            QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 6px; }")
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alpha()));
         top->addWidget(badge);
         content->addLayout(top);
         auto *texts = new QVBoxLayout;
@@ -68,7 +70,8 @@ CategoryNavigationSection::CategoryNavigationSection(QWidget *parent)
         QLabel *titleLabel = W::text(title, 13, QFont::Bold, W::primary(), card);
         titleLabel->setWordWrap(true);
         texts->addWidget(titleLabel);
-        texts->addWidget(W::limitedText(ToolCategories::subtitle(category), 1, 10, QFont::Normal, W::secondary(), card));
+        texts->addWidget(
+            W::limitedText(ToolCategories::subtitle(category), 1, 10, QFont::Normal, W::secondary(), card));
         content->addLayout(texts);
         connect(card, &QPushButton::clicked, this, [this, category] { Q_EMIT categoryChosen(category); });
         grid->addWidget(card, 0, index);

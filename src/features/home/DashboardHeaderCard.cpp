@@ -46,7 +46,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
         const int glyph = 21;
         painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0),
-                           SystemSymbols::tinted(QStringLiteral("house.fill"), glyph, Qt::white, devicePixelRatioF()));
+            SystemSymbols::tinted(QStringLiteral("house.fill"), glyph, Qt::white, devicePixelRatioF()));
     }
 };
 
@@ -62,8 +62,8 @@ QWidget *verticalDivider(QWidget *parent)
 }
 
 CardButton *pillButton(const QString &symbol, const QString &text, const QColor &ink, const QColor &fill,
-                          const QString &objectName, QWidget *parent, QLabel **iconOut = nullptr, QLabel **textOut = nullptr,
-                          bool chevron = false)
+    const QString &objectName, QWidget *parent, QLabel **iconOut = nullptr, QLabel **textOut = nullptr,
+    bool chevron = false)
 {
     auto *button = new CardButton(8, parent);
     button->setObjectName(objectName);
@@ -120,29 +120,29 @@ DashboardHeaderCard::DashboardHeaderCard(QWidget *parent)
     m_modelChip = W::text(QString(), 11, QFont::Medium, AppTheme::teal(), panel);
     m_modelChip->setObjectName(QStringLiteral("dashboard.model"));
     const QColor chipFill = W::withAlpha(AppTheme::teal(), 0.12);
-    m_modelChip->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 7px; }")
-                                   .arg(chipFill.red())
-                                   .arg(chipFill.green())
-                                   .arg(chipFill.blue())
-                                   .arg(chipFill.alpha()));
+    m_modelChip->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 7px; }")
+            .arg(chipFill.red())
+            .arg(chipFill.green())
+            .arg(chipFill.blue())
+            .arg(chipFill.alpha()));
     m_modelChip->hide();
     greetingRow->addWidget(m_greeting);
     greetingRow->addWidget(m_modelChip);
     greetingRow->addStretch(1);
-    m_subtitle = W::text(DashboardFormat::hardwareSummarySubtitle(std::nullopt), 11, QFont::Normal, W::secondary(), panel);
+    m_subtitle
+        = W::text(DashboardFormat::hardwareSummarySubtitle(std::nullopt), 11, QFont::Normal, W::secondary(), panel);
     m_subtitle->setObjectName(QStringLiteral("dashboard.subtitle"));
     names->addLayout(greetingRow);
     names->addWidget(m_subtitle);
     titleRow->addLayout(names, 1);
 
     m_healthToggle = pillButton(QStringLiteral("stethoscope"), AppLocalization::string(QStringLiteral("系统体检")),
-                                AppTheme::teal(), chipFill, QStringLiteral("dashboard.health-toggle"), panel, &m_healthIcon,
-                                &m_healthLabel);
+        AppTheme::teal(), chipFill, QStringLiteral("dashboard.health-toggle"), panel, &m_healthIcon, &m_healthLabel);
     connect(m_healthToggle, &QPushButton::clicked, this, &DashboardHeaderCard::healthCheckToggled);
     auto *monitor = pillButton(QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
-                               AppLocalization::string(QStringLiteral("mac.view-full-monitor")), W::primary(),
-                               W::withAlpha(W::primary(), 0.06), QStringLiteral("dashboard.monitor"), panel, nullptr,
-                               nullptr, true);
+        AppLocalization::string(QStringLiteral("mac.view-full-monitor")), W::primary(),
+        W::withAlpha(W::primary(), 0.06), QStringLiteral("dashboard.monitor"), panel, nullptr, nullptr, true);
     connect(monitor, &QPushButton::clicked, this, &DashboardHeaderCard::monitorRequested);
     titleRow->addWidget(m_healthToggle, 0, Qt::AlignVCenter);
     titleRow->addWidget(monitor, 0, Qt::AlignVCenter);
@@ -164,7 +164,7 @@ DashboardHeaderCard::DashboardHeaderCard(QWidget *parent)
     loading->setSpacing(10);
     loading->addWidget(new ActivitySpinner(W::secondary(), 15, m_loadingRow));
     loading->addWidget(W::text(AppLocalization::string(QStringLiteral("正在同步 Mac 实时硬件与系统资源…")), 12,
-                               QFont::Normal, W::secondary(), m_loadingRow));
+        QFont::Normal, W::secondary(), m_loadingRow));
     loading->addStretch(1);
     column->addWidget(m_loadingRow);
 
@@ -174,16 +174,16 @@ DashboardHeaderCard::DashboardHeaderCard(QWidget *parent)
     auto *gauges = new QHBoxLayout(m_gaugeRow);
     gauges->setContentsMargins(0, 0, 0, 0);
     gauges->setSpacing(14);
-    gauges->addWidget(gauge(AppLocalization::string(QStringLiteral("CPU 负荷")), QStringLiteral("cpu"), W::cyan(), m_cpu,
-                            m_gaugeRow));
+    gauges->addWidget(gauge(
+        AppLocalization::string(QStringLiteral("CPU 负荷")), QStringLiteral("cpu"), W::cyan(), m_cpu, m_gaugeRow));
     gauges->addWidget(verticalDivider(m_gaugeRow));
-    gauges->addWidget(gauge(AppLocalization::string(QStringLiteral("运行内存")), QStringLiteral("memorychip"), W::orange(),
-                            m_memory, m_gaugeRow));
+    gauges->addWidget(gauge(AppLocalization::string(QStringLiteral("运行内存")), QStringLiteral("memorychip"),
+        W::orange(), m_memory, m_gaugeRow));
     gauges->addWidget(verticalDivider(m_gaugeRow));
     auto *diskAndClean = new QHBoxLayout;
     diskAndClean->setSpacing(10);
     diskAndClean->addWidget(gauge(AppLocalization::string(QStringLiteral("磁盘空间")), QStringLiteral("internaldrive"),
-                                  W::purple(), m_disk, m_gaugeRow));
+        W::purple(), m_disk, m_gaugeRow));
     auto *junk = new CardButton(-1, m_gaugeRow);
     junk->setObjectName(QStringLiteral("dashboard.junk-clean"));
     const QString junkText = AppLocalization::string(QStringLiteral("清理垃圾"));
@@ -225,8 +225,8 @@ DashboardHeaderCard::DashboardHeaderCard(QWidget *parent)
     refreshGreeting();
 }
 
-QWidget *DashboardHeaderCard::gauge(const QString &title, const QString &symbol, const QColor &color, Gauge &parts,
-                                       QWidget *parent)
+QWidget *DashboardHeaderCard::gauge(
+    const QString &title, const QString &symbol, const QColor &color, Gauge &parts, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);

@@ -32,7 +32,8 @@ DashboardRecentItemsSection::DashboardRecentItemsSection(ProcessingHistoryStore 
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(W::text(AppLocalization::string(QStringLiteral("recent.title")), 15, QFont::Bold, W::primary(), this));
+    header->addWidget(
+        W::text(AppLocalization::string(QStringLiteral("recent.title")), 15, QFont::Bold, W::primary(), this));
     header->addStretch(1);
     auto *viewAll = new CardButton(6, this);
     viewAll->setObjectName(QStringLiteral("recent-items.view-all"));
@@ -121,7 +122,8 @@ QWidget *DashboardRecentItemsSection::card(const ProcessedItem &item, qint64 siz
     QLabel *name = W::limitedText(item.fileName, 1, 12, QFont::Medium, W::primary(), button);
     name->setObjectName(QStringLiteral("recent-item.name"));
     texts->addWidget(name);
-    QLabel *sizeLabel = W::text(ByteCountFormatter::string(size, AppLocalization::selectedLocale()), 10, QFont::Normal, W::secondary(), button);
+    QLabel *sizeLabel = W::text(
+        ByteCountFormatter::string(size, AppLocalization::selectedLocale()), 10, QFont::Normal, W::secondary(), button);
     sizeLabel->setObjectName(QStringLiteral("recent-item.size"));
     texts->addWidget(sizeLabel);
     row->addLayout(texts, 1);
@@ -139,7 +141,7 @@ QWidget *DashboardRecentItemsSection::card(const ProcessedItem &item, qint64 siz
         reveal->setObjectName(QStringLiteral("recent-item.reveal"));
         QObject::connect(reveal, &QAction::triggered, menu, [path] { MacFinderHelper::revealInFinder(path); });
         QAction *copy = menu->addAction(SystemSymbols::icon(QStringLiteral("doc.on.doc")),
-                                        AppLocalization::string(QStringLiteral("recent.copy-path")));
+            AppLocalization::string(QStringLiteral("recent.copy-path")));
         copy->setObjectName(QStringLiteral("recent-item.copy-path"));
         QObject::connect(copy, &QAction::triggered, menu, [path] { QGuiApplication::clipboard()->setText(path); });
         auto *share = new ShareSheet({path}, menu);
@@ -165,10 +167,10 @@ QWidget *DashboardRecentItemsSection::emptyState(QWidget *parent)
     row->addWidget(W::symbol(QStringLiteral("clock.arrow.circlepath"), 22, W::secondary(), panel));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(W::text(AppLocalization::string(QStringLiteral("recent.empty-title")), 12, QFont::DemiBold,
-                             W::primary(), panel));
-    texts->addWidget(W::text(AppLocalization::string(QStringLiteral("recent.empty-desc")), 11, QFont::Normal,
-                             W::secondary(), panel));
+    texts->addWidget(W::text(
+        AppLocalization::string(QStringLiteral("recent.empty-title")), 12, QFont::DemiBold, W::primary(), panel));
+    texts->addWidget(W::text(
+        AppLocalization::string(QStringLiteral("recent.empty-desc")), 11, QFont::Normal, W::secondary(), panel));
     row->addLayout(texts, 1);
     return panel;
 }

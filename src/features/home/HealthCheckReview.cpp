@@ -177,7 +177,7 @@ void HealthCheckReview::reject()
 void HealthCheckReview::refresh()
 {
     const bool cleaning = m_model.cleaning();
-    m_count->setText(AppLocalization::format(QStringLiteral("health.selected"), { qint64(m_model.selected().size()) }));
+    m_count->setText(AppLocalization::format(QStringLiteral("health.selected"), {qint64(m_model.selected().size())}));
     m_close->setEnabled(!cleaning);
     m_cancel->setVisible(cleaning);
     m_trash->setEnabled(!cleaning && !m_model.selected().isEmpty());

@@ -18,9 +18,9 @@ QString storedRaw(const QString &key)
 
 const QStringList &HomeToolLists::defaultPins()
 {
-    static const QStringList pins{QStringLiteral("mac-junk-cleaner"), QStringLiteral("mac-app-uninstaller"),
-                                  QStringLiteral("pdf-compress"),     QStringLiteral("scan-ocr"),
-                                  QStringLiteral("image-compress"),   QStringLiteral("local-transfer")};
+    static const QStringList pins {QStringLiteral("mac-junk-cleaner"), QStringLiteral("mac-app-uninstaller"),
+        QStringLiteral("pdf-compress"), QStringLiteral("scan-ocr"), QStringLiteral("image-compress"),
+        QStringLiteral("local-transfer")};
     return pins;
 }
 

@@ -39,8 +39,8 @@
 
 namespace {
 
-const QSet<QString> newToolIDs{QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
-                               QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
+const QSet<QString> newToolIDs {QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
+    QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
 
 // A tool screen at most 1100 wide, centred in what the column leaves.
 QWidget *centred(QWidget *screen, QWidget *parent)
@@ -61,8 +61,7 @@ QWidget *centred(QWidget *screen, QWidget *parent)
 
 MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, QWidget *parent)
     : MacDesktopRootView(std::move(toolScreens), nullptr, parent)
-{
-}
+{ }
 
 MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistoryStore *history, QWidget *parent)
     : QWidget(parent)
@@ -108,14 +107,18 @@ MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistor
     // Window-wide keys: Ctrl+1 to Ctrl+5, Ctrl+comma, Ctrl+F and Escape.
     using Kind = MacSidebarDestination::Kind;
     const std::pair<QKeySequence, MacSidebarDestination> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_1), Kind::homeDashboard}, {QKeySequence(Qt::CTRL | Qt::Key_2), Kind::systemMonitor},
-        {QKeySequence(Qt::CTRL | Qt::Key_3), Kind::allTools},      {QKeySequence(Qt::CTRL | Qt::Key_4), Kind::recent},
-        {QKeySequence(Qt::CTRL | Qt::Key_5), Kind::tasks},         {QKeySequence(Qt::CTRL | Qt::Key_Comma), Kind::settings},
+        {QKeySequence(Qt::CTRL | Qt::Key_1), Kind::homeDashboard},
+        {QKeySequence(Qt::CTRL | Qt::Key_2), Kind::systemMonitor},
+        {QKeySequence(Qt::CTRL | Qt::Key_3), Kind::allTools},
+        {QKeySequence(Qt::CTRL | Qt::Key_4), Kind::recent},
+        {QKeySequence(Qt::CTRL | Qt::Key_5), Kind::tasks},
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma), Kind::settings},
     };
     for (const auto &[sequence, destination] : keys) {
         auto *shortcut = new QShortcut(sequence, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, destination = destination] { selectDestination(destination); });
+        connect(shortcut, &QShortcut::activated, this,
+            [this, destination = destination] { selectDestination(destination); });
     }
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);
@@ -127,8 +130,8 @@ MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistor
             goBack();
     });
 
-    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, this,
-                                                [this](const QVariant &object) { handleOpenToolNotification(object); });
+    NotificationCenter::defaultCenter().observe(
+        NotificationCenter::openTool, this, [this](const QVariant &object) { handleOpenToolNotification(object); });
 
     m_sidebar->setSelectedDestination(m_selected);
     rebuildDetail();
@@ -254,17 +257,17 @@ void MacDesktopRootView::setSearchText(const QString &text)
     if (closesTool)
         m_activeToolID.reset();
     const auto kind = m_selected.kind();
-    if (closesTool || (!m_activeToolID && (kind == MacSidebarDestination::Kind::allTools
-                                           || kind == MacSidebarDestination::Kind::category)))
+    if (closesTool
+        || (!m_activeToolID
+            && (kind == MacSidebarDestination::Kind::allTools || kind == MacSidebarDestination::Kind::category)))
         rebuildDetail();
 }
 
 bool MacDesktopRootView::isWideTool(const QString &toolID)
 {
-    static const QSet<QString> wide{QStringLiteral("image-compress"), QStringLiteral("image-format"),
-                                    QStringLiteral("text-diff"),      QStringLiteral("batch-rename"),
-                                    QStringLiteral("video-slimming"), QStringLiteral("scan-correct"),
-                                    QStringLiteral("portrait-retouch")};
+    static const QSet<QString> wide {QStringLiteral("image-compress"), QStringLiteral("image-format"),
+        QStringLiteral("text-diff"), QStringLiteral("batch-rename"), QStringLiteral("video-slimming"),
+        QStringLiteral("scan-correct"), QStringLiteral("portrait-retouch")};
     return wide.contains(toolID);
 }
 
@@ -322,18 +325,19 @@ void MacDesktopRootView::rebuildDetail()
     bar->setSpacing(8);
     QPushButton *back = nullptr;
     if (m_activeToolID) {
-        back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal()),
-                                     backButtonLabel(), detail);
+        back = new QPushButton(
+            SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal()), backButtonLabel(), detail);
         back->setObjectName(QStringLiteral("mac.back-button"));
         back->setCursor(Qt::PointingHandCursor);
         QColor fill = AppTheme::teal();
         fill.setAlphaF(0.1f);
-        back->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 500; background: rgba(%2, %3, %4, 26); "
-                                           "border: none; border-radius: 12px; padding: 5px 10px; }")
-                                .arg(AppTheme::teal().name())
-                                .arg(fill.red())
-                                .arg(fill.green())
-                                .arg(fill.blue()));
+        back->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-weight: 500; background: rgba(%2, %3, %4, 26); "
+                           "border: none; border-radius: 12px; padding: 5px 10px; }")
+                .arg(AppTheme::teal().name())
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue()));
         connect(back, &QPushButton::clicked, this, &MacDesktopRootView::goBack);
         bar->addWidget(back);
     }
@@ -381,8 +385,8 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
                 else
                     openTool(toolID);
             },
-            [this](const MacSidebarDestination &destination) { selectDestination(destination); },
-            parent, MacSystemMonitorService::shared(), m_healthModel);
+            [this](const MacSidebarDestination &destination) { selectDestination(destination); }, parent,
+            MacSystemMonitorService::shared(), m_healthModel);
         break;
     case Kind::systemMonitor:
         screen = new MacSystemMonitorView(parent);
@@ -390,19 +394,17 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     case Kind::allTools: {
         const QList<ToolDefinition> tools = ToolCatalog::availableTools();
         screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
-                                        AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
-                                        QStringLiteral("square.grid.2x2.fill"),
-                                        AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt), tools,
-                                        m_searchText, onSelectTool, newToolIDs, parent);
+            AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
+            QStringLiteral("square.grid.2x2.fill"), AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt),
+            tools, m_searchText, onSelectTool, newToolIDs, parent);
         break;
     }
     case Kind::category: {
         const ToolCategory category = m_selected.toolCategory();
         const QList<ToolDefinition> tools = ToolCatalog::availableTools(category);
         screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
-                                        ToolCatalog::categorySymbol(category),
-                                        AppTheme::iconGradient(std::nullopt, category), tools, m_searchText,
-                                        onSelectTool, newToolIDs, parent);
+            ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), tools, m_searchText,
+            onSelectTool, newToolIDs, parent);
         break;
     }
     case Kind::recent:
@@ -411,8 +413,8 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
                 *m_history, [this](const QString &toolID, QWidget *page) { return toolScreen(toolID, page); }, parent);
         else
             screen = pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
-                                        QStringLiteral("clock.arrow.circlepath"),
-                                        AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
+                QStringLiteral("clock.arrow.circlepath"),
+                AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
         break;
     case Kind::tasks:
         screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent, m_history);

@@ -27,7 +27,8 @@ public:
     static constexpr int minimumHeight = 640;
 
     // Builds the screen of a tool identifier (the application's ToolDestinationRouter::destination).
-    using ToolScreens = std::function<QWidget *(const QString &toolID, ProcessingHistoryStore *history, QWidget *parent)>;
+    using ToolScreens
+        = std::function<QWidget *(const QString &toolID, ProcessingHistoryStore *history, QWidget *parent)>;
 
     explicit MacDesktopRootView(ToolScreens toolScreens, QWidget *parent = nullptr);
     // The home screen lists the newest results of `history`, which must outlive the view.

@@ -34,7 +34,8 @@ MacDropRoutePlanner::FileKind MacDropRoutePlanner::classify(const QList<QUrl> &u
         if (extension.isEmpty())
             continue;
         // The type registered for the extension; the file itself is not read.
-        const QMimeType type = database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
+        const QMimeType type
+            = database.mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
         if (!type.isValid() || type.isDefault())
             continue;
         if (inFamily(type, QLatin1String("image/")))
@@ -54,18 +55,18 @@ QStringList MacDropRoutePlanner::suggestedToolIDs(FileKind kind)
 {
     switch (kind) {
     case FileKind::image:
-        return {QStringLiteral("image-compress"), QStringLiteral("image-format"), QStringLiteral("background-replacement"),
-                QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")};
+        return {QStringLiteral("image-compress"), QStringLiteral("image-format"),
+            QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")};
     case FileKind::pdf:
         return {QStringLiteral("pdf-compress"), QStringLiteral("pdf-merge-split"), QStringLiteral("pdf-to-images"),
-                QStringLiteral("pdf-page-organizer"), QStringLiteral("pdf-signature-watermark")};
+            QStringLiteral("pdf-page-organizer"), QStringLiteral("pdf-signature-watermark")};
     case FileKind::video:
         return {QStringLiteral("video-slimming"), QStringLiteral("video-to-gif"), QStringLiteral("video-to-audio")};
     case FileKind::other:
         break;
     }
     return {QStringLiteral("zip-tool"), QStringLiteral("batch-rename"), QStringLiteral("file-hash"),
-            QStringLiteral("file-splitter-merger"), QStringLiteral("local-transfer")};
+        QStringLiteral("file-splitter-merger"), QStringLiteral("local-transfer")};
 }
 
 QStringList MacDropRoutePlanner::suggestedToolIDs(const QList<QUrl> &urls)

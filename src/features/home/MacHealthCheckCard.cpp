@@ -38,16 +38,16 @@ struct Appearance
 Appearance appearance(const QString &id)
 {
     if (id == QLatin1String("memory"))
-        return { QStringLiteral("memorychip"), SystemColors::blue() };
+        return {QStringLiteral("memorychip"), SystemColors::blue()};
     if (id == QLatin1String("storage"))
-        return { QStringLiteral("internaldrive"), AppTheme::teal() };
+        return {QStringLiteral("internaldrive"), AppTheme::teal()};
     if (id == QLatin1String("thermal"))
-        return { QStringLiteral("thermometer.medium"), SystemColors::orange() };
+        return {QStringLiteral("thermometer.medium"), SystemColors::orange()};
     if (id == QLatin1String("power"))
-        return { QStringLiteral("bolt.batteryblock"), SystemColors::green() };
+        return {QStringLiteral("bolt.batteryblock"), SystemColors::green()};
     if (id == QLatin1String("cpu"))
-        return { QStringLiteral("cpu"), QColor(88, 86, 214) };
-    return { QStringLiteral("network"), QColor(50, 173, 230) };
+        return {QStringLiteral("cpu"), QColor(88, 86, 214)};
+    return {QStringLiteral("network"), QColor(50, 173, 230)};
 }
 
 QColor statusColor(HealthAssessment status)
@@ -74,8 +74,8 @@ QString cardKey(const QString &prefix, const QString &word)
 void setPlainToolTip(QWidget *widget, const QString &text)
 {
     widget->setToolTip(Qt::mightBeRichText(text)
-                           ? QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped())
-                           : text);
+            ? QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped())
+            : text);
     widget->setAccessibleDescription(text);
 }
 
@@ -161,7 +161,7 @@ QString MacHealthCheckCard::summary(const QList<MacHealthReading> &readings)
             += reading.status == HealthAssessment::unavailable || reading.status == HealthAssessment::unsupported;
     }
     return AppLocalization::format(
-        QStringLiteral("health.summary.format"), { qint64(readings.size()), attention, unavailable });
+        QStringLiteral("health.summary.format"), {qint64(readings.size()), attention, unavailable});
 }
 
 void MacHealthCheckCard::openReview()
@@ -338,8 +338,8 @@ QWidget *MacHealthCheckCard::buildTile(const MacHealthReading &reading)
     value->setWordWrap(true);
     column->addWidget(value);
     auto *bottom = new QHBoxLayout;
-    QLabel *status = W::text(AppLocalization::string(cardKey(
-                                 QStringLiteral("health.status."), HealthAssessments::rawValue(reading.status))),
+    QLabel *status = W::text(
+        AppLocalization::string(cardKey(QStringLiteral("health.status."), HealthAssessments::rawValue(reading.status))),
         10, QFont::Medium, statusColor(reading.status), tile);
     status->setObjectName(QStringLiteral("health.status"));
     status->setWordWrap(true);
@@ -365,7 +365,7 @@ QWidget *MacHealthCheckCard::buildFileSection()
     layout->addWidget(divider);
     auto *row = new QHBoxLayout;
     row->addWidget(W::text(AppLocalization::format(QStringLiteral("health.files.summary"),
-                               { qint64(report.entries), qint64(report.candidates.size()) }),
+                               {qint64(report.entries), qint64(report.candidates.size())}),
                        13, QFont::Normal, W::primary(), section),
         1);
     auto *review = new QPushButton(AppLocalization::string(QStringLiteral("health.review")), section);
@@ -445,7 +445,7 @@ QWidget *MacHealthCheckCard::buildCleanupSection()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     QLabel *counts = W::text(AppLocalization::format(QStringLiteral("health.cleanup.result"),
-                                 { qint64(result.moved), qint64(result.skipped), qint64(result.failed) }),
+                                 {qint64(result.moved), qint64(result.skipped), qint64(result.failed)}),
         13, QFont::Normal, W::primary(), section);
     counts->setObjectName(QStringLiteral("health.cleanup.result"));
     layout->addWidget(counts);

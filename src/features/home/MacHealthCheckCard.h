@@ -19,8 +19,8 @@ class MacHealthCheckCard final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QStringList itemIDs { QStringLiteral("memory"), QStringLiteral("storage"),
-        QStringLiteral("thermal"), QStringLiteral("power"), QStringLiteral("cpu"), QStringLiteral("network") };
+    static inline const QStringList itemIDs {QStringLiteral("memory"), QStringLiteral("storage"),
+        QStringLiteral("thermal"), QStringLiteral("power"), QStringLiteral("cpu"), QStringLiteral("network")};
 
     MacHealthCheckCard(MacHealthCheckModel &model, std::function<void()> onMonitor, QWidget *parent = nullptr);
     ~MacHealthCheckCard() override;

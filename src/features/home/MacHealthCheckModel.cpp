@@ -94,14 +94,14 @@ MacHealthCheckModel::Folders MacHealthCheckModel::realFolders()
 {
     const QString home = MacJunkCleanerService::realUserHomeURL();
     const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
-    return { home, cacheHome.isEmpty() ? home + QStringLiteral("/.cache") : cacheHome,
-        home + QStringLiteral("/.local/state"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) };
+    return {home, cacheHome.isEmpty() ? home + QStringLiteral("/.cache") : cacheHome,
+        home + QStringLiteral("/.local/state"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)};
 }
 
 QList<HealthScanScope> MacHealthCheckModel::scanScopes(const std::optional<QString> &chosenURL, const Folders &folders)
 {
-    QList<HealthScanScope> scopes { { folders.caches, HealthScanScope::Kind::caches },
-        { folders.logs, HealthScanScope::Kind::logs }, { folders.downloads, HealthScanScope::Kind::downloads } };
+    QList<HealthScanScope> scopes {{folders.caches, HealthScanScope::Kind::caches},
+        {folders.logs, HealthScanScope::Kind::logs}, {folders.downloads, HealthScanScope::Kind::downloads}};
     if (!chosenURL)
         return scopes;
     const QString chosen = standardized(*chosenURL);
@@ -197,7 +197,8 @@ void MacHealthCheckModel::runScan()
         [scopes = m_scopes, names, cancel, scanEnvironment = m_environment.scan] {
             const ScopeAccess access(scopes);
             try {
-                return HealthFileScanner::scan(scopes, QDateTime::currentDateTimeUtc(), maxEntries, maxSeconds, names,
+                return HealthFileScanner::scan(
+                    scopes, QDateTime::currentDateTimeUtc(), maxEntries, maxSeconds, names,
                     [cancel] { return cancel.isCancelled(); }, scanEnvironment);
             } catch (const CancellationError &) {
                 throw;
@@ -343,7 +344,7 @@ void MacHealthCheckModel::startObserving()
 void MacHealthCheckModel::put(
     const QString &id, HealthAssessment status, const QString &value, const QString &detailKey, const QDateTime &now)
 {
-    const MacHealthReading reading { id, status, value, AppLocalization::string(detailKey), now };
+    const MacHealthReading reading {id, status, value, AppLocalization::string(detailKey), now};
     for (MacHealthReading &existing : m_readings) {
         if (existing.id == id) {
             existing = reading;
@@ -428,7 +429,7 @@ void MacHealthCheckModel::updateLiveReadings(const SystemResourceSnapshot &snaps
         put(QStringLiteral("cpu"), HealthAssessment::unavailable, unavailable, QStringLiteral("health.cpu.rule"), now);
     } else {
         const bool young = m_liveCPU.size() < 2;
-        m_liveCPU.append({ now, snapshot.cpuLoadRatio });
+        m_liveCPU.append({now, snapshot.cpuLoadRatio});
         QList<double> ratios;
         for (const auto &sample : std::as_const(m_liveCPU))
             ratios << sample.second;

@@ -22,8 +22,8 @@
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
-                                           SelectDestination onSelectDestination, QWidget *parent,
-                                           MacSystemMonitorService &service, MacHealthCheckModel *healthModel)
+    SelectDestination onSelectDestination, QWidget *parent, MacSystemMonitorService &service,
+    MacHealthCheckModel *healthModel)
     : QWidget(parent)
     , m_onNavigateToTool(std::move(onNavigateToTool))
     , m_onSelectDestination(std::move(onSelectDestination))
@@ -65,13 +65,14 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
     sections->setSpacing(18);
 
     m_header = new DashboardHeaderCard(content);
-    connect(m_header, &DashboardHeaderCard::healthCheckToggled, this, [this] { setShowHealthCheck(!m_showHealthCheck); });
+    connect(
+        m_header, &DashboardHeaderCard::healthCheckToggled, this, [this] { setShowHealthCheck(!m_showHealthCheck); });
     connect(m_header, &DashboardHeaderCard::monitorRequested, this, [this] {
         if (m_onSelectDestination)
             m_onSelectDestination(MacSidebarDestination::Kind::systemMonitor);
     });
     connect(m_header, &DashboardHeaderCard::junkCleanRequested, this,
-            [this] { openTool(QStringLiteral("mac-junk-cleaner")); });
+        [this] { openTool(QStringLiteral("mac-junk-cleaner")); });
     sections->addWidget(m_header);
 
     m_healthSlot = new QVBoxLayout;

@@ -38,9 +38,9 @@ public:
 
     // Without a history store the recent items section stays empty.
     MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
-                         SelectDestination onSelectDestination, QWidget *parent = nullptr,
-                         MacSystemMonitorService &service = MacSystemMonitorService::shared(),
-                         MacHealthCheckModel *healthModel = nullptr);
+        SelectDestination onSelectDestination, QWidget *parent = nullptr,
+        MacSystemMonitorService &service = MacSystemMonitorService::shared(),
+        MacHealthCheckModel *healthModel = nullptr);
     ~MacHomeDashboardView() override;
 
     QStringList pinnedToolIDs() const;

@@ -8,8 +8,8 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ElidedToolTip.h"
 
-MacSidebarItemButton::MacSidebarItemButton(const QString &title, const QString &systemImage,
-                                           const QLinearGradient &gradient, QWidget *parent)
+MacSidebarItemButton::MacSidebarItemButton(
+    const QString &title, const QString &systemImage, const QLinearGradient &gradient, QWidget *parent)
     : QAbstractButton(parent)
     , m_systemImage(systemImage)
     , m_gradient(gradient)

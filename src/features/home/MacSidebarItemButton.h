@@ -11,8 +11,8 @@ class MacSidebarItemButton final : public QAbstractButton
     Q_OBJECT
 
 public:
-    MacSidebarItemButton(const QString &title, const QString &systemImage, const QLinearGradient &gradient,
-                         QWidget *parent = nullptr);
+    MacSidebarItemButton(
+        const QString &title, const QString &systemImage, const QLinearGradient &gradient, QWidget *parent = nullptr);
 
     void setCount(std::optional<int> count);
     std::optional<int> count() const { return m_count; }

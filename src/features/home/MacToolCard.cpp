@@ -47,7 +47,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF tile(shadowRoom, shadowRoom, 114, 114);
         SoftShadow::paint(painter, tile, 15, QColor(0, 0, 0, m_hovered ? 31 : 10), m_hovered ? 3.5 : 1.5,
-                          QPointF(0, m_hovered ? 4 : 1.5));
+            QPointF(0, m_hovered ? 4 : 1.5));
         QColor fill = m_tint;
         fill.setAlphaF(0.08f);
         painter.setPen(Qt::NoPen);
@@ -73,7 +73,8 @@ private:
                 for (int x = 0; x < image.width(); ++x) {
                     const QRgb p = line[x];
                     const double gray = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
-                    auto mix = [&](int c) { return qBound(0, int(std::lround(gray + m_saturation * (c - gray))), 255); };
+                    auto mix
+                        = [&](int c) { return qBound(0, int(std::lround(gray + m_saturation * (c - gray))), 255); };
                     line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), qAlpha(p));
                 }
             }
@@ -95,11 +96,12 @@ QLabel *badge(const QString &text, const QColor &ink, const QColor &fill, QFont:
 {
     QLabel *label = W::text(text, 10, weight, ink, parent);
     label->setObjectName(QStringLiteral("tool-card.badge"));
-    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 6px; }")
-                             .arg(fill.red())
-                             .arg(fill.green())
-                             .arg(fill.blue())
-                             .arg(fill.alpha()));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 6px; }")
+            .arg(fill.red())
+            .arg(fill.green())
+            .arg(fill.blue())
+            .arg(fill.alpha()));
     return label;
 }
 
@@ -134,10 +136,10 @@ MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent
     iconRow->addWidget(new ToolIconTile(tool.systemImage, AppTheme::iconGradient(tool.id, tool.category), 34, this));
     if (isNew)
         iconRow->addWidget(badge(AppLocalization::string(QStringLiteral("mac.tag.new")), W::orange(),
-                                 W::withAlpha(W::orange(), 0.12), QFont::Bold, this));
+            W::withAlpha(W::orange(), 0.12), QFont::Bold, this));
     else
         iconRow->addWidget(badge(ToolCategories::title(tool.category), W::secondary(), W::withAlpha(W::primary(), 0.05),
-                                 QFont::Medium, this));
+            QFont::Medium, this));
     iconRow->addStretch(1);
     left->addLayout(iconRow);
 
@@ -146,7 +148,8 @@ MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent
     QLabel *titleLabel = W::limitedText(title, 1, 15, QFont::Bold, W::primary(), this);
     titleLabel->setObjectName(QStringLiteral("tool-card.title"));
     texts->addWidget(titleLabel);
-    QLabel *subtitle = W::limitedText(AppLocalization::string(tool.subtitleKey), 2, 12, QFont::Normal, W::secondary(), this);
+    QLabel *subtitle
+        = W::limitedText(AppLocalization::string(tool.subtitleKey), 2, 12, QFont::Normal, W::secondary(), this);
     subtitle->setObjectName(QStringLiteral("tool-card.subtitle"));
     texts->addWidget(subtitle);
     left->addLayout(texts);
@@ -155,7 +158,8 @@ MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent
 
     auto *open = new QHBoxLayout;
     open->setSpacing(4);
-    m_openText = W::text(AppLocalization::string(QStringLiteral("mac.open-tool")), 11.5, QFont::Medium, W::secondary(), this);
+    m_openText
+        = W::text(AppLocalization::string(QStringLiteral("mac.open-tool")), 11.5, QFont::Medium, W::secondary(), this);
     m_openSymbol = W::symbol(QStringLiteral("arrow.up.right"), 12, W::withAlpha(W::secondary(), 0.6), this);
     open->addWidget(m_openText);
     open->addWidget(m_openSymbol);
@@ -172,8 +176,8 @@ void MacToolCard::hoverChanged(bool hovered)
 {
     const QColor teal = AppTheme::teal();
     W::setTextColor(m_openText, hovered ? teal : W::secondary());
-    W::setSymbol(m_openSymbol, hovered ? QStringLiteral("arrow.right.circle.fill") : QStringLiteral("arrow.up.right"), 12,
-                 hovered ? teal : W::withAlpha(W::secondary(), 0.6));
+    W::setSymbol(m_openSymbol, hovered ? QStringLiteral("arrow.right.circle.fill") : QStringLiteral("arrow.up.right"),
+        12, hovered ? teal : W::withAlpha(W::secondary(), 0.6));
     static_cast<ArtworkTile *>(m_artwork)->setHovered(hovered);
 }
 
@@ -182,8 +186,8 @@ void MacToolCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -shadowRoom);
-    SoftShadow::paint(painter, card, 14, QColor(0, 0, 0, isHovered() ? 20 : 5), isHovered() ? 5 : 2,
-                      QPointF(0, isHovered() ? 5 : 2));
+    SoftShadow::paint(
+        painter, card, 14, QColor(0, 0, 0, isHovered() ? 20 : 5), isHovered() ? 5 : 2, QPointF(0, isHovered() ? 5 : 2));
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::card());
     painter.drawRoundedRect(card, 14, 14);

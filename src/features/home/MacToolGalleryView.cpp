@@ -43,7 +43,7 @@ protected:
         painter.drawRoundedRect(tile, 14, 14);
         const int glyph = 24;
         painter.drawPixmap(QPointF(tile.center().x() - glyph / 2.0, tile.center().y() - glyph / 2.0),
-                           SystemSymbols::tinted(m_symbol, glyph, Qt::white, devicePixelRatioF()));
+            SystemSymbols::tinted(m_symbol, glyph, Qt::white, devicePixelRatioF()));
     }
 
 private:
@@ -59,9 +59,8 @@ QList<ToolDefinition> MacToolGalleryView::filtered(const QList<ToolDefinition> &
 }
 
 MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subtitle, const QString &systemImage,
-                                       const QLinearGradient &gradient, QList<ToolDefinition> tools,
-                                       const QString &searchText, std::function<void(const QString &)> onSelectTool,
-                                       QSet<QString> newToolIDs, QWidget *parent)
+    const QLinearGradient &gradient, QList<ToolDefinition> tools, const QString &searchText,
+    std::function<void(const QString &)> onSelectTool, QSet<QString> newToolIDs, QWidget *parent)
     : QWidget(parent)
     , m_filtered(filtered(tools, searchText))
 {
@@ -99,7 +98,7 @@ MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subt
     // The count shows while anything is typed, blanks included.
     if (!searchText.isEmpty()) {
         QLabel *count = W::text(AppLocalization::format(QStringLiteral("(%lld)"), {qlonglong(m_filtered.size())}), 14,
-                                QFont::Medium, W::secondary(), page);
+            QFont::Medium, W::secondary(), page);
         count->setObjectName(QStringLiteral("tool-gallery.count"));
         titleRow->addWidget(count);
     }
@@ -120,8 +119,8 @@ MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subt
         column->setAlignment(Qt::AlignCenter);
         column->setSpacing(12);
         column->addWidget(W::symbol(QStringLiteral("magnifyingglass"), 32, W::secondary(), empty), 0, Qt::AlignHCenter);
-        QLabel *text = W::text(AppLocalization::string(QStringLiteral("mac.search-empty")), 14, QFont::Medium,
-                               W::secondary(), empty);
+        QLabel *text = W::text(
+            AppLocalization::string(QStringLiteral("mac.search-empty")), 14, QFont::Medium, W::secondary(), empty);
         text->setObjectName(QStringLiteral("notice-text"));
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text, 0, Qt::AlignHCenter);

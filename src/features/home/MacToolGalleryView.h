@@ -20,9 +20,8 @@ class MacToolGalleryView final : public QWidget
 
 public:
     MacToolGalleryView(const QString &title, const QString &subtitle, const QString &systemImage,
-                       const QLinearGradient &gradient, QList<ToolDefinition> tools, const QString &searchText,
-                       std::function<void(const QString &)> onSelectTool, QSet<QString> newToolIDs,
-                       QWidget *parent = nullptr);
+        const QLinearGradient &gradient, QList<ToolDefinition> tools, const QString &searchText,
+        std::function<void(const QString &)> onSelectTool, QSet<QString> newToolIDs, QWidget *parent = nullptr);
 
     // The tools whose title, subtitle or category title contains the trimmed text.
     static QList<ToolDefinition> filtered(const QList<ToolDefinition> &tools, const QString &searchText);

@@ -85,8 +85,8 @@ PinnedToolsEditor::PinnedToolsEditor(QWidget *parent)
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             texts->addWidget(W::text(toolTitle, 11.5, QFont::Medium, W::primary(), button));
-            texts->addWidget(W::limitedText(AppLocalization::string(tool.subtitleKey), 1, 10.5, QFont::Normal,
-                                            W::secondary(), button));
+            texts->addWidget(W::limitedText(
+                AppLocalization::string(tool.subtitleKey), 1, 10.5, QFont::Normal, W::secondary(), button));
             row->addLayout(texts, 1);
             QLabel *mark = W::symbol(QStringLiteral("circle"), 18, W::secondary(), button);
             mark->setObjectName(QStringLiteral("pin-mark"));

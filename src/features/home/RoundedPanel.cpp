@@ -11,8 +11,7 @@
 RoundedPanel::RoundedPanel(QWidget *parent)
     : QWidget(parent)
     , m_fill(Qt::white)
-{
-}
+{ }
 
 void RoundedPanel::setFill(const QBrush &fill)
 {

@@ -10,7 +10,7 @@
 #include "shared/AppTheme.h"
 
 ScreenHeader::ScreenHeader(const QString &title, const QString &subtitle, const QString &systemImage,
-                           const QLinearGradient &gradient, QWidget *parent)
+    const QLinearGradient &gradient, QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -62,7 +62,7 @@ NoticeView::NoticeView(const QString &systemImage, const QString &text, QWidget 
 }
 
 QWidget *pendingScreen(const QString &title, const QString &subtitle, const QString &systemImage,
-                       const QLinearGradient &gradient, QWidget *parent)
+    const QLinearGradient &gradient, QWidget *parent)
 {
     auto *screen = new QWidget(parent);
     auto *layout = new QVBoxLayout(screen);
@@ -70,8 +70,8 @@ QWidget *pendingScreen(const QString &title, const QString &subtitle, const QStr
     layout->setSpacing(24);
     layout->addWidget(new ScreenHeader(title, subtitle, systemImage, gradient, screen));
     layout->addWidget(new NoticeView(QStringLiteral("wrench.and.screwdriver"),
-                                     AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
-                      1);
+                          AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
+        1);
     return screen;
 }
 

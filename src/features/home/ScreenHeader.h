@@ -10,12 +10,12 @@ class ScreenHeader final : public QWidget
 
 public:
     ScreenHeader(const QString &title, const QString &subtitle, const QString &systemImage,
-                 const QLinearGradient &gradient, QWidget *parent = nullptr);
+        const QLinearGradient &gradient, QWidget *parent = nullptr);
 };
 
 // A screen this build does not have yet: its heading and a "coming soon" notice.
 QWidget *pendingScreen(const QString &title, const QString &subtitle, const QString &systemImage,
-                       const QLinearGradient &gradient, QWidget *parent);
+    const QLinearGradient &gradient, QWidget *parent);
 
 // A centred notice: a symbol and one line of text.
 class NoticeView final : public QWidget

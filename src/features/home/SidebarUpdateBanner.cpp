@@ -76,7 +76,8 @@ void SidebarUpdateBanner::rebuild()
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->addWidget(label(AppLocalization::format(QStringLiteral("发现新版本 v%@"), {manifest.version})));
-        auto *start = flatButton(AppLocalization::string(QStringLiteral("立即自动更新")), QStringLiteral("update-start"));
+        auto *start
+            = flatButton(AppLocalization::string(QStringLiteral("立即自动更新")), QStringLiteral("update-start"));
         connect(start, &QPushButton::clicked, this, [this, manifest] { m_service.startInAppUpdate(manifest); });
         texts->addWidget(start, 0, Qt::AlignLeft);
         row->addLayout(texts, 1);
@@ -93,8 +94,8 @@ void SidebarUpdateBanner::rebuild()
     case Phase::downloading: {
         auto *row = new QHBoxLayout;
         row->addWidget(label(AppLocalization::format(QStringLiteral("正在下载 v%@ (%lld%%)"),
-                                                     {manifest.version, qlonglong(percent(state.progress))})),
-                       1);
+                           {manifest.version, qlonglong(percent(state.progress))})),
+            1);
         auto *cancel = flatButton(AppLocalization::string(QStringLiteral("取消")), QStringLiteral("update-cancel"));
         connect(cancel, &QPushButton::clicked, this, [this] { m_service.cancelUpdateDownload(); });
         row->addWidget(cancel);

@@ -63,8 +63,8 @@ SidebarView::SidebarView(MacUpdateCheckService &updates, QWidget *parent)
     brand->setSpacing(10);
     QColor tealTint = AppTheme::teal();
     tealTint.setAlphaF(0.25f);
-    brand->addWidget(new ToolIconTile(QStringLiteral("shippingbox.fill"), AppTheme::gradient(AppTheme::teal(), AppTheme::teal().darker(125)),
-                                      32, this));
+    brand->addWidget(new ToolIconTile(QStringLiteral("shippingbox.fill"),
+        AppTheme::gradient(AppTheme::teal(), AppTheme::teal().darker(125)), 32, this));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     auto *product = new QLabel(AppLocalization::string(QStringLiteral("Tandrel")), this);
@@ -93,8 +93,8 @@ SidebarView::SidebarView(MacUpdateCheckService &updates, QWidget *parent)
     // Search.
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("mac.sidebar.search"));
-    m_search->setPlaceholderText(AppLocalization::plural(QStringLiteral("mac.search-tools.format"),
-                                                         ToolCatalog::availableTools().size()));
+    m_search->setPlaceholderText(
+        AppLocalization::plural(QStringLiteral("mac.search-tools.format"), ToolCatalog::availableTools().size()));
     m_search->setAccessibleName(m_search->placeholderText());
     // The clear button shows only over text, so it is made with the first text: its icon is
     // looked up in the icon theme, which is otherwise first read when the window paints.
@@ -133,28 +133,30 @@ SidebarView::SidebarView(MacUpdateCheckService &updates, QWidget *parent)
     }
     using Kind = MacSidebarDestination::Kind;
     addRow(rows, Kind::homeDashboard, AppLocalization::string(QStringLiteral("mac.home-dashboard.title")),
-           QStringLiteral("house.fill"), AppTheme::gradient(QColor(0x30, 0xb0, 0xc7), QColor(0x00, 0x7a, 0xff)), std::nullopt);
+        QStringLiteral("house.fill"), AppTheme::gradient(QColor(0x30, 0xb0, 0xc7), QColor(0x00, 0x7a, 0xff)),
+        std::nullopt);
     addRow(rows, Kind::systemMonitor, AppLocalization::string(QStringLiteral("mac.system-monitor.title")),
-           QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
-           AppTheme::gradient(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), std::nullopt);
+        QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
+        AppTheme::gradient(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), std::nullopt);
     rows->addSpacing(6);
     rows->addWidget(groupTitle(AppLocalization::string(QStringLiteral("mac.categories")), 8, list));
     addRow(rows, Kind::allTools, AppLocalization::string(QStringLiteral("mac.all-tools")),
-           QStringLiteral("square.grid.2x2.fill"), AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt),
-           allCount);
+        QStringLiteral("square.grid.2x2.fill"), AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt),
+        allCount);
     for (ToolCategory category : ToolCatalog::listedCategories())
         addRow(rows, MacSidebarDestination::category(category), ToolCategories::title(category),
-               ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), perCategory.value(category));
+            ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category),
+            perCategory.value(category));
     rows->addWidget(groupTitle(AppLocalization::string(QStringLiteral("mac.system-preferences")), 12, list));
     addRow(rows, Kind::tasks, AppLocalization::string(QStringLiteral("mac-tasks.title")),
-           QStringLiteral("list.bullet.rectangle.portrait"), AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt),
-           std::nullopt);
+        QStringLiteral("list.bullet.rectangle.portrait"),
+        AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), std::nullopt);
     addRow(rows, Kind::recent, AppLocalization::string(QStringLiteral("recent.title")),
-           QStringLiteral("clock.arrow.circlepath"), AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt),
-           std::nullopt);
+        QStringLiteral("clock.arrow.circlepath"), AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt),
+        std::nullopt);
     addRow(rows, Kind::settings, AppLocalization::string(QStringLiteral("settings.title")),
-           QStringLiteral("gearshape.fill"), AppTheme::iconGradient(QStringLiteral("settings"), std::nullopt),
-           std::nullopt);
+        QStringLiteral("gearshape.fill"), AppTheme::iconGradient(QStringLiteral("settings"), std::nullopt),
+        std::nullopt);
     rows->addStretch(1);
     column->addWidget(scroll, 1);
     column->addWidget(divider(this));
@@ -180,20 +182,21 @@ SidebarView::SidebarView(MacUpdateCheckService &updates, QWidget *parent)
     auto *footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(14, 8, 14, 8);
     footerLayout->addStretch(1);
-    auto *tip = new QPushButton(SystemSymbols::tinted(QStringLiteral("cup.and.saucer.fill"), 12, QColor(0xff, 0x95, 0x00)),
-                                AppLocalization::string(QStringLiteral("赞助支持")), footer);
+    auto *tip
+        = new QPushButton(SystemSymbols::tinted(QStringLiteral("cup.and.saucer.fill"), 12, QColor(0xff, 0x95, 0x00)),
+            AppLocalization::string(QStringLiteral("赞助支持")), footer);
     tip->setObjectName(QStringLiteral("mac.sidebar.tip"));
     tip->setCursor(Qt::PointingHandCursor);
-    tip->setStyleSheet(QStringLiteral("QPushButton { color: #ff9500; font-weight: 600; background: rgba(255, 149, 0, 31); "
-                                      "border: none; border-radius: 11px; padding: 5px 9px; }"));
+    tip->setStyleSheet(
+        QStringLiteral("QPushButton { color: #ff9500; font-weight: 600; background: rgba(255, 149, 0, 31); "
+                       "border: none; border-radius: 11px; padding: 5px 9px; }"));
     connect(tip, &QPushButton::clicked, this, &SidebarView::tipRequested);
     footerLayout->addWidget(tip);
     column->addWidget(footer);
 }
 
 MacSidebarItemButton *SidebarView::addRow(QLayout *layout, const MacSidebarDestination &destination,
-                                             const QString &title, const QString &symbol,
-                                             const QLinearGradient &gradient, std::optional<int> count)
+    const QString &title, const QString &symbol, const QLinearGradient &gradient, std::optional<int> count)
 {
     auto *button = new MacSidebarItemButton(title, symbol, gradient, this);
     button->setObjectName(QStringLiteral("mac.sidebar.") + destination.rawString());

@@ -36,7 +36,7 @@ Q_SIGNALS:
 
 private:
     MacSidebarItemButton *addRow(QLayout *layout, const MacSidebarDestination &destination, const QString &title,
-                                 const QString &symbol, const QLinearGradient &gradient, std::optional<int> count);
+        const QString &symbol, const QLinearGradient &gradient, std::optional<int> count);
 
     QLineEdit *m_search = nullptr;
     QLabel *m_loadError = nullptr;

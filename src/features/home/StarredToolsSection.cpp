@@ -25,7 +25,8 @@ StarredToolsSection::StarredToolsSection(QWidget *parent)
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(W::text(AppLocalization::string(QStringLiteral("我的常用工具")), 15, QFont::Bold, W::primary(), this));
+    header->addWidget(
+        W::text(AppLocalization::string(QStringLiteral("我的常用工具")), 15, QFont::Bold, W::primary(), this));
     auto *customize = new CardButton(-1, this);
     customize->setObjectName(QStringLiteral("starred.customize"));
     const QString customizeText = AppLocalization::string(QStringLiteral("自定义"));
@@ -44,8 +45,8 @@ StarredToolsSection::StarredToolsSection(QWidget *parent)
 
     auto *allTools = new CardButton(6, this);
     allTools->setObjectName(QStringLiteral("starred.all-tools"));
-    const QString allText = AppLocalization::plural(QStringLiteral("mac.home.all-tools.format"),
-                                                    ToolCatalog::availableTools().size());
+    const QString allText
+        = AppLocalization::plural(QStringLiteral("mac.home.all-tools.format"), ToolCatalog::availableTools().size());
     allTools->setAccessibleName(allText);
     CardButton::Look plain;
     plain.fill = Qt::transparent;
@@ -97,8 +98,8 @@ void StarredToolsSection::rebuildRecent(const QStringList &ids)
     auto *row = new QHBoxLayout(m_recentChips);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(W::text(AppLocalization::string(QStringLiteral("最近使用")), 11, QFont::DemiBold, W::secondary(),
-                           m_recentChips));
+    row->addWidget(W::text(
+        AppLocalization::string(QStringLiteral("最近使用")), 11, QFont::DemiBold, W::secondary(), m_recentChips));
     for (const QString &id : ids) {
         const std::optional<ToolDefinition> tool = ToolCatalog::availableTool(id);
         if (!tool)
@@ -154,7 +155,8 @@ void StarredToolsSection::rebuildPinned(const QStringList &ids)
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         QLabel *titleLabel = W::limitedText(title, 1, 13, QFont::Bold, W::primary(), tile);
-        QLabel *subtitle = W::limitedText(AppLocalization::string(tool->subtitleKey), 1, 11, QFont::Normal, W::secondary(), tile);
+        QLabel *subtitle
+            = W::limitedText(AppLocalization::string(tool->subtitleKey), 1, 11, QFont::Normal, W::secondary(), tile);
         texts->addWidget(titleLabel);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);

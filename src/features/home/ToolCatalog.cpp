@@ -33,8 +33,8 @@ std::optional<ToolDefinition> availableTool(const QString &id)
 
 const QList<ToolCategory> &listedCategories()
 {
-    static const QList<ToolCategory> categories{ToolCategory::documents, ToolCategory::enhancement,
-                                                ToolCategory::organization, ToolCategory::conversion};
+    static const QList<ToolCategory> categories {
+        ToolCategory::documents, ToolCategory::enhancement, ToolCategory::organization, ToolCategory::conversion};
     return categories;
 }
 

@@ -55,9 +55,10 @@ QString UniversalDropZoneCard::loadedLine(const QList<QUrl> &urls)
     for (qsizetype i = 0; i < std::min<qsizetype>(urls.size(), 2); ++i)
         names << QFileInfo(urls[i].toLocalFile()).fileName();
     const QString joined = names.join(AppLocalization::string(QStringLiteral("home.drop.name-separator")));
-    const QString suffix = urls.size() >= 3 ? AppLocalization::string(QStringLiteral("home.drop.more-suffix")) : QString();
-    return AppLocalization::plural(QStringLiteral("已载入 %lld 个文件：%@%@"), urls.size(),
-                                   {qlonglong(urls.size()), joined, suffix});
+    const QString suffix
+        = urls.size() >= 3 ? AppLocalization::string(QStringLiteral("home.drop.more-suffix")) : QString();
+    return AppLocalization::plural(
+        QStringLiteral("已载入 %lld 个文件：%@%@"), urls.size(), {qlonglong(urls.size()), joined, suffix});
 }
 
 void UniversalDropZoneCard::setDroppedURLs(const QList<QUrl> &urls)
@@ -129,20 +130,22 @@ void UniversalDropZoneCard::rebuild()
         badge->setFill(W::withAlpha(teal, m_targeted ? 0.25 : 0.12));
         auto *badgeLayout = new QVBoxLayout(badge);
         badgeLayout->setContentsMargins(0, 0, 0, 0);
-        badgeLayout->addWidget(W::symbol(m_targeted ? QStringLiteral("arrow.down.doc.fill")
-                                                    : QStringLiteral("tray.and.arrow.down.fill"),
-                                         22, teal, badge),
-                               0, Qt::AlignCenter);
+        badgeLayout->addWidget(
+            W::symbol(m_targeted ? QStringLiteral("arrow.down.doc.fill") : QStringLiteral("tray.and.arrow.down.fill"),
+                22, teal, badge),
+            0, Qt::AlignCenter);
         row->addWidget(badge);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        QLabel *title = W::text(m_targeted ? AppLocalization::string(QStringLiteral("松开鼠标，立即智能匹配处理工具"))
-                                           : AppLocalization::string(QStringLiteral("拖放任意文件到这里，一键直达工具")),
-                                14, QFont::Bold, W::primary(), m_content);
+        QLabel *title
+            = W::text(m_targeted ? AppLocalization::string(QStringLiteral("松开鼠标，立即智能匹配处理工具"))
+                                 : AppLocalization::string(QStringLiteral("拖放任意文件到这里，一键直达工具")),
+                14, QFont::Bold, W::primary(), m_content);
         title->setObjectName(QStringLiteral("drop-zone.title"));
         texts->addWidget(title);
-        QLabel *subtitle = W::text(AppLocalization::string(QStringLiteral("支持图片、PDF、视频或任意文件，自动识别类型并推荐最佳处理方案")),
-                                   11, QFont::Normal, W::secondary(), m_content);
+        QLabel *subtitle = W::text(
+            AppLocalization::string(QStringLiteral("支持图片、PDF、视频或任意文件，自动识别类型并推荐最佳处理方案")),
+            11, QFont::Normal, W::secondary(), m_content);
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);

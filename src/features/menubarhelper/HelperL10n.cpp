@@ -19,7 +19,7 @@ HelperL10n &HelperL10n::shared()
     static HelperL10n instance(
         [] {
             QStringList codes;
-            const QStringList files = QDir(QStringLiteral(":/i18n")).entryList({ QStringLiteral("*.json") }, QDir::Files);
+            const QStringList files = QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("*.json")}, QDir::Files);
             for (const QString &file : files)
                 codes.append(file.chopped(5));
             return codes;
@@ -68,10 +68,10 @@ const HelperL10n::Table *HelperL10n::table(const QString &localization) const
 QString HelperL10n::string(
     const QString &key, const std::optional<QString> &storedLanguage, const QStringList &systemLanguages) const
 {
-    const QStringList candidates = storedLanguage && !storedLanguage->isEmpty()
-            && *storedLanguage != QLatin1String("system")
-        ? QStringList { *storedLanguage }
-        : (systemLanguages.isEmpty() ? QStringList { QStringLiteral("en") } : systemLanguages);
+    const QStringList candidates
+        = storedLanguage && !storedLanguage->isEmpty() && *storedLanguage != QLatin1String("system")
+        ? QStringList {*storedLanguage}
+        : (systemLanguages.isEmpty() ? QStringList {QStringLiteral("en")} : systemLanguages);
     for (const QString &language : candidates) {
         const auto localization = localizationFor(m_shipped, language);
         if (!localization)
@@ -93,5 +93,6 @@ QString HelperL10n::string(
 QString HelperL10n::string(const QString &key) const
 {
     const QString stored = Settings::standard().string(MacMenuBarPreferences::hostLanguageKey);
-    return string(key, stored.isEmpty() ? std::nullopt : std::optional<QString>(stored), QLocale::system().uiLanguages());
+    return string(
+        key, stored.isEmpty() ? std::nullopt : std::optional<QString>(stored), QLocale::system().uiLanguages());
 }

@@ -23,8 +23,8 @@ public:
     static HelperL10n &shared();
 
     // The stored language (nothing or "system": `systemLanguages`) decides the candidates.
-    QString string(const QString &key, const std::optional<QString> &storedLanguage,
-                   const QStringList &systemLanguages) const;
+    QString string(
+        const QString &key, const std::optional<QString> &storedLanguage, const QStringList &systemLanguages) const;
     // With the helper's stored language and QLocale::system().uiLanguages().
     QString string(const QString &key) const;
 

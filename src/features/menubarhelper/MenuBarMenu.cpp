@@ -20,8 +20,7 @@ QAction *disabledItem(QMenu &menu, const QString &title)
     return action;
 }
 
-template <typename Function>
-QAction *item(QMenu &menu, const QString &title, Function function)
+template <typename Function> QAction *item(QMenu &menu, const QString &title, Function function)
 {
     QAction *action = menu.addAction(title);
     QObject::connect(action, &QAction::triggered, &menu, function);
@@ -40,8 +39,9 @@ void populateTrash(QMenu &trash, MenuBarViewModel &model)
         item(trash, model.text(QStringLiteral("在访达中打开废纸篓")), [&model] { model.openTrashInFinder(); });
     } else {
         if (model.trashItemCount > 0 || model.trashBytes > 0) {
-            QAction *empty = item(trash, model.filled(QStringLiteral("立即清空废纸篓（释放 %@）"), {model.trashFormattedSize()}),
-                [&model] { model.requestEmptyTrashConfirmation(); });
+            QAction *empty
+                = item(trash, model.filled(QStringLiteral("立即清空废纸篓（释放 %@）"), {model.trashFormattedSize()}),
+                    [&model] { model.requestEmptyTrashConfirmation(); });
             empty->setEnabled(!model.isEmptyingTrash);
         } else {
             disabledItem(trash, model.text(QStringLiteral("废纸篓已为空")));
@@ -51,8 +51,9 @@ void populateTrash(QMenu &trash, MenuBarViewModel &model)
     }
     trash.addSeparator();
     item(trash,
-        model.trashMonitorEnabled ? model.filled(QStringLiteral("✓ 超过 %@ 自动提醒清理"), {model.trashThresholdLabel()})
-                                  : model.text(QStringLiteral("开启超限自动提醒清理")),
+        model.trashMonitorEnabled
+            ? model.filled(QStringLiteral("✓ 超过 %@ 自动提醒清理"), {model.trashThresholdLabel()})
+            : model.text(QStringLiteral("开启超限自动提醒清理")),
         [&model] { model.toggleTrashMonitor(); });
     QMenu *thresholds
         = trash.addMenu(model.filled(QStringLiteral("自动提醒阈值（当前 %@）"), {model.trashThresholdLabel()}));
@@ -73,18 +74,22 @@ void populate(QMenu &menu, MenuBarViewModel &model)
     disabledItem(menu, model.text(QStringLiteral("Tandrel")));
     item(menu, model.text(QStringLiteral("menubar.open-main-window")), [&model] { model.openMainWindow(); });
     menu.addSeparator();
-    item(menu, model.text(model.isKeepingAwake ? QStringLiteral("✓ 防休眠常亮（运行中，点击关闭）") : QStringLiteral("开启防休眠常亮 (Caffeine)")),
+    item(menu,
+        model.text(model.isKeepingAwake ? QStringLiteral("✓ 防休眠常亮（运行中，点击关闭）")
+                                        : QStringLiteral("开启防休眠常亮 (Caffeine)")),
         [&model] { model.toggleKeepAwake(); });
     if (model.localIP)
-        item(menu, model.filled(QStringLiteral("复制局域网 IP：%@"), {*model.localIP}), [&model] { model.copyLocalIP(); });
+        item(menu, model.filled(QStringLiteral("复制局域网 IP：%@"), {*model.localIP}),
+            [&model] { model.copyLocalIP(); });
     menu.addSeparator();
-    for (const QString &line : { model.diskLine, model.memoryLine, model.cpuLine, model.networkLine, model.thermalLine,
-             model.selfMemoryLine })
+    for (const QString &line :
+        {model.diskLine, model.memoryLine, model.cpuLine, model.networkLine, model.thermalLine, model.selfMemoryLine})
         disabledItem(menu, line);
     populateTrash(*menu.addMenu(model.trashMenuTitle()), model);
     QMenu *metrics = menu.addMenu(model.text(QStringLiteral("状态栏显示内容")));
     for (MacMenuBarMetric metric : MacMenuBarMetrics::allCases()) {
-        item(*metrics, (metric == model.metric ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.displayTitle(metric),
+        item(*metrics,
+            (metric == model.metric ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.displayTitle(metric),
             [&model, metric] { model.selectMetric(metric); });
     }
     menu.addSeparator();

@@ -159,10 +159,18 @@ void MenuBarViewModel::refresh()
     QString thermalKey = QStringLiteral("menubar.status.unavailable");
     if (const auto state = m_sources.thermalState()) {
         switch (*state) {
-        case SystemStatistics::ThermalState::nominal: thermalKey = QStringLiteral("system-monitor.thermal.nominal"); break;
-        case SystemStatistics::ThermalState::fair: thermalKey = QStringLiteral("system-monitor.thermal.fair"); break;
-        case SystemStatistics::ThermalState::serious: thermalKey = QStringLiteral("system-monitor.thermal.serious"); break;
-        case SystemStatistics::ThermalState::critical: thermalKey = QStringLiteral("system-monitor.thermal.critical"); break;
+        case SystemStatistics::ThermalState::nominal:
+            thermalKey = QStringLiteral("system-monitor.thermal.nominal");
+            break;
+        case SystemStatistics::ThermalState::fair:
+            thermalKey = QStringLiteral("system-monitor.thermal.fair");
+            break;
+        case SystemStatistics::ThermalState::serious:
+            thermalKey = QStringLiteral("system-monitor.thermal.serious");
+            break;
+        case SystemStatistics::ThermalState::critical:
+            thermalKey = QStringLiteral("system-monitor.thermal.critical");
+            break;
         }
     }
     const QString thermalText = text(thermalKey);
@@ -172,9 +180,10 @@ void MenuBarViewModel::refresh()
 
     const qint64 now = m_sources.nowMs();
     const auto counters = m_sources.interfaceCounters();
-    std::pair<double, double> rates { 0.0, 0.0 };
+    std::pair<double, double> rates {0.0, 0.0};
     if (m_previousNetwork)
-        rates = SystemStats::networkRates(m_previousNetwork->first, counters, double(now - m_previousNetwork->second) / 1000.0);
+        rates = SystemStats::networkRates(
+            m_previousNetwork->first, counters, double(now - m_previousNetwork->second) / 1000.0);
     m_previousNetwork = std::make_pair(counters, now);
     const QString down = SystemStats::formatCompactSpeed(rates.first);
     const QString up = SystemStats::formatCompactSpeed(rates.second);
@@ -198,14 +207,30 @@ void MenuBarViewModel::refresh()
 
     const QString cpuText = QString::number(cpuPercent) + QLatin1Char('%');
     switch (metric) {
-    case MacMenuBarMetric::disk: statusText = diskShort; break;
-    case MacMenuBarMetric::memory: statusText = memoryShort; break;
-    case MacMenuBarMetric::cpu: statusText = cpuText; break;
-    case MacMenuBarMetric::network: statusText = QStringLiteral("↓") + down + QStringLiteral(" ↑") + up; break;
-    case MacMenuBarMetric::cpuMemory: statusText = QStringLiteral("C ") + cpuText + QStringLiteral(" · M ") + memoryShort; break;
-    case MacMenuBarMetric::networkCPU: statusText = QStringLiteral("↓") + down + QStringLiteral(" · ") + cpuText; break;
-    case MacMenuBarMetric::thermal: statusText = thermalText; break;
-    case MacMenuBarMetric::icon: statusText.clear(); break;
+    case MacMenuBarMetric::disk:
+        statusText = diskShort;
+        break;
+    case MacMenuBarMetric::memory:
+        statusText = memoryShort;
+        break;
+    case MacMenuBarMetric::cpu:
+        statusText = cpuText;
+        break;
+    case MacMenuBarMetric::network:
+        statusText = QStringLiteral("↓") + down + QStringLiteral(" ↑") + up;
+        break;
+    case MacMenuBarMetric::cpuMemory:
+        statusText = QStringLiteral("C ") + cpuText + QStringLiteral(" · M ") + memoryShort;
+        break;
+    case MacMenuBarMetric::networkCPU:
+        statusText = QStringLiteral("↓") + down + QStringLiteral(" · ") + cpuText;
+        break;
+    case MacMenuBarMetric::thermal:
+        statusText = thermalText;
+        break;
+    case MacMenuBarMetric::icon:
+        statusText.clear();
+        break;
     }
     Q_EMIT changed();
 }
@@ -215,14 +240,22 @@ QString MenuBarViewModel::statusSymbol() const
     if (isKeepingAwake)
         return QStringLiteral("cup.and.saucer.fill");
     switch (metric) {
-    case MacMenuBarMetric::disk: return QStringLiteral("internaldrive");
-    case MacMenuBarMetric::memory: return QStringLiteral("memorychip");
-    case MacMenuBarMetric::cpu: return QStringLiteral("cpu");
-    case MacMenuBarMetric::network: return QStringLiteral("arrow.up.arrow.down");
-    case MacMenuBarMetric::cpuMemory: return QStringLiteral("gauge.with.dots.needle.bottom.50percent");
-    case MacMenuBarMetric::networkCPU: return QStringLiteral("network");
-    case MacMenuBarMetric::thermal: return QStringLiteral("thermometer.medium");
-    case MacMenuBarMetric::icon: return QStringLiteral("shippingbox");
+    case MacMenuBarMetric::disk:
+        return QStringLiteral("internaldrive");
+    case MacMenuBarMetric::memory:
+        return QStringLiteral("memorychip");
+    case MacMenuBarMetric::cpu:
+        return QStringLiteral("cpu");
+    case MacMenuBarMetric::network:
+        return QStringLiteral("arrow.up.arrow.down");
+    case MacMenuBarMetric::cpuMemory:
+        return QStringLiteral("gauge.with.dots.needle.bottom.50percent");
+    case MacMenuBarMetric::networkCPU:
+        return QStringLiteral("network");
+    case MacMenuBarMetric::thermal:
+        return QStringLiteral("thermometer.medium");
+    case MacMenuBarMetric::icon:
+        return QStringLiteral("shippingbox");
     }
     return QStringLiteral("internaldrive");
 }
@@ -268,7 +301,7 @@ void MenuBarViewModel::quit()
         return;
     }
     m_quitTimer.stop();
-    if (!m_sources.openWithMainApp || !m_sources.openWithMainApp({ QStringLiteral("quorbex://quit") })) {
+    if (!m_sources.openWithMainApp || !m_sources.openWithMainApp({QStringLiteral("quorbex://quit")})) {
         if (m_sources.failureAlert)
             m_sources.failureAlert(text(QStringLiteral("menubar.quit.failed")), {});
         return;
@@ -294,7 +327,7 @@ void MenuBarViewModel::waitForMainAppToEnd(qint64 pid)
 
 const QList<double> &MenuBarViewModel::trashThresholdOptionsGB()
 {
-    static const QList<double> options { 0.5, 1.0, 2.0, 5.0 };
+    static const QList<double> options {0.5, 1.0, 2.0, 5.0};
     return options;
 }
 
@@ -310,7 +343,8 @@ bool MenuBarViewModel::isTrashOverThreshold() const
 
 QString MenuBarViewModel::trashFormattedSize() const
 {
-    return ByteCountFormatter::string(qint64(std::min<quint64>(trashBytes, quint64(std::numeric_limits<qint64>::max()))));
+    return ByteCountFormatter::string(
+        qint64(std::min<quint64>(trashBytes, quint64(std::numeric_limits<qint64>::max()))));
 }
 
 QString MenuBarViewModel::trashThresholdLabel() const
@@ -420,7 +454,8 @@ void MenuBarViewModel::presentTrashAlert(bool automatic)
     const QString message = automatic ? filled(QStringLiteral("废纸篓已超过 %@"), {trashThresholdLabel()})
                                       : text(QStringLiteral("确认清空废纸篓？"));
     const QString details = filled(trashStatus == SystemStats::TrashScanStatus::truncated
-            ? QStringLiteral("当前废纸篓共 %1$lld 项，占用超过 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。")
+            ? QStringLiteral(
+                "当前废纸篓共 %1$lld 项，占用超过 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。")
             : QStringLiteral("当前废纸篓共 %1$lld 项，占用 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。"),
         {trashItemCount, trashFormattedSize()});
     const MenuBarSources::TrashAlertChoice choice = m_sources.trashAlert(automatic, message, details);
@@ -445,8 +480,8 @@ void MenuBarViewModel::performEmptyTrash()
         Q_EMIT changed();
         refreshTrash(false);
         if (!result.success && result.message && m_sources.failureAlert
-            && m_sources.failureAlert(text(QStringLiteral("清空废纸篓未完全成功")),
-                                   filled(*result.message, {qint64(result.failures)})))
+            && m_sources.failureAlert(
+                text(QStringLiteral("清空废纸篓未完全成功")), filled(*result.message, {qint64(result.failures)})))
             openTrashInFinder();
     });
     watcher->setFuture(QtConcurrent::run(m_sources.emptyTrash));

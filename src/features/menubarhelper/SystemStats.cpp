@@ -57,11 +57,10 @@ double cpuUsagePercent(const SystemStatistics::CpuTicks &previous, const SystemS
 }
 
 std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::InterfaceCounters> &previous,
-                                       const QMap<QString, SystemStatistics::InterfaceCounters> &current,
-                                       double seconds)
+    const QMap<QString, SystemStatistics::InterfaceCounters> &current, double seconds)
 {
     if (!(seconds > 0.2 && seconds <= 15.0))
-        return { 0.0, 0.0 };
+        return {0.0, 0.0};
     quint64 received = 0;
     quint64 sent = 0;
     for (auto it = current.cbegin(); it != current.cend(); ++it) {
@@ -73,7 +72,7 @@ std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::Int
         if (it->sentBytes >= before->sentBytes)
             sent += it->sentBytes - before->sentBytes;
     }
-    return { double(received) / seconds, double(sent) / seconds };
+    return {double(received) / seconds, double(sent) / seconds};
 }
 
 QString formatCompactSpeed(double bytesPerSecond)
@@ -218,14 +217,14 @@ std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries,
         if (error == ENOENT)
             return TrashSnapshot {};
         if (error == EACCES || error == EPERM)
-            return TrashSnapshot { 0, 0, TrashScanStatus::permissionDenied };
+            return TrashSnapshot {0, 0, TrashScanStatus::permissionDenied};
         return std::nullopt;
     }
     auto names = namesIn(fd, error);
     if (!names) {
         ::close(fd);
         if (error == EACCES || error == EPERM)
-            return TrashSnapshot { 0, 0, TrashScanStatus::permissionDenied };
+            return TrashSnapshot {0, 0, TrashScanStatus::permissionDenied};
         return std::nullopt;
     }
     names->removeAll(QByteArray(".DS_Store"));
@@ -233,8 +232,8 @@ std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries,
     snapshot.itemCount = int(names->size());
     Walk walk;
     walk.maxEntries = maxEntries;
-    walk.deadline = Clock::now()
-        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeBudgetSeconds));
+    walk.deadline
+        = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeBudgetSeconds));
     for (const QByteArray &name : std::as_const(*names)) {
         if (walk.outOfBudget())
             break;
@@ -265,22 +264,22 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
         const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
         if (!gio.isEmpty()) {
             QProcess process;
-            process.start(gio, { QStringLiteral("trash"), QStringLiteral("--empty") });
+            process.start(gio, {QStringLiteral("trash"), QStringLiteral("--empty")});
             if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
                 && process.exitCode() == 0)
-                return { true, std::nullopt, 0 };
+                return {true, std::nullopt, 0};
         }
     }
     int error = 0;
     const int files = openFolder(trashRoot + QStringLiteral("/files"), error);
     if (files < 0 && error == ENOENT)
-        return { true, std::nullopt, 0 };
+        return {true, std::nullopt, 0};
     const auto names = files >= 0 ? namesIn(files, error) : std::nullopt;
     if (!names) {
         if (files >= 0)
             ::close(files);
-        return { false,
-            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0 };
+        return {false,
+            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0};
     }
     struct stat rootInfo = {};
     ::fstat(files, &rootInfo);
@@ -300,8 +299,8 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
     if (info >= 0)
         ::close(info);
     if (failures > 0)
-        return { false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures };
-    return { true, std::nullopt, 0 };
+        return {false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures};
+    return {true, std::nullopt, 0};
 }
 
 } // namespace SystemStats

@@ -28,8 +28,7 @@ double cpuUsagePercent(const SystemStatistics::CpuTicks &previous, const SystemS
 // interface new in `current`, gone from it, or whose counter went down adds 0. Both rates
 // are 0 unless 0.2 < seconds <= 15.
 std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::InterfaceCounters> &previous,
-                                       const QMap<QString, SystemStatistics::InterfaceCounters> &current,
-                                       double seconds);
+    const QMap<QString, SystemStatistics::InterfaceCounters> &current, double seconds);
 
 // "%.1fM" from 1 MiB/s, "%.0fK" from 1 KiB/s, else "0K"; no locale.
 QString formatCompactSpeed(double bytesPerSecond);
@@ -58,7 +57,7 @@ struct EmptyResult
 {
     bool success = false;
     std::optional<QString> message; // the key of the text shown when the emptying failed
-    int failures = 0; // the entries left, which the text counts
+    int failures = 0;               // the entries left, which the text counts
 };
 
 // Empties the trash: `gio trash --empty` when `useGio`, else (or when it fails) removes

@@ -8,16 +8,15 @@
 
 FileThumbnailCache::FileThumbnailCache(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString FileThumbnailCache::keyOf(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return {};
-    return path + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch())
-        + QLatin1Char('\n') + QString::number(info.size());
+    return path + QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n')
+        + QString::number(info.size());
 }
 
 std::optional<QImage> FileThumbnailCache::cached(const QString &path) const
@@ -37,7 +36,8 @@ void FileThumbnailCache::request(const QString &path)
     m_running.insert(key, true);
     ++m_decodes;
     // A file that does not decode shows no thumbnail.
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path] { return SharedImageProcessingContext::downsampledImage(path, maxPixelSize).value_or(QImage()); },
         [this, key, path](const ProcessingOutcome<QImage> &image) { finished(key, path, image.valueOr(QImage())); });
 }

@@ -8,7 +8,7 @@
 #include "shared/AppTheme.h"
 
 FileThumbnailView::FileThumbnailView(const ProcessedItem &item, const QString &toolIcon, const QColor &tintColor,
-                                     FileThumbnailCache *cache, QWidget *parent)
+    FileThumbnailCache *cache, QWidget *parent)
     : QWidget(parent)
     , m_item(item)
     , m_toolIcon(toolIcon)
@@ -29,12 +29,13 @@ void FileThumbnailView::loadThumbnailIfNeeded()
         return;
     }
     const QString path = m_item.filePath;
-    connect(m_cache, &FileThumbnailCache::thumbnailReady, this, [this, path](const QString &readyPath, const QImage &image) {
-        if (readyPath != path || image.isNull())
-            return;
-        m_thumbnail = image;
-        update();
-    });
+    connect(m_cache, &FileThumbnailCache::thumbnailReady, this,
+        [this, path](const QString &readyPath, const QImage &image) {
+            if (readyPath != path || image.isNull())
+                return;
+            m_thumbnail = image;
+            update();
+        });
     m_cache->request(path);
 }
 
@@ -50,7 +51,7 @@ void FileThumbnailView::paintEvent(QPaintEvent *)
         // Scaled to fill and cropped to the square.
         const QSizeF scaled = QSizeF(m_thumbnail.size()).scaled(tile.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(tile.center().x() - scaled.width() / 2, tile.center().y() - scaled.height() / 2,
-                            scaled.width(), scaled.height());
+            scaled.width(), scaled.height());
         painter.save();
         painter.setClipPath(rounded);
         painter.drawImage(target, m_thumbnail);
@@ -65,7 +66,8 @@ void FileThumbnailView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(m_tint);
         painter.drawEllipse(badge.adjusted(0.75, 0.75, -0.75, -0.75));
-        painter.drawPixmap(badge.adjusted(4, 4, -4, -4).toRect(), SystemSymbols::tinted(m_toolIcon, 8, Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(badge.adjusted(4, 4, -4, -4).toRect(),
+            SystemSymbols::tinted(m_toolIcon, 8, Qt::white, devicePixelRatioF()));
         return;
     }
     QColor fill = m_tint;
@@ -75,7 +77,7 @@ void FileThumbnailView::paintEvent(QPaintEvent *)
     painter.drawPath(rounded);
     const int glyph = 20;
     painter.drawPixmap(QRect(int(tile.center().x() - glyph / 2.0), int(tile.center().y() - glyph / 2.0), glyph, glyph),
-                       SystemSymbols::tinted(m_toolIcon, glyph, m_tint, devicePixelRatioF()));
+        SystemSymbols::tinted(m_toolIcon, glyph, m_tint, devicePixelRatioF()));
 }
 
 #include "moc_FileThumbnailView.cpp"

@@ -19,7 +19,7 @@ public:
     static constexpr int side = 46;
 
     FileThumbnailView(const ProcessedItem &item, const QString &toolIcon, const QColor &tintColor,
-                      FileThumbnailCache *cache, QWidget *parent = nullptr);
+        FileThumbnailCache *cache, QWidget *parent = nullptr);
 
     // The thumbnail shown, or a null image while the symbol tile is shown.
     const QImage &thumbnail() const { return m_thumbnail; }

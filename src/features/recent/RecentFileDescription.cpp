@@ -86,9 +86,9 @@ QColor iconTint(const ProcessedItem &item)
 
 const QStringList &pdfToolIDs()
 {
-    static const QStringList ids{QStringLiteral("pdf-compress"),    QStringLiteral("pdf-to-images"),
-                                 QStringLiteral("pdf-page-organizer"), QStringLiteral("pdf-merge-split"),
-                                 QStringLiteral("pdf-signature-watermark"), QStringLiteral("pdf-password")};
+    static const QStringList ids {QStringLiteral("pdf-compress"), QStringLiteral("pdf-to-images"),
+        QStringLiteral("pdf-page-organizer"), QStringLiteral("pdf-merge-split"),
+        QStringLiteral("pdf-signature-watermark"), QStringLiteral("pdf-password")};
     return ids;
 }
 
@@ -115,8 +115,7 @@ QString dateText(const QDateTime &createdAt)
 QString metadataLine(qint64 fileSize, const QDateTime &createdAt)
 {
     return AppLocalization::format(QStringLiteral("recent.file-metadata.format"),
-                                   {ByteCountFormatter::string(fileSize, AppLocalization::selectedLocale()),
-                                    dateText(createdAt)});
+        {ByteCountFormatter::string(fileSize, AppLocalization::selectedLocale()), dateText(createdAt)});
 }
 
 } // namespace RecentFileDescription

@@ -23,7 +23,11 @@ namespace {
 QString colorCss(QColor color, float alpha = 1.0f)
 {
     color.setAlphaF(alpha);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
 }
 
 QLabel *line(const QString &text, const QString &objectName, QWidget *parent)
@@ -40,7 +44,7 @@ QLabel *line(const QString &text, const QString &objectName, QWidget *parent)
 } // namespace
 
 RecentFileRow::RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool isSelecting, bool isSelected,
-                             Actions actions, FileThumbnailCache *thumbnails, QWidget *parent)
+    Actions actions, FileThumbnailCache *thumbnails, QWidget *parent)
     : QWidget(parent)
     , m_item(item)
     , m_isSelecting(isSelecting)
@@ -56,8 +60,8 @@ RecentFileRow::RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool is
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
 
-    row->addWidget(new FileThumbnailView(item, RecentFileDescription::iconSystemName(item),
-                                         RecentFileDescription::iconTint(item), thumbnails, this));
+    row->addWidget(new FileThumbnailView(
+        item, RecentFileDescription::iconSystemName(item), RecentFileDescription::iconTint(item), thumbnails, this));
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -78,8 +82,8 @@ RecentFileRow::RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool is
     name->setToolTip(item.fileName);
     texts->addWidget(name);
 
-    QLabel *meta = line(RecentFileDescription::metadataLine(fileSize, item.createdAt),
-                        QStringLiteral("recent-row-metadata"), this);
+    QLabel *meta = line(
+        RecentFileDescription::metadataLine(fileSize, item.createdAt), QStringLiteral("recent-row-metadata"), this);
     QFont smaller = meta->font();
     smaller.setPointSizeF(smaller.pointSizeF() * 0.82);
     meta->setFont(smaller);
@@ -119,10 +123,11 @@ void RecentFileRow::buildTrailing()
     const QColor accent = RecentFileDescription::screenAccent();
     const QColor blue = RecentFileDescription::fallbackBlue();
     if (m_isSelecting) {
-        QToolButton *check = roundButton(
-            m_trailing, QStringLiteral("recent-row-check"), m_isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+        QToolButton *check = roundButton(m_trailing, QStringLiteral("recent-row-check"),
+            m_isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
             m_isSelected ? accent : AppTheme::mutedInk(), Qt::transparent,
-            AppLocalization::string(m_isSelected ? QStringLiteral("recent.deselect") : QStringLiteral("recent.select-file")));
+            AppLocalization::string(
+                m_isSelected ? QStringLiteral("recent.deselect") : QStringLiteral("recent.select-file")));
         check->setIconSize(QSize(24, 24));
         connect(check, &QToolButton::clicked, this, [this] {
             if (m_actions.toggleSelection)
@@ -136,18 +141,18 @@ void RecentFileRow::buildTrailing()
         blueFill.setAlphaF(0.08f);
         QColor greyFill = AppTheme::ink();
         greyFill.setAlphaF(0.05f);
-        QToolButton *reveal = roundButton(m_trailing, QStringLiteral("recent-row-reveal"), QStringLiteral("folder"), accent,
-                                          accentFill, AppLocalization::string(QStringLiteral("result.reveal-finder")));
+        QToolButton *reveal = roundButton(m_trailing, QStringLiteral("recent-row-reveal"), QStringLiteral("folder"),
+            accent, accentFill, AppLocalization::string(QStringLiteral("result.reveal-finder")));
         connect(reveal, &QToolButton::clicked, this, [this] { MacFinderHelper::revealInFinder(m_item.filePath); });
-        QToolButton *share = roundButton(m_trailing, QStringLiteral("recent-row-share"), QStringLiteral("square.and.arrow.up"),
-                                         blue, blueFill, AppLocalization::string(QStringLiteral("result.share")));
+        QToolButton *share
+            = roundButton(m_trailing, QStringLiteral("recent-row-share"), QStringLiteral("square.and.arrow.up"), blue,
+                blueFill, AppLocalization::string(QStringLiteral("result.share")));
         connect(share, &QToolButton::clicked, this, [this, share] {
             if (m_actions.onShare)
                 m_actions.onShare({m_item.filePath}, share);
         });
         QToolButton *more = roundButton(m_trailing, QStringLiteral("recent-row-more"), QStringLiteral("ellipsis"),
-                                        AppTheme::mutedInk(), greyFill,
-                                        AppLocalization::string(QStringLiteral("recent.more-actions")));
+            AppTheme::mutedInk(), greyFill, AppLocalization::string(QStringLiteral("recent.more-actions")));
         connect(more, &QToolButton::clicked, this, [this, more] {
             QMenu *menu = buildMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -159,8 +164,8 @@ void RecentFileRow::buildTrailing()
     }
 }
 
-QToolButton *RecentFileRow::roundButton(QWidget *parent, const QString &objectName, const QString &symbol, const QColor &color,
-                                        const QColor &fill, const QString &accessibleName)
+QToolButton *RecentFileRow::roundButton(QWidget *parent, const QString &objectName, const QString &symbol,
+    const QColor &color, const QColor &fill, const QString &accessibleName)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
@@ -194,11 +199,11 @@ QMenu *RecentFileRow::buildMenu(QWidget *parent)
         [item] { MacFinderHelper::revealInFinder(item.filePath); });
     if (const auto tools = RecentFileDescription::toolsForFile(item)) {
         QMenu *submenu = menu->addMenu(SystemSymbols::icon(QStringLiteral("arrowshape.turn.up.right")),
-                                       AppLocalization::string(QStringLiteral("recent.open-in-tool")));
+            AppLocalization::string(QStringLiteral("recent.open-in-tool")));
         submenu->setObjectName(QStringLiteral("recent-menu-open-in-tool"));
         for (const ToolDefinition &tool : *tools) {
             QAction *action = submenu->addAction(SystemSymbols::icon(QStringLiteral("arrowshape.turn.up.right")),
-                                                 AppLocalization::string(tool.titleKey));
+                AppLocalization::string(tool.titleKey));
             action->setObjectName(QStringLiteral("recent-open-in.") + tool.id);
             const QString id = tool.id;
             QObject::connect(action, &QAction::triggered, menu, [actions, id] {

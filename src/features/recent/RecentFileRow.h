@@ -33,7 +33,7 @@ public:
 
     // `fileSize` is the size to show (the screen reads it through the history store).
     RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool isSelecting, bool isSelected, Actions actions,
-                  FileThumbnailCache *thumbnails, QWidget *parent = nullptr);
+        FileThumbnailCache *thumbnails, QWidget *parent = nullptr);
 
     const ProcessedItem &item() const { return m_item; }
     // Switches between the action buttons and the check circle, in place.
@@ -50,7 +50,7 @@ private:
     void activate();
     void buildTrailing();
     QToolButton *roundButton(QWidget *parent, const QString &objectName, const QString &symbol, const QColor &color,
-                             const QColor &fill, const QString &accessibleName);
+        const QColor &fill, const QString &accessibleName);
 
     ProcessedItem m_item;
     bool m_isSelecting;

@@ -54,7 +54,8 @@ QPushButton *quickToolCard(const QuickTool &tool, const std::function<void(const
     QFont font = label->font();
     font.setWeight(QFont::DemiBold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;").arg(AppTheme::ink().name()));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; border: none; background: transparent;").arg(AppTheme::ink().name()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 1);
     // A push button does not size itself by a layout of its own.
@@ -96,7 +97,8 @@ RecentItemsEmptyState::RecentItemsEmptyState(std::function<void(const QString &t
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
     texts->addWidget(title);
-    auto *message = new QLabel(AppLocalization::string(QStringLiteral("完成一次处理后，结果会保存在此设备，并显示在这里。")), this);
+    auto *message = new QLabel(
+        AppLocalization::string(QStringLiteral("完成一次处理后，结果会保存在此设备，并显示在这里。")), this);
     message->setAlignment(Qt::AlignHCenter);
     message->setWordWrap(true);
     message->setContentsMargins(32, 0, 32, 0);
@@ -122,13 +124,13 @@ RecentItemsEmptyState::RecentItemsEmptyState(std::function<void(const QString &t
     grid->setVerticalSpacing(10);
     const QuickTool quickTools[] = {
         {"scan-ocr", AppLocalization::string(QStringLiteral("tool.scan-ocr.title")), "doc.text.viewfinder",
-         QColor(0x00, 0x7a, 0xff)},
+            QColor(0x00, 0x7a, 0xff)},
         {"background-replacement", AppLocalization::string(QStringLiteral("tool.background-replacement.title")),
-         "person.crop.rectangle.fill", QColor(0x30, 0xb0, 0xc7)},
+            "person.crop.rectangle.fill", QColor(0x30, 0xb0, 0xc7)},
         {"pdf-compress", AppLocalization::string(QStringLiteral("tool.pdf-compress.title")),
-         "arrow.down.right.and.arrow.up.left", QColor(0x58, 0x56, 0xd6)},
+            "arrow.down.right.and.arrow.up.left", QColor(0x58, 0x56, 0xd6)},
         {"collage", AppLocalization::string(QStringLiteral("tool.collage.title")), "square.grid.2x2",
-         QColor(0xaf, 0x52, 0xde)},
+            QColor(0xaf, 0x52, 0xde)},
     };
     int index = 0;
     for (const QuickTool &tool : quickTools) {

@@ -45,8 +45,7 @@ using AppTheme::rgba;
 namespace {
 
 // Runs `work`, a rename or delete; what failed in it, in words the user can read.
-template <typename Work>
-std::optional<ProcessingError> recentFailureOf(Work &&work)
+template <typename Work> std::optional<ProcessingError> recentFailureOf(Work &&work)
 {
     try {
         work();
@@ -65,7 +64,7 @@ std::optional<ProcessingError> recentFailureOf(Work &&work)
 }
 
 QPushButton *barButton(const QString &objectName, const QString &text, const QString &symbol, QWidget *parent,
-                       const QColor &color = AppTheme::ink())
+    const QColor &color = AppTheme::ink())
 {
     return ToolButtonStyle::bordered(objectName, text, color, parent, symbol);
 }
@@ -125,8 +124,7 @@ RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openT
     QTimer::singleShot(0, this, [this] {
         try {
             m_history.removeUnavailableItems();
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
     });
 }
 
@@ -263,8 +261,8 @@ void RecentItemsView::requestDeletion(const QList<ProcessedItem> &items)
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("recent.delete-confirm-title"));
     confirmation.message = AppLocalization::string(QStringLiteral("recent.delete-confirm-msg"));
-    confirmation.confirm =
-        AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(m_pendingDeletion.size())});
+    confirmation.confirm
+        = AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(m_pendingDeletion.size())});
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     QPointer<RecentItemsView> self(this);
     PromptDialogs::confirm(this, confirmation, [self](bool confirmed) {
@@ -309,12 +307,13 @@ void RecentItemsView::showTool(const QString &toolID)
     page->setObjectName(QStringLiteral("recent-tool-page"));
     QWidget *screen = m_openTool(toolID, page);
     QPushButton *back = showPage(page, screen, QStringLiteral("recent-tool-back"),
-                                 AppLocalization::format(QStringLiteral("mac.back-to.format"),
-                                                         {AppLocalization::string(QStringLiteral("recent.title"))}),
-                                 &RecentItemsView::leaveTool);
+        AppLocalization::format(
+            QStringLiteral("mac.back-to.format"), {AppLocalization::string(QStringLiteral("recent.title"))}),
+        &RecentItemsView::leaveTool);
     ToolWaitHost::hideWhileWaiting(back, screen);
     if (auto *stack = qobject_cast<ToolNavigationStack *>(screen))
-        connect(stack, &ToolNavigationStack::depthChanged, back, [back, screen] { ToolWaitHost::hideWhileWaiting(back, screen); });
+        connect(stack, &ToolNavigationStack::depthChanged, back,
+            [back, screen] { ToolWaitHost::hideWhileWaiting(back, screen); });
     m_toolPage = page;
 }
 
@@ -342,7 +341,7 @@ void RecentItemsView::openDetail(const ProcessedItem &item)
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("recent-detail-page"));
     showPage(page, new StoredResultDetailView(item, page), QStringLiteral("recent-detail-back"),
-             AppLocalization::string(QStringLiteral("recent.title")), &RecentItemsView::closeDetail);
+        AppLocalization::string(QStringLiteral("recent.title")), &RecentItemsView::closeDetail);
     m_detail = page;
 }
 
@@ -355,8 +354,8 @@ void RecentItemsView::closeDetail()
     refresh();
 }
 
-QPushButton *RecentItemsView::showPage(QWidget *page, QWidget *content, const QString &backName,
-                                       const QString &backText, void (RecentItemsView::*leave)())
+QPushButton *RecentItemsView::showPage(
+    QWidget *page, QWidget *content, const QString &backName, const QString &backText, void (RecentItemsView::*leave)())
 {
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -392,10 +391,12 @@ void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
     QList<Entry> entries;
     for (const ProcessedItem &item : items) {
         const ProcessedFileCategory category = item.category();
-        entries.append({item.filePath, category == ProcessedFileCategory::images, category == ProcessedFileCategory::videos});
+        entries.append(
+            {item.filePath, category == ProcessedFileCategory::images, category == ProcessedFileCategory::videos});
     }
     const QString folder = PhotoLibrary::folder();
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [entries, folder] {
             QPair<int, int> savedAndFailed {0, 0};
             auto &[saved, failed] = savedAndFailed;
@@ -422,7 +423,7 @@ void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
             if (saved >= 1) {
                 showToast(failed == 0 ? AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))
                                       : AppLocalization::plural(QStringLiteral("recent.save-to-photos-partial.format"),
-                                                                saved, {qlonglong(saved), qlonglong(failed)}));
+                                          saved, {qlonglong(saved), qlonglong(failed)}));
                 if (m_isSelecting) {
                     m_selected.clear();
                     refresh();
@@ -495,9 +496,10 @@ QWidget *RecentItemsView::buildHeader()
     row->addWidget(title);
     row->addStretch(1);
     if (!availableItems().isEmpty() || m_isSelecting) {
-        const QString text = AppLocalization::string(m_isSelecting ? QStringLiteral("recent.done") : QStringLiteral("recent.select"));
-        QPushButton *toggle = barButton(QStringLiteral("recent-select-toggle"), text, QString(), header,
-                                        RecentFileDescription::screenAccent());
+        const QString text
+            = AppLocalization::string(m_isSelecting ? QStringLiteral("recent.done") : QStringLiteral("recent.select"));
+        QPushButton *toggle = barButton(
+            QStringLiteral("recent-select-toggle"), text, QString(), header, RecentFileDescription::screenAccent());
         connect(toggle, &QPushButton::clicked, this, [this] { setSelecting(!m_isSelecting); });
         row->addWidget(toggle);
     }
@@ -534,9 +536,11 @@ QWidget *RecentItemsView::buildChips()
         chip->setCheckable(true);
         chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }").arg(accent.name())
-                                     : QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 16px; }")
-                                           .arg(rgba(AppTheme::ink(), 20)));
+        chip->setStyleSheet(selected
+                ? QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }")
+                      .arg(accent.name())
+                : QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 16px; }")
+                      .arg(rgba(AppTheme::ink(), 20)));
         auto *inner = new QHBoxLayout(chip);
         inner->setContentsMargins(12, 7, 12, 7);
         inner->setSpacing(6);
@@ -557,16 +561,16 @@ QWidget *RecentItemsView::buildChips()
             bold.setBold(true);
             bold.setPointSizeF(bold.pointSizeF() * 0.8);
             badge->setFont(bold);
-            badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 5px; border: none;")
-                                     .arg(content.name(), selected ? rgba(Qt::white, 64) : rgba(AppTheme::ink(), 15)));
+            badge->setStyleSheet(
+                QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 5px; border: none;")
+                    .arg(content.name(), selected ? rgba(Qt::white, 64) : rgba(AppTheme::ink(), 15)));
             inner->addWidget(badge);
         }
         for (QLabel *label : chip->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         chip->setMinimumSize(inner->sizeHint());
-        connect(chip, &QPushButton::clicked, this, [this, category] {
-            QTimer::singleShot(0, this, [this, category] { setSelectedFilter(category); });
-        });
+        connect(chip, &QPushButton::clicked, this,
+            [this, category] { QTimer::singleShot(0, this, [this, category] { setSelectedFilter(category); }); });
         row->addWidget(chip);
     }
     row->addStretch(1);
@@ -588,9 +592,9 @@ QWidget *RecentItemsView::buildSelectionBar()
     const bool allSelected = m_selected.size() == filtered.size();
     const QColor accent = RecentFileDescription::screenAccent();
     QPushButton *toggle = barButton(QStringLiteral("recent-select-all"),
-                                    AppLocalization::string(allSelected ? QStringLiteral("recent.deselect-all")
-                                                                        : QStringLiteral("recent.select-all")),
-                                    QString(), bar, accent);
+        AppLocalization::string(
+            allSelected ? QStringLiteral("recent.deselect-all") : QStringLiteral("recent.select-all")),
+        QString(), bar, accent);
     connect(toggle, &QPushButton::clicked, this, [this, allSelected, filtered] {
         QTimer::singleShot(0, this, [this, allSelected, filtered] {
             m_selected.clear();
@@ -605,8 +609,8 @@ QWidget *RecentItemsView::buildSelectionBar()
     row->addStretch(1);
     if (!media.isEmpty()) {
         QPushButton *save = barButton(QStringLiteral("recent-save-to-photos"),
-                                      AppLocalization::string(QStringLiteral("recent.save-to-photos")),
-                                      QStringLiteral("photo.badge.arrow.down"), bar, accent);
+            AppLocalization::string(QStringLiteral("recent.save-to-photos")), QStringLiteral("photo.badge.arrow.down"),
+            bar, accent);
         connect(save, &QPushButton::clicked, this, [this, media] { saveToPhotos(media); });
         row->addWidget(save);
     }
@@ -615,19 +619,17 @@ QWidget *RecentItemsView::buildSelectionBar()
         for (const ProcessedItem &item : selected)
             paths << item.filePath;
         QPushButton *shareButton = barButton(QStringLiteral("recent-batch-share"),
-                                             AppLocalization::string(QStringLiteral("recent.batch-share")),
-                                             QStringLiteral("square.and.arrow.up"), bar, RecentFileDescription::fallbackBlue());
+            AppLocalization::string(QStringLiteral("recent.batch-share")), QStringLiteral("square.and.arrow.up"), bar,
+            RecentFileDescription::fallbackBlue());
         connect(shareButton, &QPushButton::clicked, this, [this, paths, shareButton] { share(paths, shareButton); });
         row->addWidget(shareButton);
         QPushButton *reveal = barButton(QStringLiteral("recent-batch-reveal"),
-                                        AppLocalization::string(QStringLiteral("result.reveal-finder")),
-                                        QStringLiteral("folder"), bar, accent);
+            AppLocalization::string(QStringLiteral("result.reveal-finder")), QStringLiteral("folder"), bar, accent);
         const QString first = selected.first().filePath;
         connect(reveal, &QPushButton::clicked, this, [first] { MacFinderHelper::revealInFinder(first); });
         row->addWidget(reveal);
     }
-    QPushButton *remove = barButton(
-        QStringLiteral("recent-batch-delete"),
+    QPushButton *remove = barButton(QStringLiteral("recent-batch-delete"),
         AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(selected.size())}),
         QStringLiteral("trash"), bar, QColor(0xd7, 0x00, 0x15));
     remove->setEnabled(!selected.isEmpty());
@@ -646,11 +648,12 @@ QWidget *RecentItemsView::buildEmptyFilterState()
     auto *icon = new QLabel(state);
     icon->setObjectName(QStringLiteral("recent-empty-filter-symbol"));
     icon->setProperty("symbol", RecentCategoryStyle::symbol(m_filter));
-    icon->setPixmap(SystemSymbols::tinted(RecentCategoryStyle::symbol(m_filter), 32, AppTheme::mutedInk(), devicePixelRatioF()));
+    icon->setPixmap(
+        SystemSymbols::tinted(RecentCategoryStyle::symbol(m_filter), 32, AppTheme::mutedInk(), devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto *text = new QLabel(AppLocalization::format(QStringLiteral("recent.empty-filter.format"),
-                                                    {ProcessedFileCategories::title(m_filter)}),
-                            state);
+                                {ProcessedFileCategories::title(m_filter)}),
+        state);
     text->setObjectName(QStringLiteral("recent-empty-filter-text"));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
     column->addWidget(text, 0, Qt::AlignHCenter);
@@ -662,7 +665,7 @@ QWidget *RecentItemsView::buildEmptyFilterState()
     all->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }")
                            .arg(RecentFileDescription::screenAccent().name()));
     connect(all, &QPushButton::clicked, this,
-            [this] { QTimer::singleShot(0, this, [this] { setSelectedFilter(ProcessedFileCategory::all); }); });
+        [this] { QTimer::singleShot(0, this, [this] { setSelectedFilter(ProcessedFileCategory::all); }); });
     column->addWidget(all, 0, Qt::AlignHCenter);
     return state;
 }
@@ -749,8 +752,8 @@ void RecentItemsView::syncRows()
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         const ProcessedItem *current = byPath.value(it.key());
         const ProcessedItem &shown = it.value()->item();
-        if (current && current->id == shown.id && current->fileName == shown.fileName
-            && current->toolID == shown.toolID && current->createdAt == shown.createdAt) {
+        if (current && current->id == shown.id && current->fileName == shown.fileName && current->toolID == shown.toolID
+            && current->createdAt == shown.createdAt) {
             ++it;
             continue;
         }
@@ -808,8 +811,8 @@ RecentFileRow *RecentItemsView::makeRow(const ProcessedItem &item, bool selected
         if (self)
             self->share(paths, anchor);
     };
-    return new RecentFileRow(item, sizeOf(item), m_isSelecting, selected, std::move(actions), m_thumbnails,
-                             m_rowsLayout->parentWidget());
+    return new RecentFileRow(
+        item, sizeOf(item), m_isSelecting, selected, std::move(actions), m_thumbnails, m_rowsLayout->parentWidget());
 }
 
 #include "moc_RecentItemsView.cpp"

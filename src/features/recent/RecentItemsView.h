@@ -94,7 +94,7 @@ private:
     static void discard(QWidget *widget);
     // Shows `page` over the list: a back button that calls `close`, above `content`.
     QPushButton *showPage(QWidget *page, QWidget *content, const QString &backName, const QString &backText,
-                          void (RecentItemsView::*leave)());
+        void (RecentItemsView::*leave)());
     void dropPage(QWidget *page);
     void setError(const ProcessingError &error);
     void share(const QStringList &paths, QWidget *anchor);
@@ -107,8 +107,8 @@ private:
 
     ProcessingHistoryStore &m_history;
     OpenTool m_openTool;
-    QList<ProcessedItem> m_items; // every record, newest first, as last read
-    QList<ProcessedItem> m_available; // those whose file exists, as of the last update
+    QList<ProcessedItem> m_items;          // every record, newest first, as last read
+    QList<ProcessedItem> m_available;      // those whose file exists, as of the last update
     mutable QHash<qint64, qint64> m_sizes; // file sizes by record, read once
     bool m_isSelecting = false;
     QSet<QString> m_selected;

@@ -42,8 +42,8 @@ void Sizes::add(ProcessedFileCategory category, qint64 bytes)
 
 const QList<ProcessedFileCategory> &categories()
 {
-    static const QList<ProcessedFileCategory> list{ProcessedFileCategory::documents, ProcessedFileCategory::images,
-                                                   ProcessedFileCategory::videos, ProcessedFileCategory::others};
+    static const QList<ProcessedFileCategory> list {ProcessedFileCategory::documents, ProcessedFileCategory::images,
+        ProcessedFileCategory::videos, ProcessedFileCategory::others};
     return list;
 }
 

@@ -80,8 +80,8 @@ RecentStorageCard::RecentStorageCard(int fileCount, const RecentStorageBreakdown
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
     texts->addWidget(title);
     auto *summary = new QLabel(AppLocalization::plural(QStringLiteral("recent.storage-summary.format"), fileCount,
-                                                       {qlonglong(fileCount), byteText(sizes.total())}),
-                               surface);
+                                   {qlonglong(fileCount), byteText(sizes.total())}),
+        surface);
     summary->setObjectName(QStringLiteral("recent-storage-summary"));
     summary->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
     texts->addWidget(summary);
@@ -96,8 +96,8 @@ RecentStorageCard::RecentStorageCard(int fileCount, const RecentStorageBreakdown
         auto *item = new QHBoxLayout;
         item->setSpacing(4);
         item->addWidget(new LegendDot(RecentCategoryStyle::color(category), surface), 0, Qt::AlignVCenter);
-        auto *text = new QLabel(ProcessedFileCategories::title(category) + QLatin1Char(' ') + byteText(sizes.of(category)),
-                                surface);
+        auto *text = new QLabel(
+            ProcessedFileCategories::title(category) + QLatin1Char(' ') + byteText(sizes.of(category)), surface);
         text->setObjectName(QStringLiteral("recent-legend.") + ProcessedFileCategories::rawValue(category));
         QFont small = text->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);

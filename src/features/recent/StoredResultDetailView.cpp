@@ -27,7 +27,8 @@ QString StoredResultDetailView::navigationTitle(const ProcessedItem &item)
 QString StoredResultDetailView::detailTitle(const ProcessedItem &item)
 {
     if (const auto tool = ToolDefinition::lookup(item.toolID))
-        return AppLocalization::format(QStringLiteral("recent.result-suffix.format"), {AppLocalization::string(tool->titleKey)});
+        return AppLocalization::format(
+            QStringLiteral("recent.result-suffix.format"), {AppLocalization::string(tool->titleKey)});
     return AppLocalization::string(QStringLiteral("recent.local-result"));
 }
 
@@ -92,7 +93,8 @@ void StoredResultDetailView::showContent()
         auto *reveal = new QPushButton(SystemSymbols::icon(QStringLiteral("folder")),
             AppLocalization::string(QStringLiteral("result.reveal-finder")), folder);
         reveal->setObjectName(QStringLiteral("stored-result-reveal"));
-        connect(reveal, &QPushButton::clicked, this, [path = m_item.filePath] { MacFinderHelper::revealInFinder(path); });
+        connect(
+            reveal, &QPushButton::clicked, this, [path = m_item.filePath] { MacFinderHelper::revealInFinder(path); });
         row->addWidget(reveal);
         auto *share = new QPushButton(SystemSymbols::icon(QStringLiteral("square.and.arrow.up")),
             AppLocalization::string(QStringLiteral("result.share")), folder);
@@ -112,8 +114,8 @@ void StoredResultDetailView::showContent()
         column->setSpacing(10);
         auto *symbol = new QLabel(content);
         symbol->setObjectName(QStringLiteral("stored-result-unavailable"));
-        symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 40, AppTheme::mutedInk(),
-                                                devicePixelRatioF()));
+        symbol->setPixmap(SystemSymbols::tinted(
+            QStringLiteral("exclamationmark.triangle"), 40, AppTheme::mutedInk(), devicePixelRatioF()));
         column->addWidget(symbol, 0, Qt::AlignHCenter);
         auto *heading = new QLabel(AppLocalization::string(QStringLiteral("recent.file-unavailable")), content);
         QFont bold = heading->font();

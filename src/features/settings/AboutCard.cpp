@@ -34,7 +34,7 @@ QString format(const char *key, const QVariantList &arguments)
 
 // A flat button laid out as a row: symbol, title (and subtitle), space, chevron.
 QPushButton *rowButton(const QString &name, const QString &symbol, const QColor &symbolColour, const QString &title,
-                       const QString &subtitle, QWidget *parent)
+    const QString &subtitle, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
@@ -55,15 +55,15 @@ QPushButton *rowButton(const QString &name, const QString &symbol, const QColor 
     if (!subtitle.isEmpty())
         textLayout->addWidget(lineLabel(subtitle, 11, QFont::Normal, AppTheme::mutedInk(), texts));
     layout->addWidget(texts, 1);
-    layout->addWidget(tintedSymbolLabel(QStringLiteral("chevron.right"), 12, AppTheme::mutedInk(), button), 0,
-                      Qt::AlignVCenter);
+    layout->addWidget(
+        tintedSymbolLabel(QStringLiteral("chevron.right"), 12, AppTheme::mutedInk(), button), 0, Qt::AlignVCenter);
     button->setMinimumHeight(subtitle.isEmpty() ? 28 : 40);
     return button;
 }
 
 // A link row: symbol, title, space, a link labelled as plain text.
 QWidget *linkRow(const QString &symbol, const QString &title, const QString &linkText, const QUrl &url,
-                 const QString &name, const std::function<void(const QUrl &)> &open, QWidget *parent)
+    const QString &name, const std::function<void(const QUrl &)> &open, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(name + QStringLiteral(".row"));
@@ -89,8 +89,8 @@ QWidget *linkRow(const QString &symbol, const QString &title, const QString &lin
     return row;
 }
 
-QPushButton *textButton(const QString &name, const QString &title, const QFont &font, const QColor &colour,
-                        QWidget *parent)
+QPushButton *textButton(
+    const QString &name, const QString &title, const QFont &font, const QColor &colour, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setObjectName(name);
@@ -131,7 +131,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
     layout->addWidget(settingsDivider(this));
 
     auto *changelog = rowButton(QStringLiteral("changelog.nav.entry"), QStringLiteral("clock.arrow.circlepath"),
-                                AppTheme::teal(), AppLocalization::string("changelog.nav.title"), QString(), this);
+        AppTheme::teal(), AppLocalization::string("changelog.nav.title"), QString(), this);
     connect(changelog, &QPushButton::clicked, this, [this] { m_actions.openChangelog(); });
     layout->addWidget(changelog);
     layout->addWidget(settingsDivider(this));
@@ -143,29 +143,30 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
     layout->addWidget(settingsDivider(this));
 
     auto *tip = rowButton(QStringLiteral("settings.tip"), QStringLiteral("cup.and.saucer.fill"), orange,
-                          AppLocalization::string("settings.tip.title"), AppLocalization::string("settings.tip.subtitle"), this);
+        AppLocalization::string("settings.tip.title"), AppLocalization::string("settings.tip.subtitle"), this);
     connect(tip, &QPushButton::clicked, this, [this] { m_actions.openSponsorSheet(); });
     layout->addWidget(tip);
     layout->addWidget(settingsDivider(this));
 
     auto *feedback = rowButton(QStringLiteral("settings.feedback"), QStringLiteral("envelope.fill"), accent,
-                               AppLocalization::string("settings.feedback.title"), AppLocalization::string("settings.feedback.subtitle"), this);
+        AppLocalization::string("settings.feedback.title"), AppLocalization::string("settings.feedback.subtitle"),
+        this);
     connect(feedback, &QPushButton::clicked, this, &AboutCard::sendFeedback);
     layout->addWidget(feedback);
     layout->addWidget(settingsDivider(this));
 
     const QString host = AppSite::siteHost();
-    layout->addWidget(linkRow(QStringLiteral("globe"), AppLocalization::string("settings.website.title"), host, AppSite::baseURL(),
-                              QStringLiteral("settings.website"), m_actions.openUrl, this));
+    layout->addWidget(linkRow(QStringLiteral("globe"), AppLocalization::string("settings.website.title"), host,
+        AppSite::baseURL(), QStringLiteral("settings.website"), m_actions.openUrl, this));
     layout->addWidget(settingsDivider(this));
     layout->addWidget(linkRow(QStringLiteral("arrow.down.circle"), AppLocalization::string("settings.downloads.title"),
-                              format("settings.downloads.link.format", {host}), AppSite::downloadURL(),
-                              QStringLiteral("settings.downloads"), m_actions.openUrl, this));
+        format("settings.downloads.link.format", {host}), AppSite::downloadURL(), QStringLiteral("settings.downloads"),
+        m_actions.openUrl, this));
     const QString filing = AboutSettings::filingNumber();
     if (!filing.isEmpty()) {
         layout->addWidget(settingsDivider(this));
-        layout->addWidget(linkRow(QStringLiteral("checkmark.seal"), AppLocalization::string("settings.icp.title"), filing,
-                                  AppSite::filingLookupURL(), QStringLiteral("settings.icp"), m_actions.openUrl, this));
+        layout->addWidget(linkRow(QStringLiteral("checkmark.seal"), AppLocalization::string("settings.icp.title"),
+            filing, AppSite::filingLookupURL(), QStringLiteral("settings.icp"), m_actions.openUrl, this));
     }
 
     connect(&m_updates, &MacUpdateCheckService::stateChanged, this, &AboutCard::rebuildUpdateSection);
@@ -175,8 +176,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
 QString AboutCard::versionText(const AppVersionInfo &version)
 {
     return AppLocalization::format(QStringLiteral("settings.version.format"),
-                                   {version.shortVersion.value_or(QStringLiteral("1.0")),
-                                    version.build.value_or(QStringLiteral("1"))});
+        {version.shortVersion.value_or(QStringLiteral("1.0")), version.build.value_or(QStringLiteral("1"))});
 }
 
 void AboutCard::sendFeedback()
@@ -208,7 +208,8 @@ void AboutCard::rebuildUpdateSection()
     checkLayout->setContentsMargins(0, 2, 0, 2);
     checkLayout->setSpacing(10);
     checkLayout->addWidget(tintedSymbolLabel(QStringLiteral("arrow.down.circle.fill"), 18, AppTheme::teal(), check));
-    checkLayout->addWidget(lineLabel(AppLocalization::string("settings.update.check"), 13, QFont::DemiBold, AppTheme::ink(), check), 1);
+    checkLayout->addWidget(
+        lineLabel(AppLocalization::string("settings.update.check"), 13, QFont::DemiBold, AppTheme::ink(), check), 1);
     QWidget *mark = nullptr;
     switch (state.phase) {
     case Phase::idle:
@@ -251,7 +252,7 @@ void AboutCard::rebuildUpdateSection()
         break;
     case Phase::upToDate:
         detailLayout->addWidget(plainTextLabel(format("settings.update.current.format", {state.text}),
-                                               ComponentFont::sized(11), AppTheme::mutedInk(), detail));
+            ComponentFont::sized(11), AppTheme::mutedInk(), detail));
         break;
     case Phase::available: {
         detailLayout->setSpacing(8);
@@ -259,9 +260,9 @@ void AboutCard::rebuildUpdateSection()
         notes->setObjectName(QStringLiteral("settings.update.notes"));
         notes->setVisible(!manifest.releaseNotes.isEmpty());
         detailLayout->addWidget(notes);
-        auto *install = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.triangle.2.circlepath"), 12,
-                                                              Qt::white, devicePixelRatioF()),
-                                        format("settings.update.install.format", {manifest.version}), detail);
+        auto *install = new QPushButton(
+            SystemSymbols::tinted(QStringLiteral("arrow.triangle.2.circlepath"), 12, Qt::white, devicePixelRatioF()),
+            format("settings.update.install.format", {manifest.version}), detail);
         install->setObjectName(QStringLiteral("settings.update.install"));
         install->setFont(ComponentFont::sized(11, QFont::Bold));
         install->setCursor(Qt::PointingHandCursor);
@@ -277,13 +278,14 @@ void AboutCard::rebuildUpdateSection()
         auto *row = new QWidget(detail);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto *line = lineLabel(UpdateProgressText::line(manifest.version, state.progress, state.receivedBytes,
-                                                        state.totalBytes),
-                               11, QFont::Medium, AppTheme::ink(), row);
+        auto *line = lineLabel(
+            UpdateProgressText::line(manifest.version, state.progress, state.receivedBytes, state.totalBytes), 11,
+            QFont::Medium, AppTheme::ink(), row);
         line->setObjectName(QStringLiteral("settings.update.progress"));
         rowLayout->addWidget(line, 1);
-        auto *cancel = textButton(QStringLiteral("settings.update.cancel"), AppLocalization::string("settings.update.cancel"),
-                                  ComponentFont::sized(11, QFont::DemiBold), AppTheme::mutedInk(), row);
+        auto *cancel
+            = textButton(QStringLiteral("settings.update.cancel"), AppLocalization::string("settings.update.cancel"),
+                ComponentFont::sized(11, QFont::DemiBold), AppTheme::mutedInk(), row);
         connect(cancel, &QPushButton::clicked, this, [this] { m_updates.cancelUpdateDownload(); });
         rowLayout->addWidget(cancel);
         detailLayout->addWidget(row);
@@ -302,7 +304,7 @@ void AboutCard::rebuildUpdateSection()
         rowLayout->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 14, row));
         auto *note = state.phase == Phase::verifying
             ? plainTextLabel(format("settings.update.verifying.format", {manifest.version}), ComponentFont::sized(11),
-                             AppTheme::mutedInk(), row)
+                AppTheme::mutedInk(), row)
             : plainTextLabel(state.text, ComponentFont::sized(11, QFont::Medium), AppTheme::teal(), row);
         note->setObjectName(QStringLiteral("settings.update.note"));
         rowLayout->addWidget(note, 1);
@@ -318,14 +320,16 @@ void AboutCard::rebuildUpdateSection()
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(12);
-            auto *retry = textButton(QStringLiteral("settings.update.retry"), AppLocalization::string("settings.update.retry"),
-                                     ComponentFont::sized(11, QFont::Bold), AppTheme::teal(), row);
+            auto *retry
+                = textButton(QStringLiteral("settings.update.retry"), AppLocalization::string("settings.update.retry"),
+                    ComponentFont::sized(11, QFont::Bold), AppTheme::teal(), row);
             const MacReleaseManifest again = *last;
             connect(retry, &QPushButton::clicked, this, [this, again] { m_updates.startInAppUpdate(again); });
             rowLayout->addWidget(retry);
             if (const std::optional<QUrl> url = last->trustedDownloadURL()) {
-                auto *manual = textButton(QStringLiteral("settings.update.manual"), AppLocalization::string("settings.update.manual"),
-                                          ComponentFont::sized(11), AppTheme::mutedInk(), row);
+                auto *manual = textButton(QStringLiteral("settings.update.manual"),
+                    AppLocalization::string("settings.update.manual"), ComponentFont::sized(11), AppTheme::mutedInk(),
+                    row);
                 connect(manual, &QPushButton::clicked, this, [this, url = *url] { m_actions.openUrl(url); });
                 rowLayout->addWidget(manual);
             }

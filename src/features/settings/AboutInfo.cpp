@@ -20,8 +20,8 @@ namespace {
 // The fixed texts of the draft are data for the maker, always in simplified Chinese.
 QString draftText(const char *key)
 {
-    return AppLocalization::string(QLatin1String(key),
-                                   QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(
+        QLatin1String(key), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 } // namespace
@@ -112,7 +112,7 @@ QString line(const QString &version, double progress, qint64 receivedBytes, qint
         ? AppLocalization::substitute(QStringLiteral(" / %.1f MB"), {totalBytes / mebibyte}, c)
         : QString();
     return AppLocalization::substitute(AppLocalization::string(QStringLiteral("settings.update.downloading.format")),
-                                       {version, percent(progress), receivedBytes / mebibyte, total}, c);
+        {version, percent(progress), receivedBytes / mebibyte, total}, c);
 }
 
 } // namespace UpdateProgressText
@@ -149,8 +149,8 @@ QList<ChangelogEntry> entries(const QByteArray &json)
         if (entry.platforms.contains(QLatin1String("mac")))
             kept.append(entry);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const ChangelogEntry &a, const ChangelogEntry &b) { return a.date > b.date; });
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const ChangelogEntry &a, const ChangelogEntry &b) { return a.date > b.date; });
     return kept;
 }
 

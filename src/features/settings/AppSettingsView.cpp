@@ -82,8 +82,8 @@ QWidget *switchRow(const QString &title, ToggleSwitch *toggle, QWidget *parent)
 }
 
 // A plain-text link that opens its https address.
-QPushButton *linkButton(const QString &title, const QUrl &url, const std::function<void(const QUrl &)> &open,
-                        QWidget *parent)
+QPushButton *linkButton(
+    const QString &title, const QUrl &url, const std::function<void(const QUrl &)> &open, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
@@ -130,7 +130,8 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(16, 10, 16, 10);
         layout->setSpacing(8);
-        layout->addWidget(tintedSymbolLabel(QStringLiteral("checkmark.circle.fill"), 16, QColor(0x34, 0xC7, 0x59), this));
+        layout->addWidget(
+            tintedSymbolLabel(QStringLiteral("checkmark.circle.fill"), 16, QColor(0x34, 0xC7, 0x59), this));
         m_label = new QLabel(this);
         m_label->setTextFormat(Qt::PlainText);
         m_label->setFont(ComponentFont::subheadline(QFont::Medium));
@@ -208,9 +209,8 @@ AppSettingsView::Services AppSettingsView::Services::standard()
     services.bridge = &MacMenuBarHelperBridge::shared();
     services.analytics = &UsageAnalyticsService::shared();
     services.privacySettings = SettingsChoices::privacySettingsCommand();
-    services.run = [](const SettingsChoices::Command &command) {
-        QProcess::startDetached(command.program, command.arguments);
-    };
+    services.run
+        = [](const SettingsChoices::Command &command) { QProcess::startDetached(command.program, command.arguments); };
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return services;
 }
@@ -267,7 +267,7 @@ void AppSettingsView::build()
     column->setContentsMargins(20, 20, 20, 68);
     column->setSpacing(20);
     auto *hero = new ToolScreenHero(QStringLiteral("settings.title"), QStringLiteral("settings.subtitle"),
-                                    QStringLiteral("gearshape.fill"), ToolCategory::conversion, std::nullopt, content);
+        QStringLiteral("gearshape.fill"), ToolCategory::conversion, std::nullopt, content);
     hero->leaveOutArtwork();
     column->addWidget(hero);
     column->addWidget(menuBarCard(content));
@@ -315,18 +315,18 @@ void AppSettingsView::build()
 void AppSettingsView::settingChanged(const QString &key)
 {
     if (key == AppLocalization::languageSettingKey || key == AppInterfaceTextSizes::settingKey) {
-        const QString language =
-            Settings::standard().string(AppLocalization::languageSettingKey, QStringLiteral("system"));
-        const QString textSize =
-            Settings::standard().string(AppInterfaceTextSizes::settingKey, QStringLiteral("standard"));
+        const QString language
+            = Settings::standard().string(AppLocalization::languageSettingKey, QStringLiteral("system"));
+        const QString textSize
+            = Settings::standard().string(AppInterfaceTextSizes::settingKey, QStringLiteral("standard"));
         if (SettingsChoices::contentIdentity(language, textSize) != m_identity)
             build();
         return;
     }
     if (key == MacMenuBarHelperBridge::enabledSettingKey) {
         syncMenuBar();
-        m_services.sendHelperCommand(Settings::standard().boolean(key) ? QStringLiteral("launch")
-                                                                        : QStringLiteral("quit"));
+        m_services.sendHelperCommand(
+            Settings::standard().boolean(key) ? QStringLiteral("launch") : QStringLiteral("quit"));
         return;
     }
     if (key == MacMenuBarHelperBridge::metricSettingKey) {
@@ -344,18 +344,17 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
 
     m_menuBarSwitch = new ToggleSwitch(AppTheme::teal(), card);
     m_menuBarSwitch->setObjectName(QStringLiteral("mac.menubar.enabled"));
-    connect(m_menuBarSwitch, &ToggleSwitch::clicked, this, [this](bool on) {
-        Settings::standard().setValue(MacMenuBarHelperBridge::enabledSettingKey, on);
-    });
+    connect(m_menuBarSwitch, &ToggleSwitch::clicked, this,
+        [this](bool on) { Settings::standard().setValue(MacMenuBarHelperBridge::enabledSettingKey, on); });
     layout->addWidget(switchRow(AppLocalization::string("menubar.settings.toggle.title"), m_menuBarSwitch, card));
-    layout->addWidget(plainTextLabel(AppLocalization::string("menubar.settings.toggle.detail"), ComponentFont::footnote(),
-                                     AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(AppLocalization::string("menubar.settings.toggle.detail"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), card));
 
     auto *metricRow = new QWidget(card);
     auto *metricLayout = new QHBoxLayout(metricRow);
     metricLayout->setContentsMargins(0, 0, 0, 0);
-    auto *metricTitle = plainTextLabel(AppLocalization::string("menubar.settings.metric"), ComponentFont::subheadline(QFont::DemiBold),
-                                       AppTheme::ink(), metricRow);
+    auto *metricTitle = plainTextLabel(AppLocalization::string("menubar.settings.metric"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), metricRow);
     metricLayout->addWidget(metricTitle, 1);
     m_metricPicker = new QComboBox(metricRow);
     m_metricPicker->setObjectName(QStringLiteral("mac.menubar.metric"));
@@ -370,8 +369,8 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
     metricLayout->addWidget(m_metricPicker);
     layout->addWidget(metricRow);
 
-    m_thermalNote =
-        plainTextLabel(AppLocalization::string("menubar.thermal.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    m_thermalNote = plainTextLabel(
+        AppLocalization::string("menubar.thermal.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_thermalNote->setObjectName(QStringLiteral("settings.menubar.thermal"));
     layout->addWidget(m_thermalNote);
     m_menuBarError = plainTextLabel(QString(), ComponentFont::footnote(), QColor(0xFF, 0x95, 0x00), card);
@@ -385,7 +384,8 @@ void AppSettingsView::syncMenuBar()
     if (!m_menuBarSwitch)
         return;
     m_menuBarSwitch->setChecked(Settings::standard().boolean(MacMenuBarHelperBridge::enabledSettingKey));
-    const QString metric = Settings::standard().string(MacMenuBarHelperBridge::metricSettingKey, QStringLiteral("disk"));
+    const QString metric
+        = Settings::standard().string(MacMenuBarHelperBridge::metricSettingKey, QStringLiteral("disk"));
     m_metricPicker->setCurrentIndex(m_metricPicker->findData(metric));
     m_thermalNote->setVisible(metric == QLatin1String("thermal"));
     const std::optional<QString> &error = m_services.bridge->errorMessage();
@@ -398,16 +398,16 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     ToolSurfaceCard *card = surfaceCard(generalAccent, 14, parent);
     card->setObjectName(QStringLiteral("settings.general.card"));
     QVBoxLayout *layout = card->contentLayout();
-    layout->addWidget(symbolLabel(QStringLiteral("slider.horizontal.3"), AppLocalization::string("settings.general.title"),
-                                  ComponentFont::headline(), generalAccent, card));
+    layout->addWidget(symbolLabel(QStringLiteral("slider.horizontal.3"),
+        AppLocalization::string("settings.general.title"), ComponentFont::headline(), generalAccent, card));
 
     auto *language = new QWidget(card);
     QVBoxLayout *languageLayout = ToolScreenCanvas::section(language, 8);
-    auto *languageTitle = plainTextLabel(AppLocalization::string("settings.language.title"), ComponentFont::subheadline(QFont::DemiBold),
-                                         AppTheme::ink(), language);
+    auto *languageTitle = plainTextLabel(AppLocalization::string("settings.language.title"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), language);
     languageLayout->addWidget(languageTitle);
-    languageLayout->addWidget(plainTextLabel(AppLocalization::string("settings.language.detail"), ComponentFont::footnote(),
-                                             AppTheme::mutedInk(), language));
+    languageLayout->addWidget(plainTextLabel(AppLocalization::string("settings.language.detail"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), language));
     auto *picker = new QComboBox(language);
     picker->setObjectName(QStringLiteral("settings.language"));
     picker->setAccessibleName(AppLocalization::string("settings.language.title"));
@@ -430,16 +430,16 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     auto *header = new QWidget(size);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(plainTextLabel(AppLocalization::string("settings.text-size.title"), ComponentFont::subheadline(QFont::DemiBold),
-                                           AppTheme::ink(), header),
-                            1);
-    auto *currentTitle = lineLabel(current ? AppInterfaceTextSizes::title(*current) : QString(), 11, QFont::Medium,
-                                   AppTheme::teal(), header);
+    headerLayout->addWidget(plainTextLabel(AppLocalization::string("settings.text-size.title"),
+                                ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), header),
+        1);
+    auto *currentTitle = lineLabel(
+        current ? AppInterfaceTextSizes::title(*current) : QString(), 11, QFont::Medium, AppTheme::teal(), header);
     currentTitle->setObjectName(QStringLiteral("settings.text-size.current"));
     headerLayout->addWidget(currentTitle);
     sizeLayout->addWidget(header);
-    sizeLayout->addWidget(plainTextLabel(AppLocalization::string("settings.text-size.detail"), ComponentFont::footnote(),
-                                         AppTheme::mutedInk(), size));
+    sizeLayout->addWidget(plainTextLabel(
+        AppLocalization::string("settings.text-size.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), size));
     auto *segments = new QWidget(size);
     segments->setObjectName(QStringLiteral("settings.text-size"));
     segments->setAccessibleName(AppLocalization::string("settings.text-size.title"));
@@ -493,15 +493,14 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     auto *offlineLayout = new QHBoxLayout(offline);
     offlineLayout->setContentsMargins(0, 0, 0, 0);
     offlineLayout->setSpacing(10);
-    offlineLayout->addWidget(tintedSymbolLabel(QStringLiteral("bolt.shield.fill"), 16, AppTheme::teal(), offline), 0,
-                             Qt::AlignTop);
+    offlineLayout->addWidget(
+        tintedSymbolLabel(QStringLiteral("bolt.shield.fill"), 16, AppTheme::teal(), offline), 0, Qt::AlignTop);
     auto *offlineTexts = new QWidget(offline);
     QVBoxLayout *offlineTextLayout = ToolScreenCanvas::section(offlineTexts, 2);
     offlineTextLayout->addWidget(plainTextLabel(AppLocalization::string("settings.offline.title"),
-                                                ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(),
-                                                offlineTexts));
-    offlineTextLayout->addWidget(plainTextLabel(AppLocalization::string("settings.offline.detail"), ComponentFont::footnote(),
-                                                AppTheme::mutedInk(), offlineTexts));
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), offlineTexts));
+    offlineTextLayout->addWidget(plainTextLabel(AppLocalization::string("settings.offline.detail"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), offlineTexts));
     offlineLayout->addWidget(offlineTexts, 1);
     layout->addWidget(offline);
     return card;
@@ -515,34 +514,37 @@ QWidget *AppSettingsView::permissionsCard(QWidget *parent)
     auto *header = new QWidget(card);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(symbolLabel(QStringLiteral("checkmark.shield.fill"), AppLocalization::string("settings.permissions.title"),
-                                        ComponentFont::headline(), permissionsAccent, header),
-                            1);
+    headerLayout->addWidget(
+        symbolLabel(QStringLiteral("checkmark.shield.fill"), AppLocalization::string("settings.permissions.title"),
+            ComponentFont::headline(), permissionsAccent, header),
+        1);
     if (m_services.privacySettings) {
-        auto *open = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.up.forward.app"), 14,
-                                                           permissionsAccent, devicePixelRatioF()),
-                                     AppLocalization::string("settings.permissions.goto"), header);
+        auto *open = new QPushButton(
+            SystemSymbols::tinted(QStringLiteral("arrow.up.forward.app"), 14, permissionsAccent, devicePixelRatioF()),
+            AppLocalization::string("settings.permissions.goto"), header);
         open->setObjectName(QStringLiteral("settings.permissions.goto"));
         open->setLayoutDirection(Qt::RightToLeft);
         open->setFlat(true);
         open->setCursor(Qt::PointingHandCursor);
         open->setFont(ComponentFont::footnote(QFont::DemiBold));
-        open->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px; }")
-                                .arg(permissionsAccent.name()));
+        open->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; padding: 2px; }").arg(permissionsAccent.name()));
         const SettingsChoices::Command command = *m_services.privacySettings;
         connect(open, &QPushButton::clicked, this, [this, command] { m_services.run(command); });
         headerLayout->addWidget(open, 0, Qt::AlignVCenter);
     }
     layout->addWidget(header);
-    layout->addWidget(permissionRow(QStringLiteral("lock.shield.fill"), AppLocalization::string("settings.permissions.disk"),
-                                    AppLocalization::string("settings.permissions.disk.detail"), card));
-    layout->addWidget(permissionRow(QStringLiteral("folder.fill"), AppLocalization::string("settings.permissions.files"),
-                                    AppLocalization::string("settings.permissions.files.detail"), card));
+    layout->addWidget(
+        permissionRow(QStringLiteral("lock.shield.fill"), AppLocalization::string("settings.permissions.disk"),
+            AppLocalization::string("settings.permissions.disk.detail"), card));
+    layout->addWidget(
+        permissionRow(QStringLiteral("folder.fill"), AppLocalization::string("settings.permissions.files"),
+            AppLocalization::string("settings.permissions.files.detail"), card));
     return card;
 }
 
-QWidget *AppSettingsView::permissionRow(const QString &icon, const QString &title, const QString &detail,
-                                        QWidget *parent)
+QWidget *AppSettingsView::permissionRow(
+    const QString &icon, const QString &title, const QString &detail, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setProperty("permissionRow", true);
@@ -569,11 +571,11 @@ QWidget *AppSettingsView::privacyCard(QWidget *parent)
     card->setObjectName(QStringLiteral("settings.privacy.card"));
     QVBoxLayout *layout = card->contentLayout();
     layout->addWidget(symbolLabel(QStringLiteral("lock.shield.fill"), AppLocalization::string("settings.privacy.title"),
-                                  ComponentFont::headline(), AppTheme::teal(), card));
-    layout->addWidget(plainTextLabel(AppLocalization::string("settings.privacy.detail1"), ComponentFont::subheadline(),
-                                     AppTheme::mutedInk(), card));
-    layout->addWidget(plainTextLabel(AppLocalization::string("settings.privacy.detail2"), ComponentFont::footnote(QFont::Medium),
-                                     AppTheme::ink(), card));
+        ComponentFont::headline(), AppTheme::teal(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("settings.privacy.detail1"), ComponentFont::subheadline(), AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(AppLocalization::string("settings.privacy.detail2"),
+        ComponentFont::footnote(QFont::Medium), AppTheme::ink(), card));
     layout->addSpacing(4);
     layout->addWidget(settingsDivider(card));
     layout->addSpacing(4);
@@ -581,15 +583,18 @@ QWidget *AppSettingsView::privacyCard(QWidget *parent)
     m_analyticsSwitch->setObjectName(QStringLiteral("analytics.enabled"));
     connect(m_analyticsSwitch, &ToggleSwitch::clicked, this, &AppSettingsView::analyticsSwitchClicked);
     layout->addWidget(switchRow(AppLocalization::string("analytics.title"), m_analyticsSwitch, card));
-    layout->addWidget(plainTextLabel(AppLocalization::string("analytics.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("analytics.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     layout->addSpacing(4);
     auto *links = new QWidget(card);
     auto *linksLayout = new QHBoxLayout(links);
     linksLayout->setContentsMargins(0, 0, 0, 0);
     linksLayout->setSpacing(18);
-    auto *privacy = linkButton(AppLocalization::string("settings.privacy.link"), AppSite::privacyURL(), m_services.openUrl, links);
+    auto *privacy = linkButton(
+        AppLocalization::string("settings.privacy.link"), AppSite::privacyURL(), m_services.openUrl, links);
     privacy->setObjectName(QStringLiteral("settings.privacy.link"));
-    auto *terms = linkButton(AppLocalization::string("settings.terms.link"), AppSite::termsURL(), m_services.openUrl, links);
+    auto *terms
+        = linkButton(AppLocalization::string("settings.terms.link"), AppSite::termsURL(), m_services.openUrl, links);
     terms->setObjectName(QStringLiteral("settings.terms.link"));
     linksLayout->addWidget(privacy);
     linksLayout->addWidget(terms);
@@ -610,16 +615,17 @@ void AppSettingsView::analyticsSwitchClicked()
     m_showAnalyticsConsent = true;
     QPointer<AppSettingsView> self(this);
     const QString identity = m_identity;
-    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("analytics.confirm.title"), AppLocalization::string("analytics.confirm.detail"),
-                       QMessageBox::Ok | QMessageBox::Cancel,
-                       {{QMessageBox::Ok, AppLocalization::string("analytics.allow")}, {QMessageBox::Cancel, AppLocalization::string("analytics.cancel")}},
-                       [self, identity](QMessageBox::StandardButton button) {
-                           // A rebuilt screen has dropped the question unanswered.
-                           if (!self || self->m_identity != identity || !self->m_showAnalyticsConsent)
-                               return;
-                           self->m_showAnalyticsConsent = false;
-                           self->m_services.analytics->setEnabled(button == QMessageBox::Ok);
-                       });
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("analytics.confirm.title"),
+        AppLocalization::string("analytics.confirm.detail"), QMessageBox::Ok | QMessageBox::Cancel,
+        {{QMessageBox::Ok, AppLocalization::string("analytics.allow")},
+            {QMessageBox::Cancel, AppLocalization::string("analytics.cancel")}},
+        [self, identity](QMessageBox::StandardButton button) {
+            // A rebuilt screen has dropped the question unanswered.
+            if (!self || self->m_identity != identity || !self->m_showAnalyticsConsent)
+                return;
+            self->m_showAnalyticsConsent = false;
+            self->m_services.analytics->setEnabled(button == QMessageBox::Ok);
+        });
 }
 
 void AppSettingsView::syncAnalytics()
@@ -649,9 +655,9 @@ void AppSettingsView::openChangelog()
     auto *layout = new QVBoxLayout(m_changelogPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal(),
-                                                       devicePixelRatioF()),
-                                 AppLocalization::string("settings.title"), m_changelogPage);
+    auto *back = new QPushButton(
+        SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal(), devicePixelRatioF()),
+        AppLocalization::string("settings.title"), m_changelogPage);
     back->setObjectName(QStringLiteral("changelog.back"));
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
@@ -662,7 +668,9 @@ void AppSettingsView::openChangelog()
     bar->setContentsMargins(20, 12, 20, 0);
     bar->addWidget(back);
     bar->addSpacing(12);
-    bar->addWidget(lineLabel(AppLocalization::string("changelog.nav.title"), 15, QFont::DemiBold, AppTheme::ink(), m_changelogPage), 1);
+    bar->addWidget(lineLabel(AppLocalization::string("changelog.nav.title"), 15, QFont::DemiBold, AppTheme::ink(),
+                       m_changelogPage),
+        1);
     layout->addLayout(bar);
     m_changelog = new ChangelogView(m_changelogPage);
     layout->addWidget(m_changelog, 1);

@@ -74,10 +74,11 @@ void ChangelogView::rebuild()
         auto *emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setSpacing(12);
         emptyLayout->addStretch(1);
-        emptyLayout->addWidget(tintedSymbolLabel(QStringLiteral("clock.arrow.circlepath"), 40, AppTheme::mutedInk(), empty),
-                               0, Qt::AlignHCenter);
+        emptyLayout->addWidget(
+            tintedSymbolLabel(QStringLiteral("clock.arrow.circlepath"), 40, AppTheme::mutedInk(), empty), 0,
+            Qt::AlignHCenter);
         auto *label = plainTextLabel(AppLocalization::string(QStringLiteral("changelog.empty")),
-                                     ComponentFont::subheadline(), AppTheme::mutedInk(), empty);
+            ComponentFont::subheadline(), AppTheme::mutedInk(), empty);
         label->setAlignment(Qt::AlignHCenter);
         emptyLayout->addWidget(label);
         emptyLayout->addStretch(1);
@@ -137,7 +138,7 @@ QWidget *ChangelogView::entryRow(const ChangelogEntry &entry, QWidget *parent)
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(badge, 0, Qt::AlignTop);
     auto *body = plainTextLabel(ChangelogStore::text(entry, AppLocalization::currentLanguageCode()),
-                                ComponentFont::subheadline(), AppTheme::ink(), row);
+        ComponentFont::subheadline(), AppTheme::ink(), row);
     body->setObjectName(QStringLiteral("changelog.text"));
     layout->addWidget(body, 1);
     row->setAccessibleName(badge->text() + QStringLiteral(": ") + body->text());

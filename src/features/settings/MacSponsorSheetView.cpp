@@ -37,8 +37,9 @@ public:
         rowLayout->setSpacing(6);
         rowLayout->addStretch(1);
         rowLayout->addWidget(tintedSymbolLabel(QStringLiteral("qrcode.viewfinder"), 16, QColor(0x34, 0xC7, 0x59), row),
-                             0, Qt::AlignVCenter);
-        QLabel *caption = lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row);
+            0, Qt::AlignVCenter);
+        QLabel *caption
+            = lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row);
         caption->setObjectName(QStringLiteral("sponsor.scan"));
         // A caption longer than the card (German, Russian) wraps beside the symbol.
         const int room = 220 - 16 - rowLayout->spacing();
@@ -104,8 +105,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawEllipse(rect());
-        const QPixmap cup = SystemSymbols::tinted(QStringLiteral("cup.and.saucer.fill"), 26, QColor(255, 149, 0),
-                                                  devicePixelRatioF());
+        const QPixmap cup = SystemSymbols::tinted(
+            QStringLiteral("cup.and.saucer.fill"), 26, QColor(255, 149, 0), devicePixelRatioF());
         painter.drawPixmap(QPointF(15, 15), cup);
     }
 };
@@ -131,8 +132,8 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
     closeRow->addStretch(1);
     auto *closeIcon = new QToolButton(this);
     closeIcon->setObjectName(QStringLiteral("sponsor.close-icon"));
-    closeIcon->setIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 22, AppTheme::mutedInk(),
-                                             devicePixelRatioF()));
+    closeIcon->setIcon(
+        SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 22, AppTheme::mutedInk(), devicePixelRatioF()));
     closeIcon->setIconSize(QSize(22, 22));
     closeIcon->setAutoRaise(true);
     closeIcon->setAccessibleName(AppLocalization::string("common.close"));
@@ -143,12 +144,14 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
 
     layout->addWidget(new Emblem(this), 0, Qt::AlignHCenter);
 
-    auto *heading = plainTextLabel(AppLocalization::string("sponsor.sheet.title"), ComponentFont::title3(QFont::Bold), AppTheme::ink(), this);
+    auto *heading = plainTextLabel(
+        AppLocalization::string("sponsor.sheet.title"), ComponentFont::title3(QFont::Bold), AppTheme::ink(), this);
     heading->setAlignment(Qt::AlignHCenter);
     heading->setObjectName(QStringLiteral("sponsor.title"));
     layout->addWidget(heading);
-    auto *lines = plainTextLabel(AppLocalization::string("sponsor.sheet.line1") + QLatin1Char('\n') + AppLocalization::string("sponsor.sheet.line2"),
-                                 ComponentFont::footnote(), AppTheme::mutedInk(), this);
+    auto *lines = plainTextLabel(AppLocalization::string("sponsor.sheet.line1") + QLatin1Char('\n')
+            + AppLocalization::string("sponsor.sheet.line2"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), this);
     lines->setObjectName(QStringLiteral("sponsor.lines"));
     lines->setAlignment(Qt::AlignHCenter);
     lines->setContentsMargins(8, 0, 8, 0);
@@ -156,7 +159,8 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
 
     layout->addWidget(new QrCard(this), 0, Qt::AlignHCenter);
 
-    auto *note = plainTextLabel(AppLocalization::string("sponsor.sheet.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this);
+    auto *note = plainTextLabel(
+        AppLocalization::string("sponsor.sheet.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this);
     note->setAlignment(Qt::AlignHCenter);
     layout->addWidget(note);
 

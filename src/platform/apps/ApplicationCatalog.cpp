@@ -12,9 +12,9 @@ namespace {
 
 constexpr double queryTimeoutSeconds = 60;
 
-const QStringList interpreters = {QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("python"),
-                                  QStringLiteral("python3"), QStringLiteral("perl"), QStringLiteral("java"),
-                                  QStringLiteral("flatpak"), QStringLiteral("env")};
+const QStringList interpreters
+    = {QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("python"), QStringLiteral("python3"),
+        QStringLiteral("perl"), QStringLiteral("java"), QStringLiteral("flatpak"), QStringLiteral("env")};
 
 // Direct, visible entries of `folder` whose name ends exactly in `suffix`, sorted by name.
 QStringList directEntries(const QString &folder, const QString &suffix)
@@ -41,10 +41,9 @@ QHash<QString, PackageFacts> packagedEntries(const QString &dpkgQuery)
     QHash<QString, PackageFacts> facts;
     if (!QFileInfo(dpkgQuery).isExecutable())
         return facts;
-    const ProcessOutcome outcome =
-        ProcessRunner::run(dpkgQuery, {QStringLiteral("-W"),
-                                       QStringLiteral("-f=${Package}\t${Version}\t${Installed-Size}\n${db-fsys:Files}")},
-                           queryTimeoutSeconds);
+    const ProcessOutcome outcome = ProcessRunner::run(dpkgQuery,
+        {QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${Version}\t${Installed-Size}\n${db-fsys:Files}")},
+        queryTimeoutSeconds);
     if (!outcome.started || outcome.exitCode != 0)
         return facts;
     PackageFacts current;
@@ -70,10 +69,9 @@ QHash<QString, QString> flatpakVersions(const QString &flatpak)
     QHash<QString, QString> versions;
     if (!QFileInfo(flatpak).isExecutable())
         return versions;
-    const ProcessOutcome outcome =
-        ProcessRunner::run(flatpak, {QStringLiteral("list"), QStringLiteral("--app"),
-                                     QStringLiteral("--columns=application,version")},
-                           queryTimeoutSeconds);
+    const ProcessOutcome outcome = ProcessRunner::run(flatpak,
+        {QStringLiteral("list"), QStringLiteral("--app"), QStringLiteral("--columns=application,version")},
+        queryTimeoutSeconds);
     if (!outcome.started || outcome.exitCode != 0)
         return versions;
     for (const QByteArray &line : outcome.standardOutput.split('\n')) {
@@ -120,15 +118,15 @@ Folders Folders::live(const QString &home, const QString &dataHome)
 {
     Folders folders;
     folders.systemEntries = {QStringLiteral("/usr/share/applications"), QStringLiteral("/usr/local/share/applications"),
-                             QStringLiteral("/var/lib/flatpak/exports/share/applications")};
-    folders.userEntries = {dataHome + QStringLiteral("/applications"),
-                           dataHome + QStringLiteral("/flatpak/exports/share/applications")};
+        QStringLiteral("/var/lib/flatpak/exports/share/applications")};
+    folders.userEntries = {
+        dataHome + QStringLiteral("/applications"), dataHome + QStringLiteral("/flatpak/exports/share/applications")};
     folders.appImages = home + QStringLiteral("/Applications");
     folders.flatpakRoots = {QStringLiteral("/var/lib/flatpak"), dataHome + QStringLiteral("/flatpak")};
     folders.protectedRoots = {QStringLiteral("/usr/share"), QStringLiteral("/usr/local/share")};
     folders.ownEntryId = QStringLiteral("orvanta");
     folders.iconRoots = {dataHome + QStringLiteral("/icons"), QStringLiteral("/usr/local/share/icons"),
-                         QStringLiteral("/usr/share/icons")};
+        QStringLiteral("/usr/share/icons")};
     folders.iconThemes = {QStringLiteral("hicolor")};
     folders.pixmapFolders = {QStringLiteral("/usr/share/pixmaps")};
     return folders;
@@ -142,9 +140,9 @@ QString iconFile(const Folders &folders, const QString &icon)
         return QFileInfo(icon).isFile() ? QDir::cleanPath(icon) : QString();
     if (icon.contains(QLatin1Char('/')))
         return {};
-    const QStringList sizes = {QStringLiteral("128x128"), QStringLiteral("scalable"), QStringLiteral("256x256"),
-                               QStringLiteral("512x512"), QStringLiteral("96x96"), QStringLiteral("64x64"),
-                               QStringLiteral("48x48"), QStringLiteral("32x32")};
+    const QStringList sizes
+        = {QStringLiteral("128x128"), QStringLiteral("scalable"), QStringLiteral("256x256"), QStringLiteral("512x512"),
+            QStringLiteral("96x96"), QStringLiteral("64x64"), QStringLiteral("48x48"), QStringLiteral("32x32")};
     const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg")};
     for (const QString &theme : folders.iconThemes) {
         for (const QString &size : sizes) {
@@ -214,7 +212,7 @@ QList<Application> find(const Folders &folders, const QStringList &languages, bo
                 if (image.entryPath.isEmpty()) {
                     image.entryPath = app.entryPath;
                     image.nameCandidates = app.nameCandidates;
-                    image.extraAliases = app.extraAliases + QStringList{id};
+                    image.extraAliases = app.extraAliases + QStringList {id};
                     image.iconPath = app.iconPath;
                     image.version = entry->value(QStringLiteral("X-AppImage-Version"));
                 }

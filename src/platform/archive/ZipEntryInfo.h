@@ -12,9 +12,9 @@ struct ZipEntryInfo final
 
     QString name; // as stored, decoded to Unicode
     Type type = Type::file;
-    qint64 size = 0; // declared unpacked size
+    qint64 size = 0;           // declared unpacked size
     qint64 compressedSize = 0; // bytes in the archive
-    bool stored = false; // kept without compression
+    bool stored = false;       // kept without compression
     bool encrypted = false;
     quint32 crc = 0;
     quint32 unixMode = 0; // permission bits when the archive records them, else 0

@@ -11,12 +11,12 @@ class ZipError final : public std::exception
 {
 public:
     enum class Kind {
-        damaged, // not a ZIP archive, inconsistent or truncated
+        damaged,          // not a ZIP archive, inconsistent or truncated
         checksumMismatch, // an entry's data does not match its CRC-32
-        unsafeEntry, // a path outside the destination, a link, a special file, a clash
-        limitExceeded, // too many entries or too many bytes to unpack
+        unsafeEntry,      // a path outside the destination, a link, a special file, a clash
+        limitExceeded,    // too many entries or too many bytes to unpack
         unsupportedEntry, // encryption or a compression method libzip cannot read
-        ioFailure, // reading or writing files failed
+        ioFailure,        // reading or writing files failed
     };
 
     ZipError(Kind kind, QString detail, QString entryName = {});

@@ -58,7 +58,9 @@ ArchiveHandle openArchive(const QString &path)
         const int error = errno;
         // libzip says "no such file" for an entry whose 0xFFFFFFFF size or
         // offset has no ZIP64 field: with the file there, the archive is damaged.
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (code == ZIP_ER_NOENT && ::stat(encoded.constData(), &info) == 0)
             throw ZipError(ZipError::Kind::damaged, QStringLiteral("entry size without its ZIP64 field"), path);
         throw LibzipErrors::error(code, error, path);
@@ -290,7 +292,9 @@ Plan plan(zip_t *archive, const QString &destination, const ZipExtractionLimits 
 
 qint64 freeBytes(int folderFd)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (::fstatvfs(folderFd, &info) != 0)
         return std::numeric_limits<qint64>::max();
     const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
@@ -320,8 +324,7 @@ class Journal final
 public:
     explicit Journal(int root)
         : m_root(root)
-    {
-    }
+    { }
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
     ~Journal()
@@ -376,7 +379,9 @@ void createFolders(int root, const Plan &plan, Journal &journal)
         }
         if (errno != EEXIST)
             throw systemError(QStringLiteral("cannot create folder"), errno, name);
-        struct stat existing {};
+        struct stat existing
+        {
+        };
         if (::fstatat(parent.get(), last, &existing, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(existing.st_mode))
             throw unsafe(QStringLiteral("something other than a folder is already there"), name);
     }
@@ -423,12 +428,13 @@ void extractFile(zip_t *archive, int parent, const PlannedFile &file, char *buff
         throw ZipError(ZipError::Kind::checksumMismatch, QStringLiteral("CRC-32 does not match"), file.name);
 
     if (file.mtime > 0) {
-        const timespec times[2] = { { 0, UTIME_OMIT }, { file.mtime, 0 } };
+        const timespec times[2] = {{0, UTIME_OMIT}, {file.mtime, 0}};
         ::futimens(out.get(), times);
     }
     if (::close(out.release()) != 0)
         throw systemError(QStringLiteral("cannot write file"), errno, file.name);
-    if (FileOperations::moveNoReplaceAt(parent, temporary.last().constData(), parent, file.parts.last().constData()) != 0)
+    if (FileOperations::moveNoReplaceAt(parent, temporary.last().constData(), parent, file.parts.last().constData())
+        != 0)
         throw systemError(QStringLiteral("cannot put file in place"), errno, file.name);
     journal.temporaryGone();
     journal.fileCreated(file.parts);
@@ -438,8 +444,7 @@ void extractFile(zip_t *archive, int parent, const PlannedFile &file, char *buff
 
 ZipReader::ZipReader(QString archivePath)
     : m_archivePath(std::move(archivePath))
-{
-}
+{ }
 
 QList<ZipEntryInfo> ZipReader::entries() const
 {

@@ -91,15 +91,17 @@ void collect(int folderFd, const QByteArray &prefix, int depth, std::vector<Item
 
     for (const QByteArray &name : names) {
         const QByteArray path = childPath(prefix, name);
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             throw writerSystemError(QStringLiteral("cannot read file information"), errno, path);
         if (S_ISREG(info.st_mode)) {
-            items.push_back({ path, false, info.st_mode & 0777, info.st_mtime, qint64(info.st_size) });
+            items.push_back({path, false, info.st_mode & 0777, info.st_mtime, qint64(info.st_size)});
             ++result.fileCount;
             result.byteCount += info.st_size;
         } else if (S_ISDIR(info.st_mode)) {
-            items.push_back({ path, true, info.st_mode & 0777, info.st_mtime, 0 });
+            items.push_back({path, true, info.st_mode & 0777, info.st_mtime, 0});
             ++result.folderCount;
             UniqueFd child(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!child.isValid())
@@ -155,7 +157,9 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t length, 
         UniqueFd file(::openat(folder.get(), source->parts.last().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!file.isValid())
             return source->fail(ZIP_ER_OPEN, errno, QStringLiteral("cannot open file"));
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstat(file.get(), &info) != 0)
             return source->fail(ZIP_ER_READ, errno, QStringLiteral("cannot read file information"));
         if (!S_ISREG(info.st_mode) || qint64(info.st_size) != source->size)
@@ -176,7 +180,8 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t length, 
                 const qint64 block = std::min<qint64>(source->remaining, readAheadSize);
                 qint64 filled = 0;
                 while (filled < block) {
-                    const ssize_t count = ::read(source->fd.get(), source->ahead.get() + filled, size_t(block - filled));
+                    const ssize_t count
+                        = ::read(source->fd.get(), source->ahead.get() + filled, size_t(block - filled));
                     if (count < 0) {
                         if (errno == EINTR)
                             continue;
@@ -233,7 +238,7 @@ struct ArchiveTarget
     QByteArray path;
     QByteArray temporaryPath;
     UniqueFd fd;
-    std::unique_ptr<char[]> buffer { new char[size_t(writeBufferSize)] };
+    std::unique_ptr<char[]> buffer {new char[size_t(writeBufferSize)]};
     qint64 bufferStart = 0; // file offset of buffer[0]
     qint64 bufferLength = 0;
     qint64 position = 0;
@@ -397,7 +402,7 @@ ZipError writerArchiveError(zip_t *archive, const QString &entryName)
 // libzip writes no file for an archive without entries; an empty folder still gets one.
 void writeEmptyArchive(const QByteArray &archivePath)
 {
-    static const char endOfCentralDirectory[22] = { 'P', 'K', 5, 6 };
+    static const char endOfCentralDirectory[22] = {'P', 'K', 5, 6};
     UniqueFd fd(::open(archivePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.isValid())
         throw writerSystemError(QStringLiteral("cannot create archive"), errno, archivePath);
@@ -430,7 +435,9 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
     std::vector<Item> items;
     collect(root.get(), {}, 0, items, result);
 
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     if (::lstat(targetPath.constData(), &existing) == 0)
         throw ZipError(ZipError::Kind::ioFailure, QStringLiteral("archive already exists"), archivePath);
     if (items.empty()) {

@@ -20,8 +20,7 @@
 FileDigestError::FileDigestError(int errorCode, const QString &path)
     : std::runtime_error(std::string(std::strerror(errorCode)) + ": " + path.toStdString())
     , m_errorCode(errorCode)
-{
-}
+{ }
 
 namespace FileDigests {
 
@@ -65,7 +64,9 @@ bool openExpected(Descriptor &file, const QString &path, const FileIdentity &exp
         file.fd = ::open(native.constData(), flags);
     if (file.fd < 0)
         return false;
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     return ::fstat(file.fd, &facts) == 0 && S_ISREG(facts.st_mode) && quint64(facts.st_dev) == expected.device
         && quint64(facts.st_ino) == expected.inode && (size < 0 || qint64(facts.st_size) == size);
 }
@@ -96,8 +97,8 @@ bool readAt(int fd, unsigned char *buffer, std::size_t length, qint64 offset)
 }
 
 // The SHA-256 of the first `size` bytes of an open file; nothing when a read fails.
-std::optional<QString> sha256Of(int fd, qint64 size, std::vector<unsigned char> &chunk,
-                                const std::function<void()> &beforeChunk)
+std::optional<QString> sha256Of(
+    int fd, qint64 size, std::vector<unsigned char> &chunk, const std::function<void()> &beforeChunk)
 {
     Context context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
@@ -186,8 +187,8 @@ FileDigestSet compute(const QString &path, const std::function<void(qint64)> &af
     return result;
 }
 
-std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
-                              const std::function<void()> &beforeChunk)
+std::optional<QString> sha256(
+    const QString &path, const FileIdentity &expected, const std::function<void()> &beforeChunk)
 {
     Context context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
@@ -210,8 +211,8 @@ std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
     return finish(context.get());
 }
 
-QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
-                                    const std::function<void()> &beforeChunk)
+QList<ContentSet> identicalContents(
+    const QList<FoundFile> &files, qint64 size, const std::function<void()> &beforeChunk)
 {
     if (files.size() > sideBySideLimit)
         return contentSetsByDigest(files, beforeChunk);
@@ -271,7 +272,7 @@ QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
             sets.append({std::move(alike.files), *digest});
     }
     std::sort(sets.begin(), sets.end(),
-              [](const ContentSet &a, const ContentSet &b) { return a.files.first() < b.files.first(); });
+        [](const ContentSet &a, const ContentSet &b) { return a.files.first() < b.files.first(); });
     return sets;
 }
 

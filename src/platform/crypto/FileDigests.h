@@ -58,8 +58,8 @@ struct FileIdentity
 // following a link and checked to be the file `expected` names; nothing when it cannot be
 // opened, is another file or any read fails. `beforeChunk` runs before each read and may throw
 // to stop.
-std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
-                              const std::function<void()> &beforeChunk = {});
+std::optional<QString> sha256(
+    const QString &path, const FileIdentity &expected, const std::function<void()> &beforeChunk = {});
 
 // A regular file the caller found on its walk, by path and identity.
 struct FoundFile
@@ -84,8 +84,8 @@ inline constexpr qsizetype sideBySideLimit = 64;
 // Sets of one file are dropped. A file that cannot be opened as `sha256` opens it, no longer has
 // `size` bytes or fails a read is in no set. `beforeChunk` runs before each round of reads and
 // may throw to stop.
-QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
-                                    const std::function<void()> &beforeChunk = {});
+QList<ContentSet> identicalContents(
+    const QList<FoundFile> &files, qint64 size, const std::function<void()> &beforeChunk = {});
 
 // The first `maxBytes` bytes (fewer at the end of the file) of the regular file at `path`, opened
 // as `sha256` opens it; nothing when it cannot be opened, is another file or the read fails.

@@ -21,8 +21,7 @@ struct Sha256::Context
 
 Sha256::Sha256()
     : m_context(std::make_unique<Context>())
-{
-}
+{ }
 
 Sha256::~Sha256() = default;
 
@@ -39,8 +38,7 @@ QString Sha256::finish()
     if (EVP_DigestFinal_ex(m_context->context, digest.data(), &length) != 1
         || EVP_DigestInit_ex(m_context->context, EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 finish failed");
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(digest.data()), int(length)).toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest.data()), int(length)).toHex());
 }
 
 std::optional<QString> Sha256::ofFile(const QString &path)

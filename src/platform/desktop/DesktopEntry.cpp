@@ -18,11 +18,21 @@ QString unescape(const QString &raw)
         }
         const QChar next = raw[++i];
         switch (next.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
         default:
             out += QLatin1Char('\\');
             out += next;
@@ -159,9 +169,8 @@ QStringList DesktopEntry::preferredLanguages()
 {
     QStringList languages;
     const auto add = [&languages](const QString &text) {
-        const QString cut = text.section(QLatin1Char('.'), 0, 0) + (text.contains(QLatin1Char('@'))
-                                                                         ? QLatin1Char('@') + text.section(QLatin1Char('@'), 1)
-                                                                         : QString());
+        const QString cut = text.section(QLatin1Char('.'), 0, 0)
+            + (text.contains(QLatin1Char('@')) ? QLatin1Char('@') + text.section(QLatin1Char('@'), 1) : QString());
         if (!cut.isEmpty() && cut != QLatin1String("C") && cut != QLatin1String("POSIX") && !languages.contains(cut))
             languages << cut;
     };
@@ -189,7 +198,7 @@ QStringList DesktopEntry::execArguments(const QString &exec)
             if (c == QLatin1Char('"')) {
                 quoted = false;
             } else if (c == QLatin1Char('\\') && i + 1 < exec.size()
-                       && QStringLiteral("\"`$\\").contains(exec[i + 1])) {
+                && QStringLiteral("\"`$\\").contains(exec[i + 1])) {
                 word += exec[++i];
             } else {
                 word += c;
@@ -226,7 +235,7 @@ QString DesktopEntry::execProgram(const QString &exec, const QStringList &interp
         if (name == QLatin1String("env")) {
             ++first;
             while (first < words.size()
-                   && (words[first].contains(QLatin1Char('=')) || words[first].startsWith(QLatin1Char('-'))))
+                && (words[first].contains(QLatin1Char('=')) || words[first].startsWith(QLatin1Char('-'))))
                 ++first;
         } else if (interpreters.contains(name)) {
             ++first;

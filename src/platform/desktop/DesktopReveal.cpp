@@ -23,9 +23,9 @@ bool showInFileManager(const QString &path)
         return false;
     if (!bus.interface()->isServiceRegistered(fileManagerService).value())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       fileManagerService, QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService,
+        QStringLiteral("/org/freedesktop/FileManager1"), fileManagerService, QStringLiteral("ShowItems"));
+    call << QStringList {QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
     return bus.send(call);
 }
 
@@ -43,19 +43,19 @@ bool openFolder(const QString &folder, const Failed &failed)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, QCoreApplication::instance(),
-                     [process, folder, failed](int exitCode, QProcess::ExitStatus status) {
-                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
-                             failed(folder);
-                         process->deleteLater();
-                     });
+        [process, folder, failed](int exitCode, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                failed(folder);
+            process->deleteLater();
+        });
     QObject::connect(process, &QProcess::errorOccurred, QCoreApplication::instance(),
-                     [process, folder, failed](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
-                             return;
-                         if (failed)
-                             failed(folder);
-                         process->deleteLater();
-                     });
+        [process, folder, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            if (failed)
+                failed(folder);
+            process->deleteLater();
+        });
     process->start();
     return true;
 }

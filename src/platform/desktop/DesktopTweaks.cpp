@@ -42,14 +42,12 @@ bool dolphinSharesOneView(const QString &configHome)
 DesktopTweaks::DesktopTweaks(const QString &currentDesktop, Folders folders)
     : m_desktop(desktopOf(currentDesktop))
     , m_folders(std::move(folders))
-{
-}
+{ }
 
 DesktopTweaks::DesktopTweaks(Desktop desktop, Custom custom)
     : m_desktop(desktop)
     , m_custom(std::move(custom))
-{
-}
+{ }
 
 DesktopTweaks DesktopTweaks::live()
 {
@@ -125,11 +123,14 @@ std::optional<DesktopTweaks::Key> DesktopTweaks::key(Setting setting) const
                 return std::nullopt;
             return Key {dolphinView, QStringLiteral("Dolphin"), QStringLiteral("SortFoldersFirst")};
         case Setting::fullPath:
-            return Key {QStringLiteral("dolphinrc"), QStringLiteral("General"), QStringLiteral("ShowFullPathInTitlebar")};
+            return Key {
+                QStringLiteral("dolphinrc"), QStringLiteral("General"), QStringLiteral("ShowFullPathInTitlebar")};
         case Setting::screenshotFormat:
-            return Key {QStringLiteral("spectaclerc"), QStringLiteral("Save"), QStringLiteral("defaultSaveImageFormat"), false};
+            return Key {
+                QStringLiteral("spectaclerc"), QStringLiteral("Save"), QStringLiteral("defaultSaveImageFormat"), false};
         case Setting::screenshotFolder:
-            return Key {QStringLiteral("spectaclerc"), QStringLiteral("Save"), QStringLiteral("defaultSaveLocation"), false, true};
+            return Key {QStringLiteral("spectaclerc"), QStringLiteral("Save"), QStringLiteral("defaultSaveLocation"),
+                false, true};
         default:
             return std::nullopt;
         }
@@ -170,7 +171,7 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::read(Setting setting) const
         if (reader.isEmpty() || program(QStringLiteral("kwriteconfig5")).isEmpty())
             return std::nullopt;
         QStringList arguments {QStringLiteral("--file"), k->schemaOrFile, QStringLiteral("--group"), k->group,
-                               QStringLiteral("--key"), k->key};
+            QStringLiteral("--key"), k->key};
         // "--type bool" would answer by exit status only: read the word.
         if (k->isBoolean)
             arguments << QStringLiteral("--default") << QStringLiteral("false");
@@ -199,19 +200,21 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::write(Setting setting, const Q
     const QString stored = k.isFolder ? QUrl::fromLocalFile(value).toString(QUrl::FullyEncoded) : value;
     switch (m_desktop) {
     case Desktop::gnome:
-        return Step {reader->program, {QStringLiteral("set"), k.schemaOrFile, k.key, k.isBoolean ? stored : gvariantString(stored)}};
+        return Step {reader->program,
+            {QStringLiteral("set"), k.schemaOrFile, k.key, k.isBoolean ? stored : gvariantString(stored)}};
     case Desktop::plasma: {
         QStringList arguments {QStringLiteral("--file"), k.schemaOrFile, QStringLiteral("--group"), k.group,
-                               QStringLiteral("--key"), k.key};
+            QStringLiteral("--key"), k.key};
         if (k.isBoolean)
             arguments << QStringLiteral("--type") << QStringLiteral("bool");
         arguments << QStringLiteral("--") << stored;
         return Step {program(QStringLiteral("kwriteconfig5")), arguments};
     }
     case Desktop::xfce:
-        return Step {reader->program, {QStringLiteral("-c"), k.schemaOrFile, QStringLiteral("-p"), k.key, QStringLiteral("-n"),
-                                       QStringLiteral("-t"), k.isBoolean ? QStringLiteral("bool") : QStringLiteral("string"),
-                                       QStringLiteral("-s"), stored}};
+        return Step {reader->program,
+            {QStringLiteral("-c"), k.schemaOrFile, QStringLiteral("-p"), k.key, QStringLiteral("-n"),
+                QStringLiteral("-t"), k.isBoolean ? QStringLiteral("bool") : QStringLiteral("string"),
+                QStringLiteral("-s"), stored}};
     case Desktop::none:
         break;
     }
@@ -231,10 +234,11 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::reset(Setting setting) const
         return Step {reader->program, {QStringLiteral("reset"), k.schemaOrFile, k.key}};
     case Desktop::plasma:
         return Step {program(QStringLiteral("kwriteconfig5")),
-                     {QStringLiteral("--file"), k.schemaOrFile, QStringLiteral("--group"), k.group, QStringLiteral("--key"),
-                      k.key, QStringLiteral("--delete")}};
+            {QStringLiteral("--file"), k.schemaOrFile, QStringLiteral("--group"), k.group, QStringLiteral("--key"),
+                k.key, QStringLiteral("--delete")}};
     case Desktop::xfce:
-        return Step {reader->program, {QStringLiteral("-c"), k.schemaOrFile, QStringLiteral("-p"), k.key, QStringLiteral("-r")}};
+        return Step {
+            reader->program, {QStringLiteral("-c"), k.schemaOrFile, QStringLiteral("-p"), k.key, QStringLiteral("-r")}};
     case Desktop::none:
         break;
     }
@@ -254,9 +258,10 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::restartFileManager() const
         manager = program(QStringLiteral("dbus-send"));
         if (manager.isEmpty())
             return std::nullopt;
-        return Step {manager, {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
-                               QStringLiteral("--dest=org.kde.dolphin"), QStringLiteral("/MainApplication"),
-                               QStringLiteral("org.qtproject.Qt.QCoreApplication.quit")}};
+        return Step {manager,
+            {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
+                QStringLiteral("--dest=org.kde.dolphin"), QStringLiteral("/MainApplication"),
+                QStringLiteral("org.qtproject.Qt.QCoreApplication.quit")}};
     case Desktop::xfce:
         manager = program(QStringLiteral("thunar"));
         return manager.isEmpty() ? std::nullopt : std::optional<Step>(Step {manager, {QStringLiteral("-q")}});

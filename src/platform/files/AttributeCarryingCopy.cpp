@@ -59,7 +59,8 @@ std::optional<QByteArray> attributeValue(int fd, const QByteArray &name)
 
 bool AttributeCarryingCopy::createTarget(const QString &to)
 {
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd
+        = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -73,7 +74,9 @@ AttributeCarryingCopy::AttributeCarryingCopy(const QString &from, const QString 
     m_in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (m_in < 0)
         throwFileOperationError(from, errno);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_in, &info) != 0) {
         const int error = errno;
         ::close(m_in);

@@ -22,7 +22,9 @@ qint64 directorySizeOnDiskUnder(int fd, dev_t device)
         const char *name = item->d_name;
         if (name[0] == '.')
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (!S_ISDIR(info.st_mode)) {
@@ -49,14 +51,16 @@ qint64 directorySizeOfFilesUnder(int folder, dev_t device)
     while (const dirent *entry = ::readdir(listing)) {
         if (entry->d_name[0] == '.')
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_dev != device)
             continue;
         if (S_ISREG(info.st_mode)) {
             total += info.st_size;
         } else if (S_ISDIR(info.st_mode)) {
-            const int inner =
-                ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int inner
+                = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (inner >= 0)
                 total += directorySizeOfFilesUnder(inner, device);
         }
@@ -71,7 +75,9 @@ int openDirectoryForSizing(const QString &folder, int flags, dev_t *device)
     const int fd = ::open(QFile::encodeName(folder).constData(), flags);
     if (fd < 0)
         return -1;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return -1;

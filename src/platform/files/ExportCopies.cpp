@@ -31,12 +31,12 @@ void removeTreeQuietly(const QString &path)
 QString copyFolderInto(const QString &source, const QDir &target, const QString &fileName)
 {
     const QString staging = target.filePath(QStringLiteral(".") + fileName + QLatin1Char('.')
-                                            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part"));
+        + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part"));
     if (!QDir().mkdir(staging))
         throw FileOperationError(staging, EIO, QStringLiteral("cannot make the folder"));
     try {
         QDirIterator walk(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                          QDirIterator::Subdirectories);
+            QDirIterator::Subdirectories);
         while (walk.hasNext()) {
             walk.next();
             const QFileInfo entry = walk.fileInfo();

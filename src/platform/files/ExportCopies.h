@@ -22,10 +22,9 @@ struct Result
 QString candidateName(const QString &fileName, int attempt);
 
 // Copies every file of `sources` into `folder`; a folder is copied with the folders and regular
-// files inside it (links are left out), under a hidden name until it is complete. A name already taken in the folder (by an
-// earlier file or by one of these copies) gets the next free number. All or nothing: when any
-// copy fails, the copies this call made and its temporary files are removed again.
-// Blocking; call it off the GUI thread.
+// files inside it (links are left out), under a hidden name until it is complete. A name already taken in the folder
+// (by an earlier file or by one of these copies) gets the next free number. All or nothing: when any copy fails, the
+// copies this call made and its temporary files are removed again. Blocking; call it off the GUI thread.
 Result copyInto(const QStringList &sources, const QString &folder);
 
 } // namespace ExportCopies

@@ -15,8 +15,7 @@ public:
         , m_errorNumber(errorNumber)
         , m_reason(std::move(reason))
         , m_utf8((m_reason + QStringLiteral(": ") + m_path).toStdString())
-    {
-    }
+    { }
 
     const QString &path() const { return m_path; }
     int errorNumber() const { return m_errorNumber; }

@@ -24,8 +24,7 @@ class Descriptor final
 public:
     explicit Descriptor(int fd)
         : m_fd(fd)
-    {
-    }
+    { }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -49,19 +48,25 @@ private:
 
 bool exists(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 bool isDirectory(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::optional<qint64> fileSize(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return qint64(info.st_size);
@@ -74,7 +79,9 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
     if (descriptor < 0)
         return std::nullopt;
     std::optional<QByteArray> content;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
         QByteArray bytes;
         bytes.resize(qsizetype(info.st_size));
@@ -120,7 +127,9 @@ int moveNoReplaceAt(int fromFolder, const char *from, int toFolder, const char *
     if (errno == EEXIST || errno == ENOENT || errno == EXDEV)
         return -1;
     // Nor hard links (FAT and the like): look, then rename.
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     if (::fstatat(toFolder, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return -1;
@@ -158,7 +167,9 @@ int linkUnnamedAt(int descriptor, int folder, const char *to) noexcept
 
 qint64 availableBytes(const QString &path)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {
+    };
     if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
         throwFileOperationError(path, errno);
     return qint64(info.f_bavail) * qint64(info.f_frsize);
@@ -179,7 +190,9 @@ void remove(const QString &path)
 void removeTree(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(native.constData(), &info) != 0)
         throwFileOperationError(path, errno);
     if (!S_ISDIR(info.st_mode)) {
@@ -190,7 +203,9 @@ void removeTree(const QString &path)
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         throwFileOperationError(path, errno);
-    struct stat opened {};
+    struct stat opened
+    {
+    };
     if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
         ::close(fd);
         throwFileOperationError(path, ESTALE);
@@ -205,7 +220,9 @@ void copyFile(const QString &from, const QString &to, unsigned mode)
     Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         throwFileOperationError(from, errno);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(in.get(), &info) != 0)
         throwFileOperationError(from, errno);
     if (!S_ISREG(info.st_mode))
@@ -263,7 +280,9 @@ void copyFile(const QString &from, const QString &to, unsigned mode)
 void linkOrCopyFile(const QString &from, const QString &to, unsigned mode)
 {
     const QByteArray source = QFile::encodeName(from);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(source.constData(), &info) == 0 && S_ISREG(info.st_mode)
         && ::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(to).constData(), 0) == 0)
         return;

@@ -47,7 +47,9 @@ void emptyFolder(int fd, dev_t device, const QString &path)
                 throwFileOperationError(path + QLatin1Char('/') + QFile::decodeName(name), errno);
         }
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             throwFileOperationError(entryPath, errno);
         if (S_ISDIR(info.st_mode)) {
@@ -78,14 +80,12 @@ FolderHandle FolderHandle::open(const QString &path)
 FolderHandle::FolderHandle(int fd, QString path)
     : m_fd(fd)
     , m_path(std::move(path))
-{
-}
+{ }
 
 FolderHandle::FolderHandle(FolderHandle &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path))
-{
-}
+{ }
 
 FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
 {
@@ -151,7 +151,9 @@ QStringList FolderHandle::names() const
 
 EntryFacts FolderHandle::facts() const
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) != 0)
         throwFileOperationError(m_path, errno);
     return EntryFacts::of(info);
@@ -159,7 +161,9 @@ EntryFacts FolderHandle::facts() const
 
 EntryFacts FolderHandle::entryFacts(const QString &name) const
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         throwFileOperationError(pathOf(name), errno);
     return EntryFacts::of(info);
@@ -183,7 +187,9 @@ void FolderHandle::empty() const
     const int copy = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
         throwFileOperationError(m_path, errno);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(copy, &info) != 0) {
         const int error = errno;
         ::close(copy);

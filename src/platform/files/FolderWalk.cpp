@@ -115,7 +115,7 @@ bool walk(const QString &root, const Options &options, const std::function<Step(
     };
 
     QByteArray native = QFile::encodeName(QDir::cleanPath(root));
-    char *paths[] = { native.data(), nullptr };
+    char *paths[] = {native.data(), nullptr};
     const std::unique_ptr<FTS, FtsCloser> fts(::fts_open(paths, FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, nullptr));
     if (!fts)
         return false;

@@ -35,8 +35,8 @@ void makeFolder(const QString &path)
 bool writeInfo(const FolderHandle &info, const QString &name, const QByteArray &text)
 {
     const QByteArray native = QFile::encodeName(name);
-    const int fd = ::openat(info.descriptor(), native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600);
+    const int fd
+        = ::openat(info.descriptor(), native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
             return false;
@@ -60,7 +60,9 @@ int renameNoReplace(const FolderHandle &from, const QByteArray &name, const Fold
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstatat(to.descriptor(), target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
     return ::renameat(from.descriptor(), name.constData(), to.descriptor(), target.constData()) == 0 ? 0 : errno;
@@ -69,7 +71,7 @@ int renameNoReplace(const FolderHandle &from, const QByteArray &name, const Fold
 // Moves the entry `name` of `folder` into the trash folder `trash` (at `trashPath`), recording
 // `pathValue` as its original path. Returns the entry's new path.
 QString moveInto(const FolderHandle &trash, const QString &trashPath, const FolderHandle &folder, const QString &name,
-                 const QByteArray &pathValue, const EntryFacts &original)
+    const QByteArray &pathValue, const EntryFacts &original)
 {
     const FolderHandle files = trash.childCreating(QStringLiteral("files"), 0700);
     const FolderHandle info = trash.childCreating(QStringLiteral("info"), 0700);
@@ -82,7 +84,9 @@ QString moveInto(const FolderHandle &trash, const QString &trashPath, const Fold
         const QString target
             = FileNameBytes::prefixWithin(name, FileNameBytes::maximum - infoSuffix.size() - counter.size()) + counter;
         const QByteArray nativeTarget = QFile::encodeName(target);
-        struct stat taken {};
+        struct stat taken
+        {
+        };
         if (::fstatat(files.descriptor(), nativeTarget.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0
             || !writeInfo(info, target + infoSuffix, text))
             continue;
@@ -93,7 +97,9 @@ QString moveInto(const FolderHandle &trash, const QString &trashPath, const Fold
                 continue;
             throwFileOperationError(folder.pathOf(name), error);
         }
-        struct stat arrived {};
+        struct stat arrived
+        {
+        };
         if (::fstatat(files.descriptor(), nativeTarget.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
             || !EntryFacts::of(arrived).sameFile(original)) {
             ::unlinkat(info.descriptor(), QFile::encodeName(target + infoSuffix).constData(), 0);
@@ -189,7 +195,8 @@ TopTrash topTrash(const QString &top)
 
 QString homeTrash()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Trash"));
 }
 
 QString moveToTrash(const QString &path, const QString &homeTrashRoot)
@@ -204,8 +211,8 @@ QString moveToTrash(const QString &path, const QString &homeTrashRoot)
     return moveToTrash(folder, facts.fileName(), original, homeTrashRoot);
 }
 
-QString moveToTrash(const FolderHandle &folder, const QString &name, const QString &originalPath,
-                    const QString &homeTrashRoot)
+QString moveToTrash(
+    const FolderHandle &folder, const QString &name, const QString &originalPath, const QString &homeTrashRoot)
 {
     const EntryFacts original = folder.entryFacts(name);
     const QString absolute = QDir::cleanPath(QFileInfo(originalPath).absoluteFilePath());
@@ -238,8 +245,8 @@ QString infoPathFor(const QString &trashedEntry)
     const QDir files = entry.dir();
     if (files.dirName() != QLatin1String("files") || entry.fileName().isEmpty())
         return {};
-    return QDir::cleanPath(files.absolutePath() + QStringLiteral("/../info/") + entry.fileName()
-                           + QStringLiteral(".trashinfo"));
+    return QDir::cleanPath(
+        files.absolutePath() + QStringLiteral("/../info/") + entry.fileName() + QStringLiteral(".trashinfo"));
 }
 
 } // namespace FreedesktopTrash

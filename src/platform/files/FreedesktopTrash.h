@@ -22,7 +22,7 @@ QString moveToTrash(const QString &path, const QString &homeTrashRoot = homeTras
 // The same for the entry `name` of the open `folder`, which was found at `originalPath`: the
 // entry is moved from under the descriptor, never by a path that could lead elsewhere.
 QString moveToTrash(const FolderHandle &folder, const QString &name, const QString &originalPath,
-                    const QString &homeTrashRoot = homeTrash());
+    const QString &homeTrashRoot = homeTrash());
 
 // For an entry directly inside a trash's files/ folder, the path of its .trashinfo (which
 // may not exist); empty for any other path.

@@ -31,8 +31,8 @@ QString temporaryPathFor(const QString &finalPath)
     const QString ending = mark.isEmpty() ? temporarySuffix : QLatin1Char('.') + mark + temporarySuffix;
     // The name's start is kept as far as the 255-byte limit allows.
     const qsizetype room = FileNameBytes::maximum - 2 - tagLength - ending.size();
-    return info.dir().filePath(QLatin1Char('.') + FileNameBytes::prefixWithin(info.fileName(), room) + QLatin1Char('.')
-        + tag + ending);
+    return info.dir().filePath(
+        QLatin1Char('.') + FileNameBytes::prefixWithin(info.fileName(), room) + QLatin1Char('.') + tag + ending);
 }
 
 // Ours: ".<final name>.<32 hex digits>[.<writer's mark>].part".
@@ -58,8 +58,7 @@ const QRegularExpression &partialNames()
 OutputFile::OutputFile(const QString &finalPath)
     : m_finalPath(finalPath)
     , m_temporaryPath(temporaryPathFor(finalPath))
-{
-}
+{ }
 
 OutputFile::~OutputFile()
 {
@@ -122,8 +121,8 @@ void OutputFile::synchronize() const
 void OutputFile::synchronizeFolder() const
 {
     // And the name itself, as far as the folder can be synced.
-    const int folder = ::open(QFile::encodeName(QFileInfo(m_finalPath).absolutePath()).constData(),
-        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(
+        QFile::encodeName(QFileInfo(m_finalPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -177,8 +176,8 @@ void OutputFile::discard()
 
 bool OutputFile::isTemporaryName(const QString &fileName)
 {
-    static const QRegularExpression ours(QLatin1Char('^') + ourNames() + QLatin1Char('$'),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ours(
+        QLatin1Char('^') + ourNames() + QLatin1Char('$'), QRegularExpression::DotMatchesEverythingOption);
     return ours.match(fileName).hasMatch();
 }
 

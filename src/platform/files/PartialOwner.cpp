@@ -102,8 +102,8 @@ QString PartialOwner::markOf(qint64 pid)
     return stat && !isZombie(*stat) ? markText(*stat) : QString();
 }
 
-int PartialOwner::removeAbandoned(const QString &folder, const QRegularExpression &pattern, Kind kind,
-                                  std::chrono::seconds age)
+int PartialOwner::removeAbandoned(
+    const QString &folder, const QRegularExpression &pattern, Kind kind, std::chrono::seconds age)
 {
     int removed = 0;
     try {
@@ -119,7 +119,8 @@ int PartialOwner::removeAbandoned(const QString &folder, const QRegularExpressio
                     continue;
                 const QString mark = match.captured(QStringLiteral("owner"));
                 const WriterState state = mark.isEmpty() ? WriterState::unknown : writerState(mark);
-                if (state == WriterState::running || (state == WriterState::unknown && facts.modifiedNanoseconds > cutoff))
+                if (state == WriterState::running
+                    || (state == WriterState::unknown && facts.modifiedNanoseconds > cutoff))
                     continue;
                 if (kind == Kind::folder) {
                     const FolderHandle inside = root.child(name);
@@ -135,7 +136,6 @@ int PartialOwner::removeAbandoned(const QString &folder, const QRegularExpressio
                 // Left for a later sweep.
             }
         }
-    } catch (const FileOperationError &) {
-    }
+    } catch (const FileOperationError &) { }
     return removed;
 }

@@ -28,6 +28,6 @@ public:
     // earlier one), or a mark whose process cannot be looked up, goes when last changed longer
     // than `age` ago. Links are neither followed nor removed, and a folder is emptied by
     // descriptor. Returns how many went; never throws.
-    static int removeAbandoned(const QString &folder, const QRegularExpression &pattern, Kind kind,
-                               std::chrono::seconds age);
+    static int removeAbandoned(
+        const QString &folder, const QRegularExpression &pattern, Kind kind, std::chrono::seconds age);
 };

@@ -15,8 +15,8 @@ namespace {
 
 [[noreturn]] void fail(const QString &path, int error, const char *what)
 {
-    throw FileOperationError(path, error, QString::fromLatin1(what) + QStringLiteral(": ")
-                                              + QString::fromLocal8Bit(std::strerror(error)));
+    throw FileOperationError(
+        path, error, QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace
@@ -24,8 +24,7 @@ namespace {
 PlainFile::PlainFile(int fd, QString path)
     : m_fd(fd)
     , m_path(std::move(path))
-{
-}
+{ }
 
 PlainFile PlainFile::openRegular(const QString &path)
 {
@@ -33,7 +32,9 @@ PlainFile PlainFile::openRegular(const QString &path)
     if (fd < 0)
         fail(path, errno, "open");
     PlainFile file(fd, path);
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     if (::fstat(fd, &facts) != 0)
         fail(path, errno, "stat");
     if (!S_ISREG(facts.st_mode))
@@ -43,8 +44,8 @@ PlainFile PlainFile::openRegular(const QString &path)
 
 PlainFile PlainFile::createExclusive(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         fail(path, errno, "create");
     return PlainFile(fd, path);
@@ -77,7 +78,9 @@ PlainFile::~PlainFile()
 
 qint64 PlainFile::size() const
 {
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     if (::fstat(m_fd, &facts) != 0)
         fail(m_path, errno, "stat");
     return qint64(facts.st_size);

@@ -29,8 +29,8 @@ std::optional<std::vector<FolderHandle>> reachScannedParents(const ScannedEntry 
 // The entry's parent folder when the way there and the entry are as the scan saw them. A folder's
 // own times change with its content; a file must be the very same. `failure` gets the error of
 // an entry that could not be reached.
-std::optional<FolderHandle> scannedParent(const ScannedEntry &entry, ScannedEntry::Outcome *outcome,
-    std::optional<FileOperationError> *failure = nullptr)
+std::optional<FolderHandle> scannedParent(
+    const ScannedEntry &entry, ScannedEntry::Outcome *outcome, std::optional<FileOperationError> *failure = nullptr)
 {
     *outcome = ScannedEntry::Outcome::changed;
     if (entry.steps.isEmpty() || entry.folders.size() != entry.steps.size())

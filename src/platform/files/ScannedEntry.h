@@ -44,7 +44,7 @@ struct ScannedEntry
     // Moves the entry to the trash (`homeTrash` standing for the home trash). When given,
     // `trashedPath` gets the entry's path in the trash and `failure` the error behind `failed`.
     Outcome moveToTrash(const QString &homeTrash, QString *trashedPath = nullptr,
-                        std::optional<FileOperationError> *failure = nullptr) const;
+        std::optional<FileOperationError> *failure = nullptr) const;
 
     bool operator==(const ScannedEntry &other) const = default;
 };

@@ -15,7 +15,9 @@ namespace {
 
 bool isPrivateFolder(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.constData(), &info) != 0)
         return false;
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
@@ -93,8 +95,7 @@ std::optional<QString> makeFolder(const QString &prefix)
 
 FolderRemover::FolderRemover(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 FolderRemover::~FolderRemover()
 {
@@ -103,8 +104,7 @@ FolderRemover::~FolderRemover()
 
 LazyFolder::LazyFolder(QString prefix)
     : m_prefix(std::move(prefix))
-{
-}
+{ }
 
 LazyFolder::~LazyFolder() = default;
 

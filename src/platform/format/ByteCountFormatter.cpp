@@ -13,14 +13,14 @@ struct Unit
     int decimals;
 };
 
-constexpr std::array<Unit, 6> units { {
-    { "KB", 0 },
-    { "MB", 1 },
-    { "GB", 2 },
-    { "TB", 2 },
-    { "PB", 2 },
-    { "EB", 2 },
-} };
+constexpr std::array<Unit, 6> units {{
+    {"KB", 0},
+    {"MB", 1},
+    {"GB", 2},
+    {"TB", 2},
+    {"PB", 2},
+    {"EB", 2},
+}};
 
 // `value` with at most `decimals` decimals, trailing zeros and a bare separator dropped.
 QString number(double value, int decimals, const QLocale &locale)

@@ -35,23 +35,24 @@ Format openFormat(const QString &languageTag, const UChar *skeleton)
     if (languageTag.contains(QLatin1Char('_')))
         qstrncpy(locale.data(), languageTag.toLatin1().constData(), locale.size());
     else
-        uloc_forLanguageTag(languageTag.toLatin1().constData(), locale.data(), int32_t(locale.size()), nullptr, &status);
+        uloc_forLanguageTag(
+            languageTag.toLatin1().constData(), locale.data(), int32_t(locale.size()), nullptr, &status);
     if (U_FAILURE(status))
         return nullptr;
     const std::unique_ptr<UDateTimePatternGenerator, GeneratorCloser> generator(udatpg_open(locale.data(), &status));
     if (U_FAILURE(status))
         return nullptr;
     std::array<UChar, 128> pattern {};
-    const int32_t length = udatpg_getBestPattern(generator.get(), skeleton, -1, pattern.data(),
-                                                 int32_t(pattern.size()), &status);
+    const int32_t length
+        = udatpg_getBestPattern(generator.get(), skeleton, -1, pattern.data(), int32_t(pattern.size()), &status);
     if (U_FAILURE(status))
         return nullptr;
     Format format(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.data(), nullptr, -1, pattern.data(), length, &status));
     return U_FAILURE(status) ? nullptr : std::move(format);
 }
 
-QString formattedDate(const QDateTime &dateTime, const QString &languageTag, const UChar *skeleton,
-                  QLocale::FormatType fallback)
+QString formattedDate(
+    const QDateTime &dateTime, const QString &languageTag, const UChar *skeleton, QLocale::FormatType fallback)
 {
     // ICU formatters are not shared between threads: each thread keeps its own.
     thread_local QHash<QString, std::shared_ptr<UDateFormat>> formats;
@@ -64,11 +65,12 @@ QString formattedDate(const QDateTime &dateTime, const QString &languageTag, con
     UErrorCode status = U_ZERO_ERROR;
     std::array<UChar, 256> text {};
     const int32_t length = *it ? udat_format(it->get(), UDate(dateTime.toMSecsSinceEpoch()), text.data(),
-                                             int32_t(text.size()), nullptr, &status)
+                               int32_t(text.size()), nullptr, &status)
                                : 0;
     if (!*it || U_FAILURE(status))
         return QLocale(languageTag).toString(dateTime.toLocalTime(), fallback);
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
+    return QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
 }
 
 } // namespace
@@ -109,20 +111,23 @@ QString mediumDate(const QDate &date, const QString &localeName)
     if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
         name = QStringLiteral("en_US");
     UErrorCode status = U_ZERO_ERROR;
-    const Format format(udat_open(UDAT_NONE, UDAT_MEDIUM, name.toLatin1().constData(), u"UTC", -1, nullptr, 0, &status));
+    const Format format(
+        udat_open(UDAT_NONE, UDAT_MEDIUM, name.toLatin1().constData(), u"UTC", -1, nullptr, 0, &status));
     const QDateTime noon(date, QTime(12, 0), Qt::UTC);
     if (U_FAILURE(status) || !format)
         return QLocale(name).toString(date, QLocale::ShortFormat);
     std::array<UChar, 128> text {};
-    const int32_t length = udat_format(format.get(), UDate(noon.toMSecsSinceEpoch()), text.data(), int32_t(text.size()), nullptr, &status);
+    const int32_t length = udat_format(
+        format.get(), UDate(noon.toMSecsSinceEpoch()), text.data(), int32_t(text.size()), nullptr, &status);
     if (U_FAILURE(status))
         return QLocale(name).toString(date, QLocale::ShortFormat);
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
+    return QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
 }
 
 QString systemTimeLocaleName()
 {
-    for (const char *variable : { "LC_ALL", "LC_TIME", "LANG" }) {
+    for (const char *variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         const QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty())
             return value;

@@ -15,7 +15,7 @@ namespace {
 QString localeName(const char *categoryVariable)
 {
     QString value;
-    for (const char *variable : { "LC_ALL", categoryVariable, "LANG" }) {
+    for (const char *variable : {"LC_ALL", categoryVariable, "LANG"}) {
         value = qEnvironmentVariable(variable);
         if (!value.isEmpty())
             break;
@@ -83,8 +83,8 @@ QStringList shortWeekdaySymbols()
     for (int32_t i = 1; weekdays && i < count; ++i)
         names.append(text(weekdays[i]));
     if (names.size() != 7)
-        names = { QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-            QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat") };
+        names = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+            QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
     return names;
 }
 
@@ -100,8 +100,8 @@ QStringList narrowWeekdaySymbols()
     for (int32_t i = 1; weekdays && i < count; ++i)
         names.append(text(weekdays[i]));
     if (names.size() != 7)
-        names = { QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
-            QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S") };
+        names = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
+            QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S")};
     return names;
 }
 

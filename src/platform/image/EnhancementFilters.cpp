@@ -138,8 +138,8 @@ Matrix3 inverse(const Matrix3 &m)
 
 std::array<double, 3> transformed(const Matrix3 &m, const std::array<double, 3> &v)
 {
-    return { m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-        m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] };
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+        m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
 // The chromaticity of a black body at `kelvin` (Kim et al.'s fit of the Planckian locus).
@@ -159,18 +159,18 @@ std::array<double, 2> planckianXY(double kelvin)
         y = -0.9549476 * x3 - 1.37418593 * x2 + 2.09137015 * x - 0.16748867;
     else
         y = 3.0817580 * x3 - 5.87338670 * x2 + 3.75112997 * x - 0.37001483;
-    return { x, y };
+    return {x, y};
 }
 
 // Linear sRGB to linear sRGB: a Bradford adaptation from the 6500 K white to the `kelvin` one,
 // scaled so that white keeps its largest channel at 1.
 Matrix3 temperatureMatrix(double kelvin)
 {
-    const Matrix3 toXYZ { { { 0.4124, 0.3576, 0.1805 }, { 0.2126, 0.7152, 0.0722 }, { 0.0193, 0.1192, 0.9505 } } };
-    const Matrix3 bradford { { { 0.8951, 0.2664, -0.1614 }, { -0.7502, 1.7135, 0.0367 }, { 0.0389, -0.0685, 1.0296 } } };
+    const Matrix3 toXYZ {{{0.4124, 0.3576, 0.1805}, {0.2126, 0.7152, 0.0722}, {0.0193, 0.1192, 0.9505}}};
+    const Matrix3 bradford {{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
     const auto whiteXYZ = [](double k) {
         const auto xy = planckianXY(k);
-        return std::array<double, 3> { xy[0] / xy[1], 1.0, (1 - xy[0] - xy[1]) / xy[1] };
+        return std::array<double, 3> {xy[0] / xy[1], 1.0, (1 - xy[0] - xy[1]) / xy[1]};
     };
     const auto source = transformed(bradford, whiteXYZ(6500));
     const auto target = transformed(bradford, whiteXYZ(kelvin));
@@ -178,8 +178,8 @@ Matrix3 temperatureMatrix(double kelvin)
     for (size_t i = 0; i < 3; ++i)
         scale[i][i] = target[i] / source[i];
     Matrix3 result = multiply(inverse(toXYZ), multiply(inverse(bradford), multiply(scale, multiply(bradford, toXYZ))));
-    const auto white = transformed(result, { 1, 1, 1 });
-    const double peak = std::max({ white[0], white[1], white[2] });
+    const auto white = transformed(result, {1, 1, 1});
+    const double peak = std::max({white[0], white[1], white[2]});
     for (auto &row : result)
         for (double &value : row)
             value /= peak;
@@ -253,8 +253,8 @@ std::vector<RowKernel> pixelSteps(const Steps &steps)
 {
     std::vector<RowKernel> kernels = steps.automatic;
     if (steps.colorControls) {
-        const ColorControlsKernel controls { steps.colorControls->brightness, steps.colorControls->contrast,
-            steps.colorControls->saturation };
+        const ColorControlsKernel controls {
+            steps.colorControls->brightness, steps.colorControls->contrast, steps.colorControls->saturation};
         kernels.emplace_back([controls](float *rgb, int count) { controls.apply(rgb, count); });
     }
     if (steps.temperature)
@@ -292,11 +292,10 @@ Mask makeMask(const QImage &image, const std::vector<RowKernel> &kernels)
 {
     const int shorter = std::min(image.width(), image.height());
     const double reduction = std::max(1.0, static_cast<double>(shorter) / kMaskShorterSide);
-    QImage small = reduction > 1
-        ? image.scaled(std::max(1, static_cast<int>(std::lround(image.width() / reduction))),
-              std::max(1, static_cast<int>(std::lround(image.height() / reduction))), Qt::IgnoreAspectRatio,
-              Qt::SmoothTransformation)
-        : image;
+    QImage small = reduction > 1 ? image.scaled(std::max(1, static_cast<int>(std::lround(image.width() / reduction))),
+                       std::max(1, static_cast<int>(std::lround(image.height() / reduction))), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation)
+                                 : image;
     small.convertTo(QImage::Format_ARGB32_Premultiplied);
     Mask mask;
     mask.width = small.width();
@@ -318,8 +317,8 @@ Mask makeMask(const QImage &image, const std::vector<RowKernel> &kernels)
 
 // Lifts tones in dark surroundings by `shadows` and lowers them in bright surroundings as
 // `highlights` falls below 1; the surroundings are the mask's.
-void highlightShadow(float *rgb, int count, const Mask &mask, float maskY, float maskStepX, float highlights,
-                     float shadows)
+void highlightShadow(
+    float *rgb, int count, const Mask &mask, float maskY, float maskStepX, float highlights, float shadows)
 {
     for (int x = 0; x < count; ++x, rgb += 3) {
         const float m = mask.at((static_cast<float>(x) + 0.5F) * maskStepX - 0.5F, maskY);
@@ -405,12 +404,11 @@ class ToneCurve final : public Filter
 public:
     explicit ToneCurve(const std::array<QPointF, 5> &points)
         : m_points(points)
-    {
-    }
+    { }
     QString name() const override { return EnhancementFilters::toneCurveName; }
     QStringList inputKeys() const override
     {
-        QStringList keys { EnhancementFilters::inputImageKey };
+        QStringList keys {EnhancementFilters::inputImageKey};
         for (int i = 0; i < 5; ++i)
             keys << QStringLiteral("inputPoint%1").arg(i);
         return keys;
@@ -419,7 +417,7 @@ public:
     {
         for (size_t i = 0; i < m_points.size(); ++i)
             if (key == QStringLiteral("inputPoint%1").arg(i))
-                return ParameterValue { ParameterValue::Kind::vector, { m_points[i].x(), m_points[i].y() } };
+                return ParameterValue {ParameterValue::Kind::vector, {m_points[i].x(), m_points[i].y()}};
         return std::nullopt;
     }
     std::unique_ptr<Filter> copy() const override { return std::make_unique<ToneCurve>(m_points); }
@@ -450,17 +448,16 @@ class Vibrance final : public Filter
 public:
     explicit Vibrance(double amount)
         : m_amount(amount)
-    {
-    }
+    { }
     QString name() const override { return EnhancementFilters::vibranceName; }
     QStringList inputKeys() const override
     {
-        return { EnhancementFilters::inputImageKey, QStringLiteral("inputAmount") };
+        return {EnhancementFilters::inputImageKey, QStringLiteral("inputAmount")};
     }
     std::optional<ParameterValue> value(const QString &key) const override
     {
         if (key == QStringLiteral("inputAmount"))
-            return ParameterValue { ParameterValue::Kind::number, { m_amount } };
+            return ParameterValue {ParameterValue::Kind::number, {m_amount}};
         return std::nullopt;
     }
     std::unique_ptr<Filter> copy() const override { return std::make_unique<Vibrance>(m_amount); }
@@ -471,8 +468,8 @@ public:
         const auto amount = static_cast<float>(m_amount);
         return [amount](float *rgb, int count) {
             for (int i = 0; i < count; ++i, rgb += 3) {
-                const float spread = std::clamp(std::max({ rgb[0], rgb[1], rgb[2] }) - std::min({ rgb[0], rgb[1], rgb[2] }),
-                    0.0F, 1.0F);
+                const float spread
+                    = std::clamp(std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]}), 0.0F, 1.0F);
                 const float factor = 1 + amount * (1 - spread);
                 const float grey = luma(rgb);
                 for (int c = 0; c < 3; ++c)
@@ -531,12 +528,12 @@ std::vector<std::unique_ptr<Filter>> automaticAdjustmentFilters(const QImage &im
             const int r = qRed(p);
             const int g = qGreen(p);
             const int b = qBlue(p);
-            const auto l = static_cast<size_t>(std::clamp(
-                static_cast<int>(std::lround(kRed * static_cast<float>(r) + kGreen * static_cast<float>(g)
-                    + kBlue * static_cast<float>(b))),
-                0, 255));
+            const auto l
+                = static_cast<size_t>(std::clamp(static_cast<int>(std::lround(kRed * static_cast<float>(r)
+                                                     + kGreen * static_cast<float>(g) + kBlue * static_cast<float>(b))),
+                    0, 255));
             ++histogram[l];
-            chroma += (std::max({ r, g, b }) - std::min({ r, g, b })) / 255.0;
+            chroma += (std::max({r, g, b}) - std::min({r, g, b})) / 255.0;
             ++count;
         }
     }
@@ -552,7 +549,7 @@ std::vector<std::unique_ptr<Filter>> automaticAdjustmentFilters(const QImage &im
         }
         return 1.0;
     };
-    const std::array<double, 5> fractions { 0.005, 0.25, 0.5, 0.75, 0.995 };
+    const std::array<double, 5> fractions {0.005, 0.25, 0.5, 0.75, 0.995};
     std::array<double, 5> xs {};
     for (size_t i = 0; i < xs.size(); ++i)
         xs[i] = percentile(fractions[i]);
@@ -603,8 +600,9 @@ QImage render(QImage image, const Steps &steps)
                 for (const RowKernel &kernel : kernels)
                     kernel(row.data(), width);
                 if (mask) {
-                    const float maskY = (static_cast<float>(y) + 0.5F) * static_cast<float>(mask->height)
-                            / static_cast<float>(height) - 0.5F;
+                    const float maskY
+                        = (static_cast<float>(y) + 0.5F) * static_cast<float>(mask->height) / static_cast<float>(height)
+                        - 0.5F;
                     highlightShadow(row.data(), width, *mask, maskY,
                         static_cast<float>(mask->width) / static_cast<float>(width),
                         static_cast<float>(steps.highlightShadow->highlights),

@@ -40,7 +40,7 @@ bool ok(const heif_error &error)
 
 heif_error writerError(const char *message)
 {
-    return { heif_error_Encoding_error, heif_suberror_Cannot_write_output_data, message };
+    return {heif_error_Encoding_error, heif_suberror_Cannot_write_output_data, message};
 }
 
 heif_error writeToDevice(heif_context *, const void *data, size_t size, void *userdata)
@@ -49,7 +49,7 @@ heif_error writeToDevice(heif_context *, const void *data, size_t size, void *us
     const auto length = static_cast<qint64>(size);
     if (device->write(static_cast<const char *>(data), length) != length)
         return writerError("the device did not take the data");
-    return { heif_error_Ok, heif_suberror_Unspecified, "Success" };
+    return {heif_error_Ok, heif_suberror_Unspecified, "Success"};
 }
 
 // The EXIF orientation libheif records (as irot/imir boxes) for a Qt transformation.

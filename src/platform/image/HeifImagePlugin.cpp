@@ -24,8 +24,8 @@ QImageIOPlugin::Capabilities HeifImagePlugin::capabilities(QIODevice *device, co
 QImageIOHandler *HeifImagePlugin::create(QIODevice *device, const QByteArray &format) const
 {
     // The handler lives in the HEIF module, loaded with the first HEIF image.
-    const auto createHandler = ModuleLibrary::function<OrvantaHeifCreateHandler>(heifModuleFileName,
-                                                                                  orvantaHeifCreateHandlerSymbol);
+    const auto createHandler
+        = ModuleLibrary::function<OrvantaHeifCreateHandler>(heifModuleFileName, orvantaHeifCreateHandlerSymbol);
     if (!createHandler)
         return nullptr;
     QImageIOHandler *handler = createHandler();

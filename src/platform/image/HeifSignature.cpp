@@ -9,7 +9,7 @@ namespace {
 
 bool isStillImageBrand(QByteArrayView brand)
 {
-    static constexpr const char *brands[] = { "heic", "heix", "heif", "mif1", "msf1" };
+    static constexpr const char *brands[] = {"heic", "heix", "heif", "mif1", "msf1"};
     for (const char *known : brands) {
         if (brand == QByteArrayView(known, 4))
             return true;

@@ -189,11 +189,11 @@ bool compressPng(const QImage &image, const PngOptions &options, std::FILE *file
     default:
         break;
     }
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, colorType,
-        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, colorType, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
-        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
-            PNG_RESOLUTION_METER);
+        png_set_pHYs(
+            png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
         // 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
@@ -343,9 +343,8 @@ QImage opaqueImage(const QImage &prepared, const QSize &size)
 {
     if (prepared.isNull() || size.isEmpty())
         return {};
-    const QImage source = size == prepared.size()
-        ? prepared
-        : prepared.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage source
+        = size == prepared.size() ? prepared : prepared.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!source.hasAlphaChannel()) {
         QImage opaque = source.convertToFormat(QImage::Format_RGB32);
         opaque.setColorSpace(QColorSpace());

@@ -157,7 +157,8 @@ template <typename Data, typename Key> void erase(Data &data, const Key &key)
 
 bool readHeif(const QString &path, QByteArray *exif, QByteArray *xmp)
 {
-    const auto read = ModuleLibrary::function<OrvantaHeifReadMetadata>(heifModuleFileName, orvantaHeifReadMetadataSymbol);
+    const auto read
+        = ModuleLibrary::function<OrvantaHeifReadMetadata>(heifModuleFileName, orvantaHeifReadMetadataSymbol);
     return read && read(localPath(path).c_str(), exif, xmp);
 }
 

@@ -49,6 +49,6 @@ public:
 
 private:
     QByteArray m_exif; // TIFF-structured EXIF, as after an APP1 "Exif\0\0" header
-    QByteArray m_xmp; // XMP packet
+    QByteArray m_xmp;  // XMP packet
     QByteArray m_iptc; // IPTC IIM data sets
 };

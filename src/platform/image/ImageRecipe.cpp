@@ -58,7 +58,7 @@ QRect pixelsWithin(const QRectF &rect)
         return {};
     const int left = int(std::ceil(rect.left() - 0.5));
     const int right = int(std::ceil(rect.right() - 0.5)); // exclusive
-    const int bottom = int(std::ceil(rect.top() - 0.5)); // QRectF::top() is the lower edge here
+    const int bottom = int(std::ceil(rect.top() - 0.5));  // QRectF::top() is the lower edge here
     const int top = int(std::ceil(rect.bottom() - 0.5));
     if (right <= left || top <= bottom)
         return {};
@@ -136,8 +136,7 @@ QRect inputRegion(const Node &node, const QRect &rect, size_t index = 0)
         if (extent.isEmpty())
             return {};
         const auto clampX = [&extent](int x) { return std::clamp(x, extent.x(), extent.x() + extent.width() - 1); };
-        const auto clampY
-            = [&extent](int y) { return std::clamp(y, extent.y(), extent.y() + extent.height() - 1); };
+        const auto clampY = [&extent](int y) { return std::clamp(y, extent.y(), extent.y() + extent.height() - 1); };
         const int left = clampX(rect.x());
         const int right = clampX(rect.x() + rect.width() - 1);
         const int bottom = clampY(rect.y());
@@ -272,8 +271,8 @@ cv::Mat evaluate(const Node &node, const QRect &rect, const std::vector<const Ev
         std::vector<ImageRecipe::Plane> planes;
         for (size_t i = 0; i < inputs.size(); ++i) {
             const int inputChannels = node.inputs[i]->channels;
-            planes.push_back(planeOf(region(inputs[i]->mat, inputs[i]->rect, needed, inputChannels), needed,
-                inputChannels));
+            planes.push_back(
+                planeOf(region(inputs[i]->mat, inputs[i]->rect, needed, inputChannels), needed, inputChannels));
         }
         const ImageRecipe::Plane result = node.kernel(planes, rect);
         cv::Mat out(rect.height(), rect.width(), matType(channels), cv::Scalar::all(0));
@@ -355,8 +354,7 @@ cv::Mat evaluate(const Node &node, const QRect &rect, const std::vector<const Ev
         const cv::Mat in = region(input->mat, input->rect, needed, channels);
         std::vector<int> columns(size_t(rect.width()));
         for (int c = 0; c < rect.width(); ++c)
-            columns[size_t(c)]
-                = std::clamp(rect.x() + c, extent.x(), extent.x() + extent.width() - 1) - needed.x();
+            columns[size_t(c)] = std::clamp(rect.x() + c, extent.x(), extent.x() + extent.width() - 1) - needed.x();
         const size_t pixelBytes = size_t(channels) * sizeof(float);
         for (int r = 0; r < rect.height(); ++r) {
             const int y = std::clamp(rect.y() + rect.height() - 1 - r, extent.y(), extent.y() + extent.height() - 1);
@@ -387,8 +385,8 @@ cv::Mat evaluate(const Node &node, const QRect &rect, const std::vector<const Ev
         const QRect needed = grown(rect, margin);
         const cv::Mat in = region(input->mat, input->rect, needed, channels);
         cv::Mat blurred;
-        cv::GaussianBlur(in, blurred, cv::Size(2 * margin + 1, 2 * margin + 1), node.sigma, node.sigma,
-            cv::BORDER_REPLICATE);
+        cv::GaussianBlur(
+            in, blurred, cv::Size(2 * margin + 1, 2 * margin + 1), node.sigma, node.sigma, cv::BORDER_REPLICATE);
         return region(blurred, needed, rect, channels);
     }
     }
@@ -422,8 +420,7 @@ int linearToSrgb(float value)
         std::array<float, 255> values {};
         for (int k = 0; k < 255; ++k) {
             const double encoded = (k + 0.5) / 255.0;
-            values[size_t(k)]
-                = float(encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4));
+            values[size_t(k)] = float(encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4));
         }
         return values;
     }();
@@ -436,13 +433,11 @@ int linearToSrgb(float value)
 
 ImageRecipe::ImageRecipe()
     : ImageRecipe(std::make_shared<Node>())
-{
-}
+{ }
 
 ImageRecipe::ImageRecipe(std::shared_ptr<const ImageRecipeNode> node)
     : m_node(std::move(node))
-{
-}
+{ }
 
 ImageRecipe ImageRecipe::image(const QImage &image)
 {
@@ -495,7 +490,7 @@ ImageRecipe ImageRecipe::constantColor(const RecipeColor &color)
     node->channels = 4;
     node->infinite = true;
     const auto alpha = float(color.alpha);
-    node->constant = { float(color.red) * alpha, float(color.green) * alpha, float(color.blue) * alpha, alpha };
+    node->constant = {float(color.red) * alpha, float(color.green) * alpha, float(color.blue) * alpha, alpha};
     return ImageRecipe(node);
 }
 
@@ -504,7 +499,7 @@ ImageRecipe ImageRecipe::constantMask(double value)
     auto node = std::make_shared<Node>();
     node->channels = 1;
     node->infinite = true;
-    node->constant = { float(value), 0, 0, 0 };
+    node->constant = {float(value), 0, 0, 0};
     return ImageRecipe(node);
 }
 
@@ -609,7 +604,7 @@ ImageRecipe::Plane ImageRecipe::render(const QRect &rect) const
                 inputs.push_back(found != results.end() ? &found->second : &none);
             }
             cv::Mat mat = evaluate(*node, asked, inputs);
-            results[node] = Evaluated { asked, std::move(mat) };
+            results[node] = Evaluated {asked, std::move(mat)};
         }
         for (const NodePointer &input : node->inputs)
             if (--consumers[input.get()] == 0)
@@ -664,7 +659,6 @@ QImage ImageRecipe::renderImage(const QRect &rect) const
 }
 
 namespace {
-
 
 float luma(const float *pixel)
 {
@@ -725,7 +719,7 @@ template <typename Pixel> Node::RowFunction perPixel(Pixel pixel)
 
 ImageRecipe ImageRecipe::colorMatrix(const std::array<Vector4, 4> &rows, const Vector4 &bias) const
 {
-    return ImageRecipe(pointwiseNode({ m_node }, perPixel([rows, bias](const float *in, float *out) {
+    return ImageRecipe(pointwiseNode({m_node}, perPixel([rows, bias](const float *in, float *out) {
         for (size_t k = 0; k < 4; ++k)
             out[k] = rows[k][0] * in[0] + rows[k][1] * in[1] + rows[k][2] * in[2] + rows[k][3] * in[3] + bias[k];
         out[3] = std::clamp(out[3], 0.0f, 1.0f);
@@ -734,7 +728,7 @@ ImageRecipe ImageRecipe::colorMatrix(const std::array<Vector4, 4> &rows, const V
 
 ImageRecipe ImageRecipe::colorClamp(float low, float high) const
 {
-    return ImageRecipe(pointwiseNode({ m_node }, perPixel([low, high](const float *in, float *out) {
+    return ImageRecipe(pointwiseNode({m_node}, perPixel([low, high](const float *in, float *out) {
         for (int k = 0; k < 3; ++k)
             out[k] = std::clamp(in[k], low, high);
         out[3] = in[3];
@@ -744,7 +738,7 @@ ImageRecipe ImageRecipe::colorClamp(float low, float high) const
 ImageRecipe ImageRecipe::toneCurve(const std::array<QPointF, 5> &points) const
 {
     const MonotoneCurve curve(points);
-    return ImageRecipe(pointwiseNode({ m_node }, perPixel([curve](const float *in, float *out) {
+    return ImageRecipe(pointwiseNode({m_node}, perPixel([curve](const float *in, float *out) {
         for (int k = 0; k < 3; ++k)
             out[k] = float(curve(std::clamp(double(in[k]), 0.0, 1.0)));
         out[3] = in[3];
@@ -754,7 +748,7 @@ ImageRecipe ImageRecipe::toneCurve(const std::array<QPointF, 5> &points) const
 ImageRecipe ImageRecipe::colorControls(float saturation, float brightness, float contrast) const
 {
     return ImageRecipe(
-        pointwiseNode({ m_node }, perPixel([saturation, brightness, contrast](const float *in, float *out) {
+        pointwiseNode({m_node}, perPixel([saturation, brightness, contrast](const float *in, float *out) {
             const float y = luma(in);
             for (int k = 0; k < 3; ++k)
                 out[k] = ((y + saturation * (in[k] - y)) + brightness - 0.5f) * contrast + 0.5f;
@@ -764,7 +758,7 @@ ImageRecipe ImageRecipe::colorControls(float saturation, float brightness, float
 
 ImageRecipe ImageRecipe::highlightShadow(float highlight, float shadow) const
 {
-    return ImageRecipe(pointwiseNode({ m_node }, perPixel([highlight, shadow](const float *in, float *out) {
+    return ImageRecipe(pointwiseNode({m_node}, perPixel([highlight, shadow](const float *in, float *out) {
         const float y = std::clamp(luma(in), 0.0f, 1.0f);
         const float lifted = y + 1.5f * shadow * y * (1 - y) * (1 - y) - 1.5f * (1 - highlight) * y * y * (1 - y);
         const float ratio = y > 1e-6f ? lifted / y : 1;
@@ -776,21 +770,22 @@ ImageRecipe ImageRecipe::highlightShadow(float highlight, float shadow) const
 
 ImageRecipe ImageRecipe::sharpenLuminance(float sharpness, float radius) const
 {
-    auto lumaNode = pointwiseNode({ m_node }, perPixel([](const float *in, float *out) {
+    auto lumaNode = pointwiseNode({m_node}, perPixel([](const float *in, float *out) {
         out[0] = luma(in);
         out[3] = 1;
     }));
     lumaNode->channels = 1;
     const ImageRecipe lumaMask(lumaNode);
-    auto node = std::make_shared<Node>(*pointwiseNode({ m_node, lumaMask.m_node, lumaMask.gaussianBlurred(radius).m_node },
-        [sharpness](int count, const std::vector<const float *> &in, float *out) {
-            for (int c = 0; c < count; ++c) {
-                const float detail = sharpness * (in[1][4 * c] - in[2][4 * c]);
-                for (int k = 0; k < 3; ++k)
-                    out[4 * c + k] = in[0][4 * c + k] + detail;
-                out[4 * c + 3] = in[0][4 * c + 3];
-            }
-        }));
+    auto node
+        = std::make_shared<Node>(*pointwiseNode({m_node, lumaMask.m_node, lumaMask.gaussianBlurred(radius).m_node},
+            [sharpness](int count, const std::vector<const float *> &in, float *out) {
+                for (int c = 0; c < count; ++c) {
+                    const float detail = sharpness * (in[1][4 * c] - in[2][4 * c]);
+                    for (int k = 0; k < 3; ++k)
+                        out[4 * c + k] = in[0][4 * c + k] + detail;
+                    out[4 * c + 3] = in[0][4 * c + 3];
+                }
+            }));
     node->extent = m_node->extent;
     node->infinite = m_node->infinite;
     return ImageRecipe(node);
@@ -800,7 +795,7 @@ ImageRecipe ImageRecipe::colorCube(int dimension, std::shared_ptr<const std::vec
 {
     if (dimension < 2 || !table || table->size() < size_t(dimension) * size_t(dimension) * size_t(dimension) * 4)
         return *this;
-    return ImageRecipe(pointwiseNode({ m_node }, perPixel([dimension, table](const float *in, float *out) {
+    return ImageRecipe(pointwiseNode({m_node}, perPixel([dimension, table](const float *in, float *out) {
         const auto n = size_t(dimension);
         std::array<float, 3> position {};
         std::array<size_t, 3> low {};
@@ -832,7 +827,7 @@ ImageRecipe ImageRecipe::colorCube(int dimension, std::shared_ptr<const std::vec
 
 ImageRecipe ImageRecipe::firstChannel() const
 {
-    auto node = pointwiseNode({ m_node }, perPixel([](const float *in, float *out) {
+    auto node = pointwiseNode({m_node}, perPixel([](const float *in, float *out) {
         out[0] = in[0];
         out[3] = 1;
     }));
@@ -843,7 +838,7 @@ ImageRecipe ImageRecipe::firstChannel() const
 ImageRecipe ImageRecipe::blendWithMask(
     const ImageRecipe &foreground, const ImageRecipe &background, const ImageRecipe &mask)
 {
-    auto node = pointwiseNode({ foreground.m_node, background.m_node, mask.m_node },
+    auto node = pointwiseNode({foreground.m_node, background.m_node, mask.m_node},
         [](int count, const std::vector<const float *> &in, float *out) {
             for (int c = 0; c < count; ++c) {
                 const float m = in[2][4 * c];
@@ -867,14 +862,14 @@ ImageRecipe ImageRecipe::blendWithMask(
 ImageRecipe ImageRecipe::multiplied(const ImageRecipe &image, const ImageRecipe &background)
 {
     return ImageRecipe(pointwiseNode(
-        { image.m_node, background.m_node }, [](int count, const std::vector<const float *> &in, float *out) {
+        {image.m_node, background.m_node}, [](int count, const std::vector<const float *> &in, float *out) {
             for (int c = 0; c < count; ++c) {
                 const float *s = in[0] + 4 * c;
                 const float *d = in[1] + 4 * c;
                 const float alpha = s[3] + d[3] - s[3] * d[3];
                 for (int k = 0; k < 3; ++k) {
-                    const float premultiplied = s[k] * s[3] * d[k] * d[3] + s[k] * s[3] * (1 - d[3])
-                        + d[k] * d[3] * (1 - s[3]);
+                    const float premultiplied
+                        = s[k] * s[3] * d[k] * d[3] + s[k] * s[3] * (1 - d[3]) + d[k] * d[3] * (1 - s[3]);
                     out[4 * c + k] = alpha > 0 ? premultiplied / alpha : 0;
                 }
                 out[4 * c + 3] = alpha;
@@ -885,7 +880,7 @@ ImageRecipe ImageRecipe::multiplied(const ImageRecipe &image, const ImageRecipe 
 ImageRecipe ImageRecipe::difference(const ImageRecipe &image, const ImageRecipe &background)
 {
     return ImageRecipe(pointwiseNode(
-        { image.m_node, background.m_node }, [](int count, const std::vector<const float *> &in, float *out) {
+        {image.m_node, background.m_node}, [](int count, const std::vector<const float *> &in, float *out) {
             for (int c = 0; c < count; ++c) {
                 for (int k = 0; k < 3; ++k)
                     out[4 * c + k] = std::abs(in[0][4 * c + k] - in[1][4 * c + k]);
@@ -896,8 +891,8 @@ ImageRecipe ImageRecipe::difference(const ImageRecipe &image, const ImageRecipe 
 
 ImageRecipe ImageRecipe::dissolve(const ImageRecipe &from, const ImageRecipe &to, float amount)
 {
-    return ImageRecipe(pointwiseNode(
-        { from.m_node, to.m_node }, [amount](int count, const std::vector<const float *> &in, float *out) {
+    return ImageRecipe(
+        pointwiseNode({from.m_node, to.m_node}, [amount](int count, const std::vector<const float *> &in, float *out) {
             for (int c = 0; c < count; ++c) {
                 const float *f = in[0] + 4 * c;
                 const float *t = in[1] + 4 * c;
@@ -911,8 +906,8 @@ ImageRecipe ImageRecipe::dissolve(const ImageRecipe &from, const ImageRecipe &to
 
 ImageRecipe ImageRecipe::softLight(const ImageRecipe &color, const ImageRecipe &backdrop)
 {
-    return ImageRecipe(pointwiseNode(
-        { color.m_node, backdrop.m_node }, [](int count, const std::vector<const float *> &in, float *out) {
+    return ImageRecipe(
+        pointwiseNode({color.m_node, backdrop.m_node}, [](int count, const std::vector<const float *> &in, float *out) {
             for (int c = 0; c < count; ++c) {
                 for (int k = 0; k < 3; ++k)
                     out[4 * c + k] = softLightChannel(

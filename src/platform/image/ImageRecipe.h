@@ -80,7 +80,8 @@ public:
     ImageRecipe firstChannel() const;
 
     // foreground × m + background × (1 − m), m the mask's first channel.
-    static ImageRecipe blendWithMask(const ImageRecipe &foreground, const ImageRecipe &background, const ImageRecipe &mask);
+    static ImageRecipe blendWithMask(
+        const ImageRecipe &foreground, const ImageRecipe &background, const ImageRecipe &mask);
     // Multiply compositing (the product where both are opaque).
     static ImageRecipe multiplied(const ImageRecipe &image, const ImageRecipe &background);
     // |image − background| per colour channel.
@@ -93,8 +94,8 @@ public:
     // A general kernel: renders `rect` from its inputs, each rendered over `rect` grown by
     // `margin`. Clear outside `extent`.
     using KernelFunction = std::function<Plane(const std::vector<Plane> &inputs, const QRect &rect)>;
-    static ImageRecipe kernel(const std::vector<ImageRecipe> &inputs, const QRectF &extent, int margin,
-        KernelFunction function);
+    static ImageRecipe kernel(
+        const std::vector<ImageRecipe> &inputs, const QRectF &extent, int margin, KernelFunction function);
     // A warp: the value at point p is the input sampled bilinearly (edges repeated) at map(p);
     // the input is read over the asked rectangle grown by `margin`. Clear outside `extent`.
     using WarpFunction = std::function<QPointF(QPointF)>;

@@ -41,33 +41,32 @@ struct ScanScript
     int count = 0;
 };
 
-template<size_t LumaBands, size_t ChromaBands>
+template <size_t LumaBands, size_t ChromaBands>
 constexpr ScanScript progressiveScript(
     int components, const int (&lumaBandStarts)[LumaBands], const int (&chromaBandStarts)[ChromaBands])
 {
     ScanScript script;
-    script.scans[script.count++] = { components, { 0, 1, 2, 0 }, 0, 0, 0, 0 };
+    script.scans[script.count++] = {components, {0, 1, 2, 0}, 0, 0, 0, 0};
     for (size_t band = 0; band + 1 < LumaBands; ++band)
-        script.scans[script.count++] = { 1, { 0 }, lumaBandStarts[band], lumaBandStarts[band + 1] - 1, 0, 0 };
+        script.scans[script.count++] = {1, {0}, lumaBandStarts[band], lumaBandStarts[band + 1] - 1, 0, 0};
     for (int chroma = 1; chroma < components; ++chroma) {
         for (size_t band = 0; band + 1 < ChromaBands; ++band)
-            script.scans[script.count++]
-                = { 1, { chroma }, chromaBandStarts[band], chromaBandStarts[band + 1] - 1, 0, 0 };
+            script.scans[script.count++] = {1, {chroma}, chromaBandStarts[band], chromaBandStarts[band + 1] - 1, 0, 0};
     }
     return script;
 }
 
-constexpr int coarseLuma[] = { 1, 6, 64 };
-constexpr int coarseChroma[] = { 1, 64 };
-constexpr int fineLuma[] = { 1, 2, 3, 6, 10, 21, 64 };
-constexpr int fineChroma[] = { 1, 3, 64 };
+constexpr int coarseLuma[] = {1, 6, 64};
+constexpr int coarseChroma[] = {1, 64};
+constexpr int fineLuma[] = {1, 2, 3, 6, 10, 21, 64};
+constexpr int fineChroma[] = {1, 3, 64};
 
 void useProgressiveScans(jpeg_compress_struct &info, int qualityPercent)
 {
-    static constexpr ScanScript coarse[] = { progressiveScript(1, coarseLuma, coarseChroma),
-        progressiveScript(3, coarseLuma, coarseChroma) };
-    static constexpr ScanScript fine[] = { progressiveScript(1, fineLuma, fineChroma),
-        progressiveScript(3, fineLuma, fineChroma) };
+    static constexpr ScanScript coarse[]
+        = {progressiveScript(1, coarseLuma, coarseChroma), progressiveScript(3, coarseLuma, coarseChroma)};
+    static constexpr ScanScript fine[]
+        = {progressiveScript(1, fineLuma, fineChroma), progressiveScript(3, fineLuma, fineChroma)};
     const ScanScript *scripts = qualityPercent >= fineScansFromQuality ? fine : coarse;
     if (info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr) {
         info.scan_info = scripts[1].scans.data();
@@ -97,8 +96,8 @@ bool destroyBoth(jpeg_decompress_struct &decoder, jpeg_compress_struct &encoder)
     return false;
 }
 
-void configure(jpeg_compress_struct &info, const ImageEncoder::JpegOptions &options, int dotsPerMeterX,
-    int dotsPerMeterY)
+void configure(
+    jpeg_compress_struct &info, const ImageEncoder::JpegOptions &options, int dotsPerMeterX, int dotsPerMeterY)
 {
     jpeg_set_defaults(&info);
     const int quality = std::clamp(options.qualityPercent, 1, 100);
@@ -128,7 +127,7 @@ SourceMap sourceMap(QImageIOHandler::Transformations transformation, int width, 
     const auto [x0, y0] = source(0, 0);
     const auto [x1, y1] = source(1, 0);
     const auto [x2, y2] = source(0, 1);
-    return { x0, x1 - x0, x2 - x0, y0, y1 - y0, y2 - y0 };
+    return {x0, x1 - x0, x2 - x0, y0, y1 - y0, y2 - y0};
 }
 
 } // namespace JpegCodecSupport

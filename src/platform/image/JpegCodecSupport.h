@@ -32,8 +32,8 @@ bool destroyBoth(jpeg_decompress_struct &decoder, jpeg_compress_struct &encoder)
 // jpeg_set_defaults, then `options`' quality, Huffman optimisation and scan script, and the
 // density: dots per inch from dots per metre, left unset when either is not positive. The input
 // colour space and component count are set before.
-void configure(jpeg_compress_struct &info, const ImageEncoder::JpegOptions &options, int dotsPerMeterX,
-    int dotsPerMeterY);
+void configure(
+    jpeg_compress_struct &info, const ImageEncoder::JpegOptions &options, int dotsPerMeterX, int dotsPerMeterY);
 
 // Where the pixel (x, y) of a transformed picture lies in the source: sx = x0 + xx * x + xy * y,
 // sy = y0 + yx * x + yy * y.

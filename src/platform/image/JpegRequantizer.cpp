@@ -36,7 +36,8 @@ bool requantizeData(const QByteArray &jpeg, QSize size, int quality, unsigned ch
     if (setjmp(failure.jump))
         return JpegCodecSupport::destroyBoth(in, encoder);
     jpeg_create_decompress(&in);
-    jpeg_mem_src(&in, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_mem_src(
+        &in, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     if (jpeg_read_header(&in, TRUE) != JPEG_HEADER_OK || !requantizable(in, size) || failure.warnings > 0) {
         jpeg_destroy_decompress(&in);
         return false;
@@ -75,8 +76,8 @@ bool requantizeData(const QByteArray &jpeg, QSize size, int quality, unsigned ch
             factors[size_t(k)] = damping * float(from->quantval[k]) / float(std::max(1, int(to->quantval[k])));
         }
         for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
-            JBLOCKARRAY blocks = (*in.mem->access_virt_barray)(
-                reinterpret_cast<j_common_ptr>(&in), coefficients[c], row, 1, TRUE);
+            JBLOCKARRAY blocks
+                = (*in.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&in), coefficients[c], row, 1, TRUE);
             JBLOCKROW line = blocks[0];
             for (JDIMENSION b = 0; b < component.width_in_blocks; ++b) {
                 JCOEF *block = line[b];

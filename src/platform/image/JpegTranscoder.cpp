@@ -45,7 +45,7 @@ int roundedUp(int value, int multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
-template<typename Info>
+template <typename Info>
 std::array<Plane, componentCount> planeLayout(const Info &info, int maxHorizontal, int maxVertical)
 {
     std::array<Plane, componentCount> planes;
@@ -109,8 +109,8 @@ bool colourSpaceAllows(jpeg_decompress_struct &info)
 std::array<int, 2> dotsPerMeter(const jpeg_decompress_struct &info)
 {
     const QImage blank(1, 1, QImage::Format_RGB32);
-    std::array<int, 2> dots { blank.dotsPerMeterX(), blank.dotsPerMeterY() };
-    const UINT16 density[] = { info.X_density, info.Y_density };
+    std::array<int, 2> dots {blank.dotsPerMeterX(), blank.dotsPerMeterY()};
+    const UINT16 density[] = {info.X_density, info.Y_density};
     for (size_t axis = 0; axis < dots.size(); ++axis) {
         int read = 0;
         if (info.density_unit == 1)
@@ -145,8 +145,8 @@ void transposeTile(const unsigned char *source, qsizetype step, unsigned char *c
     const __m128i c1 = _mm_unpackhi_epi16(b0, b1);
     const __m128i c2 = _mm_unpacklo_epi16(b2, b3);
     const __m128i c3 = _mm_unpackhi_epi16(b2, b3);
-    const __m128i d[4] = { _mm_unpacklo_epi32(c0, c2), _mm_unpackhi_epi32(c0, c2), _mm_unpacklo_epi32(c1, c3),
-        _mm_unpackhi_epi32(c1, c3) };
+    const __m128i d[4] = {
+        _mm_unpacklo_epi32(c0, c2), _mm_unpackhi_epi32(c0, c2), _mm_unpacklo_epi32(c1, c3), _mm_unpackhi_epi32(c1, c3)};
     for (int k = 0; k < 4; ++k) {
         _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * k]), d[k]);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * k + 1]), _mm_unpackhi_epi64(d[k], d[k]));
@@ -162,8 +162,8 @@ void transposeTile(const unsigned char *source, qsizetype step, unsigned char *c
 // Rows [first, first + plane.rowsPerGroup) of the transformed plane `target`, from the whole
 // source plane through `map`; samples past the picture repeat its last column and row, as
 // libjpeg pads the pixels it is given.
-void gatherRows(const Plane &source, const JpegCodecSupport::SourceMap &map, const Plane &target, int first,
-    unsigned char *out)
+void gatherRows(
+    const Plane &source, const JpegCodecSupport::SourceMap &map, const Plane &target, int first, unsigned char *out)
 {
     std::array<const unsigned char *, 2 * DCTSIZE> from {};
     for (int r = 0; r < target.rowsPerGroup; ++r) {
@@ -256,8 +256,8 @@ int roundingParity(const JpegCodecSupport::SourceMap &written, int x, int y)
 // libjpeg's upsampling takes them; an odd last row or column is doubled, as the encoder pads
 // the picture. Keeping the stored chroma sharper would look no different in a photo and cost
 // bytes.
-void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool oddWidth, bool oddHeight,
-    unsigned char *scratch)
+void smoothChroma(
+    Plane &plane, const JpegCodecSupport::SourceMap &written, bool oddWidth, bool oddHeight, unsigned char *scratch)
 {
     const int width = plane.width;
     const int height = plane.height;
@@ -300,8 +300,9 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
         x = 0;
         const auto one = [&](int at) {
             const int parity = roundingParity(written, at, y);
-            row[at] = uchar((upsampledPair(aboveSums, at, width, oddWidth) + upsampledPair(lower, at, width, oddWidth)
-                                + 1 + parity) >> 2);
+            row[at] = uchar(
+                (upsampledPair(aboveSums, at, width, oddWidth) + upsampledPair(lower, at, width, oddWidth) + 1 + parity)
+                >> 2);
         };
         if (width > 0)
             one(x++);
@@ -318,7 +319,8 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
                 _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(triple, right), seven), 4));
         };
         // The rounding of each lane: 1 + the written column's parity.
-        const __m128i fromEven = alongRows ? _mm_set_epi16(2, 1, 2, 1, 2, 1, 2, 1) : _mm_set1_epi16(short(1 + rowParity));
+        const __m128i fromEven
+            = alongRows ? _mm_set_epi16(2, 1, 2, 1, 2, 1, 2, 1) : _mm_set1_epi16(short(1 + rowParity));
         const __m128i fromOdd = alongRows ? _mm_set_epi16(1, 2, 1, 2, 1, 2, 1, 2) : fromEven;
         const auto averaged = [&](int at) {
             const __m128i bias = ((at - origin) & 1) ? fromOdd : fromEven;
@@ -452,8 +454,8 @@ std::optional<ClippedSample> roundTrip(const BlockSource &source, int x, int y)
             const bool leftSample = dx == 0 || lastColumnCopied;
             std::array<size_t, 2> sample {};
             for (size_t p = 0; p < 2; ++p)
-                sample[p] = size_t(
-                    leftSample ? upsampledLeft(sums[p].data(), 1) : upsampledRight(sums[p].data(), 1, 3));
+                sample[p]
+                    = size_t(leftSample ? upsampledLeft(sums[p].data(), 1) : upsampledRight(sums[p].data(), 1, 3));
             const int stored = lumaRow[leftSample ? left : left + 1];
             const int red = stored + tables.crToR[sample[1]];
             const int green = stored + tables.greenOffset(sample[0], sample[1]);
@@ -462,9 +464,9 @@ std::optional<ClippedSample> roundTrip(const BlockSource &source, int x, int y)
             const auto g = size_t(std::clamp(green, 0, 255));
             const auto b = size_t(std::clamp(blue, 0, 255));
             anyClipped = anyClipped || int(r) != red || int(g) != green || int(b) != blue;
-            converted[size_t(2 * dy + dx)] = { int((tables.toY[0][r] + tables.toY[1][g] + tables.toY[2][b]) >> bits),
+            converted[size_t(2 * dy + dx)] = {int((tables.toY[0][r] + tables.toY[1][g] + tables.toY[2][b]) >> bits),
                 int((tables.toCb[0][r] + tables.toCb[1][g] + tables.toCb[2][b]) >> bits),
-                int((tables.toCr[0][r] + tables.toCr[1][g] + tables.toCr[2][b]) >> bits) };
+                int((tables.toCr[0][r] + tables.toCr[1][g] + tables.toCr[2][b]) >> bits)};
         }
     }
     if (!anyClipped)
@@ -476,12 +478,13 @@ std::optional<ClippedSample> roundTrip(const BlockSource &source, int x, int y)
         for (int dx = 0; dx < (lastColumnCopied ? 1 : 2); ++dx)
             row[left + dx] = uchar(converted[size_t(2 * dy + dx)][0]);
     }
-    ClippedSample sample { x, y, {}, {} };
+    ClippedSample sample {x, y, {}, {}};
     const int parity = roundingParity(source.written, x, y);
     for (size_t p = 0; p < 2; ++p) {
         const size_t channel = p + 1;
-        sample.chroma[p] = uchar((converted[0][channel] + converted[1][channel] + converted[2][channel]
-                                     + converted[3][channel] + 1 + parity) >> 2);
+        sample.chroma[p] = uchar(
+            (converted[0][channel] + converted[1][channel] + converted[2][channel] + converted[3][channel] + 1 + parity)
+            >> 2);
         // Past the last column the encoder averages copies of the last pixel column.
         const int pair = 2 * (converted[1][channel] + converted[3][channel]);
         sample.beyond[0][p] = uchar((pair + 1) >> 2);
@@ -509,10 +512,9 @@ Q_NEVER_INLINE void findClippedSamples(const BlockSource &source, std::vector<Cl
     // smooth upsampling keeps a pixel's chroma between them.
     enum Bound { cbLow, cbHigh, crLow, crHigh, boundCount };
     std::vector<uchar> boundRows(size_t(4 * boundCount) * size_t(width));
-    const auto boundRow = [&](int slot, int bound) {
-        return boundRows.data() + size_t(slot * boundCount + bound) * size_t(width);
-    };
-    std::array<int, 3> ring { 0, 1, 2 };
+    const auto boundRow
+        = [&](int slot, int bound) { return boundRows.data() + size_t(slot * boundCount + bound) * size_t(width); };
+    std::array<int, 3> ring {0, 1, 2};
     const auto boundsOfRow = [&](int y, int slot) {
         for (int p = 0; p < 2; ++p) {
             const unsigned char *in = source.chroma[size_t(p)]->samples + y * source.chroma[size_t(p)]->stride;
@@ -571,8 +573,8 @@ Q_NEVER_INLINE void findClippedSamples(const BlockSource &source, std::vector<Cl
         const uchar *cbHighs = boundRow(3, cbHigh);
         const uchar *crLows = boundRow(3, crLow);
         const uchar *crHighs = boundRow(3, crHigh);
-        const unsigned char *lumaRows[2] = { luma.samples + qsizetype(2 * y) * luma.stride,
-            luma.samples + qsizetype(std::min(2 * y + 1, luma.height - 1)) * luma.stride };
+        const unsigned char *lumaRows[2] = {luma.samples + qsizetype(2 * y) * luma.stride,
+            luma.samples + qsizetype(std::min(2 * y + 1, luma.height - 1)) * luma.stride};
         const auto workOut = [&](int x) {
             if (const std::optional<ClippedSample> sample = roundTrip(source, x, y))
                 clipped.push_back(*sample);
@@ -590,8 +592,8 @@ Q_NEVER_INLINE void findClippedSamples(const BlockSource &source, std::vector<Cl
         const __m128i zero = _mm_setzero_si128();
         const auto centred = [&](const uchar *bounds) {
             return _mm_slli_epi16(
-                _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bounds)), zero),
-                    neutral),
+                _mm_sub_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bounds)), zero), neutral),
                 4);
         };
         const auto red = [](__m128i cr) { return _mm_mulhi_epi16(cr, _mm_set1_epi16(5743)); };
@@ -626,15 +628,15 @@ Q_NEVER_INLINE void findClippedSamples(const BlockSource &source, std::vector<Cl
         for (; x < width; ++x) {
             const int left = 2 * x;
             const int right = std::min(left + 1, luma.width - 1);
-            const int lowest = std::min(std::min(lumaRows[0][left], lumaRows[0][right]),
-                std::min(lumaRows[1][left], lumaRows[1][right]));
-            const int highest = std::max(std::max(lumaRows[0][left], lumaRows[0][right]),
-                std::max(lumaRows[1][left], lumaRows[1][right]));
+            const int lowest = std::min(
+                std::min(lumaRows[0][left], lumaRows[0][right]), std::min(lumaRows[1][left], lumaRows[1][right]));
+            const int highest = std::max(
+                std::max(lumaRows[0][left], lumaRows[0][right]), std::max(lumaRows[1][left], lumaRows[1][right]));
             // Red grows with Cr, blue with Cb, green falls with both.
-            const int down = std::min(std::min(tables.crToR[crLows[x]], tables.cbToB[cbLows[x]]),
-                tables.greenOffset(cbHighs[x], crHighs[x]));
-            const int up = std::max(std::max(tables.crToR[crHighs[x]], tables.cbToB[cbHighs[x]]),
-                tables.greenOffset(cbLows[x], crLows[x]));
+            const int down = std::min(
+                std::min(tables.crToR[crLows[x]], tables.cbToB[cbLows[x]]), tables.greenOffset(cbHighs[x], crHighs[x]));
+            const int up = std::max(
+                std::max(tables.crToR[crHighs[x]], tables.cbToB[cbHighs[x]]), tables.greenOffset(cbLows[x], crLows[x]));
             if (highest + up > 255 || lowest + down < 0)
                 workOut(x);
         }
@@ -767,10 +769,10 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
     }
     const bool oddWidth = in.image_width % 2 != 0;
     const bool oddHeight = in.image_height % 2 != 0;
-    findClippedSamples({ stored[0], { &stored[1], &stored[2] }, maps[1], oddWidth, oddHeight }, clipped);
+    findClippedSamples({stored[0], {&stored[1], &stored[2]}, maps[1], oddWidth, oddHeight}, clipped);
     for (int c = 1; c < componentCount; ++c)
         smoothChroma(stored[size_t(c)], maps[size_t(c)], oddWidth, oddHeight, next);
-    setClippedSamples(clipped, { &stored[1], &stored[2] });
+    setClippedSamples(clipped, {&stored[1], &stored[2]});
 
     if (!turnedOrMirrored) {
         // What lies past the picture in its last blocks is written too: as the pixel path's

@@ -40,7 +40,7 @@ private:
 // and has even sides when it is to be turned. The density is carried over as Qt reads it
 // (the default of an image without one where the file gives none). nullopt for any other
 // file, which the caller decodes instead. `planes`, when given, is reused.
-std::optional<QByteArray> transcode(const QString &path, const ImageEncoder::JpegOptions &options,
-    Planes *planes = nullptr);
+std::optional<QByteArray> transcode(
+    const QString &path, const ImageEncoder::JpegOptions &options, Planes *planes = nullptr);
 
 } // namespace JpegTranscoder

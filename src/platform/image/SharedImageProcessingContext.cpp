@@ -41,7 +41,7 @@ QSize downsampledSize(const QSize &size, double maxPixelDimension)
         return size;
     const double factor = maxPixelDimension / longer;
     const auto side = [factor](int length) { return std::max(1, int(std::round(length * factor))); };
-    return { side(size.width()), side(size.height()) };
+    return {side(size.width()), side(size.height())};
 }
 
 QImage downsampled(const QImage &image, double maxPixelDimension)

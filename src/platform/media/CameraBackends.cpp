@@ -29,7 +29,7 @@ public:
                 done();
         });
     }
-    void setFrameHandler(FrameHandler) override {}
+    void setFrameHandler(FrameHandler) override { }
     void capture(bool, PhotoDone done) override
     {
         QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });

@@ -4,17 +4,15 @@
 
 FakeCameraBackend::FakeCameraBackend(const Options &options)
     : m_options(options)
-{
-}
+{ }
 
 FakeCameraBackend::FakeCameraBackend()
     : FakeCameraBackend(Options {})
-{
-}
+{ }
 
 void FakeCameraBackend::configure(std::function<void(Setup)> done)
 {
-    const Setup setup { m_options.configured, m_options.configured && m_options.hasTorch };
+    const Setup setup {m_options.configured, m_options.configured && m_options.hasTorch};
     QTimer::singleShot(0, this, [done = std::move(done), setup] { done(setup); });
 }
 
@@ -67,5 +65,5 @@ bool FakeCameraBackend::setTorch(bool enabled)
 void FakeCameraBackend::deliver(const QImage &picture, double time)
 {
     if (m_handler)
-        m_handler(CameraFrame { picture, picture, time });
+        m_handler(CameraFrame {picture, picture, time});
 }

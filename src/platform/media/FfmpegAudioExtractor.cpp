@@ -32,16 +32,16 @@ public:
         }
         if (!setUp())
             return orvantaMediaFailed;
-        const int read = readPackets([] { return true; }, [this](AVPacket *packet) {
-            if (packet->stream_index != m_audio.inputIndex)
-                return orvantaMediaDone;
-            const double total = m_input->duration > 0 ? double(m_input->duration) / AV_TIME_BASE : 0;
-            if (m_request.callbacks.progress && total > 0 && packet->pts != AV_NOPTS_VALUE)
-                m_request.callbacks.progress(
-                    m_request.callbacks.opaque,
-                    std::clamp(double(packet->pts) * av_q2d(m_audio.stream->time_base) / total, 0.0, 1.0));
-            return decode(packet) ? orvantaMediaDone : orvantaMediaFailed;
-        });
+        const int read = readPackets([] { return true; },
+            [this](AVPacket *packet) {
+                if (packet->stream_index != m_audio.inputIndex)
+                    return orvantaMediaDone;
+                const double total = m_input->duration > 0 ? double(m_input->duration) / AV_TIME_BASE : 0;
+                if (m_request.callbacks.progress && total > 0 && packet->pts != AV_NOPTS_VALUE)
+                    m_request.callbacks.progress(m_request.callbacks.opaque,
+                        std::clamp(double(packet->pts) * av_q2d(m_audio.stream->time_base) / total, 0.0, 1.0));
+                return decode(packet) ? orvantaMediaDone : orvantaMediaFailed;
+            });
         if (read != orvantaMediaDone)
             return read;
         if (!decode(nullptr))
@@ -79,8 +79,8 @@ private:
             m_audio.encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
             av_channel_layout_uninit(&layout);
         } else {
-            m_audio.encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
-                                                std::max(64000, m_request.bitRate), m_error);
+            m_audio.encoder = m_writer.addAudio(
+                sound.aacSampleRate(), std::min(2, sound.channels), std::max(64000, m_request.bitRate), m_error);
         }
         const std::string chain
             = wav ? "aformat=sample_fmts=s16:channel_layouts=" + sound.layoutName : sound.aacChain();
@@ -99,8 +99,9 @@ private:
         while (receiveFrame(m_audio.decoder.get(), pts)) {
             m_decoded->pts = pts == AV_NOPTS_VALUE
                 ? AV_NOPTS_VALUE
-                : av_rescale_q(pts - std::max<int64_t>(0, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time),
-                               stream->time_base, {1, m_decoded->sample_rate});
+                : av_rescale_q(
+                    pts - std::max<int64_t>(0, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time),
+                    stream->time_base, {1, m_decoded->sample_rate});
             const int added = av_buffersrc_add_frame(m_audio.filters.source, m_decoded.get());
             av_frame_unref(m_decoded.get());
             if (added < 0) {
@@ -131,8 +132,8 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_media_extract_audio(const OrvantaAudioRequest *request, char *message,
-                                                         int messageSize)
+extern "C" Q_DECL_EXPORT int orvanta_media_extract_audio(
+    const OrvantaAudioRequest *request, char *message, int messageSize)
 {
     return runOperation<AudioExtraction>(request, message, messageSize);
 }
@@ -151,8 +152,8 @@ extern "C" Q_DECL_EXPORT int orvanta_media_audio_facts(const char *path, Orvanta
     copyMessage(avcodec_get_name(stream->codecpar->codec_id), facts->codec, int(sizeof facts->codec));
     facts->sampleRate = stream->codecpar->sample_rate;
     facts->channels = stream->codecpar->ch_layout.nb_channels;
-    facts->durationSeconds = stream->duration != AV_NOPTS_VALUE
-        ? double(stream->duration) * av_q2d(stream->time_base)
-        : input->duration != AV_NOPTS_VALUE ? double(input->duration) / AV_TIME_BASE : -1;
+    facts->durationSeconds = stream->duration != AV_NOPTS_VALUE ? double(stream->duration) * av_q2d(stream->time_base)
+        : input->duration != AV_NOPTS_VALUE                     ? double(input->duration) / AV_TIME_BASE
+                                                                : -1;
     return 1;
 }

@@ -28,8 +28,8 @@ int writeClip(const OrvantaClipRequest &request, std::string &error)
     if (!writer.open(request.outputPath, error))
         return orvantaMediaFailed;
     const AVRational rate {request.framesPerSecond, 1};
-    AVCodecContext *video = writer.addVideo(request.width, request.height, rate, {1, request.framesPerSecond}, 20, 1,
-                                            error);
+    AVCodecContext *video
+        = writer.addVideo(request.width, request.height, rate, {1, request.framesPerSecond}, 20, 1, error);
     if (!video)
         return orvantaMediaFailed;
     const int videoStream = writer.streamOf(video);
@@ -43,7 +43,7 @@ int writeClip(const OrvantaClipRequest &request, std::string &error)
         return orvantaMediaFailed;
 
     Scaler toYuv(sws_getContext(request.width, request.height, AV_PIX_FMT_RGBA, request.width, request.height,
-                                AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     Frame rgba(av_frame_alloc());
     Frame yuv(av_frame_alloc());
     rgba->format = AV_PIX_FMT_RGBA;
@@ -124,7 +124,7 @@ int readFrame(const char *path, double seconds, void *opaque, OrvantaFrameSink s
             if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->best_effort_timestamp < wanted && !ended)
                 continue;
             Scaler toRgba(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                         frame->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                frame->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
             Frame rgba(av_frame_alloc());
             rgba->format = AV_PIX_FMT_RGBA;
             rgba->width = frame->width;
@@ -160,8 +160,8 @@ extern "C" Q_DECL_EXPORT int orvanta_media_write_clip(const OrvantaClipRequest *
     return status;
 }
 
-extern "C" Q_DECL_EXPORT int orvanta_media_read_frame(const char *path, double seconds, void *opaque,
-                                                      OrvantaFrameSink sink)
+extern "C" Q_DECL_EXPORT int orvanta_media_read_frame(
+    const char *path, double seconds, void *opaque, OrvantaFrameSink sink)
 {
     return readFrame(path, seconds, opaque, sink);
 }

@@ -12,8 +12,8 @@ extern "C" {
 
 namespace Ffmpeg {
 
-bool FilterChain::build(bool video, const std::string &sourceArguments, const std::string &chain, int threads,
-                        std::string &error)
+bool FilterChain::build(
+    bool video, const std::string &sourceArguments, const std::string &chain, int threads, std::string &error)
 {
     graph.reset(avfilter_graph_alloc());
     if (!graph) {
@@ -22,10 +22,10 @@ bool FilterChain::build(bool video, const std::string &sourceArguments, const st
     }
     graph->nb_threads = threads;
     int made = avfilter_graph_create_filter(&source, avfilter_get_by_name(video ? "buffer" : "abuffer"), "in",
-                                            sourceArguments.c_str(), nullptr, graph.get());
+        sourceArguments.c_str(), nullptr, graph.get());
     if (made >= 0)
-        made = avfilter_graph_create_filter(&sink, avfilter_get_by_name(video ? "buffersink" : "abuffersink"), "out",
-                                            nullptr, nullptr, graph.get());
+        made = avfilter_graph_create_filter(
+            &sink, avfilter_get_by_name(video ? "buffersink" : "abuffersink"), "out", nullptr, nullptr, graph.get());
     if (made < 0) {
         error = errorText(made);
         return false;
@@ -71,15 +71,15 @@ AudioSource audioSourceOf(const AVCodecContext *decoder)
 
 int AudioSource::aacSampleRate() const
 {
-    static constexpr std::array<int, 12> rates {96000, 88200, 64000, 48000, 44100, 32000,
-                                                 24000, 22050, 16000, 12000, 11025, 8000};
+    static constexpr std::array<int, 12> rates {
+        96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
     return std::find(rates.cbegin(), rates.cend(), sampleRate) != rates.cend() ? sampleRate : 48000;
 }
 
 std::string AudioSource::aacChain() const
 {
-    return "aresample=" + std::to_string(aacSampleRate()) + ",aformat=sample_fmts=fltp:channel_layouts="
-        + (channels == 1 ? "mono" : "stereo");
+    return "aresample=" + std::to_string(aacSampleRate())
+        + ",aformat=sample_fmts=fltp:channel_layouts=" + (channels == 1 ? "mono" : "stereo");
 }
 
 } // namespace Ffmpeg

@@ -14,8 +14,8 @@ struct FilterChain
     AVFilterContext *sink = nullptr;
 
     // `video` picks buffer/buffersink, else abuffer/abuffersink; `chain` is the filters between.
-    bool build(bool video, const std::string &sourceArguments, const std::string &chain, int threads,
-               std::string &error);
+    bool build(
+        bool video, const std::string &sourceArguments, const std::string &chain, int threads, std::string &error);
 };
 
 // What a decoder's sound is, for an abuffer source.

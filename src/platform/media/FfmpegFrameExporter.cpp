@@ -39,9 +39,10 @@ public:
         }
         const int64_t startTime = m_input->start_time == AV_NOPTS_VALUE ? 0 : m_input->start_time;
         av_seek_frame(m_input.get(), -1, startTime + int64_t(m_request.times[0] * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        const int read = readPackets([this] { return m_next < m_request.count; }, [this](AVPacket *packet) {
-            return packet->stream_index != m_video.inputIndex || decode(packet) ? orvantaMediaDone : failed();
-        });
+        const int read = readPackets([this] { return m_next < m_request.count; },
+            [this](AVPacket *packet) {
+                return packet->stream_index != m_video.inputIndex || decode(packet) ? orvantaMediaDone : failed();
+            });
         if (read != orvantaMediaDone)
             return read;
         if (m_next < m_request.count && !decode(nullptr))
@@ -216,8 +217,8 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_media_export_frames(const OrvantaFramesRequest *request, char *message,
-                                                         int messageSize)
+extern "C" Q_DECL_EXPORT int orvanta_media_export_frames(
+    const OrvantaFramesRequest *request, char *message, int messageSize)
 {
     return runOperation<FrameExport>(request, message, messageSize);
 }

@@ -69,9 +69,8 @@ int probeLibraryVideo(const char *path, double *seconds, long long *creationMicr
     const auto context = openLibraryVideo(path);
     if (!context)
         return 0;
-    *seconds = context->duration != AV_NOPTS_VALUE && context->duration >= 0
-        ? double(context->duration) / AV_TIME_BASE
-        : 0;
+    *seconds
+        = context->duration != AV_NOPTS_VALUE && context->duration >= 0 ? double(context->duration) / AV_TIME_BASE : 0;
     *creationMicroseconds = 0;
     int hasDate = 0;
     if (const AVDictionaryEntry *entry = av_dict_get(context->metadata, "creation_time", nullptr, 0)) {
@@ -134,8 +133,8 @@ int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator a
     if (!scaler)
         return 0;
     std::vector<uint32_t> scaled(size_t(outWidth) * size_t(outHeight));
-    uint8_t *planes[4] = { reinterpret_cast<uint8_t *>(scaled.data()), nullptr, nullptr, nullptr };
-    int strides[4] = { outWidth * 4, 0, 0, 0 };
+    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(scaled.data()), nullptr, nullptr, nullptr};
+    int strides[4] = {outWidth * 4, 0, 0, 0};
     sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
     sws_freeContext(scaler);
 
@@ -143,7 +142,8 @@ int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator a
     const int turn = clockwiseRotation(input->streams[stream]);
     const bool sideways = turn == 90 || turn == 270;
     int stride = 0;
-    unsigned char *target = allocate(context, sideways ? outHeight : outWidth, sideways ? outWidth : outHeight, &stride);
+    unsigned char *target
+        = allocate(context, sideways ? outHeight : outWidth, sideways ? outWidth : outHeight, &stride);
     if (!target)
         return 0;
     for (int y = 0; y < outHeight; ++y) {

@@ -13,8 +13,7 @@ namespace Ffmpeg {
 Mp4Writer::Mp4Writer(const OrvantaMediaCallbacks *callbacks)
     : m_callbacks(callbacks)
     , m_packet(av_packet_alloc())
-{
-}
+{ }
 
 Mp4Writer::~Mp4Writer()
 {
@@ -46,8 +45,8 @@ bool Mp4Writer::open(const char *path, std::string &error, const char *container
     m_context->protocol_whitelist = av_strdup("file");
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&m_context->pb, url.c_str(), AVIO_FLAG_WRITE, &m_context->interrupt_callback,
-                                  &options);
+    const int opened
+        = avio_open2(&m_context->pb, url.c_str(), AVIO_FLAG_WRITE, &m_context->interrupt_callback, &options);
     av_dict_free(&options);
     if (opened < 0) {
         error = errorText(opened);
@@ -56,8 +55,8 @@ bool Mp4Writer::open(const char *path, std::string &error, const char *container
     return true;
 }
 
-AVCodecContext *Mp4Writer::addVideo(int width, int height, AVRational frameRate, AVRational timeBase, int crf,
-                                    int threads, std::string &error)
+AVCodecContext *Mp4Writer::addVideo(
+    int width, int height, AVRational frameRate, AVRational timeBase, int crf, int threads, std::string &error)
 {
     for (const char *name : {"libx264", "mpeg4"}) {
         const AVCodec *codec = avcodec_find_encoder_by_name(name);

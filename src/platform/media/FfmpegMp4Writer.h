@@ -20,8 +20,8 @@ public:
     // `container`: a muxer name; null picks mov for a .mov path, else mp4.
     bool open(const char *path, std::string &error, const char *container = nullptr);
     // H.264 through libx264 at `crf`, else MPEG-4 part 2 at a like quality; null when neither opens.
-    AVCodecContext *addVideo(int width, int height, AVRational frameRate, AVRational timeBase, int crf, int threads,
-                             std::string &error);
+    AVCodecContext *addVideo(
+        int width, int height, AVRational frameRate, AVRational timeBase, int crf, int threads, std::string &error);
     // AAC; null when the encoder does not open.
     AVCodecContext *addAudio(int sampleRate, int channels, int bitRate, std::string &error);
     // 16-bit PCM at the given rate and channel layout; null when the encoder does not open.

@@ -25,8 +25,7 @@ public:
         , m_packet(av_packet_alloc())
         , m_decoded(av_frame_alloc())
         , m_filtered(av_frame_alloc())
-    {
-    }
+    { }
 
 protected:
     OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }

@@ -33,8 +33,8 @@ void copyMessage(const std::string &text, char *message, int size)
     message[length] = '\0';
 }
 
-Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error, const char *formats,
-                const AVInputFormat *format)
+Input openMovie(
+    const char *path, AVIOInterruptCB interrupt, int *error, const char *formats, const AVInputFormat *format)
 {
     silenceLibraryLog();
     AVFormatContext *raw = avformat_alloc_context();

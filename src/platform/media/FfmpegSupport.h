@@ -55,7 +55,7 @@ using Graph = std::unique_ptr<AVFilterGraph, GraphFree>;
 // `formats` widens the demuxer whitelist; `format`, when given, is used without probing.
 inline constexpr char movieFormats[] = "mov,mp4,m4a,3gp,3g2,mj2";
 Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error = nullptr, const char *formats = movieFormats,
-                const AVInputFormat *format = nullptr);
+    const AVInputFormat *format = nullptr);
 
 // Runs `run(error)` for a module entry point: an exception becomes orvantaMediaFailed, and the
 // error text goes into `message`.

@@ -91,9 +91,9 @@ public:
         // A movie that cannot be read to the clip's end fails: what was written is not the clip.
         const int read = readPackets([this] { return !(m_video.done && (m_audio.done || !m_audio.encoder)); },
             [this](AVPacket *packet) -> int {
-                ClipLane *lane = packet->stream_index == m_video.inputIndex ? &m_video
+                ClipLane *lane = packet->stream_index == m_video.inputIndex         ? &m_video
                     : packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
-                    : nullptr;
+                                                                                    : nullptr;
                 if (!lane || lane->done)
                     return orvantaMediaDone;
                 lane->noteRead(packet);
@@ -147,10 +147,10 @@ private:
         if (rate.num <= 0 || rate.den <= 0)
             rate = {30, 1};
         const std::string source = "video_size=" + std::to_string(parameters->width) + "x"
-            + std::to_string(parameters->height) + ":pix_fmt=" + std::to_string(format) + ":time_base="
-            + std::to_string(m_video.stream->time_base.num) + "/" + std::to_string(m_video.stream->time_base.den)
-            + ":pixel_aspect=" + std::to_string(aspect.num) + "/" + std::to_string(aspect.den) + ":frame_rate="
-            + std::to_string(rate.num) + "/" + std::to_string(rate.den);
+            + std::to_string(parameters->height) + ":pix_fmt=" + std::to_string(format)
+            + ":time_base=" + std::to_string(m_video.stream->time_base.num) + "/"
+            + std::to_string(m_video.stream->time_base.den) + ":pixel_aspect=" + std::to_string(aspect.num) + "/"
+            + std::to_string(aspect.den) + ":frame_rate=" + std::to_string(rate.num) + "/" + std::to_string(rate.den);
 
         const int rotation = clockwiseRotation(m_video.stream);
         std::string chain = uprightFilters(rotation);
@@ -179,7 +179,7 @@ private:
         if (outputRate.num <= 0 || outputRate.den <= 0)
             outputRate = rate;
         m_video.encoder = m_writer.addVideo(av_buffersink_get_w(sink), av_buffersink_get_h(sink), outputRate,
-                                            m_video.filterTimeBase, m_request.crf, m_request.threads, m_error);
+            m_video.filterTimeBase, m_request.crf, m_request.threads, m_error);
         if (!m_video.encoder)
             return false;
         m_video.outputIndex = m_writer.streamOf(m_video.encoder);
@@ -284,17 +284,17 @@ private:
         while ((read = av_read_frame(m_input.get(), m_packet.get())) >= 0) {
             if (cancelled())
                 return orvantaMediaCancelled;
-            ClipLane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
+            ClipLane *lane = m_packet->stream_index == m_video.inputIndex    ? &m_video
                 : m_packet->stream_index == m_audio.inputIndex && audio >= 0 ? &m_audio
-                : nullptr;
+                                                                             : nullptr;
             const int64_t pts = m_packet->pts;
             if (lane && pts != AV_NOPTS_VALUE && pts >= lane->startPts && pts < lane->endPts) {
                 lane->noteRead(m_packet.get());
                 m_packet->pts -= lane->startPts;
                 if (m_packet->dts != AV_NOPTS_VALUE)
                     m_packet->dts -= lane->startPts;
-                if (!writer.writeCopied(lane == &m_video ? video : audio, m_packet.get(), lane->stream->time_base,
-                                        m_error))
+                if (!writer.writeCopied(
+                        lane == &m_video ? video : audio, m_packet.get(), lane->stream->time_base, m_error))
                     return failed();
                 reportProgress(writer);
             }
@@ -313,8 +313,8 @@ private:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_media_transcode(const OrvantaTranscodeRequest *request, char *message,
-                                                     int messageSize)
+extern "C" Q_DECL_EXPORT int orvanta_media_transcode(
+    const OrvantaTranscodeRequest *request, char *message, int messageSize)
 {
     return runOperation<Transcode>(request, message, messageSize);
 }

@@ -17,9 +17,9 @@ struct OrvantaVideoFacts
     double durationSeconds; // negative when the container does not tell
     int width;              // of the first video stream as stored, 0 without video
     int height;
-    int clockwiseRotation;  // 0, 90, 180 or 270: the turn that shows the picture upright
+    int clockwiseRotation; // 0, 90, 180 or 270: the turn that shows the picture upright
     int hasAudio;
-    int hasLocation;        // a location tag in the container or a stream
+    int hasLocation; // a location tag in the container or a stream
 };
 // 1 and the facts, or 0 when the file does not open as an MP4 or QuickTime movie.
 using OrvantaVideoFactsFunction = int (*)(const char *path, OrvantaVideoFacts *facts);
@@ -29,7 +29,7 @@ inline constexpr char orvantaVideoFactsSymbol[] = "orvanta_media_video_facts";
 struct OrvantaMediaCallbacks
 {
     void *opaque;
-    int (*isCancelled)(void *opaque);             // nonzero stops the work
+    int (*isCancelled)(void *opaque);                // nonzero stops the work
     void (*progress)(void *opaque, double fraction); // may be null
 };
 
@@ -39,11 +39,11 @@ struct OrvantaTranscodeRequest
 {
     const char *inputPath;
     const char *outputPath;
-    double start;     // seconds
-    double duration;  // seconds
-    int maxLongSide;  // fit within maxLongSide x maxShortSide, turned to the picture; 0: source size
+    double start;    // seconds
+    double duration; // seconds
+    int maxLongSide; // fit within maxLongSide x maxShortSide, turned to the picture; 0: source size
     int maxShortSide;
-    int frameWidth;   // > 0: fill and centre-crop to frameWidth x frameHeight at 30 frames a second
+    int frameWidth; // > 0: fill and centre-crop to frameWidth x frameHeight at 30 frames a second
     int frameHeight;
     int crf;
     int audioBitRate;
@@ -51,7 +51,12 @@ struct OrvantaTranscodeRequest
     int threads;
     OrvantaMediaCallbacks callbacks;
 };
-enum OrvantaMediaStatus { orvantaMediaDone = 0, orvantaMediaCancelled = 1, orvantaMediaUnreadable = 2, orvantaMediaFailed = 3 };
+enum OrvantaMediaStatus {
+    orvantaMediaDone = 0,
+    orvantaMediaCancelled = 1,
+    orvantaMediaUnreadable = 2,
+    orvantaMediaFailed = 3
+};
 // An OrvantaMediaStatus; `message` (of `messageSize` bytes) receives a reason on failure.
 using OrvantaTranscodeFunction = int (*)(const OrvantaTranscodeRequest *request, char *message, int messageSize);
 inline constexpr char orvantaTranscodeSymbol[] = "orvanta_media_transcode";
@@ -67,7 +72,7 @@ struct OrvantaClipRequest
     int frameCount;
     int clockwiseRotation; // stored as the display matrix
     int tone;
-    const char *location;  // ISO 6709 location tag, or null
+    const char *location; // ISO 6709 location tag, or null
     void *opaque;
     void (*drawFrame)(void *opaque, int index, unsigned char *rgba, int bytesPerLine);
 };
@@ -106,7 +111,7 @@ struct OrvantaAudioRequest
 {
     const char *inputPath;
     const char *outputPath;
-    int format; // an OrvantaAudioFormat
+    int format;  // an OrvantaAudioFormat
     int bitRate; // AAC only
     OrvantaMediaCallbacks callbacks;
 };
@@ -122,7 +127,7 @@ extern "C" {
 // Facts of the first sound stream of a movie, M4A or WAVE file.
 struct OrvantaAudioFacts
 {
-    char codec[32];        // FFmpeg's codec name, e.g. "aac" or "pcm_s16le"
+    char codec[32]; // FFmpeg's codec name, e.g. "aac" or "pcm_s16le"
     int sampleRate;
     int channels;
     double durationSeconds; // negative when the container does not tell

@@ -77,7 +77,8 @@ QVideoFrame detachedCopy(QVideoFrame frame)
             const qsizetype to = copy.bytesPerLine(plane);
             const qsizetype rows = std::min(frame.mappedBytes(plane) / from, copy.mappedBytes(plane) / to);
             for (qsizetype row = 0; row < rows; ++row)
-                std::memcpy(copy.bits(plane) + row * to, frame.bits(plane) + row * from, std::size_t(std::min(from, to)));
+                std::memcpy(
+                    copy.bits(plane) + row * to, frame.bits(plane) + row * from, std::size_t(std::min(from, to)));
         }
         copy.unmap();
     } else {
@@ -284,11 +285,13 @@ void QtCameraBackend::buildSession(const QCameraDevice &device)
         m_sinkThread.setObjectName(QStringLiteral("camera preview"));
         m_sinkThread.start();
     }
-    QMetaObject::invokeMethod(&m_sinkHome, [this] { m_sink = new QVideoSink; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_sinkHome, [this] { m_sink = new QVideoSink; }, Qt::BlockingQueuedConnection);
     m_session->setCamera(m_camera);
     m_session->setImageCapture(m_imageCapture);
     m_session->setVideoOutput(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, m_sink, [this](const QVideoFrame &frame) { offer(frame); },
+    connect(
+        m_sink, &QVideoSink::videoFrameChanged, m_sink, [this](const QVideoFrame &frame) { offer(frame); },
         Qt::DirectConnection);
     connect(m_imageCapture, &QImageCapture::imageCaptured, this,
         [this](int id, const QImage &image) { answerPhoto(id, image.isNull() ? std::nullopt : std::optional(image)); });
@@ -317,8 +320,8 @@ void QtCameraBackend::dismantleSession()
     delete std::exchange(m_session, nullptr);
     m_camera = nullptr;
     m_imageCapture = nullptr;
-    QMetaObject::invokeMethod(&m_sinkHome, [sink = std::exchange(m_sink, nullptr)] { delete sink; },
-        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_sinkHome, [sink = std::exchange(m_sink, nullptr)] { delete sink; }, Qt::BlockingQueuedConnection);
 }
 
 void QtCameraBackend::capture(bool flash, PhotoDone done)

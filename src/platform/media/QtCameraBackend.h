@@ -58,7 +58,7 @@ private:
     QObject m_sinkHome;
     bool m_torch = false;
     // Read on the thread that delivers frames.
-    std::atomic<bool> m_running { false };
+    std::atomic<bool> m_running {false};
     std::mutex m_handlerLock;
     FrameHandler m_frameHandler;
     // The latest frame not yet converted, a copy of the camera's, and when it arrived.
@@ -73,7 +73,7 @@ private:
     // Restarts a starting stream when no frame has come for m_quietLimit seconds; the limit
     // doubles after each restart, up to a bound. Stops once the stream has settled.
     QTimer m_watchdog;
-    std::atomic<double> m_lastFrameTime { 0 };
-    std::atomic<int> m_framesSinceStart { 0 };
+    std::atomic<double> m_lastFrameTime {0};
+    std::atomic<int> m_framesSinceStart {0};
     double m_quietLimit = 0;
 };

@@ -78,8 +78,8 @@ Outcome outcomeOf(int status, const char *message)
     return outcome;
 }
 
-Outcome transcode(const Request &request, const std::function<bool()> &isCancelled,
-                  const std::function<void(double)> &progress)
+Outcome transcode(
+    const Request &request, const std::function<bool()> &isCancelled, const std::function<void(double)> &progress)
 {
     const auto function = moduleFunction<OrvantaTranscodeFunction>(orvantaTranscodeSymbol);
     if (!function)
@@ -106,7 +106,7 @@ Outcome transcode(const Request &request, const std::function<bool()> &isCancell
 }
 
 Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool asWave,
-                     const std::function<bool()> &isCancelled, int bitRate)
+    const std::function<bool()> &isCancelled, int bitRate)
 {
     const auto function = moduleFunction<OrvantaExtractAudioFunction>(orvantaExtractAudioSymbol);
     if (!function)
@@ -126,7 +126,7 @@ Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool a
 }
 
 Outcome exportFrames(const FramesRequest &request, const std::function<bool()> &isCancelled,
-                     const std::function<void(double)> &progress, const std::function<void(const QImage &)> &picture)
+    const std::function<void(double)> &progress, const std::function<void(const QImage &)> &picture)
 {
     const auto function = moduleFunction<OrvantaExportFramesFunction>(orvantaExportFramesSymbol);
     if (!function)
@@ -210,10 +210,9 @@ QImage readFrame(const QString &path, double seconds)
     if (!function)
         return picture;
     function(QFile::encodeName(path).constData(), seconds, &picture,
-             [](void *opaque, const unsigned char *rgba, int width, int height, int bytesPerLine) {
-                 *static_cast<QImage *>(opaque)
-                     = QImage(rgba, width, height, bytesPerLine, QImage::Format_RGBA8888).copy();
-             });
+        [](void *opaque, const unsigned char *rgba, int width, int height, int bytesPerLine) {
+            *static_cast<QImage *>(opaque) = QImage(rgba, width, height, bytesPerLine, QImage::Format_RGBA8888).copy();
+        });
     return picture;
 }
 

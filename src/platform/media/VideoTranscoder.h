@@ -53,13 +53,13 @@ struct Outcome
 // Writes the clip as H.264 and AAC in an MP4 with its index in front, upright, without the
 // source's metadata. `isCancelled` is asked for every packet and by waiting reads and writes;
 // `progress` gets the written time over the clip's length. On failure the caller removes the output.
-Outcome transcode(const Request &request, const std::function<bool()> &isCancelled,
-                  const std::function<void(double)> &progress);
+Outcome transcode(
+    const Request &request, const std::function<bool()> &isCancelled, const std::function<void(double)> &progress);
 
 // Writes the sound of a movie: AAC in an M4A (`asWave` false) or 16-bit PCM in a WAVE at the
 // source's rate and channels. noAudio when the movie has no sound. On failure the caller removes the output.
 Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool asWave,
-                     const std::function<bool()> &isCancelled = {}, int bitRate = 192000);
+    const std::function<bool()> &isCancelled = {}, int bitRate = 192000);
 
 struct FramesRequest
 {
@@ -76,8 +76,7 @@ struct FramesRequest
 // asked before every picture, `progress` gets (i + 1) / count after each. On failure the caller
 // removes the GIF.
 Outcome exportFrames(const FramesRequest &request, const std::function<bool()> &isCancelled,
-                     const std::function<void(double)> &progress,
-                     const std::function<void(const QImage &)> &picture = {});
+    const std::function<void(double)> &progress, const std::function<void(const QImage &)> &picture = {});
 
 struct AudioFacts
 {
@@ -102,8 +101,8 @@ struct ClipRequest
 };
 
 // Writes a movie of frames drawn by `draw` (into a frame of the clip's size).
-bool writeClip(const ClipRequest &request, const std::function<void(int index, QImage &frame)> &draw,
-               QString *error = nullptr);
+bool writeClip(
+    const ClipRequest &request, const std::function<void(int index, QImage &frame)> &draw, QString *error = nullptr);
 
 // The first picture at or after `seconds`, as stored; null when none decodes.
 QImage readFrame(const QString &path, double seconds = 0);

@@ -17,8 +17,8 @@ QImage InpaintingBlend::blendWithSoftMask(const QImage &input, const QImage &pat
     cv::GaussianBlur(hard, blurred, cv::Size(0, 0), 1.0, 1.0, cv::BORDER_REPLICATE);
     const cv::Mat soft = blurred.mul(hard);
 
-    const int width = std::min({ result.width(), top.width(), soft.cols });
-    const int height = std::min({ result.height(), top.height(), soft.rows });
+    const int width = std::min({result.width(), top.width(), soft.cols});
+    const int height = std::min({result.height(), top.height(), soft.rows});
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
         const auto *over = reinterpret_cast<const QRgb *>(top.constScanLine(y));

@@ -12,5 +12,5 @@ struct ModuleCall
 
 // The function of calls[index], stored in targets[index] so that later calls go straight to it.
 // A missing module or function ends the program: its code is part of the installation.
-extern "C" QFunctionPointer orvanta_module_call_target(const ModuleCall *calls, QFunctionPointer *targets,
-                                                       unsigned index);
+extern "C" QFunctionPointer orvanta_module_call_target(
+    const ModuleCall *calls, QFunctionPointer *targets, unsigned index);

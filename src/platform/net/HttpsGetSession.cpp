@@ -93,7 +93,7 @@ void HttpsGetSession::get(const QUrl &url, Receiver receiver, std::function<void
     if (!isHttps(url)) {
         QTimer::singleShot(0, this, [request] {
             if (request->done)
-                request->done(Response{});
+                request->done(Response {});
         });
         return;
     }
@@ -105,7 +105,7 @@ void HttpsGetSession::get(const QUrl &url, Receiver receiver, std::function<void
         if (request->reply)
             request->reply->abort();
         else
-            end(request, Response{});
+            end(request, Response {});
     });
     request->limit->start(m_options.requestLimitMs);
     if (m_options.waitsForConnectivity)
@@ -123,12 +123,12 @@ void HttpsGetSession::sendWhenOnline(const QUrl &url, const std::shared_ptr<Requ
     // Sent once the system reports a network again; the request's limit still runs.
     auto *wait = new QObject(request->limit);
     connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, wait,
-            [this, url, request, wait](QNetworkInformation::Reachability reachability) {
-                if (reachability == QNetworkInformation::Reachability::Disconnected)
-                    return;
-                wait->deleteLater();
-                send(url, request);
-            });
+        [this, url, request, wait](QNetworkInformation::Reachability reachability) {
+            if (reachability == QNetworkInformation::Reachability::Disconnected)
+                return;
+            wait->deleteLater();
+            send(url, request);
+        });
 }
 
 void HttpsGetSession::send(const QUrl &url, const std::shared_ptr<Request> &request)
@@ -211,7 +211,7 @@ void HttpsGetSession::finish(QNetworkReply *reply, const std::shared_ptr<Request
                 send(target, request);
                 return;
             }
-            response = Response{};
+            response = Response {};
             response.redirectRefused = true;
         } else {
             response.answered = true;

@@ -17,7 +17,7 @@ class QNetworkReply;
 struct HttpsGetOptions
 {
     int transferTimeoutMs = 8000; // the longest wait for further data
-    int requestLimitMs = 15000; // the longest one request may take, redirects included
+    int requestLimitMs = 15000;   // the longest one request may take, redirects included
     int maxRedirects = 5;
     QList<QSslCertificate> extraCaCertificates; // trusted besides the system's
     // Whether a redirect may go to this (https) address; any https address when unset.
@@ -42,10 +42,10 @@ public:
         bool answered = false; // an HTTP answer arrived in full
         int status = 0;
         qint64 bodyBytes = 0;
-        QByteArray body; // kept when the request asked for it
+        QByteArray body;              // kept when the request asked for it
         bool redirectRefused = false; // a redirect led somewhere not allowed
-        bool sinkFailed = false; // the sink refused the body's bytes
-        QString errorText; // the transfer's failure, when not answered
+        bool sinkFailed = false;      // the sink refused the body's bytes
+        QString errorText;            // the transfer's failure, when not answered
     };
 
     // What to do with the body of a successful (2xx) answer; the bodies of other answers are

@@ -36,8 +36,8 @@ void HttpsPostSession::cancelAll()
     }
 }
 
-void HttpsPostSession::post(const QUrl &url, const QByteArray &body, const Headers &headers,
-                            std::function<void(const Response &)> done)
+void HttpsPostSession::post(
+    const QUrl &url, const QByteArray &body, const Headers &headers, std::function<void(const Response &)> done)
 {
     if (!isHttps(url))
         return;

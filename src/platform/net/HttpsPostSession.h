@@ -14,8 +14,8 @@ class QNetworkReply;
 
 struct HttpsPostOptions
 {
-    int transferTimeoutMs = 10000; // the longest wait for further data
-    int requestLimitMs = 15000; // the longest one request may take
+    int transferTimeoutMs = 10000;              // the longest wait for further data
+    int requestLimitMs = 15000;                 // the longest one request may take
     QList<QSslCertificate> extraCaCertificates; // trusted besides the system's
 };
 
@@ -40,8 +40,8 @@ public:
 
     // Posts `body` to `url` and calls `done` once, later, from the event loop, unless the request
     // is cancelled first. Any scheme but https is not sent and not answered.
-    void post(const QUrl &url, const QByteArray &body, const Headers &headers,
-              std::function<void(const Response &)> done);
+    void post(
+        const QUrl &url, const QByteArray &body, const Headers &headers, std::function<void(const Response &)> done);
     // Cuts every request under way; their callbacks are not called.
     void cancelAll();
 

@@ -13,7 +13,7 @@ namespace {
 bool isSkippedInterface(const QString &name)
 {
     static const QStringList prefixes = {QStringLiteral("docker"), QStringLiteral("br-"), QStringLiteral("virbr"),
-                                         QStringLiteral("veth"),   QStringLiteral("tun"), QStringLiteral("wg")};
+        QStringLiteral("veth"), QStringLiteral("tun"), QStringLiteral("wg")};
     if (name == QLatin1String("lo"))
         return true;
     for (const QString &prefix : prefixes) {
@@ -34,8 +34,8 @@ std::optional<QString> defaultRouteInterface(const QString &routeTable)
             continue;
         bool flagsOk = false;
         const uint flags = fields[3].trimmed().toUInt(&flagsOk, 16);
-        const bool isDefault = fields[1].trimmed() == QLatin1String("00000000")
-            && fields[7].trimmed() == QLatin1String("00000000");
+        const bool isDefault
+            = fields[1].trimmed() == QLatin1String("00000000") && fields[7].trimmed() == QLatin1String("00000000");
         const QString name = fields[0].trimmed();
         if (isDefault && flagsOk && (flags & 0x1u) != 0 && !isSkippedInterface(name))
             return name;

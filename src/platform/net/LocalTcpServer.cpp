@@ -5,8 +5,7 @@
 LocalTcpServer::LocalTcpServer(QList<LocalNetworkAddress::Subnet> ownSubnets, QObject *parent)
     : QTcpServer(parent)
     , m_ownSubnets(std::move(ownSubnets))
-{
-}
+{ }
 
 void LocalTcpServer::setPeerAddressMap(std::function<QHostAddress(const QHostAddress &)> map)
 {

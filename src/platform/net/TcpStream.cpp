@@ -110,8 +110,8 @@ void TcpStream::write(const QByteArray &bytes)
 bool TcpStream::sendQueued()
 {
     while (m_sent < m_outgoing.size()) {
-        const ssize_t n = ::send(m_descriptor, m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent),
-                                 MSG_NOSIGNAL);
+        const ssize_t n
+            = ::send(m_descriptor, m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

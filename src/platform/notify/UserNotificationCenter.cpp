@@ -30,9 +30,8 @@ QDBusMessage serviceCall(const QString &method)
 
 QJsonObject toJson(const UserNotificationRequest &request)
 {
-    QJsonObject object { { QStringLiteral("identifier"), request.identifier },
-        { QStringLiteral("title"), request.title }, { QStringLiteral("body"), request.body },
-        { QStringLiteral("sound"), request.defaultSound } };
+    QJsonObject object {{QStringLiteral("identifier"), request.identifier}, {QStringLiteral("title"), request.title},
+        {QStringLiteral("body"), request.body}, {QStringLiteral("sound"), request.defaultSound}};
     if (request.hour)
         object.insert(QStringLiteral("hour"), *request.hour);
     if (request.minute)
@@ -243,8 +242,8 @@ bool UserNotificationCenter::notifyNow(const QString &title, const QString &body
 
 void UserNotificationCenter::openSystemSettings()
 {
-    const QList<QStringList> candidates { { QStringLiteral("gnome-control-center"), QStringLiteral("notifications") },
-        { QStringLiteral("systemsettings"), QStringLiteral("kcm_notifications") } };
+    const QList<QStringList> candidates {{QStringLiteral("gnome-control-center"), QStringLiteral("notifications")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_notifications")}};
     for (const QStringList &candidate : candidates) {
         const QString program = QStandardPaths::findExecutable(candidate.first());
         if (!program.isEmpty()) {

@@ -66,14 +66,13 @@ std::shared_ptr<QPDF> openFile(const QByteArray &path, const std::string &passwo
     return pdf;
 }
 
-
 // The IJG luminance table in natural order, and the zigzag order a DQT segment stores.
-constexpr std::array<int, 64> standardLuminance { 16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14,
-    13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81,
-    104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99 };
-constexpr std::array<int, 64> zigzag { 0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
+constexpr std::array<int, 64> standardLuminance {16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14, 13,
+    16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104,
+    113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr std::array<int, 64> zigzag {0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
     41, 34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52,
-    45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63 };
+    45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The IJG quality whose luminance table `table` (zigzag order) is, else the nearest by the
 // tables' sums; 0 for no table.
@@ -177,8 +176,7 @@ class DrawingWalker final : public QPDFObjectHandle::ParserCallbacks
 public:
     explicit DrawingWalker(QPDFObjectHandle xobjects)
         : m_xobjects(std::move(xobjects))
-    {
-    }
+    { }
 
     void handleObject(QPDFObjectHandle object) override
     {
@@ -206,8 +204,8 @@ public:
 private:
     void handleOperator(const std::string &op)
     {
-        static const std::set<std::string> painting { "S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "sh", "Tj", "TJ",
-            "'", "\"", "BI", "ID", "EI", "d0", "d1" };
+        static const std::set<std::string> painting {
+            "S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "sh", "Tj", "TJ", "'", "\"", "BI", "ID", "EI", "d0", "d1"};
         if (op == "q") {
             m_stack.push_back(m_transform);
         } else if (op == "Q") {
@@ -282,8 +280,8 @@ private:
         if (jpegOnly) {
             // Stored bytes as they are: the header lies at their start.
             const std::shared_ptr<Buffer> raw = xobject.getRawStreamData();
-            const QByteArray data = QByteArray::fromRawData(
-                reinterpret_cast<const char *>(raw->getBuffer()), qsizetype(raw->getSize()));
+            const QByteArray data
+                = QByteArray::fromRawData(reinterpret_cast<const char *>(raw->getBuffer()), qsizetype(raw->getSize()));
             const JpegHeader header = readJpegHeader(data, image.width, image.height);
             image.plainJpeg = header.plain;
             image.jpegQuality = header.quality;
@@ -308,8 +306,7 @@ private:
 
 PdfDocument::PdfDocument(std::shared_ptr<Data> data)
     : m_data(std::move(data))
-{
-}
+{ }
 
 PdfDocument PdfDocument::open(const QString &path, const QString &password)
 {
@@ -434,8 +431,8 @@ PdfPageDrawing PdfDocument::pageDrawing(int index) const
 
 QString PdfDocument::version() const
 {
-    return guarded(PdfError::Kind::invalidDocument,
-        [&] { return QString::fromStdString(m_data->pdf->getPDFVersion()); });
+    return guarded(
+        PdfError::Kind::invalidDocument, [&] { return QString::fromStdString(m_data->pdf->getPDFVersion()); });
 }
 
 bool PdfDocument::hasAnnotations() const

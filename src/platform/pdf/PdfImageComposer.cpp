@@ -94,8 +94,7 @@ std::optional<ComposerJpegHeader> parseJpeg(const QByteArray &data)
             const int height = readUInt16(segment + 1);
             const int width = readUInt16(segment + 3);
             const int components = segment[5];
-            if (width == 0 || height == 0 || (components != 1 && components != 3)
-                || segmentSize < 6 + 3 * components)
+            if (width == 0 || height == 0 || (components != 1 && components != 3) || segmentSize < 6 + 3 * components)
                 return std::nullopt;
             header.size = QSize(width, height);
             header.components = components;
@@ -166,18 +165,18 @@ std::array<double, 6> placementMatrix(const QRectF &target, QImageIOHandler::Tra
         if (orientation.testFlag(QImageIOHandler::TransformationFlip))
             v = 1 - v;
         if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
-            return std::pair { 1 - v, u };
-        return std::pair { u, v };
+            return std::pair {1 - v, u};
+        return std::pair {u, v};
     };
     // Image space (s right, t up) to the page.
     const auto place = [&](double s, double t) {
         const auto [p, q] = upright(s, 1 - t);
-        return std::pair { target.left() + p * target.width(), target.top() + (1 - q) * target.height() };
+        return std::pair {target.left() + p * target.width(), target.top() + (1 - q) * target.height()};
     };
     const auto [e, f] = place(0, 0);
     const auto [ax, ay] = place(1, 0);
     const auto [cx, cy] = place(0, 1);
-    return { ax - e, ay - f, cx - e, cy - f, e, f };
+    return {ax - e, ay - f, cx - e, cy - f, e, f};
 }
 
 // `image` in sRGB, 8 bits per channel, opaque on white: Grayscale8 when it has
@@ -232,7 +231,8 @@ struct PdfImageComposer::Data
     QString nextScratchPath(const char *extension)
     {
         return QDir(scratchFolder)
-            .filePath(QStringLiteral("%1.%2").arg(scratchCount++, 6, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
+            .filePath(
+                QStringLiteral("%1.%2").arg(scratchCount++, 6, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
     }
 
     void addPage(QSizeF pageSize, QRectF target, bool whiteBackground, const QString &imageFile,
@@ -276,7 +276,7 @@ struct PdfImageComposer::Data
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
         page.replaceKey("/MediaBox",
-            QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle> { real(0), real(0), real(width), real(height) }));
+            QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle> {real(0), real(0), real(width), real(height)}));
         if (std::abs(userUnit - 1) > 1e-9)
             page.replaceKey("/UserUnit", real(userUnit));
         page.replaceKey("/Resources", resources);
@@ -339,7 +339,7 @@ void PdfImageComposer::addJpegPage(const QSizeF &pageSize, const QByteArray &jpe
             profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(header->components));
             profile.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(device));
             entries["/ColorSpace"] = QPDFObjectHandle::newArray(
-                std::vector<QPDFObjectHandle> { QPDFObjectHandle::newName("/ICCBased"), profile });
+                std::vector<QPDFObjectHandle> {QPDFObjectHandle::newName("/ICCBased"), profile});
         }
         m_data->addPage(pageSize, target, whiteBackground, path, entries, orientation,
             std::isfinite(userUnit) && userUnit > 0 ? userUnit : 1.0);

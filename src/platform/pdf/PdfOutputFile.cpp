@@ -5,8 +5,7 @@
 
 PdfOutputFile::PdfOutputFile(const QString &finalPath)
     : m_file(finalPath)
-{
-}
+{ }
 
 void PdfOutputFile::commit()
 {

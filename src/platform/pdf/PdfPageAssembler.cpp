@@ -33,8 +33,8 @@ std::tuple<int, int, int> versionKey(const std::string &version, int extensionLe
     int major = 1;
     int minor = 3;
     if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2)
-        return { 1, 3, 0 };
-    return { major, minor, extensionLevel };
+        return {1, 3, 0};
+    return {major, minor, extensionLevel};
 }
 
 // Makes `kids` (outline items of the new document, in order) the children of `parent`;

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::atomic<qint64> renderedPages { 0 };
+std::atomic<qint64> renderedPages {0};
 
 } // namespace
 

@@ -33,10 +33,14 @@ std::string placement(int rotate, const QPDFObjectHandle::Rectangle &box)
     const double width = box.urx - box.llx;
     const double height = box.ury - box.lly;
     switch (((rotate % 360) + 360) % 360) {
-    case 90: return "0 1 -1 0 " + stampNumber(box.llx + width) + " " + stampNumber(box.lly);
-    case 180: return "-1 0 0 -1 " + stampNumber(box.llx + width) + " " + stampNumber(box.lly + height);
-    case 270: return "0 -1 1 0 " + stampNumber(box.llx) + " " + stampNumber(box.lly + height);
-    default: return "1 0 0 1 " + stampNumber(box.llx) + " " + stampNumber(box.lly);
+    case 90:
+        return "0 1 -1 0 " + stampNumber(box.llx + width) + " " + stampNumber(box.lly);
+    case 180:
+        return "-1 0 0 -1 " + stampNumber(box.llx + width) + " " + stampNumber(box.lly + height);
+    case 270:
+        return "0 -1 1 0 " + stampNumber(box.llx) + " " + stampNumber(box.lly + height);
+    default:
+        return "1 0 0 1 " + stampNumber(box.llx) + " " + stampNumber(box.lly);
     }
 }
 

@@ -27,8 +27,7 @@ std::shared_ptr<QPDF> makeQuietPdf();
 void write(QPDF &pdf, PdfOutputFile &output, const std::function<void(QPDFWriter &)> &configure);
 
 // Runs `work`; any exception it throws other than PdfError becomes PdfError(kind).
-template<typename Work>
-decltype(auto) guarded(PdfError::Kind kind, Work &&work)
+template <typename Work> decltype(auto) guarded(PdfError::Kind kind, Work &&work)
 {
     try {
         return work();

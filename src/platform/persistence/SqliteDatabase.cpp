@@ -39,8 +39,7 @@ PersistenceError errorOf(const QSqlError &error)
 }
 
 // Runs `step` again while it fails as busy, up to the busy timeout.
-template <typename Step>
-void retryingWhileBusy(Step step)
+template <typename Step> void retryingWhileBusy(Step step)
 {
     // SQLite refuses some steps at once, without its busy handler (a journal mode switch
     // while another connection writes): try again for as long as the busy timeout allows.
@@ -150,8 +149,7 @@ void SqliteDatabase::immediateTransaction(const std::function<void()> &work)
     } catch (...) {
         try {
             exec(QStringLiteral("ROLLBACK"));
-        } catch (const PersistenceError &) {
-        }
+        } catch (const PersistenceError &) { }
         throw;
     }
 }

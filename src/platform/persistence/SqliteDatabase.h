@@ -19,8 +19,7 @@ public:
         : m_message(std::move(message))
         , m_utf8(m_message.toStdString())
         , m_busy(busy)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
     // Another connection held the lock longer than the busy timeout (SQLITE_BUSY).
     bool isBusy() const { return m_busy; }

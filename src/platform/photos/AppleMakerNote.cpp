@@ -37,7 +37,7 @@ std::optional<QString> burstIdentifier(const QByteArray &note)
     const QByteArray order = note.mid(12, 2);
     if (order != "MM" && order != "II")
         return std::nullopt;
-    const Reader reader { note, order == "MM" };
+    const Reader reader {note, order == "MM"};
     const auto count = reader.read(headerSize, 2);
     if (!count)
         return std::nullopt;

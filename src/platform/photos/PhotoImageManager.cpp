@@ -12,7 +12,7 @@
 struct PhotoImageManager::Request
 {
     ResultHandler handler;
-    std::atomic<bool> cancelled { false };
+    std::atomic<bool> cancelled {false};
 };
 
 PhotoImageManager::PhotoImageManager(QThreadPool *pool, QObject *parent)
@@ -89,7 +89,7 @@ void PhotoImageManager::answer(std::int32_t id, const QImage &image, bool degrad
     }
     if (!request || request->cancelled)
         return;
-    request->handler(image, QVariantMap { { degradedKey, degraded } });
+    request->handler(image, QVariantMap {{degradedKey, degraded}});
 }
 
 void PhotoImageManager::cancelImageRequest(std::int32_t requestID)

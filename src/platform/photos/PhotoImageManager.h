@@ -65,5 +65,5 @@ private:
     QThreadPool *m_pool;
     std::mutex m_mutex;
     QHash<std::int32_t, std::shared_ptr<Request>> m_requests;
-    std::atomic<std::int32_t> m_nextID { 1 };
+    std::atomic<std::int32_t> m_nextID {1};
 };

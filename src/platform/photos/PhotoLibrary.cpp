@@ -60,13 +60,12 @@ QStringList mediaPaths(const QString &libraryFolder, bool includesVideos)
                 paths << path;
         }
         return paths;
-    } catch (const PersistenceError &) {
-    }
+    } catch (const PersistenceError &) { }
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     if (includesVideos) {
-        for (const char *suffix : { "mp4", "mov", "m4v", "mkv", "webm", "avi" })
+        for (const char *suffix : {"mp4", "mov", "m4v", "mkv", "webm", "avi"})
             patterns << QStringLiteral("*.") + QLatin1String(suffix);
     }
     QFileInfoList files = QDir(libraryFolder).entryInfoList(patterns, QDir::Files | QDir::Readable);

@@ -23,7 +23,7 @@ namespace {
 const QSet<QString> &imageSuffixes()
 {
     static const QSet<QString> suffixes = [] {
-        QSet<QString> result { QStringLiteral("heic"), QStringLiteral("heif") };
+        QSet<QString> result {QStringLiteral("heic"), QStringLiteral("heif")};
         for (const QByteArray &format : QImageReader::supportedImageFormats())
             result.insert(QString::fromLatin1(format).toLower());
         result.remove(QStringLiteral("svg"));
@@ -76,8 +76,8 @@ constexpr int factRules = 5;
 bool isScreenshotName(const QFileInfo &file)
 {
     const QString name = file.fileName();
-    for (const QString &prefix : { QStringLiteral("Screenshot"), QStringLiteral("Screen Shot"), QStringLiteral("截屏"),
-             QStringLiteral("截图") })
+    for (const QString &prefix :
+        {QStringLiteral("Screenshot"), QStringLiteral("Screen Shot"), QStringLiteral("截屏"), QStringLiteral("截图")})
         if (name.startsWith(prefix, Qt::CaseInsensitive))
             return true;
     return file.dir().dirName() == QLatin1String("Screenshots");
@@ -214,9 +214,9 @@ void PhotoLibraryIndex::open()
             " file_length INTEGER NOT NULL, file_mtime_ns INTEGER NOT NULL)"));
         m_db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS assets_by_date ON assets (kind, created DESC, id)"));
         if (afresh) {
-            m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('root', ?)"), { m_root });
+            m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('root', ?)"), {m_root});
             m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('rules', ?)"),
-                { QString::number(factRules) });
+                {QString::number(factRules)});
         }
     };
     try {
@@ -258,7 +258,7 @@ void PhotoLibraryIndex::refresh()
                                                    " file_length, file_mtime_ns FROM assets"));
         while (rows.next())
             known.insert(rows.value(0).toString(),
-                { rows.value(1).toLongLong(), rows.value(2).toLongLong(), indexedFileFacts(rows, 3) });
+                {rows.value(1).toLongLong(), rows.value(2).toLongLong(), indexedFileFacts(rows, 3)});
     }
     QSet<QString> seen;
     QHash<QString, QString> stillsByStem; // disk stem -> identifier of a still
@@ -295,7 +295,8 @@ void PhotoLibraryIndex::refresh()
             const qint64 mtime = file.lastModified().toMSecsSinceEpoch();
             const auto old = known.constFind(relative);
             // Another file at the same name is read anew, even of the same size and time.
-            if (old != known.constEnd() && old->size == file.size() && old->mtime == mtime && old->file.unchanged(*entry))
+            if (old != known.constEnd() && old->size == file.size() && old->mtime == mtime
+                && old->file.unchanged(*entry))
                 continue;
             const FileFacts facts = readFacts(file, kind);
             const qint64 created = facts.creationDate ? facts.creationDate->toMSecsSinceEpoch() : mtime;
@@ -303,15 +304,15 @@ void PhotoLibraryIndex::refresh()
                                       " height, duration, burst, albums, file_device, file_inode, file_mode,"
                                       " file_length, file_mtime_ns)"
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                { identifier, relative, file.size(), mtime, int(kind), created, facts.pixelSize.width(),
+                {identifier, relative, file.size(), mtime, int(kind), created, facts.pixelSize.width(),
                     facts.pixelSize.height(), facts.duration,
                     facts.burstIdentifier ? QVariant(*facts.burstIdentifier) : QVariant(), facts.albums,
                     qint64(entry->device), qint64(entry->inode), entry->mode, entry->length,
-                    entry->modifiedNanoseconds });
+                    entry->modifiedNanoseconds});
         }
         for (auto entry = known.constBegin(); entry != known.constEnd(); ++entry) {
             if (!seen.contains(entry.key()))
-                m_db->exec(QStringLiteral("DELETE FROM assets WHERE disk_path = ?"), { entry.key() });
+                m_db->exec(QStringLiteral("DELETE FROM assets WHERE disk_path = ?"), {entry.key()});
         }
         // A still with a same-stem video beside it is a Live Photo; its video leaves the video list.
         m_db->exec(QStringLiteral("UPDATE assets SET live_pair = NULL, paired = 0"));
@@ -319,8 +320,8 @@ void PhotoLibraryIndex::refresh()
             const auto video = videosByStem.constFind(still.key());
             if (video == videosByStem.constEnd())
                 continue;
-            m_db->exec(QStringLiteral("UPDATE assets SET live_pair = ? WHERE id = ?"), { *video, still.value() });
-            m_db->exec(QStringLiteral("UPDATE assets SET paired = 1 WHERE id = ?"), { *video });
+            m_db->exec(QStringLiteral("UPDATE assets SET live_pair = ? WHERE id = ?"), {*video, still.value()});
+            m_db->exec(QStringLiteral("UPDATE assets SET paired = 1 WHERE id = ?"), {*video});
         }
     });
 }
@@ -352,17 +353,17 @@ std::vector<PhotoLibraryAsset> PhotoLibraryIndex::query(const QString &where, co
 
 std::vector<PhotoLibraryAsset> PhotoLibraryIndex::assets(PhotoLibraryAsset::Kind kind)
 {
-    return query(QStringLiteral("kind = ? AND paired = 0"), { int(kind) });
+    return query(QStringLiteral("kind = ? AND paired = 0"), {int(kind)});
 }
 
 std::vector<PhotoLibraryAsset> PhotoLibraryIndex::albumAssets(int albumSubtype)
 {
-    return query(QStringLiteral("(albums & ?) != 0 AND paired = 0"), { albumFlag(albumSubtype) });
+    return query(QStringLiteral("(albums & ?) != 0 AND paired = 0"), {albumFlag(albumSubtype)});
 }
 
 int PhotoLibraryIndex::count(PhotoLibraryAsset::Kind kind)
 {
-    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM assets WHERE kind = ? AND paired = 0"), { int(kind) })
+    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM assets WHERE kind = ? AND paired = 0"), {int(kind)})
         .toInt();
 }
 
@@ -370,7 +371,7 @@ int PhotoLibraryIndex::albumCount(int albumSubtype)
 {
     return m_db
         ->scalar(QStringLiteral("SELECT COUNT(*) FROM assets WHERE (albums & ?) != 0 AND paired = 0"),
-            { albumFlag(albumSubtype) })
+            {albumFlag(albumSubtype)})
         .toInt();
 }
 
@@ -378,7 +379,7 @@ int PhotoLibraryIndex::countCreatedSince(const QDateTime &cutoff)
 {
     return m_db
         ->scalar(QStringLiteral("SELECT COUNT(*) FROM assets WHERE created >= ? AND paired = 0"),
-            { cutoff.toMSecsSinceEpoch() })
+            {cutoff.toMSecsSinceEpoch()})
         .toInt();
 }
 
@@ -386,7 +387,7 @@ std::optional<PhotoLibraryAsset> PhotoLibraryIndex::asset(const QString &identif
 {
     if (!isWellFormedIdentifier(identifier))
         return std::nullopt;
-    auto found = query(QStringLiteral("id = ?"), { identifier });
+    auto found = query(QStringLiteral("id = ?"), {identifier});
     if (found.empty())
         return std::nullopt;
     return found.front();
@@ -397,7 +398,7 @@ QString PhotoLibraryIndex::resolve(const QString &identifier)
     if (!isWellFormedIdentifier(identifier) || m_canonicalRoot.isEmpty())
         return {};
     const QString relative
-        = m_db->scalar(QStringLiteral("SELECT disk_path FROM assets WHERE id = ?"), { identifier }).toString();
+        = m_db->scalar(QStringLiteral("SELECT disk_path FROM assets WHERE id = ?"), {identifier}).toString();
     if (relative.isEmpty())
         return {};
     const QString canonical = QFileInfo(m_root + QLatin1Char('/') + relative).canonicalFilePath();

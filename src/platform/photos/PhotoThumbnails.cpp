@@ -43,8 +43,8 @@ QImage videoFrame(const QString &path, QSize target)
 
 bool isVideoFile(const QString &path)
 {
-    static const QStringList suffixes { QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
-        QStringLiteral("3gp"), QStringLiteral("3g2") };
+    static const QStringList suffixes {QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
+        QStringLiteral("3gp"), QStringLiteral("3g2")};
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 

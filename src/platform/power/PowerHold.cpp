@@ -16,8 +16,7 @@ const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 PowerHold::PowerHold(QString applicationName, QString reason)
     : m_applicationName(std::move(applicationName))
     , m_reason(std::move(reason))
-{
-}
+{ }
 
 PowerHold::~PowerHold()
 {
@@ -51,13 +50,13 @@ PowerHold::Method PowerHold::acquire()
     // without a word on standard output.
     auto process = std::make_unique<QProcess>();
     process->setStandardErrorFile(QProcess::nullDevice());
-    process->start(inhibit, {QStringLiteral("--what=idle:sleep"), QStringLiteral("--who=") + m_applicationName,
-                             QStringLiteral("--why=") + m_reason, QStringLiteral("--mode=block"), shell,
-                             QStringLiteral("-c"), QStringLiteral("echo held && exec cat >/dev/null")});
+    process->start(inhibit,
+        {QStringLiteral("--what=idle:sleep"), QStringLiteral("--who=") + m_applicationName,
+            QStringLiteral("--why=") + m_reason, QStringLiteral("--mode=block"), shell, QStringLiteral("-c"),
+            QStringLiteral("echo held && exec cat >/dev/null")});
     if (!process->waitForStarted(2000))
         return m_method;
-    while (!process->canReadLine() && process->waitForReadyRead(5000)) {
-    }
+    while (!process->canReadLine() && process->waitForReadyRead(5000)) { }
     if (process->readLine().trimmed() != "held") {
         process->kill();
         process->waitForFinished(1000);
@@ -71,8 +70,8 @@ PowerHold::Method PowerHold::acquire()
 void PowerHold::release()
 {
     if (m_method == Method::screenSaver) {
-        QDBusInterface screenSaver(screenSaverService, screenSaverPath, screenSaverService,
-                                   QDBusConnection::sessionBus());
+        QDBusInterface screenSaver(
+            screenSaverService, screenSaverPath, screenSaverService, QDBusConnection::sessionBus());
         if (screenSaver.isValid())
             screenSaver.call(QDBus::NoBlock, QStringLiteral("UnInhibit"), m_cookie);
     } else if (m_inhibitor) {

@@ -18,14 +18,14 @@ public:
     void post(const QString &name, const QVariant &object = {});
 
     // Calls `handler(object)` for each notification named `name` until `context` is destroyed.
-    template<typename Handler>
+    template <typename Handler>
     QMetaObject::Connection observe(const QString &name, const QObject *context, Handler handler)
     {
         return connect(this, &NotificationCenter::posted, context,
-                       [name, handler = std::move(handler)](const QString &posted, const QVariant &object) {
-                           if (posted == name)
-                               handler(object);
-                       });
+            [name, handler = std::move(handler)](const QString &posted, const QVariant &object) {
+                if (posted == name)
+                    handler(object);
+            });
     }
 
 Q_SIGNALS:

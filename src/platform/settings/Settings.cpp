@@ -25,8 +25,8 @@ void Settings::open(const QString &path)
     if (m_settings)
         m_settings->sync();
     if (path.isEmpty())
-        m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                 QStringLiteral("orvanta"), QStringLiteral("orvanta"));
+        m_settings = std::make_unique<QSettings>(
+            QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orvanta"), QStringLiteral("orvanta"));
     else
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
 }

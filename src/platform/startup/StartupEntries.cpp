@@ -125,9 +125,10 @@ QString unitDescription(const QString &path)
 bool isProtectedUnit(const QString &label)
 {
     static const QStringList prefixes {QStringLiteral("dbus"), QStringLiteral("systemd-"), QStringLiteral("getty@"),
-                                       QStringLiteral("gdm"), QStringLiteral("NetworkManager")};
-    static const QStringList names {QStringLiteral("display-manager"), QStringLiteral("sddm"), QStringLiteral("lightdm"),
-                                    QStringLiteral("polkit"), QStringLiteral("accounts-daemon"), QStringLiteral("udisks2")};
+        QStringLiteral("gdm"), QStringLiteral("NetworkManager")};
+    static const QStringList names {QStringLiteral("display-manager"), QStringLiteral("sddm"),
+        QStringLiteral("lightdm"), QStringLiteral("polkit"), QStringLiteral("accounts-daemon"),
+        QStringLiteral("udisks2")};
     if (names.contains(label))
         return true;
     for (const QString &prefix : prefixes) {
@@ -260,7 +261,7 @@ void enableByKey(const QString &path)
             const QByteArray value = equals < 0 ? QByteArray() : line.mid(equals + 1).trimmed();
             const QByteArray wanted = key == "Hidden" && value == "true" ? QByteArray("false")
                 : key == "X-GNOME-Autostart-enabled" && value == "false" ? QByteArray("true")
-                                                                          : QByteArray();
+                                                                         : QByteArray();
             if (!wanted.isEmpty()) {
                 const qsizetype at = line.indexOf(value, equals + 1);
                 line.replace(at, value.size(), wanted);
@@ -270,8 +271,8 @@ void enableByKey(const QString &path)
     }
 
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(rewritten) != rewritten.size() || !target.setPermissions(mode)
-        || !target.commit())
+    if (!target.open(QIODevice::WriteOnly) || target.write(rewritten) != rewritten.size()
+        || !target.setPermissions(mode) || !target.commit())
         throw FileOperationError(path, EIO, target.errorString());
 }
 

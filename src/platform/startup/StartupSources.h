@@ -7,8 +7,8 @@
 // machine; tests give folders of their own and a `systemRoot` that `systemctl --root=` reads.
 struct StartupSources
 {
-    QString userAutostart;   // "$XDG_CONFIG_HOME/autostart"
-    QString userUnits;       // "$XDG_CONFIG_HOME/systemd/user"
+    QString userAutostart; // "$XDG_CONFIG_HOME/autostart"
+    QString userUnits;     // "$XDG_CONFIG_HOME/systemd/user"
     QString systemAutostart = QStringLiteral("/etc/xdg/autostart");
     // The tree whose system services are listed; empty for the running system.
     QString systemRoot;

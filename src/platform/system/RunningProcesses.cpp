@@ -51,11 +51,9 @@ LaunchFacts launchFacts(const QByteArray &processFolder)
     {
         QByteArrayView prefix;
         QByteArray &value;
-    } wanted[] = {{"GIO_LAUNCHED_DESKTOP_FILE=", facts.desktopFile},
-                  {"GIO_LAUNCHED_DESKTOP_FILE_PID=", facts.desktopFilePid},
-                  {"FLATPAK_ID=", facts.flatpakId},
-                  {"SNAP_NAME=", facts.snapName},
-                  {"APPIMAGE=", facts.appImage}};
+    } wanted[]
+        = {{"GIO_LAUNCHED_DESKTOP_FILE=", facts.desktopFile}, {"GIO_LAUNCHED_DESKTOP_FILE_PID=", facts.desktopFilePid},
+            {"FLATPAK_ID=", facts.flatpakId}, {"SNAP_NAME=", facts.snapName}, {"APPIMAGE=", facts.appImage}};
     qsizetype start = 0;
     while (start <= environment.size()) {
         qsizetype end = environment.indexOf('\0', start);
@@ -123,7 +121,8 @@ void findApplication(const QByteArray &processFolder, Process &process)
     if (id.isEmpty())
         return;
     process.applicationId = id;
-    process.desktopEntryPath = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id + QStringLiteral(".desktop"));
+    process.desktopEntryPath
+        = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id + QStringLiteral(".desktop"));
 }
 
 } // namespace
@@ -138,7 +137,8 @@ QByteArray readStart(const QString &path, qint64 limit)
     QByteArray text;
     char buffer[4096];
     while (text.size() < limit) {
-        const ssize_t count = ::read(descriptor, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), limit - text.size())));
+        const ssize_t count
+            = ::read(descriptor, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), limit - text.size())));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -176,8 +176,7 @@ namespace {
 
 // Calls `visit(pid, folder, program)` for each process of `uid` whose program can be read;
 // stops when it answers false.
-template <typename Visit>
-void forEachOfUser(unsigned uid, const QString &procRoot, Visit visit)
+template <typename Visit> void forEachOfUser(unsigned uid, const QString &procRoot, Visit visit)
 {
     const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -187,7 +186,9 @@ void forEachOfUser(unsigned uid, const QString &procRoot, Visit visit)
             continue;
         const QByteArray pid = entry.toLatin1();
         const QByteArray folder = QFile::encodeName(procRoot) + '/' + pid;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(folder.constData(), &info) != 0 || info.st_uid != uid)
             continue;
         const QString program = executablePath(folder);

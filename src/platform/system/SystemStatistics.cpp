@@ -207,8 +207,8 @@ SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoo
     Hardware hardware;
     auto placeholderText = [](const QString &text) {
         return text.isEmpty() || text.compare(QLatin1String("System Product Name"), Qt::CaseInsensitive) == 0
-               || text.compare(QLatin1String("System manufacturer"), Qt::CaseInsensitive) == 0
-               || text.compare(QLatin1String("To be filled by O.E.M."), Qt::CaseInsensitive) == 0;
+            || text.compare(QLatin1String("System manufacturer"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("To be filled by O.E.M."), Qt::CaseInsensitive) == 0;
     };
     const QString dmi = sysRoot + QStringLiteral("/class/dmi/id/");
     const QString vendor = QString::fromUtf8(readSmallFile(dmi + QStringLiteral("sys_vendor"))).simplified();
@@ -222,9 +222,12 @@ SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoo
     hardware.modelName = !placeholderText(product) ? product : board;
     hardware.processorName = parseProcessorName(readSmallFile(procRoot + QStringLiteral("/cpuinfo")));
     // The machine's processors, not the ones a CPU mask leaves this process.
-    const std::optional<int> online = cpuListCount(readSmallFile(sysRoot + QStringLiteral("/devices/system/cpu/online")));
+    const std::optional<int> online
+        = cpuListCount(readSmallFile(sysRoot + QStringLiteral("/devices/system/cpu/online")));
     const long configured = ::sysconf(_SC_NPROCESSORS_ONLN);
-    hardware.processorCount = online ? *online : configured > 0 ? int(configured) : std::max(1, QThread::idealThreadCount());
+    hardware.processorCount = online ? *online
+        : configured > 0             ? int(configured)
+                                     : std::max(1, QThread::idealThreadCount());
     // MemTotal leaves out what the firmware and the kernel reserve: 16 GiB would read 15.
     if (const auto installed = readOnlineMemoryBytes(sysRoot))
         hardware.physicalMemoryBytes = *installed;
@@ -240,7 +243,8 @@ SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoo
         hardware.rootFileSystem = QString::fromUtf8(fields[separator + 1]);
         // A partition's queue is its whole disk's, one level up.
         const QString block = sysRoot + QStringLiteral("/dev/block/") + QString::fromLatin1(fields[2]);
-        for (const QString &file : {block + QStringLiteral("/queue/rotational"), block + QStringLiteral("/../queue/rotational")}) {
+        for (const QString &file :
+            {block + QStringLiteral("/queue/rotational"), block + QStringLiteral("/../queue/rotational")}) {
             const QByteArray flag = readSmallFile(file).trimmed();
             if (!flag.isEmpty()) {
                 hardware.rootSolidState = flag == "0";
@@ -255,7 +259,8 @@ std::optional<quint64> SystemStatistics::readOnlineMemoryBytes(const QString &sy
 {
     const QString folder = sysRoot + QStringLiteral("/devices/system/memory");
     bool ok = false;
-    const quint64 blockSize = readSmallFile(folder + QStringLiteral("/block_size_bytes")).trimmed().toULongLong(&ok, 16);
+    const quint64 blockSize
+        = readSmallFile(folder + QStringLiteral("/block_size_bytes")).trimmed().toULongLong(&ok, 16);
     if (!ok || blockSize == 0)
         return std::nullopt;
     quint64 online = 0;
@@ -268,7 +273,8 @@ std::optional<quint64> SystemStatistics::readOnlineMemoryBytes(const QString &sy
     return online;
 }
 
-QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfaceCounters(const QString &sysClassNet, bool runningOnly)
+QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfaceCounters(
+    const QString &sysClassNet, bool runningOnly)
 {
     QMap<QString, InterfaceCounters> counters;
     const QStringList names = QDir(sysClassNet).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
@@ -286,7 +292,7 @@ QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfa
         const auto received = number(readSmallFile(folder + QStringLiteral("rx_bytes")).trimmed());
         const auto sent = number(readSmallFile(folder + QStringLiteral("tx_bytes")).trimmed());
         if (received && sent)
-            counters.insert(name, InterfaceCounters { *received, *sent });
+            counters.insert(name, InterfaceCounters {*received, *sent});
     }
     return counters;
 }
@@ -294,7 +300,7 @@ QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfa
 std::optional<SystemStatistics::ThermalState> SystemStatistics::readThermalState(const QString &sysClassThermal)
 {
     const QStringList zones
-        = QDir(sysClassThermal).entryList({ QStringLiteral("thermal_zone*") }, QDir::Dirs | QDir::System, QDir::Name);
+        = QDir(sysClassThermal).entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System, QDir::Name);
     std::optional<ThermalState> hottest;
     std::optional<qint64> hottestTemperature;
     for (const QString &zone : zones) {
@@ -368,7 +374,7 @@ QList<SystemStatistics::InterfaceAddress> SystemStatistics::readIPv4Addresses()
         const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
         if (!::inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)))
             continue;
-        addresses.append({ QString::fromLocal8Bit(entry->ifa_name), QString::fromLatin1(text) });
+        addresses.append({QString::fromLocal8Bit(entry->ifa_name), QString::fromLatin1(text)});
     }
     ::freeifaddrs(list);
     return addresses;
@@ -385,7 +391,8 @@ std::optional<SystemStatistics::InterfaceAddress> SystemStatistics::chooseLocalI
 {
     for (const InterfaceAddress &entry : addresses) {
         const bool knownKind = entry.interfaceName.startsWith(QLatin1String("en"))
-            || entry.interfaceName.startsWith(QLatin1String("eth")) || entry.interfaceName.startsWith(QLatin1String("wl"));
+            || entry.interfaceName.startsWith(QLatin1String("eth"))
+            || entry.interfaceName.startsWith(QLatin1String("wl"));
         if (!knownKind || entry.address.isEmpty() || entry.address.startsWith(QLatin1String("127."))
             || entry.address.startsWith(QLatin1String("169.254")))
             continue;

@@ -19,7 +19,7 @@ public:
         quint64 user = 0;
         quint64 nice = 0;
         quint64 system = 0;
-        quint64 idle = 0; // idle and waiting for input or output
+        quint64 idle = 0;  // idle and waiting for input or output
         quint64 other = 0; // interrupts and stolen time
 
         quint64 total() const { return user + nice + system + idle + other; }
@@ -57,12 +57,12 @@ public:
 
     struct Hardware
     {
-        QString modelName; // empty when the firmware does not say
+        QString modelName;     // empty when the firmware does not say
         QString processorName; // empty when unknown
         int processorCount = 0;
         quint64 physicalMemoryBytes = 0;
         QString osVersion;
-        QString rootFileSystem; // the type of the file system mounted at "/", empty when unknown
+        QString rootFileSystem;             // the type of the file system mounted at "/", empty when unknown
         std::optional<bool> rootSolidState; // its disk does not rotate; absent when unknown
     };
 
@@ -98,8 +98,8 @@ public:
     // The file system holding `path`.
     static std::optional<Disk> readDisk(const QString &path);
     static std::optional<NetworkTotals> readNetworkTotals();
-    static Hardware readHardware(const QString &procRoot = QStringLiteral("/proc"),
-                                 const QString &sysRoot = QStringLiteral("/sys"));
+    static Hardware readHardware(
+        const QString &procRoot = QStringLiteral("/proc"), const QString &sysRoot = QStringLiteral("/sys"));
 
     // Counters per interface from <sysClassNet>/<name>/statistics, loopback left out.
     // With `runningOnly`, only interfaces that are up and have a carrier count.

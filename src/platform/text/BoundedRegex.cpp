@@ -63,14 +63,14 @@ std::optional<QString> expand(const QString &replacementTemplate, const QString 
         const QChar ch = replacementTemplate.at(i);
         if (ch == QLatin1Char('\\') && i + 1 < replacementTemplate.size()) {
             out += replacementTemplate.at(++i);
-        } else if (ch == QLatin1Char('$') && i + 1 < replacementTemplate.size() && replacementTemplate.at(i + 1).isDigit()
-                   && replacementTemplate.at(i + 1).unicode() < 128) {
+        } else if (ch == QLatin1Char('$') && i + 1 < replacementTemplate.size()
+            && replacementTemplate.at(i + 1).isDigit() && replacementTemplate.at(i + 1).unicode() < 128) {
             qsizetype group = replacementTemplate.at(++i).unicode() - '0';
             if (group > groupCount)
                 return std::nullopt;
             // Further digits belong to the number while it still names a group.
             while (i + 1 < replacementTemplate.size() && replacementTemplate.at(i + 1).unicode() >= '0'
-                   && replacementTemplate.at(i + 1).unicode() <= '9') {
+                && replacementTemplate.at(i + 1).unicode() <= '9') {
                 const qsizetype longer = group * 10 + (replacementTemplate.at(i + 1).unicode() - '0');
                 if (longer > groupCount)
                     break;
@@ -91,8 +91,7 @@ std::optional<QString> expand(const QString &replacementTemplate, const QString 
 
 BoundedRegex::BoundedRegex(std::unique_ptr<Compiled> compiled)
     : m_compiled(std::move(compiled))
-{
-}
+{ }
 
 BoundedRegex::~BoundedRegex() = default;
 BoundedRegex::BoundedRegex(BoundedRegex &&) noexcept = default;
@@ -111,8 +110,7 @@ std::optional<BoundedRegex> BoundedRegex::compile(const QString &pattern)
 }
 
 BoundedRegex::Replacement BoundedRegex::replaceAll(const QString &subject, const QString &replacementTemplate,
-                                                   Clock::time_point deadline,
-                                                   const std::function<bool()> &isCancelled) const
+    Clock::time_point deadline, const std::function<bool()> &isCancelled) const
 {
     const icu::UnicodeString text = unicode(subject);
     UErrorCode status = U_ZERO_ERROR;

@@ -30,7 +30,7 @@ public:
     // `isCancelled` is asked as often as the deadline; a template that names a missing group
     // writes nothing for that match.
     Replacement replaceAll(const QString &subject, const QString &replacementTemplate, Clock::time_point deadline,
-                           const std::function<bool()> &isCancelled = {}) const;
+        const std::function<bool()> &isCancelled = {}) const;
 
     ~BoundedRegex();
     BoundedRegex(BoundedRegex &&) noexcept;

@@ -23,11 +23,9 @@ namespace {
 constexpr char16_t undefined = 0xFFFF;
 
 // 0x80 to 0x9F of code page 1252; the other bytes are their own code points.
-constexpr std::array<char16_t, 32> windows1252High = {
-    0x20AC, undefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, undefined, 0x017D, undefined,
-    undefined, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> windows1252High = {0x20AC, undefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, undefined, 0x017D, undefined, undefined, 0x2018, 0x2019, 0x201C, 0x201D,
+    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178};
 
 bool isWindows1252(const char *name)
 {
@@ -74,15 +72,13 @@ std::optional<QByteArray> encodeWindows1252(const QString &text)
 
 // ICU's stock STOP callbacks let default-ignorable characters through; these leave every
 // error code as ICU set it, so any rejected unit stops the conversion.
-void stopToUnicode(const void *, UConverterToUnicodeArgs *, const char *, int32_t, UConverterCallbackReason,
-                   UErrorCode *)
-{
-}
+void stopToUnicode(
+    const void *, UConverterToUnicodeArgs *, const char *, int32_t, UConverterCallbackReason, UErrorCode *)
+{ }
 
-void stopFromUnicode(const void *, UConverterFromUnicodeArgs *, const UChar *, int32_t, UChar32,
-                     UConverterCallbackReason, UErrorCode *)
-{
-}
+void stopFromUnicode(
+    const void *, UConverterFromUnicodeArgs *, const UChar *, int32_t, UChar32, UConverterCallbackReason, UErrorCode *)
+{ }
 
 UConverter *openStrict(const char *name)
 {

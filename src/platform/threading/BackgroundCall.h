@@ -59,8 +59,7 @@ class ProgressReport final
 public:
     explicit ProgressReport(std::shared_ptr<Detail::ProgressRelay> relay)
         : m_relay(std::move(relay))
-    {
-    }
+    { }
 
     void operator()(const TaskProgress &progress) const
     {
@@ -141,9 +140,8 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
         activity = DesktopActivityRegistry::shared().add(std::move(cancel));
     }
     QThreadPool *pool = options.pool ? options.pool : QThreadPool::globalInstance();
-    watcher->setFuture(QtConcurrent::run(pool,
-        [job = std::move(job), report = ProgressReport(relay),
-            activity]() mutable -> std::optional<Outcome> {
+    watcher->setFuture(QtConcurrent::run(
+        pool, [job = std::move(job), report = ProgressReport(relay), activity]() mutable -> std::optional<Outcome> {
             // The quit prompt's entry goes when the job ends, even when the context went first.
             struct Unregister
             {
@@ -151,8 +149,9 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
                 ~Unregister()
                 {
                     if (id)
-                        QMetaObject::invokeMethod(QCoreApplication::instance(),
-                            [id = *id] { DesktopActivityRegistry::shared().remove(id); }, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            QCoreApplication::instance(), [id = *id] { DesktopActivityRegistry::shared().remove(id); },
+                            Qt::QueuedConnection);
                 }
             } unregister {activity};
             return outcomeOf<Error>(job, report);

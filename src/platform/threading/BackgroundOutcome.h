@@ -4,12 +4,17 @@
 #include <variant>
 
 // What a background job ended with: its value, the error it failed with, or a cancellation.
-template <typename Value, typename Error>
-class BackgroundOutcome final
+template <typename Value, typename Error> class BackgroundOutcome final
 {
 public:
-    static BackgroundOutcome succeeded(Value value) { return BackgroundOutcome(State(std::in_place_index<0>, std::move(value))); }
-    static BackgroundOutcome failed(Error error) { return BackgroundOutcome(State(std::in_place_index<1>, std::move(error))); }
+    static BackgroundOutcome succeeded(Value value)
+    {
+        return BackgroundOutcome(State(std::in_place_index<0>, std::move(value)));
+    }
+    static BackgroundOutcome failed(Error error)
+    {
+        return BackgroundOutcome(State(std::in_place_index<1>, std::move(error)));
+    }
     static BackgroundOutcome cancelled() { return BackgroundOutcome(State(std::in_place_index<2>)); }
 
     bool hasValue() const { return m_state.index() == 0; }
@@ -32,8 +37,7 @@ private:
 
     explicit BackgroundOutcome(State state)
         : m_state(std::move(state))
-    {
-    }
+    { }
 
     State m_state;
 };

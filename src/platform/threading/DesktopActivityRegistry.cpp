@@ -32,8 +32,7 @@ void DesktopActivityRegistry::cancelAll()
 DesktopActivityRegistry::Registration::Registration(CancelAction cancel, DesktopActivityRegistry &registry)
     : m_registry(registry)
     , m_id(registry.add(std::move(cancel)))
-{
-}
+{ }
 
 DesktopActivityRegistry::Registration::~Registration()
 {

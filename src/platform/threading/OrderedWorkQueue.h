@@ -20,8 +20,7 @@
 // bounded however large each job is. A job's exception is rethrown on the
 // owner's thread when its turn comes. Leaving the queue (finished, or by an
 // exception) waits for running jobs and drops results not yet consumed.
-template <typename Result>
-class OrderedWorkQueue final
+template <typename Result> class OrderedWorkQueue final
 {
 public:
     using Consume = std::function<void(Result &&)>;
@@ -45,11 +44,10 @@ public:
     // Consumes finished results in order while the bounds leave no room, then starts `job`.
     void submit(std::function<Result()> job, qint64 cost = 0)
     {
-        while (!m_pending.empty()
-            && (int(m_pending.size()) >= m_maxInFlight || m_pendingCost + cost > m_costBudget))
+        while (!m_pending.empty() && (int(m_pending.size()) >= m_maxInFlight || m_pendingCost + cost > m_costBudget))
             consumeFront();
         auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
-        m_pending.push_back({ task->get_future(), cost });
+        m_pending.push_back({task->get_future(), cost});
         m_pendingCost += cost;
         m_pool.start([task] { (*task)(); });
         consumeReady();

@@ -86,8 +86,8 @@ bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
     return processed;
 }
 
-bool PollEventDispatcher::activateSockets(const QPointer<QSocketNotifier> *watched, qsizetype count,
-                                          const void *pollResults)
+bool PollEventDispatcher::activateSockets(
+    const QPointer<QSocketNotifier> *watched, qsizetype count, const void *pollResults)
 {
     const auto *results = static_cast<const pollfd *>(pollResults);
     bool activated = false;

@@ -14,8 +14,7 @@ struct TaskProgress
         : completed(completedSteps)
         , total(totalSteps)
         , status(std::move(statusLine))
-    {
-    }
+    { }
 
     qint64 completed = 0;
     qint64 total = 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<int> requested { 0 };
+std::atomic<int> requested {0};
 
 } // namespace
 

@@ -173,14 +173,14 @@ bool isSafeToOpen(const QString &path)
     if (info.permissions() & anyExecute)
         return false;
     const QFileInfo target(info.canonicalFilePath());
-    for (const QFileInfo &name : { info, target }) {
+    for (const QFileInfo &name : {info, target}) {
         if (runnableSuffixes().contains(name.suffix().toLower()))
             return false;
     }
     if (startsWithInterpreterLine(path))
         return false;
     const QMimeDatabase mimes;
-    for (const QMimeType &type : { mimes.mimeTypeForFile(info), mimes.mimeTypeForFile(target) }) {
+    for (const QMimeType &type : {mimes.mimeTypeForFile(info), mimes.mimeTypeForFile(target)}) {
         for (const QString &runnable : runnableMimeTypes()) {
             if (type.inherits(runnable))
                 return false;

@@ -65,17 +65,17 @@ void DesktopShareMenu::saveCopies()
         return;
     // The menu may be gone by the time the folder is chosen and the copies are made.
     const QPointer<QWidget> owner = parentWidget();
-    FileDialogs::chooseFolder(owner, m_texts.save,
-                              [owner, paths = m_paths, texts = m_texts](const std::optional<QString> &folder) {
-                                  if (!folder)
-                                      return;
-                                  QtConcurrent::run([paths, folder = *folder] { return ExportCopies::copyInto(paths, folder); })
-                                      .then(QCoreApplication::instance(), [owner, texts](const ExportCopies::Result &result) {
-                                          if (!result.succeeded)
-                                              MessageBoxes::show(owner, QMessageBox::Warning, texts.saveFailedTitle,
-                                                                 texts.saveFailedText);
-                                      });
-                              });
+    FileDialogs::chooseFolder(
+        owner, m_texts.save, [owner, paths = m_paths, texts = m_texts](const std::optional<QString> &folder) {
+            if (!folder)
+                return;
+            QtConcurrent::run([paths, folder = *folder] {
+                return ExportCopies::copyInto(paths, folder);
+            }).then(QCoreApplication::instance(), [owner, texts](const ExportCopies::Result &result) {
+                if (!result.succeeded)
+                    MessageBoxes::show(owner, QMessageBox::Warning, texts.saveFailedTitle, texts.saveFailedText);
+            });
+        });
 }
 
 void DesktopShareMenu::reveal()

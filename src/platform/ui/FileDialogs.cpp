@@ -24,8 +24,7 @@ QQueue<QStringList> &queuedFiles()
 }
 
 // Answers `done` with `answer` from the event loop, as a closed dialog would.
-template<typename Answer, typename Done>
-void answerLater(QWidget *parent, Answer answer, Done done)
+template <typename Answer, typename Done> void answerLater(QWidget *parent, Answer answer, Done done)
 {
     QObject *context = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
     QTimer::singleShot(0, context, [done = std::move(done), answer = std::move(answer)] {
@@ -84,29 +83,32 @@ void chooseFiles(QWidget *parent, const FilesRequest &request, FilesAnswer done)
 }
 
 void chooseFiles(QWidget *receiver, const FilesRequest &request, std::function<void(const QStringList &)> chosen,
-                 std::function<void()> cancelled)
+    std::function<void()> cancelled)
 {
     QPointer<QWidget> guard(receiver);
     chooseFiles(receiver, request,
-                [guard, chosen = std::move(chosen), cancelled = std::move(cancelled)](const QStringList &files) {
-                    if (!guard)
-                        return;
-                    if (!files.isEmpty() && chosen)
-                        chosen(files);
-                    else if (files.isEmpty() && cancelled)
-                        cancelled();
-                });
+        [guard, chosen = std::move(chosen), cancelled = std::move(cancelled)](const QStringList &files) {
+            if (!guard)
+                return;
+            if (!files.isEmpty() && chosen)
+                chosen(files);
+            else if (files.isEmpty() && cancelled)
+                cancelled();
+        });
 }
 
 void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<void(const QString &)> chosen,
-                std::function<void()> cancelled)
+    std::function<void()> cancelled)
 {
     FilesRequest single = request;
     single.multiple = false;
-    chooseFiles(receiver, single, [chosen = std::move(chosen)](const QStringList &files) {
-        if (chosen)
-            chosen(files.constFirst());
-    }, std::move(cancelled));
+    chooseFiles(
+        receiver, single,
+        [chosen = std::move(chosen)](const QStringList &files) {
+            if (chosen)
+                chosen(files.constFirst());
+        },
+        std::move(cancelled));
 }
 
 void queueFolderAnswer(const std::optional<QString> &answer)

@@ -41,12 +41,12 @@ void chooseFiles(QWidget *parent, const FilesRequest &request, FilesAnswer done)
 // Asks for one or several existing files. `chosen` gets them; `cancelled` runs when the dialog
 // closes without any. Neither runs once `receiver`, the dialog's parent, is gone.
 void chooseFiles(QWidget *receiver, const FilesRequest &request, std::function<void(const QStringList &)> chosen,
-                 std::function<void()> cancelled);
+    std::function<void()> cancelled);
 
 // Asks for one existing file. `chosen` gets it; `cancelled`, when given, runs when the dialog
 // closes without one. Neither runs once `receiver`, the dialog's parent, is gone.
 void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<void(const QString &)> chosen,
-                std::function<void()> cancelled = {});
+    std::function<void()> cancelled = {});
 
 // The name filter of the dialogs that open a PDF.
 inline const QString pdfNameFilter = QStringLiteral("PDF (*.pdf *.PDF)");

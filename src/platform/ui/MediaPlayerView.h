@@ -12,8 +12,8 @@ class QSlider;
 class QToolButton;
 class QVideoWidget;
 
-// Plays one audio or video file (made through MediaPlayers::create, in the player module): the picture (for a video), a play/pause button, a position
-// slider to seek with and the time. Nothing is loaded until the view is first shown, and
+// Plays one audio or video file (made through MediaPlayers::create, in the player module): the picture (for a video), a
+// play/pause button, a position slider to seek with and the time. Nothing is loaded until the view is first shown, and
 // nothing plays until the user presses play.
 class MediaPlayerView final : public QWidget
 {

@@ -9,8 +9,8 @@ namespace MediaPlayers {
 
 QWidget *create(const QString &path, bool showsVideo, const MediaPlayerTexts &texts, QWidget *parent)
 {
-    const auto make = ModuleLibrary::function<OrvantaCreateMediaPlayer>(QStringLiteral("liborvanta-player.so"),
-                                                                         orvantaCreateMediaPlayerSymbol);
+    const auto make = ModuleLibrary::function<OrvantaCreateMediaPlayer>(
+        QStringLiteral("liborvanta-player.so"), orvantaCreateMediaPlayerSymbol);
     if (make)
         return make(path, showsVideo, texts, parent);
     auto *label = new QLabel(QFileInfo(path).fileName(), parent);
@@ -21,8 +21,8 @@ QWidget *create(const QString &path, bool showsVideo, const MediaPlayerTexts &te
 
 std::unique_ptr<VideoPlayback> createVideoPlayback(const QString &path, VideoPlayback::Events events, QWidget *parent)
 {
-    const auto make = ModuleLibrary::function<OrvantaCreateVideoPlayback>(QStringLiteral("liborvanta-player.so"),
-                                                                           orvantaCreateVideoPlaybackSymbol);
+    const auto make = ModuleLibrary::function<OrvantaCreateVideoPlayback>(
+        QStringLiteral("liborvanta-player.so"), orvantaCreateVideoPlaybackSymbol);
     if (!make)
         return nullptr;
     return std::unique_ptr<VideoPlayback>(make(path, std::move(events), parent));

@@ -26,11 +26,12 @@ std::unique_ptr<VideoPlayback> createVideoPlayback(const QString &path, VideoPla
 
 extern "C" {
 
-using OrvantaCreateMediaPlayer = QWidget *(*)(const QString &path, bool showsVideo, const MediaPlayerTexts &texts,
-                                              QWidget *parent);
+using OrvantaCreateMediaPlayer
+    = QWidget *(*)(const QString &path, bool showsVideo, const MediaPlayerTexts &texts, QWidget *parent);
 inline constexpr char orvantaCreateMediaPlayerSymbol[] = "orvanta_create_media_player";
 
-using OrvantaCreateVideoPlayback = VideoPlayback *(*)(const QString &path, VideoPlayback::Events &&events, QWidget *parent);
+using OrvantaCreateVideoPlayback
+    = VideoPlayback *(*)(const QString &path, VideoPlayback::Events &&events, QWidget *parent);
 inline constexpr char orvantaCreateVideoPlaybackSymbol[] = "orvanta_create_video_playback";
 
 } // extern "C"

@@ -40,7 +40,7 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
         QStringList titles;
         for (const auto &entry : buttonTitles)
             titles.append(entry.second);
-        answeredBoxes().append({ title, text, titles });
+        answeredBoxes().append({title, text, titles});
         QObject *context = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
         QTimer::singleShot(0, context, [done = std::move(done), answer] {
             if (done)
@@ -65,12 +65,12 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
     box->open();
 }
 
-void confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle,
-    Answer done)
+void confirmDestructive(
+    QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle, Answer done)
 {
     if (!queuedAnswers().isEmpty()) {
         show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::Cancel,
-            { { QMessageBox::Yes, destructiveTitle } }, std::move(done));
+            {{QMessageBox::Yes, destructiveTitle}}, std::move(done));
         return;
     }
     auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Cancel, parent);

@@ -27,8 +27,8 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
 
 // A question whose one action destroys something: a button titled `destructiveTitle` in the
 // destructive role, answered as Yes, and Cancel, the default and the Escape button.
-void confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle,
-    Answer done);
+void confirmDestructive(
+    QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle, Answer done);
 
 // The next `show` answers `button` without showing anything.
 void queueAnswer(QMessageBox::StandardButton button);

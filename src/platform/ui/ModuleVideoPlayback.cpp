@@ -16,7 +16,7 @@ struct VideoFrameView::Latest
 {
     std::mutex lock;
     QVideoFrame frame;
-    std::atomic<bool> pending { false };
+    std::atomic<bool> pending {false};
 };
 
 VideoFrameView::VideoFrameView(QWidget *parent)
@@ -35,7 +35,8 @@ void VideoFrameView::offer(const QVideoFrame &frame)
     }
     // One refresh in flight at a time: frames arriving meanwhile only replace the latest.
     if (!m_latest->pending.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { take(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { take(); }, Qt::QueuedConnection);
 }
 
 void VideoFrameView::take()
@@ -59,8 +60,8 @@ void VideoFrameView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_image.size().scaled(size(), Qt::KeepAspectRatio), rect()),
+    painter.drawImage(QStyle::alignedRect(
+                          Qt::LeftToRight, Qt::AlignCenter, m_image.size().scaled(size(), Qt::KeepAspectRatio), rect()),
         m_image);
 }
 
@@ -77,29 +78,36 @@ ModuleVideoPlayback::ModuleVideoPlayback(const QString &path, Events events, QWi
     // Frames come on the decoder's thread; the view keeps only the latest. The player goes
     // before the view, so no frame reaches a view being destroyed.
     VideoFrameView *view = m_view;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink,
-                     [view](const QVideoFrame &frame) { view->offer(frame); }, Qt::DirectConnection);
+    QObject::connect(
+        sink, &QVideoSink::videoFrameChanged, sink, [view](const QVideoFrame &frame) { view->offer(frame); },
+        Qt::DirectConnection);
     QMediaPlayer *player = m_player.get();
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia && !m_loaded && !m_failed) {
-            m_loaded = true;
-            if (m_events.loaded)
-                m_events.loaded(double(m_player->duration()) / 1000.0);
-        } else if (status == QMediaPlayer::InvalidMedia && !m_loaded && !m_failed) {
+    QObject::connect(
+        player, &QMediaPlayer::mediaStatusChanged, player,
+        [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::LoadedMedia && !m_loaded && !m_failed) {
+                m_loaded = true;
+                if (m_events.loaded)
+                    m_events.loaded(double(m_player->duration()) / 1000.0);
+            } else if (status == QMediaPlayer::InvalidMedia && !m_loaded && !m_failed) {
+                m_failed = true;
+                if (m_events.failed)
+                    m_events.failed(m_player->errorString());
+            } else if (status == QMediaPlayer::EndOfMedia && m_events.ended) {
+                m_events.ended();
+            }
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        player, &QMediaPlayer::errorOccurred, player,
+        [this](QMediaPlayer::Error, const QString &message) {
+            if (m_loaded || m_failed)
+                return;
             m_failed = true;
             if (m_events.failed)
-                m_events.failed(m_player->errorString());
-        } else if (status == QMediaPlayer::EndOfMedia && m_events.ended) {
-            m_events.ended();
-        }
-    }, Qt::QueuedConnection);
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [this](QMediaPlayer::Error, const QString &message) {
-        if (m_loaded || m_failed)
-            return;
-        m_failed = true;
-        if (m_events.failed)
-            m_events.failed(message);
-    }, Qt::QueuedConnection);
+                m_events.failed(message);
+        },
+        Qt::QueuedConnection);
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 

@@ -38,9 +38,8 @@ QList<QStringList> &queuedAnswers()
 
 } // namespace
 
-PhotoPickerDialog::PhotoPickerDialog(
-    const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent, bool includesVideos,
-    bool livePhotosOnly)
+PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent,
+    bool includesVideos, bool livePhotosOnly)
     : QDialog(parent)
     , m_texts(texts)
     , m_folder(QDir::cleanPath(libraryFolder))

@@ -15,15 +15,15 @@ void pinBackend()
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT QWidget *orvanta_create_media_player(const QString &path, bool showsVideo,
-                                                              const MediaPlayerTexts &texts, QWidget *parent)
+extern "C" Q_DECL_EXPORT QWidget *orvanta_create_media_player(
+    const QString &path, bool showsVideo, const MediaPlayerTexts &texts, QWidget *parent)
 {
     pinBackend();
     return new MediaPlayerView(path, showsVideo, texts, parent);
 }
 
-extern "C" Q_DECL_EXPORT VideoPlayback *orvanta_create_video_playback(const QString &path, VideoPlayback::Events &&events,
-                                                                      QWidget *parent)
+extern "C" Q_DECL_EXPORT VideoPlayback *orvanta_create_video_playback(
+    const QString &path, VideoPlayback::Events &&events, QWidget *parent)
 {
     pinBackend();
     return new ModuleVideoPlayback(path, std::move(events), parent);

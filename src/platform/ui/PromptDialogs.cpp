@@ -71,7 +71,7 @@ QDialog *makeDialog(QWidget *parent, const QString &title)
 
 // Answers from the queue, when it holds one: remembers what was asked and calls `done` from the
 // event loop. False when the queue is empty and a dialog must be shown.
-template<typename Answer, typename Asked, typename Done>
+template <typename Answer, typename Asked, typename Done>
 bool answerFromQueue(QQueue<Answer> &queue, std::optional<Asked> &last, const Asked &asked, QWidget *parent, Done &done)
 {
     if (queue.isEmpty())
@@ -86,18 +86,18 @@ bool answerFromQueue(QQueue<Answer> &queue, std::optional<Asked> &last, const As
 }
 
 // Calls `done` once with what `answerOf(result)` makes of the dialog's result, from the event loop.
-template<typename Done, typename AnswerOf>
-void answerOnceFinished(QDialog *dialog, Done done, AnswerOf answerOf)
+template <typename Done, typename AnswerOf> void answerOnceFinished(QDialog *dialog, Done done, AnswerOf answerOf)
 {
     auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done), answerOf, answered](int result) {
-        if (*answered)
-            return;
-        *answered = true;
-        const auto answer = answerOf(result);
-        if (done)
-            QTimer::singleShot(0, dialog->parentWidget(), [done, answer] { done(answer); });
-    });
+    QObject::connect(
+        dialog, &QDialog::finished, dialog, [dialog, done = std::move(done), answerOf, answered](int result) {
+            if (*answered)
+                return;
+            *answered = true;
+            const auto answer = answerOf(result);
+            if (done)
+                QTimer::singleShot(0, dialog->parentWidget(), [done, answer] { done(answer); });
+        });
     dialog->open();
 }
 
@@ -115,8 +115,8 @@ QDialogButtonBox *buttons(QDialog *dialog, const QString &confirmText, const QSt
     auto *box = new QDialogButtonBox(dialog);
     QPushButton *cancel = box->addButton(cancelText, QDialogButtonBox::RejectRole);
     cancel->setAccessibleName(cancelText);
-    QPushButton *ok = box->addButton(confirmText, destructive ? QDialogButtonBox::DestructiveRole
-                                                              : QDialogButtonBox::AcceptRole);
+    QPushButton *ok
+        = box->addButton(confirmText, destructive ? QDialogButtonBox::DestructiveRole : QDialogButtonBox::AcceptRole);
     ok->setAccessibleName(confirmText);
     ok->setDefault(!destructive);
     if (destructive) {
@@ -190,7 +190,7 @@ void choose(QWidget *parent, const Choice &choice, ChoiceDone done)
         ->setStyleSheet(QStringLiteral("color: #d70015;"));
     dialog->layout()->addWidget(box);
     answerOnceFinished(dialog, std::move(done),
-                       [answer](int result) { return result == QDialog::Accepted ? *answer : ChoiceAnswer::cancel; });
+        [answer](int result) { return result == QDialog::Accepted ? *answer : ChoiceAnswer::cancel; });
 }
 
 void queueChoiceAnswer(ChoiceAnswer answer)

@@ -10,7 +10,7 @@ namespace {
 
 const QHash<QString, QString> &table()
 {
-    static const QHash<QString, QString> symbols{
+    static const QHash<QString, QString> symbols {
         // system monitor
         {QStringLiteral("macbook.gen2"), QStringLiteral("computer-laptop")},
         {QStringLiteral("macbook"), QStringLiteral("computer-laptop")},
@@ -377,11 +377,8 @@ QPixmap draw(const QString &symbol, int size, const QColor &color, qreal deviceP
 QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
 {
     // Painted often (buttons draw theirs on every repaint), so each drawing is kept.
-    const QString key = QStringLiteral("symbol:%1:%2:%3:%4")
-                            .arg(symbol)
-                            .arg(size)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+    const QString key
+        = QStringLiteral("symbol:%1:%2:%3:%4").arg(symbol).arg(size).arg(color.rgba(), 0, 16).arg(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;

@@ -45,7 +45,7 @@ struct Found
 Found found(const ZXing::Result &result)
 {
     return {pixelBox(result.position()), QString::fromStdString(result.text()),
-            QString::fromStdString(ZXing::ToString(result.format()))};
+        QString::fromStdString(ZXing::ToString(result.format()))};
 }
 
 std::vector<Found> readAll(const QImage &image, Symbologies symbologies)
@@ -60,7 +60,7 @@ std::vector<Found> readAll(const QImage &image, Symbologies symbologies)
     if (symbologies == Symbologies::codeTool) {
         matrixFormats = ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::DataMatrix;
         linearFormats = ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8
-                        | ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::UPCE;
+            | ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::UPCE;
     }
 
     ZXing::DecodeHints hints;
@@ -145,8 +145,8 @@ std::vector<QString> readQRCodesWithSecondDetector(const QImage &image)
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     if (std::max(grey.width(), grey.height()) > secondDetectorPixels)
         grey = grey.scaled(secondDetectorPixels, secondDetectorPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const cv::Mat mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
-                      size_t(grey.bytesPerLine()));
+    const cv::Mat mat(
+        grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()), size_t(grey.bytesPerLine()));
     std::vector<QString> texts;
     try {
         // Without model files the reader uses its own detector. (Debian's OpenCV is built

@@ -136,7 +136,7 @@ FaceLandmarkDetector::Result FaceLandmarkDetector::detect(const QImage &image, b
                 normalised.emplace_back((at.x() - left) / boxWidth, (bottom - at.y()) / boxHeight);
             }
             face.yaw = HeadPose::yaw(
-                { pixelsAt[30], pixelsAt[8], pixelsAt[36], pixelsAt[45], pixelsAt[48], pixelsAt[54] }, image.size());
+                {pixelsAt[30], pixelsAt[8], pixelsAt[36], pixelsAt[45], pixelsAt[48], pixelsAt[54]}, image.size());
             VisionFaceLandmarks landmarks;
             landmarks.faceContour = region(normalised, 0, 16);
             landmarks.leftEyebrow = region(normalised, 17, 21);

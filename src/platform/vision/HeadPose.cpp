@@ -11,8 +11,8 @@ std::optional<double> HeadPose::yaw(const std::array<QPointF, 6> &points, QSize 
     if (imageSize.isEmpty())
         return std::nullopt;
     // A generic head in millimetres: x to the image's right, y up, z towards the camera.
-    const std::vector<cv::Point3d> model { { 0, 0, 0 }, { 0, -330, -65 }, { -225, 170, -135 }, { 225, 170, -135 },
-        { -150, -150, -125 }, { 150, -150, -125 } };
+    const std::vector<cv::Point3d> model {
+        {0, 0, 0}, {0, -330, -65}, {-225, 170, -135}, {225, 170, -135}, {-150, -150, -125}, {150, -150, -125}};
     std::vector<cv::Point2d> image;
     for (const QPointF &point : points) {
         if (!std::isfinite(point.x()) || !std::isfinite(point.y()))

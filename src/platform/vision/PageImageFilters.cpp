@@ -86,8 +86,8 @@ QImage PageImageFilters::perspectiveCorrected(
             from[i] = cv::Point2f(static_cast<float>(corners[i].x()), static_cast<float>(corners[i].y()));
         const auto w = static_cast<float>(outputWidth);
         const auto h = static_cast<float>(outputHeight);
-        const std::array<cv::Point2f, 4> to { cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h),
-            cv::Point2f(0, h) };
+        const std::array<cv::Point2f, 4> to {
+            cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h), cv::Point2f(0, h)};
         const cv::Mat transform = cv::getPerspectiveTransform(from.data(), to.data());
         cv::Mat warped;
         cv::warpPerspective(OpenCvImages::rgbMatrix(image), warped, transform, cv::Size(outputWidth, outputHeight),
@@ -102,14 +102,14 @@ QImage PageImageFilters::colorControls(const QImage &image, double brightness, d
 {
     if (!std::isfinite(brightness) || !std::isfinite(contrast) || !std::isfinite(saturation))
         return {};
-    const ColorControlsKernel kernel { static_cast<float>(brightness), static_cast<float>(contrast),
-        static_cast<float>(saturation) };
+    const ColorControlsKernel kernel {
+        static_cast<float>(brightness), static_cast<float>(contrast), static_cast<float>(saturation)};
     if (saturation == 1 && usable(image)) {
         // Without a saturation change each channel maps on its own: one table of 256 values.
         try {
             cv::Mat table(1, 256, CV_8U);
             for (int v = 0; v < 256; ++v) {
-                std::array<float, 3> rgb { v / 255.0F, v / 255.0F, v / 255.0F };
+                std::array<float, 3> rgb {v / 255.0F, v / 255.0F, v / 255.0F};
                 kernel.apply(rgb.data(), 1);
                 table.at<uchar>(v) = cv::saturate_cast<uchar>(rgb[0] * 255);
             }

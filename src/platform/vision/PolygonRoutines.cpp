@@ -45,11 +45,9 @@ std::vector<QPointF> simplify(const std::vector<QPointF> &points, double epsilon
         }
     }
     if (largest <= epsilon)
-        return { points.front(), points.back() };
-    std::vector<QPointF> first
-        = simplify({ points.begin(), points.begin() + static_cast<long>(farthest) + 1 }, epsilon);
-    const std::vector<QPointF> second
-        = simplify({ points.begin() + static_cast<long>(farthest), points.end() }, epsilon);
+        return {points.front(), points.back()};
+    std::vector<QPointF> first = simplify({points.begin(), points.begin() + static_cast<long>(farthest) + 1}, epsilon);
+    const std::vector<QPointF> second = simplify({points.begin() + static_cast<long>(farthest), points.end()}, epsilon);
     first.pop_back();
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -105,7 +103,7 @@ std::vector<QPointF> PolygonRoutines::douglasPeucker(const std::vector<QPointF> 
     }
     if (k == 0)
         return points;
-    std::vector<QPointF> first = simplify({ points.begin(), points.begin() + static_cast<long>(k) + 1 }, epsilon);
+    std::vector<QPointF> first = simplify({points.begin(), points.begin() + static_cast<long>(k) + 1}, epsilon);
     std::vector<QPointF> tail(points.begin() + static_cast<long>(k), points.end());
     tail.push_back(points[0]);
     std::vector<QPointF> second = simplify(tail, epsilon);
@@ -138,8 +136,8 @@ std::optional<std::array<QPointF, 4>> PolygonRoutines::minimumAreaRect(const std
         const double area = (maxU - minU) * (maxN - minN);
         if (!best || area < bestArea) {
             bestArea = area;
-            best = std::array<QPointF, 4> { u * minU + n * minN, u * maxU + n * minN, u * maxU + n * maxN,
-                u * minU + n * maxN };
+            best = std::array<QPointF, 4> {
+                u * minU + n * minN, u * maxU + n * minN, u * maxU + n * maxN, u * minU + n * maxN};
         }
     }
     return best;
@@ -163,5 +161,5 @@ std::optional<std::array<QPointF, 4>> PolygonRoutines::orderedQuad(const std::ve
             h = i;
     }
     const size_t n = sorted.size();
-    return std::array<QPointF, 4> { sorted[h % n], sorted[(h + 1) % n], sorted[(h + 2) % n], sorted[(h + 3) % n] };
+    return std::array<QPointF, 4> {sorted[h % n], sorted[(h + 1) % n], sorted[(h + 2) % n], sorted[(h + 3) % n]};
 }

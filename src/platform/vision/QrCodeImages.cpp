@@ -80,11 +80,11 @@ std::optional<QrCodeImages::Reading> QrCodeImages::read(const QImage &image)
     if (image.isNull())
         return std::nullopt;
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    const ZXing::ImageView view(
+        gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
+    const ZXing::Result result
+        = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     if (!result.isValid())
         return std::nullopt;
-    return Reading {QString::fromStdString(result.text()), QString::fromStdString(result.ecLevel()),
-                   result.hasECI()};
+    return Reading {QString::fromStdString(result.text()), QString::fromStdString(result.ecLevel()), result.hasECI()};
 }

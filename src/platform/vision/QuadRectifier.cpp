@@ -31,8 +31,8 @@ QImage rectified(const QImage &image, const std::array<QPointF, 4> &corners)
         std::array<cv::Point2f, 4> from;
         for (std::size_t i = 0; i < 4; ++i)
             from[i] = cv::Point2f(float(corners[i].x()), float(corners[i].y()));
-        const std::array<cv::Point2f, 4> to { cv::Point2f(0, 0), cv::Point2f(float(width), 0),
-            cv::Point2f(float(width), float(height)), cv::Point2f(0, float(height)) };
+        const std::array<cv::Point2f, 4> to {cv::Point2f(0, 0), cv::Point2f(float(width), 0),
+            cv::Point2f(float(width), float(height)), cv::Point2f(0, float(height))};
         const cv::Mat transform = cv::getPerspectiveTransform(from.data(), to.data());
         QImage result(width, height, QImage::Format_RGB32);
         if (result.isNull())

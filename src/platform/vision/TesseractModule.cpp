@@ -35,8 +35,8 @@ std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, cons
     std::vector<std::string> names;
     std::vector<std::string> values;
     if (dictionariesOff) {
-        names = { "load_system_dawg", "load_freq_dawg" };
-        values = { "F", "F" };
+        names = {"load_system_dawg", "load_freq_dawg"};
+        values = {"F", "F"};
     }
     if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         return nullptr;
@@ -81,7 +81,7 @@ namespace {
 // Recognizes the image with the thread's engine and hands each line's text (ends trimmed) to
 // `take` while the iterator stands on it. False with a message in *text on failure; true with
 // what `take` built otherwise.
-template<typename Take>
+template <typename Take>
 int recognizedLines(const unsigned char *grey, int width, int height, int bytesPerLine, const char *languages,
     const char *dataPath, bool dictionariesOff, tesseract::PageSegMode mode, char **text, Take take)
 {
@@ -123,8 +123,8 @@ bool isBlank(const std::string &value)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
-    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height, int bytesPerLine,
+    const char *languages, const char *dataPath, char **text)
 {
     return recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, false, tesseract::PSM_AUTO, text,
         [](tesseract::ResultIterator &, const std::string &value, std::string &lines) {
@@ -139,7 +139,8 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize_lines(const unsigned char *g
 {
     // Scattered labels and numbers, as on a device, rather than a page of prose.
     return recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, dictionariesOff != 0,
-        tesseract::PSM_SPARSE_TEXT, text, [](tesseract::ResultIterator &iterator, std::string value, std::string &lines) {
+        tesseract::PSM_SPARSE_TEXT, text,
+        [](tesseract::ResultIterator &iterator, std::string value, std::string &lines) {
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!iterator.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
                 return;
@@ -160,7 +161,7 @@ extern "C" Q_DECL_EXPORT int orvanta_text_languages(const char *dataPath, char *
     tesseract::TessBaseAPI probe;
     probe.SetVariable("debug_file", "/dev/null");
     std::vector<std::string> languages;
-    for (const char *first : { "eng", "chi_sim", "osd" }) {
+    for (const char *first : {"eng", "chi_sim", "osd"}) {
         if (probe.Init(dataPath, first, tesseract::OEM_LSTM_ONLY) == 0) {
             probe.GetAvailableLanguagesAsVector(&languages);
             break;

@@ -14,24 +14,24 @@ namespace {
 
 const QString moduleName = QStringLiteral("liborvanta-text.so");
 
-constexpr std::array<std::pair<const char *, const char *>, 16> languagePairs { {
-    { "eng", "en-US" },
-    { "chi_sim", "zh-Hans" },
-    { "chi_tra", "zh-Hant" },
-    { "jpn", "ja-JP" },
-    { "kor", "ko-KR" },
-    { "fra", "fr-FR" },
-    { "deu", "de-DE" },
-    { "spa", "es-ES" },
-    { "ita", "it-IT" },
-    { "por", "pt-BR" },
-    { "rus", "ru-RU" },
-    { "ukr", "uk-UA" },
-    { "tur", "tr-TR" },
-    { "vie", "vi-VN" },
-    { "ind", "id-ID" },
-    { "tha", "th-TH" },
-} };
+constexpr std::array<std::pair<const char *, const char *>, 16> languagePairs {{
+    {"eng", "en-US"},
+    {"chi_sim", "zh-Hans"},
+    {"chi_tra", "zh-Hant"},
+    {"jpn", "ja-JP"},
+    {"kor", "ko-KR"},
+    {"fra", "fr-FR"},
+    {"deu", "de-DE"},
+    {"spa", "es-ES"},
+    {"ita", "it-IT"},
+    {"por", "pt-BR"},
+    {"rus", "ru-RU"},
+    {"ukr", "uk-UA"},
+    {"tur", "tr-TR"},
+    {"vie", "vi-VN"},
+    {"ind", "id-ID"},
+    {"tha", "th-TH"},
+}};
 
 // Hands a string of the module back as a QString and releases it.
 QString taken(char *text)
@@ -80,8 +80,7 @@ QStringList installedLanguages(const QString &dataPath)
 
 namespace {
 
-template <typename Function>
-Function moduleFunction(const char *symbol)
+template <typename Function> Function moduleFunction(const char *symbol)
 {
     const auto function = ModuleLibrary::function<Function>(moduleName, symbol);
     if (!function)
@@ -105,8 +104,9 @@ std::vector<RecognizedLine> recognizeLines(const QImage &image, const LineReques
     const QByteArray languageList = request.languages.join(QLatin1Char('+')).toUtf8();
     const QByteArray path = encodedPath(request.dataPath);
     char *text = nullptr;
-    const int ok = run(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), languageList.constData(),
-        path.isNull() ? nullptr : path.constData(), request.languageCorrection ? 0 : 1, &text);
+    const int ok
+        = run(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), languageList.constData(),
+            path.isNull() ? nullptr : path.constData(), request.languageCorrection ? 0 : 1, &text);
     const QString result = taken(text);
     if (!ok)
         throw TextRecognitionError(result.toStdString());
@@ -124,7 +124,7 @@ std::vector<RecognizedLine> recognizeLines(const QImage &image, const LineReques
         const QString lineText = withoutCjkSpaces(entry.mid(tab + 1)).trimmed();
         if (lineText.isEmpty())
             continue;
-        lines.push_back({ lineText, QRectF(left / width, 1.0 - (top + h) / height, w / width, h / height) });
+        lines.push_back({lineText, QRectF(left / width, 1.0 - (top + h) / height, w / width, h / height)});
     }
     return lines;
 }

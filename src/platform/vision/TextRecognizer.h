@@ -39,9 +39,9 @@ struct RecognizedLine
 
 struct LineRequest
 {
-    QStringList languages; // engine names, tried together
+    QStringList languages;          // engine names, tried together
     bool languageCorrection = true; // false: the engine's word lists are left out
-    double minimumTextHeight = 0; // lines lower than this fraction of the image height are dropped
+    double minimumTextHeight = 0;   // lines lower than this fraction of the image height are dropped
     QString dataPath;
 };
 

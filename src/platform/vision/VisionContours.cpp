@@ -26,8 +26,7 @@ struct Tracing
         const std::vector<cv::Point> &points = contours[size_t(index)];
         result.normalizedPoints.reserve(points.size());
         for (const cv::Point &p : points)
-            result.normalizedPoints.emplace_back(
-                (p.x + 0.5) / size.width, 1 - (p.y + 0.5) / size.height);
+            result.normalizedPoints.emplace_back((p.x + 0.5) / size.width, 1 - (p.y + 0.5) / size.height);
         for (int child = hierarchy[size_t(index)][2]; child >= 0; child = hierarchy[size_t(child)][0]) {
             if (isLargeEnough(child))
                 result.childContours.push_back(contour(child));
@@ -72,8 +71,8 @@ std::optional<std::vector<VisionContour>> VisionImageRequestHandler::performCont
     // bright ground from merging with a bright region laid on it.
     cv::Mat binary;
     const double otsu = cv::threshold(grey, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    std::vector<double> levels { otsu };
-    for (const double level : { otsu + 25.5, otsu - 25.5 }) {
+    std::vector<double> levels {otsu};
+    for (const double level : {otsu + 25.5, otsu - 25.5}) {
         if (level >= 0 && level < 255)
             levels.push_back(level);
     }

@@ -67,7 +67,7 @@ std::array<QPointF, 4> refinedToSides(const std::array<QPointF, 4> &corners, con
         const double t = ((double(l2[2]) - l1[2]) * l2[1] - (double(l2[3]) - l1[3]) * l2[0]) / det;
         const QPointF meet(l1[2] + t * l1[0], l1[3] + t * l1[1]);
         const QPointF moved = meet - corners[i];
-        if (std::hypot(moved.x(), moved.y()) > 0.1 * PolygonRoutines::perimeter({ corners.begin(), corners.end() }))
+        if (std::hypot(moved.x(), moved.y()) > 0.1 * PolygonRoutines::perimeter({corners.begin(), corners.end()}))
             return corners;
         refined[i] = meet;
     }
@@ -97,8 +97,7 @@ double sideEdgeCoverage(const std::array<QPointF, 4> &corners, const cv::Mat &gr
             for (int t = -2; t <= 2; ++t) {
                 const int x = std::clamp(static_cast<int>(p.x() + normal.x() * t), 0, grey.cols - 1);
                 const int y = std::clamp(static_cast<int>(p.y() + normal.y() * t), 0, grey.rows - 1);
-                across = std::max(
-                    across, std::abs(gx.at<float>(y, x) * normal.x() + gy.at<float>(y, x) * normal.y()));
+                across = std::max(across, std::abs(gx.at<float>(y, x) * normal.x() + gy.at<float>(y, x) * normal.y()));
             }
             onEdge += across >= edgeLevel;
         }
@@ -171,7 +170,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         if (hull.size() < 3)
             return result;
         std::vector<QPointF> corners;
-        for (const double share : { 0.02, 0.03, 0.045 }) {
+        for (const double share : {0.02, 0.03, 0.045}) {
             corners = PolygonRoutines::douglasPeucker(hull, share * PolygonRoutines::perimeter(hull));
             if (corners.size() == 4)
                 break;

@@ -23,7 +23,7 @@ constexpr double largestShare = 0.995;
 cv::Rect scaled(const QRectF &box, const cv::Size &size)
 {
     const cv::Rect rect(int(box.x() * size.width), int(box.y() * size.height), int(box.width() * size.width),
-                        int(box.height() * size.height));
+        int(box.height() * size.height));
     return rect & cv::Rect(0, 0, size.width, size.height);
 }
 

@@ -38,7 +38,7 @@ bool mostlyOn(const cv::Mat &region, const cv::Mat &sheet)
 bool cutByBorders(const VisionRectangleObservation &o)
 {
     double left = 1, right = 0, bottom = 1, top = 0;
-    for (const QPointF &p : { o.topLeft, o.topRight, o.bottomRight, o.bottomLeft }) {
+    for (const QPointF &p : {o.topLeft, o.topRight, o.bottomRight, o.bottomLeft}) {
         left = std::min(left, p.x());
         right = std::max(right, p.x());
         bottom = std::min(bottom, p.y());
@@ -62,7 +62,7 @@ std::optional<cv::Mat> sheetMask(const VisionImageRequestHandler &handler, const
     for (const VisionRectangleObservation &o :
         handler.performRectangles(request).value_or(std::vector<VisionRectangleObservation> {})) {
         std::vector<cv::Point> corners;
-        for (const QPointF &p : { o.topLeft, o.topRight, o.bottomRight, o.bottomLeft })
+        for (const QPointF &p : {o.topLeft, o.topRight, o.bottomRight, o.bottomLeft})
             corners.emplace_back(static_cast<int>(std::lround(p.x() * image.width())),
                 static_cast<int>(std::lround((1 - p.y()) * image.height())));
         if (cv::contourArea(corners) < 0.1 * image.width() * image.height() || cutByBorders(o))
@@ -91,7 +91,7 @@ std::optional<std::vector<VisionPixelBuffer>> VisionImageRequestHandler::perform
         // Nothing stands out of a flat image, and GrabCut's graph cut is at its slowest there.
         cv::Scalar mean, deviation;
         cv::meanStdDev(rgb, mean, deviation);
-        if (std::max({ deviation[0], deviation[1], deviation[2] }) < 2)
+        if (std::max({deviation[0], deviation[1], deviation[2]}) < 2)
             return result;
 
         // Repeatable results: GrabCut's models start from OpenCV's per-thread random state.

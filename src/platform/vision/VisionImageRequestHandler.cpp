@@ -133,7 +133,6 @@ bool meetsRequest(const Corners &c, const cv::Size &size, const VisionRectangleR
         && shorter >= request.minimumSize * std::min(size.width, size.height);
 }
 
-
 // How well edges run along the four sides, 0...1: for the weakest side, the share of its
 // length that lies on an edge across the side, bright on the same side of it all along,
 // times its mean strength there. A side crossing a plain stretch, or running through a
@@ -194,7 +193,6 @@ bool nearlySame(const Corners &a, const Corners &b, double limit)
     }
     return true;
 }
-
 
 // Where the photo looks like paper: light and nearly colourless, as 0 or 255. A page on wood,
 // cloth or among coloured things stands out as one region even where its edges are weak.
@@ -299,7 +297,7 @@ Contours contoursOf(const cv::Mat &map)
 std::vector<Contours> edgeContours(const cv::Mat &blurred, double otsu, double looseness)
 {
     std::vector<Contours> result;
-    for (const auto &[low, high] : { std::pair { otsu * 0.5, otsu }, std::pair { 25.0, 75.0 } }) {
+    for (const auto &[low, high] : {std::pair {otsu * 0.5, otsu}, std::pair {25.0, 75.0}}) {
         cv::Mat edges;
         cv::Canny(blurred, edges, low * looseness, high * looseness);
         cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
@@ -322,7 +320,7 @@ std::vector<Found> contourQuads(const std::vector<const Contours *> &maps, const
                 continue;
             std::vector<cv::Point> polygon;
             const double perimeter = cv::arcLength(hull, true);
-            for (const double share : { 0.02, 0.04 }) {
+            for (const double share : {0.02, 0.04}) {
                 cv::approxPolyDP(hull, polygon, share * perimeter, true);
                 if (polygon.size() == 4)
                     break;
@@ -338,9 +336,9 @@ std::vector<Found> contourQuads(const std::vector<const Contours *> &maps, const
             const auto same = std::find_if(found.begin(), found.end(),
                 [&](const Found &other) { return nearlySame(other.corners, *corners, sameLimit); });
             if (same == found.end())
-                found.push_back({ *corners, edge });
+                found.push_back({*corners, edge});
             else if (edge > same->strength)
-                *same = { *corners, edge };
+                *same = {*corners, edge};
         }
     }
     std::stable_sort(
@@ -411,7 +409,7 @@ std::vector<Found> textBlocks(const cv::Mat &grey)
         for (size_t i = 0; i < 4; ++i)
             corners[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
         if (liesInside(corners, grey.size()))
-            found.push_back({ corners, static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea)) });
+            found.push_back({corners, static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea))});
     }
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.corners[0].y < b.corners[0].y; });
@@ -423,8 +421,8 @@ std::unique_ptr<Analysis> analysed(const QImage &image)
 {
     auto analysis = std::make_unique<Analysis>();
     const int longer = std::max(image.width(), image.height());
-    const cv::Mat rgb = longer > analysisSide ? OpenCvImages::reducedRgbMatrix(image, analysisSide)
-                                                 : OpenCvImages::rgbMatrix(image);
+    const cv::Mat rgb
+        = longer > analysisSide ? OpenCvImages::reducedRgbMatrix(image, analysisSide) : OpenCvImages::rgbMatrix(image);
     cv::Mat grey;
     cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
     analysis->size = grey.size();
@@ -448,7 +446,6 @@ VisionImageRequestHandler::VisionImageRequestHandler(const QImage &image, QImage
     : m_image(oriented(image, orientation))
     , m_rectangleAnalysis(std::make_shared<Slot>())
 { }
-
 
 std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler::performRectangles(
     const VisionRectangleRequest &request) const
@@ -480,7 +477,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         const std::vector<Found> quads = contourQuads(maps, analysis.gradients, size, request);
         std::vector<Found> texts;
         for (const Found &text : analysis.texts) {
-            const Found weighed { text.corners, text.strength * 0.5F };
+            const Found weighed {text.corners, text.strength * 0.5F};
             if (meetsRequest(text.corners, size, request) && text.strength >= request.minimumConfidence
                 && !coversStronger(weighed, quads, std::hypot(size.width, size.height)))
                 texts.push_back(weighed);

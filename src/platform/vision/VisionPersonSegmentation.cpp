@@ -44,11 +44,10 @@ std::optional<VisionPixelBuffer> VisionImageRequestHandler::performPersonSegment
                 continue;
             const double centre = face.center().x();
             // The body below the face: about two and a half face widths wide, to the bottom.
-            mask(pixelBox(centre - 1.25 * w, face.bottom(), centre + 1.25 * w, 1.0, rgb.size()))
-                .setTo(cv::GC_PR_FGD);
+            mask(pixelBox(centre - 1.25 * w, face.bottom(), centre + 1.25 * w, 1.0, rgb.size())).setTo(cv::GC_PR_FGD);
             // Head with hair.
-            mask(pixelBox(face.left() - 0.25 * w, face.top() - 0.45 * h, face.right() + 0.25 * w, face.bottom(),
-                     rgb.size()))
+            mask(pixelBox(
+                     face.left() - 0.25 * w, face.top() - 0.45 * h, face.right() + 0.25 * w, face.bottom(), rgb.size()))
                 .setTo(cv::GC_PR_FGD);
             sure.push_back(pixelBox(face.left() + 0.15 * w, face.top() + 0.15 * h, face.right() - 0.15 * w,
                 face.bottom() - 0.05 * h, rgb.size()));

@@ -15,7 +15,10 @@ public:
         : QAccessibleWidget(button, QAccessible::Button)
     { }
 
-    QAccessible::Role role() const override { return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button; }
+    QAccessible::Role role() const override
+    {
+        return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
     QString text(QAccessible::Text kind) const override
     {
         QString text = QAccessibleWidget::text(kind);

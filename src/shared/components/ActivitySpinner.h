@@ -17,7 +17,7 @@ public:
     static constexpr int frameInterval = 80;
     static constexpr int spokes = 12;
 
-    QSize sizeHint() const override { return { m_diameter, m_diameter }; }
+    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -102,8 +102,7 @@ int AdaptiveGridLayout::arrange(const QRect &outer, bool apply) const
     }
     const int fitting = columnCount(rect.width());
     // Column width from the columns that fit, so a short last row keeps the same width.
-    const int columnWidth = std::max(
-        1, std::min(m_maximum, (rect.width() - (fitting - 1) * m_gap) / fitting));
+    const int columnWidth = std::max(1, std::min(m_maximum, (rect.width() - (fitting - 1) * m_gap) / fitting));
     const int gridWidth = fitting * columnWidth + (fitting - 1) * m_gap;
     const int left = rect.x() + std::max(0, (rect.width() - gridWidth) / 2);
     if (apply)

@@ -16,8 +16,8 @@ constexpr int padding = 16;
 
 } // namespace
 
-BatchDropHeader::BatchDropHeader(const QString &objectName, const QString &idleKey, const QString &symbol,
-                                 QWidget *parent)
+BatchDropHeader::BatchDropHeader(
+    const QString &objectName, const QString &idleKey, const QString &symbol, QWidget *parent)
     : QAbstractButton(parent)
     , m_idleKey(idleKey)
     , m_symbol(symbol)
@@ -85,12 +85,11 @@ void BatchDropHeader::paintEvent(QPaintEvent *)
     const int top = (height() - contentHeight) / 2;
     const qreal ratio = devicePixelRatioF();
     painter.drawPixmap(QPointF((width() - symbolSize) / 2.0, top),
-                       SystemSymbols::tinted(m_symbol, symbolSize, AppTheme::teal(),
-                                             ratio));
+        SystemSymbols::tinted(m_symbol, symbolSize, AppTheme::teal(), ratio));
     painter.setFont(font);
     painter.setPen(AppTheme::ink());
     painter.drawText(QRect(padding, top + symbolSize + 8, width() - 2 * padding, metrics.height()), Qt::AlignCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, width() - 2 * padding));
+        metrics.elidedText(text(), Qt::ElideRight, width() - 2 * padding));
 }
 
 #include "moc_BatchDropHeader.cpp"

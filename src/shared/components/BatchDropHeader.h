@@ -10,7 +10,8 @@ class BatchDropHeader final : public QAbstractButton
 
 public:
     // `idleKey` is the text shown while no drag hovers; `symbol` the system image above it.
-    BatchDropHeader(const QString &objectName, const QString &idleKey, const QString &symbol, QWidget *parent = nullptr);
+    BatchDropHeader(
+        const QString &objectName, const QString &idleKey, const QString &symbol, QWidget *parent = nullptr);
 
     void setTargeted(bool targeted);
     bool isTargeted() const { return m_targeted; }

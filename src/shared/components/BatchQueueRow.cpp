@@ -48,8 +48,8 @@ BatchQueueRow::BatchQueueRow(const BatchItem &item, const QString &objectName, i
     auto *names = new QVBoxLayout(leading);
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
-    m_name = rowLabel(objectName + QStringLiteral(".name"), ComponentFont::subheadline(QFont::Medium),
-                      AppTheme::ink(), leading);
+    m_name = rowLabel(
+        objectName + QStringLiteral(".name"), ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), leading);
     m_size = rowLabel(objectName + QStringLiteral(".size"), ComponentFont::footnote(), AppTheme::mutedInk(), leading);
     names->addWidget(m_name);
     names->addWidget(m_size);
@@ -64,10 +64,10 @@ BatchQueueRow::BatchQueueRow(const BatchItem &item, const QString &objectName, i
     auto *texts = new QVBoxLayout(trailing);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_status = rowLabel(objectName + QStringLiteral(".status"), ComponentFont::footnote(), AppTheme::mutedInk(),
-                        trailing);
-    m_saved = rowLabel(objectName + QStringLiteral(".saved"), ComponentFont::footnote(QFont::DemiBold),
-                       AppTheme::teal(), trailing);
+    m_status
+        = rowLabel(objectName + QStringLiteral(".status"), ComponentFont::footnote(), AppTheme::mutedInk(), trailing);
+    m_saved = rowLabel(
+        objectName + QStringLiteral(".saved"), ComponentFont::footnote(QFont::DemiBold), AppTheme::teal(), trailing);
     texts->addWidget(m_status);
     texts->addWidget(m_saved);
     layout->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -87,8 +87,8 @@ void BatchQueueRow::display(const BatchItem &item)
     m_saved->setText(item.savedText.value_or(QString()));
 }
 
-void BatchQueueRow::showQueue(QVBoxLayout *rows, const QList<BatchItem> &queue, const QString &objectName,
-                              int statusWidth, QWidget *parent)
+void BatchQueueRow::showQueue(
+    QVBoxLayout *rows, const QList<BatchItem> &queue, const QString &objectName, int statusWidth, QWidget *parent)
 {
     QList<BatchQueueRow *> shown;
     for (int i = 0; i < rows->count(); ++i) {

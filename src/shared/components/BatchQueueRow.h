@@ -21,8 +21,8 @@ public:
 
     // Shows `queue` in `rows`, one row and a divider per item: the rows are updated in place while
     // they show the same items, else made anew.
-    static void showQueue(QVBoxLayout *rows, const QList<BatchItem> &queue, const QString &objectName,
-                          int statusWidth, QWidget *parent);
+    static void showQueue(
+        QVBoxLayout *rows, const QList<BatchItem> &queue, const QString &objectName, int statusWidth, QWidget *parent);
 
     QProgressBar *progressBar() const { return m_progress; }
     QLabel *statusLabel() const { return m_status; }

@@ -106,7 +106,7 @@ QString BatchTaskView::segmentStyle() const
                           "QPushButton:checked { color: white; background: %4; border-color: %4; font-weight: 600; }"
                           "QPushButton:disabled { color: %5; }")
         .arg(ink.name(), AppTheme::rgba(ink, 10), AppTheme::rgba(ink, 45), teal.name(),
-             AppTheme::rgba(AppTheme::mutedInk(), 150), m_setup.look.segmentPadding);
+            AppTheme::rgba(AppTheme::mutedInk(), 150), m_setup.look.segmentPadding);
 }
 
 QWidget *BatchTaskView::makeHero()
@@ -162,8 +162,8 @@ ToolSurfaceCard *BatchTaskView::makeControlCard()
     m_controlRow = new QHBoxLayout;
     if (m_setup.toolControlLeads)
         m_controlRow->addStretch(1);
-    m_lanesLabel = batchLabel(QStringLiteral("mac-batch.lanes.label"), ComponentFont::subheadline(), AppTheme::ink(),
-                              m_controlCard);
+    m_lanesLabel = batchLabel(
+        QStringLiteral("mac-batch.lanes.label"), ComponentFont::subheadline(), AppTheme::ink(), m_controlCard);
     m_controlRow->addWidget(m_lanesLabel);
     m_lanes = new QSpinBox(m_controlCard);
     m_lanes->setObjectName(QStringLiteral("mac-batch.lanes"));
@@ -207,12 +207,12 @@ ToolSurfaceCard *BatchTaskView::makeQueueCard()
     layout->addWidget(m_dropHeader);
 
     m_clear = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.clear"), batchText(QStringLiteral("mac-tasks.clear")),
-                                        AppTheme::mutedInk(), m_queueCard, QStringLiteral("trash"));
+        AppTheme::mutedInk(), m_queueCard, QStringLiteral("trash"));
     connect(m_clear, &QPushButton::clicked, &m_model, &BatchTaskModel::clear);
     layout->addWidget(m_clear, 0, Qt::AlignLeft);
 
-    m_empty = batchLabel(QStringLiteral("mac-batch.queue.empty"), ComponentFont::footnote(), AppTheme::mutedInk(),
-                         m_queueCard);
+    m_empty = batchLabel(
+        QStringLiteral("mac-batch.queue.empty"), ComponentFont::footnote(), AppTheme::mutedInk(), m_queueCard);
     m_empty->setText(batchText(QStringLiteral("mac-batch.queue.empty")));
     layout->addWidget(m_empty);
 
@@ -231,8 +231,8 @@ QWidget *BatchTaskView::makeActionArea()
     m_idleArea = new QWidget(area);
     auto *idle = new QVBoxLayout(m_idleArea);
     idle->setContentsMargins(0, 0, 0, 0);
-    m_run = new PrimaryToolActionButton(batchText(key(".cta.idle")), m_setup.runSymbol, AppTheme::teal(),
-                                        [this] { m_setup.startRun(); }, m_idleArea);
+    m_run = new PrimaryToolActionButton(
+        batchText(key(".cta.idle")), m_setup.runSymbol, AppTheme::teal(), [this] { m_setup.startRun(); }, m_idleArea);
     m_run->setObjectName(key(".run"));
     idle->addWidget(m_run);
     layout->addWidget(m_idleArea);
@@ -252,8 +252,8 @@ QWidget *BatchTaskView::makeActionArea()
     indicator->addWidget(spinner, 1);
     running->addLayout(indicator);
     QPushButton *cancel = ToolButtonStyle::bordered(QStringLiteral("mac-batch.action.cancel"),
-                                                    batchText(QStringLiteral("mac-batch.action.cancel")), batchCancelRed,
-                                                    m_runningArea, QStringLiteral("xmark.circle"));
+        batchText(QStringLiteral("mac-batch.action.cancel")), batchCancelRed, m_runningArea,
+        QStringLiteral("xmark.circle"));
     cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(cancel, &QPushButton::clicked, &m_model, &BatchTaskModel::cancelRun);
     running->addWidget(cancel);
@@ -268,13 +268,13 @@ ToolSurfaceCard *BatchTaskView::makeSummaryCard()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(tintedSymbolLabel(QStringLiteral("checkmark.seal.fill"), 16, AppTheme::teal(), m_summaryCard));
-    m_summary = batchLabel(key(".summary"), ComponentFont::subheadline(QFont::Medium), m_setup.look.summaryColor,
-                           m_summaryCard);
+    m_summary = batchLabel(
+        key(".summary"), ComponentFont::subheadline(QFont::Medium), m_setup.look.summaryColor, m_summaryCard);
     m_summary->setWordWrap(true);
     row->addWidget(m_summary, 1);
     m_reveal = ToolButtonStyle::bordered(QStringLiteral("mac-batch.reveal.finder"),
-                                         batchText(QStringLiteral("mac-batch.reveal.finder")), AppTheme::teal(),
-                                         m_summaryCard, QStringLiteral("folder"));
+        batchText(QStringLiteral("mac-batch.reveal.finder")), AppTheme::teal(), m_summaryCard,
+        QStringLiteral("folder"));
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (m_model.firstOutputURL())
             MacFinderHelper::revealInFinder(*m_model.firstOutputURL());
@@ -290,7 +290,8 @@ QWidget *BatchTaskView::makeErrorLine()
     auto *row = new QHBoxLayout(m_errorLine);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, batchWarningOrange, m_errorLine));
+    row->addWidget(
+        tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, batchWarningOrange, m_errorLine));
     m_error = batchLabel(key(".error"), ComponentFont::subheadline(), batchWarningOrange, m_errorLine);
     m_error->setWordWrap(true);
     row->addWidget(m_error, 1);
@@ -386,8 +387,8 @@ void BatchTaskView::refresh()
 
     m_idleArea->setVisible(!running);
     m_runningArea->setVisible(running);
-    m_run->setTitle(queue.isEmpty() ? batchText(key(".cta.idle"))
-                                    : AppLocalization::plural(key(".cta.run.format"), queue.size()));
+    m_run->setTitle(
+        queue.isEmpty() ? batchText(key(".cta.idle")) : AppLocalization::plural(key(".cta.run.format"), queue.size()));
     m_run->setActionDisabled(!m_model.hasUnfinished());
 
     m_summaryCard->setVisible(m_model.summaryText().has_value());

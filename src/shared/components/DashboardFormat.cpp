@@ -58,7 +58,7 @@ QString truncatedPercent(double ratio)
 {
     // The small allowance keeps 0.29 × 100 = 28.999… at 29.
     return QString::number(static_cast<long long>(std::trunc(ratio * 100.0 + (ratio >= 0 ? 1e-9 : -1e-9))))
-           + QLatin1Char('%');
+        + QLatin1Char('%');
 }
 
 QString memoryCount(quint64 bytes)
@@ -71,7 +71,7 @@ QString hardwareSummarySubtitle(const std::optional<SystemHardwareInfo> &info)
     if (!info)
         return AppLocalization::string(QStringLiteral("mac.subtitle"));
     return AppLocalization::format(QStringLiteral("%@ · %lld 核处理器 · %@ 统一内存"),
-                                   {info->chipName, qlonglong(info->coreCount), memoryCount(info->physicalMemoryBytes)});
+        {info->chipName, qlonglong(info->coreCount), memoryCount(info->physicalMemoryBytes)});
 }
 
 } // namespace DashboardFormat

@@ -75,8 +75,8 @@ QLabel *text(const QString &content, qreal points, QFont::Weight weight, const Q
     return label;
 }
 
-QLabel *limitedText(const QString &content, int maxLines, qreal points, QFont::Weight weight, const QColor &color,
-                    QWidget *parent)
+QLabel *limitedText(
+    const QString &content, int maxLines, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
     auto *label = new LineLimitedLabel(content, maxLines, parent);
     label->setFont(ComponentFont::sized(points, weight));

@@ -22,8 +22,8 @@ QColor withAlpha(QColor color, qreal alpha);
 // A plain-text label in `points` of a 13-point body text.
 QLabel *text(const QString &text, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent);
 // A plain-text label of at most `maxLines` lines, the last one elided.
-QLabel *limitedText(const QString &text, int maxLines, qreal points, QFont::Weight weight, const QColor &color,
-                    QWidget *parent);
+QLabel *limitedText(
+    const QString &text, int maxLines, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent);
 // A label showing `symbol` drawn in one colour, `size` pixels square.
 QLabel *symbol(const QString &symbol, int size, const QColor &color, QWidget *parent);
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &color);

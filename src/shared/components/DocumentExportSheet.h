@@ -10,9 +10,9 @@ class QWidget;
 
 // How saving copies of result files ended.
 enum class DocumentExportOutcome {
-    saved, // every file was copied into the chosen folder
+    saved,     // every file was copied into the chosen folder
     cancelled, // the user closed the folder picker; nothing was written
-    failed, // a copy failed; nothing is left behind
+    failed,    // a copy failed; nothing is left behind
 };
 
 // Saves copies of files into a folder the user picks: the folder picker, then the copies

@@ -33,14 +33,14 @@ DocumentImportActionLabel::DocumentImportActionLabel(const QString &title, const
 QSize DocumentImportActionLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { importLabelGlyph + importLabelGap + metrics.horizontalAdvance(m_title) + 32,
-        std::max(importLabelGlyph, metrics.height()) + 2 * importLabelVerticalPadding };
+    return {importLabelGlyph + importLabelGap + metrics.horizontalAdvance(m_title) + 32,
+        std::max(importLabelGlyph, metrics.height()) + 2 * importLabelVerticalPadding};
 }
 
 QSize DocumentImportActionLabel::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { importLabelGlyph + 32, std::max(importLabelGlyph, metrics.height()) + 2 * importLabelVerticalPadding };
+    return {importLabelGlyph + 32, std::max(importLabelGlyph, metrics.height()) + 2 * importLabelVerticalPadding};
 }
 
 void DocumentImportActionLabel::paintEvent(QPaintEvent *)
@@ -51,13 +51,15 @@ void DocumentImportActionLabel::paintEvent(QPaintEvent *)
     painter.setBrush(DocumentImportActionButton::blue());
     painter.drawRoundedRect(QRectF(rect()), importLabelCornerRadius, importLabelCornerRadius);
     const QFontMetrics metrics(font());
-    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, width() - 32 - importLabelGlyph - importLabelGap));
+    const QString title
+        = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, width() - 32 - importLabelGlyph - importLabelGap));
     const qreal left = (width() - (importLabelGlyph + importLabelGap + metrics.horizontalAdvance(title))) / 2.0;
     painter.drawPixmap(QPointF(left, (height() - importLabelGlyph) / 2.0),
         SystemSymbols::tinted(m_systemImage, importLabelGlyph, Qt::white, devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(QRectF(left + importLabelGlyph + importLabelGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(QRectF(left + importLabelGlyph + importLabelGap, 0, width(), height()),
+        Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
 #include "moc_DocumentImportActionLabel.cpp"

@@ -44,7 +44,7 @@ public:
         }
         QList<Waiter> &waiters = m_waiting[key];
         const bool first = waiters.isEmpty();
-        waiters.append({ QPointer<QObject>(context), std::move(handler) });
+        waiters.append({QPointer<QObject>(context), std::move(handler)});
         if (!first)
             return;
         ++m_startedJobs;

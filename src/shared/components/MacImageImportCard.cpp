@@ -84,7 +84,8 @@ MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *par
 
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel(m_surface);
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("folder.badge.plus"), 18, AppTheme::teal(), devicePixelRatioF()));
+    icon->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("folder.badge.plus"), 18, AppTheme::teal(), devicePixelRatioF()));
     titleRow->addWidget(icon);
     auto *title = plainLabel(AppLocalization::string(QStringLiteral("mac.import.title")), m_surface);
     QFont headline = title->font();
@@ -149,8 +150,8 @@ void MacImageImportCard::setUnlimited()
     m_hint->setText(AppLocalization::string(QStringLiteral("mac.import.hint.unlimited")));
 }
 
-DesktopImageImportService::Limits MacImageImportCard::limits(int maximum, int existingCount, qint64 existingBytes,
-                                                             bool append, bool unlimited)
+DesktopImageImportService::Limits MacImageImportCard::limits(
+    int maximum, int existingCount, qint64 existingBytes, bool append, bool unlimited)
 {
     DesktopImageImportService::Limits limits;
     if (unlimited) {
@@ -177,8 +178,7 @@ DesktopImageImportService::Limits MacImageImportCard::limits(int maximum, int ex
 QString MacImageImportCard::feedbackText(const DesktopImageImportSession &session)
 {
     QString text = AppLocalization::plural(QStringLiteral("mac.import.feedback"), session.urls().size(),
-                                           {qlonglong(session.urls().size()), session.skippedCount(),
-                                            session.failedCount()});
+        {qlonglong(session.urls().size()), session.skippedCount(), session.failedCount()});
     if (session.stoppedAtLimit())
         text += QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"));
     return text;
@@ -212,7 +212,8 @@ void MacImageImportCard::pickFiles()
     FileDialogs::FilesRequest request;
     request.title = AppLocalization::string(QStringLiteral("mac.import.title"));
     request.nameFilter = AppLocalization::string(QStringLiteral("mac.import.files"))
-        + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.bmp *.gif *.webp *.JPG *.JPEG *.PNG *.HEIC)");
+        + QStringLiteral(
+            " (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.bmp *.gif *.webp *.JPG *.JPEG *.PNG *.HEIC)");
     request.multiple = true;
     request.objectName = QStringLiteral("mac-import-files-dialog");
     QPointer<MacImageImportCard> self(this);
@@ -226,10 +227,10 @@ void MacImageImportCard::pickFolder()
 {
     QPointer<MacImageImportCard> self(this);
     FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("mac.import.title")),
-                              [self](const std::optional<QString> &folder) {
-                                  if (self && folder)
-                                      self->importPaths({*folder});
-                              });
+        [self](const std::optional<QString> &folder) {
+            if (self && folder)
+                self->importPaths({*folder});
+        });
 }
 
 void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool append)
@@ -249,7 +250,8 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
         root = ScratchSpace::userRoot().value_or(QString());
 
     // The lease keeps access to the inputs open until staging is done.
-    BackgroundCall::start<ProcessingError>(this, cancellation,
+    BackgroundCall::start<ProcessingError>(
+        this, cancellation,
         [lease, budget, root, cancellation] {
             try {
                 if (root.isEmpty())
@@ -269,7 +271,7 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
 }
 
 void MacImageImportCard::finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,
-                                bool stagingCancelled, bool cancelledAfterwards, bool append)
+    bool stagingCancelled, bool cancelledAfterwards, bool append)
 {
     if (m_activity) {
         DesktopActivityRegistry::shared().remove(*m_activity);
@@ -319,9 +321,9 @@ void MacImageImportCard::setFeedback(const QString &text, bool isError)
     QPalette palette = m_feedbackLabel->palette();
     palette.setColor(QPalette::WindowText, isError ? QColor(0xc9, 0x34, 0x00) : AppTheme::mutedInk());
     m_feedbackLabel->setPalette(palette);
-    m_feedbackIcon->setPixmap(SystemSymbols::tinted(
-        isError ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("info.circle"), 14,
-        isError ? QColor(0xff, 0x95, 0x00) : AppTheme::mutedInk(), devicePixelRatioF()));
+    m_feedbackIcon->setPixmap(
+        SystemSymbols::tinted(isError ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("info.circle"), 14,
+            isError ? QColor(0xff, 0x95, 0x00) : AppTheme::mutedInk(), devicePixelRatioF()));
     m_feedbackIcon->show();
     m_feedbackLabel->show();
     m_policyLabel->show();

@@ -5,7 +5,6 @@
 #include <QUuid>
 #include <QWidget>
 
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,8 +29,7 @@ public:
     static constexpr qint64 totalByteCeiling = 1'000'000'000;
     using OnImport = std::function<void(std::shared_ptr<DesktopImageImportSession>, bool append)>;
 
-    MacImageImportCard(QString toolID, int maximum, QWidget *parent = nullptr,
-                       MacFileImportInbox *inbox = nullptr);
+    MacImageImportCard(QString toolID, int maximum, QWidget *parent = nullptr, MacFileImportInbox *inbox = nullptr);
     ~MacImageImportCard() override;
 
     void setOnImport(OnImport onImport) { m_onImport = std::move(onImport); }
@@ -71,8 +69,8 @@ protected:
 
 private:
     void load(std::shared_ptr<MacFileImportLease> lease, bool append);
-    void finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,
-                bool stagingCancelled, bool cancelledAfterwards, bool append);
+    void finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error, bool stagingCancelled,
+        bool cancelledAfterwards, bool append);
     void consumeInbox();
     void setImporting(bool importing);
     void setFeedback(const QString &text, bool isError);

@@ -25,12 +25,12 @@ void MiddleElidedLabel::setFullText(const QString &text)
 
 QSize MiddleElidedLabel::minimumSizeHint() const
 {
-    return { fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, fontMetrics().height() };
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, fontMetrics().height()};
 }
 
 QSize MiddleElidedLabel::sizeHint() const
 {
-    return { fontMetrics().horizontalAdvance(m_fullText) + 2, fontMetrics().height() };
+    return {fontMetrics().horizontalAdvance(m_fullText) + 2, fontMetrics().height()};
 }
 
 void MiddleElidedLabel::resizeEvent(QResizeEvent *event)

@@ -6,8 +6,8 @@
 
 #include "platform/ui/SystemSymbols.h"
 
-MiniGaugeRing::MiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent, int diameter,
-                             qreal lineWidth, int glyphSize)
+MiniGaugeRing::MiniGaugeRing(
+    const QString &symbol, const QColor &color, QWidget *parent, int diameter, qreal lineWidth, int glyphSize)
     : QWidget(parent)
     , m_symbol(symbol)
     , m_color(color)

@@ -15,7 +15,7 @@ class MiniGaugeRing final : public QWidget
 
 public:
     MiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent = nullptr, int diameter = 32,
-                     qreal lineWidth = 3.5, int glyphSize = 13);
+        qreal lineWidth = 3.5, int glyphSize = 13);
 
     void setRatio(std::optional<double> ratio);
     const std::optional<double> &ratio() const { return m_ratio; }

@@ -74,8 +74,8 @@ QSize PhotoPickerCard::sizeHint() const
 QSize PhotoPickerCard::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return { 2 * pickerHorizontalPadding + symbolBox + 2 * spacing + chevron + shadowRoom.left() + shadowRoom.right(),
-        hint.height() };
+    return {2 * pickerHorizontalPadding + symbolBox + 2 * spacing + chevron + shadowRoom.left() + shadowRoom.right(),
+        hint.height()};
 }
 
 QRectF PhotoPickerCard::cardRect() const
@@ -102,7 +102,8 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(card.adjusted(3, 3, -3, -3), pickerCornerRadius - 3, pickerCornerRadius - 3);
     }
 
-    const QRectF content = card.adjusted(pickerHorizontalPadding, pickerVerticalPadding, -pickerHorizontalPadding, -pickerVerticalPadding);
+    const QRectF content = card.adjusted(
+        pickerHorizontalPadding, pickerVerticalPadding, -pickerHorizontalPadding, -pickerVerticalPadding);
     const qreal ratio = devicePixelRatioF();
     constexpr int glyph = 24;
     painter.drawPixmap(QPointF(content.left() + (symbolBox - glyph) / 2.0, content.center().y() - glyph / 2.0),
@@ -136,6 +137,5 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
             subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, int(textWidth)));
     }
 }
-
 
 #include "moc_PhotoPickerCard.cpp"

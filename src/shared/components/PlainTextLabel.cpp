@@ -38,8 +38,8 @@ QLabel *tintedSymbolLabel(const QString &name, int size, const QColor &color, QW
     return label;
 }
 
-QWidget *symbolLabel(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
-                     QWidget *parent)
+QWidget *symbolLabel(
+    const QString &symbol, const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);

@@ -17,5 +17,5 @@ QLabel *lineLabel(const QString &text, qreal points, QFont::Weight weight, const
 // A label showing the symbol `name` drawn in `color`, `size` pixels square.
 QLabel *tintedSymbolLabel(const QString &name, int size, const QColor &color, QWidget *parent);
 // A symbol (16 points, tinted `color`) beside a plain-text label, as section headings show them.
-QWidget *symbolLabel(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
-                     QWidget *parent);
+QWidget *symbolLabel(
+    const QString &symbol, const QString &text, const QFont &font, const QColor &color, QWidget *parent);

@@ -15,7 +15,7 @@ MediaPlayerTexts media()
 
 QuickLookPreview::Texts quickLook()
 {
-    return { media(), AppLocalization::selectedLocale() };
+    return {media(), AppLocalization::selectedLocale()};
 }
 
 DesktopShareMenu::Texts share()
@@ -45,7 +45,7 @@ PhotoPickerDialog::Texts photoPicker(const QString &addKey, const QString &cance
             return AppLocalization::string(QStringLiteral("photo-picker.empty")) + QLatin1Char('\n') + folder;
         },
         [](const QString &folder) {
-            return AppLocalization::format(QStringLiteral("photo-picker.folder.format"), { folder });
+            return AppLocalization::format(QStringLiteral("photo-picker.folder.format"), {folder});
         },
         AppLocalization::string(QStringLiteral("photo-picker.folder.choose")),
         AppLocalization::string(QStringLiteral("photo-picker.folder.choose.title")),

@@ -114,8 +114,8 @@ int PrimaryToolActionButton::titleRoom(int width)
 
 QRect PrimaryToolActionButton::wrappedTitleBounds(int width) const
 {
-    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, titleRoom(width)), 100000),
-                                             Qt::AlignLeft | Qt::TextWordWrap, m_title);
+    return QFontMetrics(font()).boundingRect(
+        QRect(0, 0, std::max(1, titleRoom(width)), 100000), Qt::AlignLeft | Qt::TextWordWrap, m_title);
 }
 
 int PrimaryToolActionButton::heightForWidth(int width) const
@@ -129,13 +129,15 @@ QSize PrimaryToolActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int content = primaryGlyph + primaryGap + metrics.horizontalAdvance(m_title);
-    return { content + 2 * primaryHorizontalPadding, std::max(primaryGlyph, metrics.height()) + 2 * primaryVerticalPadding };
+    return {
+        content + 2 * primaryHorizontalPadding, std::max(primaryGlyph, metrics.height()) + 2 * primaryVerticalPadding};
 }
 
 QSize PrimaryToolActionButton::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { primaryGlyph + 2 * primaryHorizontalPadding, std::max(primaryGlyph, metrics.height()) + 2 * primaryVerticalPadding };
+    return {primaryGlyph + 2 * primaryHorizontalPadding,
+        std::max(primaryGlyph, metrics.height()) + 2 * primaryVerticalPadding};
 }
 
 void PrimaryToolActionButton::paintEvent(QPaintEvent *)

@@ -45,10 +45,13 @@ ProcessingErrorView *ProcessingErrorView::replace(ProcessingErrorView *previous,
     if (previous)
         previous->deleteLater();
     const QPointer<QWidget> guard(host);
-    auto *view = new ProcessingErrorView(error, [guard, dismissed = std::move(dismissed)] {
-        if (guard && dismissed)
-            dismissed();
-    }, defaultRecorder(), host);
+    auto *view = new ProcessingErrorView(
+        error,
+        [guard, dismissed = std::move(dismissed)] {
+            if (guard && dismissed)
+                dismissed();
+        },
+        defaultRecorder(), host);
     view->setObjectName(objectName);
     if (host->isVisible())
         view->show();

@@ -157,8 +157,8 @@ void ProcessingResultCardContent::buildActions(QVBoxLayout *layout)
         auto *exportImages = new ResultActionButton(
             QStringLiteral("photo.stack"), QStringLiteral("result.export-as-images"), AppTheme::teal(), this);
         exportImages->setObjectName(QStringLiteral("result-export-images"));
-        connect(exportImages, &QAbstractButton::clicked, this,
-            [exportAction = m_input.onExportImages] { exportAction(); });
+        connect(
+            exportImages, &QAbstractButton::clicked, this, [exportAction = m_input.onExportImages] { exportAction(); });
         actions->addWidget(exportImages);
     }
     if (documents) {
@@ -308,7 +308,7 @@ void ProcessingResultCardContent::revealInFinder()
 
 void ProcessingResultCardContent::openPDF(const QString &path)
 {
-    const PDFPreviewSheetItem item { path };
+    const PDFPreviewSheetItem item {path};
     if (m_pdfSheet && m_previewingPDF == item)
         return;
     if (m_pdfSheet)

@@ -9,10 +9,10 @@ ProcessingResultKind of(const QString &path)
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension.isEmpty())
         return ProcessingResultKind::other;
-    static const QStringList images { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-        QStringLiteral("heic"), QStringLiteral("gif") };
-    static const QStringList videos { QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v") };
-    static const QStringList audio { QStringLiteral("m4a"), QStringLiteral("mp3"), QStringLiteral("wav") };
+    static const QStringList images {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("heic"), QStringLiteral("gif")};
+    static const QStringList videos {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
+    static const QStringList audio {QStringLiteral("m4a"), QStringLiteral("mp3"), QStringLiteral("wav")};
     if (images.contains(extension))
         return ProcessingResultKind::image;
     if (extension == QLatin1String("pdf"))

@@ -6,7 +6,7 @@
 // never from its contents.
 enum class ProcessingResultKind {
     image, // jpg, jpeg, png, heic, gif
-    pdf, // pdf
+    pdf,   // pdf
     video, // mp4, mov, m4v
     audio, // m4a, mp3, wav
     other, // anything else, also no extension (WebP and TIFF among them)

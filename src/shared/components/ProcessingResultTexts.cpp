@@ -17,20 +17,20 @@ QString fileSize(qint64 byteCount)
 QString imageSummary(const ImageResultSummary &summary)
 {
     return AppLocalization::format(QStringLiteral("result.image-summary.format"),
-        { summary.pixelWidth, summary.pixelHeight, fileSize(summary.byteCount) });
+        {summary.pixelWidth, summary.pixelHeight, fileSize(summary.byteCount)});
 }
 
 QString pageCount(int count)
 {
-    return AppLocalization::format(QStringLiteral("result.page-count.format"), { count });
+    return AppLocalization::format(QStringLiteral("result.page-count.format"), {count});
 }
 
 QString audioSummary(const std::optional<double> &seconds)
 {
     const QString duration = seconds && std::isfinite(*seconds)
-        ? AppLocalization::format(QStringLiteral("result.audio-duration.format"), { *seconds })
+        ? AppLocalization::format(QStringLiteral("result.audio-duration.format"), {*seconds})
         : AppLocalization::string(QStringLiteral("result.audio-duration-unknown"));
-    return AppLocalization::format(QStringLiteral("result.audio-summary.format"), { duration });
+    return AppLocalization::format(QStringLiteral("result.audio-summary.format"), {duration});
 }
 
 QString fileSummary(const QString &path, qint64 byteCount)

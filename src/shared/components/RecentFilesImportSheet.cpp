@@ -16,7 +16,7 @@
 #include "shared/AppTheme.h"
 
 RecentFilesImportSheet::RecentFilesImportSheet(ProcessingHistoryStore &history, const QSet<QString> &allowedExtensions,
-                                               bool allowsMultipleSelection, ImportAction onImport, QWidget *parent)
+    bool allowsMultipleSelection, ImportAction onImport, QWidget *parent)
     : QDialog(parent)
     , m_history(history)
     , m_allowedExtensions(allowedExtensions)
@@ -64,8 +64,8 @@ RecentFilesImportSheet::RecentFilesImportSheet(ProcessingHistoryStore &history, 
     QTimer::singleShot(0, this, &RecentFilesImportSheet::reload);
 }
 
-QList<ProcessedItem> RecentFilesImportSheet::filtered(const QList<ProcessedItem> &items,
-                                                      const QSet<QString> &allowedExtensions)
+QList<ProcessedItem> RecentFilesImportSheet::filtered(
+    const QList<ProcessedItem> &items, const QSet<QString> &allowedExtensions)
 {
     QList<ProcessedItem> list;
     for (const ProcessedItem &item : items) {
@@ -79,8 +79,7 @@ void RecentFilesImportSheet::reload()
 {
     try {
         m_history.removeUnavailableItems();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     try {
         m_items = m_history.items();
     } catch (const std::exception &) {
@@ -130,8 +129,8 @@ void RecentFilesImportSheet::rebuild()
         m_content->deleteLater();
     }
     if (m_confirm) {
-        m_confirm->setText(AppLocalization::format(QStringLiteral("tool.import-from-recent.confirm"),
-                                                   {qlonglong(m_selectedPaths.size())}));
+        m_confirm->setText(AppLocalization::format(
+            QStringLiteral("tool.import-from-recent.confirm"), {qlonglong(m_selectedPaths.size())}));
         m_confirm->setAccessibleName(m_confirm->text());
         m_confirm->setEnabled(!m_selectedPaths.isEmpty());
     }
@@ -142,8 +141,8 @@ void RecentFilesImportSheet::rebuild()
         column->setContentsMargins(32, 40, 32, 20);
         column->setSpacing(12);
         auto *symbol = new QLabel(m_content);
-        symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("clock.arrow.circlepath"), 32, AppTheme::mutedInk(),
-                                                devicePixelRatioF()));
+        symbol->setPixmap(SystemSymbols::tinted(
+            QStringLiteral("clock.arrow.circlepath"), 32, AppTheme::mutedInk(), devicePixelRatioF()));
         column->addWidget(symbol, 0, Qt::AlignHCenter);
         auto *text = new QLabel(AppLocalization::string(QStringLiteral("tool.import-from-recent.empty")), m_content);
         text->setObjectName(QStringLiteral("import-sheet-empty"));
@@ -157,7 +156,8 @@ void RecentFilesImportSheet::rebuild()
             rescanText, m_content);
         rescan->setObjectName(QStringLiteral("import-sheet-rescan"));
         rescan->setAccessibleName(rescanText);
-        connect(rescan, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &RecentFilesImportSheet::reload); });
+        connect(rescan, &QPushButton::clicked, this,
+            [this] { QTimer::singleShot(0, this, &RecentFilesImportSheet::reload); });
         column->addWidget(rescan, 0, Qt::AlignHCenter);
         column->addStretch(1);
     } else {
@@ -183,17 +183,18 @@ void RecentFilesImportSheet::rebuild()
             if (m_allowsMultipleSelection) {
                 const bool ticked = m_selectedPaths.contains(item.filePath);
                 auto *tick = new QLabel(row);
-                tick->setObjectName(ticked ? QStringLiteral("import-sheet-ticked") : QStringLiteral("import-sheet-unticked"));
-                tick->setPixmap(SystemSymbols::tinted(ticked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                                                      20, ticked ? AppTheme::teal() : AppTheme::mutedInk(),
-                                                      devicePixelRatioF()));
+                tick->setObjectName(
+                    ticked ? QStringLiteral("import-sheet-ticked") : QStringLiteral("import-sheet-unticked"));
+                tick->setPixmap(
+                    SystemSymbols::tinted(ticked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                        20, ticked ? AppTheme::teal() : AppTheme::mutedInk(), devicePixelRatioF()));
                 line->addWidget(tick);
             }
             auto *tile = new QLabel(row);
             tile->setFixedSize(36, 36);
             tile->setAlignment(Qt::AlignCenter);
-            tile->setPixmap(
-                SystemSymbols::tinted(QStringLiteral("doc.richtext"), 18, AppTheme::controlBlue(), devicePixelRatioF()));
+            tile->setPixmap(SystemSymbols::tinted(
+                QStringLiteral("doc.richtext"), 18, AppTheme::controlBlue(), devicePixelRatioF()));
             tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                                     .arg(AppTheme::rgba(AppTheme::controlBlue(), 31)));
             line->addWidget(tile);
@@ -204,12 +205,12 @@ void RecentFilesImportSheet::rebuild()
             name->setText(name->fontMetrics().elidedText(item.fileName, Qt::ElideMiddle, 300));
             name->setStyleSheet(QStringLiteral("color: %1; font-weight: 500;").arg(AppTheme::ink().name()));
             texts->addWidget(name);
-            auto *meta = new QLabel(AppLocalization::format(QStringLiteral("recent.file-metadata.format"),
-                                                            {ByteCountFormatter::string(m_history.fileSize(item),
-                                                                                        AppLocalization::selectedLocale()),
-                                                             DateFormatter::abbreviatedDateShortTime(
-                                                                 item.createdAt, AppLocalization::currentLanguageCode())}),
-                                    row);
+            auto *meta = new QLabel(
+                AppLocalization::format(QStringLiteral("recent.file-metadata.format"),
+                    {ByteCountFormatter::string(m_history.fileSize(item), AppLocalization::selectedLocale()),
+                        DateFormatter::abbreviatedDateShortTime(
+                            item.createdAt, AppLocalization::currentLanguageCode())}),
+                row);
             meta->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
             texts->addWidget(meta);
             line->addLayout(texts, 1);
@@ -217,7 +218,7 @@ void RecentFilesImportSheet::rebuild()
                 label->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->setMinimumHeight(line->sizeHint().height());
             connect(row, &QPushButton::clicked, this,
-                    [this, item] { QTimer::singleShot(0, this, [this, item] { activate(item); }); });
+                [this, item] { QTimer::singleShot(0, this, [this, item] { activate(item); }); });
             rows->addWidget(row);
         }
         rows->addStretch(1);

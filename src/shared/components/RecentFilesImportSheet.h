@@ -24,7 +24,7 @@ public:
     using ImportAction = std::function<void(const QList<ProcessedItem> &items)>;
 
     RecentFilesImportSheet(ProcessingHistoryStore &history, const QSet<QString> &allowedExtensions,
-                           bool allowsMultipleSelection, ImportAction onImport, QWidget *parent = nullptr);
+        bool allowsMultipleSelection, ImportAction onImport, QWidget *parent = nullptr);
 
     // `items` kept to those with an allowed lower-cased extension, order kept.
     static QList<ProcessedItem> filtered(const QList<ProcessedItem> &items, const QSet<QString> &allowedExtensions);

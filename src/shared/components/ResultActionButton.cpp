@@ -87,13 +87,13 @@ QFont ResultActionButton::titleFont(int width) const
 QSize ResultActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { labelWidth(font()) + 2 * resultHorizontalPadding, std::max(m_minimumHeight, metrics.height() + 12) };
+    return {labelWidth(font()) + 2 * resultHorizontalPadding, std::max(m_minimumHeight, metrics.height() + 12)};
 }
 
 QSize ResultActionButton::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { resultGlyph + 2 * resultHorizontalPadding, std::max(m_minimumHeight, metrics.height() + 12) };
+    return {resultGlyph + 2 * resultHorizontalPadding, std::max(m_minimumHeight, metrics.height() + 12)};
 }
 
 void ResultActionButton::enterEvent(QEnterEvent *event)
@@ -149,8 +149,8 @@ void ResultActionButton::paintEvent(QPaintEvent *)
     const int content = resultGlyph + resultGap + metrics.horizontalAdvance(title);
     const int left = std::max(resultHorizontalPadding, (width() - content) / 2);
     const int middle = height() / 2;
-    painter.drawPixmap(
-        QPoint(left, middle - resultGlyph / 2), SystemSymbols::tinted(m_systemImage, resultGlyph, ink, devicePixelRatioF()));
+    painter.drawPixmap(QPoint(left, middle - resultGlyph / 2),
+        SystemSymbols::tinted(m_systemImage, resultGlyph, ink, devicePixelRatioF()));
     painter.setFont(drawn);
     painter.setPen(ink);
     const QRect textRect(left + resultGlyph + resultGap, 0, width() - left - resultGlyph - resultGap, height());

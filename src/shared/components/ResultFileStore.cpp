@@ -71,7 +71,7 @@ QSize ResultFileStore::pictureBound(const QSizeF &points, qreal devicePixelRatio
     int bound = 128;
     while (bound < longer && bound < 8192)
         bound *= 2;
-    return { bound, bound };
+    return {bound, bound};
 }
 
 void ResultFileStore::facts(const QString &path, QObject *context, FactsHandler done)

@@ -141,13 +141,13 @@ int ResultGridView::heightForWidth(int width) const
 QSize ResultGridView::sizeHint() const
 {
     const int width = 4 * m_tileWidth + 3 * columnSpacing;
-    return { width, heightForWidth(width) };
+    return {width, heightForWidth(width)};
 }
 
 QSize ResultGridView::minimumSizeHint() const
 {
     // The real height follows the width through heightForWidth; one column would overstate it.
-    return { m_tileWidth, sizeHint().height() };
+    return {m_tileWidth, sizeHint().height()};
 }
 
 void ResultGridView::resizeEvent(QResizeEvent *event)

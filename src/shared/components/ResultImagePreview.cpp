@@ -24,7 +24,7 @@ QRectF ResultImagePreview::placement(const QSizeF &imageSize, const QRectF &area
         return {};
     QSizeF size = imageSize;
     size.scale(area.size(), mode == ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    return { QPointF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2), size };
+    return {QPointF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2), size};
 }
 
 void ResultImagePreview::paint(

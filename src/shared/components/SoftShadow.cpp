@@ -74,12 +74,12 @@ void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QCo
     const QPoint whole(int(std::floor(deviceOrigin.x())), int(std::floor(deviceOrigin.y())));
     const QPointF fraction = deviceOrigin - QPointF(whole);
     const qreal values[] = {small.width(), small.height(), cornerRadius, blurRadius, offset.x(), offset.y(),
-                            fraction.x(), fraction.y(), ratio, qreal(color.rgba())};
+        fraction.x(), fraction.y(), ratio, qreal(color.rgba())};
     const QByteArray key(reinterpret_cast<const char *>(values), sizeof values);
     QImage *image = renderedShadows().object(key);
     if (!image) {
         const QSize pixels(int(std::ceil(bounds.width() * ratio + fraction.x())),
-                           int(std::ceil(bounds.height() * ratio + fraction.y())));
+            int(std::ceil(bounds.height() * ratio + fraction.y())));
         auto rendered = std::make_unique<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
         rendered->fill(Qt::transparent);
         {
@@ -111,14 +111,15 @@ void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QCo
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const QRect source(columns[column], rows[row], columns[column + 1] - columns[column], rows[row + 1] - rows[row]);
+            const QRect source(
+                columns[column], rows[row], columns[column + 1] - columns[column], rows[row + 1] - rows[row]);
             if (source.isEmpty())
                 continue;
             // Device pixels, then the logical rectangle that lands on them.
             const QRectF device(whole.x() + at(column, source.x(), cutX), whole.y() + at(row, source.y(), cutY),
-                                extent(column, source.width(), cutX), extent(row, source.height(), cutY));
+                extent(column, source.width(), cutX), extent(row, source.height(), cutY));
             const QRectF target((device.x() - transform.dx()) / ratio, (device.y() - transform.dy()) / ratio,
-                                device.width() / ratio, device.height() / ratio);
+                device.width() / ratio, device.height() / ratio);
             painter.drawImage(target, *image, source);
         }
     }

@@ -92,8 +92,8 @@ void TappableImagePreview::openSheet()
 {
     if (!hasPicture() || m_sheet)
         return;
-    m_previewingImage = ImagePreviewSheetItem { m_path };
-    auto *sheet = new MacResultQuickLookSheet({ m_path }, window());
+    m_previewingImage = ImagePreviewSheetItem {m_path};
+    auto *sheet = new MacResultQuickLookSheet({m_path}, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { m_previewingImage.reset(); });
     m_sheet = sheet;

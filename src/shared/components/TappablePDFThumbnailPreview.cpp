@@ -64,12 +64,12 @@ int TappablePDFThumbnailPreview::captionHeight() const
 
 QSize TappablePDFThumbnailPreview::sizeHint() const
 {
-    return { 96, pictureHeight + captionGap + captionHeight() };
+    return {96, pictureHeight + captionGap + captionHeight()};
 }
 
 QSize TappablePDFThumbnailPreview::minimumSizeHint() const
 {
-    return { 40, pictureHeight + captionGap + captionHeight() };
+    return {40, pictureHeight + captionGap + captionHeight()};
 }
 
 void TappablePDFThumbnailPreview::setPath(const QString &path)

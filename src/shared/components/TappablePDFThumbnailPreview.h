@@ -20,7 +20,7 @@ public:
 
     static constexpr int pictureHeight = 136;
     // The box the first page is drawn into, in points.
-    static constexpr QSize thumbnailPoints { 180, 254 };
+    static constexpr QSize thumbnailPoints {180, 254};
 
     TappablePDFThumbnailPreview(
         const QString &path, int index, std::function<void()> onOpen, QWidget *parent = nullptr);

@@ -8,7 +8,7 @@
 #include "shared/components/SegmentedChoice.h"
 
 QHBoxLayout *tintedSegments(const QStringList &titles, int checked, const QString &name, const QColor &tint,
-                            QObject *context, QWidget *parent, std::function<void(int)> chosen)
+    QObject *context, QWidget *parent, std::function<void(int)> chosen)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);

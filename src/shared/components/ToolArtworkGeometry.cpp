@@ -12,7 +12,7 @@ qreal coverSide(const QSizeF &frame)
 QRectF cellRect(const QSizeF &frame)
 {
     const qreal side = coverSide(frame);
-    return { (frame.width() - side) / 2, (frame.height() - side) / 2, side, side };
+    return {(frame.width() - side) / 2, (frame.height() - side) / 2, side, side};
 }
 
 std::optional<QRectF> sheetRect(const ToolArtwork &artwork, const QSizeF &frame)

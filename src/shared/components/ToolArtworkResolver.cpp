@@ -32,7 +32,7 @@ std::optional<ToolArtwork> resolvedArtwork(
     if (artwork)
         return artwork;
     const QString localizedTitle = AppLocalization::string(title);
-    for (const auto *list : { &ToolDefinition::macRelease(), &ToolDefinition::firstRelease() }) {
+    for (const auto *list : {&ToolDefinition::macRelease(), &ToolDefinition::firstRelease()}) {
         for (const ToolDefinition &tool : *list) {
             if (matches(tool, title, localizedTitle, systemImage))
                 return tool.artwork;

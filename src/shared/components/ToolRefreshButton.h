@@ -21,7 +21,7 @@ public:
     // 0.45 while refreshing, else 1.
     qreal drawnOpacity() const { return m_isRefreshing ? 0.45 : 1.0; }
 
-    QSize sizeHint() const override { return { 36, 36 }; }
+    QSize sizeHint() const override { return {36, 36}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

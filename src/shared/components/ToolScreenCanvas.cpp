@@ -42,7 +42,7 @@ Content content(QWidget *screen, const QMargins &margins, int spacing, const QSt
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(margins);
     column->setSpacing(spacing);
-    return { widget, column };
+    return {widget, column};
 }
 
 QVBoxLayout *section(QWidget *host, int spacing)

@@ -5,8 +5,7 @@
 ToolScreenError::ToolScreenError(QWidget *host, QString objectName)
     : m_host(host)
     , m_objectName(std::move(objectName))
-{
-}
+{ }
 
 void ToolScreenError::show(const ProcessingError &error)
 {

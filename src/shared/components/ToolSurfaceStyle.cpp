@@ -21,7 +21,7 @@ QColor outline()
 
 QMargins shadowMargins()
 {
-    return { 0, 0, 0, 8 };
+    return {0, 0, 0, 8};
 }
 
 void paintFlat(QPainter &painter, const QRectF &surface)

@@ -36,7 +36,7 @@ void ToolWaitGuidance::setOptions(bool isAlbum, bool canPause)
 
 QStringList ToolWaitGuidance::lines() const
 {
-    return { m_lines[0]->text(), m_lines[1]->text(), m_lines[2]->text() };
+    return {m_lines[0]->text(), m_lines[1]->text(), m_lines[2]->text()};
 }
 
 #include "moc_ToolWaitGuidance.cpp"

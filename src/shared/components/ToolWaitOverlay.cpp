@@ -129,9 +129,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return { glyph + gap + metrics.horizontalAdvance(m_title) + 32, std::max(glyph, metrics.height()) + 28 };
+        return {glyph + gap + metrics.horizontalAdvance(m_title) + 32, std::max(glyph, metrics.height()) + 28};
     }
-    QSize minimumSizeHint() const override { return { glyph + 32, sizeHint().height() }; }
+    QSize minimumSizeHint() const override { return {glyph + 32, sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -225,7 +225,7 @@ public:
         auto *guidance = new QVBoxLayout;
         guidance->setSpacing(14);
         const QString symbols[3]
-            = { QStringLiteral("clock"), QStringLiteral("rectangle.on.rectangle"), QStringLiteral("hand.raised") };
+            = {QStringLiteral("clock"), QStringLiteral("rectangle.on.rectangle"), QStringLiteral("hand.raised")};
         for (int i = 0; i < 3; ++i) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
@@ -345,7 +345,7 @@ bool ToolWaitOverlay::showsCancelButton() const
 
 QStringList ToolWaitOverlay::guidanceLines() const
 {
-    return { m_card->m_guidance[0]->text(), m_card->m_guidance[1]->text(), m_card->m_guidance[2]->text() };
+    return {m_card->m_guidance[0]->text(), m_card->m_guidance[1]->text(), m_card->m_guidance[2]->text()};
 }
 
 bool ToolWaitOverlay::isScrollable() const

@@ -34,10 +34,10 @@ QString ToolWaitRequest::percentText(double progress, const QLocale &locale)
     const QString sign = locale.percent();
     const QString language = QLocale::languageToCode(locale.language());
     // Where the sign goes and whether a space comes before it, as these languages write it.
-    static const QStringList signFirst { QStringLiteral("tr"), QStringLiteral("eu") };
-    static const QStringList spaced { QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
+    static const QStringList signFirst {QStringLiteral("tr"), QStringLiteral("eu")};
+    static const QStringList spaced {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
         QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
-        QStringLiteral("sv"), QStringLiteral("nb"), QStringLiteral("da"), QStringLiteral("fi") };
+        QStringLiteral("sv"), QStringLiteral("nb"), QStringLiteral("da"), QStringLiteral("fi")};
     if (signFirst.contains(language))
         return sign + number;
     if (spaced.contains(language))

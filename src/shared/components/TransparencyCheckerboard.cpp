@@ -17,7 +17,7 @@ QList<Square> squares(const QSizeF &size)
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
             result.append(
-                { QRectF(column * squareSize, row * squareSize, squareSize, squareSize), (column + row) % 2 == 0 });
+                {QRectF(column * squareSize, row * squareSize, squareSize, squareSize), (column + row) % 2 == 0});
     }
     return result;
 }

@@ -12,8 +12,8 @@ namespace {
 
 QPointF margins(QSizeF viewport, QSizeF zoomedContent)
 {
-    return { std::max((viewport.width() - zoomedContent.width()) / 2, 0.0),
-        std::max((viewport.height() - zoomedContent.height()) / 2, 0.0) };
+    return {std::max((viewport.width() - zoomedContent.width()) / 2, 0.0),
+        std::max((viewport.height() - zoomedContent.height()) / 2, 0.0)};
 }
 
 QPointF scrollOffset(const QAbstractScrollArea &area)
@@ -41,8 +41,7 @@ QPointF contentOrigin(const QAbstractScrollArea &area, QSizeF zoomedContent)
 void updateScrollRanges(QAbstractScrollArea &area, QSizeF zoomedContent)
 {
     const QWidget *viewport = area.viewport();
-    area.horizontalScrollBar()->setRange(
-        0, std::max(0, int(std::ceil(zoomedContent.width() - viewport->width()))));
+    area.horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(zoomedContent.width() - viewport->width()))));
     area.verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(zoomedContent.height() - viewport->height()))));
     area.horizontalScrollBar()->setPageStep(viewport->width());
     area.verticalScrollBar()->setPageStep(viewport->height());

@@ -121,10 +121,10 @@ void MacNativeIntegration::cancelAllTasks(HalvicorAPI::Completion completion, st
 HalvicorAPI::Labels MacNativeIntegration::quitLabels()
 {
     return {
-        { QStringLiteral("title"), AppLocalization::string(QStringLiteral("mac.tasks.quit.title")) },
-        { QStringLiteral("message"), AppLocalization::string(QStringLiteral("mac.tasks.quit.message")) },
-        { QStringLiteral("stay"), AppLocalization::string(QStringLiteral("mac.tasks.quit.stay")) },
-        { QStringLiteral("quit"), AppLocalization::string(QStringLiteral("mac.tasks.quit.confirm")) },
+        {QStringLiteral("title"), AppLocalization::string(QStringLiteral("mac.tasks.quit.title"))},
+        {QStringLiteral("message"), AppLocalization::string(QStringLiteral("mac.tasks.quit.message"))},
+        {QStringLiteral("stay"), AppLocalization::string(QStringLiteral("mac.tasks.quit.stay"))},
+        {QStringLiteral("quit"), AppLocalization::string(QStringLiteral("mac.tasks.quit.confirm"))},
     };
 }
 

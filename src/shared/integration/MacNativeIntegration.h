@@ -21,8 +21,8 @@ class MacNativeIntegration final : public QObject
 
 public:
     // Longest wait for cancelled work to wind down before the application quits anyway.
-    static constexpr std::chrono::milliseconds defaultCancelWaitLimit { 10'000 };
-    static constexpr std::chrono::milliseconds pollInterval { 100 };
+    static constexpr std::chrono::milliseconds defaultCancelWaitLimit {10'000};
+    static constexpr std::chrono::milliseconds pollInterval {100};
 
     // The instance that loads from AppBundleLayout::builtInPlugInsPath().
     static MacNativeIntegration &shared();

@@ -18,8 +18,8 @@ TerminationController::TerminationController(QCoreApplication &application)
         // The application ends only through here, not because its last window closed.
         QGuiApplication::setQuitOnLastWindowClosed(false);
 #ifndef QT_NO_SESSIONMANAGER
-        connect(gui, &QGuiApplication::commitDataRequest, this, &TerminationController::commitData,
-            Qt::DirectConnection);
+        connect(
+            gui, &QGuiApplication::commitDataRequest, this, &TerminationController::commitData, Qt::DirectConnection);
 #else
         Q_UNUSED(gui);
 #endif

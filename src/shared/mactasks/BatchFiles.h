@@ -46,8 +46,7 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
 // file's `errorMessage`; `onItemDone` hears each result from its lane. Blocks until done.
 template <typename Result, typename Process, typename Keep>
 QList<Result> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                  const Keep &keep, const ItemProgress &onItemProgress,
-                  const std::function<void(const Result &)> &onItemDone = {})
+    const Keep &keep, const ItemProgress &onItemProgress, const std::function<void(const Result &)> &onItemDone = {})
 {
     const auto done = [&onItemDone](const Result &result) {
         if (onItemDone)

@@ -15,8 +15,7 @@ BatchTaskModel::BatchTaskModel(QString toolID, FileFilter filter, QObject *paren
     : QObject(parent)
     , m_toolID(std::move(toolID))
     , m_filter(std::move(filter))
-{
-}
+{ }
 
 BatchTaskModel::~BatchTaskModel() = default;
 
@@ -188,8 +187,8 @@ void BatchTaskModel::showProgress(qsizetype index, double fraction)
     m_queue[index].status = percentText(fraction);
 }
 
-void BatchTaskModel::markSucceeded(BatchItem &item, const QString &output, const QString &status,
-                                      const std::optional<QString> &savedText)
+void BatchTaskModel::markSucceeded(
+    BatchItem &item, const QString &output, const QString &status, const std::optional<QString> &savedText)
 {
     item.output = output;
     item.progress = 1;

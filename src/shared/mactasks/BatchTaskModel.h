@@ -110,7 +110,7 @@ protected:
     void showProgress(qsizetype index, double fraction);
     // Shows an item done: its output, full progress, `status` and what it achieved.
     void markSucceeded(BatchItem &item, const QString &output, const QString &status,
-                       const std::optional<QString> &savedText = std::nullopt);
+        const std::optional<QString> &savedText = std::nullopt);
     // Shows an item that did not finish: progress 0, the cancelled text or its error.
     void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error);
     // Records a run's new outputs in the history under the model's tool; a failure becomes the

@@ -13,8 +13,7 @@ namespace Engine = MacDocumentScanBatchEngine;
 
 MacCorrectionTaskModel::MacCorrectionTaskModel(QObject *parent)
     : BatchTaskModel(QStringLiteral("scan-correct"), &Engine::filteredURLs, parent)
-{
-}
+{ }
 
 MacCorrectionTaskModel::~MacCorrectionTaskModel()
 {
@@ -74,7 +73,8 @@ void MacCorrectionTaskModel::startRun()
             };
             const auto progress = [&](const QString &input, double value) {
                 QMetaObject::invokeMethod(
-                    self.data(), [self, runID, input, value] {
+                    self.data(),
+                    [self, runID, input, value] {
                         if (self)
                             self->applyProgress(runID, input, value);
                     },
@@ -111,8 +111,8 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
         BatchItem &item = m_queue[index];
         if (result.isSucceeded())
             markSucceeded(item, *result.output,
-                          AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback"),
-                          QFileInfo(*result.output).fileName());
+                AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback"),
+                QFileInfo(*result.output).fileName());
         else
             markUnfinished(item, result.errorMessage == Engine::cancelledMessage, result.errorMessage);
     }
@@ -121,11 +121,11 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
     const Engine::Summary summary = Engine::summary(results);
     if (summary.failedCount > 0)
         m_summaryText = AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"),
-                                                summary.succeededCount, {summary.succeededCount, summary.failedCount});
+            summary.succeededCount, {summary.succeededCount, summary.failedCount});
     else
-        m_summaryText = AppLocalization::plural(
-            QStringLiteral("mac-scancorrect.summary.all.format"), summary.succeededCount,
-            {summary.succeededCount, summary.detectedCount, summary.succeededCount - summary.detectedCount});
+        m_summaryText
+            = AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.all.format"), summary.succeededCount,
+                {summary.succeededCount, summary.detectedCount, summary.succeededCount - summary.detectedCount});
 
     m_activeRunID.reset();
     m_token.reset();

@@ -26,8 +26,8 @@ public:
     using QueuedImage = BatchItem;
     // Straightens one page photo with `filter` and stores it in `directory` (the default folder
     // when none) through the engine's writeOutput.
-    using PageStep = std::function<MacDocumentScanBatchEngine::ProcessOutcome(
-        const QString &input, const MacDocumentScanBatchEngine::ProgressSink &sink, DocumentFilterMode filter,
+    using PageStep = std::function<MacDocumentScanBatchEngine::ProcessOutcome(const QString &input,
+        const MacDocumentScanBatchEngine::ProgressSink &sink, DocumentFilterMode filter,
         const std::optional<QString> &directory, const CancellationToken &token)>;
 
     explicit MacCorrectionTaskModel(QObject *parent = nullptr);

@@ -36,8 +36,8 @@ QString stem(const QString &input)
 const QSet<QString> &allowedExtensions()
 {
     static const QSet<QString> extensions {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                           QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp"),
-                                           QStringLiteral("tif"), QStringLiteral("tiff")};
+        QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("tif"),
+        QStringLiteral("tiff")};
     return extensions;
 }
 
@@ -53,11 +53,12 @@ QString defaultOutputDirectory()
 
 QString outputURL(const QString &input, const std::optional<QString> &directory)
 {
-    return directory.value_or(defaultOutputDirectory()) + QLatin1Char('/') + stem(input) + correctedSuffix + QStringLiteral(".png");
+    return directory.value_or(defaultOutputDirectory()) + QLatin1Char('/') + stem(input) + correctedSuffix
+        + QStringLiteral(".png");
 }
 
 QString writeOutput(const QByteArray &data, const QString &input, const std::optional<QString> &directory,
-                    const CancellationToken &token)
+    const CancellationToken &token)
 {
     token.throwIfCancelled();
     const QString target = outputURL(input, directory);
@@ -83,7 +84,8 @@ QString writeOutput(const QByteArray &data, const QString &input, const std::opt
         } catch (const FileOperationError &error) {
             if (error.errorNumber() != EEXIST)
                 throw;
-            candidate = folder + QLatin1Char('/') + stem(input) + correctedSuffix + QLatin1Char('_') + uuid() + QStringLiteral(".png");
+            candidate = folder + QLatin1Char('/') + stem(input) + correctedSuffix + QLatin1Char('_') + uuid()
+                + QStringLiteral(".png");
             continue;
         }
         break;
@@ -96,7 +98,7 @@ QString writeOutput(const QByteArray &data, const QString &input, const std::opt
 }
 
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                      const ItemProgress &onItemProgress)
+    const ItemProgress &onItemProgress)
 {
     const auto keep = [](ItemResult &result, const ProcessOutcome &outcome) {
         result.detected = outcome.detected;

@@ -65,7 +65,7 @@ template <typename Item> QList<QList<Item>> splitLanes(const QList<Item> &items,
 
 // Never throws: every failure becomes its file's `errorMessage`. Blocks until every lane is done.
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                      const ItemProgress &onItemProgress);
+    const ItemProgress &onItemProgress);
 
 QStringList filteredURLs(const QStringList &candidates, const QStringList &existing);
 
@@ -79,7 +79,7 @@ QString defaultOutputDirectory();
 // written. Throws FileOperationError, or CancellationError once `token` is cancelled; the
 // temporary file never stays behind.
 QString writeOutput(const QByteArray &data, const QString &input, const std::optional<QString> &directory,
-                    const CancellationToken &token);
+    const CancellationToken &token);
 
 Summary summary(const QList<ItemResult> &results);
 

@@ -49,8 +49,7 @@ bool isCancellation(const std::exception_ptr &caught)
 MacPortraitTaskModel::MacPortraitTaskModel(Process process, QObject *parent)
     : BatchTaskModel(QStringLiteral("portrait-retouch"), {}, parent)
     , m_processOverride(std::move(process))
-{
-}
+{ }
 
 MacPortraitTaskModel::~MacPortraitTaskModel()
 {
@@ -135,7 +134,7 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
     };
     QList<Input> inputs;
     for (const qsizetype index : prepareRun())
-        inputs.append({ m_queue.at(index).id, m_queue.at(index).path });
+        inputs.append({m_queue.at(index).id, m_queue.at(index).path});
     const Process process = m_processOverride ? m_processOverride : m_builtInProcess;
     const QUuid runID = QUuid::createUuid();
     m_recipeSnapshot = recipe;
@@ -169,12 +168,12 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
                     // By value: a report that comes after the photo is done still finds what it needs.
                     const QString output = process(
                         input.path, recipe, token, [report, id = input.id](double value) { report(id, value); });
-                    return Outcome { input.id, output, std::nullopt, false };
+                    return Outcome {input.id, output, std::nullopt, false};
                 },
                 [&](const Input &input, const std::exception_ptr &caught) {
                     const bool cancelled = isCancellation(caught) || token.isCancelled();
-                    return Outcome { input.id, std::nullopt, cancelled ? std::nullopt : std::optional(failureText(caught)),
-                        cancelled };
+                    return Outcome {input.id, std::nullopt,
+                        cancelled ? std::nullopt : std::optional(failureText(caught)), cancelled};
                 });
         },
         [this, runID](const QList<Outcome> &results) {
@@ -224,8 +223,9 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
     }
     const auto ready = qint64(outputs().size());
     const qint64 unfinished = qint64(m_queue.size()) - ready;
-    m_summaryText = cancelled ? AppLocalization::plural(QStringLiteral("mac-portrait.summary.cancelled.format"), ready, { ready })
-                              : AppLocalization::plural(QStringLiteral("mac-portrait.summary.format"), ready, { ready, unfinished });
+    m_summaryText = cancelled
+        ? AppLocalization::plural(QStringLiteral("mac-portrait.summary.cancelled.format"), ready, {ready})
+        : AppLocalization::plural(QStringLiteral("mac-portrait.summary.format"), ready, {ready, unfinished});
     m_activeRunID.reset();
     finishRun(newOutputs);
 }

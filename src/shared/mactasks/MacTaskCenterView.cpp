@@ -93,9 +93,9 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
     layout->addWidget(title);
     m_sections = ToolScreenCanvas::addSections(layout, 16);
 
-    for (BatchTaskModel *model : {static_cast<BatchTaskModel *>(&coordinator.video()),
-                                     static_cast<BatchTaskModel *>(&coordinator.correction()),
-                                     static_cast<BatchTaskModel *>(&coordinator.portrait())}) {
+    for (BatchTaskModel *model :
+        {static_cast<BatchTaskModel *>(&coordinator.video()), static_cast<BatchTaskModel *>(&coordinator.correction()),
+            static_cast<BatchTaskModel *>(&coordinator.portrait())}) {
         connect(model, &BatchTaskModel::queueChanged, this, &MacTaskCenterView::rebuild);
         connect(model, &BatchTaskModel::runningChanged, this, &MacTaskCenterView::rebuild);
     }
@@ -124,16 +124,16 @@ void MacTaskCenterView::rebuild()
         }
         delete item;
     }
-    m_sections->addWidget(section(m_coordinator.video(), QStringLiteral("mac-videoslim.nav"),
-                                  QStringLiteral("video-slimming"), false, host));
+    m_sections->addWidget(section(
+        m_coordinator.video(), QStringLiteral("mac-videoslim.nav"), QStringLiteral("video-slimming"), false, host));
     m_sections->addWidget(section(m_coordinator.correction(), QStringLiteral("tool.scan-correct.title"),
-                                  QStringLiteral("scan-correct"), false, host));
+        QStringLiteral("scan-correct"), false, host));
     m_sections->addWidget(section(m_coordinator.portrait(), QStringLiteral("tool.portrait-retouch.title"),
-                                  QStringLiteral("portrait-retouch"), true, host));
+        QStringLiteral("portrait-retouch"), true, host));
 }
 
-QWidget *MacTaskCenterView::section(BatchTaskModel &model, const QString &headerKey, const QString &toolID,
-                                    bool isPortrait, QWidget *parent)
+QWidget *MacTaskCenterView::section(
+    BatchTaskModel &model, const QString &headerKey, const QString &toolID, bool isPortrait, QWidget *parent)
 {
     const QColor accent = AppTheme::teal();
     auto *card = new ToolSurfaceCard(accent, parent);
@@ -144,7 +144,8 @@ QWidget *MacTaskCenterView::section(BatchTaskModel &model, const QString &header
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     const std::optional<ToolDefinition> tool = ToolDefinition::lookup(toolID);
-    header->addWidget(symbolTile(toolID, tool ? tool->systemImage : QStringLiteral("list.bullet.rectangle.portrait"), card));
+    header->addWidget(
+        symbolTile(toolID, tool ? tool->systemImage : QStringLiteral("list.bullet.rectangle.portrait"), card));
     auto *title = plainLabel(AppLocalization::string(headerKey), card);
     title->setObjectName(QStringLiteral("mac-tasks.section-title"));
     title->setFont(ComponentFont::headline());
@@ -153,10 +154,10 @@ QWidget *MacTaskCenterView::section(BatchTaskModel &model, const QString &header
 
     if (model.queue().isEmpty()) {
         layout->addWidget(plainLabel(AppLocalization::string(QStringLiteral("mac-batch.queue.empty")), card, true));
-        QPushButton *open = ToolButtonStyle::prominent(QStringLiteral("mac-tasks.open-tool"),
-                                                       AppLocalization::string(headerKey), accent, card);
+        QPushButton *open = ToolButtonStyle::prominent(
+            QStringLiteral("mac-tasks.open-tool"), AppLocalization::string(headerKey), accent, card);
         connect(open, &QPushButton::clicked, this,
-                [toolID] { NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID); });
+            [toolID] { NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID); });
         layout->addWidget(open, 0, Qt::AlignLeft);
         return card;
     }
@@ -169,10 +170,11 @@ QWidget *MacTaskCenterView::section(BatchTaskModel &model, const QString &header
         row->addWidget(name, 1);
         row->addWidget(plainLabel(item.status, card, true));
         if (item.output) {
-            QPushButton *reveal = ToolButtonStyle::bordered(
-                QStringLiteral("mac-tasks.reveal"), AppLocalization::string(QStringLiteral("mac-batch.reveal.finder")),
-                accent, card, QStringLiteral("folder"));
-            connect(reveal, &QPushButton::clicked, this, [output = *item.output] { MacFinderHelper::revealInFinder(output); });
+            QPushButton *reveal = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.reveal"),
+                AppLocalization::string(QStringLiteral("mac-batch.reveal.finder")), accent, card,
+                QStringLiteral("folder"));
+            connect(reveal, &QPushButton::clicked, this,
+                [output = *item.output] { MacFinderHelper::revealInFinder(output); });
             row->addWidget(reveal);
         }
         layout->addLayout(row);
@@ -199,33 +201,33 @@ QWidget *MacTaskCenterView::section(BatchTaskModel &model, const QString &header
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (model.isRunning()) {
-        QPushButton *cancel = ToolButtonStyle::bordered(
-            QStringLiteral("mac-tasks.cancel"), AppLocalization::string(QStringLiteral("mac-batch.action.cancel")),
-            cancelRed, card);
+        QPushButton *cancel = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.cancel"),
+            AppLocalization::string(QStringLiteral("mac-batch.action.cancel")), cancelRed, card);
         connect(cancel, &QPushButton::clicked, &model, &BatchTaskModel::cancelRun);
         actions->addWidget(cancel);
     } else {
-        const bool unfinished = std::any_of(model.queue().cbegin(), model.queue().cend(),
-                                            [](const BatchItem &item) { return !item.output; });
+        const bool unfinished = std::any_of(
+            model.queue().cbegin(), model.queue().cend(), [](const BatchItem &item) { return !item.output; });
         // A portrait retry reuses the recipe of the last run.
         const bool retryable = isPortrait ? static_cast<MacPortraitTaskModel &>(model).canRetry() : unfinished;
         if (retryable) {
-            QPushButton *retry = ToolButtonStyle::prominent(
-                QStringLiteral("mac-tasks.retry"), AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent,
-                card, QStringLiteral("arrow.clockwise"));
+            QPushButton *retry = ToolButtonStyle::prominent(QStringLiteral("mac-tasks.retry"),
+                AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent, card,
+                QStringLiteral("arrow.clockwise"));
             connect(retry, &QPushButton::clicked, &model, [&model] {
                 if (auto *video = qobject_cast<MacVideoTaskModel *>(&model))
                     video->startRun();
                 else if (auto *correction = qobject_cast<MacCorrectionTaskModel *>(&model))
                     correction->startRun();
-                else if (auto *portrait = qobject_cast<MacPortraitTaskModel *>(&model); portrait && portrait->recipeSnapshot())
+                else if (auto *portrait = qobject_cast<MacPortraitTaskModel *>(&model);
+                         portrait && portrait->recipeSnapshot())
                     portrait->startRun(*portrait->recipeSnapshot());
             });
             actions->addWidget(retry);
         }
-        QPushButton *clear = ToolButtonStyle::bordered(
-            QStringLiteral("mac-tasks.clear"), AppLocalization::string(QStringLiteral("mac-tasks.clear")),
-            AppTheme::mutedInk(), card, QStringLiteral("trash"));
+        QPushButton *clear = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.clear"),
+            AppLocalization::string(QStringLiteral("mac-tasks.clear")), AppTheme::mutedInk(), card,
+            QStringLiteral("trash"));
         connect(clear, &QPushButton::clicked, &model, &BatchTaskModel::clear);
         actions->addWidget(clear);
     }

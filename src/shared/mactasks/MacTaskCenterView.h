@@ -15,16 +15,16 @@ class MacTaskCenterView final : public QWidget
 
 public:
     // `history`, when given, is handed to the batches each time the center shows, so a retry can record.
-    explicit MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *parent = nullptr,
-                               ProcessingHistoryStore *history = nullptr);
+    explicit MacTaskCenterView(
+        MacTaskCoordinator &coordinator, QWidget *parent = nullptr, ProcessingHistoryStore *history = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
-    QWidget *section(BatchTaskModel &model, const QString &headerKey, const QString &toolID, bool isPortrait,
-                     QWidget *parent);
+    QWidget *section(
+        BatchTaskModel &model, const QString &headerKey, const QString &toolID, bool isPortrait, QWidget *parent);
 
     MacTaskCoordinator &m_coordinator;
     QVBoxLayout *m_sections = nullptr;

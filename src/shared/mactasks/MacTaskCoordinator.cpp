@@ -2,11 +2,10 @@
 
 MacTaskCoordinator::MacTaskCoordinator()
 {
-    for (BatchTaskModel *model : {static_cast<BatchTaskModel *>(&m_video),
-                                     static_cast<BatchTaskModel *>(&m_correction),
-                                     static_cast<BatchTaskModel *>(&m_portrait)}) {
+    for (BatchTaskModel *model : {static_cast<BatchTaskModel *>(&m_video), static_cast<BatchTaskModel *>(&m_correction),
+             static_cast<BatchTaskModel *>(&m_portrait)}) {
         connect(model, &BatchTaskModel::runningChanged, this,
-                [this] { Q_EMIT activeBatchCountChanged(activeBatchCount()); });
+            [this] { Q_EMIT activeBatchCountChanged(activeBatchCount()); });
     }
 }
 

@@ -18,7 +18,7 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
 }
 
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                      const ItemProgress &onItemProgress, const ItemDone &onItemDone)
+    const ItemProgress &onItemProgress, const ItemDone &onItemDone)
 {
     const auto keep = [](ItemResult &, const QString &output) { return output; };
     return BatchFiles::run<ItemResult>(inputs, laneCount, token, process, keep, onItemProgress, onItemDone);

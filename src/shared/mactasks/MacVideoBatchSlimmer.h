@@ -55,7 +55,7 @@ using ItemDone = std::function<void(const ItemResult &result)>;
 
 // Never throws: every failure becomes its file's `errorMessage`. Blocks until done.
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                      const ItemProgress &onItemProgress, const ItemDone &onItemDone = {});
+    const ItemProgress &onItemProgress, const ItemDone &onItemDone = {});
 
 Summary summary(const QList<ItemResult> &results);
 

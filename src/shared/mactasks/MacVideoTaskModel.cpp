@@ -40,11 +40,12 @@ struct MacVideoTaskModel::Run
 };
 
 MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
-    : BatchTaskModel(QStringLiteral("video-slimming"),
-                        [](const QStringList &candidates, const QStringList &queued) {
-                            return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
-                        },
-                        parent)
+    : BatchTaskModel(
+        QStringLiteral("video-slimming"),
+        [](const QStringList &candidates, const QStringList &queued) {
+            return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
+        },
+        parent)
 {
     m_progressTimer.setInterval(100);
     connect(&m_progressTimer, &QTimer::timeout, this, &MacVideoTaskModel::applyProgress);
@@ -125,8 +126,7 @@ void MacVideoTaskModel::startRun()
 }
 
 QString MacVideoTaskModel::performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
-                                         const CancellationToken &token,
-                                         const std::function<void(double)> &onProgress)
+    const CancellationToken &token, const std::function<void(double)> &onProgress)
 {
     const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(path);
     const double seconds = facts && facts->durationSeconds ? *facts->durationSeconds : 0;
@@ -186,12 +186,11 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
     const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
     if (summary.failed > 0)
         m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"),
-                                                summary.succeeded, {summary.succeeded, summary.failed});
+            summary.succeeded, {summary.succeeded, summary.failed});
     else
-        m_summaryText = AppLocalization::plural(
-            QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
+        m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
             {summary.succeeded, byteText(summary.inputBytes), byteText(summary.outputBytes),
-             MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
+                MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
 
     m_activeRunID.reset();
     m_run.reset();
@@ -209,8 +208,8 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
         return true;
     }
     markSucceeded(item, *result.output, byteText(result.outputSize),
-                  AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                          {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
+        AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
+            {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
 
     // Slims one video into the history's output folder with `threads` encoder threads.
     static QString performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
-                                 const CancellationToken &token, const std::function<void(double)> &onProgress);
+        const CancellationToken &token, const std::function<void(double)> &onProgress);
 
 private:
     struct Run;

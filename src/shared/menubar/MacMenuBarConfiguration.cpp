@@ -8,23 +8,31 @@ namespace MacMenuBarMetrics {
 
 const QList<MacMenuBarMetric> &allCases()
 {
-    static const QList<MacMenuBarMetric> cases { MacMenuBarMetric::disk, MacMenuBarMetric::memory,
-        MacMenuBarMetric::cpu, MacMenuBarMetric::network, MacMenuBarMetric::cpuMemory, MacMenuBarMetric::networkCPU,
-        MacMenuBarMetric::thermal, MacMenuBarMetric::icon };
+    static const QList<MacMenuBarMetric> cases {MacMenuBarMetric::disk, MacMenuBarMetric::memory, MacMenuBarMetric::cpu,
+        MacMenuBarMetric::network, MacMenuBarMetric::cpuMemory, MacMenuBarMetric::networkCPU, MacMenuBarMetric::thermal,
+        MacMenuBarMetric::icon};
     return cases;
 }
 
 QString rawValue(MacMenuBarMetric metric)
 {
     switch (metric) {
-    case MacMenuBarMetric::disk: return QStringLiteral("disk");
-    case MacMenuBarMetric::memory: return QStringLiteral("memory");
-    case MacMenuBarMetric::cpu: return QStringLiteral("cpu");
-    case MacMenuBarMetric::network: return QStringLiteral("network");
-    case MacMenuBarMetric::cpuMemory: return QStringLiteral("cpuMemory");
-    case MacMenuBarMetric::networkCPU: return QStringLiteral("networkCPU");
-    case MacMenuBarMetric::thermal: return QStringLiteral("thermal");
-    case MacMenuBarMetric::icon: return QStringLiteral("icon");
+    case MacMenuBarMetric::disk:
+        return QStringLiteral("disk");
+    case MacMenuBarMetric::memory:
+        return QStringLiteral("memory");
+    case MacMenuBarMetric::cpu:
+        return QStringLiteral("cpu");
+    case MacMenuBarMetric::network:
+        return QStringLiteral("network");
+    case MacMenuBarMetric::cpuMemory:
+        return QStringLiteral("cpuMemory");
+    case MacMenuBarMetric::networkCPU:
+        return QStringLiteral("networkCPU");
+    case MacMenuBarMetric::thermal:
+        return QStringLiteral("thermal");
+    case MacMenuBarMetric::icon:
+        return QStringLiteral("icon");
     }
     return QStringLiteral("disk");
 }
@@ -49,9 +57,9 @@ namespace MacMenuBarPreferences {
 
 const QList<QString> &acceptedLanguages()
 {
-    static const QList<QString> codes { QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en"),
+    static const QList<QString> codes {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en"),
         QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
-        QStringLiteral("pt-BR") };
+        QStringLiteral("pt-BR")};
     return codes;
 }
 
@@ -81,7 +89,7 @@ bool apply(const QUrl &url, Settings &settings)
 {
     if (url.scheme().isEmpty() || url.scheme().toLower() != scheme)
         return false;
-    static const QList<QString> hosts { QStringLiteral("launch"), QStringLiteral("configure"), QStringLiteral("quit") };
+    static const QList<QString> hosts {QStringLiteral("launch"), QStringLiteral("configure"), QStringLiteral("quit")};
     if (!hosts.contains(url.host().toLower()))
         return false;
 

@@ -19,8 +19,8 @@ class HealthCSVTest : public ::testing::Test
 {
 protected:
     QTemporaryDir root;
-    QTimeZone shanghai { "Asia/Shanghai" };
-    HealthStore store { root.path(), shanghai };
+    QTimeZone shanghai {"Asia/Shanghai"};
+    HealthStore store {root.path(), shanghai};
 
     HealthCSVParser::Parsed parse(const QString &text) { return HealthCSVParser::parse(text, shanghai); }
 };
@@ -47,14 +47,14 @@ TEST_F(HealthCSVTest, ExportRows)
     // Importing the export into the same log adds nothing and writes nothing.
     const QByteArray before = readFile(store.fileURL());
     EXPECT_EQ(store.importData(store.exportCSV()->toUtf8(), QStringLiteral("log.csv")),
-        (HealthStore::ImportSummary { 0, 3, 0 }));
+        (HealthStore::ImportSummary {0, 3, 0}));
     EXPECT_EQ(readFile(store.fileURL()), before);
 }
 
 TEST_F(HealthCSVTest, HostileNotesSurviveExportThenImport)
 {
-    const QStringList notes { QStringLiteral("a, b"), QStringLiteral("say \"hi\", then\nleave"),
-        QStringLiteral("carriage\rreturn"), QStringLiteral("\"\""), QStringLiteral("x\u2028y,") };
+    const QStringList notes {QStringLiteral("a, b"), QStringLiteral("say \"hi\", then\nleave"),
+        QStringLiteral("carriage\rreturn"), QStringLiteral("\"\""), QStringLiteral("x\u2028y,")};
     QDateTime at = utc("2024-05-01T07:00:00Z");
     for (const QString &note : notes) {
         ASSERT_TRUE(store.add(entry(pressure(120, 80), at, note)));
@@ -63,7 +63,7 @@ TEST_F(HealthCSVTest, HostileNotesSurviveExportThenImport)
     QTemporaryDir other;
     HealthStore copy(other.path(), shanghai);
     EXPECT_EQ(copy.importData(store.exportCSV()->toUtf8(), QStringLiteral("log.csv")),
-        (HealthStore::ImportSummary { int(notes.size()), 0, 0 }));
+        (HealthStore::ImportSummary {int(notes.size()), 0, 0}));
     QStringList imported;
     for (const HealthEntry &read : copy.entries())
         imported.prepend(read.note.value_or(QString()));
@@ -77,20 +77,20 @@ TEST_F(HealthCSVTest, FormulaLikeNotesAreGuardedAndComeBackAsWritten)
         QString note;
         QString cell;
     } cases[] = {
-        { QStringLiteral("=1+1"), QStringLiteral("'=1+1") },
-        { QStringLiteral("+cmd"), QStringLiteral("'+cmd") },
-        { QStringLiteral("-2"), QStringLiteral("'-2") },
-        { QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)") },
-        { QStringLiteral("plain"), QStringLiteral("plain") },
-        { QStringLiteral("'quoted already"), QStringLiteral("''quoted already") },
-        { QStringLiteral("'"), QStringLiteral("''") },
-        { QStringLiteral("\tindented"), QStringLiteral("'\tindented") },
-        { QStringLiteral("=A1,B1"), QStringLiteral("\"'=A1,B1\"") },
-        { QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"") },
-        { QStringLiteral("ends -2 or =1"), QStringLiteral("ends -2 or =1") },
+        {QStringLiteral("=1+1"), QStringLiteral("'=1+1")},
+        {QStringLiteral("+cmd"), QStringLiteral("'+cmd")},
+        {QStringLiteral("-2"), QStringLiteral("'-2")},
+        {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+        {QStringLiteral("'quoted already"), QStringLiteral("''quoted already")},
+        {QStringLiteral("'"), QStringLiteral("''")},
+        {QStringLiteral("\tindented"), QStringLiteral("'\tindented")},
+        {QStringLiteral("=A1,B1"), QStringLiteral("\"'=A1,B1\"")},
+        {QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"")},
+        {QStringLiteral("ends -2 or =1"), QStringLiteral("ends -2 or =1")},
     };
     QDateTime at = utc("2024-05-01T07:00:00Z");
-    QStringList rows { HealthCSVWriter::header };
+    QStringList rows {HealthCSVWriter::header};
     for (const auto &c : cases) {
         ASSERT_TRUE(store.add(entry(weight(68.4), at, c.note)));
         // The numbers stay numbers: only the note cell is guarded.
@@ -106,7 +106,7 @@ TEST_F(HealthCSVTest, FormulaLikeNotesAreGuardedAndComeBackAsWritten)
     QTemporaryDir other;
     HealthStore copy(other.path(), shanghai);
     ASSERT_EQ(copy.importData(readFile(path), QStringLiteral("health-log.csv")),
-        (HealthStore::ImportSummary { int(std::size(cases)), 0, 0 }));
+        (HealthStore::ImportSummary {int(std::size(cases)), 0, 0}));
     QStringList expected;
     for (const auto &c : cases)
         expected.append(c.note);
@@ -116,7 +116,8 @@ TEST_F(HealthCSVTest, FormulaLikeNotesAreGuardedAndComeBackAsWritten)
     EXPECT_EQ(imported, expected);
 
     // A reader that meets the guard in someone else's table takes it off the same way.
-    const HealthCSVParser::Parsed foreign = parse(QStringLiteral("date,weight,note\n2024-05-01,70,'=2\n2024-05-02,70,'ok"));
+    const HealthCSVParser::Parsed foreign
+        = parse(QStringLiteral("date,weight,note\n2024-05-01,70,'=2\n2024-05-02,70,'ok"));
     ASSERT_EQ(foreign.entries.size(), 2);
     EXPECT_EQ(foreign.entries.at(0).note, QStringLiteral("=2"));
     EXPECT_EQ(foreign.entries.at(1).note, QStringLiteral("'ok"));
@@ -131,25 +132,25 @@ TEST_F(HealthCSVTest, ReaderTable)
         int entries;
         int skipped;
     } cases[] = {
-        { "semicolons", QStringLiteral("date;systolic;diastolic\n2024-05-01 07:20;120;80\n2024-05-02 07:20;121;80"), 2,
-            0 },
-        { "semicolons without a header", QStringLiteral("\n01.05.2024 07:20;128;82;72;morning"), 1, 0 },
-        { "a comma note in a semicolon table",
-            QStringLiteral("date;systolic;diastolic;note\n2024-05-01;120;80;a, b, c"), 1, 0 },
-        { "more commas than semicolons", QStringLiteral("date,systolic,diastolic,note\n2024-05-01,120,80,a; b"), 1, 0 },
-        { "slash day first", QStringLiteral("date,systolic,diastolic\n01/05/2024,120,80"), 0, 1 },
-        { "systolic with a fraction", QStringLiteral("date,systolic,diastolic\n2024-05-01,120.0,80"), 0, 1 },
-        { "glucose 720 mg/dL", QStringLiteral("date,glucose,unit\n2024-05-01,720,mg/dL"), 1, 0 },
-        { "glucose 730 mg/dL", QStringLiteral("date,glucose,unit\n2024-05-01,730,mg/dL"), 0, 1 },
-        { "timing case", QStringLiteral("date,glucose,timing\n2024-05-01,5.6,BeforeMeal"), 0, 1 },
-        { "weight limits", QStringLiteral("date,weight\n2024-05-01,19.9\n2024-05-01,300"), 1, 1 },
-        { "blank lines", QStringLiteral("date,systolic,diastolic\n\n  \t\n2024-05-01,120,80\r\n\r\n"), 1, 0 },
-        { "unterminated quote",
-            QStringLiteral("date,systolic,diastolic,note\n2024-05-01,120,80,\"open\n2024-05-02,120,80"), 1, 0 },
-        { "exotic numbers", QStringLiteral("date,weight\n2024-05-01,7e1\n2024-05-01,nan\n2024-05-01,0x46"), 0, 3 },
-        { "no header", QStringLiteral("2024-05-01 07:20,128,82,72,morning"), 1, 0 },
-        { "only a header", QStringLiteral("date,systolic"), 0, 0 },
-        { "nothing", QString(), 0, 0 },
+        {"semicolons", QStringLiteral("date;systolic;diastolic\n2024-05-01 07:20;120;80\n2024-05-02 07:20;121;80"), 2,
+            0},
+        {"semicolons without a header", QStringLiteral("\n01.05.2024 07:20;128;82;72;morning"), 1, 0},
+        {"a comma note in a semicolon table", QStringLiteral("date;systolic;diastolic;note\n2024-05-01;120;80;a, b, c"),
+            1, 0},
+        {"more commas than semicolons", QStringLiteral("date,systolic,diastolic,note\n2024-05-01,120,80,a; b"), 1, 0},
+        {"slash day first", QStringLiteral("date,systolic,diastolic\n01/05/2024,120,80"), 0, 1},
+        {"systolic with a fraction", QStringLiteral("date,systolic,diastolic\n2024-05-01,120.0,80"), 0, 1},
+        {"glucose 720 mg/dL", QStringLiteral("date,glucose,unit\n2024-05-01,720,mg/dL"), 1, 0},
+        {"glucose 730 mg/dL", QStringLiteral("date,glucose,unit\n2024-05-01,730,mg/dL"), 0, 1},
+        {"timing case", QStringLiteral("date,glucose,timing\n2024-05-01,5.6,BeforeMeal"), 0, 1},
+        {"weight limits", QStringLiteral("date,weight\n2024-05-01,19.9\n2024-05-01,300"), 1, 1},
+        {"blank lines", QStringLiteral("date,systolic,diastolic\n\n  \t\n2024-05-01,120,80\r\n\r\n"), 1, 0},
+        {"unterminated quote",
+            QStringLiteral("date,systolic,diastolic,note\n2024-05-01,120,80,\"open\n2024-05-02,120,80"), 1, 0},
+        {"exotic numbers", QStringLiteral("date,weight\n2024-05-01,7e1\n2024-05-01,nan\n2024-05-01,0x46"), 0, 3},
+        {"no header", QStringLiteral("2024-05-01 07:20,128,82,72,morning"), 1, 0},
+        {"only a header", QStringLiteral("date,systolic"), 0, 0},
+        {"nothing", QString(), 0, 0},
     };
     for (const auto &c : cases) {
         const HealthCSVParser::Parsed parsed = parse(c.text);
@@ -191,7 +192,7 @@ TEST_F(HealthCSVTest, ReadsColumnsByTheirWords)
 
 TEST_F(HealthCSVTest, ImportChoosesItsReader)
 {
-    const HealthStore::ImportSummary notHealthLog { .notHealthLog = true };
+    const HealthStore::ImportSummary notHealthLog {.notHealthLog = true};
     EXPECT_EQ(store.importData("date,systolic,diastolic\n2024-05-01,120,80", QStringLiteral("log.JSON")), notHealthLog);
     EXPECT_EQ(
         store.importData("date,systolic,diastolic\n2024-05-01,\xff\xfe,80", QStringLiteral("log.csv")), notHealthLog);
@@ -200,7 +201,7 @@ TEST_F(HealthCSVTest, ImportChoosesItsReader)
     EXPECT_TRUE(store.entries().isEmpty());
     EXPECT_EQ(store.importData(
                   "date,systolic,diastolic\n2024-05-01,120,80\n2024-05-01,120,80\nbad,1,2", QStringLiteral("log.csv")),
-        (HealthStore::ImportSummary { 1, 1, 1, { { 4, HealthCSVParser::SkipReason::date } } }));
+        (HealthStore::ImportSummary {1, 1, 1, {{4, HealthCSVParser::SkipReason::date}}}));
 }
 
 TEST_F(HealthCSVTest, SkippedRowsSayWhyWithTheirLine)
@@ -220,8 +221,8 @@ TEST_F(HealthCSVTest, SkippedRowsSayWhyWithTheirLine)
     EXPECT_EQ(parsed.entries.size(), 1);
     EXPECT_EQ(parsed.skipped, 6);
     EXPECT_EQ(parsed.skippedRows,
-        (QList<HealthCSVParser::SkippedRow> { { 2, Reason::date }, { 6, Reason::number }, { 7, Reason::range },
-            { 8, Reason::timing }, { 9, Reason::range }, { 10, Reason::number } }));
+        (QList<HealthCSVParser::SkippedRow> {{2, Reason::date}, {6, Reason::number}, {7, Reason::range},
+            {8, Reason::timing}, {9, Reason::range}, {10, Reason::number}}));
 }
 
 TEST_F(HealthCSVTest, ReadsAGermanSpreadsheetTable)
@@ -235,7 +236,7 @@ TEST_F(HealthCSVTest, ReadsAGermanSpreadsheetTable)
     EXPECT_EQ(pressures.entries.at(0).measuredAt, utc("2024-04-30T23:20:00Z"));
     EXPECT_EQ(pressures.entries.at(0).note, QStringLiteral("nach dem Aufstehen"));
     EXPECT_EQ(pressures.entries.at(1).measuredAt, utc("2024-05-02T13:05:30Z"));
-    EXPECT_EQ(pressures.skippedRows, (QList<HealthCSVParser::SkippedRow> { { 4, HealthCSVParser::SkipReason::date } }));
+    EXPECT_EQ(pressures.skippedRows, (QList<HealthCSVParser::SkippedRow> {{4, HealthCSVParser::SkipReason::date}}));
 
     const HealthCSVParser::Parsed weights = parse(QStringLiteral("Datum;Gewicht\n01.05.2024;70,5\n02.05.2024;70.5\n"));
     ASSERT_EQ(weights.entries.size(), 2);
@@ -247,5 +248,5 @@ TEST_F(HealthCSVTest, ReadsAGermanSpreadsheetTable)
 
     // A comma-separated table reads no decimal comma, not even in a quoted cell.
     EXPECT_EQ(parse(QStringLiteral("date,weight\n2024-05-01,\"70,5\"")).skippedRows,
-        (QList<HealthCSVParser::SkippedRow> { { 2, HealthCSVParser::SkipReason::number } }));
+        (QList<HealthCSVParser::SkippedRow> {{2, HealthCSVParser::SkipReason::number}}));
 }

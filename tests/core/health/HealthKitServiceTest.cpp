@@ -16,21 +16,21 @@ using Type = SystemHealthQuantityType;
 
 SystemHealthSample sample(Type type, double value, const QDateTime &at)
 {
-    return SystemHealthSample { QUuid::createUuid(), type, value, at, at };
+    return SystemHealthSample {QUuid::createUuid(), type, value, at, at};
 }
 
 SystemHealthCorrelation correlation(double systolic, double diastolic, const QDateTime &at)
 {
-    return SystemHealthCorrelation { QUuid::createUuid(), at, at,
-        { sample(Type::bloodPressureSystolic, systolic, at), sample(Type::bloodPressureDiastolic, diastolic, at) } };
+    return SystemHealthCorrelation {QUuid::createUuid(), at, at,
+        {sample(Type::bloodPressureSystolic, systolic, at), sample(Type::bloodPressureDiastolic, diastolic, at)}};
 }
 
 class HealthKitServiceTest : public ::testing::Test
 {
 protected:
-    QTimeZone shanghai { "Asia/Shanghai" };
+    QTimeZone shanghai {"Asia/Shanghai"};
     MemoryHealthStore *memory = new MemoryHealthStore;
-    HealthKitService service { std::unique_ptr<SystemHealthStore>(memory), shanghai };
+    HealthKitService service {std::unique_ptr<SystemHealthStore>(memory), shanghai};
     QDateTime now = utc("2024-03-31T04:00:00Z"); // 12:00 in Shanghai
 
     QList<HealthEntry> importRecent()
@@ -50,15 +50,14 @@ TEST_F(HealthKitServiceTest, SessionByHour)
     {
         int hour;
         BPSession session;
-    } cases[] = { { 4, BPSession::other }, { 5, BPSession::morning }, { 10, BPSession::morning },
-        { 11, BPSession::other }, { 17, BPSession::other }, { 18, BPSession::evening }, { 0, BPSession::evening },
-        { 23, BPSession::evening } };
+    } cases[] = {{4, BPSession::other}, {5, BPSession::morning}, {10, BPSession::morning}, {11, BPSession::other},
+        {17, BPSession::other}, {18, BPSession::evening}, {0, BPSession::evening}, {23, BPSession::evening}};
     for (const auto &c : cases)
         EXPECT_EQ(HealthKitService::sessionForHour(c.hour), c.session) << c.hour;
 
     // 04:59 and 00:30 in Shanghai.
     memory->correlations
-        = { correlation(120, 80, utc("2024-03-30T20:59:00Z")), correlation(121, 80, utc("2024-03-30T16:30:00Z")) };
+        = {correlation(120, 80, utc("2024-03-30T20:59:00Z")), correlation(121, 80, utc("2024-03-30T16:30:00Z"))};
     const QList<HealthEntry> entries = importRecent();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.at(0).payload.bloodPressure()->session, BPSession::other);
@@ -69,20 +68,20 @@ TEST_F(HealthKitServiceTest, ImportsInRangeValuesAsImportedEntries)
 {
     const QDateTime at = utc("2024-03-30T02:00:00Z");
     const SystemHealthCorrelation rounded = correlation(120.4, 79.5, at);
-    memory->correlations = { rounded, correlation(150, 150, at), correlation(59.6, 40, at.addSecs(-60)) };
-    memory->samples = { sample(Type::bloodGlucose, 0.99, at), sample(Type::bloodGlucose, 1.0, at),
+    memory->correlations = {rounded, correlation(150, 150, at), correlation(59.6, 40, at.addSecs(-60))};
+    memory->samples = {sample(Type::bloodGlucose, 0.99, at), sample(Type::bloodGlucose, 1.0, at),
         sample(Type::bloodGlucose, 40.0, at), sample(Type::bloodGlucose, 40.01, at), sample(Type::bodyMass, 19.99, at),
-        sample(Type::bodyMass, 300.0, at) };
+        sample(Type::bodyMass, 300.0, at)};
     const QList<HealthEntry> entries = importRecent();
     QList<HealthPayload> payloads;
     for (const HealthEntry &read : entries)
         payloads.append(read.payload);
     // Equal times: blood pressure, then glucose, then weight.
     EXPECT_EQ(payloads,
-        (QList<HealthPayload> { pressure(120, 80, std::nullopt, BPSession::morning),
+        (QList<HealthPayload> {pressure(120, 80, std::nullopt, BPSession::morning),
             glucose(1.0, GlucoseUnit::mmolL, GlucoseTiming::random),
             glucose(40.0, GlucoseUnit::mmolL, GlucoseTiming::random), weight(300.0),
-            pressure(60, 40, std::nullopt, BPSession::morning) }));
+            pressure(60, 40, std::nullopt, BPSession::morning)}));
     const HealthEntry &first = entries.first();
     EXPECT_EQ(first.source, BPSource::imported);
     EXPECT_EQ(first.createdAt, at);
@@ -107,7 +106,7 @@ TEST_F(HealthKitServiceTest, SavesOnlyWhatIsAuthorized)
         return saved.value_or(false);
     };
     const QDateTime at = utc("2024-03-30T02:00:00Z");
-    memory->authorized = { Type::bloodPressureSystolic, Type::bloodGlucose };
+    memory->authorized = {Type::bloodPressureSystolic, Type::bloodGlucose};
     EXPECT_FALSE(save(entry(pressure(120, 80, 70), at)));
     EXPECT_TRUE(save(entry(glucose(126, GlucoseUnit::mgdL), at)));
     ASSERT_EQ(memory->savedSamples.size(), 1);

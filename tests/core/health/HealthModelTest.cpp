@@ -60,7 +60,7 @@ TEST(HealthJson, PayloadNeedsExactlyOneCaseKey)
 
 TEST(HealthJson, AbsentPulseReadsAbsentAndIsNotWrittenBack)
 {
-    for (const char *pulse : { R"("pulse":null,)", "" }) {
+    for (const char *pulse : {R"("pulse":null,)", ""}) {
         const HealthEntry read = readEntry(entryJson((QByteArrayLiteral(R"({"bloodPressure":{)") + pulse
                                                          + R"("systolic":120,"diastolic":80,"session":"evening"}})")
                                                          .constData(),
@@ -84,26 +84,26 @@ TEST(HealthJson, StrictReaderRefusesWhatItMustRefuse)
         const char *extra;
         bool reads;
     } cases[] = {
-        { R"({"bloodGlucose":{"value":5.6,"unit":"mmolL","timing":"fasting"}})", "", true },
-        { R"({"bloodGlucose":{"value":5.6,"unit":"mmol/L","timing":"fasting"}})", "", false },
-        { R"({"bloodGlucose":{"value":5.6,"unit":"mmolL","timing":"Fasting"}})", "", false },
-        { R"({"bloodPressure":{"systolic":120.5,"diastolic":80,"session":"morning"}})", "", false },
-        { R"({"bloodPressure":{"systolic":1e2,"diastolic":80,"session":"morning"}})", "", true },
-        { R"({"bloodPressure":{"systolic":120.0,"diastolic":80,"session":"morning"}})", "", true },
-        { R"({"bloodPressure":{"systolic":1e19,"diastolic":80,"session":"morning"}})", "", false },
-        { R"({"bloodPressure":{"systolic":99999999999999999999,"diastolic":80,"session":"morning"}})", "", false },
-        { R"({"bloodPressure":{"systolic":9223372036854775807,"diastolic":80,"session":"morning"}})", "", true },
-        { R"({"bloodPressure":{"systolic":"120","diastolic":80,"session":"morning"}})", "", false },
-        { R"({"bloodPressure":{"diastolic":80,"session":"morning"}})", "", false },
-        { R"({"bloodPressure":{"systolic":null,"diastolic":80,"session":"morning"}})", "", false },
-        { R"({"weight":{"kilograms":70}})", R"("externalID":"X-1",)", true },
-        { R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-05-01T07:20:00.5Z",)", false },
-        { R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-05-01 07:20:00Z",)", false },
-        { R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-02-30T07:20:00Z",)", false },
-        { R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-05-01T07:20:00+08:00",)", true },
-        { R"({"weight":{"kilograms":70}})", R"("id":"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB",)", true },
-        { R"({"weight":{"kilograms":70}})", R"("id":"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}",)", false },
-        { R"({"weight":{"kilograms":70}})", R"("source":"camera",)", false },
+        {R"({"bloodGlucose":{"value":5.6,"unit":"mmolL","timing":"fasting"}})", "", true},
+        {R"({"bloodGlucose":{"value":5.6,"unit":"mmol/L","timing":"fasting"}})", "", false},
+        {R"({"bloodGlucose":{"value":5.6,"unit":"mmolL","timing":"Fasting"}})", "", false},
+        {R"({"bloodPressure":{"systolic":120.5,"diastolic":80,"session":"morning"}})", "", false},
+        {R"({"bloodPressure":{"systolic":1e2,"diastolic":80,"session":"morning"}})", "", true},
+        {R"({"bloodPressure":{"systolic":120.0,"diastolic":80,"session":"morning"}})", "", true},
+        {R"({"bloodPressure":{"systolic":1e19,"diastolic":80,"session":"morning"}})", "", false},
+        {R"({"bloodPressure":{"systolic":99999999999999999999,"diastolic":80,"session":"morning"}})", "", false},
+        {R"({"bloodPressure":{"systolic":9223372036854775807,"diastolic":80,"session":"morning"}})", "", true},
+        {R"({"bloodPressure":{"systolic":"120","diastolic":80,"session":"morning"}})", "", false},
+        {R"({"bloodPressure":{"diastolic":80,"session":"morning"}})", "", false},
+        {R"({"bloodPressure":{"systolic":null,"diastolic":80,"session":"morning"}})", "", false},
+        {R"({"weight":{"kilograms":70}})", R"("externalID":"X-1",)", true},
+        {R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-05-01T07:20:00.5Z",)", false},
+        {R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-05-01 07:20:00Z",)", false},
+        {R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-02-30T07:20:00Z",)", false},
+        {R"({"weight":{"kilograms":70}})", R"("measuredAt":"2024-05-01T07:20:00+08:00",)", true},
+        {R"({"weight":{"kilograms":70}})", R"("id":"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB",)", true},
+        {R"({"weight":{"kilograms":70}})", R"("id":"{6f1c2d3e-4a5b-4c6d-8e7f-0123456789ab}",)", false},
+        {R"({"weight":{"kilograms":70}})", R"("source":"camera",)", false},
     };
     for (const auto &c : cases) {
         // A key given twice keeps its last value, so `extra` may override the fixture's own.
@@ -141,7 +141,7 @@ TEST(HealthJson, LegacyRowNeedsSourceAndCreationTime)
     const BloodPressureReading row = BloodPressureReading::fromJson(HealthJson::parse(full), QStringLiteral("$"));
     EXPECT_FALSE(row.arm);
     EXPECT_FALSE(row.medicationTaken);
-    for (const char *key : { "\"source\":\"manual\",", "\"createdAt\":\"2024-05-01T07:20:00Z\"" }) {
+    for (const char *key : {"\"source\":\"manual\",", "\"createdAt\":\"2024-05-01T07:20:00Z\""}) {
         QByteArray missing = full;
         missing.replace(key, "");
         missing.replace(",}", "}");
@@ -165,10 +165,10 @@ TEST(HealthEntryTexts, PrimaryAndSecondaryTexts)
         HealthPayload payload;
         const char *text;
     } values[] = {
-        { glucose(9.96), "10.0" },
-        { glucose(10.04), "10" },
-        { glucose(126, GlucoseUnit::mgdL), "126" },
-        { weight(72), "72.0" },
+        {glucose(9.96), "10.0"},
+        {glucose(10.04), "10"},
+        {glucose(126, GlucoseUnit::mgdL), "126"},
+        {weight(72), "72.0"},
     };
     for (const auto &value : values)
         EXPECT_EQ(entry(value.payload, at).primaryValueText(), QString::fromLatin1(value.text));
@@ -189,34 +189,34 @@ TEST(HealthValidator, Table)
         HealthPayload payload;
         std::optional<I> issue;
     } cases[] = {
-        { pressure(60, 40), {} },
-        { pressure(260, 40), {} },
-        { pressure(59, 40), I::systolicRange },
-        { pressure(261, 40), I::systolicRange },
-        { pressure(100, 30), {} },
-        { pressure(170, 160), {} },
-        { pressure(100, 29), I::diastolicRange },
-        { pressure(200, 161), I::diastolicRange },
-        { pressure(120, 120), I::order },
-        { pressure(120, 119), {} },
-        { pressure(300, 20), I::systolicRange },
-        { pressure(100, 120), I::order },
-        { pressure(120, 80, 30), {} },
-        { pressure(120, 80, 220), {} },
-        { pressure(120, 80, 29), I::pulseRange },
-        { pressure(120, 80, 221), I::pulseRange },
-        { glucose(1.0), {} },
-        { glucose(40.0), {} },
-        { glucose(0.9), I::glucoseRange },
-        { glucose(40.1), I::glucoseRange },
-        { glucose(18, GlucoseUnit::mgdL), I::glucoseRange },
-        { glucose(20, GlucoseUnit::mgdL), {} },
-        { glucose(std::nan("")), I::glucoseRange },
-        { weight(20.0), {} },
-        { weight(300.0), {} },
-        { weight(19.9), I::weightRange },
-        { weight(300.1), I::weightRange },
-        { weight(std::nan("")), I::weightRange },
+        {pressure(60, 40), {}},
+        {pressure(260, 40), {}},
+        {pressure(59, 40), I::systolicRange},
+        {pressure(261, 40), I::systolicRange},
+        {pressure(100, 30), {}},
+        {pressure(170, 160), {}},
+        {pressure(100, 29), I::diastolicRange},
+        {pressure(200, 161), I::diastolicRange},
+        {pressure(120, 120), I::order},
+        {pressure(120, 119), {}},
+        {pressure(300, 20), I::systolicRange},
+        {pressure(100, 120), I::order},
+        {pressure(120, 80, 30), {}},
+        {pressure(120, 80, 220), {}},
+        {pressure(120, 80, 29), I::pulseRange},
+        {pressure(120, 80, 221), I::pulseRange},
+        {glucose(1.0), {}},
+        {glucose(40.0), {}},
+        {glucose(0.9), I::glucoseRange},
+        {glucose(40.1), I::glucoseRange},
+        {glucose(18, GlucoseUnit::mgdL), I::glucoseRange},
+        {glucose(20, GlucoseUnit::mgdL), {}},
+        {glucose(std::nan("")), I::glucoseRange},
+        {weight(20.0), {}},
+        {weight(300.0), {}},
+        {weight(19.9), I::weightRange},
+        {weight(300.1), I::weightRange},
+        {weight(std::nan("")), I::weightRange},
     };
     for (const auto &c : cases)
         EXPECT_EQ(HealthValidator::issue(c.payload), c.issue) << HealthJson::write(c.payload.toJson()).toStdString();
@@ -230,18 +230,18 @@ TEST(BPClassifier, Grades)
         qint64 diastolic;
         BPGrade grade;
     } cases[] = {
-        { 119, 79, BPGrade::normal },
-        { 120, 70, BPGrade::highNormal },
-        { 110, 80, BPGrade::highNormal },
-        { 139, 89, BPGrade::highNormal },
-        { 140, 85, BPGrade::grade1 },
-        { 130, 90, BPGrade::grade1 },
-        { 165, 95, BPGrade::grade2 },
-        { 150, 105, BPGrade::grade2 },
-        { 179, 109, BPGrade::grade2 },
-        { 180, 60, BPGrade::grade3 },
-        { 100, 110, BPGrade::grade3 },
-        { 0, -5, BPGrade::normal },
+        {119, 79, BPGrade::normal},
+        {120, 70, BPGrade::highNormal},
+        {110, 80, BPGrade::highNormal},
+        {139, 89, BPGrade::highNormal},
+        {140, 85, BPGrade::grade1},
+        {130, 90, BPGrade::grade1},
+        {165, 95, BPGrade::grade2},
+        {150, 105, BPGrade::grade2},
+        {179, 109, BPGrade::grade2},
+        {180, 60, BPGrade::grade3},
+        {100, 110, BPGrade::grade3},
+        {0, -5, BPGrade::normal},
     };
     for (const auto &c : cases)
         EXPECT_EQ(BPClassifier::grade(c.systolic, c.diastolic), c.grade) << c.systolic << "/" << c.diastolic;
@@ -260,18 +260,18 @@ TEST(GlucoseClassifier, Levels)
         T timing;
         L level;
     } cases[] = {
-        { 3.9, GlucoseUnit::mmolL, T::fasting, L::normal },
-        { 6.0, GlucoseUnit::mmolL, T::fasting, L::normal },
-        { 6.1, GlucoseUnit::mmolL, T::fasting, L::elevated },
-        { 7.0, GlucoseUnit::mmolL, T::beforeMeal, L::high },
-        { 11.1, GlucoseUnit::mmolL, T::fasting, L::veryHigh },
-        { 7.7, GlucoseUnit::mmolL, T::afterMeal, L::normal },
-        { 7.8, GlucoseUnit::mmolL, T::afterMeal, L::elevated },
-        { 11.0, GlucoseUnit::mmolL, T::random, L::elevated },
-        { 11.1, GlucoseUnit::mmolL, T::afterMeal, L::high },
-        { 16.6, GlucoseUnit::mmolL, T::afterMeal, L::high },
-        { 16.7, GlucoseUnit::mmolL, T::afterMeal, L::veryHigh },
-        { 126, GlucoseUnit::mgdL, T::fasting, L::elevated },
+        {3.9, GlucoseUnit::mmolL, T::fasting, L::normal},
+        {6.0, GlucoseUnit::mmolL, T::fasting, L::normal},
+        {6.1, GlucoseUnit::mmolL, T::fasting, L::elevated},
+        {7.0, GlucoseUnit::mmolL, T::beforeMeal, L::high},
+        {11.1, GlucoseUnit::mmolL, T::fasting, L::veryHigh},
+        {7.7, GlucoseUnit::mmolL, T::afterMeal, L::normal},
+        {7.8, GlucoseUnit::mmolL, T::afterMeal, L::elevated},
+        {11.0, GlucoseUnit::mmolL, T::random, L::elevated},
+        {11.1, GlucoseUnit::mmolL, T::afterMeal, L::high},
+        {16.6, GlucoseUnit::mmolL, T::afterMeal, L::high},
+        {16.7, GlucoseUnit::mmolL, T::afterMeal, L::veryHigh},
+        {126, GlucoseUnit::mgdL, T::fasting, L::elevated},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GlucoseClassifier::level(c.value, c.unit, c.timing), c.level) << c.value;
@@ -282,8 +282,8 @@ namespace {
 BloodPressureReading row(const QDateTime &at, qint64 systolic, qint64 diastolic, std::optional<qint64> pulse = {},
     BPSession session = BPSession::other)
 {
-    return BloodPressureReading { QUuid::createUuid(), at, systolic, diastolic, pulse, session, {}, {}, {}, {},
-        BPSource::manual, at };
+    return BloodPressureReading {
+        QUuid::createUuid(), at, systolic, diastolic, pulse, session, {}, {}, {}, {}, BPSource::manual, at};
 }
 
 } // namespace
@@ -293,21 +293,21 @@ TEST(BPStatistics, SummaryOfRows)
     const QTimeZone shanghai("Asia/Shanghai");
     EXPECT_EQ(BPStatisticsBuilder::make({}, shanghai), BPStatistics());
 
-    const BPStatistics one = BPStatisticsBuilder::make({ row(utc("2024-05-01T07:00:00Z"), 140, 90, 70) }, shanghai);
-    EXPECT_EQ(one, (BPStatistics { 1, 1, 140.0, 90.0, 70.0, false, true, 0.0, BPGrade::grade1 }));
+    const BPStatistics one = BPStatisticsBuilder::make({row(utc("2024-05-01T07:00:00Z"), 140, 90, 70)}, shanghai);
+    EXPECT_EQ(one, (BPStatistics {1, 1, 140.0, 90.0, 70.0, false, true, 0.0, BPGrade::grade1}));
 
     // 23:50 and 00:10 in Shanghai (UTC+8) fall on two days there.
     const BPStatistics midnight = BPStatisticsBuilder::make(
-        { row(utc("2024-05-01T15:50:00Z"), 120, 80), row(utc("2024-05-01T16:10:00Z"), 120, 80) }, shanghai);
+        {row(utc("2024-05-01T15:50:00Z"), 120, 80), row(utc("2024-05-01T16:10:00Z"), 120, 80)}, shanghai);
     EXPECT_EQ(midnight.dayCount, 2);
     EXPECT_FALSE(midnight.averagePulse);
     EXPECT_EQ(BPStatisticsBuilder::make(
-                  { row(utc("2024-05-01T00:00:00Z"), 120, 80), row(utc("2024-05-01T12:00:00Z"), 120, 80) }, shanghai)
+                  {row(utc("2024-05-01T00:00:00Z"), 120, 80), row(utc("2024-05-01T12:00:00Z"), 120, 80)}, shanghai)
                   .dayCount,
         1);
 
     const BPStatistics mixed = BPStatisticsBuilder::make(
-        { row(utc("2024-05-01T01:00:00Z"), 134, 84), row(utc("2024-05-01T02:00:00Z"), 136, 80) }, shanghai);
+        {row(utc("2024-05-01T01:00:00Z"), 134, 84), row(utc("2024-05-01T02:00:00Z"), 136, 80)}, shanghai);
     EXPECT_EQ(mixed.inTargetRatio, 0.5);
     EXPECT_EQ(mixed.averageSystolic, 135.0);
     EXPECT_TRUE(mixed.meetsHomeThreshold);
@@ -324,11 +324,11 @@ TEST(BPStatistics, SummaryOfRows)
 TEST(BPStatistics, MorningSurge)
 {
     const QDateTime at = utc("2024-05-01T07:00:00Z");
-    EXPECT_EQ(BPStatisticsBuilder::morningSurge({ row(at, 150, 80, {}, BPSession::morning),
+    EXPECT_EQ(BPStatisticsBuilder::morningSurge({row(at, 150, 80, {}, BPSession::morning),
                   row(at, 146, 80, {}, BPSession::morning), row(at, 130, 80, {}, BPSession::evening),
-                  row(at, 134, 80, {}, BPSession::evening), row(at, 200, 80, {}, BPSession::other) }),
+                  row(at, 134, 80, {}, BPSession::evening), row(at, 200, 80, {}, BPSession::other)}),
         16.0);
-    EXPECT_FALSE(BPStatisticsBuilder::morningSurge({ row(at, 150, 80, {}, BPSession::morning),
+    EXPECT_FALSE(BPStatisticsBuilder::morningSurge({row(at, 150, 80, {}, BPSession::morning),
         row(at, 146, 80, {}, BPSession::morning), row(at, 146, 80, {}, BPSession::morning),
-        row(at, 130, 80, {}, BPSession::evening), row(at, 130, 80, {}, BPSession::other) }));
+        row(at, 130, 80, {}, BPSession::evening), row(at, 130, 80, {}, BPSession::other)}));
 }

@@ -37,7 +37,7 @@ public:
     QStringList bodies;
 
 public slots:
-    QStringList GetCapabilities() { return { QStringLiteral("body") }; }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
     uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
         const QStringList &, const QVariantMap &, int)
     {
@@ -95,8 +95,8 @@ protected:
 
 HealthReminder reminder(QSet<qint64> weekdays, int hour = 8, int minute = 0)
 {
-    return HealthReminder { QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, hour, minute,
-        std::move(weekdays), true, utc("2024-05-01T07:00:00Z") };
+    return HealthReminder {QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, hour, minute,
+        std::move(weekdays), true, utc("2024-05-01T07:00:00Z")};
 }
 
 } // namespace
@@ -105,12 +105,12 @@ TEST_F(HealthReminderTest, WeekdayRequestsAreAddedInOrderAndFireOnTheirDay)
 {
     serveNotifications();
     auto reminders = scheduler();
-    const HealthReminder weekend = reminder({ 7, 1 });
+    const HealthReminder weekend = reminder({7, 1});
     ASSERT_TRUE(upsert(*reminders, weekend));
     EXPECT_EQ(reminders->authorizationStatus(), UserNotificationAuthorizationStatus::authorized);
 
     const QString prefix = QStringLiteral("health.reminder.") + weekend.id.toString(QUuid::WithoutBraces).toUpper();
-    EXPECT_EQ(pendingIdentifiers(), (QStringList { prefix + QStringLiteral(".1"), prefix + QStringLiteral(".7") }));
+    EXPECT_EQ(pendingIdentifiers(), (QStringList {prefix + QStringLiteral(".1"), prefix + QStringLiteral(".7")}));
     const UserNotificationRequest sunday = center->pendingRequests().first();
     EXPECT_EQ(sunday.weekday, 1);
     EXPECT_EQ(sunday.hour, 8);
@@ -120,8 +120,8 @@ TEST_F(HealthReminderTest, WeekdayRequestsAreAddedInOrderAndFireOnTheirDay)
         const ScopedLocale english("en_US.UTF-8");
         const QString separator = AppLocalization::string(QStringLiteral("health.reminder.separator"));
         EXPECT_EQ(weekend.repeatText(), QStringLiteral("Sun") + separator + QStringLiteral("Sat"));
-        EXPECT_EQ(reminder({ 0, 2, 8 }).repeatText(), QStringLiteral("Mon"));
-        EXPECT_EQ(reminder({ 0, 8 }).repeatText(), QString());
+        EXPECT_EQ(reminder({0, 2, 8}).repeatText(), QStringLiteral("Mon"));
+        EXPECT_EQ(reminder({0, 8}).repeatText(), QString());
     }
     {
         const ScopedLocale german("de_DE.UTF-8");
@@ -136,8 +136,8 @@ TEST_F(HealthReminderTest, WeekdayRequestsAreAddedInOrderAndFireOnTheirDay)
     center->fireDue(QDateTime(QDate(2024, 5, 5), QTime(8, 0, 50)));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !receiver.summaries.isEmpty(); }, 10000));
     QTest::qWait(100);
-    EXPECT_EQ(receiver.summaries, QStringList { sunday.title });
-    EXPECT_EQ(receiver.bodies, QStringList { AppLocalization::string(QStringLiteral("health.reminder.body")) });
+    EXPECT_EQ(receiver.summaries, QStringList {sunday.title});
+    EXPECT_EQ(receiver.bodies, QStringList {AppLocalization::string(QStringLiteral("health.reminder.body"))});
 }
 
 TEST_F(HealthReminderTest, EveryDayHasOneDailyRequest)
@@ -162,7 +162,7 @@ TEST_F(HealthReminderTest, EveryDayHasOneDailyRequest)
     QStringList times;
     for (const HealthReminder &kept : reminders->reminders())
         times.append(QStringLiteral("%1:%2").arg(kept.hour).arg(kept.minute));
-    EXPECT_EQ(times, (QStringList { QStringLiteral("8:0"), QStringLiteral("8:5"), QStringLiteral("20:0") }));
+    EXPECT_EQ(times, (QStringList {QStringLiteral("8:0"), QStringLiteral("8:5"), QStringLiteral("20:0")}));
     EXPECT_EQ(scheduler()->reminders(), reminders->reminders());
     EXPECT_EQ(QFileInfo(reminders->fileURL()).permissions() & 0x0077, 0);
     EXPECT_EQ(QFileInfo(center->defaultPendingFilePath()).fileName(), QStringLiteral("notification-requests.json"));
@@ -172,7 +172,7 @@ TEST_F(HealthReminderTest, DeniedPermissionSavesNothing)
 {
     // No notification service answers on this bus.
     auto reminders = scheduler();
-    EXPECT_FALSE(upsert(*reminders, reminder({ 2 })));
+    EXPECT_FALSE(upsert(*reminders, reminder({2})));
     EXPECT_EQ(reminders->authorizationStatus(), UserNotificationAuthorizationStatus::denied);
     EXPECT_TRUE(reminders->reminders().isEmpty());
     EXPECT_FALSE(reminders->lastError());
@@ -184,7 +184,7 @@ TEST_F(HealthReminderTest, QuickTogglesEndWithThePendingRequestsOfTheList)
 {
     serveNotifications();
     auto reminders = scheduler();
-    const HealthReminder first = reminder({ 2, 4 });
+    const HealthReminder first = reminder({2, 4});
     const HealthReminder second = reminder({}, 9);
     ASSERT_TRUE(upsert(*reminders, first));
     ASSERT_TRUE(upsert(*reminders, second));
@@ -202,7 +202,7 @@ TEST_F(HealthReminderTest, QuickTogglesEndWithThePendingRequestsOfTheList)
     edited.enabled = true;
     ASSERT_TRUE(upsert(*reminders, edited));
     reminders->deleteReminder(second.id);
-    EXPECT_EQ(pendingIdentifiers(), HealthReminderScheduler::pendingIdentifiers({ edited }));
+    EXPECT_EQ(pendingIdentifiers(), HealthReminderScheduler::pendingIdentifiers({edited}));
     EXPECT_EQ(reminders->reminders().size(), 1);
 }
 
@@ -218,7 +218,7 @@ TEST_F(HealthReminderTest, UnreadableFileLoadsEmptyAndIsKeptAside)
     auto reminders = scheduler();
     EXPECT_TRUE(reminders->reminders().isEmpty());
     ASSERT_TRUE(upsert(*reminders, reminder({})));
-    const QStringList aside = QDir(folder).entryList({ QStringLiteral("health-reminders.json.unreadable-*") });
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("health-reminders.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFile(QDir(folder).filePath(aside.first())), fractional);
     EXPECT_EQ(scheduler()->reminders(), reminders->reminders());

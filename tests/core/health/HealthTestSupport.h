@@ -21,25 +21,25 @@ inline QDateTime utc(const char *text)
 inline HealthEntry entry(const HealthPayload &payload, const QDateTime &measuredAt,
     std::optional<QString> note = std::nullopt, std::optional<QString> externalID = std::nullopt)
 {
-    return HealthEntry { QUuid::createUuid(), payload.metric(), measuredAt, payload, std::move(note), BPSource::manual,
-        utc("2024-01-01T00:00:00Z"), std::move(externalID) };
+    return HealthEntry {QUuid::createUuid(), payload.metric(), measuredAt, payload, std::move(note), BPSource::manual,
+        utc("2024-01-01T00:00:00Z"), std::move(externalID)};
 }
 
 inline HealthPayload pressure(qint64 systolic, qint64 diastolic, std::optional<qint64> pulse = std::nullopt,
     BPSession session = BPSession::morning)
 {
-    return { HealthPayload::BloodPressure { systolic, diastolic, pulse, session } };
+    return {HealthPayload::BloodPressure {systolic, diastolic, pulse, session}};
 }
 
 inline HealthPayload glucose(
     double value, GlucoseUnit unit = GlucoseUnit::mmolL, GlucoseTiming timing = GlucoseTiming::fasting)
 {
-    return { HealthPayload::BloodGlucose { value, unit, timing } };
+    return {HealthPayload::BloodGlucose {value, unit, timing}};
 }
 
 inline HealthPayload weight(double kilograms)
 {
-    return { HealthPayload::Weight { kilograms } };
+    return {HealthPayload::Weight {kilograms}};
 }
 
 inline QByteArray readFile(const QString &path)
@@ -81,7 +81,7 @@ public:
     ScopedLocale &operator=(const ScopedLocale &) = delete;
 
 private:
-    static constexpr const char *variables[] = { "LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG" };
+    static constexpr const char *variables[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"};
     static int index(const char *variable)
     {
         for (int i = 0; i < 4; ++i)

@@ -41,7 +41,7 @@ protected:
     QTemporaryDir dir;
     QString inputs = dir.filePath(QStringLiteral("inputs"));
     QString outputs = dir.filePath(QStringLiteral("Processed Files"));
-    ImageConversionService service { FileExportService(outputs) };
+    ImageConversionService service {FileExportService(outputs)};
 
     void SetUp() override
     {
@@ -103,41 +103,41 @@ struct ByteCountCase
 TEST(ImageConversionTargetByteCount, ReadsTypedSizes)
 {
     const ByteCountCase cases[] = {
-        { " 500 ", 1'000, 500'000 },
-        { "\n 1.5 \t", 1'000'000, 1'500'000 },
-        { "0.5", 1'000'000, 500'000 },
-        { "1.9999", 1'000, 1'999 },
-        { "2.0009", 1'000, 2'000 },
-        { "00500", 1'000, 500'000 },
-        { "1.", 1'000, 1'000 },
-        { ".5", 1'000, 500 },
-        { "0.001", 1'000, 1 },
-        { "\xef\xbc\x95\xef\xbc\x90\xef\xbc\x90", 1'000, 500'000 }, // full-width digits
-        { "9223372036854775806", 1, 9223372036854775806 },
-        { "9223372036854775.806", 1'000, 9223372036854775806 },
-        { ".", 1'000, std::nullopt },
-        { "0.0001", 1'000, std::nullopt },
-        { "0.0004", 1'000, std::nullopt },
-        { "0", 1'000, std::nullopt },
-        { "0.000", 1'000'000, std::nullopt },
-        { "", 1'000, std::nullopt },
-        { "  \n ", 1'000, std::nullopt },
-        { "500", 0, std::nullopt },
-        { "500", -1'000, std::nullopt },
-        { "abc", 1'000, std::nullopt },
-        { "1.2.3", 1'000, std::nullopt },
-        { "1..2", 1'000, std::nullopt },
-        { "1,5", 1'000, std::nullopt },
-        { "-5", 1'000, std::nullopt },
-        { "+5", 1'000, std::nullopt },
-        { "5a", 1'000, std::nullopt },
-        { "1.a", 1'000, std::nullopt },
-        { "1 000", 1'000, std::nullopt },
-        { "1e3", 1'000, std::nullopt },
-        { "9223372036854775807", 1, std::nullopt },
-        { "9223372036854775.807", 1'000, std::nullopt },
-        { "123456789012345678901234567890", 1, std::nullopt },
-        { "0.00000000000000000000000000000000000001", 1'000'000'000'000'000'000, std::nullopt },
+        {" 500 ", 1'000, 500'000},
+        {"\n 1.5 \t", 1'000'000, 1'500'000},
+        {"0.5", 1'000'000, 500'000},
+        {"1.9999", 1'000, 1'999},
+        {"2.0009", 1'000, 2'000},
+        {"00500", 1'000, 500'000},
+        {"1.", 1'000, 1'000},
+        {".5", 1'000, 500},
+        {"0.001", 1'000, 1},
+        {"\xef\xbc\x95\xef\xbc\x90\xef\xbc\x90", 1'000, 500'000}, // full-width digits
+        {"9223372036854775806", 1, 9223372036854775806},
+        {"9223372036854775.806", 1'000, 9223372036854775806},
+        {".", 1'000, std::nullopt},
+        {"0.0001", 1'000, std::nullopt},
+        {"0.0004", 1'000, std::nullopt},
+        {"0", 1'000, std::nullopt},
+        {"0.000", 1'000'000, std::nullopt},
+        {"", 1'000, std::nullopt},
+        {"  \n ", 1'000, std::nullopt},
+        {"500", 0, std::nullopt},
+        {"500", -1'000, std::nullopt},
+        {"abc", 1'000, std::nullopt},
+        {"1.2.3", 1'000, std::nullopt},
+        {"1..2", 1'000, std::nullopt},
+        {"1,5", 1'000, std::nullopt},
+        {"-5", 1'000, std::nullopt},
+        {"+5", 1'000, std::nullopt},
+        {"5a", 1'000, std::nullopt},
+        {"1.a", 1'000, std::nullopt},
+        {"1 000", 1'000, std::nullopt},
+        {"1e3", 1'000, std::nullopt},
+        {"9223372036854775807", 1, std::nullopt},
+        {"9223372036854775.807", 1'000, std::nullopt},
+        {"123456789012345678901234567890", 1, std::nullopt},
+        {"0.00000000000000000000000000000000000001", 1'000'000'000'000'000'000, std::nullopt},
     };
     for (const ByteCountCase &c : cases) {
         EXPECT_EQ(ImageConversionService::targetByteCount(QString::fromUtf8(c.text), c.bytesPerUnit), c.expected)
@@ -147,7 +147,7 @@ TEST(ImageConversionTargetByteCount, ReadsTypedSizes)
 
 TEST(ImageConversionTargetByteCount, UnitsAreDecimal)
 {
-    const std::pair<const char *, qint64> units[] = { { "KB", 1'000 }, { "MB", 1'000'000 } };
+    const std::pair<const char *, qint64> units[] = {{"KB", 1'000}, {"MB", 1'000'000}};
     ASSERT_EQ(CompressionTargetUnits::allCases().size(), 2);
     for (const auto &[raw, bytes] : units) {
         const auto unit = CompressionTargetUnits::fromRawValue(QLatin1String(raw));
@@ -168,9 +168,9 @@ TEST(ImageConversionEnumerations, LevelsModesAndFormats)
         bool progressive;
     };
     const LevelCase levels[] = {
-        { CompressionLevel::light, "light", 0.85, true },
-        { CompressionLevel::standard, "standard", 0.65, false },
-        { CompressionLevel::high, "high", 0.42, false },
+        {CompressionLevel::light, "light", 0.85, true},
+        {CompressionLevel::standard, "standard", 0.65, false},
+        {CompressionLevel::high, "high", 0.42, false},
     };
     ASSERT_EQ(CompressionLevels::allCases().size(), 3);
     for (qsizetype i = 0; i < 3; ++i) {
@@ -195,10 +195,10 @@ TEST(ImageConversionEnumerations, LevelsModesAndFormats)
         const char *extension;
     };
     const FormatCase formats[] = {
-        { ImageOutputFormat::jpeg, "jpeg", "jpg" },
-        { ImageOutputFormat::png, "png", "png" },
-        { ImageOutputFormat::heic, "heic", "heic" },
-        { ImageOutputFormat::pdf, "pdf", "pdf" },
+        {ImageOutputFormat::jpeg, "jpeg", "jpg"},
+        {ImageOutputFormat::png, "png", "png"},
+        {ImageOutputFormat::heic, "heic", "heic"},
+        {ImageOutputFormat::pdf, "pdf", "pdf"},
     };
     ASSERT_EQ(ImageOutputFormats::allCases().size(), 4);
     for (qsizetype i = 0; i < 4; ++i) {
@@ -214,16 +214,16 @@ TEST(ImageConversionEnumerations, LevelsModesAndFormats)
 TEST(ImageConversionResultSummaryTest, BadgesByExtension)
 {
     const std::pair<const char *, const char *> cases[] = {
-        { "/out/a.jpg", "JPG" },
-        { "/out/a.JPEG", "JPG" },
-        { "/out/a.png", "PNG" },
-        { "/out/a.HEIC", "HEIC" },
-        { "/out/a.pdf", "PDF" },
-        { "/out/a.tiff", "TIFF" },
-        { "/out/noextension", "" },
+        {"/out/a.jpg", "JPG"},
+        {"/out/a.JPEG", "JPG"},
+        {"/out/a.png", "PNG"},
+        {"/out/a.HEIC", "HEIC"},
+        {"/out/a.pdf", "PDF"},
+        {"/out/a.tiff", "TIFF"},
+        {"/out/noextension", ""},
     };
     for (const auto &[path, badge] : cases)
-        EXPECT_EQ(ImageConversionResultSummary { QLatin1String(path) }.formatBadge(), QLatin1String(badge)) << path;
+        EXPECT_EQ(ImageConversionResultSummary {QLatin1String(path)}.formatBadge(), QLatin1String(badge)) << path;
 }
 
 TEST_F(ImageConversion, EveryFormatIsUprightAndCarriesNothingOfTheSource)
@@ -235,10 +235,10 @@ TEST_F(ImageConversion, EveryFormatIsUprightAndCarriesNothingOfTheSource)
     };
     const auto &[red, green, blue, yellow] = quadrantColours;
     const OrientationCase orientations[] = {
-        { 1, { red, green, blue, yellow } },
-        { 3, { yellow, blue, green, red } },
-        { 6, { blue, red, yellow, green } },
-        { 8, { green, yellow, red, blue } },
+        {1, {red, green, blue, yellow}},
+        {3, {yellow, blue, green, red}},
+        {6, {blue, red, yellow, green}},
+        {8, {green, yellow, red, blue}},
     };
     struct Output
     {
@@ -246,14 +246,14 @@ TEST_F(ImageConversion, EveryFormatIsUprightAndCarriesNothingOfTheSource)
         std::function<QString(const ImageConversionService &, const QString &)> make;
     };
     const Output writers[] = {
-        { "convert jpeg", [](const auto &s, const auto &p) { return s.convert(p, ImageOutputFormat::jpeg); } },
-        { "convert png", [](const auto &s, const auto &p) { return s.convert(p, ImageOutputFormat::png); } },
-        { "convert heic", [](const auto &s, const auto &p) { return s.convert(p, ImageOutputFormat::heic); } },
-        { "level high",
+        {"convert jpeg", [](const auto &s, const auto &p) { return s.convert(p, ImageOutputFormat::jpeg); }},
+        {"convert png", [](const auto &s, const auto &p) { return s.convert(p, ImageOutputFormat::png); }},
+        {"convert heic", [](const auto &s, const auto &p) { return s.convert(p, ImageOutputFormat::heic); }},
+        {"level high",
             [](const auto &s, const auto &p) {
                 return s.write(p, ImageConversionService::ImageType::jpeg, 0.42, QStringLiteral("compressed"));
-            } },
-        { "target size", [](const auto &s, const auto &p) { return s.compress(p, 4'000); } },
+            }},
+        {"target size", [](const auto &s, const auto &p) { return s.compress(p, 4'000); }},
     };
     for (const OrientationCase &orientation : orientations) {
         const QString source = cameraJpeg(orientation.exif, QStringLiteral("camera-%1.jpg").arg(orientation.exif));
@@ -285,7 +285,7 @@ TEST_F(ImageConversion, WideGamutColoursAreConvertedToSRGBBeforeTheProfileIsDrop
     }
     wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
     const QImage expected = wide.convertedToColorSpace(QColorSpace::SRgb);
-    const QRect areas[] = { QRect(4, 8, 20, 32), QRect(40, 8, 20, 32) };
+    const QRect areas[] = {QRect(4, 8, 20, 32), QRect(40, 8, 20, 32)};
     for (const QRect &area : areas) {
         ASSERT_FALSE(near(averageColour(expected, area), averageColour(wide, area), 24))
             << "the colours chosen do not differ between the spaces";
@@ -296,8 +296,9 @@ TEST_F(ImageConversion, WideGamutColoursAreConvertedToSRGBBeforeTheProfileIsDrop
     ASSERT_TRUE(QImageReader(jpegInput).read().colorSpace().isValid()) << "the input lost its profile";
     ASSERT_TRUE(QImageReader(pngInput).read().colorSpace().isValid()) << "the input lost its profile";
 
-    for (const QString &source : { jpegInput, pngInput }) {
-        for (const ImageOutputFormat format : { ImageOutputFormat::jpeg, ImageOutputFormat::png, ImageOutputFormat::heic }) {
+    for (const QString &source : {jpegInput, pngInput}) {
+        for (const ImageOutputFormat format :
+            {ImageOutputFormat::jpeg, ImageOutputFormat::png, ImageOutputFormat::heic}) {
             SCOPED_TRACE(::testing::Message() << QFileInfo(source).fileName().toStdString() << " to "
                                               << ImageOutputFormats::rawValue(format).toStdString());
             const QString output = service.convert(source, format);
@@ -333,9 +334,9 @@ TEST_F(ImageConversion, TransparencyIsKeptInPNGAndHEICAndWhiteInJPEG)
         int tolerance;
     };
     const Case cases[] = {
-        { ImageOutputFormat::png, QColor(0, 0, 0, 0), 0 },
-        { ImageOutputFormat::heic, QColor(0, 0, 0, 0), 8 },
-        { ImageOutputFormat::jpeg, QColor(255, 255, 255), 6 },
+        {ImageOutputFormat::png, QColor(0, 0, 0, 0), 0},
+        {ImageOutputFormat::heic, QColor(0, 0, 0, 0), 8},
+        {ImageOutputFormat::jpeg, QColor(255, 255, 255), 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(ImageOutputFormats::rawValue(c.format).toStdString());
@@ -380,14 +381,14 @@ TEST_F(ImageConversion, PDFOutputIsOnePageThatPassesQpdfCheck)
     QImage half(QSize(80, 48), QImage::Format_ARGB32);
     half.fill(Qt::transparent);
     const QString png = save(half, input(QStringLiteral("clear.png")), "png");
-    for (const QString &source : { jpeg, png }) {
+    for (const QString &source : {jpeg, png}) {
         SCOPED_TRACE(source.toStdString());
         const QString output = service.convert(source, ImageOutputFormat::pdf);
         EXPECT_TRUE(QFileInfo(output).fileName().startsWith(QLatin1String("images-to-pdf-")));
         EXPECT_TRUE(output.endsWith(QLatin1String(".pdf")));
         QString said;
-        EXPECT_EQ(runQpdf({ QStringLiteral("--check"), output }, &said), 0) << said.toStdString();
-        EXPECT_EQ(runQpdf({ QStringLiteral("--show-npages"), output }, &said), 0);
+        EXPECT_EQ(runQpdf({QStringLiteral("--check"), output}, &said), 0) << said.toStdString();
+        EXPECT_EQ(runQpdf({QStringLiteral("--show-npages"), output}, &said), 0);
         EXPECT_EQ(said.trimmed(), QStringLiteral("1"));
         expectNoSourceMetadata(output);
     }
@@ -397,10 +398,11 @@ TEST_F(ImageConversion, OutputsAreNamedByStemAndUUIDAndLeaveNothingElse)
 {
     const QString source = cameraJpeg(1);
     const QString output = service.write(source, ImageConversionService::ImageType::jpeg, 0.8, QStringLiteral("a/b"));
-    static const QRegularExpression name(QStringLiteral("^a-b-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"));
+    static const QRegularExpression name(
+        QStringLiteral("^a-b-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"));
     EXPECT_TRUE(name.match(QFileInfo(output).fileName()).hasMatch()) << output.toStdString();
     EXPECT_EQ(QFileInfo(output).absolutePath(), QFileInfo(outputs).absoluteFilePath());
-    EXPECT_EQ(entriesIn(outputs), QStringList { QFileInfo(output).fileName() });
+    EXPECT_EQ(entriesIn(outputs), QStringList {QFileInfo(output).fileName()});
     const QString second = service.write(source, ImageConversionService::ImageType::jpeg, 0.8, QStringLiteral("a/b"));
     EXPECT_NE(second, output);
     EXPECT_EQ(entriesIn(outputs).size(), 2);
@@ -456,7 +458,7 @@ TEST_F(ImageConversion, UnreadableInputsFailWithTheirPathAndWriteNothing)
         file.write("this is not a picture");
     }
     const QString missing = input(QStringLiteral("missing.png"));
-    for (const QString &path : { broken, missing }) {
+    for (const QString &path : {broken, missing}) {
         const std::function<void()> calls[] = {
             [&] { service.convert(path, ImageOutputFormat::jpeg); },
             [&] { service.convert(path, ImageOutputFormat::png); },
@@ -489,7 +491,7 @@ TEST_F(ImageConversion, TargetSizeOutputsFitTheirTargetClosely)
     ASSERT_LT(low * 4, high);
 
     // Between the lowest and highest encodings: the full picture at the best quality that fits.
-    for (const double fraction : { 0.02, 0.1, 0.25, 0.5, 0.75 }) {
+    for (const double fraction : {0.02, 0.1, 0.25, 0.5, 0.75}) {
         const qint64 target = low + qint64(double(high - low) * fraction);
         SCOPED_TRACE(::testing::Message() << "target " << target << " between " << low << " and " << high);
         const QString output = service.compress(source, target);
@@ -500,7 +502,7 @@ TEST_F(ImageConversion, TargetSizeOutputsFitTheirTargetClosely)
     }
 
     // Below the lowest encoding: a smaller picture, still close to the target.
-    for (const double fraction : { 0.7, 0.3, 0.1 }) {
+    for (const double fraction : {0.7, 0.3, 0.1}) {
         const qint64 target = qint64(double(low) * fraction);
         SCOPED_TRACE(::testing::Message() << "target " << target << " below " << low);
         const QString output = service.compress(source, target);
@@ -560,12 +562,12 @@ TEST_F(ImageConversion, TargetSizesThatCannotWorkFailWithoutWriting)
         ProcessingError error;
     };
     const Case cases[] = {
-        { source, 0, ProcessingError(ProcessingError::Kind::invalidImageDimensions) },
-        { source, -5, ProcessingError(ProcessingError::Kind::invalidImageDimensions) },
+        {source, 0, ProcessingError(ProcessingError::Kind::invalidImageDimensions)},
+        {source, -5, ProcessingError(ProcessingError::Kind::invalidImageDimensions)},
         // Checked before the file is read.
-        { input(QStringLiteral("missing.jpg")), 0, ProcessingError(ProcessingError::Kind::invalidImageDimensions) },
+        {input(QStringLiteral("missing.jpg")), 0, ProcessingError(ProcessingError::Kind::invalidImageDimensions)},
         // Nothing fits even at 1 by 1 pixel.
-        { source, 1, ProcessingError(ProcessingError::Kind::unableToWrite) },
+        {source, 1, ProcessingError(ProcessingError::Kind::unableToWrite)},
     };
     for (const Case &c : cases) {
         try {
@@ -580,7 +582,7 @@ TEST_F(ImageConversion, TargetSizesThatCannotWorkFailWithoutWriting)
 
 TEST_F(ImageConversion, SummariesCompareUprightSizes)
 {
-    for (const int orientation : { 1, 6, 8 }) {
+    for (const int orientation : {1, 6, 8}) {
         const QString source = cameraJpeg(orientation, QStringLiteral("summary-%1.jpg").arg(orientation));
         const QString output
             = service.write(source, ImageConversionService::ImageType::jpeg, 0.65, QStringLiteral("compressed"));
@@ -601,10 +603,10 @@ TEST_F(ImageConversion, SummariesCompareUprightSizes)
 TEST_F(ImageConversion, FileSizeTextIsTheDesktopByteCount)
 {
     const QString source = cameraJpeg(1);
-    const ImageConversionResultSummary summary { source };
+    const ImageConversionResultSummary summary {source};
     EXPECT_FALSE(summary.fileSizeText().isEmpty());
     EXPECT_EQ(summary.fileSizeText(),
         ByteCountFormatter::string(QFileInfo(source).size(), AppLocalization::selectedLocale()));
-    EXPECT_EQ(ImageConversionResultSummary { input(QStringLiteral("none.jpg")) }.fileSizeText(),
+    EXPECT_EQ(ImageConversionResultSummary {input(QStringLiteral("none.jpg"))}.fileSizeText(),
         ByteCountFormatter::string(0, AppLocalization::selectedLocale()));
 }

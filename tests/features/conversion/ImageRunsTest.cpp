@@ -56,7 +56,7 @@ protected:
         }
     }
 
-    QStringList goodInputs() const { return { inputs[0], inputs[1], inputs[3], inputs[4] }; }
+    QStringList goodInputs() const { return {inputs[0], inputs[1], inputs[3], inputs[4]}; }
 
     QList<ProcessedItem> recorded() const { return store->items(); }
 
@@ -86,8 +86,7 @@ protected:
     }
 };
 
-template<typename Runner>
-void waitForFinish(Runner &runner, QSignalSpy &finished)
+template <typename Runner> void waitForFinish(Runner &runner, QSignalSpy &finished)
 {
     if (runner.isProcessing()) {
         ASSERT_TRUE(finished.wait(runsWaitLimitMs));
@@ -107,8 +106,8 @@ TEST_F(ImageRuns, ACompressionRunStopsAtTheThirdOfFiveAndKeepsTheFirstTwo)
         qint64 target;
     };
     const Case cases[] = {
-        { "preset", CompressionMode::preset, 0 },
-        { "target size", CompressionMode::targetSize, 12'000 },
+        {"preset", CompressionMode::preset, 0},
+        {"target size", CompressionMode::targetSize, 12'000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +116,7 @@ TEST_F(ImageRuns, ACompressionRunStopsAtTheThirdOfFiveAndKeepsTheFirstTwo)
         parameters.targetByteCount = c.target;
         ImageCompressionResult result = ImageCompressionService::run(parameters);
         ASSERT_EQ(result.outputPaths.size(), 2);
-        EXPECT_EQ(result.inputPaths, (QStringList { inputs[0], inputs[1] }));
+        EXPECT_EQ(result.inputPaths, (QStringList {inputs[0], inputs[1]}));
         EXPECT_EQ(result.error, ProcessingError(ProcessingError::Kind::unableToWrite));
         EXPECT_EQ(result.failedInputIndex, 2);
         EXPECT_EQ(result.failureCause, ProcessingError::unreadableFile(inputs[2]));
@@ -154,7 +153,7 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndReportsAFailedSave)
     }
 
     refuseRecords();
-    ImageCompressionResult second = ImageCompressionService::run(compression({ inputs[0] }));
+    ImageCompressionResult second = ImageCompressionService::run(compression({inputs[0]}));
     ImageCompressionService::record(second, *store);
     EXPECT_EQ(second.historyError, ImageRunHistory::recordFailed());
     EXPECT_FALSE(ImageRunHistory::recordFailed().errorDescription().isEmpty());
@@ -209,7 +208,7 @@ TEST_F(ImageRuns, ACompressionRunnerRecordsItsOutputsAndLeavesTheRegistry)
     EXPECT_FALSE(result.historyError.has_value());
     EXPECT_EQ(recorded().size(), 4);
     ASSERT_EQ(progress.count(), 4);
-    EXPECT_EQ(progress.last(), (QList<QVariant> { 4, 4 }));
+    EXPECT_EQ(progress.last(), (QList<QVariant> {4, 4}));
 }
 
 TEST_F(ImageRuns, ACompressionRunnerFailingAtTheThirdOfFiveRecordsTwoAndTheError)
@@ -271,7 +270,7 @@ TEST_F(ImageRuns, RunnersRefuseToStartWithoutWork)
 
 TEST_F(ImageRuns, AConversionRunGoesOnPastAFailureAndRecordsEachOutput)
 {
-    for (const ImageOutputFormat format : { ImageOutputFormat::jpeg, ImageOutputFormat::pdf }) {
+    for (const ImageOutputFormat format : {ImageOutputFormat::jpeg, ImageOutputFormat::pdf}) {
         SCOPED_TRACE(ImageOutputFormats::rawValue(format).toStdString());
         const qsizetype before = recorded().size();
         ImageFormatConversionRunner runner;
@@ -309,7 +308,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
         const char *name;
         bool dropStore; // the store is gone by the time the outputs arrive
     };
-    for (const Case c : { Case { "refused", false }, Case { "store gone", true } }) {
+    for (const Case c : {Case {"refused", false}, Case {"store gone", true}}) {
         SCOPED_TRACE(c.name);
         store = std::make_unique<ProcessingHistoryStore>(databasePath);
         if (!c.dropStore)
@@ -317,7 +316,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
         {
             ImageFormatConversionRunner runner;
             QSignalSpy finished(&runner, &ImageFormatConversionRunner::finished);
-            ASSERT_TRUE(runner.start(conversion({ inputs[0] }, ImageOutputFormat::png), store.get()));
+            ASSERT_TRUE(runner.start(conversion({inputs[0]}, ImageOutputFormat::png), store.get()));
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
@@ -330,7 +329,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
             QSignalSpy finished(&runner, &ImageCompressionRunner::finished);
             if (c.dropStore)
                 store = std::make_unique<ProcessingHistoryStore>(databasePath);
-            ASSERT_TRUE(runner.start(compression({ inputs[0] }), store.get()));
+            ASSERT_TRUE(runner.start(compression({inputs[0]}), store.get()));
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
@@ -344,7 +343,7 @@ TEST_F(ImageRuns, ARunOutlivesItsRunnerAndStillRecords)
 {
     const int registered = DesktopActivityRegistry::shared().count();
     auto runner = std::make_unique<ImageCompressionRunner>();
-    ASSERT_TRUE(runner->start(compression({ inputs[0], inputs[1] }), store.get()));
+    ASSERT_TRUE(runner->start(compression({inputs[0], inputs[1]}), store.get()));
     runner.reset();
     QSignalSpy changed(&DesktopActivityRegistry::shared(), &DesktopActivityRegistry::changed);
     while (DesktopActivityRegistry::shared().count() != registered)
@@ -361,21 +360,22 @@ TEST(ImageWorkerBoundary, EveryExceptionBecomesAProcessingError)
         ProcessingError expected;
     };
     const Case cases[] = {
-        { "processing error", std::make_exception_ptr(ProcessingError(ProcessingError::Kind::invalidPDF)),
-            ProcessingError(ProcessingError::Kind::invalidPDF) },
-        { "unreadable file", std::make_exception_ptr(ProcessingError::unreadableFile(QStringLiteral("/a.jpg"))),
-            ProcessingError::unreadableFile(QStringLiteral("/a.jpg")) },
-        { "runtime error", std::make_exception_ptr(std::runtime_error("boom")),
-            ProcessingError(ProcessingError::Kind::unableToWrite) },
-        { "allocation", std::make_exception_ptr(std::bad_alloc()), ProcessingError(ProcessingError::Kind::unableToWrite) },
-        { "file system", std::make_exception_ptr(FileOperationError(QStringLiteral("/x"), 28, QStringLiteral("full"))),
-            ProcessingError(ProcessingError::Kind::unableToWrite) },
-        { "database", std::make_exception_ptr(PersistenceError(QStringLiteral("locked"))),
-            ProcessingError(ProcessingError::Kind::unableToWrite) },
-        { "cancellation", std::make_exception_ptr(CancellationError()),
-            ProcessingError(ProcessingError::Kind::unableToWrite) },
-        { "integer", std::make_exception_ptr(42), ProcessingError(ProcessingError::Kind::unableToWrite) },
-        { "nothing", std::exception_ptr(), ProcessingError(ProcessingError::Kind::unableToWrite) },
+        {"processing error", std::make_exception_ptr(ProcessingError(ProcessingError::Kind::invalidPDF)),
+            ProcessingError(ProcessingError::Kind::invalidPDF)},
+        {"unreadable file", std::make_exception_ptr(ProcessingError::unreadableFile(QStringLiteral("/a.jpg"))),
+            ProcessingError::unreadableFile(QStringLiteral("/a.jpg"))},
+        {"runtime error", std::make_exception_ptr(std::runtime_error("boom")),
+            ProcessingError(ProcessingError::Kind::unableToWrite)},
+        {"allocation", std::make_exception_ptr(std::bad_alloc()),
+            ProcessingError(ProcessingError::Kind::unableToWrite)},
+        {"file system", std::make_exception_ptr(FileOperationError(QStringLiteral("/x"), 28, QStringLiteral("full"))),
+            ProcessingError(ProcessingError::Kind::unableToWrite)},
+        {"database", std::make_exception_ptr(PersistenceError(QStringLiteral("locked"))),
+            ProcessingError(ProcessingError::Kind::unableToWrite)},
+        {"cancellation", std::make_exception_ptr(CancellationError()),
+            ProcessingError(ProcessingError::Kind::unableToWrite)},
+        {"integer", std::make_exception_ptr(42), ProcessingError(ProcessingError::Kind::unableToWrite)},
+        {"nothing", std::exception_ptr(), ProcessingError(ProcessingError::Kind::unableToWrite)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProcessingError::from(c.error), c.expected) << c.name;

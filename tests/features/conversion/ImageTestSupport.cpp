@@ -34,7 +34,7 @@ QImage photoLike(const QSize &size, quint32 seed)
     painter.fillRect(image.rect(), sky);
 
     // Textures: random grids of three sizes, stretched smoothly over the picture.
-    for (const int cell : { 64, 16, 4 }) {
+    for (const int cell : {64, 16, 4}) {
         QImage grid(std::max(2, width / cell), std::max(2, height / cell), QImage::Format_ARGB32);
         for (int y = 0; y < grid.height(); ++y) {
             for (int x = 0; x < grid.width(); ++x) {
@@ -87,7 +87,7 @@ std::array<QColor, 4> quadrantsOf(const QImage &image)
     const int w = image.width();
     const int h = image.height();
     const auto at = [&](int x, int y) { return averageColour(image, QRect(x - w / 16, y - h / 16, w / 8, h / 8)); };
-    return { at(w / 4, h / 4), at(3 * w / 4, h / 4), at(w / 4, 3 * h / 4), at(3 * w / 4, 3 * h / 4) };
+    return {at(w / 4, h / 4), at(3 * w / 4, h / 4), at(w / 4, 3 * h / 4), at(3 * w / 4, 3 * h / 4)};
 }
 
 QString save(const QImage &image, const QString &path, const char *format, int quality)
@@ -103,12 +103,12 @@ void addCameraExif(const QString &path, int orientation)
     std::optional<ImageMetadata> metadata = ImageMetadata::read(path);
     ASSERT_TRUE(metadata.has_value()) << path.toStdString();
     const std::pair<const char *, const char *> entries[] = {
-        { "Exif.Image.Make", "Camera Maker" },
-        { "Exif.Image.Orientation", nullptr },
-        { "Exif.GPSInfo.GPSLatitudeRef", "N" },
-        { "Exif.GPSInfo.GPSLatitude", "48/1 51/1 2400/100" },
-        { "Exif.GPSInfo.GPSLongitudeRef", "E" },
-        { "Exif.GPSInfo.GPSLongitude", "2/1 21/1 300/100" },
+        {"Exif.Image.Make", "Camera Maker"},
+        {"Exif.Image.Orientation", nullptr},
+        {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+        {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 2400/100"},
+        {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+        {"Exif.GPSInfo.GPSLongitude", "2/1 21/1 300/100"},
     };
     for (const auto &[key, value] : entries) {
         const QString text = value ? QString::fromLatin1(value) : QString::number(orientation);

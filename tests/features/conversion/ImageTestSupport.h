@@ -20,7 +20,7 @@ QImage photoLike(const QSize &size, quint32 seed);
 // One colour per quadrant (top left, top right, bottom left, bottom right), so every turn
 // and mirror shows.
 inline const std::array<QColor, 4> quadrantColours {
-    QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 40, 220), QColor(230, 220, 40) };
+    QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 40, 220), QColor(230, 220, 40)};
 QImage quadrants(const QSize &size);
 // The colours an image shows at the centres of its quadrants, in the order above.
 std::array<QColor, 4> quadrantsOf(const QImage &image);

@@ -37,11 +37,10 @@ TEST(SmartEraseAdapter, ContextRegionsOfPaintedAreas)
         QRect region;
     };
     const Case cases[] = {
-        { "one pixel near the corner", [](int x, int y) { return x == 10 && y == 10; }, QRect(0, 0, 139, 139) },
-        { "a box", [](int x, int y) { return x >= 400 && x <= 499 && y >= 300 && y <= 349; },
-            QRect(322, 197, 256, 256) },
-        { "the left column", [](int x, int) { return x == 0; }, QRect(0, 0, 801, 800) },
-        { "all but one pixel", [](int x, int y) { return !(x == 999 && y == 799); }, QRect(0, 0, 1000, 800) },
+        {"one pixel near the corner", [](int x, int y) { return x == 10 && y == 10; }, QRect(0, 0, 139, 139)},
+        {"a box", [](int x, int y) { return x >= 400 && x <= 499 && y >= 300 && y <= 349; }, QRect(322, 197, 256, 256)},
+        {"the left column", [](int x, int) { return x == 0; }, QRect(0, 0, 801, 800)},
+        {"all but one pixel", [](int x, int y) { return !(x == 999 && y == 799); }, QRect(0, 0, 1000, 800)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CoreMLInpaintingAdapter::contextRegion(mask(1000, 800, c.painted)), c.region) << c.name;
@@ -49,8 +48,10 @@ TEST(SmartEraseAdapter, ContextRegionsOfPaintedAreas)
 
 TEST(SmartEraseAdapter, RejectsEmptyAndFullMasksAndSplitsGreyAt128)
 {
-    EXPECT_EQ(smartEraseAdapterFailureOf(mask(1000, 800, [](int, int) { return true; })), SmartEraseError::Kind::invalidMask);
-    EXPECT_EQ(smartEraseAdapterFailureOf(mask(1000, 800, [](int, int) { return false; })), SmartEraseError::Kind::emptyMask);
+    EXPECT_EQ(
+        smartEraseAdapterFailureOf(mask(1000, 800, [](int, int) { return true; })), SmartEraseError::Kind::invalidMask);
+    EXPECT_EQ(
+        smartEraseAdapterFailureOf(mask(1000, 800, [](int, int) { return false; })), SmartEraseError::Kind::emptyMask);
 
     QImage grey = mask(300, 200, [](int, int) { return false; });
     grey.scanLine(50)[60] = 127;
@@ -69,9 +70,9 @@ TEST(SmartEraseAdapter, FitsRegionWithBlackBands)
     region.fill(qRgb(200, 180, 20));
     const QImage image = CoreMLInpaintingAdapter::fittedImage(region, QSize(512, 512), fitted);
     ASSERT_EQ(image.size(), QSize(512, 512));
-    for (const int y : { 0, 127, 384, 511 })
+    for (const int y : {0, 127, 384, 511})
         EXPECT_EQ(image.pixel(256, y), qRgb(0, 0, 0)) << y;
-    for (const int y : { 129, 256, 382 })
+    for (const int y : {129, 256, 382})
         EXPECT_EQ(image.pixel(256, y), qRgb(200, 180, 20)) << y;
 }
 

@@ -86,45 +86,46 @@ protected:
 
     QTemporaryDir m_folder;
     QString m_photo;
-    const SmartEraseStroke m_dot = smartEraseServiceStroke({ { 0.5, 0.5 } }, 0.05);
+    const SmartEraseStroke m_dot = smartEraseServiceStroke({{0.5, 0.5}}, 0.05);
 };
 
 } // namespace
 
 TEST(SmartEraseMaskDrawing, LineWidthsFollowTheLongerSide)
 {
-    const QImage thin
-        = SmartEraseService::maskImage(QSize(600, 400), maskOf({ smartEraseServiceStroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.001) }));
+    const QImage thin = SmartEraseService::maskImage(
+        QSize(600, 400), maskOf({smartEraseServiceStroke({{0.1, 0.5}, {0.9, 0.5}}, 0.001)}));
     EXPECT_EQ(paintedRows(thin, 300), 1);
-    const QImage wide
-        = SmartEraseService::maskImage(QSize(4000, 3000), maskOf({ smartEraseServiceStroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.05) }));
+    const QImage wide = SmartEraseService::maskImage(
+        QSize(4000, 3000), maskOf({smartEraseServiceStroke({{0.1, 0.5}, {0.9, 0.5}}, 0.05)}));
     EXPECT_EQ(paintedRows(wide, 2000), 200);
 }
 
 TEST(SmartEraseMaskDrawing, OnePointIsARoundDotAndLaterStrokesWin)
 {
-    const QImage dot = SmartEraseService::maskImage(QSize(400, 400), maskOf({ smartEraseServiceStroke({ { 0.5, 0.5 } }, 0.25) }));
+    const QImage dot
+        = SmartEraseService::maskImage(QSize(400, 400), maskOf({smartEraseServiceStroke({{0.5, 0.5}}, 0.25)}));
     // A disc of diameter 100 centred on (200, 200).
     EXPECT_NEAR(paintedRows(dot, 200), 100, 1);
     EXPECT_NEAR(paintedRows(dot, 170), 2 * std::sqrt(50.0 * 50 - 30 * 30), 2);
     EXPECT_EQ(paintedRows(dot, 255), 0);
 
-    const SmartEraseStroke brush = smartEraseServiceStroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.05);
-    const SmartEraseStroke eraser = smartEraseServiceStroke({ { 0.5, 0.1 }, { 0.5, 0.9 } }, 0.05, true);
-    const QImage gap = SmartEraseService::maskImage(QSize(400, 400), maskOf({ brush, eraser }));
+    const SmartEraseStroke brush = smartEraseServiceStroke({{0.1, 0.5}, {0.9, 0.5}}, 0.05);
+    const SmartEraseStroke eraser = smartEraseServiceStroke({{0.5, 0.1}, {0.5, 0.9}}, 0.05, true);
+    const QImage gap = SmartEraseService::maskImage(QSize(400, 400), maskOf({brush, eraser}));
     EXPECT_EQ(gap.pixelColor(200, 200).value(), 0);
     EXPECT_GT(gap.pixelColor(100, 200).value(), 0);
-    const QImage repainted = SmartEraseService::maskImage(QSize(400, 400), maskOf({ brush, eraser, brush }));
+    const QImage repainted = SmartEraseService::maskImage(QSize(400, 400), maskOf({brush, eraser, brush}));
     EXPECT_GT(repainted.pixelColor(200, 200).value(), 0);
-    EXPECT_FALSE(SmartEraseService::hasSelection(SmartEraseService::maskImage(QSize(40, 40), maskOf({ eraser }))));
+    EXPECT_FALSE(SmartEraseService::hasSelection(SmartEraseService::maskImage(QSize(40, 40), maskOf({eraser}))));
     EXPECT_TRUE(SmartEraseService::hasSelection(repainted));
 }
 
 TEST(SmartEraseMaskHistory, UndoRedoAndAddFollowTheRules)
 {
-    const SmartEraseStroke a = smartEraseServiceStroke({ { 0.1, 0.1 } }, 0.1);
-    const SmartEraseStroke b = smartEraseServiceStroke({ { 0.2, 0.2 } }, 0.1);
-    const SmartEraseStroke c = smartEraseServiceStroke({ { 0.3, 0.3 } }, 0.1, true);
+    const SmartEraseStroke a = smartEraseServiceStroke({{0.1, 0.1}}, 0.1);
+    const SmartEraseStroke b = smartEraseServiceStroke({{0.2, 0.2}}, 0.1);
+    const SmartEraseStroke c = smartEraseServiceStroke({{0.3, 0.3}}, 0.1, true);
     SmartEraseMask mask;
     mask.undo();
     mask.redo();
@@ -133,9 +134,9 @@ TEST(SmartEraseMaskHistory, UndoRedoAndAddFollowTheRules)
     mask.add(b);
     mask.undo();
     mask.add(smartEraseServiceStroke({}, 0.1));
-    EXPECT_EQ(mask.undoneStrokes, QList<SmartEraseStroke> { b });
+    EXPECT_EQ(mask.undoneStrokes, QList<SmartEraseStroke> {b});
     mask.add(c);
-    EXPECT_EQ(mask.strokes, (QList<SmartEraseStroke> { a, c }));
+    EXPECT_EQ(mask.strokes, (QList<SmartEraseStroke> {a, c}));
     EXPECT_TRUE(mask.undoneStrokes.isEmpty());
     mask.undo();
     mask.clear();
@@ -146,8 +147,8 @@ TEST_F(SmartEraseServiceTest, ChecksComeInOrderBeforeTheModel)
 {
     const QString missing = m_folder.filePath(QStringLiteral("missing.jpg"));
     const QString noModel = m_folder.filePath(QStringLiteral("NoModel.mlmodelc"));
-    const SmartEraseMask eraserOnly = maskOf({ smartEraseServiceStroke({ { 0.5, 0.5 } }, 0.1, true) });
-    const SmartEraseMask dot = maskOf({ m_dot });
+    const SmartEraseMask eraserOnly = maskOf({smartEraseServiceStroke({{0.5, 0.5}}, 0.1, true)});
+    const SmartEraseMask dot = maskOf({m_dot});
     const QString emptyText = QStringLiteral("请先涂抹需要消除的区域。");
     // No strokes: the file is never read.
     EXPECT_EQ(outcome(service(noModel), missing, SmartEraseMask()), emptyText);
@@ -165,12 +166,12 @@ TEST_F(SmartEraseServiceTest, ModelLoadsOnceAndStaysUntilReleased)
         = SmartEraseTestImages::writeModelFolder(m_folder.path(), SmartEraseTestImages::shippedManifest());
     SmartEraseRenderWorker &worker = SmartEraseRenderWorker::shared();
     const int before = worker.modelLoadCount();
-    const SmartEraseMask dot = maskOf({ m_dot });
+    const SmartEraseMask dot = maskOf({m_dot});
     EXPECT_TRUE(QFile::exists(outcome(service(model), m_photo, dot)));
     EXPECT_TRUE(QFile::exists(outcome(service(model), m_photo, dot)));
     EXPECT_EQ(worker.modelLoadCount(), before + 1);
     // A mask painted everywhere fails in the adapter; the model stays.
-    const SmartEraseMask everything = maskOf({ smartEraseServiceStroke({ { 0.5, 0.5 } }, 3.0) });
+    const SmartEraseMask everything = maskOf({smartEraseServiceStroke({{0.5, 0.5}}, 3.0)});
     EXPECT_EQ(outcome(service(model), m_photo, everything), QStringLiteral("消除区域无效，请重新涂抹。"));
     EXPECT_TRUE(QFile::exists(outcome(service(model), m_photo, dot)));
     EXPECT_EQ(worker.modelLoadCount(), before + 1);
@@ -188,7 +189,7 @@ TEST_F(SmartEraseServiceTest, RotatedJpegGivesUprightPngWithoutMetadata)
     QImageReader check(jpeg);
     ASSERT_EQ(check.transformation(), QImageIOHandler::TransformationRotate90);
 
-    const QString result = outcome(service(), jpeg, maskOf({ m_dot }));
+    const QString result = outcome(service(), jpeg, maskOf({m_dot}));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^smart-erased-[0-9A-Fa-f-]{36}\\.png$"))
                     .match(QFileInfo(result).fileName())
                     .hasMatch())
@@ -209,7 +210,7 @@ TEST_F(SmartEraseServiceTest, AlphaAndDamagedInputs)
     transparent.fill(QColor(30, 140, 60, 90));
     const QString png = m_folder.filePath(QStringLiteral("alpha.png"));
     ASSERT_TRUE(transparent.save(png));
-    const QString result = outcome(service(), png, maskOf({ m_dot }));
+    const QString result = outcome(service(), png, maskOf({m_dot}));
     const QImage written(result);
     ASSERT_FALSE(written.isNull()) << result.toStdString();
     EXPECT_TRUE(written.hasAlphaChannel());
@@ -220,7 +221,7 @@ TEST_F(SmartEraseServiceTest, AlphaAndDamagedInputs)
     damaged.write(QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
     damaged.close();
     EXPECT_EQ(
-        outcome(service(), damaged.fileName(), maskOf({ m_dot })), QStringLiteral("processing:error.unreadable-file"));
+        outcome(service(), damaged.fileName(), maskOf({m_dot})), QStringLiteral("processing:error.unreadable-file"));
 }
 
 TEST_F(SmartEraseServiceTest, WideGamutPhotoKeepsItsColours)
@@ -233,7 +234,7 @@ TEST_F(SmartEraseServiceTest, WideGamutPhotoKeepsItsColours)
     ASSERT_TRUE(photo.save(png));
     ASSERT_EQ(QImage(png).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 
-    const QString result = outcome(service(), png, maskOf({ m_dot }));
+    const QString result = outcome(service(), png, maskOf({m_dot}));
     QImage written(result);
     ASSERT_FALSE(written.isNull()) << result.toStdString();
     if (written.colorSpace().isValid())
@@ -250,6 +251,6 @@ TEST_F(SmartEraseServiceTest, CancelledRunLeavesNoFile)
 {
     CancellationToken cancel;
     cancel.cancel();
-    EXPECT_EQ(outcome(service(), m_photo, maskOf({ m_dot }), cancel), QStringLiteral("cancelled"));
+    EXPECT_EQ(outcome(service(), m_photo, maskOf({m_dot}), cancel), QStringLiteral("cancelled"));
     EXPECT_TRUE(outputs().isEmpty());
 }

@@ -69,7 +69,7 @@ protected:
     // Picks the photo at `path` through the picker.
     void pick(const QString &path)
     {
-        PhotoPickerDialog::queueAnswer({ path });
+        PhotoPickerDialog::queueAnswer({path});
         m_view->pickerButton()->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->inputPath() && !m_view->isBusy(); }, 20000));
     }
@@ -77,7 +77,7 @@ protected:
     {
         QWidget *surface = m_view->canvas()->viewport()->viewport();
         const QPointF centre = QRectF(surface->rect()).center();
-        for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, centre, surface->mapToGlobal(centre), Qt::LeftButton,
                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(surface, &event);
@@ -194,9 +194,10 @@ TEST_F(SmartEraseScreen, DamagedPickShowsErrorAndKeepsState)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xFF\xD8\xFF garbage");
     file.close();
-    PhotoPickerDialog::queueAnswer({ damaged });
+    PhotoPickerDialog::queueAnswer({damaged});
     m_view->pickerButton()->click();
-    const auto errorView = [&] { return m_view->findChild<ProcessingErrorView *>(QStringLiteral("smart-erase-error")); };
+    const auto errorView
+        = [&] { return m_view->findChild<ProcessingErrorView *>(QStringLiteral("smart-erase-error")); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return errorView() && !m_view->isBusy(); }, 10000));
     EXPECT_FALSE(m_view->inputPath());
     EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
@@ -204,13 +205,13 @@ TEST_F(SmartEraseScreen, DamagedPickShowsErrorAndKeepsState)
 
 TEST_F(SmartEraseScreen, TestingArgumentOpensTheTealPhotoWithOneDot)
 {
-    m_view->prepareUITestingPhoto({ QStringLiteral("-ui-testing-smart-erase-ready") });
+    m_view->prepareUITestingPhoto({QStringLiteral("-ui-testing-smart-erase-ready")});
     ASSERT_EQ(m_view->inputImage().size(), QSize(120, 80));
     const QColor teal = m_view->inputImage().pixelColor(60, 40);
     EXPECT_GT(teal.blue(), teal.red());
     EXPECT_GT(teal.green(), teal.red());
     ASSERT_EQ(m_view->mask().strokes.size(), 1);
-    EXPECT_EQ(m_view->mask().strokes.first().points.first(), (SmartEraseStroke::Point { 0.5, 0.5 }));
+    EXPECT_EQ(m_view->mask().strokes.first().points.first(), (SmartEraseStroke::Point {0.5, 0.5}));
     EXPECT_DOUBLE_EQ(m_view->mask().strokes.first().width, 0.06);
     EXPECT_FALSE(m_view->startButton()->isActionDisabled());
     EXPECT_EQ(m_view->canvas()->mask(), m_view->mask());
@@ -222,6 +223,6 @@ TEST_F(SmartEraseScreen, TestingArgumentOpensTheTealPhotoWithOneDot)
     EXPECT_FALSE(shown.contains(AppLocalization::string("editor.scroll-hint")));
     // A second showing changes nothing.
     const QString path = *m_view->inputPath();
-    m_view->prepareUITestingPhoto({ QStringLiteral("-ui-testing-smart-erase-ready") });
+    m_view->prepareUITestingPhoto({QStringLiteral("-ui-testing-smart-erase-ready")});
     EXPECT_EQ(*m_view->inputPath(), path);
 }

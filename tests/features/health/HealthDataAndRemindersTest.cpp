@@ -46,12 +46,12 @@ protected:
     std::unique_ptr<HealthLogModel> model(HealthStore &store)
     {
         return std::make_unique<HealthLogModel>(HealthLogModel::Environment {
-            &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); } });
+            &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
     }
 
     QTemporaryDir dir;
     MemoryHealthStore *memory = new MemoryHealthStore;
-    HealthKitService healthKit { std::unique_ptr<SystemHealthStore>(memory) };
+    HealthKitService healthKit {std::unique_ptr<SystemHealthStore>(memory)};
 };
 
 TEST_F(HealthDataCardTest, EmptyAndUnreadableLogsOfferWhatTheyCan)
@@ -103,14 +103,17 @@ TEST_F(HealthDataCardTest, ExportsArePrivateReplaceTheDayAndReadBack)
     ASSERT_TRUE(folder);
     const QString name = QStringLiteral("health-log-") + screen->dateStamp() + QStringLiteral(".csv");
     QFile::remove(*folder + u'/' + name);
-    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(*folder + u'/' + name).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(*folder + u'/' + name).constData()), 0);
 
     screen->exportCSV();
     ASSERT_TRUE(screen->exportURL());
     const QString first = *screen->exportURL();
     EXPECT_EQ(QFileInfo(first).fileName(), name);
     EXPECT_EQ(readFile(victim), "keep");
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(QFile::encodeName(first).constData(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -157,15 +160,16 @@ TEST_F(HealthDataCardTest, HealthStoreImportAndPermission)
     memory->authorizationError.reset();
     const QDateTime recent = QDateTime::currentDateTimeUtc().addDays(-2);
     const QDateTime other = QDateTime::currentDateTimeUtc().addDays(-3);
-    memory->samples = { { QUuid::createUuid(), SystemHealthQuantityType::bodyMass, 70, recent, recent },
-        { QUuid::createUuid(), SystemHealthQuantityType::bodyMass, 71, other, other } };
+    memory->samples = {{QUuid::createUuid(), SystemHealthQuantityType::bodyMass, 70, recent, recent},
+        {QUuid::createUuid(), SystemHealthQuantityType::bodyMass, 71, other, other}};
     screen->importFromHealthKit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->banner().has_value(); }, 5000));
     ASSERT_EQ(store.entries().size(), 2);
     screen->setBanner(std::nullopt);
     screen->importFromHealthKit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->banner().has_value(); }, 5000));
-    EXPECT_EQ(*screen->banner(), text("health.healthkit.imported") + QStringLiteral(": +0 \u00b7 2 \u00b7 ")
+    EXPECT_EQ(*screen->banner(),
+        text("health.healthkit.imported") + QStringLiteral(": +0 \u00b7 2 \u00b7 ")
             + text("health.healthkit.readNote"));
 
     memory->failReads = true;
@@ -188,10 +192,11 @@ TEST(HealthReminderDraftTest, WhatTheEditorHandsOver)
     EXPECT_TRUE(made.enabled);
     EXPECT_EQ(made.createdAt, now);
 
-    const struct {
+    const struct
+    {
         const char *title;
         std::optional<QString> saved;
-    } titles[] = { { " \n ", std::nullopt }, { "  morning  check ", QStringLiteral("morning  check") } };
+    } titles[] = {{" \n ", std::nullopt}, {"  morning  check ", QStringLiteral("morning  check")}};
     for (const auto &t : titles) {
         fresh.customTitle = QString::fromUtf8(t.title);
         EXPECT_EQ(fresh.make(now).customTitle, t.saved);
@@ -199,7 +204,7 @@ TEST(HealthReminderDraftTest, WhatTheEditorHandsOver)
 
     // Every day off selects today alone; the last chip off means every day again.
     fresh.setEveryDay(false, QDate(2024, 5, 1));
-    EXPECT_EQ(fresh.weekdays, QSet<qint64> { 4 });
+    EXPECT_EQ(fresh.weekdays, QSet<qint64> {4});
     fresh.toggleDay(4);
     EXPECT_TRUE(fresh.everyDay());
 
@@ -215,12 +220,13 @@ TEST(HealthReminderDraftTest, WhatTheEditorHandsOver)
     EXPECT_EQ(saved.hour, 7);
     EXPECT_EQ(saved.minute, 5);
 
-    const struct {
+    const struct
+    {
         const char *locale;
         const char *symbols;
     } locales[] = {
-        { "en_US.UTF-8", "SMTWTFS" },
-        { "de_DE.UTF-8", "SMDMDFS" },
+        {"en_US.UTF-8", "SMTWTFS"},
+        {"de_DE.UTF-8", "SMDMDFS"},
     };
     for (const auto &l : locales) {
         ScopedLocale locale(l.locale);
@@ -240,7 +246,7 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
         if (message.member() == QLatin1String("GetCapabilities"))
-            return connection.send(message.createReply(QVariant(QStringList { QStringLiteral("body") })));
+            return connection.send(message.createReply(QVariant(QStringList {QStringLiteral("body")})));
         if (message.member() == QLatin1String("Notify"))
             return connection.send(message.createReply(QVariant::fromValue(uint(1))));
         return false;
@@ -302,7 +308,7 @@ TEST_F(HealthReminderCardTest, RowsFollowTheSchedulerAndEditsKeepTheirRow)
                 texts << label->text();
         return texts;
     };
-    EXPECT_EQ(details(), QStringList { QStringLiteral("07:05 \u00b7 ") + scheduler.reminders().first().repeatText() });
+    EXPECT_EQ(details(), QStringList {QStringLiteral("07:05 \u00b7 ") + scheduler.reminders().first().repeatText()});
     EXPECT_FALSE(card.findChild<QLabel *>(QStringLiteral("health.reminder.empty"))->isVisible());
     EXPECT_EQ(dividers(), 0);
 
@@ -360,7 +366,7 @@ TEST_F(HealthReminderCardTest, WithoutNotificationsTheSaveIsRefusedAndTheNoticeS
     QStringList texts;
     for (const QLabel *label : notice->findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_EQ(texts, QStringList { text("health.reminder.denied") });
+    EXPECT_EQ(texts, QStringList {text("health.reminder.denied")});
     auto *openSettings = notice->findChild<QPushButton *>(QStringLiteral("health.reminder.openSettings"));
     ASSERT_NE(openSettings, nullptr);
     EXPECT_TRUE(openSettings->isVisible());
@@ -368,4 +374,3 @@ TEST_F(HealthReminderCardTest, WithoutNotificationsTheSaveIsRefusedAndTheNoticeS
 }
 
 } // namespace
-

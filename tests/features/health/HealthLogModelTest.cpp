@@ -43,31 +43,32 @@ protected:
         clock = QDateTime::fromString(QString::fromLatin1(localTime), Qt::ISODate);
         clock.setTimeZone(shanghai);
         return std::make_unique<HealthLogModel>(HealthLogModel::Environment {
-            &store(), &healthKit, &Settings::standard(), [this] { return clock; }, shanghai });
+            &store(), &healthKit, &Settings::standard(), [this] { return clock; }, shanghai});
     }
 
     QTemporaryDir dir;
-    QTimeZone shanghai { QByteArrayLiteral("Asia/Shanghai") };
+    QTimeZone shanghai {QByteArrayLiteral("Asia/Shanghai")};
     QDateTime clock;
     MemoryHealthStore *memory = new MemoryHealthStore;
-    HealthKitService healthKit { std::unique_ptr<SystemHealthStore>(memory), shanghai };
+    HealthKitService healthKit {std::unique_ptr<SystemHealthStore>(memory), shanghai};
     std::unique_ptr<HealthStore> m_store;
 };
 
 TEST_F(HealthLogModelTest, SessionFollowsTheHourUntilChosenByHand)
 {
-    const struct {
+    const struct
+    {
         const char *time;
         BPSession session;
     } cases[] = {
-        { "2024-05-01T00:30:00", BPSession::evening },
-        { "2024-05-01T01:00:00", BPSession::other },
-        { "2024-05-01T04:59:00", BPSession::other },
-        { "2024-05-01T05:00:00", BPSession::morning },
-        { "2024-05-01T10:59:00", BPSession::morning },
-        { "2024-05-01T11:00:00", BPSession::other },
-        { "2024-05-01T17:59:00", BPSession::other },
-        { "2024-05-01T18:00:00", BPSession::evening },
+        {"2024-05-01T00:30:00", BPSession::evening},
+        {"2024-05-01T01:00:00", BPSession::other},
+        {"2024-05-01T04:59:00", BPSession::other},
+        {"2024-05-01T05:00:00", BPSession::morning},
+        {"2024-05-01T10:59:00", BPSession::morning},
+        {"2024-05-01T11:00:00", BPSession::other},
+        {"2024-05-01T17:59:00", BPSession::other},
+        {"2024-05-01T18:00:00", BPSession::evening},
     };
     for (const auto &c : cases)
         EXPECT_EQ(model(c.time)->session(), c.session) << c.time;
@@ -98,10 +99,10 @@ TEST_F(HealthLogModelTest, MetricSwitchKeepsTextsAndDropsFocusErrorAndPhoto)
     screen->setFocusedField(InputField::diastolic);
     screen->save();
     ASSERT_EQ(screen->errorKey(), QStringLiteral("error.systolicRange"));
-    PhotoReading reading { QUuid::createUuid(), QImage(4, 4, QImage::Format_RGB32), std::nullopt, {}, true };
+    PhotoReading reading {QUuid::createUuid(), QImage(4, 4, QImage::Format_RGB32), std::nullopt, {}, true};
     screen->setPreviewImage(reading.image);
     screen->setRecognitionRequest(reading);
-    screen->setAutomaticValues({ { InputField::systolic, QStringLiteral("x") } });
+    screen->setAutomaticValues({{InputField::systolic, QStringLiteral("x")}});
     screen->setOcrMessageKey(QStringLiteral("photo.review"));
 
     screen->setMetric(HealthMetric::weight);
@@ -122,7 +123,7 @@ TEST_F(HealthLogModelTest, MetricSwitchKeepsTextsAndDropsFocusErrorAndPhoto)
     EXPECT_EQ(screen->focusedField(), InputField::diastolic);
     screen->nextStep();
     EXPECT_EQ(screen->focusedField(), InputField::pulse);
-    for (const InputField field : { InputField::pulse, InputField::glucose, InputField::weight }) {
+    for (const InputField field : {InputField::pulse, InputField::glucose, InputField::weight}) {
         screen->setFocusedField(field);
         EXPECT_FALSE(screen->hasNextStep());
     }
@@ -130,36 +131,36 @@ TEST_F(HealthLogModelTest, MetricSwitchKeepsTextsAndDropsFocusErrorAndPhoto)
 
 TEST_F(HealthLogModelTest, SavingReadsTextsStrictly)
 {
-    const struct {
+    const struct
+    {
         HealthMetric metric;
         QList<std::pair<InputField, const char *>> texts;
         const char *error;
         std::optional<HealthPayload> stored;
     } cases[] = {
-        { HealthMetric::bloodPressure, { { InputField::systolic, "120 " }, { InputField::diastolic, "80" } },
-            "error.systolicRange", {} },
-        { HealthMetric::bloodPressure, { { InputField::systolic, "120" }, { InputField::diastolic, "80.5" } },
-            "error.systolicRange", {} },
-        { HealthMetric::bloodPressure, { { InputField::systolic, "+120" }, { InputField::diastolic, "80" } }, nullptr,
-            pressure(120, 80, std::nullopt, BPSession::morning) },
-        { HealthMetric::bloodPressure,
-            { { InputField::systolic, "120" }, { InputField::diastolic, "80" }, { InputField::pulse, "  " } },
-            "error.pulseRange", {} },
-        { HealthMetric::bloodPressure, { { InputField::systolic, "120" }, { InputField::diastolic, "170" } },
-            "error.diastolicRange", {} },
-        { HealthMetric::bloodPressure, { { InputField::systolic, "90" }, { InputField::diastolic, "95" } },
-            "error.order", {} },
-        { HealthMetric::bloodPressure,
-            { { InputField::systolic, "128" }, { InputField::diastolic, "82" }, { InputField::pulse, "71" } }, nullptr,
-            pressure(128, 82, 71, BPSession::morning) },
-        { HealthMetric::bloodGlucose, { { InputField::glucose, "5,6" } }, nullptr, glucose(5.6) },
-        { HealthMetric::bloodGlucose, { { InputField::glucose, "5.6.1" } }, "error.glucoseRange", {} },
-        { HealthMetric::bloodGlucose, { { InputField::glucose, "inf" } }, "error.glucoseRange", {} },
-        { HealthMetric::bloodGlucose, { { InputField::glucose, "nan" } }, "error.glucoseRange", {} },
-        { HealthMetric::bloodGlucose, { { InputField::glucose, "50" } }, "error.glucoseRange", {} },
-        { HealthMetric::weight, { { InputField::weight, "70.5" } }, nullptr, weight(70.5) },
-        { HealthMetric::weight, { { InputField::weight, " 70" } }, "error.weightRange", {} },
-        { HealthMetric::weight, { { InputField::weight, "1e3" } }, "error.weightRange", {} },
+        {HealthMetric::bloodPressure, {{InputField::systolic, "120 "}, {InputField::diastolic, "80"}},
+            "error.systolicRange", {}},
+        {HealthMetric::bloodPressure, {{InputField::systolic, "120"}, {InputField::diastolic, "80.5"}},
+            "error.systolicRange", {}},
+        {HealthMetric::bloodPressure, {{InputField::systolic, "+120"}, {InputField::diastolic, "80"}}, nullptr,
+            pressure(120, 80, std::nullopt, BPSession::morning)},
+        {HealthMetric::bloodPressure,
+            {{InputField::systolic, "120"}, {InputField::diastolic, "80"}, {InputField::pulse, "  "}},
+            "error.pulseRange", {}},
+        {HealthMetric::bloodPressure, {{InputField::systolic, "120"}, {InputField::diastolic, "170"}},
+            "error.diastolicRange", {}},
+        {HealthMetric::bloodPressure, {{InputField::systolic, "90"}, {InputField::diastolic, "95"}}, "error.order", {}},
+        {HealthMetric::bloodPressure,
+            {{InputField::systolic, "128"}, {InputField::diastolic, "82"}, {InputField::pulse, "71"}}, nullptr,
+            pressure(128, 82, 71, BPSession::morning)},
+        {HealthMetric::bloodGlucose, {{InputField::glucose, "5,6"}}, nullptr, glucose(5.6)},
+        {HealthMetric::bloodGlucose, {{InputField::glucose, "5.6.1"}}, "error.glucoseRange", {}},
+        {HealthMetric::bloodGlucose, {{InputField::glucose, "inf"}}, "error.glucoseRange", {}},
+        {HealthMetric::bloodGlucose, {{InputField::glucose, "nan"}}, "error.glucoseRange", {}},
+        {HealthMetric::bloodGlucose, {{InputField::glucose, "50"}}, "error.glucoseRange", {}},
+        {HealthMetric::weight, {{InputField::weight, "70.5"}}, nullptr, weight(70.5)},
+        {HealthMetric::weight, {{InputField::weight, " 70"}}, "error.weightRange", {}},
+        {HealthMetric::weight, {{InputField::weight, "1e3"}}, "error.weightRange", {}},
     };
     for (const auto &c : cases) {
         store().removeAll();
@@ -195,14 +196,15 @@ TEST_F(HealthLogModelTest, SavingReadsTextsStrictly)
 
 TEST_F(HealthLogModelTest, NotesAndRecognisedValuesShapeTheNewEntry)
 {
-    const struct {
+    const struct
+    {
         QString note;
         QString pulse;
         std::optional<QString> storedNote;
         BPSource source;
     } cases[] = {
-        { QStringLiteral(" \n "), QStringLiteral("72"), std::nullopt, BPSource::ocr },
-        { QStringLiteral(" a b "), QStringLiteral("75"), QStringLiteral(" a b "), BPSource::manual },
+        {QStringLiteral(" \n "), QStringLiteral("72"), std::nullopt, BPSource::ocr},
+        {QStringLiteral(" a b "), QStringLiteral("75"), QStringLiteral(" a b "), BPSource::manual},
     };
     for (const auto &c : cases) {
         store().removeAll();
@@ -211,9 +213,9 @@ TEST_F(HealthLogModelTest, NotesAndRecognisedValuesShapeTheNewEntry)
         screen->setText(InputField::diastolic, QStringLiteral("79"));
         screen->setText(InputField::pulse, c.pulse);
         // Systolic and diastolic typed over; the pulse as recognised in the first case.
-        screen->setAutomaticValues({ { InputField::systolic, QStringLiteral("120") },
-            { InputField::diastolic, QStringLiteral("80") }, { InputField::pulse, QStringLiteral("72") },
-            { InputField::glucose, QString() } });
+        screen->setAutomaticValues(
+            {{InputField::systolic, QStringLiteral("120")}, {InputField::diastolic, QStringLiteral("80")},
+                {InputField::pulse, QStringLiteral("72")}, {InputField::glucose, QString()}});
         screen->setNote(c.note);
         screen->save();
         ASSERT_EQ(store().entries().size(), 1);
@@ -226,8 +228,8 @@ TEST_F(HealthLogModelTest, NotesAndRecognisedValuesShapeTheNewEntry)
 TEST_F(HealthLogModelTest, EditsKeepIdentityAndNeverReachTheHealthStore)
 {
     Settings::standard().setValue(HealthLogModel::syncSettingKey, true);
-    memory->authorized = { SystemHealthQuantityType::bloodPressureSystolic,
-        SystemHealthQuantityType::bloodPressureDiastolic };
+    memory->authorized
+        = {SystemHealthQuantityType::bloodPressureSystolic, SystemHealthQuantityType::bloodPressureDiastolic};
     HealthEntry stored = entry(pressure(128, 82, std::nullopt, BPSession::evening), utc("2024-04-30T01:00:00Z"));
     stored.source = BPSource::imported;
     stored.externalID = QStringLiteral("sample-1");
@@ -301,15 +303,16 @@ TEST_F(HealthLogModelTest, StoreFailuresKeepTheInputs)
 
 TEST_F(HealthLogModelTest, BeginEditFillsDecimalTexts)
 {
-    const struct {
+    const struct
+    {
         HealthPayload payload;
         InputField field;
         const char *text;
     } cases[] = {
-        { weight(70), InputField::weight, "70.0" },
-        { glucose(7), InputField::glucose, "7.0" },
-        { glucose(5.6), InputField::glucose, "5.6" },
-        { glucose(100, GlucoseUnit::mgdL, GlucoseTiming::afterMeal), InputField::glucose, "100.0" },
+        {weight(70), InputField::weight, "70.0"},
+        {glucose(7), InputField::glucose, "7.0"},
+        {glucose(5.6), InputField::glucose, "5.6"},
+        {glucose(100, GlucoseUnit::mgdL, GlucoseTiming::afterMeal), InputField::glucose, "100.0"},
     };
     auto screen = model();
     screen->setText(InputField::systolic, QStringLiteral("133"));
@@ -338,7 +341,7 @@ TEST_F(HealthLogModelTest, DeletionWaitsForConfirmation)
     EXPECT_EQ(store().entries().size(), 2);
     screen->requestDelete(first);
     screen->confirmDelete();
-    EXPECT_EQ(store().entries(), QList<HealthEntry> { second });
+    EXPECT_EQ(store().entries(), QList<HealthEntry> {second});
     EXPECT_FALSE(screen->pendingDelete());
 }
 
@@ -346,19 +349,20 @@ TEST_F(HealthLogModelTest, ImportBannerAndFilesThatAreNotRead)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
     using Reason = HealthCSVParser::SkipReason;
-    const struct {
+    const struct
+    {
         HealthStore::ImportSummary summary;
         const char *banner;
     } banners[] = {
-        { { 3, 2, 1 }, "Imported: +3 \u00b7 2 already present \u00b7 1 skipped" },
-        { { 0, 1, 0 }, "Imported: +0 \u00b7 1 already present" },
-        { { 0, 7, 0 }, "Imported: +0 \u00b7 7 already present" },
-        { { 0, 0, 0 }, "Imported: +0" },
-        { { 1, 0, 1, { { 3, Reason::timing } } }, "Imported: +1 \u00b7 1 skipped\nLine 3: unknown measurement timing" },
-        { { 0, 0, 4, { { 2, Reason::date }, { 3, Reason::number }, { 5, Reason::range }, { 9, Reason::date } } },
+        {{3, 2, 1}, "Imported: +3 \u00b7 2 already present \u00b7 1 skipped"},
+        {{0, 1, 0}, "Imported: +0 \u00b7 1 already present"},
+        {{0, 7, 0}, "Imported: +0 \u00b7 7 already present"},
+        {{0, 0, 0}, "Imported: +0"},
+        {{1, 0, 1, {{3, Reason::timing}}}, "Imported: +1 \u00b7 1 skipped\nLine 3: unknown measurement timing"},
+        {{0, 0, 4, {{2, Reason::date}, {3, Reason::number}, {5, Reason::range}, {9, Reason::date}}},
             "Imported: +0 \u00b7 4 skipped\nLine 2: date not understood\nLine 3: value missing or not a number\n"
-            "Line 5: value out of range\n\u2026" },
-        { { .notHealthLog = true }, "This file is not a health log." },
+            "Line 5: value out of range\n\u2026"},
+        {{.notHealthLog = true}, "This file is not a health log."},
     };
     for (const auto &b : banners)
         EXPECT_EQ(HealthLogModel::importBanner(b.summary), QString::fromUtf8(b.banner));
@@ -387,7 +391,7 @@ TEST_F(HealthLogModelTest, ImportBannerAndFilesThatAreNotRead)
     EXPECT_EQ(screen->banner(),
         text("health.imported") + QStringLiteral(": +3 \u00b7 1 ") + text("health.skipped") + u'\n'
             + AppLocalization::format(
-                QStringLiteral("health.import.line.format"), { qint64(5), text("health.import.reason.date") }));
+                QStringLiteral("health.import.line.format"), {qint64(5), text("health.import.reason.date")}));
     import(german);
     EXPECT_EQ(store().entries().size(), 5);
     EXPECT_TRUE(screen->banner()->startsWith(text("health.imported") + QStringLiteral(": +0 \u00b7 ")

@@ -32,7 +32,7 @@ protected:
         Settings::standard().setValue(HealthLogModel::syncSettingKey, false);
         store = std::make_unique<HealthStore>(dir.filePath(QStringLiteral("health")));
         auto *model = new HealthLogModel(HealthLogModel::Environment {
-            store.get(), &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); } });
+            store.get(), &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
         view = std::make_unique<HealthLogView>(model);
         view->resize(900, 800);
         view->show();
@@ -42,10 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     }
 
-    QLineEdit *input(const char *name)
-    {
-        return view->findChild<QLineEdit *>(QString::fromLatin1(name));
-    }
+    QLineEdit *input(const char *name) { return view->findChild<QLineEdit *>(QString::fromLatin1(name)); }
 
     void type(const char *name, const char *text)
     {
@@ -65,7 +62,7 @@ protected:
     QByteArray fileOnDisk() const { return readFile(store->fileURL()); }
 
     QTemporaryDir dir;
-    HealthKitService healthKit { std::make_unique<MemoryHealthStore>() };
+    HealthKitService healthKit {std::make_unique<MemoryHealthStore>()};
     std::unique_ptr<HealthStore> store;
     std::unique_ptr<HealthLogView> view;
 };
@@ -103,7 +100,8 @@ TEST_F(HealthLogViewTest, SaveEditAndDeleteFollowTheFileOnDisk)
     type("health.input.diastolic", "85");
     clickSave();
     ASSERT_EQ(store->entries().size(), 1);
-    EXPECT_EQ(store->entries().first().payload, pressure(130, 85, 71, store->entries().first().payload.bloodPressure()->session));
+    EXPECT_EQ(store->entries().first().payload,
+        pressure(130, 85, 71, store->entries().first().payload.bloodPressure()->session));
     EXPECT_TRUE(fileOnDisk().contains("130"));
     EXPECT_FALSE(fileOnDisk().contains("128"));
 
@@ -131,8 +129,9 @@ TEST_F(HealthLogViewTest, EditingTheLastOfManyRowsBringsTheEntryCardToTheTop)
     QList<HealthEntry> entries;
     const QDateTime start = utc("2024-01-01T08:00:00Z");
     for (int i = 0; i < 200; ++i)
-        entries.append(entry(i % 3 == 0 ? weight(60 + i % 20) : i % 3 == 1 ? glucose(5 + (i % 10) / 10.0)
-                                                                            : pressure(110 + i % 40, 70 + i % 20),
+        entries.append(entry(i % 3 == 0 ? weight(60 + i % 20)
+                : i % 3 == 1            ? glucose(5 + (i % 10) / 10.0)
+                                        : pressure(110 + i % 40, 70 + i % 20),
             start.addSecs(3600 * i)));
     ASSERT_EQ(store->merge(entries).added, 200);
     auto *timeline = view->timeline();

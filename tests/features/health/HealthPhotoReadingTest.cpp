@@ -46,21 +46,24 @@ struct ScriptedReader
         return {
             [this](const QImage &image, bool correctOrientation, const CancellationToken &cancellation, QObject *,
                 HealthMonitorReader::GuessReply reply) {
-                requests.append({ image, correctOrientation, false, cancellation, std::move(reply), {} });
+                requests.append({image, correctOrientation, false, cancellation, std::move(reply), {}});
             },
-            [this](const QImage &image, const CancellationToken &cancellation, QObject *, HealthMonitorReader::SingleReply reply) {
-                requests.append({ image, false, true, cancellation, {}, std::move(reply) });
+            [this](const QImage &image, const CancellationToken &cancellation, QObject *,
+                HealthMonitorReader::SingleReply reply) {
+                requests.append({image, false, true, cancellation, {}, std::move(reply)});
             },
         };
     }
     int running() const
     {
-        return int(std::count_if(requests.cbegin(), requests.cend(), [](const Request &r) { return !r.cancellation.isCancelled(); }));
+        return int(std::count_if(
+            requests.cbegin(), requests.cend(), [](const Request &r) { return !r.cancellation.isCancelled(); }));
     }
 };
 
-Guess guess(std::optional<std::int64_t> systolic, std::optional<std::int64_t> diastolic, std::optional<std::int64_t> pulse,
-    std::vector<std::int64_t> candidates, bool confident = true, ImageOrientation orientation = ImageOrientation::Up)
+Guess guess(std::optional<std::int64_t> systolic, std::optional<std::int64_t> diastolic,
+    std::optional<std::int64_t> pulse, std::vector<std::int64_t> candidates, bool confident = true,
+    ImageOrientation orientation = ImageOrientation::Up)
 {
     Guess g;
     g.systolic = systolic;
@@ -87,35 +90,33 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<HealthStore>(dir.filePath(QStringLiteral("health")));
-        model = std::make_unique<HealthLogModel>(HealthLogModel::Environment { store.get(), &healthKit,
-            &Settings::standard(), [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone(),
-            scripted.reader() });
+        model = std::make_unique<HealthLogModel>(
+            HealthLogModel::Environment {store.get(), &healthKit, &Settings::standard(),
+                [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone(), scripted.reader()});
     }
 
-    QString texts() const
-    {
-        return model->systolicText() + u'/' + model->diastolicText() + u'/' + model->pulseText();
-    }
+    QString texts() const { return model->systolicText() + u'/' + model->diastolicText() + u'/' + model->pulseText(); }
 
     QTemporaryDir dir;
     ScriptedReader scripted;
-    HealthKitService healthKit { std::make_unique<MemoryHealthStore>() };
+    HealthKitService healthKit {std::make_unique<MemoryHealthStore>()};
     std::unique_ptr<HealthStore> store;
     std::unique_ptr<HealthLogModel> model;
 };
 
 TEST_F(HealthPhotoReadingTest, OnlyACompleteConfidentReadingInRangeFills)
 {
-    const struct {
+    const struct
+    {
         Guess answer;
         const char *texts;
         const char *message;
     } cases[] = {
-        { guess(128, 82, 71, { 128, 82, 71 }), "128/82/71", "photo.review" },
-        { guess(128, 82, 71, { 128, 82, 71, 12 }), "//", "photo.tryCrop" },
-        { guess(128, 82, 71, { 128, 82, 71 }, false), "//", "photo.tryCrop" },
-        { guess(128, 82, std::nullopt, { 128, 82 }), "//", "photo.tryCrop" },
-        { guess(128, 82, 230, { 128, 82, 230 }), "//", "photo.tryCrop" },
+        {guess(128, 82, 71, {128, 82, 71}), "128/82/71", "photo.review"},
+        {guess(128, 82, 71, {128, 82, 71, 12}), "//", "photo.tryCrop"},
+        {guess(128, 82, 71, {128, 82, 71}, false), "//", "photo.tryCrop"},
+        {guess(128, 82, std::nullopt, {128, 82}), "//", "photo.tryCrop"},
+        {guess(128, 82, 230, {128, 82, 230}), "//", "photo.tryCrop"},
     };
     for (const auto &c : cases) {
         model->clearPhoto();
@@ -134,7 +135,7 @@ TEST_F(HealthPhotoReadingTest, OnlyACompleteConfidentReadingInRangeFills)
     model->clearPhoto();
     model->usePhoto(healthPhotoReadingPhoto(), true);
     model->setText(InputField::diastolic, QStringLiteral("85"));
-    scripted.requests.last().guessReply(guess(128, 82, 71, { 128, 82, 71 }));
+    scripted.requests.last().guessReply(guess(128, 82, 71, {128, 82, 71}));
     EXPECT_EQ(texts(), QStringLiteral("128/85/71"));
     EXPECT_EQ(model->ocrMessageKey(), QStringLiteral("photo.review"));
     EXPECT_FALSE(model->automaticValues().contains(InputField::diastolic));
@@ -156,11 +157,12 @@ TEST_F(HealthPhotoReadingTest, CropsReadOneNumberOrLeaveEverything)
     EXPECT_EQ(model->ocrMessageKey(), QStringLiteral("photo.tryCrop"));
     EXPECT_EQ(texts(), QStringLiteral("//"));
 
-    const struct {
+    const struct
+    {
         std::optional<std::int64_t> value;
         const char *texts;
         const char *message;
-    } cases[] = { { 45, "//45", "photo.review" }, { 250, "//", "photo.tryCrop" }, { std::nullopt, "//", "photo.tryCrop" } };
+    } cases[] = {{45, "//45", "photo.review"}, {250, "//", "photo.tryCrop"}, {std::nullopt, "//", "photo.tryCrop"}};
     for (const auto &c : cases) {
         model->setText(InputField::pulse, QString());
         model->chooseRegion(InputField::pulse);
@@ -187,16 +189,18 @@ TEST_F(HealthPhotoReadingTest, StaleAndOffMetricReadingsChangeNothing)
     model->setMetric(HealthMetric::weight);
     model->setMetric(HealthMetric::bloodPressure);
     EXPECT_TRUE(scripted.requests.last().cancellation.isCancelled());
-    scripted.requests.last().guessReply(guess(128, 82, 71, { 128, 82, 71 }));
+    scripted.requests.last().guessReply(guess(128, 82, 71, {128, 82, 71}));
     EXPECT_EQ(texts(), QStringLiteral("//"));
     EXPECT_FALSE(model->ocrMessageKey());
 
     // A display found turned replaces the preview upright; one found upright keeps it.
     model->usePhoto(healthPhotoReadingPhoto(40, 30), true);
-    scripted.requests.last().guessReply(guess(std::nullopt, std::nullopt, std::nullopt, {}, false, ImageOrientation::Right));
+    scripted.requests.last().guessReply(
+        guess(std::nullopt, std::nullopt, std::nullopt, {}, false, ImageOrientation::Right));
     EXPECT_EQ(model->previewImage()->size(), QSize(30, 40));
     model->usePhoto(healthPhotoReadingPhoto(40, 30), true);
-    scripted.requests.last().guessReply(guess(std::nullopt, std::nullopt, std::nullopt, {}, false, ImageOrientation::Up));
+    scripted.requests.last().guessReply(
+        guess(std::nullopt, std::nullopt, std::nullopt, {}, false, ImageOrientation::Up));
     EXPECT_EQ(model->previewImage()->size(), QSize(40, 30));
 }
 
@@ -204,7 +208,7 @@ TEST_F(HealthPhotoReadingTest, TurningClearsWhatTheLastPhotoFilledAndCancelsItsR
 {
     const QImage original = healthPhotoReadingPhoto(40, 30).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     model->usePhoto(original, true);
-    scripted.requests.last().guessReply(guess(128, 82, 71, { 128, 82, 71 }));
+    scripted.requests.last().guessReply(guess(128, 82, 71, {128, 82, 71}));
     model->setText(InputField::pulse, QStringLiteral("70"));
     const QImage first = *model->previewImage();
     model->rotatePhoto();
@@ -246,7 +250,7 @@ TEST_F(HealthPhotoReadingTest, LoadingPicksAndRefusals)
     ASSERT_TRUE(writeFile(text, "not a picture"));
     const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString &path : { text, fifo }) {
+    for (const QString &path : {text, fifo}) {
         model->loadPhoto(path);
         settle();
     }
@@ -259,11 +263,12 @@ TEST(HealthPhotoReadingScreenTest, ADrawnMonitorPhotoFillsTheEntryAndSavesAsRead
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("monitor.jpg"));
-    ASSERT_TRUE(MonitorPhoto::layoutMonitor(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("71")).save(path, "JPEG", 90));
+    ASSERT_TRUE(MonitorPhoto::layoutMonitor(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("71"))
+                    .save(path, "JPEG", 90));
     HealthStore store(dir.filePath(QStringLiteral("health")));
     HealthKitService healthKit(std::make_unique<MemoryHealthStore>());
     auto *model = new HealthLogModel(HealthLogModel::Environment {
-        &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); } });
+        &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
     HealthLogView view(model);
     view.resize(900, 800);
     view.show();
@@ -272,10 +277,12 @@ TEST(HealthPhotoReadingScreenTest, ADrawnMonitorPhotoFillsTheEntryAndSavesAsRead
     auto *picker = view.findChild<QAbstractButton *>(QStringLiteral("health.photo.picker"));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->text(), AppLocalization::string(QStringLiteral("health.photo.choose")));
-    PhotoPickerDialog::queueAnswer({ path });
+    PhotoPickerDialog::queueAnswer({path});
     picker->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->previewImage() && !model->recognitionRequest() && !model->photoItem(); }, 60000));
-    EXPECT_EQ(model->systolicText() + u'/' + model->diastolicText() + u'/' + model->pulseText(), QStringLiteral("128/82/71"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model->previewImage() && !model->recognitionRequest() && !model->photoItem(); }, 60000));
+    EXPECT_EQ(
+        model->systolicText() + u'/' + model->diastolicText() + u'/' + model->pulseText(), QStringLiteral("128/82/71"));
     EXPECT_EQ(model->ocrMessageKey(), QStringLiteral("photo.review"));
     EXPECT_EQ(picker->text(), AppLocalization::string(QStringLiteral("health.photo.retake")));
     model->save();

@@ -33,9 +33,10 @@ protected:
         timeZone = QTimeZone(QByteArray(zone));
         now = QDateTime::fromString(QString::fromLatin1(localNow), Qt::ISODate);
         now.setTimeZone(timeZone);
-        store = std::make_unique<HealthStore>(dir.filePath(QStringLiteral("health-") + QString::fromLatin1(zone).replace(u'/', u'-')), timeZone);
+        store = std::make_unique<HealthStore>(
+            dir.filePath(QStringLiteral("health-") + QString::fromLatin1(zone).replace(u'/', u'-')), timeZone);
         model = std::make_unique<HealthLogModel>(HealthLogModel::Environment {
-            store.get(), &healthKit, &Settings::standard(), [this] { return now; }, timeZone });
+            store.get(), &healthKit, &Settings::standard(), [this] { return now; }, timeZone});
     }
 
     // An entry `daysAgo` days before now, at `hour` local time.
@@ -61,7 +62,7 @@ protected:
     QTemporaryDir dir;
     QTimeZone timeZone;
     QDateTime now;
-    HealthKitService healthKit { std::make_unique<MemoryHealthStore>() };
+    HealthKitService healthKit {std::make_unique<MemoryHealthStore>()};
     std::unique_ptr<HealthStore> store;
     std::unique_ptr<HealthLogModel> model;
 };
@@ -72,8 +73,8 @@ TEST_F(HealthReviewTest, BloodPressureTilesVerdictsAndUrgency)
     EXPECT_TRUE(overview(HealthMetric::bloodPressure).isEmpty);
 
     // Four days: the sample is short and no verdict shows, however high.
-    add({ at(pressure(170, 100, 70, BPSession::morning), 1, 8), at(pressure(170, 100, 70, BPSession::evening), 2, 20),
-        at(pressure(170, 100, 70, BPSession::morning), 3, 8), at(pressure(170, 100, 70, BPSession::evening), 4, 20) });
+    add({at(pressure(170, 100, 70, BPSession::morning), 1, 8), at(pressure(170, 100, 70, BPSession::evening), 2, 20),
+        at(pressure(170, 100, 70, BPSession::morning), 3, 8), at(pressure(170, 100, 70, BPSession::evening), 4, 20)});
     HealthOverview four = overview(HealthMetric::bloodPressure);
     ASSERT_EQ(four.tiles.size(), 4);
     EXPECT_EQ(four.tiles[1].detail, text("health.sample.short"));
@@ -82,12 +83,13 @@ TEST_F(HealthReviewTest, BloodPressureTilesVerdictsAndUrgency)
 
     // Five days with means of 134.6 and 84.6: below the mark, shown as 135, graded as 135/85.
     store->removeAll();
-    add({ at(pressure(134, 84, std::nullopt, BPSession::morning), 0, 8), at(pressure(135, 85, 70, BPSession::evening), 1, 20),
-        at(pressure(134, 85, 70, BPSession::morning), 2, 8), at(pressure(135, 84, 70, BPSession::other), 3, 20),
-        at(pressure(135, 85, 70, BPSession::other), 4, 13) });
+    add({at(pressure(134, 84, std::nullopt, BPSession::morning), 0, 8),
+        at(pressure(135, 85, 70, BPSession::evening), 1, 20), at(pressure(134, 85, 70, BPSession::morning), 2, 8),
+        at(pressure(135, 84, 70, BPSession::other), 3, 20), at(pressure(135, 85, 70, BPSession::other), 4, 13)});
     HealthOverview five = overview(HealthMetric::bloodPressure);
     EXPECT_EQ(five.tiles[0].value, QStringLiteral("135"));
-    EXPECT_EQ(five.tiles[0].detail, QStringLiteral("85  \u00b7  ") + AppLocalization::plural(QStringLiteral("health.count.format"), 5));
+    EXPECT_EQ(five.tiles[0].detail,
+        QStringLiteral("85  \u00b7  ") + AppLocalization::plural(QStringLiteral("health.count.format"), 5));
     EXPECT_EQ(five.tiles[1].value, text("health.grade.1"));
     EXPECT_EQ(five.tiles[1].detail, text("health.sample.ok"));
     // Only 134/84 is in target: 1 of 5.
@@ -95,16 +97,17 @@ TEST_F(HealthReviewTest, BloodPressureTilesVerdictsAndUrgency)
     EXPECT_EQ(five.tiles[2].detail, AppLocalization::plural(QStringLiteral("health.days.format"), 5));
     EXPECT_EQ(five.tiles[3].value, dash);
     EXPECT_EQ(five.tiles[3].detail, text("health.surge.missing"));
-    EXPECT_EQ(five.rows, (QList<HealthVerdictRow> { { text("health.verdict.below"), false, false } }));
+    EXPECT_EQ(five.rows, (QList<HealthVerdictRow> {{text("health.verdict.below"), false, false}}));
 
     // A newest 180/70 is urgent; a newer normal reading takes the row away.
-    add({ at(pressure(180, 70), 0, 19) });
-    EXPECT_EQ(overview(HealthMetric::bloodPressure).rows.last(), (HealthVerdictRow { text("health.verdict.urgent"), false, true }));
-    add({ at(pressure(120, 70), 0, 19, 30) });
+    add({at(pressure(180, 70), 0, 19)});
+    EXPECT_EQ(overview(HealthMetric::bloodPressure).rows.last(),
+        (HealthVerdictRow {text("health.verdict.urgent"), false, true}));
+    add({at(pressure(120, 70), 0, 19, 30)});
     EXPECT_EQ(overview(HealthMetric::bloodPressure).rows.size(), 1);
 
     // An entry later than now counts nowhere.
-    add({ at(pressure(200, 120), 0, 21) });
+    add({at(pressure(200, 120), 0, 21)});
     EXPECT_EQ(overview(HealthMetric::bloodPressure).rows.size(), 1);
     EXPECT_EQ(model->trend().points.size(), 7);
 }
@@ -119,25 +122,28 @@ TEST_F(HealthReviewTest, ShareAndSurgeTexts)
         return r;
     };
     // Means 120.4 against 120 give 0; 120.5 against 120 give +1; 120 against 120.5 give -1.
-    const QList<BloodPressureReading> zero { reading(120, 80, BPSession::morning), reading(120, 80, BPSession::morning),
-        reading(121, 80, BPSession::morning), reading(120, 80, BPSession::morning), reading(121, 80, BPSession::morning),
-        reading(120, 80, BPSession::evening), reading(120, 80, BPSession::evening) };
+    const QList<BloodPressureReading> zero {reading(120, 80, BPSession::morning), reading(120, 80, BPSession::morning),
+        reading(121, 80, BPSession::morning), reading(120, 80, BPSession::morning),
+        reading(121, 80, BPSession::morning), reading(120, 80, BPSession::evening),
+        reading(120, 80, BPSession::evening)};
     EXPECT_EQ(HealthReview::surgeText(zero), QStringLiteral("0"));
-    const QList<BloodPressureReading> up { reading(120, 80, BPSession::morning), reading(121, 80, BPSession::morning),
-        reading(120, 80, BPSession::evening), reading(120, 80, BPSession::evening) };
+    const QList<BloodPressureReading> up {reading(120, 80, BPSession::morning), reading(121, 80, BPSession::morning),
+        reading(120, 80, BPSession::evening), reading(120, 80, BPSession::evening)};
     EXPECT_EQ(HealthReview::surgeText(up), QStringLiteral("+1"));
-    const QList<BloodPressureReading> down { reading(120, 80, BPSession::morning), reading(120, 80, BPSession::morning),
-        reading(120, 80, BPSession::evening), reading(121, 80, BPSession::evening) };
+    const QList<BloodPressureReading> down {reading(120, 80, BPSession::morning), reading(120, 80, BPSession::morning),
+        reading(120, 80, BPSession::evening), reading(121, 80, BPSession::evening)};
     EXPECT_EQ(HealthReview::surgeText(down), QStringLiteral("-1"));
-    const QList<BloodPressureReading> missing { reading(120, 80, BPSession::morning), reading(120, 80, BPSession::evening),
-        reading(120, 80, BPSession::evening), reading(120, 80, BPSession::evening) };
+    const QList<BloodPressureReading> missing {reading(120, 80, BPSession::morning),
+        reading(120, 80, BPSession::evening), reading(120, 80, BPSession::evening),
+        reading(120, 80, BPSession::evening)};
     EXPECT_EQ(HealthReview::surgeText(missing), dash);
 
-    const struct {
+    const struct
+    {
         double value;
         const char *fixed;
         const char *signedFixed;
-    } numbers[] = { { 6.99, "7.0", "+7.0" }, { -0.04, "-0.0", "-0.0" }, { 0.0, "0.0", "+0.0" }, { 70.25, "70.2", "+70.2" } };
+    } numbers[] = {{6.99, "7.0", "+7.0"}, {-0.04, "-0.0", "-0.0"}, {0.0, "0.0", "+0.0"}, {70.25, "70.2", "+70.2"}};
     ScopedLocale german("de_DE.UTF-8");
     for (const auto &n : numbers) {
         EXPECT_EQ(HealthReview::fixed1(n.value), QString::fromLatin1(n.fixed)) << n.value;
@@ -146,47 +152,49 @@ TEST_F(HealthReviewTest, ShareAndSurgeTexts)
 
     // Two of three in target show 67%, one of eight 13%.
     open("2024-05-10T20:00:00");
-    add({ at(pressure(120, 80), 0, 8), at(pressure(134, 84), 1, 8), at(pressure(135, 70), 2, 8) });
+    add({at(pressure(120, 80), 0, 8), at(pressure(134, 84), 1, 8), at(pressure(135, 70), 2, 8)});
     EXPECT_EQ(overview(HealthMetric::bloodPressure).tiles[2].value, QStringLiteral("67%"));
     for (int day = 3; day < 8; ++day)
-        add({ at(pressure(150, 95), day % 7, 9 + day) });
+        add({at(pressure(150, 95), day % 7, 9 + day)});
     EXPECT_EQ(overview(HealthMetric::bloodPressure).tiles[2].value, QStringLiteral("25%"));
 }
 
 TEST_F(HealthReviewTest, GlucoseInMillimolesAndItsWarnings)
 {
     open("2024-05-10T20:00:00");
-    add({ at(glucose(126, GlucoseUnit::mgdL, GlucoseTiming::random), 0, 9) });
+    add({at(glucose(126, GlucoseUnit::mgdL, GlucoseTiming::random), 0, 9)});
     HealthOverview one = overview(HealthMetric::bloodGlucose);
     EXPECT_EQ(one.tiles[0].value, QStringLiteral("7.0"));
-    EXPECT_EQ(one.tiles[0].detail, QStringLiteral("mmol/L \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), 1));
+    EXPECT_EQ(one.tiles[0].detail,
+        QStringLiteral("mmol/L \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), 1));
     EXPECT_EQ(one.tiles[2].value, dash);
     EXPECT_EQ(one.tiles[3].value, dash);
     EXPECT_EQ(one.tiles[1].value, text("health.glucose.level.1"));
 
     // A low and a high reading: only the low warning.
-    add({ at(glucose(3.5, GlucoseUnit::mmolL, GlucoseTiming::fasting), 1, 7),
-        at(glucose(12, GlucoseUnit::mmolL, GlucoseTiming::afterMeal), 1, 13) });
+    add({at(glucose(3.5, GlucoseUnit::mmolL, GlucoseTiming::fasting), 1, 7),
+        at(glucose(12, GlucoseUnit::mmolL, GlucoseTiming::afterMeal), 1, 13)});
     HealthOverview mixed = overview(HealthMetric::bloodGlucose);
-    EXPECT_EQ(mixed.rows, (QList<HealthVerdictRow> { { text("health.glucose.lowWarning"), false, true } }));
+    EXPECT_EQ(mixed.rows, (QList<HealthVerdictRow> {{text("health.glucose.lowWarning"), false, true}}));
     EXPECT_EQ(mixed.tiles[2].value, QStringLiteral("3.5"));
     EXPECT_EQ(mixed.tiles[3].value, QStringLiteral("12.0"));
 
     // A newest very high reading adds the urgent row after the high warning.
     store->removeAll();
-    add({ at(glucose(9, GlucoseUnit::mmolL, GlucoseTiming::afterMeal), 1, 13), at(glucose(17, GlucoseUnit::mmolL, GlucoseTiming::random), 0, 9) });
+    add({at(glucose(9, GlucoseUnit::mmolL, GlucoseTiming::afterMeal), 1, 13),
+        at(glucose(17, GlucoseUnit::mmolL, GlucoseTiming::random), 0, 9)});
     EXPECT_EQ(overview(HealthMetric::bloodGlucose).rows,
-        (QList<HealthVerdictRow> { { text("health.glucose.highWarning"), true, false },
-            { text("health.glucose.veryHighWarning"), false, true } }));
+        (QList<HealthVerdictRow> {
+            {text("health.glucose.highWarning"), true, false}, {text("health.glucose.veryHighWarning"), false, true}}));
 }
 
 TEST_F(HealthReviewTest, WeightChangeReachesBeforeTheWindow)
 {
     open("2024-05-10T20:00:00");
-    add({ at(weight(72), 40, 7) });
+    add({at(weight(72), 40, 7)});
     HealthOverview first = overview(HealthMetric::weight);
     EXPECT_TRUE(first.isEmpty);
-    add({ at(weight(70.96), 0, 7), at(weight(71), 0, 6) });
+    add({at(weight(70.96), 0, 7), at(weight(71), 0, 6)});
     HealthOverview two = overview(HealthMetric::weight);
     EXPECT_EQ(two.tiles[0].value, QStringLiteral("71.0"));
     // Against 71 of the same morning, not the one 40 days back.
@@ -194,31 +202,32 @@ TEST_F(HealthReviewTest, WeightChangeReachesBeforeTheWindow)
     EXPECT_EQ(two.tiles[3].value, QStringLiteral("1"));
 
     store->removeAll();
-    add({ at(weight(72), 40, 7), at(weight(70), 0, 7) });
+    add({at(weight(72), 40, 7), at(weight(70), 0, 7)});
     EXPECT_EQ(overview(HealthMetric::weight).tiles[1].value, QStringLiteral("-2.0"));
     store->removeAll();
-    add({ at(weight(70), 0, 7) });
+    add({at(weight(70), 0, 7)});
     HealthOverview only = overview(HealthMetric::weight);
     EXPECT_EQ(only.tiles[1].value, dash);
     EXPECT_EQ(only.tiles[1].detail, text("health.weight.delta.empty"));
-    add({ at(weight(70), 2, 7) });
+    add({at(weight(70), 2, 7)});
     EXPECT_EQ(overview(HealthMetric::weight).tiles[1].value, QStringLiteral("+0.0"));
 }
 
 TEST_F(HealthReviewTest, CountsTakeTheLanguagesPluralForms)
 {
-    const struct {
+    const struct
+    {
         const char *language;
         int readings;
         const char *count;
         const char *days;
     } cases[] = {
-        { "en", 1, "1 reading", "1 day" },
-        { "en", 2, "2 readings", "2 days" },
-        { "ru", 1, "1 измерение", "1 день" },
-        { "ru", 3, "3 измерения", "3 дня" },
-        { "ru", 5, "5 измерений", "5 дней" },
-        { "ja", 1, "1 回", "1 日" },
+        {"en", 1, "1 reading", "1 day"},
+        {"en", 2, "2 readings", "2 days"},
+        {"ru", 1, "1 измерение", "1 день"},
+        {"ru", 3, "3 измерения", "3 дня"},
+        {"ru", 5, "5 измерений", "5 дней"},
+        {"ja", 1, "1 回", "1 日"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.readings));
@@ -240,9 +249,10 @@ TEST_F(HealthReviewTest, WindowOverADaylightSavingChangeCountsCalendarDays)
 {
     // Berlin moves its clocks on 31 March 2024: the 7 days up to 3 April still start on 28 March.
     open("2024-04-03T12:00:00", "Europe/Berlin");
-    add({ at(weight(70), 6, 0, 30), at(weight(70.2), 7, 23, 30), at(weight(70.4), 4, 12), at(weight(70.6), 4, 18) });
+    add({at(weight(70), 6, 0, 30), at(weight(70.2), 7, 23, 30), at(weight(70.4), 4, 12), at(weight(70.6), 4, 18)});
     HealthOverview overviewOfWeek = overview(HealthMetric::weight);
-    EXPECT_EQ(overviewOfWeek.tiles[2].detail, QStringLiteral("kg \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), 3));
+    EXPECT_EQ(overviewOfWeek.tiles[2].detail,
+        QStringLiteral("kg \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), 3));
     EXPECT_EQ(overviewOfWeek.tiles[3].value, QStringLiteral("2"));
 }
 
@@ -253,7 +263,7 @@ TEST_F(HealthReviewTest, TrendPointsFollowTheChoices)
     HealthEntry b = at(glucose(5.6, GlucoseUnit::mmolL, GlucoseTiming::fasting), 1, 13);
     a.id = QUuid(QStringLiteral("{b0000000-0000-0000-0000-000000000000}"));
     b.id = QUuid(QStringLiteral("{a0000000-0000-0000-0000-000000000000}"));
-    add({ a, b, at(pressure(120, 80), 0, 8), at(weight(70), 0, 7) });
+    add({a, b, at(pressure(120, 80), 0, 8), at(weight(70), 0, 7)});
 
     model->setMetric(HealthMetric::bloodGlucose);
     HealthTrend all = model->trend();
@@ -287,52 +297,57 @@ TEST(HealthMetricChartTest, GeometryScalesAndLabels)
     const auto points = [&](QList<std::pair<double, std::optional<double>>> values) {
         QList<HealthTrendReading> list;
         for (int i = 0; i < values.size(); ++i)
-            list.append({ QUuid::createUuid(), t0.addSecs(3600 * i), values[i].first, values[i].second });
+            list.append({QUuid::createUuid(), t0.addSecs(3600 * i), values[i].first, values[i].second});
         return list;
     };
     const QMarginsF inset(34, 12, 8, 22);
-    const struct {
+    const struct
+    {
         QList<std::pair<double, std::optional<double>>> values;
         bool secondary;
         double span;
         double lower;
         double upper;
     } cases[] = {
-        { { { 130, 110 } }, true, 20, 108, 132 },
-        { { { 70, {} }, { 72, {} } }, false, 5, 68, 74 },
-        { { { 3, {} }, { 4, {} } }, false, 20, 0, 15.5 },
+        {{{130, 110}}, true, 20, 108, 132},
+        {{{70, {}}, {72, {}}}, false, 5, 68, 74},
+        {{{3, {}}, {4, {}}}, false, 20, 0, 15.5},
         // No points: the range of 0 to 1 widened to the minimum span.
-        { {}, false, 20, 0, 12.5 },
+        {{}, false, 20, 0, 12.5},
     };
     for (const auto &c : cases) {
-        const auto g = HealthMetricChart::Geometry::make(points(c.values), c.secondary, c.span, inset, QSizeF(400, 172));
+        const auto g
+            = HealthMetricChart::Geometry::make(points(c.values), c.secondary, c.span, inset, QSizeF(400, 172));
         EXPECT_NEAR(g.lower, c.lower, 1e-9);
         EXPECT_NEAR(g.upper, c.upper, 1e-9);
         EXPECT_EQ(g.width, 358);
         EXPECT_EQ(g.height, 138);
     }
     // Labels: whole numbers from 100, one fraction digit below 10, none between.
-    const struct {
+    const struct
+    {
         double value;
         const char *label;
-    } labels[] = { { 108, "108" }, { 99.6, "100" }, { 100.5, "101" }, { 68, "68" }, { 3.1, "3.1" }, { 7.9, "7.9" } };
+    } labels[] = {{108, "108"}, {99.6, "100"}, {100.5, "101"}, {68, "68"}, {3.1, "3.1"}, {7.9, "7.9"}};
     for (const auto &l : labels)
         EXPECT_EQ(HealthMetricChart::axisLabel(l.value), QString::fromLatin1(l.label)) << l.value;
     {
         ScopedLocale german("de_DE.UTF-8");
         EXPECT_EQ(HealthMetricChart::axisLabel(5.5), QStringLiteral("5,5"));
     }
-    const auto glucose = HealthMetricChart::Geometry::make(points({ { 5.0, {} }, { 6.0, {} } }), false, 4, inset, QSizeF(400, 172));
+    const auto glucose
+        = HealthMetricChart::Geometry::make(points({{5.0, {}}, {6.0, {}}}), false, 4, inset, QSizeF(400, 172));
     EXPECT_NEAR(glucose.lower, 3.1, 1e-9);
     EXPECT_NEAR(glucose.upper, 7.9, 1e-9);
 
     // Positions: time-proportional, centred for one point or equal times; equal values at span 0 sit on the bottom.
-    const auto two = HealthMetricChart::Geometry::make(points({ { 1, {} }, { 1, {} }, { 1, {} } }), false, 0, inset, QSizeF(400, 172));
+    const auto two
+        = HealthMetricChart::Geometry::make(points({{1, {}}, {1, {}}, {1, {}}}), false, 0, inset, QSizeF(400, 172));
     EXPECT_DOUBLE_EQ(two.x(0), 34);
     EXPECT_DOUBLE_EQ(two.x(1), 34 + 179);
     EXPECT_DOUBLE_EQ(two.x(2), 392);
     EXPECT_DOUBLE_EQ(two.y(1), 12 + 138);
-    QList<HealthTrendReading> same = points({ { 1, {} }, { 2, {} } });
+    QList<HealthTrendReading> same = points({{1, {}}, {2, {}}});
     same[1].measuredAt = same[0].measuredAt;
     const auto equal = HealthMetricChart::Geometry::make(same, false, 5, inset, QSizeF(400, 172));
     EXPECT_DOUBLE_EQ(equal.x(0), 34 + 179);
@@ -342,8 +357,8 @@ TEST(HealthMetricChartTest, GeometryScalesAndLabels)
     qputenv("TZ", "UTC");
     tzset();
     // The day and month in the order and with the separators of the app's language.
-    for (const auto &[language, label] : { std::pair { "en", "3/2, 08:05" }, std::pair { "de", "2.3., 08:05" },
-             std::pair { "fr", "02/03 08:05" } }) {
+    for (const auto &[language, label] :
+        {std::pair {"en", "3/2, 08:05"}, std::pair {"de", "2.3., 08:05"}, std::pair {"fr", "02/03 08:05"}}) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
         EXPECT_EQ(HealthMetricChart::dayLabel(utc("2024-03-02T08:05:00Z")), QString::fromUtf8(label)) << language;
     }
@@ -353,8 +368,8 @@ TEST(HealthMetricChartTest, GeometryScalesAndLabels)
 TEST(HealthMetricChartTest, MarkersArePaintedWhereTheGeometryPutsThem)
 {
     const QDateTime t0 = utc("2024-03-02T00:05:00Z");
-    const QList<HealthTrendReading> points { { QUuid::createUuid(), t0, 120, 80 },
-        { QUuid::createUuid(), t0.addSecs(7200), 140, 90 }, { QUuid::createUuid(), t0.addSecs(14400), 130, 85 } };
+    const QList<HealthTrendReading> points {{QUuid::createUuid(), t0, 120, 80},
+        {QUuid::createUuid(), t0.addSecs(7200), 140, 90}, {QUuid::createUuid(), t0.addSecs(14400), 130, 85}};
     const QColor primary(255, 0, 0);
     const QColor secondary(0, 0, 255);
     HealthMetricChart chart(points, true, 20, primary, secondary, QMarginsF(34, 12, 8, 22));

@@ -32,11 +32,12 @@ TEST_F(HelperCommandServerTest, FirstStartListensAndASecondForwardsItsURLs)
     HelperCommandServer server(name());
     ASSERT_EQ(server.start({}), HelperCommandServer::Start::listening);
     QStringList received;
-    QObject::connect(&server, &HelperCommandServer::commandReceived, &server, [&](const QString &url) { received.append(url); });
+    QObject::connect(
+        &server, &HelperCommandServer::commandReceived, &server, [&](const QString &url) { received.append(url); });
 
     // The second start runs elsewhere; its URLs arrive in order.
-    const QStringList urls { QStringLiteral("pexilon-menubar://configure?metric=cpu"),
-        QStringLiteral("pexilon-menubar://quit") };
+    const QStringList urls {
+        QStringLiteral("pexilon-menubar://configure?metric=cpu"), QStringLiteral("pexilon-menubar://quit")};
     QThread *second = QThread::create([&] {
         HelperCommandServer later(name());
         EXPECT_EQ(later.start(urls), HelperCommandServer::Start::forwarded);
@@ -70,7 +71,8 @@ TEST_F(HelperCommandServerTest, OverlongLinesAreDroppedAndEndTheConnection)
     client.write("pexilon-menubar://launch\n");
     client.write(QByteArray(5000, 'b'));
     client.flush();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return client.state() == QLocalSocket::UnconnectedState; }, TestEnvironment::eventWaitMs));
     ASSERT_EQ(received.count(), 2);
     EXPECT_EQ(received.at(0).at(0).toString().size(), 4095);
     EXPECT_EQ(received.at(1).at(0).toString(), QStringLiteral("pexilon-menubar://launch"));

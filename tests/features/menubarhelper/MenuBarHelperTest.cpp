@@ -29,12 +29,12 @@ namespace {
 
 HelperL10n testTables()
 {
-    return HelperL10n({ QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("de") }, [](const QString &code) {
+    return HelperL10n({QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("de")}, [](const QString &code) {
         if (code == QLatin1String("fr"))
-            return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quitter"_s }, { u"empty"_s, u""_s } });
+            return std::optional<HelperL10n::Table>({{u"menubar.quit"_s, u"Quitter"_s}, {u"empty"_s, u""_s}});
         if (code == QLatin1String("en"))
-            return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quit"_s }, { u"empty"_s, u"Empty in English"_s },
-                { u"english-only"_s, u"Only in English"_s } });
+            return std::optional<HelperL10n::Table>({{u"menubar.quit"_s, u"Quit"_s},
+                {u"empty"_s, u"Empty in English"_s}, {u"english-only"_s, u"Only in English"_s}});
         return std::optional<HelperL10n::Table>();
     });
 }
@@ -48,10 +48,10 @@ struct Fake
     qint64 now = 1000000;
     std::optional<qint64> disk = 245300000000;
     std::optional<double> memory = 0.45;
-    SystemStatistics::CpuTicks ticks { 100, 0, 100, 800, 0 };
-    QMap<QString, SystemStatistics::InterfaceCounters> interfaces { { u"eth0"_s, { 0, 0 } } };
+    SystemStatistics::CpuTicks ticks {100, 0, 100, 800, 0};
+    QMap<QString, SystemStatistics::InterfaceCounters> interfaces {{u"eth0"_s, {0, 0}}};
     std::optional<qint64> mainPid;
-    QMap<qint64, quint64> resident { { 7, 20 * MiB } };
+    QMap<qint64, quint64> resident {{7, 20 * MiB}};
     std::optional<QString> address = QStringLiteral("192.168.1.20");
     SystemStats::TrashSnapshot trash;
     int alerts = 0;
@@ -69,16 +69,15 @@ struct Fake
         s.thermalState = [] { return std::optional(SystemStatistics::ThermalState::nominal); };
         s.localIP = [this] { return address; };
         s.interfaceCounters = [this] { return interfaces; };
-        s.residentBytes = [this](qint64 pid) {
-            return resident.contains(pid) ? std::optional(resident.value(pid)) : std::nullopt;
-        };
+        s.residentBytes
+            = [this](qint64 pid) { return resident.contains(pid) ? std::optional(resident.value(pid)) : std::nullopt; };
         s.mainAppPid = [this] { return mainPid; };
         s.ownPid = 7;
         s.nowMs = [this] { return now; };
         s.scanTrash = [this] { return std::optional(trash); };
         s.emptyTrash = [this] {
             trash = {};
-            return SystemStats::EmptyResult { true, std::nullopt, 0 };
+            return SystemStats::EmptyResult {true, std::nullopt, 0};
         };
         s.keepAwake = [this](bool on) { return on && keepAwakeWorks; };
         s.openWithMainApp = [this](const QStringList &arguments) {
@@ -99,8 +98,8 @@ class MenuBarHelperTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *key : { "mac.menubar.metric", "pexilon.host-language", "mac.menubar.trash-monitor.enabled",
-                 "mac.menubar.trash-monitor.threshold-gb" })
+        for (const char *key : {"mac.menubar.metric", "pexilon.host-language", "mac.menubar.trash-monitor.enabled",
+                 "mac.menubar.trash-monitor.threshold-gb"})
             Settings::standard().remove(QString::fromLatin1(key));
     }
 
@@ -137,22 +136,22 @@ protected:
 TEST(HelperL10nTest, PicksLanguagesByTheShippedListThenEnglish)
 {
     const HelperL10n texts = testTables();
-    const QStringList system { QStringLiteral("fr-CA"), QStringLiteral("en") };
+    const QStringList system {QStringLiteral("fr-CA"), QStringLiteral("en")};
     EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, system), QStringLiteral("Quitter"));
     EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("system"), system), QStringLiteral("Quitter"));
     // A stored language without a table reads English; the system languages are not asked.
     EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("ja"), system), QStringLiteral("Quit"));
     // A system with no shipped language at all (LANG=C) reads English too.
-    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, { QStringLiteral("C") }), QStringLiteral("Quit"));
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, {QStringLiteral("C")}), QStringLiteral("Quit"));
     // A table that cannot be read is passed over.
-    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, { QStringLiteral("de"), QStringLiteral("en_US") }),
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, {QStringLiteral("de"), QStringLiteral("en_US")}),
         QStringLiteral("Quit"));
     // An empty or missing text falls through to the next language and then to English; the key comes last.
     EXPECT_EQ(texts.string(u"empty"_s, std::nullopt, system), QStringLiteral("Empty in English"));
     EXPECT_EQ(texts.string(u"empty"_s, QStringLiteral("fr"), system), QStringLiteral("Empty in English"));
     EXPECT_EQ(texts.string(u"english-only"_s, QStringLiteral("fr"), system), QStringLiteral("Only in English"));
     EXPECT_EQ(texts.string(u"missing"_s, std::nullopt, system), QStringLiteral("missing"));
-    EXPECT_EQ(HelperL10n::localizationFor({ u"en"_s, u"fr"_s }, QStringLiteral("english")), QStringLiteral("en"));
+    EXPECT_EQ(HelperL10n::localizationFor({u"en"_s, u"fr"_s}, QStringLiteral("english")), QStringLiteral("en"));
 }
 
 TEST(HelperL10nTest, ReadsTheCompiledTables)
@@ -184,8 +183,8 @@ TEST_F(MenuBarHelperTest, ProcessorAndNetworkBetweenRefreshes)
         const char *status;
     };
     // 2 s with 2 MiB, then 0.1 s, 16 s, and a decrease: zero rates.
-    const Step steps[] = { { 2000, 2 * MiB, "↓1.0M · 50%" }, { 100, 3 * MiB, "↓0K · 50%" },
-        { 16000, 40 * MiB, "↓0K · 50%" }, { 2000, 1 * MiB, "↓0K · 50%" } };
+    const Step steps[] = {{2000, 2 * MiB, "↓1.0M · 50%"}, {100, 3 * MiB, "↓0K · 50%"}, {16000, 40 * MiB, "↓0K · 50%"},
+        {2000, 1 * MiB, "↓0K · 50%"}};
     for (const Step &step : steps) {
         fake.now += step.elapsedMs;
         fake.interfaces[u"eth0"_s].receivedBytes = step.received;
@@ -234,8 +233,9 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     MenuBarMenu::populate(menu, model);
     const QStringList items = titles(menu);
     ASSERT_GE(items.size(), 15);
-    EXPECT_EQ(items.mid(0, 5), (QStringList { u"Tandrel"_s, u"menubar.open-main-window"_s, u"--"_s, u"开启防休眠常亮 (Caffeine)"_s,
-                                   u"复制局域网 IP：192.168.1.20"_s }));
+    EXPECT_EQ(items.mid(0, 5),
+        (QStringList {u"Tandrel"_s, u"menubar.open-main-window"_s, u"--"_s, u"开启防休眠常亮 (Caffeine)"_s,
+            u"复制局域网 IP：192.168.1.20"_s}));
     EXPECT_FALSE(menu.actions().first()->isEnabled());
     EXPECT_EQ(items.last(), QStringLiteral("menubar.quit"));
     EXPECT_EQ(menu.actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -243,7 +243,7 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     const QMenu *metrics = submenu(menu, QStringLiteral("状态栏显示内容"));
     ASSERT_TRUE(metrics);
     EXPECT_EQ(metrics->actions().size(), 8);
-    EXPECT_EQ(titles(*metrics).filter(QStringLiteral("✓")), QStringList { QStringLiteral("✓  menubar.metric.icon") });
+    EXPECT_EQ(titles(*metrics).filter(QStringLiteral("✓")), QStringList {QStringLiteral("✓  menubar.metric.icon")});
 
     // Keep-awake takes the symbol whatever the metric; no address, no copy item.
     model.toggleKeepAwake();
@@ -251,7 +251,7 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     model.refresh();
     MenuBarMenu::populate(menu, model);
     EXPECT_EQ(model.statusSymbol(), QStringLiteral("cup.and.saucer.fill"));
-    EXPECT_EQ(titles(menu).mid(3, 2), (QStringList { u"✓ 防休眠常亮（运行中，点击关闭）"_s, u"--"_s }));
+    EXPECT_EQ(titles(menu).mid(3, 2), (QStringList {u"✓ 防休眠常亮（运行中，点击关闭）"_s, u"--"_s}));
     EXPECT_FALSE(MenuBarMenu::statusPixmap(model.statusSymbol(), 22).isNull());
 }
 
@@ -264,10 +264,10 @@ TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
     MenuBarMenu::populate(menu, model);
     const QMenu *trash = submenu(menu, QStringLiteral("废纸篓: 已清空"));
     ASSERT_TRUE(trash);
-    EXPECT_EQ(titles(*trash).mid(0, 3), (QStringList { u"废纸篓已为空"_s, u"在访达中打开废纸篓"_s, u"立即重新统计"_s }));
+    EXPECT_EQ(titles(*trash).mid(0, 3), (QStringList {u"废纸篓已为空"_s, u"在访达中打开废纸篓"_s, u"立即重新统计"_s}));
     const QMenu *thresholds = submenu(*trash, QStringLiteral("自动提醒阈值（当前 1 GB）"));
     ASSERT_TRUE(thresholds);
-    EXPECT_EQ(titles(*thresholds), (QStringList { u"    512 MB"_s, u"✓  1 GB"_s, u"    2 GB"_s, u"    5 GB"_s }));
+    EXPECT_EQ(titles(*thresholds), (QStringList {u"    512 MB"_s, u"✓  1 GB"_s, u"    2 GB"_s, u"    5 GB"_s}));
     model.setTrashAlertThresholdGB(3);
     MenuBarMenu::populate(menu, model);
     thresholds = submenu(*submenu(menu, model.trashMenuTitle()), QStringLiteral("自动提醒阈值（当前 3 GB）"));
@@ -278,7 +278,7 @@ TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
 TEST_F(MenuBarHelperTest, RemindersFollowSizeTimeAndThreshold)
 {
     MenuBarViewModel model(fake.sources());
-    fake.trash = { quint64(1.2 * GiB), 3, SystemStats::TrashScanStatus::ready };
+    fake.trash = {quint64(1.2 * GiB), 3, SystemStats::TrashScanStatus::ready};
     scan(model, true);
     EXPECT_EQ(fake.alerts, 1);
     EXPECT_EQ(model.trashMenuTitle(), QStringLiteral("废纸篓: 1.29 GB（3 项） ⚠️"));
@@ -322,7 +322,7 @@ TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
     sources.scanTrash = [this, scans] {
         if (scans->calls++ == 0) {
             scans->rescanBegun.acquire();
-            return std::optional(SystemStats::TrashSnapshot { 2 * GiB, 4, SystemStats::TrashScanStatus::ready });
+            return std::optional(SystemStats::TrashSnapshot {2 * GiB, 4, SystemStats::TrashScanStatus::ready});
         }
         scans->rescanBegun.release();
         return std::optional(fake.trash);
@@ -362,7 +362,7 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     fake.terminated = false;
     fake.mainPid = 9;
     model.quit();
-    EXPECT_EQ(fake.opened, QStringList { QStringLiteral("quorbex://quit") });
+    EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
     QTest::qWait(600);
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
@@ -374,12 +374,12 @@ TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)
     MenuBarHelperApp helper(fake.sources());
     QSignalSpy changed(&helper, &MenuBarHelperApp::languageChanged);
     QSignalSpy quit(&helper, &MenuBarHelperApp::quitRequested);
-    helper.handleURLs({ u"https://example.com"_s, u"pexilon-menubar://configure?metric=memory"_s,
-        u"pexilon-menubar://nope"_s, u"pexilon-menubar://configure?metric=cpu"_s });
+    helper.handleURLs({u"https://example.com"_s, u"pexilon-menubar://configure?metric=memory"_s,
+        u"pexilon-menubar://nope"_s, u"pexilon-menubar://configure?metric=cpu"_s});
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(quit.count(), 0);
     EXPECT_EQ(helper.model().metric, MacMenuBarMetric::cpu);
-    helper.handleURLs({ u"pexilon-menubar://quit?metric=thermal&language=ko"_s });
+    helper.handleURLs({u"pexilon-menubar://quit?metric=thermal&language=ko"_s});
     EXPECT_EQ(quit.count(), 1);
     EXPECT_EQ(Settings::standard().string(u"mac.menubar.metric"_s), QStringLiteral("thermal"));
     EXPECT_EQ(helper.model().metric, MacMenuBarMetric::thermal);
@@ -393,12 +393,13 @@ TEST(MenuBarServices, ImagesByNameAndFilesAsTheyAre)
     QFile(png).open(QIODevice::WriteOnly);
     QFile(pdf).open(QIODevice::WriteOnly);
     using Kind = MenuBarHelperApp::ServiceKind;
-    auto images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, { png, pdf, folder.path() });
-    EXPECT_EQ(images.files, QStringList { png });
+    auto images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, {png, pdf, folder.path()});
+    EXPECT_EQ(images.files, QStringList {png});
     EXPECT_TRUE(images.errorKey.isEmpty());
-    images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, { pdf });
+    images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, {pdf});
     EXPECT_TRUE(images.files.isEmpty());
     EXPECT_EQ(images.errorKey, QStringLiteral("mac.service.no-images"));
-    EXPECT_EQ(MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {}).errorKey, QStringLiteral("mac.service.open-failed"));
-    EXPECT_EQ(MenuBarHelperApp::selectServiceFiles(Kind::openFiles, { pdf, folder.path() }).files.size(), 2);
+    EXPECT_EQ(
+        MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {}).errorKey, QStringLiteral("mac.service.open-failed"));
+    EXPECT_EQ(MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {pdf, folder.path()}).files.size(), 2);
 }

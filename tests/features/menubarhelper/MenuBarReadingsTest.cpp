@@ -26,7 +26,7 @@ void writeReadingFile(const QString &path, const QByteArray &content)
 
 SystemStatistics::InterfaceCounters counters(quint64 in, quint64 out)
 {
-    return { in, out };
+    return {in, out};
 }
 
 } // namespace
@@ -69,14 +69,14 @@ TEST(MenuBarReadings, InterfaceCountersAre64BitAndLeaveLoopbackOut)
     writeReadingFile(sys.filePath(u"lo/statistics/tx_bytes"_s), "99\n");
     writeReadingFile(sys.filePath(u"broken/statistics/rx_bytes"_s), "x\n");
     const auto read = SystemStatistics::readInterfaceCounters(sys.path());
-    ASSERT_EQ(read.keys(), QStringList { QStringLiteral("eth0") });
+    ASSERT_EQ(read.keys(), QStringList {QStringLiteral("eth0")});
     EXPECT_EQ(read.value(QStringLiteral("eth0")), counters(8589934592ull, 5));
 }
 
 TEST(MenuBarReadings, NetworkRatesPerInterface)
 {
     using Map = QMap<QString, SystemStatistics::InterfaceCounters>;
-    const Map before { { u"eth0"_s, counters(1000, 2000) }, { u"wlan0"_s, counters(5000, 5000) } };
+    const Map before {{u"eth0"_s, counters(1000, 2000)}, {u"wlan0"_s, counters(5000, 5000)}};
     struct Case
     {
         const char *name;
@@ -86,13 +86,15 @@ TEST(MenuBarReadings, NetworkRatesPerInterface)
         double up;
     };
     const Case cases[] = {
-        { "two seconds", { { u"eth0"_s, counters(3048, 2000) }, { u"wlan0"_s, counters(5000, 7048) } }, 2.0, 1024, 1024 },
-        { "an interface appears", { { u"eth0"_s, counters(3048, 2000) }, { u"wlan0"_s, counters(5000, 5000) },
-                                      { u"usb0"_s, counters(1u << 30, 1u << 30) } }, 2.0, 1024, 0 },
-        { "an interface vanishes", { { u"eth0"_s, counters(3048, 2000) } }, 2.0, 1024, 0 },
-        { "a counter went down", { { u"eth0"_s, counters(10, 10) }, { u"wlan0"_s, counters(5000, 5000) } }, 2.0, 0, 0 },
-        { "too soon", { { u"eth0"_s, counters(3048, 2000) } }, 0.1, 0, 0 },
-        { "after a sleep", { { u"eth0"_s, counters(3048, 2000) } }, 16.0, 0, 0 },
+        {"two seconds", {{u"eth0"_s, counters(3048, 2000)}, {u"wlan0"_s, counters(5000, 7048)}}, 2.0, 1024, 1024},
+        {"an interface appears",
+            {{u"eth0"_s, counters(3048, 2000)}, {u"wlan0"_s, counters(5000, 5000)},
+                {u"usb0"_s, counters(1u << 30, 1u << 30)}},
+            2.0, 1024, 0},
+        {"an interface vanishes", {{u"eth0"_s, counters(3048, 2000)}}, 2.0, 1024, 0},
+        {"a counter went down", {{u"eth0"_s, counters(10, 10)}, {u"wlan0"_s, counters(5000, 5000)}}, 2.0, 0, 0},
+        {"too soon", {{u"eth0"_s, counters(3048, 2000)}}, 0.1, 0, 0},
+        {"after a sleep", {{u"eth0"_s, counters(3048, 2000)}}, 16.0, 0, 0},
     };
     for (const Case &c : cases) {
         const auto [down, up] = SystemStats::networkRates(before, c.after, c.seconds);
@@ -103,8 +105,8 @@ TEST(MenuBarReadings, NetworkRatesPerInterface)
 
 TEST(MenuBarReadings, CompactSpeed)
 {
-    const std::pair<double, const char *> cases[] = { { 0, "0K" }, { 500, "0K" }, { 1023.9, "0K" }, { 1024, "1K" },
-        { 524288, "512K" }, { 1048575, "1024K" }, { 1048576, "1.0M" }, { 1572864, "1.5M" }, { -5, "0K" } };
+    const std::pair<double, const char *> cases[] = {{0, "0K"}, {500, "0K"}, {1023.9, "0K"}, {1024, "1K"},
+        {524288, "512K"}, {1048575, "1024K"}, {1048576, "1.0M"}, {1572864, "1.5M"}, {-5, "0K"}};
     for (const auto &[rate, text] : cases)
         EXPECT_EQ(SystemStats::formatCompactSpeed(rate), QString::fromLatin1(text)) << rate;
 }
@@ -112,11 +114,12 @@ TEST(MenuBarReadings, CompactSpeed)
 TEST(MenuBarReadings, LocalAddressFromWiredOrWirelessInterfacesOnly)
 {
     using Address = SystemStatistics::InterfaceAddress;
-    const QList<Address> addresses { { u"lo"_s, u"127.0.0.1"_s }, { u"docker0"_s, u"172.17.0.1"_s }, { u"eth0"_s, u"169.254.3.4"_s },
-        { u"enp3s0"_s, u"127.0.1.1"_s }, { u"wlp2s0"_s, u"192.168.1.20"_s }, { u"eth1"_s, u"10.0.0.2"_s } };
+    const QList<Address> addresses {{u"lo"_s, u"127.0.0.1"_s}, {u"docker0"_s, u"172.17.0.1"_s},
+        {u"eth0"_s, u"169.254.3.4"_s}, {u"enp3s0"_s, u"127.0.1.1"_s}, {u"wlp2s0"_s, u"192.168.1.20"_s},
+        {u"eth1"_s, u"10.0.0.2"_s}};
     EXPECT_EQ(SystemStatistics::chooseLocalAddress(addresses), QStringLiteral("192.168.1.20"));
     EXPECT_FALSE(SystemStatistics::chooseLocalAddress(addresses.mid(0, 4)));
-    EXPECT_EQ(SystemStatistics::chooseLocalAddress({ { u"eth1"_s, u"10.0.0.2"_s } }), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(SystemStatistics::chooseLocalAddress({{u"eth1"_s, u"10.0.0.2"_s}}), QStringLiteral("10.0.0.2"));
 }
 
 TEST(MenuBarReadings, ThermalStateOfTheHottestZoneAgainstItsTrips)
@@ -169,9 +172,11 @@ TEST(MenuBarTrash, SizesFollowNoLinkAndCountTopLevelItems)
     writeReadingFile(trash.filePath(u"files/a.txt"_s), QByteArray(10000, 'a'));
     writeReadingFile(trash.filePath(u"files/folder/inner/b.txt"_s), QByteArray(20000, 'b'));
     ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath(u"big"_s)).constData(),
-                  QFile::encodeName(trash.filePath(u"files/link"_s)).constData()), 0);
+                  QFile::encodeName(trash.filePath(u"files/link"_s)).constData()),
+        0);
     ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
-                  QFile::encodeName(trash.filePath(u"files/folder/dirlink"_s)).constData()), 0);
+                  QFile::encodeName(trash.filePath(u"files/folder/dirlink"_s)).constData()),
+        0);
     struct stat a = {}, b = {};
     ::stat(QFile::encodeName(trash.filePath(u"files/a.txt"_s)).constData(), &a);
     ::stat(QFile::encodeName(trash.filePath(u"files/folder/inner/b.txt"_s)).constData(), &b);
@@ -210,7 +215,8 @@ TEST(MenuBarTrash, DirectEmptyingRemovesEntriesAndTheirInfoButFollowsNoLink)
     writeReadingFile(trash.filePath(u"files/folder/b.txt"_s), "b");
     writeReadingFile(trash.filePath(u"info/folder.trashinfo"_s), "[Trash Info]\n");
     ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath(u"keep"_s)).constData(),
-                  QFile::encodeName(trash.filePath(u"files/folder/link"_s)).constData()), 0);
+                  QFile::encodeName(trash.filePath(u"files/folder/link"_s)).constData()),
+        0);
     const SystemStats::EmptyResult result = SystemStats::emptyTrash(trash.path(), false);
     EXPECT_TRUE(result.success);
     EXPECT_TRUE(QDir(trash.filePath(u"files"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));

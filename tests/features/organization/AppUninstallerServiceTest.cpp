@@ -75,7 +75,7 @@ struct UninstallerHome
     void pkexecRuns(const QByteArray &command)
     {
         appUninstallerServiceWriteProgram(environment.pkexecProgram,
-                     "printf '%s\\0' \"$@\" >> '" + QFile::encodeName(argumentsLog()) + "'\n" + command + "\n");
+            "printf '%s\\0' \"$@\" >> '" + QFile::encodeName(argumentsLog()) + "'\n" + command + "\n");
     }
     QString argumentsLog() const { return folder.path() + QStringLiteral("/pkexec-arguments"); }
     QStringList pkexecArguments() const
@@ -110,11 +110,11 @@ AppResidualItem leftover(const QString &path, qint64 size, AppResidualType type 
 }
 
 InstalledAppItem application(const UninstallerHome &home, const QList<AppResidualItem> &residuals,
-                             bool isSystemApp = false, const QString &id = QStringLiteral("org.example.Idle"))
+    bool isSystemApp = false, const QString &id = QStringLiteral("org.example.Idle"))
 {
     const QString entry = home.data(QStringLiteral("applications/") + id + QStringLiteral(".desktop"));
     return InstalledAppItem(QStringLiteral("Demo"), {}, QStringLiteral("1.0"), id, entry, std::nullopt,
-                            {QStringLiteral("Demo"), id}, 300, residuals, isSystemApp);
+        {QStringLiteral("Demo"), id}, 300, residuals, isSystemApp);
 }
 
 QSet<QString> appUninstallerServiceIdsOf(const QList<AppResidualItem> &items)
@@ -162,8 +162,7 @@ TEST(AppUninstallerModel, SizesNamesAndRawValues)
     AppResidualItem unselected = leftover(QStringLiteral("/h/.config/Foo"), 2, AppResidualType::preferences);
     unselected.isSelected = false;
     const InstalledAppItem app(QStringLiteral("Foo"), {}, {}, std::nullopt,
-                               QStringLiteral("/home/u/Applications/Foo Bar.AppImage"), std::nullopt, {}, 100,
-                               {kept, unselected}, false);
+        QStringLiteral("/home/u/Applications/Foo Bar.AppImage"), std::nullopt, {}, 100, {kept, unselected}, false);
     EXPECT_EQ(app.id, QStringLiteral("/home/u/Applications/Foo Bar.AppImage"));
     EXPECT_EQ(app.bundleFileName, QStringLiteral("Foo Bar"));
     EXPECT_EQ(app.residualSize(), 42);
@@ -172,10 +171,10 @@ TEST(AppUninstallerModel, SizesNamesAndRawValues)
     bare.residuals.clear();
     EXPECT_EQ(bare.residualSize(), 0);
     EXPECT_EQ(bare.totalSize(), 100);
-    EXPECT_EQ(InstalledAppItem(QStringLiteral("Foo"), QStringLiteral("Kept"), {}, std::nullopt, QStringLiteral("/a/b.x"),
-                               std::nullopt, {}, 0, {}, false)
+    EXPECT_EQ(InstalledAppItem(QStringLiteral("Foo"), QStringLiteral("Kept"), {}, std::nullopt,
+                  QStringLiteral("/a/b.x"), std::nullopt, {}, 0, {}, false)
                   .bundleFileName,
-              QStringLiteral("Kept"));
+        QStringLiteral("Kept"));
 
     AppResidualItem bigger = kept;
     bigger.size = 41;
@@ -196,15 +195,13 @@ TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
     UninstallerHome home;
     const UninstallerService service(home.environment);
     for (const QString &path : {home.data(QStringLiteral("Foo/db")), home.cache(QStringLiteral("Foo/c")),
-                                home.state(QStringLiteral("Foo/log")), home.config(QStringLiteral("Foo")),
-                                home.data(QStringLiteral("Foo/Bar/x")), home.cache(QStringLiteral("org.foo.App/c")),
-                                home.container(QStringLiteral("org.foo.App")) + QStringLiteral("/data"),
-                                home.container(QStringLiteral("Foo")) + QStringLiteral("/data"),
-                                home.data(QStringLiteral("stray")), home.cache(QStringLiteral("HiddenOnly/.x")),
-                                home.config(QStringLiteral("autostart/foo.desktop")),
-                                home.config(QStringLiteral("GTK-3.0/settings.ini")),
-                                home.data(QStringLiteral("applications/foo.desktop")),
-                                home.folder.path() + QStringLiteral("/outside/secret")})
+             home.state(QStringLiteral("Foo/log")), home.config(QStringLiteral("Foo")),
+             home.data(QStringLiteral("Foo/Bar/x")), home.cache(QStringLiteral("org.foo.App/c")),
+             home.container(QStringLiteral("org.foo.App")) + QStringLiteral("/data"),
+             home.container(QStringLiteral("Foo")) + QStringLiteral("/data"), home.data(QStringLiteral("stray")),
+             home.cache(QStringLiteral("HiddenOnly/.x")), home.config(QStringLiteral("autostart/foo.desktop")),
+             home.config(QStringLiteral("GTK-3.0/settings.ini")), home.data(QStringLiteral("applications/foo.desktop")),
+             home.folder.path() + QStringLiteral("/outside/secret")})
         writeTestFile(path, "data");
     writeTestFile(home.config(QStringLiteral("Empty")), {});
     QFile::link(home.folder.path() + QStringLiteral("/outside"), home.cache(QStringLiteral("Escape")));
@@ -221,18 +218,20 @@ TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
         {"nothing", {}, std::nullopt, {}},
         {"empty id", {}, QString(), {}},
         {"trimmed name", {QStringLiteral("  Foo\n")}, std::nullopt,
-         {home.data(QStringLiteral("Foo")), home.cache(QStringLiteral("Foo")), home.state(QStringLiteral("Foo")),
-          home.config(QStringLiteral("Foo"))}},
-        {"dots and blanks", {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("   "), QStringLiteral("Foo/..")},
-         QStringLiteral(".."), {}},
+            {home.data(QStringLiteral("Foo")), home.cache(QStringLiteral("Foo")), home.state(QStringLiteral("Foo")),
+                home.config(QStringLiteral("Foo"))}},
+        {"dots and blanks",
+            {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("   "), QStringLiteral("Foo/..")},
+            QStringLiteral(".."), {}},
         {"nested", {QStringLiteral("Foo/Bar")}, std::nullopt, {home.data(QStringLiteral("Foo/Bar"))}},
         {"hidden only and empty", {QStringLiteral("HiddenOnly"), QStringLiteral("Empty")}, std::nullopt, {}},
         {"id also a name", {id}, id, {home.cache(id), home.container(id)}},
         {"containers only by id", {QStringLiteral("Foo/Bar")}, QStringLiteral("Foo"),
-         {home.data(QStringLiteral("Foo/Bar")), home.data(QStringLiteral("Foo")), home.cache(QStringLiteral("Foo")),
-          home.config(QStringLiteral("Foo")), home.container(QStringLiteral("Foo")), home.state(QStringLiteral("Foo"))}},
+            {home.data(QStringLiteral("Foo/Bar")), home.data(QStringLiteral("Foo")), home.cache(QStringLiteral("Foo")),
+                home.config(QStringLiteral("Foo")), home.container(QStringLiteral("Foo")),
+                home.state(QStringLiteral("Foo"))}},
         {"shared names", {QStringLiteral("autostart"), QStringLiteral("gtk-3.0"), QStringLiteral("applications")},
-         QStringLiteral("GTK-3.0"), {}},
+            QStringLiteral("GTK-3.0"), {}},
         {"linked escape", {QStringLiteral("Escape"), QStringLiteral("Escape/secret")}, std::nullopt, {}},
     };
     for (const Case &c : cases) {
@@ -279,7 +278,7 @@ TEST(AppUninstallerRunning, FindsAndQuitsByIdEntryAndAppImage)
     // Launched from an entry the way GIO does it: the variables name the entry and this pid.
     const QString entry = home.data(QStringLiteral("applications/launched.desktop"));
     Sleeper launched({QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE=") + entry},
-                     QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec sleep 120"));
+        QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec sleep 120"));
 
     EXPECT_TRUE(service.isAppRunning(QStringLiteral("ORG.EXAMPLE.SLEEPER"), std::nullopt));
     EXPECT_TRUE(service.getRunningAppIdentifiers().bundleIds.contains(QStringLiteral("org.example.sleeper")));
@@ -325,26 +324,25 @@ TEST(AppUninstallerEngine, BundleAndLeftoverOutcomes)
         std::optional<QString> error;
     };
     const QString trashing = textWith("app-uninstaller.trashing-app", QStringLiteral("Demo"));
-    const auto cleaning = [](const AppResidualItem &item) {
-        return textWith("app-uninstaller.cleaning-residual", item.name);
-    };
+    const auto cleaning
+        = [](const AppResidualItem &item) { return textWith("app-uninstaller.cleaning-residual", item.name); };
     const QList<Case> cases = {
         {"no ids", true, false, {}, {trashing}, {}, true, 300, std::nullopt},
         {"gone leftover", true, false, {gone}, {cleaning(gone), trashing}, {gone}, true, 300, std::nullopt},
         {"present and dangling", false, false, {present, dangling}, {cleaning(present), cleaning(dangling)},
-         {present, dangling}, true, 40, std::nullopt},
+            {present, dangling}, true, 40, std::nullopt},
         {"system application", true, true, {gone}, {cleaning(gone)}, {gone}, false, 0,
-         text("app-uninstaller.error-system-protected")},
+            text("app-uninstaller.error-system-protected")},
     };
     for (const Case &c : cases) {
         // An id no other test runs a process under.
-        const InstalledAppItem app =
-            application(home, {present, gone, dangling}, c.isSystemApp, QStringLiteral("org.example.NotRunning"));
+        const InstalledAppItem app
+            = application(home, {present, gone, dangling}, c.isSystemApp, QStringLiteral("org.example.NotRunning"));
         if (c.bundlePresent)
             writeTestFile(app.appURL, "[Desktop Entry]\n");
         QStringList progress;
-        const UninstallResult result = service.uninstallNow(app, appUninstallerServiceIdsOf(c.selected), true,
-                                                            [&](const QString &line) { progress << line; });
+        const UninstallResult result = service.uninstallNow(
+            app, appUninstallerServiceIdsOf(c.selected), true, [&](const QString &line) { progress << line; });
         EXPECT_EQ(progress, c.progress) << c.what;
         EXPECT_EQ(result.deletedResiduals, c.deleted) << c.what;
         EXPECT_TRUE(result.failedResiduals.isEmpty()) << c.what;
@@ -372,12 +370,12 @@ TEST(AppUninstallerEngine, RunningApplicationIsAskedFirst)
     QStringList events;
     home.environment.pause = [&](int ms) { events << QStringLiteral("pause %1").arg(ms); };
     const UninstallerService paused(home.environment);
-    const UninstallResult result =
-        paused.uninstallNow(app, appUninstallerServiceIdsOf({cache}), true, [&](const QString &line) { events << line; });
-    EXPECT_EQ(events, QStringList({textWith("app-uninstaller.terminating-running-app", QStringLiteral("Demo")),
-                                   QStringLiteral("pause 600"), textWith("app-uninstaller.cleaning-residual",
-                                                                         cache.name),
-                                   textWith("app-uninstaller.trashing-app", QStringLiteral("Demo"))}));
+    const UninstallResult result = paused.uninstallNow(
+        app, appUninstallerServiceIdsOf({cache}), true, [&](const QString &line) { events << line; });
+    EXPECT_EQ(events,
+        QStringList({textWith("app-uninstaller.terminating-running-app", QStringLiteral("Demo")),
+            QStringLiteral("pause 600"), textWith("app-uninstaller.cleaning-residual", cache.name),
+            textWith("app-uninstaller.trashing-app", QStringLiteral("Demo"))}));
     EXPECT_TRUE(running.endedByTerm());
     EXPECT_EQ(result.deletedCount(), 2);
     EXPECT_EQ(result.totalFreedBytes, 304);
@@ -401,14 +399,14 @@ TEST(AppUninstallerEngine, AdministratorPassTakesOnlySafeCandidates)
             home.resisting.insert(item.url);
     }
     QStringList progress;
-    const UninstallResult result =
-        service.uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, [&](const QString &line) { progress << line; });
+    const UninstallResult result = service.uninstallNow(
+        application(home, all), appUninstallerServiceIdsOf(all), true, [&](const QString &line) { progress << line; });
 
     // One run of the remover, for the two leftovers inside the roots.
     const QStringList arguments = home.pkexecArguments();
     ASSERT_GE(arguments.size(), 3);
-    EXPECT_EQ(arguments.mid(0, 3), QStringList({home.environment.privilegedRemoverProgram, QStringLiteral("--home"),
-                                                home.environment.home}));
+    EXPECT_EQ(arguments.mid(0, 3),
+        QStringList({home.environment.privilegedRemoverProgram, QStringLiteral("--home"), home.environment.home}));
     EXPECT_EQ(arguments.count(QStringLiteral("--item")), 2);
     EXPECT_TRUE(arguments.contains(QStringLiteral("A")) && arguments.contains(QStringLiteral("B")));
     EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({easy, a, b}));
@@ -440,7 +438,9 @@ TEST(AppUninstallerEngine, RefusedAndSwappedAdministratorPasses)
 
     prepare();
     home.pkexecRuns("echo 'Request dismissed' >&2\nexit 126");
-    const UninstallResult refused = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
+    const UninstallResult refused
+        = UninstallerService(home.environment)
+              .uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
     EXPECT_EQ(refused.deletedResiduals, QList<AppResidualItem>({easy}));
     EXPECT_EQ(refused.failedResiduals, QList<AppResidualItem>({a, b, c}));
     EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal failed: Request dismissed")), 1);
@@ -452,8 +452,10 @@ TEST(AppUninstallerEngine, RefusedAndSwappedAdministratorPasses)
     writeTestFile(outside + QStringLiteral("/A/keep"), "a");
     writeTestFile(outside + QStringLiteral("/C/keep"), "c");
     home.pkexecRuns("cd '" + QFile::encodeName(home.environment.home)
-                    + "' && mv .cache .cache-away && ln -s ../outside .cache && exec \"$@\"");
-    const UninstallResult swapped = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
+        + "' && mv .cache .cache-away && ln -s ../outside .cache && exec \"$@\"");
+    const UninstallResult swapped
+        = UninstallerService(home.environment)
+              .uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
     EXPECT_EQ(swapped.deletedResiduals, QList<AppResidualItem>({easy, b}));
     EXPECT_EQ(swapped.failedResiduals, QList<AppResidualItem>({a, c}));
     EXPECT_EQ(swapped.changedResiduals, QList<AppResidualItem>({a, c}));
@@ -513,10 +515,10 @@ TEST(AppUninstallerEngine, LeftoverAndBundleBehindANewLinkAreLeftAlone)
         const QString apps = home.environment.home + QStringLiteral("/Applications");
         writeTestFile(apps + QStringLiteral("/Demo.AppImage"), "image");
         const QList<AppResidualItem> found = service.scanResiduals({QStringLiteral("Demo")}, std::nullopt);
-        ASSERT_EQ(appUninstallerServicePathsOf(found), QStringList{home.cache(QStringLiteral("Demo"))});
+        ASSERT_EQ(appUninstallerServicePathsOf(found), QStringList {home.cache(QStringLiteral("Demo"))});
         ASSERT_TRUE(found.constFirst().origin);
         InstalledAppItem app(QStringLiteral("Demo"), {}, {}, QStringLiteral("org.example.NotRunning"),
-                             apps + QStringLiteral("/Demo.AppImage"), std::nullopt, {}, 5, found, false);
+            apps + QStringLiteral("/Demo.AppImage"), std::nullopt, {}, 5, found, false);
         app.bundleOrigin = ScannedEntry::observePath(home.environment.home, app.appURL);
 
         // After the scan both folders become links to outside folders holding the same names.
@@ -591,7 +593,8 @@ TEST(AppUninstallerEngine, UsableTrashTakesALeftoverWithItsTrashInfo)
     const UninstallerService service(home.environment);
     const AppResidualItem cache = leftover(home.cache(QStringLiteral("TrashDemo")), 5);
     writeTestFile(cache.url + QStringLiteral("/f"), "hello");
-    const UninstallResult result = service.uninstallNow(application(home, {cache}), appUninstallerServiceIdsOf({cache}), false, {});
+    const UninstallResult result
+        = service.uninstallNow(application(home, {cache}), appUninstallerServiceIdsOf({cache}), false, {});
     EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({cache}));
     EXPECT_TRUE(QFileInfo::exists(home.environment.trash + QStringLiteral("/files/TrashDemo/f")));
     EXPECT_TRUE(QFileInfo::exists(home.environment.trash + QStringLiteral("/info/TrashDemo.trashinfo")));
@@ -627,15 +630,20 @@ struct ApplicationTree
         f.flatpak = base + QStringLiteral("/bin/flatpak");
         home.environment.flatpakProgram = f.flatpak;
         home.environment.languages = {QStringLiteral("de_DE.UTF-8")};
-        appUninstallerServiceWriteProgram(f.dpkgQuery, "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
-                                      + "/demo.desktop\\nother\\t1\\t1\\n'\n");
-        appUninstallerServiceWriteProgram(f.flatpak, "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
-                                "printf '%s\\0' \"$@\" > '" + QFile::encodeName(base) + "/flatpak-arguments'\n"
-                                "rm -rf '" + QFile::encodeName(flatpakRoot) + "/app/org.flat.App'\n");
+        appUninstallerServiceWriteProgram(f.dpkgQuery,
+            "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
+                + "/demo.desktop\\nother\\t1\\t1\\n'\n");
+        appUninstallerServiceWriteProgram(f.flatpak,
+            "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
+            "printf '%s\\0' \"$@\" > '"
+                + QFile::encodeName(base)
+                + "/flatpak-arguments'\n"
+                  "rm -rf '"
+                + QFile::encodeName(flatpakRoot) + "/app/org.flat.App'\n");
 
         const QByteArray app = "[Desktop Entry]\nType=Application\n";
         writeTestFile(system + QStringLiteral("/demo.desktop"),
-                  app + "Name=Demo\nName[zh_CN]=演示\nExec=demo %U\nIcon=demo-icon\n");
+            app + "Name=Demo\nName[zh_CN]=演示\nExec=demo %U\nIcon=demo-icon\n");
         writeTestFile(icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"), "png");
         writeTestFile(icons + QStringLiteral("/hicolor/128x128/apps/demo-icon.png"), "png");
         writeTestFile(system + QStringLiteral("/hidden.desktop"), app + "Name=Hidden\nNoDisplay=true\n");
@@ -646,15 +654,19 @@ struct ApplicationTree
         writeTestFile(system + QStringLiteral("/web.desktop"), "[Desktop Entry]\nType=Link\nName=Web\n");
         writeTestFile(user + QStringLiteral("/orvanta.desktop"), app + "Name=Orvanta\nExec=orvanta\n");
         writeTestFile(user + QStringLiteral("/tool.desktop"),
-                  app + "Name=\\s\\s\nName[de]=Werkzeug\nExec=env A=1 \"/opt/my tool/tool-bin\" --x\nStartupWMClass=ToolWin\n"
-                        "Icon=" + QFile::encodeName(icons) + "/hicolor/48x48/apps/demo-icon.png\n");
+            app
+                + "Name=\\s\\s\nName[de]=Werkzeug\nExec=env A=1 \"/opt/my tool/tool-bin\" --x\nStartupWMClass=ToolWin\n"
+                  "Icon="
+                + QFile::encodeName(icons) + "/hicolor/48x48/apps/demo-icon.png\n");
         writeTestFile(user + QStringLiteral("/viewer.desktop"),
-                  app + "Name=Viewer\nExec=" + QFile::encodeName(appImages) + "/Viewer.AppImage %f\nX-AppImage-Version=1.2\n");
+            app + "Name=Viewer\nExec=" + QFile::encodeName(appImages)
+                + "/Viewer.AppImage %f\nX-AppImage-Version=1.2\n");
         if (withAppImages) {
             writeTestFile(appImages + QStringLiteral("/Viewer.AppImage"), QByteArray(2000, 'v'));
             writeTestFile(appImages + QStringLiteral("/Bare.AppImage"), QByteArray(900, 'b'));
         }
-        writeTestFile(flatpakRoot + QStringLiteral("/exports/share/applications/org.flat.App.desktop"), app + "Name=Flat\n");
+        writeTestFile(
+            flatpakRoot + QStringLiteral("/exports/share/applications/org.flat.App.desktop"), app + "Name=Flat\n");
         writeTestFile(flatpakRoot + QStringLiteral("/app/org.flat.App/current/files/bin"), QByteArray(500, 'f'));
         writeTestFile(home.cache(QStringLiteral("ToolWin/state")), "1234567");
     }
@@ -677,17 +689,18 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         ApplicationTree tree(withAppImages);
         const UninstallerService service(tree.home.environment);
         QList<std::pair<double, QString>> reports;
-        const QList<InstalledAppItem> apps = service.scanInstalledAppsNow(
-            [&](double fraction, const QString &text) { reports.append({fraction, text}); });
+        const QList<InstalledAppItem> apps = service.scanInstalledAppsNow([&](double fraction, const QString &text) {
+            reports.append({fraction, text});
+        });
         QStringList names;
         for (const InstalledAppItem &app : apps)
             names << app.name;
         names.sort();
         const QStringList expected = withAppImages
-            ? QStringList{QStringLiteral("Bare"), QStringLiteral("Demo"), QStringLiteral("Flat"),
-                          QStringLiteral("Orvanta"), QStringLiteral("Viewer"), QStringLiteral("Werkzeug")}
-            : QStringList{QStringLiteral("Demo"), QStringLiteral("Flat"), QStringLiteral("Orvanta"),
-                          QStringLiteral("Viewer"), QStringLiteral("Werkzeug")};
+            ? QStringList {QStringLiteral("Bare"), QStringLiteral("Demo"), QStringLiteral("Flat"),
+                QStringLiteral("Orvanta"), QStringLiteral("Viewer"), QStringLiteral("Werkzeug")}
+            : QStringList {QStringLiteral("Demo"), QStringLiteral("Flat"), QStringLiteral("Orvanta"),
+                QStringLiteral("Viewer"), QStringLiteral("Werkzeug")};
         ASSERT_EQ(names, expected) << withAppImages;
         ASSERT_EQ(reports.size(), apps.size());
         for (qsizetype i = 0; i < reports.size(); ++i)
@@ -712,7 +725,8 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("  ")));
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("tool-bin")));
         EXPECT_FALSE(tool->aliases.contains(QStringLiteral("env")));
-        EXPECT_EQ(appUninstallerServicePathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
+        EXPECT_EQ(
+            appUninstallerServicePathsOf(tool->residuals), QStringList {tree.home.cache(QStringLiteral("ToolWin"))});
         EXPECT_EQ(tool->residuals.constFirst().origin->path(), tree.home.cache(QStringLiteral("ToolWin")));
         EXPECT_EQ(tool->bundleOrigin->path(), tool->appURL);
         EXPECT_EQ(tool->iconURL, tree.icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"));
@@ -732,7 +746,8 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
             EXPECT_EQ(viewer->version, QStringLiteral("1.2"));
             EXPECT_TRUE(viewer->aliases.contains(QStringLiteral("viewer"))); // the lending entry's id
             EXPECT_EQ(viewer->mainSize, 2000);
-            EXPECT_EQ(appUninstallerServicePathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
+            EXPECT_EQ(appUninstallerServicePathsOf(viewer->residuals),
+                QStringList {tree.user + QStringLiteral("/viewer.desktop")});
             EXPECT_EQ(named(apps, QStringLiteral("Bare"))->version, QString());
         } else {
             EXPECT_EQ(viewer->appURL, tree.user + QStringLiteral("/viewer.desktop"));
@@ -797,7 +812,7 @@ TEST(AppUninstallerEngine, FlatpakGoesThroughFlatpak)
     QFile arguments(tree.home.folder.path() + QStringLiteral("/flatpak-arguments"));
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
     EXPECT_EQ(arguments.readAll().split('\0'),
-              QByteArrayList({"uninstall", "--user", "--noninteractive", "-y", "--", "org.flat.App", ""}));
+        QByteArrayList({"uninstall", "--user", "--noninteractive", "-y", "--", "org.flat.App", ""}));
     EXPECT_FALSE(QFileInfo::exists(flat->appURL));
 }
 
@@ -811,13 +826,14 @@ TEST(AppUninstallerService, RunsOnItsThreadAndAnswersOnTheReceiversThread)
     std::optional<UninstallResult> outcome;
     QThread *progressThread = nullptr;
     QEventLoop loop;
-    service.uninstall(application(home, {cache}), appUninstallerServiceIdsOf({cache}), true, &receiver,
-                      [&](const QString &) { progressThread = QThread::currentThread(); },
-                      [&](const UninstallResult &result) {
-                          EXPECT_EQ(QThread::currentThread(), receiver.thread());
-                          outcome = result;
-                          loop.quit();
-                      });
+    service.uninstall(
+        application(home, {cache}), appUninstallerServiceIdsOf({cache}), true, &receiver,
+        [&](const QString &) { progressThread = QThread::currentThread(); },
+        [&](const UninstallResult &result) {
+            EXPECT_EQ(QThread::currentThread(), receiver.thread());
+            outcome = result;
+            loop.quit();
+        });
     QTimer::singleShot(TestEnvironment::eventWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(outcome);
@@ -853,9 +869,9 @@ TEST(AppUninstallerRunning, QuitGoesOverTheBusOnlyToAnOwnedName)
 {
     QTemporaryDir folder;
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address"),
-                                                 QStringLiteral("--address=unix:dir=") + folder.path()});
+    daemon.start(QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+            QStringLiteral("--address=unix:dir=") + folder.path()});
     if (!daemon.waitForStarted(TestEnvironment::eventWaitMs))
         GTEST_SKIP() << "no dbus-daemon";
     ASSERT_TRUE(daemon.waitForReadyRead(TestEnvironment::eventWaitMs));
@@ -876,7 +892,7 @@ TEST(AppUninstallerRunning, QuitGoesOverTheBusOnlyToAnOwnedName)
         QTimer::singleShot(TestEnvironment::eventWaitMs, &loop, &QEventLoop::quit);
         if (action.actions.isEmpty())
             loop.exec();
-        EXPECT_EQ(action.actions, QStringList{QStringLiteral("quit")});
+        EXPECT_EQ(action.actions, QStringList {QStringLiteral("quit")});
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("uninstaller-test-app"));
     QDBusConnection::disconnectFromBus(QStringLiteral("orvanta-app-uninstaller"));
@@ -895,7 +911,8 @@ TEST(AppUninstallerScan, EqualTotalsKeepTheListingOrder)
     QStringList expected;
     for (int i = 0; i < 40; ++i) {
         const QString name = QStringLiteral("same%1").arg(i, 2, 10, QLatin1Char('0'));
-        writeTestFile(folders.appImages + QLatin1Char('/') + name + QStringLiteral(".AppImage"), QByteArray(i % 3 ? 64 : 128, 'x'));
+        writeTestFile(folders.appImages + QLatin1Char('/') + name + QStringLiteral(".AppImage"),
+            QByteArray(i % 3 ? 64 : 128, 'x'));
         if (i % 3 == 0)
             expected << name;
     }

@@ -21,14 +21,14 @@ AppResidualItem residual(const QString &path, qint64 size)
     return AppResidualItem(path, path.section(QLatin1Char('/'), -1), size, AppResidualType::caches, true);
 }
 
-InstalledAppItem appUninstallerViewModelApp(const QString &name, qint64 mainSize, const QList<AppResidualItem> &residuals = {},
-                     const std::optional<QString> &bundleId = std::nullopt, const QStringList &aliases = {},
-                     const QString &file = {})
+InstalledAppItem appUninstallerViewModelApp(const QString &name, qint64 mainSize,
+    const QList<AppResidualItem> &residuals = {}, const std::optional<QString> &bundleId = std::nullopt,
+    const QStringList &aliases = {}, const QString &file = {})
 {
     const QString fileName = file.isEmpty() ? name.toLower().remove(QLatin1Char(' ')) : file;
     return InstalledAppItem(name, fileName, QStringLiteral("1.0"), bundleId,
-                            QStringLiteral("/apps/") + fileName + QStringLiteral(".desktop"), std::nullopt, aliases,
-                            mainSize, residuals, false);
+        QStringLiteral("/apps/") + fileName + QStringLiteral(".desktop"), std::nullopt, aliases, mainSize, residuals,
+        false);
 }
 
 // Scans hand back `scanned` with the given progress; uninstalls wait for `finish`.
@@ -52,7 +52,7 @@ struct FakeService
             QTimer::singleShot(0, receiver, [finished, list] { finished(list); });
         };
         b.uninstall = [this](const InstalledAppItem &item, const QSet<QString> &selection, QObject *,
-                             Model::Backend::Progress onProgress, Model::Backend::UninstallDone finished) {
+                          Model::Backend::Progress onProgress, Model::Backend::UninstallDone finished) {
             uninstalls.append({item, selection});
             progress = std::move(onProgress);
             done = std::move(finished);
@@ -73,7 +73,7 @@ std::string appUninstallerViewModelNames(const QList<InstalledAppItem> &list)
 struct Loaded
 {
     FakeService service;
-    Model model{service.backend()};
+    Model model {service.backend()};
 
     explicit Loaded(const QList<InstalledAppItem> &apps)
     {
@@ -113,13 +113,10 @@ TEST(AppUninstallerViewModel, SearchMatchesNamesFilesIdsAndAliases)
         QString query;
         std::string expected;
     } cases[] = {
-        {QStringLiteral(" \n\t "), "Alpha Editor|Beta|Gamma"},
-        {QStringLiteral("alpha"), "Alpha Editor"},
-        {QStringLiteral("  EDITOR\n"), "Alpha Editor"},
-        {QStringLiteral("betatool"), "Beta"},
-        {QStringLiteral("zeich"), "Gamma"},
-        {QStringLiteral("1.0"), ""}, // the version is not searched
-        {QStringLiteral("/apps/"), ""}, // nor the path
+        {QStringLiteral(" \n\t "), "Alpha Editor|Beta|Gamma"}, {QStringLiteral("alpha"), "Alpha Editor"},
+        {QStringLiteral("  EDITOR\n"), "Alpha Editor"}, {QStringLiteral("betatool"), "Beta"},
+        {QStringLiteral("zeich"), "Gamma"}, {QStringLiteral("1.0"), ""}, // the version is not searched
+        {QStringLiteral("/apps/"), ""},                                  // nor the path
     };
     for (const auto &c : cases) {
         loaded.model.searchText = c.query;
@@ -150,19 +147,20 @@ TEST(AppUninstallerViewModel, SortsBySizeStablyOrByNaturalName)
 TEST(AppUninstallerViewModel, ReloadSelectsEveryLeftoverAgain)
 {
     const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 10,
-                                      {residual(QStringLiteral("/h/.cache/alpha"), 5),
-                                       residual(QStringLiteral("/h/.config/alpha"), 5)});
+        {residual(QStringLiteral("/h/.cache/alpha"), 5), residual(QStringLiteral("/h/.config/alpha"), 5)});
     Loaded loaded({item});
     loaded.model.toggleResidualSelection(item.id, item.residuals[0].id);
-    EXPECT_EQ(loaded.model.effectiveSelection(item), QSet<QString>{item.residuals[1].id});
+    EXPECT_EQ(loaded.model.effectiveSelection(item), QSet<QString> {item.residuals[1].id});
     loaded.load();
     EXPECT_EQ(loaded.model.effectiveSelection(item).size(), 2);
 }
 
 TEST(AppUninstallerViewModel, RunningByIdOrByPath)
 {
-    const InstalledAppItem byId = appUninstallerViewModelApp(QStringLiteral("Alpha"), 1, {}, QStringLiteral("Org.Example.Alpha"));
-    const InstalledAppItem byPath = appUninstallerViewModelApp(QStringLiteral("Beta"), 1, {}, QStringLiteral("org.example.beta"));
+    const InstalledAppItem byId
+        = appUninstallerViewModelApp(QStringLiteral("Alpha"), 1, {}, QStringLiteral("Org.Example.Alpha"));
+    const InstalledAppItem byPath
+        = appUninstallerViewModelApp(QStringLiteral("Beta"), 1, {}, QStringLiteral("org.example.beta"));
     const InstalledAppItem idle = appUninstallerViewModelApp(QStringLiteral("Gamma"), 1);
     FakeService service;
     service.scanned = {byId, byPath, idle};
@@ -178,21 +176,24 @@ TEST(AppUninstallerViewModel, RunningByIdOrByPath)
 
 TEST(AppUninstallerViewModel, TogglingStartsFromTheEffectiveSelection)
 {
-    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 10,
-                                      {residual(QStringLiteral("/h/a"), 1), residual(QStringLiteral("/h/b"), 1)});
+    const InstalledAppItem item = appUninstallerViewModelApp(
+        QStringLiteral("Alpha"), 10, {residual(QStringLiteral("/h/a"), 1), residual(QStringLiteral("/h/b"), 1)});
     FakeService service;
     Model model(service.backend());
     model.apps = {item};
     model.toggleResidualSelection(item.id, item.residuals[0].id);
-    EXPECT_EQ(model.selectedResidualMap.value(item.id), QSet<QString>{item.residuals[1].id});
+    EXPECT_EQ(model.selectedResidualMap.value(item.id), QSet<QString> {item.residuals[1].id});
     model.toggleResidualSelection(QStringLiteral("/apps/unknown.desktop"), QStringLiteral("/h/x"));
-    EXPECT_EQ(model.selectedResidualMap.value(QStringLiteral("/apps/unknown.desktop")), QSet<QString>{QStringLiteral("/h/x")});
+    EXPECT_EQ(model.selectedResidualMap.value(QStringLiteral("/apps/unknown.desktop")),
+        QSet<QString> {QStringLiteral("/h/x")});
 }
 
 TEST(AppUninstallerViewModel, OneCardOpenAndNoneWithoutLeftovers)
 {
-    const InstalledAppItem a = appUninstallerViewModelApp(QStringLiteral("Alpha"), 1, {residual(QStringLiteral("/h/a"), 1)});
-    const InstalledAppItem b = appUninstallerViewModelApp(QStringLiteral("Beta"), 1, {residual(QStringLiteral("/h/b"), 1)});
+    const InstalledAppItem a
+        = appUninstallerViewModelApp(QStringLiteral("Alpha"), 1, {residual(QStringLiteral("/h/a"), 1)});
+    const InstalledAppItem b
+        = appUninstallerViewModelApp(QStringLiteral("Beta"), 1, {residual(QStringLiteral("/h/b"), 1)});
     const InstalledAppItem bare = appUninstallerViewModelApp(QStringLiteral("Bare"), 1);
     FakeService service;
     Model model(service.backend());
@@ -230,7 +231,8 @@ TEST(AppUninstallerViewModel, FileNameTagRule)
         EXPECT_EQ(Model::shouldShowFileNameTag(item), c.shown) << c.name;
         EXPECT_EQ(Model::fileNameTag(item), s(c.tag)) << c.name;
     }
-    InstalledAppItem tagged = appUninstallerViewModelApp(QStringLiteral("Photo Viewer"), 1, {}, std::nullopt, {}, QStringLiteral("pv"));
+    InstalledAppItem tagged
+        = appUninstallerViewModelApp(QStringLiteral("Photo Viewer"), 1, {}, std::nullopt, {}, QStringLiteral("pv"));
     FakeService service;
     Model model(service.backend());
     EXPECT_TRUE(model.confirmMessage(tagged).startsWith(QStringLiteral("Photo Viewer (pv.desktop) ")));
@@ -241,7 +243,8 @@ TEST(AppUninstallerViewModel, ConfirmMessageCountsTheSelectionAndWarnsWhenRunnin
     QList<AppResidualItem> leftovers;
     for (int i = 0; i < 5; ++i)
         leftovers << residual(QStringLiteral("/h/r%1").arg(i), 1000);
-    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 5000, leftovers, QStringLiteral("org.example.alpha"));
+    const InstalledAppItem item
+        = appUninstallerViewModelApp(QStringLiteral("Alpha"), 5000, leftovers, QStringLiteral("org.example.alpha"));
     FakeService service;
     Model model(service.backend());
     model.apps = {item};
@@ -249,8 +252,8 @@ TEST(AppUninstallerViewModel, ConfirmMessageCountsTheSelectionAndWarnsWhenRunnin
     model.toggleResidualSelection(item.id, leftovers[3].id);
     const QString size = ByteCountFormatter::string(10000, AppLocalization::selectedLocale());
     EXPECT_EQ(model.confirmMessage(item),
-              AppLocalization::format(QStringLiteral("app-uninstaller.confirm-message"),
-                                      {QStringLiteral("Alpha"), qlonglong(3), size}));
+        AppLocalization::format(
+            QStringLiteral("app-uninstaller.confirm-message"), {QStringLiteral("Alpha"), qlonglong(3), size}));
     model.runningBundleIds = {QStringLiteral("org.example.alpha")};
     EXPECT_TRUE(model.confirmMessage(item).endsWith(
         QLatin1Char('\n') + AppLocalization::string(QStringLiteral("app-uninstaller.running-warning"))));
@@ -259,18 +262,18 @@ TEST(AppUninstallerViewModel, ConfirmMessageCountsTheSelectionAndWarnsWhenRunnin
 struct FlowCase
 {
     const char *what;
-    bool mapEntry;          // the selection is stored (with the first leftover unticked)
-    bool emptySelection;    // every leftover unticked
+    bool mapEntry;                         // the selection is stored (with the first leftover unticked)
+    bool emptySelection;                   // every leftover unticked
     std::optional<UninstallResult> result; // none: the engine fails
     bool staysListed;
     Model::LocateAction::Kind locate;
-    int residualsLeft;      // on the card after the run
+    int residualsLeft; // on the card after the run
 };
 
 TEST(AppUninstallerViewModel, UninstallFlow)
 {
-    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 100,
-                                      {residual(QStringLiteral("/h/a"), 10), residual(QStringLiteral("/h/b"), 20)});
+    const InstalledAppItem item = appUninstallerViewModelApp(
+        QStringLiteral("Alpha"), 100, {residual(QStringLiteral("/h/a"), 10), residual(QStringLiteral("/h/b"), 20)});
     const auto result = [&](bool deleted, QList<AppResidualItem> removed, QList<AppResidualItem> failed) {
         UninstallResult r;
         r.appName = item.name;
@@ -283,12 +286,13 @@ TEST(AppUninstallerViewModel, UninstallFlow)
         return r;
     };
     const FlowCase cases[] = {
-        {"gone, all leftovers", false, false, result(true, item.residuals, {}), false, Model::LocateAction::Kind::none, 0},
+        {"gone, all leftovers", false, false, result(true, item.residuals, {}), false, Model::LocateAction::Kind::none,
+            0},
         {"gone, nothing selected", true, true, result(true, {}, {}), false, Model::LocateAction::Kind::none, 0},
         {"gone with a failure", false, false, result(true, {item.residuals[0]}, {item.residuals[1]}), false,
-         Model::LocateAction::Kind::residual, 0},
-        {"kept, one removed", true, false, result(false, {item.residuals[1]}, {}), true,
-         Model::LocateAction::Kind::app, 1},
+            Model::LocateAction::Kind::residual, 0},
+        {"kept, one removed", true, false, result(false, {item.residuals[1]}, {}), true, Model::LocateAction::Kind::app,
+            1},
         {"engine failure", false, false, std::nullopt, true, Model::LocateAction::Kind::app, 2},
     };
     for (const FlowCase &c : cases) {
@@ -313,7 +317,7 @@ TEST(AppUninstallerViewModel, UninstallFlow)
             expected.clear();
         EXPECT_EQ(loaded.service.uninstalls[0].second, expected);
         EXPECT_EQ(model.uninstallProgressStep,
-                  AppLocalization::format(QStringLiteral("app-uninstaller.preparing-uninstall"), {item.name}));
+            AppLocalization::format(QStringLiteral("app-uninstaller.preparing-uninstall"), {item.name}));
         loaded.service.progress(QStringLiteral("step one"));
         assertEventually([&] { return model.uninstallProgressStep == QStringLiteral("step one"); });
 
@@ -325,8 +329,8 @@ TEST(AppUninstallerViewModel, UninstallFlow)
         EXPECT_FALSE(model.isUninstalling);
         EXPECT_FALSE(model.uninstallingAppTarget);
         ASSERT_TRUE(model.uninstallResult);
-        const bool listed = std::any_of(model.apps.begin(), model.apps.end(),
-                                        [&](const InstalledAppItem &x) { return x.id == item.id; });
+        const bool listed = std::any_of(
+            model.apps.begin(), model.apps.end(), [&](const InstalledAppItem &x) { return x.id == item.id; });
         EXPECT_EQ(listed, c.staysListed);
         EXPECT_EQ(Model::locateAction(*model.uninstallResult).kind, c.locate);
         if (listed) {
@@ -340,8 +344,8 @@ TEST(AppUninstallerViewModel, UninstallFlow)
             EXPECT_EQ(model.uninstallResult->totalFreedBytes, 0);
             EXPECT_EQ(model.uninstallResult->appURL, item.appURL);
             EXPECT_EQ(model.uninstallResult->errorMessage,
-                      AppLocalization::format(QStringLiteral("app-uninstaller.error-failed"),
-                                              {QStringLiteral("disk on fire")}));
+                AppLocalization::format(
+                    QStringLiteral("app-uninstaller.error-failed"), {QStringLiteral("disk on fire")}));
         }
         model.closeResult();
         EXPECT_FALSE(model.uninstallResult);

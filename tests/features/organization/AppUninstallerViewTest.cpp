@@ -28,11 +28,10 @@ InstalledAppItem appUninstallerViewApp(const QString &name, qint64 size, int lef
 {
     QList<AppResidualItem> residuals;
     for (int i = 0; i < leftovers; ++i)
-        residuals << AppResidualItem(QStringLiteral("/h/.cache/%1-%2").arg(name).arg(i), name, 10,
-                                     AppResidualType::caches, true);
+        residuals << AppResidualItem(
+            QStringLiteral("/h/.cache/%1-%2").arg(name).arg(i), name, 10, AppResidualType::caches, true);
     return InstalledAppItem(name, name, QStringLiteral("2.0"), std::nullopt,
-                            QStringLiteral("/apps/") + name + QStringLiteral(".desktop"), std::nullopt, {}, size,
-                            residuals, system);
+        QStringLiteral("/apps/") + name + QStringLiteral(".desktop"), std::nullopt, {}, size, residuals, system);
 }
 
 struct UninstallerScreen
@@ -45,7 +44,8 @@ struct UninstallerScreen
     Model::Backend::UninstallDone pending;
     std::unique_ptr<MacAppUninstallerView> view;
 
-    explicit UninstallerScreen(const QList<InstalledAppItem> &apps) : scanned(apps)
+    explicit UninstallerScreen(const QList<InstalledAppItem> &apps)
+        : scanned(apps)
     {
         Model::Backend backend;
         backend.runningApps = [this] { return running; };
@@ -54,7 +54,7 @@ struct UninstallerScreen
             QTimer::singleShot(0, receiver, [done, list] { done(list); });
         };
         backend.uninstall = [this](const InstalledAppItem &, const QSet<QString> &, QObject *receiver,
-                                   Model::Backend::Progress, Model::Backend::UninstallDone done) {
+                                Model::Backend::Progress, Model::Backend::UninstallDone done) {
             if (holdUninstall) {
                 pending = done;
                 return;
@@ -81,7 +81,8 @@ TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
 {
     InstalledAppItem system = appUninstallerViewApp(QStringLiteral("Sys"), 300, 1, true);
     system.bundleId = QStringLiteral("org.sys");
-    UninstallerScreen screen({system, appUninstallerViewApp(QStringLiteral("Alpha"), 200, 2), appUninstallerViewApp(QStringLiteral("Bare"), 100, 0)});
+    UninstallerScreen screen({system, appUninstallerViewApp(QStringLiteral("Alpha"), 200, 2),
+        appUninstallerViewApp(QStringLiteral("Bare"), 100, 0)});
     screen.running.bundleIds = {QStringLiteral("org.sys")};
     screen.running.paths = {QStringLiteral("/apps/Bare.desktop")}; // running by its path alone
     screen.view->model().loadInstalledApps();
@@ -126,9 +127,9 @@ TEST(AppUninstallerView, EachLeftoverCheckIsNamedByItsPathAndTicksForAScreenRead
 {
     InstalledAppItem alpha = appUninstallerViewApp(QStringLiteral("Alpha"), 200, 0);
     alpha.residuals = {AppResidualItem(QStringLiteral("/h/.cache/org.alpha"), QStringLiteral("org.alpha"), 10,
-                                       AppResidualType::caches, true),
-                       AppResidualItem(QStringLiteral("/h/.config/org.alpha"), QStringLiteral("org.alpha"), 10,
-                                       AppResidualType::preferences, true)};
+                           AppResidualType::caches, true),
+        AppResidualItem(QStringLiteral("/h/.config/org.alpha"), QStringLiteral("org.alpha"), 10,
+            AppResidualType::preferences, true)};
     UninstallerScreen screen({alpha});
     screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("detailsSwitch"))->click();
     QStringList names;
@@ -138,7 +139,8 @@ TEST(AppUninstallerView, EachLeftoverCheckIsNamedByItsPathAndTicksForAScreenRead
     }
     EXPECT_EQ(names, QStringList({alpha.residuals[0].url, alpha.residuals[1].url}));
 
-    const QList<QAccessibleInterface *> checks = uninstallerAccessibleNodes(screen.view.get(), QStringLiteral("residualCheck"));
+    const QList<QAccessibleInterface *> checks
+        = uninstallerAccessibleNodes(screen.view.get(), QStringLiteral("residualCheck"));
     ASSERT_EQ(checks.size(), 2);
     ASSERT_TRUE(checks[1]->actionInterface());
     checks[1]->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -207,16 +209,16 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     ASSERT_TRUE(layer);
     QWidget *card = layer->findChild<QWidget *>(QStringLiteral("uninstallResultCard"));
     EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("resultTitle"))->text(),
-              AppLocalization::string(QStringLiteral("app-uninstaller.partial-title")));
+        AppLocalization::string(QStringLiteral("app-uninstaller.partial-title")));
     EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("partialMark")));
     EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("freedLine")));
     EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("failedLine")));
     // The leftovers left alone because they changed since the scan are named.
     EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("changedLine"))->text(),
-              AppLocalization::format(QStringLiteral("app-uninstaller.residuals-changed"), {alpha.residuals[0].name}));
+        AppLocalization::format(QStringLiteral("app-uninstaller.residuals-changed"), {alpha.residuals[0].name}));
     EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("clearedLine")));
     EXPECT_EQ(card->findChild<QPushButton *>(QStringLiteral("locateButton"))->text(),
-              AppLocalization::string(QStringLiteral("app-uninstaller.locate-app")));
+        AppLocalization::string(QStringLiteral("app-uninstaller.locate-app")));
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(screen.view->model().uninstallResult);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
@@ -265,11 +267,11 @@ TEST(AppIconThumbnailView, TheTileLetterIsTheWholeFirstCharacter)
     } cases[] = {
         {"Alpha", "A"},
         {"", ""},
-        {"\U0001D49Clpha", "\U0001D49C"},         // a letter outside the Basic Multilingual Plane
-        {"\U0001F600 Smile", "\U0001F600"},       // an emoji
-        {"\U0001F44D\U0001F3FD Up", "\U0001F44D\U0001F3FD"}, // with its skin tone
+        {"\U0001D49Clpha", "\U0001D49C"},                       // a letter outside the Basic Multilingual Plane
+        {"\U0001F600 Smile", "\U0001F600"},                     // an emoji
+        {"\U0001F44D\U0001F3FD Up", "\U0001F44D\U0001F3FD"},    // with its skin tone
         {"\U0001F1EB\U0001F1F7 Radio", "\U0001F1EB\U0001F1F7"}, // a flag
-        {"e\u0301tude", "e\u0301"},               // a combining accent
+        {"e\u0301tude", "e\u0301"},                             // a combining accent
         {"\u5FAE\u4FE1", "\u5FAE"},
     };
     for (const auto &c : cases)
@@ -298,7 +300,7 @@ TEST(AppIconThumbnailView, DecodesSmallOrKeepsTheTile)
     assertEventually([&] { return !view.image().isNull(); });
     view.setIconURL(broken);
     EXPECT_TRUE(view.image().isNull()); // the tile until the new icon arrives
-    view.applyDecoded(big, decoded);     // a stale result for the old path
+    view.applyDecoded(big, decoded);    // a stale result for the old path
     EXPECT_TRUE(view.image().isNull());
     QCoreApplication::processEvents();
     QTest::qWait(0);

@@ -38,7 +38,7 @@ QString writeFinderFile(const QString &path, const QByteArray &bytes)
 // Sets the modification time to `seconds` after the epoch.
 void setModified(const QString &path, qint64 seconds)
 {
-    const struct timespec times[2] = { { seconds, 0 }, { seconds, 0 } };
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
@@ -84,7 +84,7 @@ protected:
         return service.scanFolder(
             dir.path(), minimum,
             [this](double fraction, const QString &status) {
-                reports.append({ fraction, status });
+                reports.append({fraction, status});
             },
             cancel);
     }
@@ -158,13 +158,14 @@ TEST_F(DuplicateScan, FirstBlocksDropCandidatesButNeverChangeTheGroups)
         return sets;
     };
     QList<Report> builtInReports;
-    const QList<DuplicateGroup> builtIn = DiskDuplicateFinderService().scanFolder(
-        dir.path(), DiskDuplicateFinderService::screenMinimumFileSize,
-        [&builtInReports](double fraction, const QString &status) { builtInReports.append({ fraction, status }); });
+    const QList<DuplicateGroup> builtIn = DiskDuplicateFinderService().scanFolder(dir.path(),
+        DiskDuplicateFinderService::screenMinimumFileSize, [&builtInReports](double fraction, const QString &status) {
+            builtInReports.append({fraction, status});
+        });
     const QList<DuplicateGroup> wholeFiles = scan();
 
-    const QList<QStringList> expected { { path(QStringLiteral("a/copy.bin")), path(QStringLiteral("b/copy.bin")) },
-        { path(QStringLiteral("small/one.bin")), path(QStringLiteral("small/two.bin")) } };
+    const QList<QStringList> expected {{path(QStringLiteral("a/copy.bin")), path(QStringLiteral("b/copy.bin"))},
+        {path(QStringLiteral("small/one.bin")), path(QStringLiteral("small/two.bin"))}};
     EXPECT_EQ(pathSets(builtIn), expected);
     EXPECT_EQ(pathSets(wholeFiles), expected);
     ASSERT_EQ(builtIn.size(), 2);
@@ -189,13 +190,13 @@ TEST_F(DuplicateScan, FilesComparedByteForByteSplitWhereTheyDiffer)
         QList<QList<int>> groups;
     } cases[] = {
         // Past the first read, in the middle and at the last byte; two sets split off one.
-        { 300 * 1024, { -1, 200 * 1024, -1, 200 * 1024, 300 * 1024 - 1, 5000 }, { { 0, 2 }, { 1, 3 } } },
+        {300 * 1024, {-1, 200 * 1024, -1, 200 * 1024, 300 * 1024 - 1, 5000}, {{0, 2}, {1, 3}}},
         // One copy and a file differing only in its last byte: nothing else to split.
-        { 150 * 1024, { -1, 150 * 1024 - 1 }, {} },
+        {150 * 1024, {-1, 150 * 1024 - 1}, {}},
         // More files of one size than are read side by side: their first blocks sort them.
-        { 6000, QList<qsizetype>(70, 0) << -1 << -1 << 5999 << 5999 << 10, { { 70, 71 }, { 72, 73 } } },
+        {6000, QList<qsizetype>(70, 0) << -1 << -1 << 5999 << 5999 << 10, {{70, 71}, {72, 73}}},
         // And more of one first block than that: each hashed whole.
-        { 6000, QList<qsizetype>(66, -1) << 5999 << 5999, { manyCopies, { 66, 67 } } },
+        {6000, QList<qsizetype>(66, -1) << 5999 << 5999, {manyCopies, {66, 67}}},
     };
     for (const auto &c : cases) {
         QDir(dir.path()).removeRecursively();
@@ -216,17 +217,20 @@ TEST_F(DuplicateScan, FilesComparedByteForByteSplitWhereTheyDiffer)
             contents << content;
         }
         QList<Report> builtInReports;
-        const QList<DuplicateGroup> groups = DiskDuplicateFinderService().scanFolder(dir.path(),
-            DiskDuplicateFinderService::screenMinimumFileSize,
-            [&builtInReports](double fraction, const QString &status) { builtInReports.append({ fraction, status }); });
+        const QList<DuplicateGroup> groups
+            = DiskDuplicateFinderService().scanFolder(dir.path(), DiskDuplicateFinderService::screenMinimumFileSize,
+                [&builtInReports](double fraction, const QString &status) {
+                    builtInReports.append({fraction, status});
+                });
         QList<QStringList> found;
         for (const DuplicateGroup &group : groups) {
             QStringList paths = duplicateFinderServicePathsOf(group);
             paths.sort();
             found << paths;
             EXPECT_EQ(group.hash,
-                QString::fromLatin1(QCryptographicHash::hash(contents.at(files.indexOf(paths.first())),
-                    QCryptographicHash::Sha256).toHex()));
+                QString::fromLatin1(
+                    QCryptographicHash::hash(contents.at(files.indexOf(paths.first())), QCryptographicHash::Sha256)
+                        .toHex()));
         }
         std::sort(found.begin(), found.end());
         QList<QStringList> expected;
@@ -250,7 +254,7 @@ TEST_F(DuplicateScan, MinimumSizeIsInclusive)
         qint64 minimum;
         int size;
         int expectedGroups;
-    } cases[] = { { 1024, 1024, 1 }, { 1024, 1023, 0 }, { 0, 0, 1 } };
+    } cases[] = {{1024, 1024, 1}, {1024, 1023, 0}, {0, 0, 1}};
     for (const auto &c : cases) {
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
@@ -285,14 +289,14 @@ TEST_F(DuplicateScan, HiddenEntriesLinksSpecialFilesAndPackageInsidesNeverGroup)
     ASSERT_EQ(groups.size(), 1);
     QStringList found = duplicateFinderServicePathsOf(groups.first());
     found.sort();
-    EXPECT_EQ(found, (QStringList { a, b }));
+    EXPECT_EQ(found, (QStringList {a, b}));
 }
 
 TEST_F(DuplicateScan, FilesAreOldestFirstAndEqualDatesKeepWalkOrder)
 {
     const QByteArray content(1500, 'm');
     QStringList files;
-    for (const char *name : { "p", "q", "r", "s" })
+    for (const char *name : {"p", "q", "r", "s"})
         files << writeFinderFile(path(QString::fromLatin1(name)), content);
     for (const QString &file : std::as_const(files))
         setModified(file, 1'700'000'000);
@@ -370,12 +374,12 @@ TEST_F(DuplicateScan, TrashFilesCountsMovedAndFailedAndWritesTrashInfo)
     const QString a = writeFinderFile(path(QStringLiteral("t/a.dat")), "aaa");
     const QString b = writeFinderFile(path(QStringLiteral("t/b.dat")), "bbb");
     const DiskDuplicateFinderService::TrashResult result
-        = DiskDuplicateFinderService().trashFiles({ path(QStringLiteral("t/gone.dat")), a, b });
+        = DiskDuplicateFinderService().trashFiles({path(QStringLiteral("t/gone.dat")), a, b});
     EXPECT_EQ(result.successCount, 2);
     EXPECT_EQ(result.failedCount, 1);
-    EXPECT_EQ(result.failedPaths, QStringList { path(QStringLiteral("t/gone.dat")) });
+    EXPECT_EQ(result.failedPaths, QStringList {path(QStringLiteral("t/gone.dat"))});
     const QString trash = FreedesktopTrash::homeTrash();
-    for (const QString &moved : { a, b }) {
+    for (const QString &moved : {a, b}) {
         EXPECT_FALSE(QFileInfo::exists(moved));
         const QString name = QFileInfo(moved).fileName();
         EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/") + name));
@@ -394,16 +398,17 @@ TEST_F(DuplicateScan, TrashSelectionSkipsGroupsWhoseKeptCopyChangedAndFilesThatC
         int moved;
         int failed;
     } cases[] = {
-        { "untouched", [](const DuplicateGroup &) {}, 2, 0 },
-        { "kept deleted", [](const DuplicateGroup &g) { QFile::remove(g.files.at(0).url); }, 0, 2 },
-        { "kept rewritten", [](const DuplicateGroup &g) { writeFinderFile(g.files.at(0).url, QByteArray(2000, 'x')); }, 0, 2 },
-        { "selected touched", [](const DuplicateGroup &g) { setModified(g.files.at(1).url, 1'750'000'000); }, 1, 1 },
-        { "selected replaced",
+        {"untouched", [](const DuplicateGroup &) {}, 2, 0},
+        {"kept deleted", [](const DuplicateGroup &g) { QFile::remove(g.files.at(0).url); }, 0, 2},
+        {"kept rewritten", [](const DuplicateGroup &g) { writeFinderFile(g.files.at(0).url, QByteArray(2000, 'x')); },
+            0, 2},
+        {"selected touched", [](const DuplicateGroup &g) { setModified(g.files.at(1).url, 1'750'000'000); }, 1, 1},
+        {"selected replaced",
             [](const DuplicateGroup &g) {
                 QFile::remove(g.files.at(2).url);
                 writeFinderFile(g.files.at(2).url, QByteArray(2000, 'd'));
             },
-            1, 1 },
+            1, 1},
     };
     for (const auto &c : cases) {
         QDir(dir.path()).removeRecursively();
@@ -435,27 +440,27 @@ TEST(DuplicateSelectionRules, KeepOneStrategiesAndBadges)
         return g;
     };
     const DuplicateGroup mixed = group(QStringLiteral("m"),
-        { DiskFileItem(QStringLiteral("/x/A"), 10, d1), DiskFileItem(QStringLiteral("/x/B"), 10, d2),
-            DiskFileItem(QStringLiteral("/x/C"), 10, d2) });
+        {DiskFileItem(QStringLiteral("/x/A"), 10, d1), DiskFileItem(QStringLiteral("/x/B"), 10, d2),
+            DiskFileItem(QStringLiteral("/x/C"), 10, d2)});
     const DuplicateGroup sameDate = group(QStringLiteral("s"),
-        { DiskFileItem(QStringLiteral("/y/long-name"), 10, d1), DiskFileItem(QStringLiteral("/y/P"), 10, d1),
-            DiskFileItem(QStringLiteral("/y/Q"), 10, d1) });
+        {DiskFileItem(QStringLiteral("/y/long-name"), 10, d1), DiskFileItem(QStringLiteral("/y/P"), 10, d1),
+            DiskFileItem(QStringLiteral("/y/Q"), 10, d1)});
     const DuplicateGroup chinese = group(QStringLiteral("c"),
-        { DiskFileItem(QStringLiteral("/z/abcd"), 10, d1), DiskFileItem(QStringLiteral("/z/文件夹"), 10, d1) });
-    const QList<DuplicateGroup> groups { mixed, sameDate, chinese };
+        {DiskFileItem(QStringLiteral("/z/abcd"), 10, d1), DiskFileItem(QStringLiteral("/z/文件夹"), 10, d1)});
+    const QList<DuplicateGroup> groups {mixed, sameDate, chinese};
 
     const struct
     {
         DuplicateSelection::Strategy strategy;
         QStringList kept;
     } cases[] = {
-        { DuplicateSelection::Strategy::keepOldest,
-            { QStringLiteral("/x/A"), QStringLiteral("/y/long-name"), QStringLiteral("/z/abcd") } },
-        { DuplicateSelection::Strategy::keepNewest,
-            { QStringLiteral("/x/B"), QStringLiteral("/y/long-name"), QStringLiteral("/z/abcd") } },
+        {DuplicateSelection::Strategy::keepOldest,
+            {QStringLiteral("/x/A"), QStringLiteral("/y/long-name"), QStringLiteral("/z/abcd")}},
+        {DuplicateSelection::Strategy::keepNewest,
+            {QStringLiteral("/x/B"), QStringLiteral("/y/long-name"), QStringLiteral("/z/abcd")}},
         // Equal lengths keep the earlier file; three Chinese characters count three.
-        { DuplicateSelection::Strategy::keepShortestPath,
-            { QStringLiteral("/x/A"), QStringLiteral("/y/P"), QStringLiteral("/z/文件夹") } },
+        {DuplicateSelection::Strategy::keepShortestPath,
+            {QStringLiteral("/x/A"), QStringLiteral("/y/P"), QStringLiteral("/z/文件夹")}},
     };
     for (const auto &c : cases) {
         const QSet<QString> selected = DuplicateSelection::keepOne(groups, c.strategy);
@@ -471,7 +476,7 @@ TEST(DuplicateSelectionRules, KeepOneStrategiesAndBadges)
     EXPECT_EQ(DuplicateSelection::newestIndex(sameDate), 0);
     EXPECT_EQ(DuplicateSelection::oldestIndex(group(QStringLiteral("e"), {})), std::nullopt);
     EXPECT_EQ(DuplicateSelection::graphemeLength(QStringLiteral("/z/文件夹")), 6);
-    EXPECT_EQ(DuplicateSelection::selectedBytes(groups, { QStringLiteral("/x/A"), QStringLiteral("/nowhere") }), 10);
+    EXPECT_EQ(DuplicateSelection::selectedBytes(groups, {QStringLiteral("/x/A"), QStringLiteral("/nowhere")}), 10);
 }
 
 TEST(DuplicateSelectionRules, ToggleNeverSelectsAWholeGroup)
@@ -479,8 +484,8 @@ TEST(DuplicateSelectionRules, ToggleNeverSelectsAWholeGroup)
     const QDateTime date = QDateTime::fromSecsSinceEpoch(1'600'000'000, Qt::UTC);
     DuplicateGroup three;
     three.id = QStringLiteral("g");
-    three.files = { DiskFileItem(QStringLiteral("/a"), 1, date), DiskFileItem(QStringLiteral("/b"), 1, date),
-        DiskFileItem(QStringLiteral("/c"), 1, date) };
+    three.files = {DiskFileItem(QStringLiteral("/a"), 1, date), DiskFileItem(QStringLiteral("/b"), 1, date),
+        DiskFileItem(QStringLiteral("/c"), 1, date)};
     QSet<QString> selected;
     using T = DuplicateSelection::Toggle;
     EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/a"), three), T::selected);
@@ -489,7 +494,7 @@ TEST(DuplicateSelectionRules, ToggleNeverSelectsAWholeGroup)
     EXPECT_EQ(selected.size(), 2);
     EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/a"), three), T::deselected);
     EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/c"), three), T::selected);
-    EXPECT_EQ(selected, (QSet<QString> { QStringLiteral("/b"), QStringLiteral("/c") }));
+    EXPECT_EQ(selected, (QSet<QString> {QStringLiteral("/b"), QStringLiteral("/c")}));
 }
 
 TEST(DuplicateSelectionRules, FilesKeptByDefaultAreNeverPreselectedAndLinkedFilesFreeNothing)
@@ -510,13 +515,13 @@ TEST(DuplicateSelectionRules, FilesKeptByDefaultAreNeverPreselectedAndLinkedFile
         QStringList selected;
         qint64 wasted;
     } cases[] = {
-        { { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, { QStringLiteral("b"), QStringLiteral("c") },
-            200 },
+        {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, {QStringLiteral("b"), QStringLiteral("c")},
+            200},
         // The linked file stays in place of the oldest: its data stays anyway.
-        { { QStringLiteral("a"), QStringLiteral("L") }, { QStringLiteral("a") }, 100 },
-        { { QStringLiteral("L1"), QStringLiteral("L2") }, {}, 0 },
-        { { QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("c") }, { QStringLiteral("c") }, 200 },
-        { { QStringLiteral("a"), QStringLiteral("R") }, { QStringLiteral("a") }, 100 },
+        {{QStringLiteral("a"), QStringLiteral("L")}, {QStringLiteral("a")}, 100},
+        {{QStringLiteral("L1"), QStringLiteral("L2")}, {}, 0},
+        {{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("c")}, {QStringLiteral("c")}, 200},
+        {{QStringLiteral("a"), QStringLiteral("R")}, {QStringLiteral("a")}, 100},
     };
     for (const auto &c : cases) {
         DuplicateGroup group;
@@ -527,7 +532,7 @@ TEST(DuplicateSelectionRules, FilesKeptByDefaultAreNeverPreselectedAndLinkedFile
         QSet<QString> expected;
         for (const QString &name : c.selected)
             expected.insert(QStringLiteral("/k/") + name);
-        EXPECT_EQ(DuplicateSelection::keepOne({ group }, DuplicateSelection::Strategy::keepOldest), expected)
+        EXPECT_EQ(DuplicateSelection::keepOne({group}, DuplicateSelection::Strategy::keepOldest), expected)
             << group.id.toStdString();
         EXPECT_EQ(group.wastedBytes(), c.wasted) << group.id.toStdString();
         // A linked file chosen by hand frees nothing either.
@@ -537,7 +542,7 @@ TEST(DuplicateSelectionRules, FilesKeptByDefaultAreNeverPreselectedAndLinkedFile
             all.insert(file.id);
             freeing += file.freesSpace() ? file.size : 0;
         }
-        EXPECT_EQ(DuplicateSelection::selectedBytes({ group }, all), freeing) << group.id.toStdString();
+        EXPECT_EQ(DuplicateSelection::selectedBytes({group}, all), freeing) << group.id.toStdString();
     }
 }
 
@@ -545,7 +550,8 @@ TEST_F(DuplicateScan, RecordsOtherLinksAndPackagedFiles)
 {
     QTemporaryDir outside;
     const QString linked = writeFinderFile(path(QStringLiteral("linked")), QByteArray(4000, 'h'));
-    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(outside.filePath(QStringLiteral("elsewhere"))).constData()),
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(),
+                  QFile::encodeName(outside.filePath(QStringLiteral("elsewhere"))).constData()),
         0);
     writeFinderFile(path(QStringLiteral("copy")), QByteArray(4000, 'h'));
     const QString packaged = writeFinderFile(path(QStringLiteral("lib/tool.so")), QByteArray(3000, 'p'));
@@ -568,7 +574,7 @@ TEST_F(DuplicateScan, RecordsOtherLinksAndPackagedFiles)
     EXPECT_FALSE(files.value(QStringLiteral("tool-copy.so")).packaged);
     EXPECT_EQ(DuplicateSelection::totalWastedBytes(groups), 4000 + 3000);
     EXPECT_EQ(DuplicateSelection::keepOne(groups, DuplicateSelection::Strategy::keepOldest),
-        (QSet<QString> { path(QStringLiteral("copy")), path(QStringLiteral("tool-copy.so")) }));
+        (QSet<QString> {path(QStringLiteral("copy")), path(QStringLiteral("tool-copy.so"))}));
 }
 
 TEST_F(DuplicateScan, FilesOfAFolderTheUserCannotWriteAreMarked)
@@ -592,18 +598,18 @@ TEST(DuplicateSystemFolders, TheRootAndProgramFoldersAreSystemFolders)
         const char *folder;
         bool system;
     } cases[] = {
-        { "/", true },
-        { "/usr", true },
-        { "/usr/share/doc", true },
-        { "/lib64", true },
-        { "/etc/", true },
-        { "/var/cache", true },
-        { "/opt/tool", true },
-        { "/boot", true },
-        { "/snap", true },
-        { "/home/someone/Downloads", false },
-        { "/tmp", false },
-        { "/usrlocal", false },
+        {"/", true},
+        {"/usr", true},
+        {"/usr/share/doc", true},
+        {"/lib64", true},
+        {"/etc/", true},
+        {"/var/cache", true},
+        {"/opt/tool", true},
+        {"/boot", true},
+        {"/snap", true},
+        {"/home/someone/Downloads", false},
+        {"/tmp", false},
+        {"/usrlocal", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DiskDuplicateFinderService::isSystemFolder(QString::fromLatin1(c.folder)), c.system) << c.folder;

@@ -43,7 +43,7 @@ QString writeDuplicateFile(const QString &path, const QByteArray &bytes, qint64 
     file.write(bytes);
     file.close();
     if (modified > 0) {
-        const struct timespec times[2] = { { modified, 0 }, { modified, 0 } };
+        const struct timespec times[2] = {{modified, 0}, {modified, 0}};
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
     return path;
@@ -134,9 +134,11 @@ protected:
     QString makeDuplicates(const QString &name)
     {
         for (int i = 0; i < 3; ++i)
-            writeDuplicateFile(path(name + QStringLiteral("/big%1.bin").arg(i)), QByteArray(3000, 'b'), 1'600'000'000 + i);
+            writeDuplicateFile(
+                path(name + QStringLiteral("/big%1.bin").arg(i)), QByteArray(3000, 'b'), 1'600'000'000 + i);
         for (int i = 0; i < 2; ++i)
-            writeDuplicateFile(path(name + QStringLiteral("/small%1.bin").arg(i)), QByteArray(2000, 's'), 1'600'000'000 + i);
+            writeDuplicateFile(
+                path(name + QStringLiteral("/small%1.bin").arg(i)), QByteArray(2000, 's'), 1'600'000'000 + i);
         return path(name);
     }
 };
@@ -147,8 +149,8 @@ TEST_F(DuplicateFinderScreen, StartsWithTheFolderCardAndScansAChosenFolder)
 {
     open();
     EXPECT_NE(find(QStringLiteral("duplicate-folder-card")), nullptr);
-    for (const char *name : { "duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-trash",
-             "duplicate-success", "duplicate-error" })
+    for (const char *name : {"duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-trash",
+             "duplicate-success", "duplicate-error"})
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(find<MiddleElidedLabel>(QStringLiteral("duplicate-folder-path"))->fullText().isEmpty());
 
@@ -192,9 +194,9 @@ TEST_F(DuplicateFinderScreen, PresetsTakeOnlyExistingFoldersAndDropsTakeTheFirst
     const QString b = makeDuplicates(QStringLiteral("b"));
     const QString file = writeDuplicateFile(path(QStringLiteral("plain.txt")), "x");
     EXPECT_FALSE(view->dropUrls({}));
-    EXPECT_TRUE(view->dropUrls({ QUrl::fromLocalFile(file) }));
+    EXPECT_TRUE(view->dropUrls({QUrl::fromLocalFile(file)}));
     EXPECT_EQ(view->targetFolder(), QDir::cleanPath(downloads));
-    EXPECT_TRUE(view->dropUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(b), QUrl::fromLocalFile(a) }));
+    EXPECT_TRUE(view->dropUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}));
     EXPECT_EQ(view->targetFolder(), b);
     waitForScan();
 }
@@ -212,13 +214,13 @@ TEST_F(DuplicateFinderScreen, AScanSelectsAllButTheOldestAndTheTrashButtonFollow
 
     auto *trash = find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash"));
     ASSERT_NE(trash, nullptr);
-    EXPECT_EQ(trash->titleText(), AppLocalization::format(QStringLiteral("duplicate.action.trash"), { size(8000) }));
+    EXPECT_EQ(trash->titleText(), AppLocalization::format(QStringLiteral("duplicate.action.trash"), {size(8000)}));
     EXPECT_EQ(trash->tint(), DiskDuplicateFinderView::trashTint());
     EXPECT_FALSE(trash->isActionDisabled());
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-selected-status"))->text(),
-        AppLocalization::plural(QStringLiteral("duplicate.selected-status"), 3, { qint64(3), size(8000) }));
+        AppLocalization::plural(QStringLiteral("duplicate.selected-status"), 3, {qint64(3), size(8000)}));
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-wasted-summary"))->text(),
-        AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 3, { qint64(3), size(8000) }));
+        AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 3, {qint64(3), size(8000)}));
 
     find<QPushButton>(QStringLiteral("duplicate-clear"))->click();
     EXPECT_TRUE(view->selectedFileIDs().isEmpty());
@@ -278,8 +280,9 @@ TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
     writeDuplicateFile(path(QStringLiteral("b/A")), QByteArray(1500, 'n'), 1'600'000'000);
     writeDuplicateFile(path(QStringLiteral("b/B")), QByteArray(1500, 'n'), 1'700'000'000);
     writeDuplicateFile(path(QStringLiteral("b/C")), QByteArray(1500, 'n'), 1'700'000'000);
-    for (const char *name : { "P", "Q" })
-        writeDuplicateFile(path(QStringLiteral("b/same/%1").arg(QLatin1String(name))), QByteArray(1100, 's'), 1'650'000'000);
+    for (const char *name : {"P", "Q"})
+        writeDuplicateFile(
+            path(QStringLiteral("b/same/%1").arg(QLatin1String(name))), QByteArray(1100, 's'), 1'650'000'000);
     view->selectFolder(path(QStringLiteral("b")));
     waitForScan();
     ASSERT_EQ(view->duplicateGroups().size(), 2);
@@ -303,8 +306,8 @@ TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
         return names;
     };
     const QString sameFirst = view->duplicateGroups().at(1).files.first().name;
-    EXPECT_EQ(badgeRow(QStringLiteral("duplicate-oldest-badge")), (QStringList { QStringLiteral("A"), sameFirst }));
-    EXPECT_EQ(badgeRow(QStringLiteral("duplicate-newest-badge")), QStringList { dated.files.at(1).name });
+    EXPECT_EQ(badgeRow(QStringLiteral("duplicate-oldest-badge")), (QStringList {QStringLiteral("A"), sameFirst}));
+    EXPECT_EQ(badgeRow(QStringLiteral("duplicate-newest-badge")), QStringList {dated.files.at(1).name});
 }
 
 TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailures)
@@ -330,15 +333,15 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
     ASSERT_TRUE(ended.wait(duplicateFinderViewTimeoutMs));
     ASSERT_TRUE(PromptDialogs::lastAnsweredConfirmation().has_value());
     EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->message,
-        AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), 3, { qint64(3), size(8000) }));
+        AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), 3, {qint64(3), size(8000)}));
     waitForTrash();
     EXPECT_TRUE(view->duplicateGroups().isEmpty());
     EXPECT_TRUE(view->selectedFileIDs().isEmpty());
     EXPECT_EQ(view->feedbackMessage(),
-        AppLocalization::plural(QStringLiteral("duplicate.success"), 2, { qint64(2), size(6000) }));
+        AppLocalization::plural(QStringLiteral("duplicate.success"), 2, {qint64(2), size(6000)}));
     EXPECT_EQ(messageText(QStringLiteral("duplicate-success")), *view->feedbackMessage());
     EXPECT_EQ(view->errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
-    for (const char *name : { "duplicate-rescan-row", "duplicate-clean", "duplicate-trash" })
+    for (const char *name : {"duplicate-rescan-row", "duplicate-clean", "duplicate-trash"})
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/big0.bin")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big1.bin")));
@@ -356,7 +359,7 @@ TEST_F(DuplicateFinderScreen, AGroupWhoseKeptFileIsGoneIsNotTrashed)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/small1.bin")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big2.bin")));
     EXPECT_EQ(view->feedbackMessage(),
-        AppLocalization::plural(QStringLiteral("duplicate.success"), 2, { qint64(2), size(6000) }));
+        AppLocalization::plural(QStringLiteral("duplicate.success"), 2, {qint64(2), size(6000)}));
     EXPECT_EQ(view->errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
 }
 
@@ -374,7 +377,7 @@ TEST_F(DuplicateFinderScreen, AFailingTrashCallKeepsGroupsAndSelection)
     EXPECT_FALSE(view->feedbackMessage().has_value());
     EXPECT_EQ(view->errorMessage(),
         AppLocalization::format(QStringLiteral("duplicate.error"),
-            { ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription() }));
+            {ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()}));
     EXPECT_NE(find(QStringLiteral("duplicate-error")), nullptr);
 }
 
@@ -428,7 +431,7 @@ TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
     gate->release();
     waitForScan();
     // The slow scan's run ends on the one worker before the fast one: its result came and went.
-    EXPECT_EQ(shown, QList<int> { 1 });
+    EXPECT_EQ(shown, QList<int> {1});
     ASSERT_EQ(view->duplicateGroups().size(), 1);
     EXPECT_TRUE(view->duplicateGroups().first().files.first().url.startsWith(fast));
     EXPECT_EQ(view->targetFolder(), fast);
@@ -451,9 +454,9 @@ TEST_F(DuplicateFinderScreen, AFileWithOtherHardLinksIsKeptAndADanglingLinkIsNam
     waitForScan();
     ASSERT_EQ(view->duplicateGroups().size(), 1);
     // Trashing the linked copy would free nothing: the old one goes instead.
-    EXPECT_EQ(view->selectedFileIDs(), QSet<QString> { old });
+    EXPECT_EQ(view->selectedFileIDs(), QSet<QString> {old});
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-wasted-summary"))->text(),
-        AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 1, { qint64(1), size(3000) }));
+        AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 1, {qint64(1), size(3000)}));
     ASSERT_NE(find<QLabel>(QStringLiteral("duplicate-file-note")), nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-file-note"))->text(),
         AppLocalization::string(QStringLiteral("duplicate.note.hard-linked")));
@@ -468,24 +471,25 @@ TEST_F(DuplicateFinderScreen, AFileWithOtherHardLinksIsKeptAndADanglingLinkIsNam
     waitForTrash();
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_EQ(view->feedbackMessage(),
-        AppLocalization::plural(QStringLiteral("duplicate.success"), 1, { qint64(1), size(3000) }) + QStringLiteral("\n")
-            + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), 1, { qint64(1), shortcut }));
+        AppLocalization::plural(QStringLiteral("duplicate.success"), 1, {qint64(1), size(3000)}) + QStringLiteral("\n")
+            + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), 1, {qint64(1), shortcut}));
 }
 
 TEST_F(DuplicateFinderScreen, ASystemFolderIsWarnedOfAndAScanCanBeCancelled)
 {
     auto gate = std::make_shared<Gate>();
     auto stopped = std::make_shared<std::atomic_bool>(false);
-    open(DiskDuplicateFinderService([gate, stopped](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
-        gate->wait();
-        try {
-            beforeChunk();
-        } catch (const CancellationError &) {
-            *stopped = true;
-            throw;
-        }
-        return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
-    }));
+    open(
+        DiskDuplicateFinderService([gate, stopped](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+            gate->wait();
+            try {
+                beforeChunk();
+            } catch (const CancellationError &) {
+                *stopped = true;
+                throw;
+            }
+            return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+        }));
     const QString folder = makeDuplicates(QStringLiteral("c"));
     view->selectFolder(folder);
     EXPECT_EQ(find(QStringLiteral("duplicate-system-warning")), nullptr);
@@ -495,7 +499,7 @@ TEST_F(DuplicateFinderScreen, ASystemFolderIsWarnedOfAndAScanCanBeCancelled)
     EXPECT_EQ(cancel->text(), AppLocalization::string(QStringLiteral("common.cancel")));
     cancel->click();
     EXPECT_FALSE(view->isScanning());
-    for (const char *name : { "duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-error" })
+    for (const char *name : {"duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-error"})
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     gate->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }, duplicateFinderViewTimeoutMs));

@@ -55,8 +55,8 @@ std::optional<JunkItem> junkCleanerServiceItemAt(const JunkScanResult &result, c
     return std::nullopt;
 }
 
-JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &folder = std::nullopt,
-                    QList<Report> *reports = nullptr)
+JunkScanResult scan(
+    const JunkTestHome &home, const std::optional<QString> &folder = std::nullopt, QList<Report> *reports = nullptr)
 {
     const JunkService service(home.environment());
     return service.scanJunkNow(folder, [reports](double fraction, const QString &text) {
@@ -75,7 +75,9 @@ JunkItem junkCleanerServiceFound(JunkItem item, const QString &root)
 
 qint64 onDisk(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
     return info.st_blocks > 0 ? qint64(info.st_blocks) * 512 : qint64(info.st_size);
 }
@@ -94,7 +96,7 @@ TEST(JunkFullScan, KeepsCacheEntriesOfAtLeast1024BytesAndFoldersByTheirFiles)
 
     const JunkScanResult result = scan(home);
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches),
-              (QStringList {QStringLiteral("com.apple.Safari"), QStringLiteral("exact.bin")}));
+        (QStringList {QStringLiteral("com.apple.Safari"), QStringLiteral("exact.bin")}));
     const auto safari = junkCleanerServiceItemAt(result, home.path(QStringLiteral(".cache/com.apple.Safari")));
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->size, 1100) << "hidden files count nothing";
@@ -116,8 +118,11 @@ TEST(JunkFullScan, FindsLogsRecursivelyAndSystemLogsOnlyForAUserWhoMayRemoveThem
     JunkScanResult result = scan(home);
     QStringList logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
     logs.sort();
-    EXPECT_EQ(logs, (QStringList {QStringLiteral("panic.ips"), QStringLiteral("report.crash"), QStringLiteral("run.trace")}));
-    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail, QStringLiteral("deep"));
+    EXPECT_EQ(
+        logs, (QStringList {QStringLiteral("panic.ips"), QStringLiteral("report.crash"), QStringLiteral("run.trace")}));
+    EXPECT_EQ(
+        junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail,
+        QStringLiteral("deep"));
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("apt")});
 
     // As root nothing of the system folders is listed.
@@ -151,13 +156,15 @@ TEST(JunkFullScan, ListsTrashDownloadsAndToolchainCachesAsTheirRulesSay)
     QStringList trash = namesIn(result, JunkCategoryType::trashBin);
     trash.sort();
     EXPECT_EQ(trash, (QStringList {QStringLiteral(".hidden-note"), QStringLiteral("old project")}));
-    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
-              AppLocalization::string(QStringLiteral("junk.item.folder")));
+    EXPECT_EQ(
+        junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
+        AppLocalization::string(QStringLiteral("junk.item.folder")));
     QStringList installers = namesIn(result, JunkCategoryType::leftoverInstallers);
     installers.sort();
     EXPECT_EQ(installers, (QStringList {QStringLiteral("Disk.DMG"), QStringLiteral("flat.pkg")}));
     EXPECT_EQ(namesIn(result, JunkCategoryType::systemClutter), QStringList {QStringLiteral("movie.mp4.part")});
-    EXPECT_EQ(namesIn(result, JunkCategoryType::developerCaches), QStringList {AppLocalization::string(QStringLiteral("Rust Cargo 缓存"))});
+    EXPECT_EQ(namesIn(result, JunkCategoryType::developerCaches),
+        QStringList {AppLocalization::string(QStringLiteral("Rust Cargo 缓存"))});
 
     // ~/.cache/pip is a cache folder first; it is listed once, and counted once.
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("pip")});
@@ -175,8 +182,9 @@ TEST(JunkFullScan, ListsTrashDownloadsAndToolchainCachesAsTheirRulesSay)
     QStringList order;
     for (const JunkGroup &group : result.groups)
         order << group.id();
-    EXPECT_EQ(order, (QStringList {QStringLiteral("appCaches"), QStringLiteral("trashBin"), QStringLiteral("leftoverInstallers"),
-                                   QStringLiteral("developerCaches"), QStringLiteral("systemClutter")}));
+    EXPECT_EQ(order,
+        (QStringList {QStringLiteral("appCaches"), QStringLiteral("trashBin"), QStringLiteral("leftoverInstallers"),
+            QStringLiteral("developerCaches"), QStringLiteral("systemClutter")}));
 }
 
 TEST(JunkFullScan, LeavesTheCacheFoldersOfARunningProgramAlone)
@@ -192,7 +200,8 @@ TEST(JunkFullScan, LeavesTheCacheFoldersOfARunningProgramAlone)
 
     const JunkScanResult result = scan(home);
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("org.orvanta.other")});
-    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))), std::nullopt);
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))),
+        std::nullopt);
     EXPECT_TRUE(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/other/run.log"))));
 }
 
@@ -214,7 +223,8 @@ TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers
     };
     for (const auto &c : cases)
         EXPECT_EQ(JunkService::isProtectedByRunningApp(QString::fromLatin1(c.name), running), c.isProtected) << c.name;
-    EXPECT_FALSE(JunkService::isProtectedByRunningApp(QStringLiteral("com.ab"), {})) << "an empty snapshot protects nothing";
+    EXPECT_FALSE(JunkService::isProtectedByRunningApp(QStringLiteral("com.ab"), {}))
+        << "an empty snapshot protects nothing";
 }
 
 TEST(JunkCustomScan, ReportsEveryHundredEntries)
@@ -234,7 +244,8 @@ TEST(JunkCustomScan, ReportsEveryHundredEntries)
             ASSERT_EQ(fractions, (QList<double> {0.1, 0.25, 1.0}));
             EXPECT_EQ(reports.at(1).text, AppLocalization::plural(QStringLiteral("已扫描 %lld 个文件…"), 100));
         }
-        EXPECT_EQ(reports.first().text, AppLocalization::format(QStringLiteral("junk.scanning.custom.folder"), {QStringLiteral("Documents")}));
+        EXPECT_EQ(reports.first().text,
+            AppLocalization::format(QStringLiteral("junk.scanning.custom.folder"), {QStringLiteral("Documents")}));
     }
 }
 
@@ -260,13 +271,15 @@ TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
     EXPECT_EQ(builds, (QStringList {QStringLiteral("big/Build"), QStringLiteral("web/DIST")}));
     QStringList logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
     logs.sort();
-    EXPECT_EQ(logs, (QStringList {QStringLiteral("APP.LOG"), QStringLiteral("debug.log"), QStringLiteral("fetch.download.log")}));
+    EXPECT_EQ(logs,
+        (QStringList {QStringLiteral("APP.LOG"), QStringLiteral("debug.log"), QStringLiteral("fetch.download.log")}));
     EXPECT_EQ(namesIn(result, JunkCategoryType::leftoverInstallers), QStringList {QStringLiteral("Setup.DMG")});
     const auto store = junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/web/.DS_Store")));
     ASSERT_TRUE(store);
     EXPECT_EQ(store->size, 4096);
     EXPECT_EQ(store->detail, QStringLiteral("web"));
-    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
+    EXPECT_EQ(
+        junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
         << "a build folder's contents are not walked";
     const auto part = junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/fetch.log.part")));
     ASSERT_TRUE(part);
@@ -275,8 +288,9 @@ TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
     QStringList order;
     for (const JunkGroup &group : result.groups)
         order << group.id();
-    EXPECT_EQ(order, (QStringList {QStringLiteral("systemClutter"), QStringLiteral("logsAndDiagnostics"),
-                                   QStringLiteral("developerCaches"), QStringLiteral("leftoverInstallers")}));
+    EXPECT_EQ(order,
+        (QStringList {QStringLiteral("systemClutter"), QStringLiteral("logsAndDiagnostics"),
+            QStringLiteral("developerCaches"), QStringLiteral("leftoverInstallers")}));
     EXPECT_TRUE(scan(home, home.path(QStringLiteral("missing"))).groups.isEmpty());
 }
 
@@ -301,7 +315,8 @@ TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
         QList<Report> reports;
         scan(home, c.folder, &reports);
         ASSERT_FALSE(reports.isEmpty());
-        EXPECT_EQ(reports.first().text == fullStatus, c.full) << c.folder.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(reports.first().text == fullStatus, c.full)
+            << c.folder.value_or(QStringLiteral("none")).toStdString();
     }
 
     // A sparse file counts the bytes it occupies.
@@ -324,8 +339,9 @@ TEST(JunkRealHome, IsTheAccountsHomeUnlessTheLoginIsRootOrEmptyOrTheFolderIsMiss
     JunkEnvironment environment = home.environment();
     EXPECT_EQ(JunkService::realUserHome(environment), home.home());
     const QString processHome = QDir::cleanPath(environment.processHome);
-    for (const JunkAccount &account : {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
-                                       JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
+    for (const JunkAccount &account :
+        {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
+            JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
         environment.account = [account] { return std::optional<JunkAccount>(account); };
         EXPECT_EQ(JunkService::realUserHome(environment), processHome) << account.login.toStdString();
     }
@@ -339,8 +355,12 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     const QString normal = home.write(QStringLiteral(".cache/normal.bin"), 5000);
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        junkCleanerServiceFound(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
-        junkCleanerServiceFound(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches,
+                                    JunkSafetyLevel::safeToClean, std::nullopt, false),
+            caches),
+        junkCleanerServiceFound(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches,
+                                    JunkSafetyLevel::safeToClean, std::nullopt, false),
+            caches),
     };
     struct Step
     {
@@ -357,15 +377,19 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
         steps.append({f, n, b, i, c});
     });
     const QString done = AppLocalization::string(QStringLiteral("junk.clean.completed"));
-    EXPECT_EQ(steps, (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
-                                   {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
+    EXPECT_EQ(steps,
+        (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
+            {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
     EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}}));
     EXPECT_TRUE(QFile::exists(guarded));
     EXPECT_FALSE(QFile::exists(normal));
 
     steps.clear();
-    EXPECT_EQ(service.cleanItemsNow({}, true, [&](double f, const QString &n, qint64 b, int i, int c) { steps.append({f, n, b, i, c}); }),
-              JunkService::CleanOutcome {});
+    EXPECT_EQ(service.cleanItemsNow({}, true,
+                  [&](double f, const QString &n, qint64 b, int i, int c) {
+                      steps.append({f, n, b, i, c});
+                  }),
+        JunkService::CleanOutcome {});
     EXPECT_EQ(steps, (QList<Step> {{1.0, done, 0, 0, 0}}));
 }
 
@@ -379,12 +403,19 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     const QString cache = home.write(QStringLiteral(".cache/app/data"), 5000);
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        junkCleanerServiceFound(JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
-              home.path(QStringLiteral("Downloads"))),
-        junkCleanerServiceFound(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
-              home.path(QStringLiteral(".local/share/Trash"))),
-        junkCleanerServiceFound(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
-        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        junkCleanerServiceFound(
+            JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers,
+                JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+            home.path(QStringLiteral("Downloads"))),
+        junkCleanerServiceFound(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin,
+                                    JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+            home.path(QStringLiteral(".local/share/Trash"))),
+        junkCleanerServiceFound(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches,
+                                    JunkSafetyLevel::safeToClean, std::nullopt, true),
+            caches),
+        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192,
+                                    JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
+            caches),
     };
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
@@ -408,25 +439,33 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     const QString link = home.path(QStringLiteral(".cache/link"));
     home.folder(QStringLiteral(".cache/folder"));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), link));
-    ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/folder/inner"))));
+    ASSERT_TRUE(
+        QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/folder/inner"))));
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        junkCleanerServiceFound(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
-        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
-                       JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        junkCleanerServiceFound(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches,
+                                    JunkSafetyLevel::safeToClean, std::nullopt, false),
+            caches),
+        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10,
+                                    JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
+            caches),
     };
-    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}}));
+    EXPECT_EQ(
+        JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
     EXPECT_TRUE(QFile::exists(outside));
 
     // A link where the scan found a folder is not what was selected.
     const QString swappedPath = home.folder(QStringLiteral(".cache/swapped"));
-    const JunkItem swapped = junkCleanerServiceFound(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
-                                            JunkSafetyLevel::safeToClean, std::nullopt, true), caches);
+    const JunkItem swapped
+        = junkCleanerServiceFound(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
+                                      JunkSafetyLevel::safeToClean, std::nullopt, true),
+            caches);
     ASSERT_TRUE(QDir().rmdir(swappedPath));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));
-    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow({swapped}, true, {}), (JunkService::CleanOutcome {0, 0, 0, {swapped}}));
+    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow({swapped}, true, {}),
+        (JunkService::CleanOutcome {0, 0, 0, {swapped}}));
     EXPECT_TRUE(QFile::exists(outside));
 }
 
@@ -463,7 +502,7 @@ TEST(JunkCleaning, AFolderSwappedForALinkAfterTheScanLeavesEverythingBehindTheLi
     };
     // The installer cannot go into a trash whose files/ folder is a link.
     for (const Case &test : {Case {".cache", 0}, Case {"Downloads", 0}, Case {".local/state/app", 0},
-                             Case {".local/share/Trash/files", 1}}) {
+             Case {".local/share/Trash/files", 1}}) {
         const QString relative = QString::fromLatin1(test.swappedFolder);
         SCOPED_TRACE(test.swappedFolder);
         JunkTestHome home;
@@ -524,17 +563,21 @@ TEST(JunkCleaning, AFileChangedAfterTheScanIsLeftAloneAndNamed)
     const Case cases[] = {
         {"replaced by a larger file", [&](const QString &file) { replaceWith(file, 900 * 1024); }, 900 * 1024},
         {"replaced by a file of the same length", [&](const QString &file) { replaceWith(file, scanned); }, scanned},
-        {"rewritten in place to another length", [](const QString &file) {
-             QFile same(file);
-             ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             same.write(QByteArray(900 * 1024, 'r'));
-         }, 900 * 1024},
-        {"rewritten in place, same length, later time", [](const QString &file) {
-             QFile same(file);
-             ASSERT_TRUE(same.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(same.setFileTime(same.fileTime(QFileDevice::FileModificationTime).addSecs(3600),
-                                          QFileDevice::FileModificationTime));
-         }, scanned},
+        {"rewritten in place to another length",
+            [](const QString &file) {
+                QFile same(file);
+                ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                same.write(QByteArray(900 * 1024, 'r'));
+            },
+            900 * 1024},
+        {"rewritten in place, same length, later time",
+            [](const QString &file) {
+                QFile same(file);
+                ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(same.setFileTime(
+                    same.fileTime(QFileDevice::FileModificationTime).addSecs(3600), QFileDevice::FileModificationTime));
+            },
+            scanned},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.what);
@@ -566,8 +609,8 @@ TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
     EXPECT_EQ(outcome.successCount, 2);
     EXPECT_EQ(outcome.failedCount, 0);
     EXPECT_FALSE(QFileInfo::exists(installer));
-    EXPECT_TRUE(QFileInfo::exists(downloads + QStringLiteral("/.Trash-") + QString::number(::getuid())
-                                  + QStringLiteral("/files/Setup.iso")));
+    EXPECT_TRUE(QFileInfo::exists(
+        downloads + QStringLiteral("/.Trash-") + QString::number(::getuid()) + QStringLiteral("/files/Setup.iso")));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/movie.mp4.part"))));
 }
 
@@ -589,9 +632,12 @@ TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
     EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
     const QByteArray after = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
     EXPECT_NE(after, before);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(), QString::number(info.st_ino));
+    EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(),
+        QString::number(info.st_ino));
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);

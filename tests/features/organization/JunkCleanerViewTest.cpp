@@ -60,7 +60,8 @@ protected:
     }
     void waitForScan()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning() && !view->isCleaning(); }, junkCleanerViewTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !view->isScanning() && !view->isCleaning(); }, junkCleanerViewTimeoutMs));
     }
     QStringList idsOf(const QString &groupID) const
     {
@@ -81,8 +82,7 @@ protected:
         }
         throw std::logic_error("no such group");
     }
-    template<typename T>
-    T *visible(const QString &name) const
+    template <typename T> T *visible(const QString &name) const
     {
         // New parts of the screen show once the event loop runs.
         QCoreApplication::processEvents();
@@ -92,7 +92,10 @@ protected:
         }
         return nullptr;
     }
-    QString sizeText(qint64 bytes) const { return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale()); }
+    QString sizeText(qint64 bytes) const
+    {
+        return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
+    }
 };
 
 } // namespace
@@ -137,11 +140,13 @@ TEST_F(JunkCleanerScreen, GroupToggleGoesFromPartToAllToNone)
     view->toggleGroupSelection(caches);
     EXPECT_TRUE(view->selectedItemIDs().contains(caches.items.first().id));
     EXPECT_TRUE(view->selectedItemIDs().contains(caches.items.last().id));
-    EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(), JunkSelectionMark::State::all);
+    EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(),
+        JunkSelectionMark::State::all);
 
     view->toggleGroupSelection(caches);
     EXPECT_EQ(view->selectedItemIDs(), others);
-    EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(), JunkSelectionMark::State::none);
+    EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(),
+        JunkSelectionMark::State::none);
 }
 
 TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConfirmsCountAndSize)
@@ -152,7 +157,8 @@ TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConf
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->property("fillColor").value<QColor>(), QColor(142, 142, 147));
-    EXPECT_EQ(button->text(), AppLocalization::plural(QStringLiteral("junk.action.clean-btn.format"), 0, {0, sizeText(0)}));
+    EXPECT_EQ(
+        button->text(), AppLocalization::plural(QStringLiteral("junk.action.clean-btn.format"), 0, {0, sizeText(0)}));
 
     view->toggleGroupSelection(group(QStringLiteral("appCaches")));
     button = visible<QPushButton>(QStringLiteral("junk-clean-button"));
@@ -161,8 +167,8 @@ TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConf
     button->click();
     const auto asked = PromptDialogs::lastAnsweredConfirmation();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->confirm, AppLocalization::plural(QStringLiteral("junk.confirm.action.format"), 2,
-                                                      {2, sizeText(view->selectedBytes())}));
+    EXPECT_EQ(asked->confirm,
+        AppLocalization::plural(QStringLiteral("junk.confirm.action.format"), 2, {2, sizeText(view->selectedBytes())}));
     EXPECT_EQ(asked->title, AppLocalization::string(QStringLiteral("junk.confirm.title")));
     QTest::qWait(50);
     EXPECT_FALSE(view->isCleaning()) << "declined: nothing removed";
@@ -177,8 +183,8 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailur
     view->requestClean();
     ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
-    EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 3,
-                                                                 {3, sizeText(bytes)}));
+    EXPECT_EQ(*view->feedbackMessage(),
+        AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 3, {3, sizeText(bytes)}));
     ASSERT_TRUE(visible<QWidget>(QStringLiteral("junk-success-card")));
     EXPECT_EQ(view->scanResult()->totalItemsCount, 1) << "the rescan found only the installer";
 
@@ -192,24 +198,26 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailur
     view->executeCleaning();
     ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
-    EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1,
-                                                                 {1, sizeText(viewer.size), 1}));
+    EXPECT_EQ(*view->feedbackMessage(),
+        AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1, {1, sizeText(viewer.size), 1}));
 }
 
 TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)
 {
     open();
     const qint64 caches = group(QStringLiteral("appCaches")).totalSize();
-    ASSERT_EQ(idsOf(QStringLiteral("logsAndDiagnostics")), QStringList {home.path(QStringLiteral(".local/state/app/run.log"))});
+    ASSERT_EQ(idsOf(QStringLiteral("logsAndDiagnostics")),
+        QStringList {home.path(QStringLiteral(".local/state/app/run.log"))});
     home.write(QStringLiteral(".local/state/app/run.log"), 4000);
     PromptDialogs::queueConfirmAnswer(true);
     view->requestClean();
     ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
     EXPECT_EQ(*view->feedbackMessage(),
-              AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 2, {2, sizeText(caches)})
-                  + QLatin1Char(' ')
-                  + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), 1, {1, QStringLiteral("run.log")}));
+        AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 2, {2, sizeText(caches)})
+            + QLatin1Char(' ')
+            + AppLocalization::plural(
+                QStringLiteral("junk.clean.result.changed.format"), 1, {1, QStringLiteral("run.log")}));
     EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral(".local/state/app/run.log"))));
 }
 

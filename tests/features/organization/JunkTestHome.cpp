@@ -29,7 +29,9 @@ JunkEnvironment JunkTestHome::environment() const
 {
     JunkEnvironment environment;
     const QString homeFolder = home();
-    environment.account = [homeFolder] { return std::optional<JunkAccount>(JunkAccount {QStringLiteral("alice"), homeFolder}); };
+    environment.account = [homeFolder] {
+        return std::optional<JunkAccount>(JunkAccount {QStringLiteral("alice"), homeFolder});
+    };
     environment.processHome = m_root.filePath(QStringLiteral("process-home"));
     environment.systemCaches = m_root.filePath(QStringLiteral("var/cache"));
     environment.systemLogs = m_root.filePath(QStringLiteral("var/log"));
@@ -74,9 +76,8 @@ RunningProbe::RunningProbe(const QString &name)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
     m_process.start(program, {QStringLiteral("60")});
     EXPECT_TRUE(m_process.waitForStarted());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return MacJunkCleanerService::currentRunningApps().bundleIds.contains(name.toLower());
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return MacJunkCleanerService::currentRunningApps().bundleIds.contains(name.toLower()); }, 10000));
 }
 
 RunningProbe::~RunningProbe()

@@ -40,7 +40,7 @@ QString sparse(const QString &path, qint64 size, qint64 modified = 0)
     EXPECT_TRUE(file.resize(size));
     file.close();
     if (modified > 0) {
-        const struct timespec times[2] = { { modified, 0 }, { modified, 0 } };
+        const struct timespec times[2] = {{modified, 0}, {modified, 0}};
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
     return path;
@@ -60,7 +60,8 @@ struct Walk
     QList<int> handOvers;
 };
 
-Walk largeFileDiscoveryWalk(const QString &folder, const LargeFileScan::Hooks &hooks = {}, const CancellationToken &cancel = {})
+Walk largeFileDiscoveryWalk(
+    const QString &folder, const LargeFileScan::Hooks &hooks = {}, const CancellationToken &cancel = {})
 {
     Walk result;
     LargeFileScan::run(
@@ -91,9 +92,9 @@ TEST(LargeFileModel, ClassifiesTiersAgesAndFolders)
     {
         const char *name;
         FileKind kind;
-    } kinds[] = { { "MOVIE.MOV", FileKind::video }, { "backup.tar.gz", FileKind::archive },
-        { "Slides.key", FileKind::document }, { "README", FileKind::other }, { "x.app", FileKind::installer },
-        { "song.Flac", FileKind::audio }, { "disk.img", FileKind::other } };
+    } kinds[] = {{"MOVIE.MOV", FileKind::video}, {"backup.tar.gz", FileKind::archive},
+        {"Slides.key", FileKind::document}, {"README", FileKind::other}, {"x.app", FileKind::installer},
+        {"song.Flac", FileKind::audio}, {"disk.img", FileKind::other}};
     for (const auto &c : kinds)
         EXPECT_EQ(FileKinds::classify(QStringLiteral("/a/") + QLatin1String(c.name)), c.kind) << c.name;
 
@@ -101,9 +102,9 @@ TEST(LargeFileModel, ClassifiesTiersAgesAndFolders)
     {
         qint64 size;
         FileSizeTier tier;
-    } tiers[] = { { 1'073'741'824, FileSizeTier::huge }, { 1'073'741'823, FileSizeTier::large },
-        { 524'288'000, FileSizeTier::large }, { 524'287'999, FileSizeTier::medium },
-        { 104'857'600, FileSizeTier::medium }, { 52'428'800, FileSizeTier::small } };
+    } tiers[] = {{1'073'741'824, FileSizeTier::huge}, {1'073'741'823, FileSizeTier::large},
+        {524'288'000, FileSizeTier::large}, {524'287'999, FileSizeTier::medium}, {104'857'600, FileSizeTier::medium},
+        {52'428'800, FileSizeTier::small}};
     for (const auto &c : tiers) {
         for (const FileSizeTier tier : FileSizeTiers::allCases())
             EXPECT_EQ(FileSizeTiers::contains(tier, c.size), tier == c.tier || tier == FileSizeTier::all) << c.size;
@@ -124,21 +125,20 @@ TEST(LargeFileModel, ClassifiesTiersAgesAndFolders)
         const char *file;
         const char *root;
         const char *shown;
-    } locations[] = { { "/home/ada/Downloads/file.bin", "/home/ada/Downloads", "Downloads" },
-        { "/root/a/b/file.bin", "/root", "a/b" }, { "/root/a/file.bin", "/root/", "a" },
-        { "/elsewhere/deep/file.bin", "/root", "deep" }, { "/root2/x/file.bin", "/root", "x" },
-        { "/file.bin", "/", "/" }, { "/usr/file.bin", "/", "usr" } };
+    } locations[]
+        = {{"/home/ada/Downloads/file.bin", "/home/ada/Downloads", "Downloads"}, {"/root/a/b/file.bin", "/root", "a/b"},
+            {"/root/a/file.bin", "/root/", "a"}, {"/elsewhere/deep/file.bin", "/root", "deep"},
+            {"/root2/x/file.bin", "/root", "x"}, {"/file.bin", "/", "/"}, {"/usr/file.bin", "/", "usr"}};
     for (const auto &c : locations) {
         FileSpaceItem item;
         item.url = QString::fromUtf8(c.file);
         EXPECT_EQ(item.relativePath(QString::fromUtf8(c.root)), QString::fromUtf8(c.shown)) << c.file;
     }
 
-    EXPECT_EQ(
-        LargeFileDiscoveryState::failureMessage({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }),
+    EXPECT_EQ(LargeFileDiscoveryState::failureMessage({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}),
         AppLocalization::string(QStringLiteral("large-file.fail-prefix")) + QStringLiteral("a\u3001b\u3001c"));
     EXPECT_EQ(LargeFileDiscoveryState::failureMessage(
-                  { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") }),
+                  {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}),
         AppLocalization::string(QStringLiteral("large-file.fail-prefix")) + QStringLiteral("a\u3001b\u3001c")
             + AppLocalization::string(QStringLiteral("large-file.etc-suffix")));
 }
@@ -156,7 +156,7 @@ TEST_F(LargeFiles, TheWalkListsRegularFilesFromTenMebibytesAndPassesOverTheRest)
     hooks.isPseudoFileSystem = [](const FolderWalk::Entry &folder) { return folder.name == QLatin1String("kernel"); };
     QStringList names = namesOf(largeFileDiscoveryWalk(dir.path(), hooks).items);
     names.sort();
-    EXPECT_EQ(names, (QStringList { QStringLiteral("exact.bin"), QStringLiteral("x.app") }));
+    EXPECT_EQ(names, (QStringList {QStringLiteral("exact.bin"), QStringLiteral("x.app")}));
 }
 
 TEST_F(LargeFiles, FoundFilesArriveInBatchesOfThirtyAndAStopKeepsWhatWasFound)
@@ -165,7 +165,7 @@ TEST_F(LargeFiles, FoundFilesArriveInBatchesOfThirtyAndAStopKeepsWhatWasFound)
     {
         int files;
         QList<int> handOvers;
-    } cases[] = { { 29, { 29 } }, { 30, { 30 } }, { 61, { 30, 60, 61 } } };
+    } cases[] = {{29, {29}}, {30, {30}}, {61, {30, 60, 61}}};
     for (const auto &c : cases) {
         QTemporaryDir tree;
         for (int i = 0; i < c.files; ++i)
@@ -182,7 +182,7 @@ TEST_F(LargeFiles, FoundFilesArriveInBatchesOfThirtyAndAStopKeepsWhatWasFound)
     };
     const Walk stopped = largeFileDiscoveryWalk(dir.path(), hooks, cancel);
     EXPECT_EQ(stopped.items.size(), 45);
-    EXPECT_EQ(stopped.handOvers, (QList<int> { 30, 45 }));
+    EXPECT_EQ(stopped.handOvers, (QList<int> {30, 45}));
 }
 
 TEST_F(LargeFiles, TheTrashRunMovesOnlyTheFilesTheScanFound)
@@ -196,8 +196,8 @@ TEST_F(LargeFiles, TheTrashRunMovesOnlyTheFilesTheScanFound)
     ASSERT_TRUE(QFile::rename(swapped, path(QStringLiteral("aside/old.iso"))));
     sparse(swapped, 12 * MiB);
     const LargeFileScan::TrashOutcome outcome = LargeFileScan::moveToTrash(items);
-    EXPECT_EQ(outcome.moved, QStringList { kept });
-    EXPECT_EQ(outcome.failedNames, QStringList { QStringLiteral("swapped.iso") });
+    EXPECT_EQ(outcome.moved, QStringList {kept});
+    EXPECT_EQ(outcome.failedNames, QStringList {QStringLiteral("swapped.iso")});
     EXPECT_TRUE(QFileInfo::exists(swapped));
     const QString trash = FreedesktopTrash::homeTrash();
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/movie.mkv")));
@@ -215,7 +215,7 @@ TEST_F(LargeFiles, AFileOnAnotherFileSystemGoesToThatMountsTrash)
         GTEST_SKIP() << second.reason().toStdString();
     const QString file = sparse(mount + QStringLiteral("/disk.img"), 11 * MiB);
     const LargeFileScan::TrashOutcome outcome = LargeFileScan::moveToTrash(largeFileDiscoveryWalk(mount).items);
-    EXPECT_EQ(outcome.moved, QStringList { file });
+    EXPECT_EQ(outcome.moved, QStringList {file});
     EXPECT_TRUE(QFileInfo::exists(mount + QStringLiteral("/.Trash-%1/files/disk.img").arg(::getuid())));
     EXPECT_TRUE(QFileInfo::exists(mount + QStringLiteral("/.Trash-%1/info/disk.img.trashinfo").arg(::getuid())));
 }
@@ -266,7 +266,7 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     EXPECT_TRUE(state.selectedIDs().isEmpty());
     EXPECT_EQ(state.lastDeletedCount(), 2);
     EXPECT_TRUE(state.showDeleteSuccessBanner());
-    EXPECT_EQ(state.scanError(), LargeFileDiscoveryState::failureMessage({ QStringLiteral("f01") }));
+    EXPECT_EQ(state.scanError(), LargeFileDiscoveryState::failureMessage({QStringLiteral("f01")}));
     EXPECT_TRUE(namesOf(state.items()).contains(QStringLiteral("f01")));
 
     // Nothing moved: no banner, the count reads 0.
@@ -291,8 +291,8 @@ TEST_F(LargeFiles, TheSelectionTextsGiveTheCountAndTheFormattedSize)
     EXPECT_EQ(state.selectedBytes(), 1'598'029'824);
     EXPECT_EQ(state.selectionCountText(),
         AppLocalization::plural(QStringLiteral("large-file.action-trash-format"), 2,
-            { qint64(2), ByteCountFormatter::string(1'598'029'824, AppLocalization::selectedLocale()) }));
-    EXPECT_EQ(state.visibleKinds(), (QList<FileKind> { FileKind::all, FileKind::installer, FileKind::archive }));
+            {qint64(2), ByteCountFormatter::string(1'598'029'824, AppLocalization::selectedLocale())}));
+    EXPECT_EQ(state.visibleKinds(), (QList<FileKind> {FileKind::all, FileKind::installer, FileKind::archive}));
 }
 
 TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle)
@@ -327,7 +327,7 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, LargeFileRowDelegate::revealRect(first).center());
     EXPECT_TRUE(view.state().selectedIDs().isEmpty());
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(view.state().selectedIDs(), QSet<QString> { path(QStringLiteral("movie.mov")) });
+    EXPECT_EQ(view.state().selectedIDs(), QSet<QString> {path(QStringLiteral("movie.mov"))});
     QCoreApplication::processEvents();
     EXPECT_EQ(view.findChildren<QWidget *>(QStringLiteral("large-file-stat-selected-count")).size(), 1);
     EXPECT_TRUE(visible(QStringLiteral("large-file-delete-bar")));

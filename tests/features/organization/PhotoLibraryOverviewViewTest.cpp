@@ -29,14 +29,14 @@ protected:
         const QString date = QStringLiteral("Exif.Photo.DateTimeOriginal");
         // The clock stands at 2026-01-31 12:00 local time: the cutoff is 2026-01-01 12:00.
         PhotoLibraryFixture::writeImage(
-            root + QStringLiteral("/at-cutoff.jpg"), { { date, QStringLiteral("2026:01:01 12:00:00") } });
+            root + QStringLiteral("/at-cutoff.jpg"), {{date, QStringLiteral("2026:01:01 12:00:00")}});
         PhotoLibraryFixture::writeImage(
-            root + QStringLiteral("/before.jpg"), { { date, QStringLiteral("2026:01:01 11:59:59") } });
+            root + QStringLiteral("/before.jpg"), {{date, QStringLiteral("2026:01:01 11:59:59")}});
         PhotoLibraryFixture::writeImage(
-            root + QStringLiteral("/old.jpg"), { { date, QStringLiteral("2020:05:01 08:00:00") } });
+            root + QStringLiteral("/old.jpg"), {{date, QStringLiteral("2020:05:01 08:00:00")}});
         PhotoLibraryFixture::writeVideo(root + QStringLiteral("/clip.mp4"), 1);
-        environment = { root, dir.filePath(QStringLiteral("index.sqlite")),
-            [] { return QDateTime(QDate(2026, 1, 31), QTime(12, 0)); } };
+        environment = {root, dir.filePath(QStringLiteral("index.sqlite")),
+            [] { return QDateTime(QDate(2026, 1, 31), QTime(12, 0)); }};
     }
 
     void TearDown() override
@@ -80,7 +80,8 @@ TEST_F(PhotoLibraryOverviewViewTest, UndeterminedShowsTheAllowButtonAndCountsNot
     MessageBoxes::queueAnswer(QMessageBox::No);
     view.requestAccess();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return view.authorization() != PhotoLibraryAuthorization::Status::notDetermined; }, TestEnvironment::eventWaitMs));
+        QTest::qWaitFor([&] { return view.authorization() != PhotoLibraryAuthorization::Status::notDetermined; },
+            TestEnvironment::eventWaitMs));
     EXPECT_EQ(view.authorization(), PhotoLibraryAuthorization::Status::denied);
     EXPECT_NE(view.findChild<QWidget *>(QStringLiteral("photo-library-allow")), nullptr);
     EXPECT_FALSE(view.isLoadingLibrary());
@@ -119,10 +120,10 @@ TEST_F(PhotoLibraryOverviewViewTest, GrantedCountsLibraryAndScenes)
         QString text;
         bool muted;
     };
-    for (const Case &c : { Case { AlbumSceneFilter::qrCodes, QStringLiteral("点入识别"), true },
-             Case { AlbumSceneFilter::documents, QStringLiteral("点入识别"), true },
-             Case { AlbumSceneFilter::shortVideos, QStringLiteral("1 项"), false },
-             Case { AlbumSceneFilter::screenRecordings, QStringLiteral("0 项"), true } }) {
+    for (const Case &c : {Case {AlbumSceneFilter::qrCodes, QStringLiteral("点入识别"), true},
+             Case {AlbumSceneFilter::documents, QStringLiteral("点入识别"), true},
+             Case {AlbumSceneFilter::shortVideos, QStringLiteral("1 项"), false},
+             Case {AlbumSceneFilter::screenRecordings, QStringLiteral("0 项"), true}}) {
         QLabel *label = badge(view, c.filter);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), c.text);
@@ -135,7 +136,8 @@ TEST_F(PhotoLibraryOverviewViewTest, GrantedCountsLibraryAndScenes)
     auto *scene = qobject_cast<AlbumSceneCleanupView *>(view.openedScene());
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->filter(), AlbumSceneFilter::documents);
-    EXPECT_EQ(scene->findChild<ToolScreenHero *>(QStringLiteral("album-scene-hero"))->titleText(), QStringLiteral("票据与证件"));
+    EXPECT_EQ(scene->findChild<ToolScreenHero *>(QStringLiteral("album-scene-hero"))->titleText(),
+        QStringLiteral("票据与证件"));
     EXPECT_EQ(scene->controller().library().authorization(), PhotoLibraryAuthorization::Status::authorized);
 }
 
@@ -155,15 +157,18 @@ TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeTranslatesTheTitles)
     view.rebuild();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QStringList subtitles = texts("subtitle");
-    EXPECT_EQ(texts("title"), (QStringList {QStringLiteral("录屏"), QStringLiteral("超短视频"), QStringLiteral("二维码和条码"),
-                                  QStringLiteral("票据与证件"), QStringLiteral("自拍"), QStringLiteral("近 30 天截图")}));
+    EXPECT_EQ(texts("title"),
+        (QStringList {QStringLiteral("录屏"), QStringLiteral("超短视频"), QStringLiteral("二维码和条码"),
+            QStringLiteral("票据与证件"), QStringLiteral("自拍"), QStringLiteral("近 30 天截图")}));
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
     view.rebuild();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(texts("title"), (QStringList {QStringLiteral("Screen Recordings"), QStringLiteral("Very Short Videos"),
-                                  QStringLiteral("QR Codes and Barcodes"), QStringLiteral("Receipts and IDs"),
-                                  QStringLiteral("Selfies"), QStringLiteral("Screenshots of the Last 30 Days")}));
-    QWidget *row = view.findChild<QWidget *>(QStringLiteral("scene-") + AlbumSceneFilters::rawValue(AlbumSceneFilter::selfies));
+    EXPECT_EQ(texts("title"),
+        (QStringList {QStringLiteral("Screen Recordings"), QStringLiteral("Very Short Videos"),
+            QStringLiteral("QR Codes and Barcodes"), QStringLiteral("Receipts and IDs"), QStringLiteral("Selfies"),
+            QStringLiteral("Screenshots of the Last 30 Days")}));
+    QWidget *row
+        = view.findChild<QWidget *>(QStringLiteral("scene-") + AlbumSceneFilters::rawValue(AlbumSceneFilter::selfies));
     EXPECT_EQ(row->findChild<QWidget *>(QStringLiteral("scene-link"))->accessibleName(), QStringLiteral("Selfies"));
     const QStringList english = texts("subtitle");
     for (int i = 0; i < subtitles.size(); ++i)
@@ -176,22 +181,23 @@ TEST_F(PhotoLibraryOverviewViewTest, EachBadgeCountsWhatItsSceneShows)
 {
     const QString scenes = dir.filePath(QStringLiteral("scenes"));
     ASSERT_TRUE(QDir().mkpath(scenes));
-    for (const double seconds : { 5.0, 8.96, 20.0 })
+    for (const double seconds : {5.0, 8.96, 20.0})
         PhotoLibraryFixture::writeVideo(scenes + QStringLiteral("/clip-%1.mp4").arg(seconds), seconds);
     PhotoLibraryFixture::writeVideo(scenes + QStringLiteral("/Screen Recording 1.mp4"), 3);
     const QString date = QStringLiteral("Exif.Photo.DateTimeOriginal");
     const QString front = QStringLiteral("Exif.Photo.LensModel");
     // The clock stands at 2026-01-31 12:00: screenshots from 2026-01-01 12:00 on are recent.
     PhotoLibraryFixture::writeImage(
-        scenes + QStringLiteral("/Screenshot recent.jpg"), { { date, QStringLiteral("2026:01:20 09:00:00") } });
+        scenes + QStringLiteral("/Screenshot recent.jpg"), {{date, QStringLiteral("2026:01:20 09:00:00")}});
     PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/marked.jpg"),
-        { { date, QStringLiteral("2026:01:30 09:00:00") }, { QStringLiteral("Exif.Photo.UserComment"),
-                                                               QStringLiteral("charset=Ascii Screenshot") } });
+        {{date, QStringLiteral("2026:01:30 09:00:00")},
+            {QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("charset=Ascii Screenshot")}});
     PhotoLibraryFixture::writeImage(
-        scenes + QStringLiteral("/Screenshot old.jpg"), { { date, QStringLiteral("2025:11:01 09:00:00") } });
+        scenes + QStringLiteral("/Screenshot old.jpg"), {{date, QStringLiteral("2025:11:01 09:00:00")}});
     PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/selfie.jpg"),
-        { { date, QStringLiteral("2019:06:01 10:00:00") }, { front, QStringLiteral("iPhone front camera") } });
-    PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/landscape.jpg"), { { front, QStringLiteral("back camera") } });
+        {{date, QStringLiteral("2019:06:01 10:00:00")}, {front, QStringLiteral("iPhone front camera")}});
+    PhotoLibraryFixture::writeImage(
+        scenes + QStringLiteral("/landscape.jpg"), {{front, QStringLiteral("back camera")}});
     environment.root = scenes;
     environment.indexPath = dir.filePath(QStringLiteral("scenes.sqlite"));
     PhotoLibraryAuthorization::storeAnswer(true);
@@ -202,14 +208,14 @@ TEST_F(PhotoLibraryOverviewViewTest, EachBadgeCountsWhatItsSceneShows)
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed == 1; }, 60000));
 
     const std::pair<AlbumSceneFilter, std::optional<int>> expected[] {
-        { AlbumSceneFilter::screenRecordings, 1 },
+        {AlbumSceneFilter::screenRecordings, 1},
         // 5.0 s and the 3 s recording; not 8.96 s nor 20 s.
-        { AlbumSceneFilter::shortVideos, 2 },
-        { AlbumSceneFilter::qrCodes, std::nullopt },
-        { AlbumSceneFilter::documents, std::nullopt },
-        { AlbumSceneFilter::selfies, 1 },
+        {AlbumSceneFilter::shortVideos, 2},
+        {AlbumSceneFilter::qrCodes, std::nullopt},
+        {AlbumSceneFilter::documents, std::nullopt},
+        {AlbumSceneFilter::selfies, 1},
         // By name and by comment; not the one from November.
-        { AlbumSceneFilter::recentScreenshots, 2 },
+        {AlbumSceneFilter::recentScreenshots, 2},
     };
     for (const auto &[filter, count] : expected) {
         EXPECT_EQ(view.sceneCounts().at(filter), count) << AlbumSceneFilters::rawValue(filter).toStdString();

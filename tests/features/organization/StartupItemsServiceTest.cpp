@@ -72,8 +72,8 @@ struct StartupHome
         environment.elevate = [this](const QStringList &vector) {
             prompts << vector;
             if (dismiss)
-                return MacShellRunner::Result {{}, QStringLiteral("Error executing command as another user: Request dismissed"),
-                                               126, false};
+                return MacShellRunner::Result {
+                    {}, QStringLiteral("Error executing command as another user: Request dismissed"), 126, false};
             return MacShellRunner::runBlocking(vector.first(), vector.mid(1), 30);
         };
         environment.move = [this](const QString &from, const QString &to) {
@@ -117,7 +117,8 @@ TEST(StartupItemsNames, ReadableNamesFollowTheTableTheHanRuleAndTheProgram)
         {QStringLiteral("com.oracle.java.Java-Updater"), std::nullopt, known(31)},
         {QStringLiteral("im.qq.helper"), std::nullopt, known(29)},
         {QStringLiteral("com.example.同步助手"), QStringLiteral("/usr/bin/clash"), QStringLiteral("同步助手")},
-        {QStringLiteral("com.example.monitor"), QStringLiteral("/opt/Example/bin/ExampleAgent"), QStringLiteral("ExampleAgent")},
+        {QStringLiteral("com.example.monitor"), QStringLiteral("/opt/Example/bin/ExampleAgent"),
+            QStringLiteral("ExampleAgent")},
         {QStringLiteral("com.example.monitor"), QStringLiteral("/usr/local/bin/launch"), QStringLiteral("monitor")},
         {QStringLiteral("com.example.monitor"), std::nullopt, QStringLiteral("monitor")},
         {QStringLiteral("com.example.plist.worker"), std::nullopt, QStringLiteral("worker")},
@@ -128,13 +129,16 @@ TEST(StartupItemsNames, ReadableNamesFollowTheTableTheHanRuleAndTheProgram)
     for (const Case &c : cases)
         EXPECT_EQ(StartupService::resolveFriendlyName(c.label, c.program), c.expected) << c.label.toStdString();
     // An item's own name comes before everything else; a blank one counts as none.
-    EXPECT_EQ(StartupService::resolveFriendlyName(QStringLiteral("com.example.同步助手"), QStringLiteral("/usr/bin/clash"),
-                                                  QStringLiteral(" Notes Sync ")),
-              QStringLiteral("Notes Sync"));
-    EXPECT_EQ(StartupService::resolveFriendlyName(QStringLiteral("im.qq.helper"), std::nullopt, QStringLiteral("  ")), known(29));
+    EXPECT_EQ(StartupService::resolveFriendlyName(QStringLiteral("com.example.同步助手"),
+                  QStringLiteral("/usr/bin/clash"), QStringLiteral(" Notes Sync ")),
+        QStringLiteral("Notes Sync"));
+    EXPECT_EQ(StartupService::resolveFriendlyName(QStringLiteral("im.qq.helper"), std::nullopt, QStringLiteral("  ")),
+        known(29));
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
-    EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.01"), chinese), QStringLiteral("腾讯 Lemon 状态监控服务"));
-    EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.31"), chinese), QStringLiteral("Java 运行环境自动更新"));
+    EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.01"), chinese),
+        QStringLiteral("腾讯 Lemon 状态监控服务"));
+    EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.31"), chinese),
+        QStringLiteral("Java 运行环境自动更新"));
 }
 
 TEST(StartupItemsNames, TypesHaveTheirRawValuesAndSymbols)
@@ -144,9 +148,9 @@ TEST(StartupItemsNames, TypesHaveTheirRawValuesAndSymbols)
     EXPECT_EQ(StartupItemTypes::rawValue(StartupItemType::systemDaemon), QStringLiteral("系统后台守护服务"));
     EXPECT_FALSE(StartupItemTypes::fromRawValue(QStringLiteral("userAgent")));
     EXPECT_EQ(StartupEntries::autostartLabel(QStringLiteral("org.example.Agent.desktop.disabled")),
-              QStringLiteral("org.example.Agent"));
+        QStringLiteral("org.example.Agent"));
     EXPECT_EQ(StartupEntries::generatedUnitName(QStringLiteral("org.gnome.Evolution-alarm-notify")),
-              QStringLiteral("app-org.gnome.Evolution\\x2dalarm\\x2dnotify@autostart.service"));
+        QStringLiteral("app-org.gnome.Evolution\\x2dalarm\\x2dnotify@autostart.service"));
     EXPECT_EQ(StartupEntries::escapeUnitName(QStringLiteral(".a b/ü")), QStringLiteral("\\x2ea\\x20b-\\xc3\\xbc"));
 }
 
@@ -156,15 +160,17 @@ TEST(StartupItemsScan, AutostartEntriesAreReadAsTheirNamesAndKeysSay)
     const QString user = home.environment.sources.userAutostart;
     writeTestFile(user + QStringLiteral("/notes.disabled"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/hidden.desktop"), startupItemsServiceEntry("Hidden=true\n"));
-    writeTestFile(user + QStringLiteral("/gnome-off.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-enabled=false\n"));
-    writeTestFile(user + QStringLiteral("/phase.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-Phase=Applications\n"));
+    writeTestFile(
+        user + QStringLiteral("/gnome-off.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-enabled=false\n"));
+    writeTestFile(
+        user + QStringLiteral("/phase.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-Phase=Applications\n"));
     writeTestFile(user + QStringLiteral("/Com.Apple.x.desktop"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/com.apple.y.desktop"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/broken.desktop"), "no group here\n");
     writeTestFile(user + QStringLiteral("/.hidden-file.desktop"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/readme.txt"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/wrapped.desktop"),
-              "[Desktop Entry]\nType=Application\nName=W\nExec=env A=1 B=2 /opt/wrapped/run --x\n");
+        "[Desktop Entry]\nType=Application\nName=W\nExec=env A=1 B=2 /opt/wrapped/run --x\n");
     writeTestFile(user + QStringLiteral("/tried.desktop"), startupItemsServiceEntry("TryExec=/opt/tried/bin\n"));
 
     struct Expected
@@ -216,8 +222,9 @@ TEST(StartupItemsScan, EnabledFirstThenNamesInNaturalOrderWithTiesInScanOrder)
         order << item.label;
         types << item.type;
     }
-    EXPECT_EQ(order, (QStringList {QStringLiteral("z.clash"), QStringLiteral("a.clash"), QStringLiteral("item 2"),
-                                   QStringLiteral("item 10"), QStringLiteral("a-off")}));
+    EXPECT_EQ(order,
+        (QStringList {QStringLiteral("z.clash"), QStringLiteral("a.clash"), QStringLiteral("item 2"),
+            QStringLiteral("item 10"), QStringLiteral("a-off")}));
     EXPECT_EQ(types.at(1), StartupItemType::systemAgent);
 }
 
@@ -226,11 +233,12 @@ TEST(StartupItemsScan, ItemsAreNamedByTheirNameOrDescriptionNotByTheirProgram)
     StartupHome home;
     const QString user = home.environment.sources.userAutostart;
     writeTestFile(user + QStringLiteral("/org.example.Notes.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Notes\nName[zz]=Notizen\nExec=/opt/notes/bin/notes-daemon\n");
-    writeTestFile(user + QStringLiteral("/nameless.desktop"), "[Desktop Entry]\nType=Application\nExec=/usr/bin/agentd\n");
+        "[Desktop Entry]\nType=Application\nName=Notes\nName[zz]=Notizen\nExec=/opt/notes/bin/notes-daemon\n");
+    writeTestFile(
+        user + QStringLiteral("/nameless.desktop"), "[Desktop Entry]\nType=Application\nExec=/usr/bin/agentd\n");
     const QString units = home.environment.sources.userUnits;
     writeTestFile(units + QStringLiteral("/backup.service"),
-                  "[Unit]\nDescription=Nightly backup of the notes\n\n[Service]\nExecStart=/usr/bin/restic backup\n");
+        "[Unit]\nDescription=Nightly backup of the notes\n\n[Service]\nExecStart=/usr/bin/restic backup\n");
     writeTestFile(units + QStringLiteral("/plain.service"), "[Service]\nExecStart=/usr/bin/plaind\n");
     struct Expected
     {
@@ -278,8 +286,8 @@ TEST(StartupItemsScan, UserUnitsAndLocallyInstalledDaemonsAsSystemctlListsThem)
     writeTestFile(root + QStringLiteral("/lib/systemd/system/dist.service"), unit("/bin/true"));
     QFile::link(QStringLiteral("alpha.service"), root + QStringLiteral("/etc/systemd/system/alias.service"));
     for (const char *name : {"alpha.service", "dist.service", "dbus-extra.service"}) {
-        const MacShellRunner::Result enabled = MacShellRunner::runBlocking(
-            QStringLiteral("/usr/bin/systemctl"), {QStringLiteral("--root=") + root, QStringLiteral("enable"), QLatin1String(name)}, 30);
+        const MacShellRunner::Result enabled = MacShellRunner::runBlocking(QStringLiteral("/usr/bin/systemctl"),
+            {QStringLiteral("--root=") + root, QStringLiteral("enable"), QLatin1String(name)}, 30);
         ASSERT_TRUE(enabled.succeeded) << enabled.errorOutput.toStdString();
     }
 
@@ -287,16 +295,17 @@ TEST(StartupItemsScan, UserUnitsAndLocallyInstalledDaemonsAsSystemctlListsThem)
     for (const StartupItem &item : home.service().scanStartupItems()) {
         listed << QStringLiteral("%1 %2 %3 %4 %5")
                       .arg(item.label, item.isEnabled ? QStringLiteral("on") : QStringLiteral("off"),
-                           item.isAppleProtected ? QStringLiteral("protected") : QStringLiteral("-"),
-                           item.programPath.value_or(QStringLiteral("none")), StartupItemTypes::titleKey(item.type));
+                          item.isAppleProtected ? QStringLiteral("protected") : QStringLiteral("-"),
+                          item.programPath.value_or(QStringLiteral("none")), StartupItemTypes::titleKey(item.type));
     }
-    EXPECT_EQ(listed, (QStringList {
-                          QStringLiteral("alpha on - /usr/sbin/alphad startup-items.type-system-daemon"),
-                          QStringLiteral("sync on - /usr/bin/syncer startup-items.type-user-agent"),
-                          QStringLiteral("dbus-extra on protected /bin/true startup-items.type-system-daemon"),
-                          QStringLiteral("beta off - /usr/local/bin/beta startup-items.type-system-daemon"),
-                          QStringLiteral("idle off - /usr/bin/idler startup-items.type-user-agent"),
-                      }));
+    EXPECT_EQ(listed,
+        (QStringList {
+            QStringLiteral("alpha on - /usr/sbin/alphad startup-items.type-system-daemon"),
+            QStringLiteral("sync on - /usr/bin/syncer startup-items.type-user-agent"),
+            QStringLiteral("dbus-extra on protected /bin/true startup-items.type-system-daemon"),
+            QStringLiteral("beta off - /usr/local/bin/beta startup-items.type-system-daemon"),
+            QStringLiteral("idle off - /usr/bin/idler startup-items.type-user-agent"),
+        }));
 
     // Every daemon listed is what systemctl says of the same tree.
     const MacShellRunner::Result listing = MacShellRunner::runBlocking(
@@ -307,8 +316,8 @@ TEST(StartupItemsScan, UserUnitsAndLocallyInstalledDaemonsAsSystemctlListsThem)
             continue;
         const QRegularExpression row(QStringLiteral("^%1\\.service\\s+%2\\b")
                                          .arg(QRegularExpression::escape(item.label),
-                                              item.isEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")),
-                                     QRegularExpression::MultilineOption);
+                                             item.isEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")),
+            QRegularExpression::MultilineOption);
         EXPECT_TRUE(row.match(listing.output).hasMatch()) << item.label.toStdString();
     }
 }
@@ -322,8 +331,9 @@ TEST(StartupItemsToggle, AUserEntryIsRenamedBeforeItsGeneratedUnitStopsOrStarts)
     writeTestFile(home.environment.sources.generatedUnits + QLatin1Char('/') + unitName, {});
     QStringList seen;
     home.onRun = [&](const QStringList &) {
-        seen << (QFileInfo::exists(user + QStringLiteral("/org.example.Sync-Agent.desktop.disabled")) ? QStringLiteral("off-name")
-                                                                                                      : QStringLiteral("on-name"));
+        seen << (QFileInfo::exists(user + QStringLiteral("/org.example.Sync-Agent.desktop.disabled"))
+                ? QStringLiteral("off-name")
+                : QStringLiteral("on-name"));
     };
     const StartupService service = home.service();
 
@@ -333,8 +343,9 @@ TEST(StartupItemsToggle, AUserEntryIsRenamedBeforeItsGeneratedUnitStopsOrStarts)
     EXPECT_EQ(on, user + QStringLiteral("/org.example.Sync-Agent.desktop"));
 
     const QString systemctl = home.environment.sources.systemctl;
-    EXPECT_EQ(home.runs, (QList<QStringList> {{systemctl, QStringLiteral("--user"), QStringLiteral("stop"), unitName},
-                                              {systemctl, QStringLiteral("--user"), QStringLiteral("start"), unitName}}));
+    EXPECT_EQ(home.runs,
+        (QList<QStringList> {{systemctl, QStringLiteral("--user"), QStringLiteral("stop"), unitName},
+            {systemctl, QStringLiteral("--user"), QStringLiteral("start"), unitName}}));
     EXPECT_EQ(seen, (QStringList {QStringLiteral("off-name"), QStringLiteral("on-name")}));
     EXPECT_TRUE(home.prompts.isEmpty());
 
@@ -361,8 +372,9 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     const QString from = system + QLatin1Char('/') + name;
     EXPECT_EQ(moved, from + QStringLiteral(".disabled"));
     ASSERT_EQ(home.prompts.size(), 1);
-    EXPECT_EQ(home.prompts.first(), (QStringList {QStringLiteral("/usr/bin/mv"), QStringLiteral("-T"), QStringLiteral("--no-clobber"),
-                                                  QStringLiteral("--"), from, moved}));
+    EXPECT_EQ(home.prompts.first(),
+        (QStringList {QStringLiteral("/usr/bin/mv"), QStringLiteral("-T"), QStringLiteral("--no-clobber"),
+            QStringLiteral("--"), from, moved}));
     EXPECT_TRUE(QFileInfo::exists(moved));
     EXPECT_FALSE(QFileInfo::exists(from));
     EXPECT_TRUE(home.runs.isEmpty()); // a system entry starts and stops nothing
@@ -375,7 +387,8 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     } catch (const StartupItemsError &error) {
         EXPECT_EQ(error.code(), 403);
         EXPECT_EQ(StartupItemsError::domain(), QStringLiteral("MacStartupItemsService"));
-        EXPECT_EQ(error.localizedDescription(), QStringLiteral("Error executing command as another user: Request dismissed"));
+        EXPECT_EQ(
+            error.localizedDescription(), QStringLiteral("Error executing command as another user: Request dismissed"));
     }
     EXPECT_TRUE(QFileInfo::exists(moved));
 }
@@ -401,7 +414,8 @@ TEST(StartupItemsToggle, FailedMovesThatNeedNoAdministratorNeverPrompt)
     };
     for (const Case &c : cases) {
         StartupHome home;
-        const QString folder = c.inSystemFolder ? home.environment.sources.systemAutostart : home.environment.sources.userAutostart;
+        const QString folder
+            = c.inSystemFolder ? home.environment.sources.systemAutostart : home.environment.sources.userAutostart;
         writeTestFile(folder + QStringLiteral("/a.desktop"), startupItemsServiceEntry("Comment=on\n"));
         if (c.bothNames)
             writeTestFile(folder + QStringLiteral("/a.desktop.disabled"), startupItemsServiceEntry("Comment=off\n"));
@@ -418,8 +432,11 @@ TEST(StartupItemsToggle, FailedMovesThatNeedNoAdministratorNeverPrompt)
         }
         EXPECT_TRUE(home.prompts.isEmpty()) << c.what;
         if (c.bothNames) {
-            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop")), startupItemsServiceEntry("Comment=on\n")) << c.what;
-            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop.disabled")), startupItemsServiceEntry("Comment=off\n")) << c.what;
+            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop")), startupItemsServiceEntry("Comment=on\n"))
+                << c.what;
+            EXPECT_EQ(
+                readFile(folder + QStringLiteral("/a.desktop.disabled")), startupItemsServiceEntry("Comment=off\n"))
+                << c.what;
         }
     }
 }
@@ -456,7 +473,8 @@ TEST(StartupItemsToggle, AUserEntryOffByItsKeyIsSwitchedOnByRewritingTheKey)
     const QByteArray tail = "Comment=Hidden=true stays in a comment\n\n[X-Extra]\nHidden=true\n";
     const QList<Case> cases {
         {"hidden.desktop", head + "Hidden = true\n" + tail, head + "Hidden = false\n" + tail},
-        {"gnome.desktop.disabled", head + "X-GNOME-Autostart-enabled=false\n" + tail, head + "X-GNOME-Autostart-enabled=true\n" + tail},
+        {"gnome.desktop.disabled", head + "X-GNOME-Autostart-enabled=false\n" + tail,
+            head + "X-GNOME-Autostart-enabled=true\n" + tail},
     };
     for (const Case &c : cases) {
         StartupHome home;
@@ -510,7 +528,7 @@ TEST(StartupItemsToggle, AnEntryOffByItsKeyThatCannotBeRewrittenIsRefusedUntouch
         EXPECT_TRUE(home.prompts.isEmpty()) << c.what;
     }
     EXPECT_NE(AppLocalization::string(QStringLiteral("startup-items.error-link-disabled-by-key")),
-              AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
+        AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
 }
 
 TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)
@@ -528,10 +546,10 @@ TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)
     // Switched for the next login first, then started now.
     ASSERT_GE(home.runs.size(), 2);
     EXPECT_EQ(home.runs.mid(home.runs.size() - 2),
-              (QList<QStringList> {{systemctl, QStringLiteral("--user"), QStringLiteral("enable"), QStringLiteral("--"),
-                                    QStringLiteral("sync.service")},
-                                   {systemctl, QStringLiteral("--user"), QStringLiteral("start"), QStringLiteral("--"),
-                                    QStringLiteral("sync.service")}}));
+        (QList<QStringList> {{systemctl, QStringLiteral("--user"), QStringLiteral("enable"), QStringLiteral("--"),
+                                 QStringLiteral("sync.service")},
+            {systemctl, QStringLiteral("--user"), QStringLiteral("start"), QStringLiteral("--"),
+                QStringLiteral("sync.service")}}));
 
     // The daemon of the tree, enabled and disabled as administrator, then listed so.
     ASSERT_FALSE(home.scanned(QStringLiteral("alpha")).isEnabled);
@@ -539,10 +557,13 @@ TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)
     EXPECT_TRUE(home.scanned(QStringLiteral("alpha")).isEnabled);
     EXPECT_EQ(service.toggleItem(home.scanned(QStringLiteral("alpha")), false).fileURL, daemon);
     EXPECT_FALSE(home.scanned(QStringLiteral("alpha")).isEnabled);
-    EXPECT_EQ(home.prompts, (QList<QStringList> {
-                                {systemctl, QStringLiteral("--root=") + root, QStringLiteral("enable"), QStringLiteral("--"), QStringLiteral("alpha.service")},
-                                {systemctl, QStringLiteral("--root=") + root, QStringLiteral("disable"), QStringLiteral("--"), QStringLiteral("alpha.service")},
-                            }));
+    EXPECT_EQ(home.prompts,
+        (QList<QStringList> {
+            {systemctl, QStringLiteral("--root=") + root, QStringLiteral("enable"), QStringLiteral("--"),
+                QStringLiteral("alpha.service")},
+            {systemctl, QStringLiteral("--root=") + root, QStringLiteral("disable"), QStringLiteral("--"),
+                QStringLiteral("alpha.service")},
+        }));
 
     home.dismiss = true;
     EXPECT_THROW(service.toggleItem(home.scanned(QStringLiteral("alpha")), true), StartupItemsError);

@@ -27,10 +27,10 @@ namespace {
 using View = MacStartupItemsView;
 
 StartupItem item(const QString &label, bool enabled, StartupItemType type = StartupItemType::userAgent,
-                 bool isProtected = false, std::optional<QString> program = std::nullopt, QString name = {})
+    bool isProtected = false, std::optional<QString> program = std::nullopt, QString name = {})
 {
-    return StartupItem(label, name.isEmpty() ? label : name, QStringLiteral("/auto/") + label + QStringLiteral(".desktop"),
-                       std::move(program), type, enabled, isProtected);
+    return StartupItem(label, name.isEmpty() ? label : name,
+        QStringLiteral("/auto/") + label + QStringLiteral(".desktop"), std::move(program), type, enabled, isProtected);
 }
 
 QList<StartupItem> enabledItems(int count)
@@ -57,9 +57,10 @@ struct StartupScreen
     {
         View::Backend backend;
         backend.scan = [this](QObject *, std::function<void(QList<StartupItem>)> done) { scans << std::move(done); };
-        backend.toggle = [this](QObject *, const StartupItem &item, bool enable, std::function<void(View::ToggleOutcome)> done) {
-            toggles << Toggle {item, enable, std::move(done)};
-        };
+        backend.toggle
+            = [this](QObject *, const StartupItem &item, bool enable, std::function<void(View::ToggleOutcome)> done) {
+                  toggles << Toggle {item, enable, std::move(done)};
+              };
         view = std::make_unique<View>(std::move(backend));
         view->resize(900, 900);
         view->show();
@@ -74,8 +75,10 @@ struct StartupScreen
         return screen;
     }
 
-    template <typename T = QWidget>
-    T *child(const char *name) const { return view->findChild<T *>(QLatin1String(name)); }
+    template <typename T = QWidget> T *child(const char *name) const
+    {
+        return view->findChild<T *>(QLatin1String(name));
+    }
     bool shown(const char *name) const { return !child(name)->isHidden(); }
     // The cards shown: replaced ones are deleted once control returns to the event loop.
     QList<QWidget *> cards() const
@@ -132,12 +135,13 @@ TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
         {6, "startup-items.tip-high", QColor(QStringLiteral("#ff9500")), QColor(QStringLiteral("#ff3b30"))},
     };
     for (const Case &c : cases) {
-        auto screen = StartupScreen::loaded(enabledItems(c.enabled) + QList<StartupItem> {item(QStringLiteral("off"), false)});
+        auto screen
+            = StartupScreen::loaded(enabledItems(c.enabled) + QList<StartupItem> {item(QStringLiteral("off"), false)});
         EXPECT_EQ(screen->child<QLabel>("startupTip")->text(), text(c.tip));
         EXPECT_EQ(screen->circleStart(), c.start);
         EXPECT_EQ(screen->circleEnd(), c.end);
         EXPECT_EQ(screen->child<QLabel>("startupEnabledCount")->text(),
-                  AppLocalization::plural(QStringLiteral("startup-items.enabled-count"), c.enabled));
+            AppLocalization::plural(QStringLiteral("startup-items.enabled-count"), c.enabled));
     }
 
     // Switching one of six off changes both at once.
@@ -154,9 +158,10 @@ TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
 TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
 {
     const QList<StartupItem> items {
-        item(QStringLiteral("org.example.Notes"), true, StartupItemType::userAgent, false, QStringLiteral("/opt/secret/bin"),
-             QStringLiteral("Notes")),
-        item(QStringLiteral("com.vendor.agent"), true, StartupItemType::systemAgent, false, std::nullopt, QStringLiteral("Agent")),
+        item(QStringLiteral("org.example.Notes"), true, StartupItemType::userAgent, false,
+            QStringLiteral("/opt/secret/bin"), QStringLiteral("Notes")),
+        item(QStringLiteral("com.vendor.agent"), true, StartupItemType::systemAgent, false, std::nullopt,
+            QStringLiteral("Agent")),
         item(QStringLiteral("backupd"), false, StartupItemType::systemDaemon),
     };
     auto screen = StartupScreen::loaded(items);
@@ -198,11 +203,11 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
 
 TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)
 {
-    auto screen = StartupScreen::loaded({item(QStringLiteral("session"), true, StartupItemType::userAgent, true),
-                                  item(QStringLiteral("plain"), true)});
+    auto screen = StartupScreen::loaded(
+        {item(QStringLiteral("session"), true, StartupItemType::userAgent, true), item(QStringLiteral("plain"), true)});
     QWidget *protectedCard = screen->cards().at(0);
     EXPECT_EQ(protectedCard->findChild<QLabel *>(QStringLiteral("startupProtectedBadge"))->text(),
-              text("startup-items.apple-protected"));
+        text("startup-items.apple-protected"));
     EXPECT_EQ(screen->cards().at(1)->findChild<QLabel *>(QStringLiteral("startupProtectedBadge")), nullptr);
     QAbstractButton *inert = screen->switchOf(QStringLiteral("/auto/session.desktop"));
     EXPECT_FALSE(inert->isEnabled());
@@ -213,24 +218,29 @@ TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)
 
 TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSameBanner)
 {
-    auto screen = StartupScreen::loaded({item(QStringLiteral("a"), true), item(QStringLiteral("b"), true), item(QStringLiteral("c"), false)});
+    auto screen = StartupScreen::loaded(
+        {item(QStringLiteral("a"), true), item(QStringLiteral("b"), true), item(QStringLiteral("c"), false)});
     QAbstractButton *toggle = screen->switchOf(QStringLiteral("/auto/b.desktop"));
     toggle->click();
     EXPECT_TRUE(toggle->isChecked()); // unchanged until the answer
     ASSERT_EQ(screen->toggles.size(), 1);
     screen->toggles.takeFirst().done({QStringLiteral("/auto/b.desktop.disabled"), {}});
-    EXPECT_EQ(screen->cardIDs(), (QStringList {QStringLiteral("/auto/a.desktop"), QStringLiteral("/auto/b.desktop.disabled"),
-                                               QStringLiteral("/auto/c.desktop")}));
+    EXPECT_EQ(screen->cardIDs(),
+        (QStringList {QStringLiteral("/auto/a.desktop"), QStringLiteral("/auto/b.desktop.disabled"),
+            QStringLiteral("/auto/c.desktop")}));
     EXPECT_EQ(screen->view->items().at(1).fileURL, QStringLiteral("/auto/b.desktop.disabled"));
     EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/b.desktop.disabled"))->isChecked());
-    EXPECT_EQ(screen->banner(), AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {QStringLiteral("b")}));
+    EXPECT_EQ(screen->banner(),
+        AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {QStringLiteral("b")}));
     const QString bannerStyle = screen->child("startupFeedbackBanner")->styleSheet();
 
     screen->switchOf(QStringLiteral("/auto/c.desktop"))->click();
     screen->toggles.takeFirst().done({std::nullopt, QStringLiteral("Request dismissed")});
     EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/c.desktop"))->isChecked());
     EXPECT_FALSE(screen->view->items().at(2).isEnabled);
-    EXPECT_EQ(screen->banner(), AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
+    EXPECT_EQ(screen->banner(),
+        AppLocalization::format(
+            QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
     EXPECT_EQ(screen->child("startupFeedbackBanner")->styleSheet(), bannerStyle);
 
     // The banner is hidden while a rescan runs and back after it.
@@ -239,7 +249,9 @@ TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSame
     ASSERT_EQ(screen->scans.size(), 1);
     screen->scans.takeFirst()({item(QStringLiteral("a"), true)});
     EXPECT_TRUE(screen->shown("startupFeedbackBanner"));
-    EXPECT_EQ(screen->banner(), AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
+    EXPECT_EQ(screen->banner(),
+        AppLocalization::format(
+            QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
 }
 
 TEST(StartupItemsView, AnOlderSlowerLoadNeverReplacesANewerOne)
@@ -297,8 +309,9 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
     writeTestFile(entry, "[Desktop Entry]\nType=Application\nName=Notes\nExec=/opt/notes/bin/notes-daemon --tray\n");
     const QString units = environment.sources.userUnits;
     const QString unitName = QStringLiteral("orvanta-test-backup.service");
-    writeTestFile(units + QLatin1Char('/') + unitName, "[Unit]\nDescription=Nightly backup\n\n[Service]\n"
-                                                      "ExecStart=/usr/bin/sleep 1000\n\n[Install]\nWantedBy=default.target\n");
+    writeTestFile(units + QLatin1Char('/') + unitName,
+        "[Unit]\nDescription=Nightly backup\n\n[Service]\n"
+        "ExecStart=/usr/bin/sleep 1000\n\n[Install]\nWantedBy=default.target\n");
     const QString link = units + QStringLiteral("/default.target.wants/") + unitName;
     const MacShellRunner::Result enabled = MacShellRunner::runBlocking(
         environment.sources.systemctl, {QStringLiteral("--user"), QStringLiteral("enable"), unitName}, 30);
@@ -340,8 +353,8 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
         const QString feedback = view.toggleFeedback().value_or(QString());
         if (c.stopFails) {
             // Off from the next login, and the failed stop said apart.
-            const QString offNow = AppLocalization::format(QStringLiteral("startup-items.feedback-disabled-still-running"),
-                                                           {c.name, QString()});
+            const QString offNow = AppLocalization::format(
+                QStringLiteral("startup-items.feedback-disabled-still-running"), {c.name, QString()});
             EXPECT_TRUE(feedback.startsWith(offNow) && feedback.size() > offNow.size()) << feedback.toStdString();
         } else {
             EXPECT_EQ(feedback, AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {c.name}));

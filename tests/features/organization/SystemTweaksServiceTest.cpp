@@ -78,8 +78,8 @@ struct Tweaks
         : realPrograms(real)
     {
         const QString bin = folder.path() + QStringLiteral("/bin");
-        for (const char *name : {"gsettings", "kreadconfig5", "kwriteconfig5", "xfconf-query", "resolvectl", "systemctl",
-                                 "nautilus", "thunar", "plasmashell", "xfce4-panel", "dbus-send"})
+        for (const char *name : {"gsettings", "kreadconfig5", "kwriteconfig5", "xfconf-query", "resolvectl",
+                 "systemctl", "nautilus", "thunar", "plasmashell", "xfce4-panel", "dbus-send"})
             systemTweaksServiceWriteProgram(bin + QLatin1Char('/') + QLatin1String(name));
         const QString schemas = folder.path() + QStringLiteral("/schemas");
         writeTestFile(schemas + QStringLiteral("/org.gtk.gtk4.Settings.FileChooser.gschema.xml"), fileChooserSchema);
@@ -149,10 +149,11 @@ TEST(SystemTweaksRules, TruthsFormatsLocationsAndCommandLines)
         EXPECT_FALSE(TweaksService::isTruthy(QLatin1String(no))) << no;
 
     using Parsed = std::pair<QString, QStringList>;
-    EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral("killall   Dock")), Parsed(QStringLiteral("killall"), {QStringLiteral("Dock")}));
+    EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral("killall   Dock")),
+        Parsed(QStringLiteral("killall"), {QStringLiteral("Dock")}));
     EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral("   ")), Parsed(QStringLiteral("/bin/echo"), {}));
     EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral(" a=b ")),
-              Parsed(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("a=b")}));
+        Parsed(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("a=b")}));
 
     EXPECT_EQ(TweaksService::screenshotFormat(QStringLiteral("JPG\n")), QStringLiteral("jpg"));
     EXPECT_EQ(TweaksService::screenshotFormat(QString()), QStringLiteral("png"));
@@ -175,7 +176,8 @@ TEST(SystemTweaksRules, TruthsFormatsLocationsAndCommandLines)
         {QString(), "pictures"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TweaksService::screenshotLocation(c.path, downloads, pictures), QLatin1String(c.expected)) << c.path.toStdString();
+        EXPECT_EQ(TweaksService::screenshotLocation(c.path, downloads, pictures), QLatin1String(c.expected))
+            << c.path.toStdString();
 }
 
 TEST(SystemTweaksDesktops, EachDesktopGivesItsOwnProgramsOrNothing)
@@ -190,13 +192,16 @@ TEST(SystemTweaksDesktops, EachDesktopGivesItsOwnProgramsOrNothing)
     const QList<Setting> finder {Setting::hiddenFiles, Setting::fullPath, Setting::foldersFirst};
     const QList<Case> cases {
         {"ubuntu:GNOME", DesktopTweaks::Desktop::gnome,
-         {QStringLiteral("set"), QStringLiteral("org.gtk.gtk4.Settings.FileChooser"), QStringLiteral("show-hidden"), QStringLiteral("true")},
-         finder + QList<Setting> {Setting::screenshotFormat, Setting::screenshotFolder}},
-        {"KDE", DesktopTweaks::Desktop::plasma, {}, finder + QList<Setting> {Setting::screenshotFormat, Setting::screenshotFolder}},
+            {QStringLiteral("set"), QStringLiteral("org.gtk.gtk4.Settings.FileChooser"), QStringLiteral("show-hidden"),
+                QStringLiteral("true")},
+            finder + QList<Setting> {Setting::screenshotFormat, Setting::screenshotFolder}},
+        {"KDE", DesktopTweaks::Desktop::plasma, {},
+            finder + QList<Setting> {Setting::screenshotFormat, Setting::screenshotFolder}},
         {"XFCE", DesktopTweaks::Desktop::xfce,
-         {QStringLiteral("-c"), QStringLiteral("thunar"), QStringLiteral("-p"), QStringLiteral("/last-show-hidden"), QStringLiteral("-n"),
-          QStringLiteral("-t"), QStringLiteral("bool"), QStringLiteral("-s"), QStringLiteral("true")},
-         finder},
+            {QStringLiteral("-c"), QStringLiteral("thunar"), QStringLiteral("-p"), QStringLiteral("/last-show-hidden"),
+                QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("bool"), QStringLiteral("-s"),
+                QStringLiteral("true")},
+            finder},
         {"X-Cinnamon", DesktopTweaks::Desktop::none, {}, {}},
         {"", DesktopTweaks::Desktop::none, {}, {}},
     };
@@ -205,8 +210,8 @@ TEST(SystemTweaksDesktops, EachDesktopGivesItsOwnProgramsOrNothing)
         const DesktopTweaks &backend = tweaks.service->backend();
         EXPECT_EQ(backend.desktop(), c.expected) << c.desktop;
         for (Setting setting : {Setting::hiddenFiles, Setting::fileExtensions, Setting::fullPath, Setting::foldersFirst,
-                                Setting::screenshotShadow, Setting::screenshotFormat, Setting::screenshotFolder,
-                                Setting::menuBarSpacing}) {
+                 Setting::screenshotShadow, Setting::screenshotFormat, Setting::screenshotFolder,
+                 Setting::menuBarSpacing}) {
             EXPECT_EQ(backend.isAvailable(setting), c.available.contains(setting)) << c.desktop << " " << int(setting);
         }
         if (!c.hiddenOn.isEmpty()) {
@@ -227,8 +232,9 @@ TEST(SystemTweaksDesktops, EachDesktopGivesItsOwnProgramsOrNothing)
         }
         tweaks.waitFor([&] { return tweaks.service->actionFeedbackMessage().has_value(); });
         ASSERT_EQ(tweaks.runs.size(), 2) << c.desktop;
-        EXPECT_EQ(tweaks.runs.at(0), QStringList {backend.write(Setting::hiddenFiles, QStringLiteral("true"))->program}
-                                         + backend.write(Setting::hiddenFiles, QStringLiteral("true"))->arguments);
+        EXPECT_EQ(tweaks.runs.at(0),
+            QStringList {backend.write(Setting::hiddenFiles, QStringLiteral("true"))->program}
+                + backend.write(Setting::hiddenFiles, QStringLiteral("true"))->arguments);
         EXPECT_TRUE(tweaks.service->finderState().showHiddenFiles) << c.desktop;
         EXPECT_EQ(tweaks.service->actionFeedbackMessage(), text("system-tweaks.finder-hidden-shown"));
     }
@@ -270,19 +276,19 @@ TEST(SystemTweaksService, ScreenshotFormatsAreCheckedBeforeAnythingRuns)
     };
     tweaks.service->setScreenshotFormat(QStringLiteral("JPG"));
     tweaks.waitFor([&] { return tweaks.service->screenshotState().format == QLatin1String("jpg"); });
-    EXPECT_EQ(tweaks.runs.first(), (QStringList {tweaks.program("gsettings"), QStringLiteral("set"), QStringLiteral("org.gnome.gnome-screenshot"),
-                                                 QStringLiteral("default-file-type"), QStringLiteral("'jpg'")}));
+    EXPECT_EQ(tweaks.runs.first(),
+        (QStringList {tweaks.program("gsettings"), QStringLiteral("set"), QStringLiteral("org.gnome.gnome-screenshot"),
+            QStringLiteral("default-file-type"), QStringLiteral("'jpg'")}));
     EXPECT_EQ(tweaks.service->actionFeedbackMessage(),
-              AppLocalization::format(QStringLiteral("system-tweaks.screenshot-format-changed"), {QStringLiteral("JPG")}));
+        AppLocalization::format(QStringLiteral("system-tweaks.screenshot-format-changed"), {QStringLiteral("JPG")}));
 }
 
 TEST(SystemTweaksService, TheBusyFlagFallsAfterTheMessageAndOnlyWhenEveryOperationEnded)
 {
     Tweaks tweaks(QStringLiteral("GNOME"));
     QList<std::pair<bool, std::optional<QString>>> seen;
-    QObject::connect(tweaks.service.get(), &TweaksService::changed, [&] {
-        seen << std::pair(tweaks.service->isExecutingAction(), tweaks.service->actionFeedbackMessage());
-    });
+    QObject::connect(tweaks.service.get(), &TweaksService::changed,
+        [&] { seen << std::pair(tweaks.service->isExecutingAction(), tweaks.service->actionFeedbackMessage()); });
     tweaks.service->restartFinder();
     tweaks.service->flushDNSCache();
     EXPECT_TRUE(tweaks.service->isExecutingAction());
@@ -308,8 +314,10 @@ TEST(SystemTweaksService, ARefreshBegunBeforeAFlipDoesNotUndoIt)
     tweaks.answer = [&written](const QStringList &vector) {
         if (vector.contains(QStringLiteral("set")))
             written = true;
-        return Result {vector.contains(QStringLiteral("get")) ? (written ? QStringLiteral("true") : QStringLiteral("false")) : QString(),
-                       {}, 0, true};
+        return Result {vector.contains(QStringLiteral("get"))
+                ? (written ? QStringLiteral("true") : QStringLiteral("false"))
+                : QString(),
+            {}, 0, true};
     };
     bool refreshed = false;
     tweaks.service->loadFinderTweaks([&refreshed] { refreshed = true; });
@@ -397,17 +405,23 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
     const QList<Case> cases {
         {"dns", "GNOME", [](TweaksService &s) { s.flushDNSCache(); }, ok, "system-tweaks.rescue-dns-flushed", true},
         {"dns fails", "GNOME", [](TweaksService &s) { s.flushDNSCache(); }, fail, "system-tweaks.rescue-failed", false},
-        {"audio", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, ok, "system-tweaks.rescue-audio-reloaded", true},
-        {"audio on pulse", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, onlyPulse, "system-tweaks.rescue-audio-reloaded", true},
-        {"no sound service", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, fail, "system-tweaks.rescue-unavailable", false},
-        {"dock on GNOME", "GNOME", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-unavailable", false},
-        {"panel on Plasma", "KDE", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-dock-restarted", true},
+        {"audio", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, ok, "system-tweaks.rescue-audio-reloaded",
+            true},
+        {"audio on pulse", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, onlyPulse,
+            "system-tweaks.rescue-audio-reloaded", true},
+        {"no sound service", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, fail,
+            "system-tweaks.rescue-unavailable", false},
+        {"dock on GNOME", "GNOME", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-unavailable",
+            false},
+        {"panel on Plasma", "KDE", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-dock-restarted",
+            true},
     };
     for (const Case &c : cases) {
         Tweaks tweaks(QLatin1String(c.desktop));
         tweaks.answer = c.answer;
         c.run(*tweaks.service);
-        tweaks.waitFor([&] { return !tweaks.pending.isEmpty() || tweaks.service->actionFeedbackMessage().has_value(); });
+        tweaks.waitFor(
+            [&] { return !tweaks.pending.isEmpty() || tweaks.service->actionFeedbackMessage().has_value(); });
         EXPECT_EQ(!tweaks.pending.isEmpty(), c.waits) << c.what;
         if (c.waits) {
             EXPECT_TRUE(tweaks.service->isExecutingAction()) << c.what;
@@ -420,12 +434,14 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
 
     Tweaks plasma(QStringLiteral("KDE"));
     plasma.service->restartDock();
-    EXPECT_EQ(plasma.runs.first(), (QStringList {QStringLiteral("detached"), plasma.program("plasmashell"), QStringLiteral("--replace")}));
+    EXPECT_EQ(plasma.runs.first(),
+        (QStringList {QStringLiteral("detached"), plasma.program("plasmashell"), QStringLiteral("--replace")}));
     Tweaks audio(QStringLiteral("GNOME"));
     audio.service->restartCoreAudio();
     audio.waitFor([&] { return audio.runs.size() == 2; });
-    EXPECT_EQ(audio.runs.at(1), (QStringList {audio.program("systemctl"), QStringLiteral("--user"), QStringLiteral("restart"),
-                                              QStringLiteral("wireplumber"), QStringLiteral("pipewire"), QStringLiteral("pipewire-pulse")}));
+    EXPECT_EQ(audio.runs.at(1),
+        (QStringList {audio.program("systemctl"), QStringLiteral("--user"), QStringLiteral("restart"),
+            QStringLiteral("wireplumber"), QStringLiteral("pipewire"), QStringLiteral("pipewire-pulse")}));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("secret"));
     audio.waitFor([&] { return !audio.pending.isEmpty(); });
@@ -475,8 +491,9 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
     located.setScreenshotLocation(QStringLiteral("Downloads"));
     tweaks.waitFor([&] { return located.actionFeedbackMessage().has_value(); });
     EXPECT_EQ(located.screenshotState().location, QStringLiteral("downloads"));
-    const MacShellRunner::Result stored = MacShellRunner::runBlocking(
-        QStringLiteral("/usr/bin/gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"), QStringLiteral("auto-save-directory")}, 30);
+    const MacShellRunner::Result stored = MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gsettings"),
+        {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"), QStringLiteral("auto-save-directory")},
+        30);
     EXPECT_EQ(QUrl(DesktopTweaks::unquoteGVariant(stored.output)).toLocalFile(), downloads);
 
     // The reset writes hidden files off and brings the rest back to the schema's defaults.

@@ -56,12 +56,12 @@ struct TweaksScreen
         QFile(folder.path() + QStringLiteral("/resolved")).open(QIODevice::WriteOnly);
         TweaksService::Environment environment;
         environment.backend = DesktopTweaks(DesktopTweaks::Desktop::plasma,
-                                            [everySetting](Verb verb, Setting setting, const QString &value) -> std::optional<DesktopTweaks::Step> {
-                                                if (!everySetting)
-                                                    return std::nullopt;
-                                                return DesktopTweaks::Step {QStringLiteral("store"),
-                                                                            {QString::number(int(verb)), QString::number(int(setting)), value}};
-                                            });
+            [everySetting](Verb verb, Setting setting, const QString &value) -> std::optional<DesktopTweaks::Step> {
+                if (!everySetting)
+                    return std::nullopt;
+                return DesktopTweaks::Step {
+                    QStringLiteral("store"), {QString::number(int(verb)), QString::number(int(setting)), value}};
+            });
         environment.run = [this](const QString &program, const QStringList &arguments, double) {
             runs << (QStringList {program} + arguments);
             Result result {{}, {}, 0, true};
@@ -73,7 +73,8 @@ struct TweaksScreen
                 else if (verb == Verb::reset)
                     store.remove(setting);
                 else if (verb == Verb::read)
-                    result.output = store.value(setting, Setting(setting) == Setting::screenshotFormat ? QStringLiteral("png") : QString());
+                    result.output = store.value(
+                        setting, Setting(setting) == Setting::screenshotFormat ? QStringLiteral("png") : QString());
             }
             return QtFuture::makeReadyFuture(result);
         };
@@ -118,8 +119,7 @@ struct TweaksScreen
         settle();
     }
 
-    template <typename T = QWidget>
-    T *child(const QString &name) const { return view->findChild<T *>(name); }
+    template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
     QString label(const QString &name) const { return child<QLabel>(name)->text(); }
     QColor pillColor(const char *pill) const
     {
@@ -135,7 +135,8 @@ struct TweaksScreen
     }
     int storeRuns() const
     {
-        return int(std::count_if(runs.cbegin(), runs.cend(), [](const QStringList &run) { return run.first() == QLatin1String("store"); }));
+        return int(std::count_if(
+            runs.cbegin(), runs.cend(), [](const QStringList &run) { return run.first() == QLatin1String("store"); }));
     }
 };
 
@@ -143,8 +144,8 @@ struct TweaksScreen
 
 TEST(SystemTweaksView, FormattedSecondsTable)
 {
-    const QList<std::pair<int, const char *>> cases {{0, "00:00"},       {59, "00:59"},       {3599, "59:59"},
-                                                     {3600, "01:00:00"}, {7199, "01:59:59"}, {36000, "10:00:00"}};
+    const QList<std::pair<int, const char *>> cases {
+        {0, "00:00"}, {59, "00:59"}, {3599, "59:59"}, {3600, "01:00:00"}, {7199, "01:59:59"}, {36000, "10:00:00"}};
     for (const auto &[seconds, expected] : cases)
         EXPECT_EQ(formattedSeconds(seconds), QLatin1String(expected)) << seconds;
 }
@@ -202,7 +203,8 @@ TEST(SystemTweaksView, TheBannerTabsAndRefreshes)
     // Three quick presses start three refreshes (each reads the tray spacing once).
     const auto spacingReads = [&] {
         return std::count_if(screen.runs.cbegin(), screen.runs.cend(), [](const QStringList &run) {
-            return run.size() > 2 && run[1] == QString::number(int(Verb::read)) && run[2] == QString::number(int(Setting::menuBarSpacing));
+            return run.size() > 2 && run[1] == QString::number(int(Verb::read))
+                && run[2] == QString::number(int(Setting::menuBarSpacing));
         });
     };
     const auto readsBefore = spacingReads();
@@ -251,7 +253,8 @@ TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
     EXPECT_FALSE(screen.child(QStringLiteral("caffeineRing"))->property("active").toBool());
     EXPECT_EQ(screen.child(QStringLiteral("caffeineStop")), nullptr);
     for (CaffeineDuration duration : CaffeineDurations::allCases())
-        EXPECT_FALSE(screen.child(QStringLiteral("caffeineDuration-%1").arg(int(duration)))->property("highlighted").toBool());
+        EXPECT_FALSE(
+            screen.child(QStringLiteral("caffeineDuration-%1").arg(int(duration)))->property("highlighted").toBool());
 
     struct Case
     {
@@ -259,7 +262,8 @@ TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
         QString description;
     };
     const auto remaining = [](const char *time) {
-        return AppLocalization::format(QStringLiteral("system-tweaks.caffeine-remaining-prefix"), {QLatin1String(time)});
+        return AppLocalization::format(
+            QStringLiteral("system-tweaks.caffeine-remaining-prefix"), {QLatin1String(time)});
     };
     const QList<Case> cases {
         {CaffeineDuration::fifteenMinutes, remaining("15:00")},
@@ -274,7 +278,9 @@ TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
         EXPECT_EQ(screen.label(QStringLiteral("caffeineDescription")), c.description);
         EXPECT_NE(screen.child(QStringLiteral("caffeineStop")), nullptr);
         for (CaffeineDuration other : CaffeineDurations::allCases())
-            EXPECT_EQ(screen.child(QStringLiteral("caffeineDuration-%1").arg(int(other)))->property("highlighted").toBool(), other == c.duration);
+            EXPECT_EQ(
+                screen.child(QStringLiteral("caffeineDuration-%1").arg(int(other)))->property("highlighted").toBool(),
+                other == c.duration);
     }
     screen.child<QAbstractButton>(QStringLiteral("caffeineDuration-900"))->click();
     screen.service->tick();
@@ -292,11 +298,11 @@ TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
     EXPECT_FALSE(screen.child(QStringLiteral("tweaksFeedbackBanner"))->isHidden());
     EXPECT_EQ(screen.label(QStringLiteral("tweaksFeedbackText")), text("system-tweaks.caffeine-unavailable"));
     EXPECT_EQ(screen.child(QStringLiteral("tweaksFeedbackIcon"))->property("symbol").toString(),
-              QStringLiteral("exclamationmark.triangle.fill"));
+        QStringLiteral("exclamationmark.triangle.fill"));
     screen.service->setActionFeedbackMessage(text("system-tweaks.caffeine-expired"));
     screen.settle();
     EXPECT_EQ(screen.child(QStringLiteral("tweaksFeedbackIcon"))->property("symbol").toString(),
-              QStringLiteral("checkmark.circle.fill"));
+        QStringLiteral("checkmark.circle.fill"));
 }
 
 TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
@@ -308,7 +314,10 @@ TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
     screen.waitFor([&] { return screen.service->screenshotState().format == QLatin1String("heic"); });
     screen.view->setSelectedTab(3);
     screen.settle();
-    EXPECT_TRUE(screen.rowsOf(Setting::screenshotShadow).first()->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"))->isChecked());
+    EXPECT_TRUE(screen.rowsOf(Setting::screenshotShadow)
+                    .first()
+                    ->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"))
+                    ->isChecked());
     EXPECT_FALSE(screen.child<QAbstractButton>(QStringLiteral("screenshotFormat-png"))->isChecked());
     EXPECT_FALSE(screen.child<QAbstractButton>(QStringLiteral("screenshotFormat-jpg"))->isChecked());
     EXPECT_TRUE(screen.child<QAbstractButton>(QStringLiteral("screenshotLocation-pictures"))->isChecked());
@@ -318,8 +327,9 @@ TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
     QStringList keys;
     for (QLabel *badge : screen.view->findChildren<QLabel *>(QStringLiteral("shortcutKeys")))
         keys << badge->text();
-    EXPECT_EQ(keys, (QStringList {QStringLiteral("Shift + Print"), QStringLiteral("Meta + Shift + Print"), QStringLiteral("Meta + Print"),
-                                  QStringLiteral("Print")}));
+    EXPECT_EQ(keys,
+        (QStringList {QStringLiteral("Shift + Print"), QStringLiteral("Meta + Shift + Print"),
+            QStringLiteral("Meta + Print"), QStringLiteral("Print")}));
 
     // A flipped switch stays until the service publishes, also while the service is busy.
     screen.view->setSelectedTab(2);
@@ -327,11 +337,15 @@ TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
     screen.service->restartFinder();
     screen.settle();
     ASSERT_TRUE(screen.service->isExecutingAction());
-    auto *hidden = screen.rowsOf(Setting::hiddenFiles).first()->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"));
+    auto *hidden
+        = screen.rowsOf(Setting::hiddenFiles).first()->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"));
     hidden->click();
     EXPECT_FALSE(hidden->isChecked());
     screen.waitFor([&] { return screen.service->finderState().showHiddenFiles; });
-    EXPECT_TRUE(screen.rowsOf(Setting::hiddenFiles).first()->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"))->isChecked());
+    EXPECT_TRUE(screen.rowsOf(Setting::hiddenFiles)
+                    .first()
+                    ->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"))
+                    ->isChecked());
 
     // The reset acts at once and the switches show what was read back.
     screen.elapse();
@@ -339,7 +353,10 @@ TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
     screen.waitFor([&] { return !screen.pending.isEmpty(); });
     screen.elapse();
     screen.waitFor([&] { return !screen.service->isExecutingAction(); });
-    EXPECT_FALSE(screen.rowsOf(Setting::hiddenFiles).first()->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"))->isChecked());
+    EXPECT_FALSE(screen.rowsOf(Setting::hiddenFiles)
+                     .first()
+                     ->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"))
+                     ->isChecked());
 }
 
 TEST(SystemTweaksView, AnUnavailableRowIsDisabledSaysSoAndRunsNothing)
@@ -350,7 +367,9 @@ TEST(SystemTweaksView, AnUnavailableRowIsDisabledSaysSoAndRunsNothing)
     screen.settle();
     QWidget *row = screen.rowsOf(Setting::hiddenFiles).first();
     EXPECT_FALSE(row->isEnabled());
-    EXPECT_TRUE(row->findChild<QLabel *>(QStringLiteral("tweakRowSubtitle"))->text().endsWith(text("system-tweaks.unavailable-desktop")));
+    EXPECT_TRUE(row->findChild<QLabel *>(QStringLiteral("tweakRowSubtitle"))
+                    ->text()
+                    .endsWith(text("system-tweaks.unavailable-desktop")));
     QTest::mouseClick(row->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch")), Qt::LeftButton);
     EXPECT_TRUE(screen.runs.isEmpty());
 }
@@ -415,9 +434,8 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
     TweaksService service(environment);
     const auto stored = [] {
         return MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gsettings"),
-                                           {QStringLiteral("get"), QStringLiteral("org.gtk.gtk4.Settings.FileChooser"),
-                                            QStringLiteral("show-hidden")},
-                                           30)
+            {QStringLiteral("get"), QStringLiteral("org.gtk.gtk4.Settings.FileChooser"), QStringLiteral("show-hidden")},
+            30)
             .output.trimmed();
     };
     ASSERT_EQ(stored(), QStringLiteral("false"));
@@ -439,8 +457,9 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
     EXPECT_TRUE(QTest::qWaitFor([&] { return service.finderState().showHiddenFiles; }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(stored(), QStringLiteral("true"));
     view.findChild<QAbstractButton *>(QStringLiteral("finderReset"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); },
-                                TestEnvironment::eventWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); },
+            TestEnvironment::eventWaitMs));
     EXPECT_EQ(stored(), QStringLiteral("false"));
     QTest::qWait(0);
     EXPECT_FALSE(hiddenSwitch()->isChecked());

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         root = dir.filePath(QStringLiteral("library"));
         trash = dir.filePath(QStringLiteral("data/Trash"));
-        for (const char *name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg" })
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
             writeImage(root + QLatin1Char('/') + QString::fromUtf8(name));
         writeImage(dir.filePath(QStringLiteral("x.jpg")));
         index = std::make_unique<PhotoLibraryIndex>(root, dir.filePath(QStringLiteral("cache/index.sqlite")));
@@ -45,10 +45,7 @@ protected:
     }
 
     bool inLibrary(const QString &name) const { return QFileInfo::exists(root + QLatin1Char('/') + name); }
-    QStringList trashInfos() const
-    {
-        return QDir(trash + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList trashInfos() const { return QDir(trash + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name); }
     // Deletes with a dialog that answers `answer` and counts how often it was asked.
     int remove(const QSet<QString> &ids, bool answer = true)
     {
@@ -81,27 +78,30 @@ TEST(PhotoLibraryDeleteTarget, IdsCountMembersWhileEqualityComparesThem)
     for (int i = 0; i < 12; ++i)
         twelve.insert(QString::number(i));
     EXPECT_EQ(PhotoLibraryDeleteTarget::all(twelve).id(), QStringLiteral("all-12"));
-    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("March"), photoLibraryActionsSet({ "1", "2", "3", "4", "5" })).id(),
+    EXPECT_EQ(
+        PhotoLibraryDeleteTarget::group(QStringLiteral("March"), photoLibraryActionsSet({"1", "2", "3", "4", "5"}))
+            .id(),
         QStringLiteral("group-March-5"));
-    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("A-B"), photoLibraryActionsSet({ "1", "2" })).id(),
+    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("A-B"), photoLibraryActionsSet({"1", "2"})).id(),
         QStringLiteral("group-A-B-2"));
 
-    const auto first = PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "a", "b" }));
-    const auto second = PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "c", "d" }));
+    const auto first = PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({"a", "b"}));
+    const auto second = PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({"c", "d"}));
     EXPECT_EQ(first.id(), second.id());
     EXPECT_NE(first, second);
-    EXPECT_EQ(first, PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "b", "a" })));
-    const auto march = PhotoLibraryDeleteTarget::group(QStringLiteral("March"), photoLibraryActionsSet({ "a" }));
-    const auto april = PhotoLibraryDeleteTarget::group(QStringLiteral("April"), photoLibraryActionsSet({ "a" }));
+    EXPECT_EQ(first, PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({"b", "a"})));
+    const auto march = PhotoLibraryDeleteTarget::group(QStringLiteral("March"), photoLibraryActionsSet({"a"}));
+    const auto april = PhotoLibraryDeleteTarget::group(QStringLiteral("April"), photoLibraryActionsSet({"a"}));
     EXPECT_NE(march.id(), april.id());
     EXPECT_NE(march, april);
-    EXPECT_NE(PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "a" })), PhotoLibraryDeleteTarget::group(QString(), photoLibraryActionsSet({ "a" })));
+    EXPECT_NE(PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({"a"})),
+        PhotoLibraryDeleteTarget::group(QString(), photoLibraryActionsSet({"a"})));
 }
 
 TEST_F(PhotoLibraryActionsTest, NothingToDeleteNeverAsksNorMoves)
 {
     EXPECT_EQ(remove({}), 0);
-    EXPECT_EQ(remove(photoLibraryActionsSet({ "gone.jpg", "../x.jpg", "/etc/hostname" })), 0);
+    EXPECT_EQ(remove(photoLibraryActionsSet({"gone.jpg", "../x.jpg", "/etc/hostname"})), 0);
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("x.jpg"))));
     EXPECT_FALSE(QFileInfo::exists(trash));
@@ -113,13 +113,16 @@ TEST_F(PhotoLibraryActionsTest, TrashesTheFoundAssetsWithRestorableEntries)
     QFile::remove(root + QStringLiteral("/e.jpg"));
     index->refresh();
 
-    EXPECT_EQ(remove(photoLibraryActionsSet({ "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "../x.jpg" })), 3);
+    EXPECT_EQ(remove(photoLibraryActionsSet({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "../x.jpg"})), 3);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(lastCount, 3);
-    EXPECT_FALSE(inLibrary(QStringLiteral("a.jpg")) || inLibrary(QStringLiteral("b.jpg")) || inLibrary(QStringLiteral("c.jpg")));
+    EXPECT_FALSE(
+        inLibrary(QStringLiteral("a.jpg")) || inLibrary(QStringLiteral("b.jpg")) || inLibrary(QStringLiteral("c.jpg")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("x.jpg"))));
-    ASSERT_EQ(trashInfos(), QStringList({ QStringLiteral("a.jpg.trashinfo"), QStringLiteral("b.jpg.trashinfo"), QStringLiteral("c.jpg.trashinfo") }));
-    for (const char *name : { "a.jpg", "b.jpg", "c.jpg" }) {
+    ASSERT_EQ(trashInfos(),
+        QStringList(
+            {QStringLiteral("a.jpg.trashinfo"), QStringLiteral("b.jpg.trashinfo"), QStringLiteral("c.jpg.trashinfo")}));
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
         QFile info(trash + QStringLiteral("/info/") + QString::fromUtf8(name) + QStringLiteral(".trashinfo"));
         ASSERT_TRUE(info.open(QIODevice::ReadOnly));
         const QString original = QDir(root).canonicalPath() + QLatin1Char('/') + QString::fromUtf8(name);
@@ -130,7 +133,7 @@ TEST_F(PhotoLibraryActionsTest, TrashesTheFoundAssetsWithRestorableEntries)
 
 TEST_F(PhotoLibraryActionsTest, ADeclineThrowsAndMovesNothing)
 {
-    EXPECT_THROW(remove(photoLibraryActionsSet({ "a.jpg", "b.jpg" }), false), PhotoLibraryDeleteDeclined);
+    EXPECT_THROW(remove(photoLibraryActionsSet({"a.jpg", "b.jpg"}), false), PhotoLibraryDeleteDeclined);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")));
     EXPECT_TRUE(trashInfos().isEmpty());
@@ -140,9 +143,11 @@ TEST_F(PhotoLibraryActionsTest, AFailedMovePutsTheTrashedFilesBack)
 {
     // The third file vanishes after the dialog, so its move fails after two have gone.
     const auto vanishThird = [&](int, qint64) { return QFile::remove(root + QStringLiteral("/c.jpg")); };
-    EXPECT_THROW(PhotoLibraryActions::deleteAssets(photoLibraryActionsSet({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" }), *index, vanishThird, trash),
+    EXPECT_THROW(PhotoLibraryActions::deleteAssets(
+                     photoLibraryActionsSet({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}), *index, vanishThird, trash),
         FileOperationError);
-    EXPECT_TRUE(inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")) && inLibrary(QStringLiteral("d.jpg")));
+    EXPECT_TRUE(
+        inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")) && inLibrary(QStringLiteral("d.jpg")));
     EXPECT_TRUE(trashInfos().isEmpty());
     EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty());
 }
@@ -154,10 +159,10 @@ TEST_F(PhotoLibraryActionsTest, ALivePairGoesTogether)
     index->refresh();
     ASSERT_EQ(index->asset(QStringLiteral("live.jpg"))->livePairIdentifier, QStringLiteral("live.mov"));
 
-    EXPECT_EQ(remove(photoLibraryActionsSet({ "live.jpg" })), 1);
+    EXPECT_EQ(remove(photoLibraryActionsSet({"live.jpg"})), 1);
     EXPECT_EQ(lastCount, 2);
     EXPECT_FALSE(inLibrary(QStringLiteral("live.jpg")) || inLibrary(QStringLiteral("live.mov")));
-    EXPECT_EQ(trashInfos(), QStringList({ QStringLiteral("live.jpg.trashinfo"), QStringLiteral("live.mov.trashinfo") }));
+    EXPECT_EQ(trashInfos(), QStringList({QStringLiteral("live.jpg.trashinfo"), QStringLiteral("live.mov.trashinfo")}));
 }
 
 TEST(PhotoLibraryActionsOtherMount, AssetsOnAnotherFileSystemGoToThatMountsTrash)
@@ -175,11 +180,12 @@ TEST(PhotoLibraryActionsOtherMount, AssetsOnAnotherFileSystemGoToThatMountsTrash
     index.refresh();
     const QString homeTrash = dir.filePath(QStringLiteral("data/Trash"));
 
-    EXPECT_EQ(PhotoLibraryActions::deleteAssets(photoLibraryActionsSet({ "a.jpg", "b.jpg" }), index, [](int, qint64) { return true; }, homeTrash),
-        PhotoLibraryDeleteResult({ 2, {} }));
+    EXPECT_EQ(PhotoLibraryActions::deleteAssets(
+                  photoLibraryActionsSet({"a.jpg", "b.jpg"}), index, [](int, qint64) { return true; }, homeTrash),
+        PhotoLibraryDeleteResult({2, {}}));
     const QString mountTrash = disk + QStringLiteral("/.Trash-") + QString::number(::getuid());
     EXPECT_EQ(QDir(mountTrash + QStringLiteral("/files")).entryList(QDir::Files, QDir::Name),
-        QStringList({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") }));
+        QStringList({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
     EXPECT_EQ(QDir(mountTrash + QStringLiteral("/info")).entryList(QDir::Files).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/a.jpg")));
     EXPECT_TRUE(QDir(homeTrash + QStringLiteral("/files")).isEmpty());
@@ -214,18 +220,18 @@ TEST(PhotoLibraryActionsChanges, TrashesOnlyWhatTheIndexSawAndNamesTheRest)
         QStringList changed;
         QStringList trashed;
     };
-    const QStringList all { QStringLiteral("a.jpg"), QStringLiteral("live.jpg"), QStringLiteral("live.mov"),
-        QStringLiteral("t.jpg") };
-    const QStringList tripChanged { QStringLiteral("trip/t.jpg") };
-    const QStringList allButTrip { QStringLiteral("a.jpg"), QStringLiteral("live.jpg"), QStringLiteral("live.mov") };
+    const QStringList all {
+        QStringLiteral("a.jpg"), QStringLiteral("live.jpg"), QStringLiteral("live.mov"), QStringLiteral("t.jpg")};
+    const QStringList tripChanged {QStringLiteral("trip/t.jpg")};
+    const QStringList allButTrip {QStringLiteral("a.jpg"), QStringLiteral("live.jpg"), QStringLiteral("live.mov")};
     const Case cases[] = {
-        { "unchanged", Change::none, false, {}, all },
-        { "folder now a link", Change::folderBecomesLink, false, tripChanged, allButTrip },
-        { "folder now a link while asked", Change::folderBecomesLink, true, tripChanged, allButTrip },
-        { "photo replaced", Change::photoReplaced, false, tripChanged, allButTrip },
-        { "photo replaced while asked", Change::photoReplaced, true, tripChanged, allButTrip },
-        { "Live video replaced while asked", Change::liveVideoReplaced, true, { QStringLiteral("live.jpg") },
-            { QStringLiteral("a.jpg"), QStringLiteral("t.jpg") } },
+        {"unchanged", Change::none, false, {}, all},
+        {"folder now a link", Change::folderBecomesLink, false, tripChanged, allButTrip},
+        {"folder now a link while asked", Change::folderBecomesLink, true, tripChanged, allButTrip},
+        {"photo replaced", Change::photoReplaced, false, tripChanged, allButTrip},
+        {"photo replaced while asked", Change::photoReplaced, true, tripChanged, allButTrip},
+        {"Live video replaced while asked", Change::liveVideoReplaced, true, {QStringLiteral("live.jpg")},
+            {QStringLiteral("a.jpg"), QStringLiteral("t.jpg")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +260,7 @@ TEST(PhotoLibraryActionsChanges, TrashesOnlyWhatTheIndexSawAndNamesTheRest)
         if (!c.whileAsked)
             change();
         const PhotoLibraryDeleteResult result = PhotoLibraryActions::deleteAssets(
-            photoLibraryActionsSet({ "a.jpg", "trip/t.jpg", "live.jpg" }), index,
+            photoLibraryActionsSet({"a.jpg", "trip/t.jpg", "live.jpg"}), index,
             [&](int, qint64) {
                 if (c.whileAsked)
                     change();

@@ -51,32 +51,31 @@ TEST(PhotoLibraryAnalysisServiceTest, SimilarGroups)
         double maximumInterval;
         Names expected;
     } cases[] = {
-        { "empty", {}, 5, 300, {} },
-        { "single", { candidate("a", 0, same) }, 5, 300, {} },
-        { "one second apart", { candidate("a", 0, same), candidate("b", 1, same) }, 5, 1, { "a-b" } },
-        { "sorted oldest first", { candidate("b", 1, same), candidate("a", 0, same) }, 5, 1, { "a-b" } },
-        { "exactly at the interval", { candidate("a", 0, same), candidate("b", 300, same) }, 5, 300, { "a-b" } },
-        { "past the interval", { candidate("a", 0, same), candidate("b", 300.5, same) }, 5, 300, {} },
-        { "the scan stops at the first later candidate",
-            { candidate("a", 0, same), candidate("b", 300, same), candidate("c", 301, same) }, 5, 300, { "a-b" } },
-        { "undated anchor has no limit", { candidate("u", std::nullopt, same), candidate("d", 1e8, same) }, 5, 1,
-            { "u-d" } },
-        { "undated member of a dated anchor", { candidate("d", 1e8, same), candidate("u", std::nullopt, same) }, 5, 1,
-            { "u-d" } },
-        { "lengths differ", { candidate("a", 0, same), candidate("b", 1, shorter) }, 64, 300, {} },
-        { "lengths differ at the largest distance", { candidate("a", 0, same), candidate("b", 1, shorter) },
-            anyDistance, 300, { "a-b" } },
-        { "negative distance", { candidate("a", 0, same), candidate("b", 1, same) }, -1, 300, {} },
-        { "members match the anchor only",
-            { candidate("A", 0, zero), candidate("B", 1, lowBits), candidate("C", 2, highBits) }, 5, 300, { "A-B-C" } },
-        { "a failed anchor leaves its candidates free",
-            { candidate("a", 0, same), candidate("b", 1, other), candidate("c", 2, other) }, 5, 300, { "b-c" } },
-        { "without fingerprint never joins",
-            { candidate("a", 0, same), candidate("n", 1, std::nullopt), candidate("b", 2, same) }, 5, 300, { "a-b" } },
-        { "most reclaimable bytes first, ties in anchor order",
-            { candidate("a1", 0, same, 999), candidate("a2", 1, same, 10), candidate("b1", 100, other, 1),
-                candidate("b2", 101, other, 50), candidate("c1", 200, same, 999), candidate("c2", 201, same, 10) },
-            5, 10, { "b1-b2", "a1-a2", "c1-c2" } },
+        {"empty", {}, 5, 300, {}},
+        {"single", {candidate("a", 0, same)}, 5, 300, {}},
+        {"one second apart", {candidate("a", 0, same), candidate("b", 1, same)}, 5, 1, {"a-b"}},
+        {"sorted oldest first", {candidate("b", 1, same), candidate("a", 0, same)}, 5, 1, {"a-b"}},
+        {"exactly at the interval", {candidate("a", 0, same), candidate("b", 300, same)}, 5, 300, {"a-b"}},
+        {"past the interval", {candidate("a", 0, same), candidate("b", 300.5, same)}, 5, 300, {}},
+        {"the scan stops at the first later candidate",
+            {candidate("a", 0, same), candidate("b", 300, same), candidate("c", 301, same)}, 5, 300, {"a-b"}},
+        {"undated anchor has no limit", {candidate("u", std::nullopt, same), candidate("d", 1e8, same)}, 5, 1, {"u-d"}},
+        {"undated member of a dated anchor", {candidate("d", 1e8, same), candidate("u", std::nullopt, same)}, 5, 1,
+            {"u-d"}},
+        {"lengths differ", {candidate("a", 0, same), candidate("b", 1, shorter)}, 64, 300, {}},
+        {"lengths differ at the largest distance", {candidate("a", 0, same), candidate("b", 1, shorter)}, anyDistance,
+            300, {"a-b"}},
+        {"negative distance", {candidate("a", 0, same), candidate("b", 1, same)}, -1, 300, {}},
+        {"members match the anchor only",
+            {candidate("A", 0, zero), candidate("B", 1, lowBits), candidate("C", 2, highBits)}, 5, 300, {"A-B-C"}},
+        {"a failed anchor leaves its candidates free",
+            {candidate("a", 0, same), candidate("b", 1, other), candidate("c", 2, other)}, 5, 300, {"b-c"}},
+        {"without fingerprint never joins",
+            {candidate("a", 0, same), candidate("n", 1, std::nullopt), candidate("b", 2, same)}, 5, 300, {"a-b"}},
+        {"most reclaimable bytes first, ties in anchor order",
+            {candidate("a1", 0, same, 999), candidate("a2", 1, same, 10), candidate("b1", 100, other, 1),
+                candidate("b2", 101, other, 50), candidate("c1", 200, same, 999), candidate("c2", 201, same, 10)},
+            5, 10, {"b1-b2", "a1-a2", "c1-c2"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +87,8 @@ TEST(PhotoLibraryAnalysisServiceTest, SimilarGroups)
 
 TEST(PhotoLibraryAnalysisServiceTest, ByteTotalsCountNegativesAsZero)
 {
-    const SimilarPhotoGroup group { { candidate("anchor", 0, same, 1000), candidate("b", 1, same, -5),
-        candidate("c", 2, same, 7) } };
+    const SimilarPhotoGroup group {
+        {candidate("anchor", 0, same, 1000), candidate("b", 1, same, -5), candidate("c", 2, same, 7)}};
     EXPECT_EQ(group.reclaimableBytes(), 7);
     EXPECT_EQ(PhotoLibraryAnalysisService::totalBytes(group.candidates), 1007);
     EXPECT_EQ(PhotoLibraryAnalysisService::totalBytes({}), 0);
@@ -109,9 +108,9 @@ TEST(PhotoLibraryAnalysisServiceTest, MonthGroups)
     };
     EXPECT_TRUE(PhotoLibraryAnalysisService::monthGroups({}, calendar).empty());
 
-    const std::vector<PhotoLibraryCandidate> candidates { dated("early-march", local(2024, 3, 2)),
+    const std::vector<PhotoLibraryCandidate> candidates {dated("early-march", local(2024, 3, 2)),
         candidate("undated-1", std::nullopt, std::nullopt), dated("late-march", local(2024, 3, 20)),
-        dated("december", local(2023, 12, 31)), candidate("undated-2", std::nullopt, std::nullopt) };
+        dated("december", local(2023, 12, 31)), candidate("undated-2", std::nullopt, std::nullopt)};
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
     const auto groups = PhotoLibraryAnalysisService::monthGroups(candidates, calendar);
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
@@ -120,11 +119,11 @@ TEST(PhotoLibraryAnalysisServiceTest, MonthGroups)
     ASSERT_EQ(groups.size(), 3U);
     EXPECT_EQ(groups[0].title, QStringLiteral("2024年3月"));
     EXPECT_EQ(groups[0].date, QDateTime(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::systemTimeZone()));
-    EXPECT_EQ(photoLibraryAnalysisServiceCandidateIds(groups[0].candidates), Names({ "late-march", "early-march" }));
+    EXPECT_EQ(photoLibraryAnalysisServiceCandidateIds(groups[0].candidates), Names({"late-march", "early-march"}));
     EXPECT_EQ(groups[1].title, QStringLiteral("2023年12月"));
     // Undated candidates fall into the month of the distant past, in year 1, and come last.
     EXPECT_TRUE(groups[2].title.startsWith(QStringLiteral("0001年"))) << groups[2].title.toStdString();
-    EXPECT_EQ(photoLibraryAnalysisServiceCandidateIds(groups[2].candidates), Names({ "undated-1", "undated-2" }));
+    EXPECT_EQ(photoLibraryAnalysisServiceCandidateIds(groups[2].candidates), Names({"undated-1", "undated-2"}));
 }
 
 TEST(PhotoLibraryAnalysisServiceTest, SceneRules)
@@ -146,19 +145,19 @@ TEST(PhotoLibraryAnalysisServiceTest, SceneRules)
     };
     AlbumSceneAsset flagged = asset("flags", PhotoMediaKind::photo, 0);
     flagged.isScreenRecording = flagged.hasQRCode = flagged.hasDocumentText = flagged.isSelfPortrait = true;
-    const std::vector<AlbumSceneAsset> assets { asset("video-5", PhotoMediaKind::video, 5),
+    const std::vector<AlbumSceneAsset> assets {asset("video-5", PhotoMediaKind::video, 5),
         asset("video-0", PhotoMediaKind::video, 0), asset("video-5.1", PhotoMediaKind::video, 5.1),
         asset("photo-3", PhotoMediaKind::photo, 3), screenshot("shot-30-days", 2592000),
-        screenshot("shot-older", 2592001), screenshot("shot-undated", std::nullopt), flagged };
+        screenshot("shot-older", 2592001), screenshot("shot-undated", std::nullopt), flagged};
     const auto kept = [&](AlbumSceneFilter filter) {
         return ids(
             AlbumSceneFilters::filter(filter, assets, now), [](const AlbumSceneAsset &value) { return value.id; });
     };
-    EXPECT_EQ(kept(AlbumSceneFilter::shortVideos), Names({ "video-5" }));
-    EXPECT_EQ(kept(AlbumSceneFilter::recentScreenshots), Names({ "shot-30-days" }));
-    for (const AlbumSceneFilter filter : { AlbumSceneFilter::screenRecordings, AlbumSceneFilter::qrCodes,
-             AlbumSceneFilter::documents, AlbumSceneFilter::selfies })
-        EXPECT_EQ(kept(filter), Names({ "flags" }));
+    EXPECT_EQ(kept(AlbumSceneFilter::shortVideos), Names({"video-5"}));
+    EXPECT_EQ(kept(AlbumSceneFilter::recentScreenshots), Names({"shot-30-days"}));
+    for (const AlbumSceneFilter filter : {AlbumSceneFilter::screenRecordings, AlbumSceneFilter::qrCodes,
+             AlbumSceneFilter::documents, AlbumSceneFilter::selfies})
+        EXPECT_EQ(kept(filter), Names({"flags"}));
     // Each scene is scanned under the task of its own name.
     for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases) {
         EXPECT_EQ(PhotoLibraryScanTasks::rawValue(PhotoLibraryScanTasks::forScene(filter)),
@@ -188,10 +187,10 @@ TEST(PhotoLibraryAnalysisServiceTest, CandidateJson)
     {
         const char *key;
         QJsonValue value; // undefined removes the key
-    } refused[] = { { "id", QJsonValue::Undefined }, { "byteCount", QJsonValue::Undefined },
-        { "duration", QJsonValue::Undefined }, { "byteCount", QStringLiteral("12") }, { "byteCount", 1.5 },
-        { "mediaKind", QStringLiteral("音频") }, { "fingerprint", QJsonArray { 1, 256 } },
-        { "creationDate", QStringLiteral("2024-01-01") } };
+    } refused[]
+        = {{"id", QJsonValue::Undefined}, {"byteCount", QJsonValue::Undefined}, {"duration", QJsonValue::Undefined},
+            {"byteCount", QStringLiteral("12")}, {"byteCount", 1.5}, {"mediaKind", QStringLiteral("音频")},
+            {"fingerprint", QJsonArray {1, 256}}, {"creationDate", QStringLiteral("2024-01-01")}};
     for (const auto &c : refused) {
         SCOPED_TRACE(c.key);
         QJsonObject broken = json;
@@ -202,7 +201,7 @@ TEST(PhotoLibraryAnalysisServiceTest, CandidateJson)
         EXPECT_FALSE(PhotoLibraryCandidate::fromJson(broken).has_value());
     }
 
-    const SimilarPhotoGroup group { { full, bare } };
+    const SimilarPhotoGroup group {{full, bare}};
     EXPECT_EQ(SimilarPhotoGroup::fromJson(group.toJson()), group);
     full.duration = std::numeric_limits<double>::quiet_NaN();
     EXPECT_THROW(full.toJson(), std::domain_error);
@@ -220,8 +219,8 @@ TEST(PhotoLibraryAnalysisServiceTest, SceneAssetJson)
     EXPECT_EQ(AlbumSceneAsset::fromJson(asset.toJson()), asset);
     asset.creationDate = at(0);
     EXPECT_EQ(AlbumSceneAsset::fromJson(asset.toJson()), asset);
-    for (const char *key : { "id", "mediaKind", "duration", "byteCount", "isScreenRecording", "isScreenshot",
-             "isSelfPortrait", "hasQRCode", "hasDocumentText" }) {
+    for (const char *key : {"id", "mediaKind", "duration", "byteCount", "isScreenRecording", "isScreenshot",
+             "isSelfPortrait", "hasQRCode", "hasDocumentText"}) {
         SCOPED_TRACE(key);
         QJsonObject broken = asset.toJson();
         broken.remove(QString::fromLatin1(key));
@@ -241,17 +240,17 @@ TEST(PhotoLibraryAnalysisServiceTest, PlainStringOrderIsCodePointOrder)
         QString right;
         bool less;
     } cases[] = {
-        { QStringLiteral("a"), QStringLiteral("b"), true },
-        { QStringLiteral("b"), QStringLiteral("a"), false },
-        { QStringLiteral("a"), QStringLiteral("a"), false },
-        { QStringLiteral("a"), QStringLiteral("ab"), true },
-        { QStringLiteral("ab"), QStringLiteral("a"), false },
-        { QString(), QStringLiteral("a"), true },
-        { QStringLiteral("B"), QStringLiteral("a"), true },
-        { fullwidthA, emoji, true },
-        { emoji, fullwidthA, false },
-        { hangulEnd, privateUse, true },
-        { privateUse, emoji, true },
+        {QStringLiteral("a"), QStringLiteral("b"), true},
+        {QStringLiteral("b"), QStringLiteral("a"), false},
+        {QStringLiteral("a"), QStringLiteral("a"), false},
+        {QStringLiteral("a"), QStringLiteral("ab"), true},
+        {QStringLiteral("ab"), QStringLiteral("a"), false},
+        {QString(), QStringLiteral("a"), true},
+        {QStringLiteral("B"), QStringLiteral("a"), true},
+        {fullwidthA, emoji, true},
+        {emoji, fullwidthA, false},
+        {hangulEnd, privateUse, true},
+        {privateUse, emoji, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.left.toStdString() + " < " + c.right.toStdString());

@@ -44,19 +44,19 @@ protected:
         root = dir.filePath(QStringLiteral("library"));
         indexPath = dir.filePath(QStringLiteral("cache/index.sqlite"));
         writeImage(root + QStringLiteral("/old.jpg"),
-            { { date, QStringLiteral("2023:01:01 10:00:00") }, { offset, QStringLiteral("+08:00") } });
+            {{date, QStringLiteral("2023:01:01 10:00:00")}, {offset, QStringLiteral("+08:00")}});
         writeImage(root + QStringLiteral("/b.jpg"),
-            { { date, QStringLiteral("2024:03:01 10:00:00") }, { offset, QStringLiteral("+00:00") } });
+            {{date, QStringLiteral("2024:03:01 10:00:00")}, {offset, QStringLiteral("+00:00")}});
         writeImage(root + QStringLiteral("/trip/a.jpg"),
-            { { date, QStringLiteral("2024:03:01 10:00:00") }, { offset, QStringLiteral("+00:00") } });
+            {{date, QStringLiteral("2024:03:01 10:00:00")}, {offset, QStringLiteral("+00:00")}});
         writeImage(root + QStringLiteral("/selfie.jpg"),
-            { { date, QStringLiteral("2022:06:01 09:00:00") },
-                { QStringLiteral("Exif.Photo.LensModel"), QStringLiteral("iPhone front camera 2.7mm") } });
+            {{date, QStringLiteral("2022:06:01 09:00:00")},
+                {QStringLiteral("Exif.Photo.LensModel"), QStringLiteral("iPhone front camera 2.7mm")}});
         writeImage(root + QStringLiteral("/Screenshot 2021-01-01.png"));
         writeImage(root + QStringLiteral("/capture.jpg"),
-            { { date, QStringLiteral("2021:01:01 09:00:00") },
-                { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Screenshot") } });
-        writeImage(root + QStringLiteral("/live.jpg"), { { date, QStringLiteral("2020:01:01 09:00:00") } });
+            {{date, QStringLiteral("2021:01:01 09:00:00")},
+                {QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Screenshot")}});
+        writeImage(root + QStringLiteral("/live.jpg"), {{date, QStringLiteral("2020:01:01 09:00:00")}});
         writeVideo(root + QStringLiteral("/live.mov"), 1);
         writeVideo(root + QStringLiteral("/clip.mp4"), 1);
         writeVideo(root + QStringLiteral("/Screen Recording 1.mp4"), 1);
@@ -82,8 +82,8 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
     // Screenshot without date sorts by its file time (now); a and b share a date: by identifier.
     ASSERT_EQ(images.size(), 7) << images.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(images.mid(1),
-        QStringList({ QStringLiteral("b.jpg"), QStringLiteral("trip/a.jpg"), QStringLiteral("old.jpg"),
-            QStringLiteral("selfie.jpg"), QStringLiteral("capture.jpg"), QStringLiteral("live.jpg") }));
+        QStringList({QStringLiteral("b.jpg"), QStringLiteral("trip/a.jpg"), QStringLiteral("old.jpg"),
+            QStringLiteral("selfie.jpg"), QStringLiteral("capture.jpg"), QStringLiteral("live.jpg")}));
     EXPECT_EQ(images.first(), QStringLiteral("Screenshot 2021-01-01.png"));
     const auto b = index.asset(QStringLiteral("b.jpg"));
     ASSERT_TRUE(b && b->creationDate);
@@ -100,11 +100,11 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
     EXPECT_NEAR(index.asset(QStringLiteral("clip.mp4"))->duration, 1.0, 0.3);
 
     EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::screenshotsSubtype)),
-        QStringList({ QStringLiteral("Screenshot 2021-01-01.png"), QStringLiteral("capture.jpg") }));
-    EXPECT_EQ(
-        photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::selfPortraitsSubtype)), QStringList { QStringLiteral("selfie.jpg") });
+        QStringList({QStringLiteral("Screenshot 2021-01-01.png"), QStringLiteral("capture.jpg")}));
+    EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::selfPortraitsSubtype)),
+        QStringList {QStringLiteral("selfie.jpg")});
     EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::screenRecordingsSubtype)),
-        QStringList { QStringLiteral("Screen Recording 1.mp4") });
+        QStringList {QStringLiteral("Screen Recording 1.mp4")});
 
     // A second refresh, and a fresh index over the same file, give the same pages.
     index.refresh();
@@ -116,7 +116,7 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
 TEST_F(PhotoLibraryIndexTest, VideosDatedByTheirContainerAndOpenedOnlyAsMp4)
 {
     PhotoLibraryFixture::writeVideo(root + QStringLiteral("/dated.mp4"), 1,
-        { QStringLiteral("-metadata"), QStringLiteral("creation_time=2022-02-02T10:00:00Z") });
+        {QStringLiteral("-metadata"), QStringLiteral("creation_time=2022-02-02T10:00:00Z")});
     // A playlist named .mp4 that would pull in another file.
     QFile playlist(root + QStringLiteral("/playlist.mp4"));
     ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
@@ -144,9 +144,9 @@ TEST_F(PhotoLibraryIndexTest, RefusesIdentifiersLeavingTheLibrary)
     index.refresh();
     EXPECT_FALSE(index.resolve(QStringLiteral("b.jpg")).isEmpty());
     EXPECT_FALSE(index.resolve(QStringLiteral("trip/a.jpg")).isEmpty());
-    const QStringList refused { QStringLiteral("../x"), QStringLiteral("trip/../b.jpg"),
-        root + QStringLiteral("/b.jpg"), QStringLiteral("link.jpg"), QStringLiteral(".hidden.jpg"),
-        QStringLiteral(".thumbs/inside.jpg"), QString(), QStringLiteral("./b.jpg") };
+    const QStringList refused {QStringLiteral("../x"), QStringLiteral("trip/../b.jpg"), root + QStringLiteral("/b.jpg"),
+        QStringLiteral("link.jpg"), QStringLiteral(".hidden.jpg"), QStringLiteral(".thumbs/inside.jpg"), QString(),
+        QStringLiteral("./b.jpg")};
     for (const QString &identifier : refused) {
         EXPECT_TRUE(index.resolve(identifier).isEmpty()) << identifier.toStdString();
         EXPECT_FALSE(index.asset(identifier).has_value()) << identifier.toStdString();
@@ -178,14 +178,14 @@ TEST_F(PhotoLibraryIndexTest, AnIndexOfOlderRulesIsMadeAnewWithEachFilesFacts)
             " mtime INTEGER NOT NULL, kind INTEGER NOT NULL, created INTEGER NOT NULL, width INTEGER, height INTEGER,"
             " duration REAL, burst TEXT, albums INTEGER NOT NULL, live_pair TEXT, paired INTEGER NOT NULL DEFAULT 0)"));
         old.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('root', ?), ('rules', '3')"),
-            { QDir::cleanPath(QDir(root).absolutePath()) });
+            {QDir::cleanPath(QDir(root).absolutePath())});
         old.exec(QStringLiteral("INSERT INTO assets (id, disk_path, size, mtime, kind, created, albums)"
                                 " VALUES ('b.jpg', 'b.jpg', 1, 1, 1, 1, 0)"));
     }
     PhotoLibraryIndex index(root, indexPath);
     index.refresh();
     EXPECT_EQ(index.count(PhotoLibraryAsset::Kind::image), 7);
-    for (const QString &identifier : { QStringLiteral("b.jpg"), QStringLiteral("trip/a.jpg") }) {
+    for (const QString &identifier : {QStringLiteral("b.jpg"), QStringLiteral("trip/a.jpg")}) {
         SCOPED_TRACE(identifier.toStdString());
         const auto asset = index.asset(identifier);
         const auto facts = EntryFacts::at(root + QLatin1Char('/') + identifier);
@@ -207,8 +207,7 @@ TEST_F(PhotoLibraryIndexTest, LoaderPagesCountsAndScenes)
     {
         int start, limit, firstIndex, length;
     };
-    const std::vector<Case> cases { { -5, 2, 0, 2 }, { 7, 3, 0, 0 }, { 100, 3, 0, 0 }, { 2, 0, 2, 1 },
-        { 1, INT_MAX, 1, 6 } };
+    const std::vector<Case> cases {{-5, 2, 0, 2}, {7, 3, 0, 0}, {100, 3, 0, 0}, {2, 0, 2, 1}, {1, INT_MAX, 1, 6}};
     const QStringList images = photoLibraryAssetLoaderIds(index.assets(PhotoLibraryAsset::Kind::image));
     for (const Case &c : cases) {
         const auto batch = loader.qualityInputs(c.start, c.limit);
@@ -233,9 +232,9 @@ TEST_F(PhotoLibraryIndexTest, LoaderPagesCountsAndScenes)
     // A Live Photo's bytes are both files'.
     const qint64 still = QFileInfo(root + QStringLiteral("/live.jpg")).size();
     const qint64 video = QFileInfo(root + QStringLiteral("/live.mov")).size();
-    EXPECT_EQ(loader.byteCount({ QStringLiteral("live.jpg") }), still + video);
+    EXPECT_EQ(loader.byteCount({QStringLiteral("live.jpg")}), still + video);
     EXPECT_EQ(loader.byteCount({}), 0);
-    EXPECT_EQ(loader.byteCount({ QStringLiteral("gone.jpg"), QStringLiteral("../x") }), 0);
+    EXPECT_EQ(loader.byteCount({QStringLiteral("gone.jpg"), QStringLiteral("../x")}), 0);
 
     EXPECT_EQ(loader.sceneAssetCount(AlbumSceneFilter::shortVideos), 2);
     EXPECT_EQ(loader.sceneAssetCount(AlbumSceneFilter::recentScreenshots), 2);
@@ -253,8 +252,8 @@ TEST(PhotoLibraryAssetLoaderTest, PageWindowNeverOverflows)
     {
         int start, limit, count, expectedStart, expectedEnd;
     };
-    for (const Case &c : std::vector<Case> { { -5, 3, 10, 0, 3 }, { 12, 3, 10, 10, 10 }, { 4, 0, 10, 4, 5 },
-             { 4, -7, 10, 4, 5 }, { 4, INT_MAX, 10, 4, 10 }, { INT_MAX, INT_MAX, 10, 10, 10 }, { 0, 5, 0, 0, 0 } }) {
+    for (const Case &c : std::vector<Case> {{-5, 3, 10, 0, 3}, {12, 3, 10, 10, 10}, {4, 0, 10, 4, 5}, {4, -7, 10, 4, 5},
+             {4, INT_MAX, 10, 4, 10}, {INT_MAX, INT_MAX, 10, 10, 10}, {0, 5, 0, 0, 0}}) {
         const auto window = PhotoLibraryAssetLoader::pageWindow(c.start, c.limit, c.count);
         EXPECT_EQ(window.start, c.expectedStart) << c.start << " " << c.limit;
         EXPECT_EQ(window.end, c.expectedEnd) << c.start << " " << c.limit;
@@ -266,7 +265,7 @@ TEST(PhotoLibraryAssetLoaderTest, PageOfUndecodableFiles)
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("library"));
     QDir().mkpath(root);
-    for (const char *name : { "one.jpg", "two.png", "three.jpg" }) {
+    for (const char *name : {"one.jpg", "two.png", "three.jpg"}) {
         QFile file(root + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not an image at all");
@@ -319,14 +318,14 @@ TEST(PhotoLibraryAssetLoaderTest, BurstIdentifierFromTheAppleMakerNote)
     const QByteArray note = makerNote("6B3F1A2C-BURST");
     EXPECT_EQ(AppleMakerNote::burstIdentifier(note), QStringLiteral("6B3F1A2C-BURST"));
     EXPECT_EQ(AppleMakerNote::burstIdentifier(makerNote("LITTLE", false)), QStringLiteral("LITTLE"));
-    for (const QByteArray &damaged : { note.left(30), QByteArray("Canon maker note"), QByteArray(), makerNote("") })
+    for (const QByteArray &damaged : {note.left(30), QByteArray("Canon maker note"), QByteArray(), makerNote("")})
         EXPECT_FALSE(AppleMakerNote::burstIdentifier(damaged).has_value());
 
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("library"));
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/burst.jpg"),
-        { { QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple") },
-            { QStringLiteral("Exif.Photo.MakerNote"), PhotoLibraryFixture::exifBytes(note) } });
+        {{QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple")},
+            {QStringLiteral("Exif.Photo.MakerNote"), PhotoLibraryFixture::exifBytes(note)}});
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/plain.jpg"));
     PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
     index.refresh();

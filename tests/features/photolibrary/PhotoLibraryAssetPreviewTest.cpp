@@ -26,7 +26,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         const QString root = dir.filePath(QStringLiteral("library"));
-        for (const char *name : { "a.jpg", "b.jpg", "c.jpg", "live.jpg" })
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "live.jpg"})
             PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + QString::fromUtf8(name));
         PhotoLibraryFixture::writeVideo(root + QStringLiteral("/live.mov"), 1);
         PhotoLibraryFixture::writeVideo(root + QStringLiteral("/clip.mp4"), 8);
@@ -36,14 +36,14 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<PhotoLibraryIndex> index;
-    const QStringList three { QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg") };
+    const QStringList three {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")};
 };
 
 } // namespace
 
 TEST_F(PhotoLibraryAssetPreviewTest, OpensOnTheItemAndTitlesByPosition)
 {
-    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three });
+    PhotoLibraryAssetPreview preview(*index, {QStringLiteral("b.jpg"), three});
     EXPECT_EQ(preview.title(), QStringLiteral("2 / 3"));
     EXPECT_EQ(preview.currentID(), QStringLiteral("b.jpg"));
     preview.show();
@@ -54,13 +54,13 @@ TEST_F(PhotoLibraryAssetPreviewTest, OpensOnTheItemAndTitlesByPosition)
     QTest::keyClick(&preview, Qt::Key_Right);
     EXPECT_EQ(preview.currentIndex(), 2);
 
-    PhotoLibraryAssetPreview missing(*index, { QStringLiteral("gone.jpg"), three });
+    PhotoLibraryAssetPreview missing(*index, {QStringLiteral("gone.jpg"), three});
     EXPECT_EQ(missing.title(), QStringLiteral("1 / 3"));
 }
 
 TEST_F(PhotoLibraryAssetPreviewTest, TheDotsShowThePositionAndAClickBesideThemPages)
 {
-    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three });
+    PhotoLibraryAssetPreview preview(*index, {QStringLiteral("b.jpg"), three});
     preview.resize(800, 600);
     preview.show();
     PhotoLibraryPageIndicator *dots = preview.pageIndicator();
@@ -76,7 +76,7 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheDotsShowThePositionAndAClickBesideThemPa
     QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre() - step);
     EXPECT_EQ(preview.title(), QStringLiteral("2 / 3"));
 
-    PhotoLibraryAssetPreview single(*index, { QStringLiteral("a.jpg"), { QStringLiteral("a.jpg") } });
+    PhotoLibraryAssetPreview single(*index, {QStringLiteral("a.jpg"), {QStringLiteral("a.jpg")}});
     single.show();
     EXPECT_FALSE(single.pageIndicator()->isVisible());
 }
@@ -84,41 +84,41 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheDotsShowThePositionAndAClickBesideThemPa
 TEST_F(PhotoLibraryAssetPreviewTest, TitlesASingleAssetByItsKind)
 {
     const std::pair<const char *, QString> cases[] = {
-        { "clip.mp4", AppLocalization::string(QStringLiteral("photo.video-preview.title")) },
-        { "live.jpg", AppLocalization::string(QStringLiteral("photo.live-photo.title")) },
-        { "a.jpg", AppLocalization::string(QStringLiteral("photo.preview.title")) },
-        { "gone.jpg", QString() },
+        {"clip.mp4", AppLocalization::string(QStringLiteral("photo.video-preview.title"))},
+        {"live.jpg", AppLocalization::string(QStringLiteral("photo.live-photo.title"))},
+        {"a.jpg", AppLocalization::string(QStringLiteral("photo.preview.title"))},
+        {"gone.jpg", QString()},
     };
     for (const auto &[id, title] : cases) {
         const QString identifier = QString::fromUtf8(id);
-        PhotoLibraryAssetPreview preview(*index, { identifier, { identifier } });
+        PhotoLibraryAssetPreview preview(*index, {identifier, {identifier}});
         EXPECT_EQ(preview.title(), title) << id;
     }
-    PhotoLibraryAssetPreview empty(*index, { QStringLiteral("a.jpg"), {} });
+    PhotoLibraryAssetPreview empty(*index, {QStringLiteral("a.jpg"), {}});
     EXPECT_EQ(empty.title(), QString());
     QSet<QString> selection;
-    PhotoLibraryAssetPreview emptyWithSelection(*index, { QStringLiteral("a.jpg"), {} }, &selection);
+    PhotoLibraryAssetPreview emptyWithSelection(*index, {QStringLiteral("a.jpg"), {}}, &selection);
     EXPECT_FALSE(emptyWithSelection.hasMarkToggle());
 }
 
 TEST_F(PhotoLibraryAssetPreviewTest, TheToggleEditsTheCallersSet)
 {
-    QSet<QString> selection { QStringLiteral("c.jpg") };
-    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three }, &selection);
+    QSet<QString> selection {QStringLiteral("c.jpg")};
+    PhotoLibraryAssetPreview preview(*index, {QStringLiteral("b.jpg"), three}, &selection);
     QSignalSpy edits(&preview, &PhotoLibraryAssetPreview::selectionEdited);
     preview.show();
     auto *toggle = preview.findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->text(), AppLocalization::string(QStringLiteral("photo.mark-cleanup")));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_EQ(selection, (QSet<QString> { QStringLiteral("b.jpg"), QStringLiteral("c.jpg") }));
+    EXPECT_EQ(selection, (QSet<QString> {QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
     EXPECT_EQ(toggle->text(), AppLocalization::string(QStringLiteral("photo.marked-for-cleanup")));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_EQ(selection, QSet<QString> { QStringLiteral("c.jpg") });
+    EXPECT_EQ(selection, QSet<QString> {QStringLiteral("c.jpg")});
     EXPECT_EQ(edits.count(), 2);
     EXPECT_EQ(preview.haptics().count(HapticFeedback::Event::medium), 2);
 
-    PhotoLibraryAssetPreview unbound(*index, { QStringLiteral("b.jpg"), three });
+    PhotoLibraryAssetPreview unbound(*index, {QStringLiteral("b.jpg"), three});
     unbound.show();
     EXPECT_FALSE(unbound.hasMarkToggle());
     EXPECT_FALSE(unbound.findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"))->isVisible());
@@ -127,7 +127,8 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheToggleEditsTheCallersSet)
 TEST_F(PhotoLibraryAssetPreviewTest, EachKindGetsItsPageAndPagingAwayPausesAVideo)
 {
     PhotoLibraryAssetPreview preview(*index,
-        { QStringLiteral("clip.mp4"), { QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg") } });
+        {QStringLiteral("clip.mp4"),
+            {QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg")}});
     EXPECT_NE(qobject_cast<ZoomablePhotoLibraryAsset *>(preview.page(0)->content()), nullptr);
     EXPECT_NE(qobject_cast<PhotoLibraryLivePhotoPreviewView *>(preview.page(2)->content()), nullptr);
     auto *video = qobject_cast<PhotoLibraryVideoPreviewView *>(preview.page(1)->content());
@@ -151,7 +152,7 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpace
 {
     QSet<QString> selection;
     PhotoLibraryAssetPreview preview(*index,
-        { QStringLiteral("clip.mp4"), { QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg") } },
+        {QStringLiteral("clip.mp4"), {QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg")}},
         &selection);
     auto *video = qobject_cast<PhotoLibraryVideoPreviewView *>(preview.page(1)->content());
     auto *live = qobject_cast<PhotoLibraryLivePhotoPreviewView *>(preview.page(2)->content());
@@ -187,7 +188,7 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpace
     ASSERT_EQ(focused(), toggle);
     QTest::keyClick(focused(), Qt::Key_Right);
     EXPECT_EQ(preview.currentIndex(), 2);
-    EXPECT_EQ(selection, QSet<QString> { QStringLiteral("clip.mp4") });
+    EXPECT_EQ(selection, QSet<QString> {QStringLiteral("clip.mp4")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return live->livePhoto().has_value(); }, 15000));
     live->setFocus();
     QTest::keyClick(focused(), Qt::Key_Space);

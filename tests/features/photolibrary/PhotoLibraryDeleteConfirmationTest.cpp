@@ -48,7 +48,7 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
     const QString &root = library.root;
     const QString &trash = library.trash;
     PhotoLibraryIndex &index = *library.index;
-    const QSet<QString> ids { QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("../x.jpg") };
+    const QSet<QString> ids {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("../x.jpg")};
     QObject context;
 
     struct Result
@@ -61,7 +61,7 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
         Result result;
         PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, which, index, trash, &context,
             [&](const PhotoLibraryDeleteResult &trashed, std::exception_ptr error) {
-                result = { true, trashed.deleted, error };
+                result = {true, trashed.deleted, error};
             });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, TestEnvironment::eventWaitMs));
         return result;
@@ -74,8 +74,9 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
     const auto boxes = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(boxes.size(), 1);
     const qint64 bytes = PhotoLibraryActions::plan(ids, index).bytes;
-    EXPECT_EQ(boxes[0].text, AppLocalization::format(QStringLiteral("photo.delete-confirm.format"),
-                                 { 2, ByteCountFormatter::string(bytes, AppLocalization::selectedLocale()) }));
+    EXPECT_EQ(boxes[0].text,
+        AppLocalization::format(QStringLiteral("photo.delete-confirm.format"),
+            {2, ByteCountFormatter::string(bytes, AppLocalization::selectedLocale())}));
     EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/a.jpg")));
 
     MessageBoxes::queueAnswer(QMessageBox::Yes);
@@ -86,7 +87,7 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
     EXPECT_EQ(QDir(trash + QStringLiteral("/info")).entryList(QDir::Files).size(), 2);
     MessageBoxes::takeAnsweredBoxes();
 
-    const Result none = run({ QStringLiteral("gone.jpg") });
+    const Result none = run({QStringLiteral("gone.jpg")});
     EXPECT_EQ(none.deleted, 0);
     EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
@@ -110,7 +111,7 @@ TEST(PhotoLibraryDeleteConfirmation, TrashesOffTheGuiThreadAndAnswersOnlyAReceiv
     });
     holding.acquire();
 
-    for (const bool keepReceiver : { true, false }) {
+    for (const bool keepReceiver : {true, false}) {
         SCOPED_TRACE(keepReceiver ? "receiver kept" : "receiver gone");
         const QString name = keepReceiver ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg");
         auto context = std::make_unique<QObject>();
@@ -118,12 +119,14 @@ TEST(PhotoLibraryDeleteConfirmation, TrashesOffTheGuiThreadAndAnswersOnlyAReceiv
         int deleted = -1;
         Qt::HANDLE answeredOn = nullptr;
         MessageBoxes::queueAnswer(QMessageBox::Yes);
-        PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, { name }, index, trash, context.get(),
+        PhotoLibraryDeleteConfirmation::confirmAndDelete(
+            nullptr, {name}, index, trash, context.get(),
             [&](const PhotoLibraryDeleteResult &trashed, std::exception_ptr) {
                 done = true;
                 deleted = trashed.deleted;
                 answeredOn = QThread::currentThreadId();
-            }, &pool);
+            },
+            &pool);
         // The answer is in: on the GUI thread nothing has moved yet.
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);

@@ -39,10 +39,10 @@ using AppleBurstNote::exifBytes;
 // A tiny MP4 of `seconds` from the ffmpeg program.
 inline void writeVideo(const QString &path, double seconds, const QStringList &metadata = {})
 {
-    QStringList arguments { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+    QStringList arguments {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
         QStringLiteral("lavfi"), QStringLiteral("-i"),
         QStringLiteral("testsrc=size=64x48:rate=5:duration=%1").arg(seconds), QStringLiteral("-pix_fmt"),
-        QStringLiteral("yuv420p") };
+        QStringLiteral("yuv420p")};
     arguments << metadata << QStringLiteral("-f") << QStringLiteral("mp4") << path;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), arguments);

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QVariantMap photoLibraryLivePhotoPreviewViewDegraded { { PhotoImageManager::degradedKey, true } };
-const QVariantMap photoLibraryLivePhotoPreviewViewFinal { { PhotoImageManager::degradedKey, false } };
+const QVariantMap photoLibraryLivePhotoPreviewViewDegraded {{PhotoImageManager::degradedKey, true}};
+const QVariantMap photoLibraryLivePhotoPreviewViewFinal {{PhotoImageManager::degradedKey, false}};
 
 QImage still()
 {
@@ -40,13 +40,13 @@ struct Script
 
     PhotoLibraryThumbnail::Requests requests()
     {
-        return { [this](const QString &path, QSize size, PhotoImageManager::ResultHandler handler) {
+        return {[this](const QString &path, QSize size, PhotoImageManager::ResultHandler handler) {
                     if (refuse)
                         return PhotoImageManager::invalidRequestID;
-                    pending.append({ path, size, std::move(handler) });
+                    pending.append({path, size, std::move(handler)});
                     return std::int32_t(pending.size());
                 },
-            [this](std::int32_t id) { cancelled.append(id); } };
+            [this](std::int32_t id) { cancelled.append(id); }};
     }
     void answer(const QImage &image, const QVariantMap &info) { pending.last().handler(image, info); }
 };
@@ -135,7 +135,7 @@ TEST_F(PhotoLibraryLivePhotoPreviewViewTest, LeavingCancelsTheRequestAndTheNextV
     auto late = script.pending.last().handler;
     view->hide();
     EXPECT_FALSE(view->isWaiting());
-    EXPECT_EQ(script.cancelled, QList<std::int32_t> { 1 });
+    EXPECT_EQ(script.cancelled, QList<std::int32_t> {1});
     late(still(), photoLibraryLivePhotoPreviewViewFinal);
     EXPECT_FALSE(view->livePhoto().has_value());
 
@@ -154,11 +154,11 @@ TEST_F(PhotoLibraryLivePhotoPreviewViewTest, OnlyAFinalResultOrAMarkedFailureEnd
         bool ends;
     };
     const QList<Case> cases = {
-        { "no image, no mark", photoLibraryLivePhotoPreviewViewFinal, false },
-        { "cancelled", { { PhotoLibraryLivePhotoPreviewView::cancelledKey, true } }, true },
-        { "error", { { PhotoLibraryLivePhotoPreviewView::errorKey, QStringLiteral("gone") } }, true },
-        { "degraded error", { { PhotoImageManager::degradedKey, true }, { PhotoLibraryLivePhotoPreviewView::errorKey, 1 } },
-            false },
+        {"no image, no mark", photoLibraryLivePhotoPreviewViewFinal, false},
+        {"cancelled", {{PhotoLibraryLivePhotoPreviewView::cancelledKey, true}}, true},
+        {"error", {{PhotoLibraryLivePhotoPreviewView::errorKey, QStringLiteral("gone")}}, true},
+        {"degraded error", {{PhotoImageManager::degradedKey, true}, {PhotoLibraryLivePhotoPreviewView::errorKey, 1}},
+            false},
     };
     for (const Case &c : cases) {
         auto view = shown(QStringLiteral("live.jpg"));

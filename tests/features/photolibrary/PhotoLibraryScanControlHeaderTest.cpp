@@ -26,7 +26,7 @@ PhotoLibraryScanProgress progress(qint64 processed, qint64 total, std::optional<
     return out;
 }
 
-const QSet<QString> two { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
+const QSet<QString> two {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
 
 QString photoLibraryScanControlHeaderLabelText(QWidget *view, const QString &name)
 {
@@ -47,17 +47,17 @@ TEST(PhotoLibraryScanControlHeader, ChoosesTheFirstStateThatHolds)
         State expected;
     };
     const Case cases[] = {
-        { "absent, nothing done", false, progress(0, 10), 10, State::notStarted },
-        { "absent, 5 of 10", false, progress(5, 10), 10, State::paused },
-        { "false, 5 of 10", false, progress(5, 10, false), 10, State::notStarted },
-        { "scanning and failed", true, progress(5, 10, true, {}, true), 10, State::scanning },
-        { "failed and complete", false, progress(10, 10, true, {}, true), 10, State::failed },
-        { "two unreadable, grown", false, progress(10, 10, true, two), 14, State::partlyUnreadable },
-        { "empty unreadable set", false, progress(10, 10, true, QSet<QString>()), 10, State::completed },
-        { "new items", false, progress(10, 10, true), 12, State::newItemsFound },
-        { "shrunk library", false, progress(10, 10, true), 7, State::completed },
-        { "started, empty library", false, progress(0, 0, true), 0, State::completed },
-        { "scanning, totals 0", true, progress(0, 0), 0, State::scanning },
+        {"absent, nothing done", false, progress(0, 10), 10, State::notStarted},
+        {"absent, 5 of 10", false, progress(5, 10), 10, State::paused},
+        {"false, 5 of 10", false, progress(5, 10, false), 10, State::notStarted},
+        {"scanning and failed", true, progress(5, 10, true, {}, true), 10, State::scanning},
+        {"failed and complete", false, progress(10, 10, true, {}, true), 10, State::failed},
+        {"two unreadable, grown", false, progress(10, 10, true, two), 14, State::partlyUnreadable},
+        {"empty unreadable set", false, progress(10, 10, true, QSet<QString>()), 10, State::completed},
+        {"new items", false, progress(10, 10, true), 12, State::newItemsFound},
+        {"shrunk library", false, progress(10, 10, true), 7, State::completed},
+        {"started, empty library", false, progress(0, 0, true), 0, State::completed},
+        {"scanning, totals 0", true, progress(0, 0), 0, State::scanning},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PhotoLibraryScanControlHeader::state(c.scanning, c.progress, c.current), c.expected) << c.name;
@@ -73,44 +73,45 @@ TEST(PhotoLibraryScanControlHeader, ShowsTheStateTextsAndFiresItsActions)
         qint64 current;
         QString button; // object name of the button pressed
         QString fired;
-        QString label;  // object name of a label to check
+        QString label; // object name of a label to check
         QString text;
     };
     const auto tr = [](const char *key) { return AppLocalization::string(QString::fromUtf8(key)); };
     const Case cases[] = {
-        { "scanning, totals 0", true, progress(0, 0), 0, QStringLiteral("photo-analysis-primary"), QStringLiteral("pause"),
-            QStringLiteral("photo-analysis-numbers"), QStringLiteral("0 / 0") },
-        { "failed", false, progress(10, 10, true, {}, true), 10, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
-            QStringLiteral("photo-analysis-warning"), tr("photo.analysis.failed") },
-        { "two unreadable", false, progress(10, 10, true, two), 14, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
-            QStringLiteral("photo-analysis-warning"),
-            AppLocalization::format(QStringLiteral("photo.analysis.partial.format"), { 2 }) },
-        { "paused, continue", false, progress(5, 10), 10, QStringLiteral("photo-analysis-primary"), QStringLiteral("start"),
-            QStringLiteral("photo-analysis-caption"), tr("分析已暂停") },
-        { "paused, rescan", false, progress(5, 10), 10, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
-            QStringLiteral("photo-analysis-numbers"), QStringLiteral("5 / 10") },
-        { "not started", false, progress(0, 10), 10, QStringLiteral("photo-analysis-primary"), QStringLiteral("start"),
-            QStringLiteral("photo-analysis-not-started"), tr("photo.analysis.not-started") },
-        { "new items", false, progress(10, 10, true), 13, QStringLiteral("photo-rescan"), QStringLiteral("start"),
-            QStringLiteral("photo-analysis-line-0"), AppLocalization::format(QStringLiteral("photo.found-new.format"), { 3 }) },
-        { "completed", false, progress(10, 10, true), 10, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
-            QStringLiteral("photo-analysis-line-0"), tr("相册分析已完成") },
-        { "completed, empty", false, progress(0, 0, true), 0, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
-            QStringLiteral("photo-analysis-line-0"), tr("photo.analysis.empty") },
+        {"scanning, totals 0", true, progress(0, 0), 0, QStringLiteral("photo-analysis-primary"),
+            QStringLiteral("pause"), QStringLiteral("photo-analysis-numbers"), QStringLiteral("0 / 0")},
+        {"failed", false, progress(10, 10, true, {}, true), 10, QStringLiteral("photo-rescan"),
+            QStringLiteral("rescan"), QStringLiteral("photo-analysis-warning"), tr("photo.analysis.failed")},
+        {"two unreadable", false, progress(10, 10, true, two), 14, QStringLiteral("photo-rescan"),
+            QStringLiteral("rescan"), QStringLiteral("photo-analysis-warning"),
+            AppLocalization::format(QStringLiteral("photo.analysis.partial.format"), {2})},
+        {"paused, continue", false, progress(5, 10), 10, QStringLiteral("photo-analysis-primary"),
+            QStringLiteral("start"), QStringLiteral("photo-analysis-caption"), tr("分析已暂停")},
+        {"paused, rescan", false, progress(5, 10), 10, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
+            QStringLiteral("photo-analysis-numbers"), QStringLiteral("5 / 10")},
+        {"not started", false, progress(0, 10), 10, QStringLiteral("photo-analysis-primary"), QStringLiteral("start"),
+            QStringLiteral("photo-analysis-not-started"), tr("photo.analysis.not-started")},
+        {"new items", false, progress(10, 10, true), 13, QStringLiteral("photo-rescan"), QStringLiteral("start"),
+            QStringLiteral("photo-analysis-line-0"),
+            AppLocalization::format(QStringLiteral("photo.found-new.format"), {3})},
+        {"completed", false, progress(10, 10, true), 10, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
+            QStringLiteral("photo-analysis-line-0"), tr("相册分析已完成")},
+        {"completed, empty", false, progress(0, 0, true), 0, QStringLiteral("photo-rescan"), QStringLiteral("rescan"),
+            QStringLiteral("photo-analysis-line-0"), tr("photo.analysis.empty")},
     };
     for (const Case &c : cases) {
         QStringList fired;
-        PhotoLibraryScanControlHeader header({ c.scanning, c.progress, c.current, QStringLiteral("智能优选"),
-            QStringLiteral("sparkles"), QStringLiteral("photo.analysis.review-required"),
-            [&] { fired << QStringLiteral("start"); }, [&] { fired << QStringLiteral("pause"); },
-            [&] { fired << QStringLiteral("rescan"); } });
+        PhotoLibraryScanControlHeader header(
+            {c.scanning, c.progress, c.current, QStringLiteral("智能优选"), QStringLiteral("sparkles"),
+                QStringLiteral("photo.analysis.review-required"), [&] { fired << QStringLiteral("start"); },
+                [&] { fired << QStringLiteral("pause"); }, [&] { fired << QStringLiteral("rescan"); }});
         header.resize(420, 200);
         header.show();
         EXPECT_EQ(photoLibraryScanControlHeaderLabelText(&header, c.label), c.text) << c.name;
         auto *button = header.findChild<QAbstractButton *>(c.button);
         ASSERT_NE(button, nullptr) << c.name;
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(fired, QStringList { c.fired }) << c.name;
+        EXPECT_EQ(fired, QStringList {c.fired}) << c.name;
     }
 
     PhotoLibraryScanControlHeader::Values scanningValues;
@@ -135,10 +136,10 @@ TEST(PhotoLibraryScanControlHeader, TheUnreadableWarningNamesTheFiles)
     for (int i = 1; i <= 20; ++i)
         firstTwenty << QStringLiteral("IMG_%1.jpg").arg(i);
     const Case cases[] = {
-        { "two, in file-name order", 2, { QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg") } },
-        { "twenty-three, the rest counted", 23,
-            firstTwenty
-                << AppLocalization::plural(QStringLiteral("photo.analysis.unreadable-more.format"), 3, { qint64(3) }) },
+        {"two, in file-name order", 2, {QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg")}},
+        {"twenty-three, the rest counted", 23,
+            firstTwenty << AppLocalization::plural(
+                QStringLiteral("photo.analysis.unreadable-more.format"), 3, {qint64(3)})},
     };
     for (const Case &c : cases) {
         QSet<QString> unreadable;

@@ -18,8 +18,8 @@ QImage photoLibraryThumbnailFilled(Qt::GlobalColor colour)
     return image;
 }
 
-const QVariantMap photoLibraryThumbnailDegraded { { PhotoImageManager::degradedKey, true } };
-const QVariantMap photoLibraryThumbnailFinal { { PhotoImageManager::degradedKey, false } };
+const QVariantMap photoLibraryThumbnailDegraded {{PhotoImageManager::degradedKey, true}};
+const QVariantMap photoLibraryThumbnailFinal {{PhotoImageManager::degradedKey, false}};
 
 // Requests are kept until the test answers them.
 struct Script
@@ -34,11 +34,11 @@ struct Script
 
     PhotoLibraryThumbnail::Requests requests()
     {
-        return { [this](const QString &path, QSize, PhotoImageManager::ResultHandler handler) {
-                    pending.append({ path, std::move(handler) });
+        return {[this](const QString &path, QSize, PhotoImageManager::ResultHandler handler) {
+                    pending.append({path, std::move(handler)});
                     return std::int32_t(pending.size());
                 },
-            [this](std::int32_t id) { cancelled.append(id); } };
+            [this](std::int32_t id) { cancelled.append(id); }};
     }
 };
 
@@ -72,12 +72,12 @@ TEST(PhotoLibraryThumbnailRequestGate, ResumesOnTheFirstFinalAnswerOnly)
         QList<const QVariantMap *> answers;
         QList<bool> expected;
     };
-    const QVariantMap notABoolean { { PhotoImageManager::degradedKey, QStringLiteral("true") } };
+    const QVariantMap notABoolean {{PhotoImageManager::degradedKey, QStringLiteral("true")}};
     const QList<Case> cases = {
-        { "degraded then final", { &photoLibraryThumbnailDegraded, &photoLibraryThumbnailFinal }, { false, true } },
-        { "two finals", { &photoLibraryThumbnailFinal, &photoLibraryThumbnailFinal }, { true, false } },
-        { "non-boolean flag", { &notABoolean }, { true } },
-        { "no info", { nullptr, nullptr }, { true, false } },
+        {"degraded then final", {&photoLibraryThumbnailDegraded, &photoLibraryThumbnailFinal}, {false, true}},
+        {"two finals", {&photoLibraryThumbnailFinal, &photoLibraryThumbnailFinal}, {true, false}},
+        {"non-boolean flag", {&notABoolean}, {true}},
+        {"no info", {nullptr, nullptr}, {true, false}},
     };
     for (const Case &c : cases) {
         PhotoLibraryThumbnailRequestGate gate;
@@ -105,14 +105,14 @@ TEST_F(PhotoLibraryThumbnailTest, StoresOnlyTheFirstFinalImage)
 
 TEST_F(PhotoLibraryThumbnailTest, AnIdentifierChangeCancelsReloadsAndClearsTheBadge)
 {
-    PhotoLibraryThumbnail view(*index, QStringLiteral("live.jpg"), QSize(60, 60), PhotoLibraryThumbnail::ContentMode::fit,
-        true, nullptr, script.requests());
+    PhotoLibraryThumbnail view(*index, QStringLiteral("live.jpg"), QSize(60, 60),
+        PhotoLibraryThumbnail::ContentMode::fit, true, nullptr, script.requests());
     view.show();
     EXPECT_TRUE(view.isBadgeShown());
     ASSERT_EQ(script.pending.size(), 1);
 
     view.setIdentifier(QStringLiteral("a.jpg"));
-    EXPECT_EQ(script.cancelled, QList<std::int32_t> { 1 });
+    EXPECT_EQ(script.cancelled, QList<std::int32_t> {1});
     ASSERT_EQ(script.pending.size(), 2);
     EXPECT_TRUE(script.pending[1].path.endsWith(QStringLiteral("/a.jpg")));
     EXPECT_FALSE(view.isLivePhoto());
@@ -130,18 +130,19 @@ TEST_F(PhotoLibraryThumbnailTest, AnIdentifierChangeCancelsReloadsAndClearsTheBa
 
 TEST_F(PhotoLibraryThumbnailTest, NoBadgeWhenTheBadgeIsOff)
 {
-    PhotoLibraryThumbnail view(*index, QStringLiteral("live.jpg"), QSize(60, 60), PhotoLibraryThumbnail::ContentMode::fill,
-        false, nullptr, script.requests());
+    PhotoLibraryThumbnail view(*index, QStringLiteral("live.jpg"), QSize(60, 60),
+        PhotoLibraryThumbnail::ContentMode::fill, false, nullptr, script.requests());
     view.show();
     EXPECT_TRUE(view.isLivePhoto());
     EXPECT_FALSE(view.isBadgeShown());
     view.hide();
-    EXPECT_EQ(script.cancelled, QList<std::int32_t> { 1 });
+    EXPECT_EQ(script.cancelled, QList<std::int32_t> {1});
 }
 
 TEST_F(PhotoLibraryThumbnailTest, LoadsARealImageThroughTheStandardManager)
 {
-    PhotoLibraryThumbnail view(*index, QStringLiteral("a.jpg"), QSize(32, 32), PhotoLibraryThumbnail::ContentMode::fill, true);
+    PhotoLibraryThumbnail view(
+        *index, QStringLiteral("a.jpg"), QSize(32, 32), PhotoLibraryThumbnail::ContentMode::fill, true);
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.image().isNull(); }, TestEnvironment::eventWaitMs));
 }

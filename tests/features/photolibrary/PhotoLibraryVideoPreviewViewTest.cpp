@@ -118,7 +118,7 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ControlsHideWhilePlayingAndATapBringsTh
     view->toggleMute();
     EXPECT_TRUE(view->isMuted());
     EXPECT_EQ(view->findChild<QAbstractButton *>(QStringLiteral("video-mute"))->accessibleName(),
-              QStringLiteral("speaker.slash.fill"));
+        QStringLiteral("speaker.slash.fill"));
 }
 
 TEST_F(PhotoLibraryVideoPreviewViewTest, ScrubbingSeeksAndResumesOnlyWhatWasPlaying)
@@ -233,7 +233,7 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ALoadLandingAfterLeavingPlaysNothing)
 TEST_F(PhotoLibraryVideoPreviewViewTest, AVideoThatCannotPlayShowsTheErrorCardWithRetry)
 {
     const QString fallback = AppLocalization::string(QStringLiteral("photo.video-load-failed"));
-    for (const char *name : { "broken.mp4", "gone.mp4" }) {
+    for (const char *name : {"broken.mp4", "gone.mp4"}) {
         auto view = shown(QString::fromUtf8(name), true);
         EXPECT_EQ(view->player(), nullptr) << name;
         ASSERT_TRUE(view->loadError().has_value()) << name;

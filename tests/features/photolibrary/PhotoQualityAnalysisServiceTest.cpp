@@ -46,7 +46,7 @@ TEST(PhotoQualityAnalysisServiceTest, UniformGreyIsFlatAndExtremesAreExposed)
     {
         int grey;
         double exposure;
-    } cases[] = { { 0, 1 }, { 5, 1 }, { 8, 1 }, { 9, 0 }, { 128, 0 }, { 247, 0 }, { 248, 1 }, { 250, 1 }, { 255, 1 } };
+    } cases[] = {{0, 1}, {5, 1}, {8, 1}, {9, 0}, {128, 0}, {247, 0}, {248, 1}, {250, 1}, {255, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grey);
         const PhotoQualityCandidate candidate = service.score(input("grey", uniform(c.grey, QSize(96, 80))));
@@ -63,10 +63,11 @@ TEST(PhotoQualityAnalysisServiceTest, ClippingStopsAtSixAndStartsAtTwoHundredFif
     {
         int grey;
         double exposure;
-    } cases[] = { { 5, 0.5 }, { 6, 0 }, { 249, 0 }, { 250, 0.5 } };
+    } cases[] = {{5, 0.5}, {6, 0}, {249, 0}, {250, 0.5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grey);
-        const auto pixels = PhotoQualityAnalysisService::grayscalePixels(photoQualityAnalysisServiceHalves(c.grey, 128));
+        const auto pixels
+            = PhotoQualityAnalysisService::grayscalePixels(photoQualityAnalysisServiceHalves(c.grey, 128));
         EXPECT_EQ(PhotoQualityAnalysisService::clippedExposure(pixels), c.exposure);
     }
 }
@@ -82,15 +83,15 @@ TEST(PhotoQualityAnalysisServiceTest, SmallPhotosCountAsLessSharp)
     {
         QSizeF size;
         double factor;
-    } cases[] = { { QSizeF(256, 256), 0.5 }, { QSizeF(512, 512), 1 }, { QSizeF(4000, 3000), 1 },
-        { QSizeF(1024, 256), 1 }, { QSizeF(0, 0), 0 }, { QSizeF(-5, 10), 0 } };
+    } cases[] = {{QSizeF(256, 256), 0.5}, {QSizeF(512, 512), 1}, {QSizeF(4000, 3000), 1}, {QSizeF(1024, 256), 1},
+        {QSizeF(0, 0), 0}, {QSizeF(-5, 10), 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size.width());
         EXPECT_DOUBLE_EQ(service.score(input("edge", sharp, c.size)).score.sharpness, raw * c.factor);
     }
     // Without a face, a photo of no size is always a review candidate.
     const auto tiny = service.score(input("tiny", sharp, QSizeF(0, 0)));
-    EXPECT_EQ(service.reviewCandidates({ tiny }).size(), 1U);
+    EXPECT_EQ(service.reviewCandidates({tiny}).size(), 1U);
 }
 
 TEST(PhotoQualityAnalysisServiceTest, GoldenRastersAndScores)
@@ -104,10 +105,10 @@ TEST(PhotoQualityAnalysisServiceTest, GoldenRastersAndScores)
         std::int64_t gradientSum;
         int clippedPixels;
     } cases[] = {
-        { "gradient", 12544, 0 },
-        { "checker", 6420, 0 },
-        { "translucent", 9664, 2334 },
-        { "plasma", 31457, 20 },
+        {"gradient", 12544, 0},
+        {"checker", 6420, 0},
+        {"translucent", 9664, 2334},
+        {"plasma", 31457, 20},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,21 +148,21 @@ TEST(PhotoQualityAnalysisServiceTest, SharpnessLimits)
         PhotoQualityCandidate candidate;
         bool reviewed;
     } cases[] = {
-        { "no face, at the limit", scored("a", 0.025, 0.2), false },
-        { "no face, below the limit", scored("a", 0.0249, 0.2), true },
-        { "no face, exposed at 0.35", scored("a", 0.0349, 0.35), true },
-        { "no face, exposed at 0.35, at the limit", scored("a", 0.035, 0.35), false },
-        { "no face, exposed below 0.35", scored("a", 0.0251, 0.3499), false },
-        { "face of 0.01, exposed at 0.45", scored("a", 0.0199, 0.45, 0.01), true },
-        { "face of 0.01, exposed at 0.45, at the limit", scored("a", 0.02, 0.45, 0.01), false },
-        { "face of 0.01, exposed below 0.45", scored("a", 0.0151, 0.4499, 0.01), false },
-        { "face of 0.01, exposed below 0.45, below the limit", scored("a", 0.0149, 0.4499, 0.01), true },
-        { "small face", scored("a", 0.03, 0, 0.005), true },
-        { "larger face", scored("a", 0.03, 0, 0.02), false },
+        {"no face, at the limit", scored("a", 0.025, 0.2), false},
+        {"no face, below the limit", scored("a", 0.0249, 0.2), true},
+        {"no face, exposed at 0.35", scored("a", 0.0349, 0.35), true},
+        {"no face, exposed at 0.35, at the limit", scored("a", 0.035, 0.35), false},
+        {"no face, exposed below 0.35", scored("a", 0.0251, 0.3499), false},
+        {"face of 0.01, exposed at 0.45", scored("a", 0.0199, 0.45, 0.01), true},
+        {"face of 0.01, exposed at 0.45, at the limit", scored("a", 0.02, 0.45, 0.01), false},
+        {"face of 0.01, exposed below 0.45", scored("a", 0.0151, 0.4499, 0.01), false},
+        {"face of 0.01, exposed below 0.45, below the limit", scored("a", 0.0149, 0.4499, 0.01), true},
+        {"small face", scored("a", 0.03, 0, 0.005), true},
+        {"larger face", scored("a", 0.03, 0, 0.02), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(service.reviewCandidates({ c.candidate }).size(), c.reviewed ? 1U : 0U);
+        EXPECT_EQ(service.reviewCandidates({c.candidate}).size(), c.reviewed ? 1U : 0U);
     }
     EXPECT_TRUE(service.reviewCandidates({}).empty());
 }
@@ -170,28 +171,28 @@ TEST(PhotoQualityAnalysisServiceTest, WorstFirstKeepsTheOrderOfEqualKeys)
 {
     const PhotoQualityAnalysisService service;
     // Keys: b 1.12, a and c 0.12 (equal), d 0.1.
-    const PhotoQualityAnalysisService::Candidates candidates { scored("a", 0, 0), scored("b", 0, 1),
-        scored("d", 0.02, 0), scored("c", 0, 0) };
-    EXPECT_EQ(assetIDs(service.reviewCandidates(candidates)), Names({ "b", "a", "c", "d" }));
+    const PhotoQualityAnalysisService::Candidates candidates {
+        scored("a", 0, 0), scored("b", 0, 1), scored("d", 0.02, 0), scored("c", 0, 0)};
+    EXPECT_EQ(assetIDs(service.reviewCandidates(candidates)), Names({"b", "a", "c", "d"}));
 
     const auto ranked = service.rankQualityCandidates(
-        { input("x", uniform(128)), input("dark", uniform(0)), input("y", uniform(128)) });
-    EXPECT_EQ(assetIDs(ranked), Names({ "dark", "x", "y" }));
-    EXPECT_EQ(assetIDs(service.rankQualityCandidates({ input("y", uniform(128)), input("x", uniform(128)) })),
-        Names({ "y", "x" }));
+        {input("x", uniform(128)), input("dark", uniform(0)), input("y", uniform(128))});
+    EXPECT_EQ(assetIDs(ranked), Names({"dark", "x", "y"}));
+    EXPECT_EQ(assetIDs(service.rankQualityCandidates({input("y", uniform(128)), input("x", uniform(128))})),
+        Names({"y", "x"}));
 }
 
 TEST(PhotoQualityAnalysisServiceTest, RecommendedPhoto)
 {
     const PhotoQualityAnalysisService service;
     EXPECT_FALSE(service.recommendedAssetID({}).has_value());
-    EXPECT_EQ(service.recommendedAssetID({ scored("only", 0, 1) }), QStringLiteral("only"));
+    EXPECT_EQ(service.recommendedAssetID({scored("only", 0, 1)}), QStringLiteral("only"));
     EXPECT_EQ(
-        service.recommendedAssetID({ scored("blurry", 0.01, 0), scored("sharp", 0.2, 0) }), QStringLiteral("sharp"));
+        service.recommendedAssetID({scored("blurry", 0.01, 0), scored("sharp", 0.2, 0)}), QStringLiteral("sharp"));
     // A small face costs: 0.2 - 0.07 against 0.15.
-    EXPECT_EQ(service.recommendedAssetID({ scored("small-face", 0.2, 0, 0.01), scored("no-face", 0.15, 0) }),
+    EXPECT_EQ(service.recommendedAssetID({scored("small-face", 0.2, 0, 0.01), scored("no-face", 0.15, 0)}),
         QStringLiteral("no-face"));
-    EXPECT_EQ(service.recommendedAssetID({ scored("b", 0.1, 0), scored("a", 0.1, 0) }), QStringLiteral("a"));
+    EXPECT_EQ(service.recommendedAssetID({scored("b", 0.1, 0), scored("a", 0.1, 0)}), QStringLiteral("a"));
     // Code-point order: U+FF21 comes before U+1F600, although its UTF-16 unit is the greater.
     const QString fullwidth = QString(QChar(0xFF21));
     const QString emoji = QString::fromUcs4(U"\U0001F600");
@@ -199,7 +200,7 @@ TEST(PhotoQualityAnalysisServiceTest, RecommendedPhoto)
     PhotoQualityCandidate second = first;
     first.assetID = emoji;
     second.assetID = fullwidth;
-    EXPECT_EQ(service.recommendedAssetID({ first, second }), fullwidth);
+    EXPECT_EQ(service.recommendedAssetID({first, second}), fullwidth);
 }
 
 TEST(PhotoQualityAnalysisServiceTest, BackgroundBatches)
@@ -209,15 +210,14 @@ TEST(PhotoQualityAnalysisServiceTest, BackgroundBatches)
     auto empty = service.reviewCandidatesInBackground({}, &pool);
     EXPECT_TRUE(empty.result().empty());
 
-    auto ranked = service.rankInBackground({ input("grey", uniform(128)), input("black", uniform(0)) }, &pool);
-    EXPECT_EQ(assetIDs(ranked.result()), Names({ "black", "grey" }));
-    auto review
-        = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("edge", photoQualityAnalysisServiceHalves(64, 192)) }, &pool);
-    EXPECT_EQ(assetIDs(review.result()), Names({ "grey", "edge" }));
+    auto ranked = service.rankInBackground({input("grey", uniform(128)), input("black", uniform(0))}, &pool);
+    EXPECT_EQ(assetIDs(ranked.result()), Names({"black", "grey"}));
+    auto review = service.reviewCandidatesInBackground(
+        {input("grey", uniform(128)), input("edge", photoQualityAnalysisServiceHalves(64, 192))}, &pool);
+    EXPECT_EQ(assetIDs(review.result()), Names({"grey", "edge"}));
 
     // One thumbnail without a bitmap fails the whole batch.
-    auto failing
-        = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("none", QImage()) }, &pool);
+    auto failing = service.reviewCandidatesInBackground({input("grey", uniform(128)), input("none", QImage())}, &pool);
     EXPECT_THROW(failing.result(), PhotoQualityAnalysisError);
     EXPECT_THROW(service.score(input("none", QImage())), PhotoQualityAnalysisError);
 }
@@ -247,8 +247,8 @@ TEST(PhotoQualityAnalysisServiceTest, CandidateJson)
     {
         const char *key;
         QJsonValue value;
-    } refusedScores[] = { { "recommendation", QStringLiteral("删除") }, { "sharpness", QJsonValue::Undefined },
-        { "exposure", QStringLiteral("0.5") }, { "recommendation", QJsonValue::Undefined } };
+    } refusedScores[] = {{"recommendation", QStringLiteral("删除")}, {"sharpness", QJsonValue::Undefined},
+        {"exposure", QStringLiteral("0.5")}, {"recommendation", QJsonValue::Undefined}};
     for (const auto &c : refusedScores) {
         SCOPED_TRACE(c.key);
         QJsonObject score = json.value(QStringLiteral("score")).toObject();
@@ -260,7 +260,7 @@ TEST(PhotoQualityAnalysisServiceTest, CandidateJson)
         broken.insert(QStringLiteral("score"), score);
         EXPECT_FALSE(PhotoQualityCandidate::fromJson(broken).has_value());
     }
-    for (const char *key : { "assetID", "score", "byteCount" }) {
+    for (const char *key : {"assetID", "score", "byteCount"}) {
         SCOPED_TRACE(key);
         QJsonObject broken = json;
         broken.remove(QString::fromLatin1(key));

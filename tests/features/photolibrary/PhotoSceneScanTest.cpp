@@ -57,20 +57,20 @@ QSet<QString> photoSceneScanIdsOf(const std::vector<AlbumSceneAsset> &assets)
 TEST(PhotoSceneScanTest, LaneRanges)
 {
     using Ranges = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(Loader::laneRanges(10), (Ranges { { 0, 2 }, { 2, 5 }, { 5, 7 }, { 7, 10 } }));
-    EXPECT_EQ(Loader::laneRanges(3), (Ranges { { 0, 1 }, { 1, 2 }, { 2, 3 } }));
-    EXPECT_EQ(Loader::laneRanges(0), (Ranges { { 0, 0 } }));
+    EXPECT_EQ(Loader::laneRanges(10), (Ranges {{0, 2}, {2, 5}, {5, 7}, {7, 10}}));
+    EXPECT_EQ(Loader::laneRanges(3), (Ranges {{0, 1}, {1, 2}, {2, 3}}));
+    EXPECT_EQ(Loader::laneRanges(0), (Ranges {{0, 0}}));
     EXPECT_EQ(Loader::laneRanges(500).size(), 4u);
 }
 
 TEST(PhotoSceneScanTest, DocumentKeywords)
 {
     const std::pair<const char *, bool> cases[] = {
-        { "PARCEL\nTRACKING NUMBER 1Z999", true },
-        { "track\ning number", false },
-        { "增值税发票\n金额 100", true },
-        { "Lots of text about the weather\nand more lines\nthat say nothing", false },
-        { "Your Receipt", true },
+        {"PARCEL\nTRACKING NUMBER 1Z999", true},
+        {"track\ning number", false},
+        {"增值税发票\n金额 100", true},
+        {"Lots of text about the weather\nand more lines\nthat say nothing", false},
+        {"Your Receipt", true},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(Loader::holdsDocumentKeyword(QString::fromUtf8(text)), expected) << text;
@@ -78,7 +78,7 @@ TEST(PhotoSceneScanTest, DocumentKeywords)
 
 TEST(PhotoSceneScanTest, BarcodePageAnswersCodesInPageOrderWithRisingProgress)
 {
-    SceneLibrary library(500, { 3, 250, 499 });
+    SceneLibrary library(500, {3, 250, 499});
     QFile broken(library.root + QStringLiteral("/broken.png"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a png");
@@ -96,13 +96,13 @@ TEST(PhotoSceneScanTest, BarcodePageAnswersCodesInPageOrderWithRisingProgress)
     EXPECT_EQ(photoSceneScanIdsOf(batch.values), library.codeIDs);
     for (const auto &asset : batch.values)
         EXPECT_TRUE(asset.hasQRCode && !asset.hasDocumentText);
-    EXPECT_EQ(batch.unreadableIDs, QSet<QString> { QStringLiteral("broken.png") });
+    EXPECT_EQ(batch.unreadableIDs, QSet<QString> {QStringLiteral("broken.png")});
 }
 
 TEST(PhotoSceneScanTest, CancelledScanResumesWithoutSkippingTails)
 {
     // Codes at the end of every lane: a scan stopped early leaves them unexamined.
-    SceneLibrary library(40, { 9, 19, 29, 39, 0 });
+    SceneLibrary library(40, {9, 19, 29, 39, 0});
     Loader loader(*library.index);
     QSet<QString> found;
     int processed = 0;
@@ -132,18 +132,19 @@ TEST(PhotoSceneScanTest, DocumentsFoundInRenderedChineseAndEnglish)
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("library"));
     QDir().mkpath(root);
-    RenderedText::page({ QStringLiteral("增值税电子普通发票") }, RenderedText::chineseFamily, 48, QSize(700, 300))
+    RenderedText::page({QStringLiteral("增值税电子普通发票")}, RenderedText::chineseFamily, 48, QSize(700, 300))
         .save(root + QStringLiteral("/chinese.png"));
-    RenderedText::page({ QStringLiteral("INVOICE No. 2024-118") }, RenderedText::latinFamily, 44, QSize(700, 300))
+    RenderedText::page({QStringLiteral("INVOICE No. 2024-118")}, RenderedText::latinFamily, 44, QSize(700, 300))
         .save(root + QStringLiteral("/english.png"));
-    RenderedText::page({ QStringLiteral("Weekend hiking photos") }, RenderedText::latinFamily, 44, QSize(700, 300))
+    RenderedText::page({QStringLiteral("Weekend hiking photos")}, RenderedText::latinFamily, 44, QSize(700, 300))
         .save(root + QStringLiteral("/plain.png"));
     PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
     index.refresh();
     Loader loader(index);
     const auto batch = loader.sceneAssets(AlbumSceneFilter::documents, 0, 10);
     EXPECT_EQ(batch.attemptedCount, 3);
-    EXPECT_EQ(photoSceneScanIdsOf(batch.values), (QSet<QString> { QStringLiteral("chinese.png"), QStringLiteral("english.png") }));
+    EXPECT_EQ(photoSceneScanIdsOf(batch.values),
+        (QSet<QString> {QStringLiteral("chinese.png"), QStringLiteral("english.png")}));
     EXPECT_TRUE(batch.unreadableIDs.isEmpty());
 }
 
@@ -166,7 +167,7 @@ TEST(PhotoSceneScanTest, LongVideoIsWalkedButNotAnswered)
     EXPECT_EQ(batch.values.front().id, QStringLiteral("short.mp4"));
     EXPECT_EQ(batch.values.front().mediaKind, PhotoMediaKind::video);
     EXPECT_GT(batch.values.front().byteCount, 0);
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> { { 1, 2 }, { 2, 2 } }));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> {{1, 2}, {2, 2}}));
 }
 
 TEST(PhotoSceneScanTest, WithoutRecognitionDataImagesAreUnreadableNotMisses)

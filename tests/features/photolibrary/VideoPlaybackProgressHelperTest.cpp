@@ -11,9 +11,17 @@ using namespace VideoPlaybackProgressHelper;
 TEST(VideoPlaybackProgressHelper, FormatsTimes)
 {
     const std::pair<double, const char *> cases[] = {
-        { 0, "00:00" }, { -0.0, "00:00" }, { 59.4, "00:59" }, { 59.5, "01:00" }, { 3599, "59:59" },
-        { 3600, "01:00:00" }, { 3725, "01:02:05" }, { 360000, "100:00:00" }, { -1, "00:00" },
-        { std::numeric_limits<double>::infinity(), "00:00" }, { std::nan(""), "00:00" },
+        {0, "00:00"},
+        {-0.0, "00:00"},
+        {59.4, "00:59"},
+        {59.5, "01:00"},
+        {3599, "59:59"},
+        {3600, "01:00:00"},
+        {3725, "01:02:05"},
+        {360000, "100:00:00"},
+        {-1, "00:00"},
+        {std::numeric_limits<double>::infinity(), "00:00"},
+        {std::nan(""), "00:00"},
     };
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(formatTime(seconds), QString::fromUtf8(text)) << seconds;

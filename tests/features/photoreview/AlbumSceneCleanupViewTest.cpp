@@ -42,8 +42,8 @@ protected:
 
     BlurPhotoReviewEnvironment environment() const
     {
-        return { dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
-            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash")) };
+        return {dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
+            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash"))};
     }
 
     // A shown screen of `filter` over a saved complete scan of `items` holding `assets`.
@@ -51,7 +51,7 @@ protected:
         AlbumSceneFilter filter, const std::vector<AlbumSceneAsset> &assets, int items)
     {
         state->sceneItems = items;
-        const PhotoLibraryScanTask task = SceneReviewPolicy { filter }.task();
+        const PhotoLibraryScanTask task = SceneReviewPolicy {filter}.task();
         PhotoLibraryScanProgressStore store(environment().storeFolder);
         if (items > 0) {
             store.save(startedProgress(items, items), task);
@@ -59,7 +59,7 @@ protected:
         }
         auto view = std::make_unique<AlbumSceneCleanupView>(filter, environment(),
             std::make_unique<SceneReviewController>(
-                SceneReviewPolicy { filter }, std::make_unique<FakeReviewLibrary>(state), environment().storeFolder));
+                SceneReviewPolicy {filter}, std::make_unique<FakeReviewLibrary>(state), environment().storeFolder));
         view->resize(820, 900);
         view->show();
         settle();
@@ -93,7 +93,7 @@ TEST_F(AlbumSceneCleanupViewTest, WithoutAccessOnlyTheHeroExplanationAndAccessBu
 {
     state->status = PhotoLibraryAuthorization::Status::notDetermined;
     auto view = screen(AlbumSceneFilter::screenRecordings, {}, 0);
-    for (const char *name : { "album-scene-hero", "album-scene-explanation", "album-scene-access" })
+    for (const char *name : {"album-scene-hero", "album-scene-explanation", "album-scene-access"})
         EXPECT_TRUE(part<QWidget>(*view, name)->isVisibleTo(view.get())) << name;
     EXPECT_FALSE(part<QWidget>(*view, "album-scene-body")->isVisibleTo(view.get()));
 }
@@ -101,15 +101,18 @@ TEST_F(AlbumSceneCleanupViewTest, WithoutAccessOnlyTheHeroExplanationAndAccessBu
 TEST_F(AlbumSceneCleanupViewTest, TheDeleteButtonCountsTheSelection)
 {
     auto view = screen(AlbumSceneFilter::shortVideos,
-        { asset("v1", albumSceneCleanupViewDay(3), 4.5, 2'000'000), asset("v2", albumSceneCleanupViewDay(2), 3.0, 0), asset("p1", albumSceneCleanupViewDay(1)) }, 5);
+        {asset("v1", albumSceneCleanupViewDay(3), 4.5, 2'000'000), asset("v2", albumSceneCleanupViewDay(2), 3.0, 0),
+            asset("p1", albumSceneCleanupViewDay(1))},
+        5);
     auto *remove = part<QPushButton>(*view, "album-scene-delete");
     EXPECT_FALSE(remove->isEnabled());
     SceneAssetList *rows = view->rows();
     ASSERT_EQ(rows->rowCount(), 3);
     QTest::mouseClick(rows, Qt::LeftButton, {}, QualitySelectableRow::selectRect(rows->rowRect(0)).center());
-    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> { QStringLiteral("v1") });
+    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> {QStringLiteral("v1")});
     EXPECT_TRUE(remove->isEnabled());
-    EXPECT_EQ(remove->text(), AppLocalization::format(QStringLiteral("album-cleanup.delete-selected-count.format"), { 1 }));
+    EXPECT_EQ(
+        remove->text(), AppLocalization::format(QStringLiteral("album-cleanup.delete-selected-count.format"), {1}));
 
     view->controller().selectAll();
     EXPECT_EQ(view->controller().selectedIDs().size(), 3);
@@ -124,30 +127,33 @@ TEST_F(AlbumSceneCleanupViewTest, RowsSayDateAndForVideosDurationAndSize)
     EXPECT_EQ(SceneAssetList::durationText(12), QStringLiteral("12.0"));
     const QString size = ByteCountFormatter::string(2'000'000, AppLocalization::selectedLocale());
     EXPECT_EQ(SceneAssetList::videoLine(asset("v", albumSceneCleanupViewDay(1), 4.5, 2'000'000)),
-        AppLocalization::format(QStringLiteral("album-cleanup.video-summary.format"), { QStringLiteral("4.5"), size }));
+        AppLocalization::format(QStringLiteral("album-cleanup.video-summary.format"), {QStringLiteral("4.5"), size}));
     EXPECT_EQ(SceneAssetList::videoLine(asset("v", albumSceneCleanupViewDay(1), 4.5, 0)),
-        AppLocalization::format(QStringLiteral("album-cleanup.video-size-unavailable.format"), { QStringLiteral("4.5") }));
+        AppLocalization::format(
+            QStringLiteral("album-cleanup.video-size-unavailable.format"), {QStringLiteral("4.5")}));
     EXPECT_EQ(SceneAssetList::dateText(std::nullopt), text("album-cleanup.date-unknown"));
 
     // Undated after dated, newest first.
     auto view = screen(AlbumSceneFilter::recentScreenshots,
-        { asset("undated", std::nullopt), asset("old", albumSceneCleanupViewDay(1)), asset("new", albumSceneCleanupViewDay(9)) }, 3);
+        {asset("undated", std::nullopt), asset("old", albumSceneCleanupViewDay(1)),
+            asset("new", albumSceneCleanupViewDay(9))},
+        3);
     QStringList order;
     for (const AlbumSceneAsset &item : view->controller().items())
         order.append(item.id);
-    EXPECT_EQ(order, (QStringList { QStringLiteral("new"), QStringLiteral("old"), QStringLiteral("undated") }));
+    EXPECT_EQ(order, (QStringList {QStringLiteral("new"), QStringLiteral("old"), QStringLiteral("undated")}));
 }
 
 TEST_F(AlbumSceneCleanupViewTest, TheConfirmationTellsTheSpaceToFree)
 {
-    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", albumSceneCleanupViewDay(2), 20, 1'500'000) }, 1);
+    auto view = screen(AlbumSceneFilter::screenRecordings, {asset("a", albumSceneCleanupViewDay(2), 20, 1'500'000)}, 1);
     EXPECT_EQ(view->deleteMessage(), text("album-cleanup.release-space-unknown"));
-    state->sizes = { { QStringLiteral("a"), 1'500'000 } };
+    state->sizes = {{QStringLiteral("a"), 1'500'000}};
     view->controller().toggle(QStringLiteral("a"));
     settle();
     EXPECT_EQ(view->deleteMessage(),
         AppLocalization::format(QStringLiteral("album-cleanup.release-space.format"),
-            { ByteCountFormatter::string(1'500'000, AppLocalization::selectedLocale()) }));
+            {ByteCountFormatter::string(1'500'000, AppLocalization::selectedLocale())}));
     MessageBoxes::takeAnsweredBoxes();
     MessageBoxes::queueAnswer(QMessageBox::Cancel);
     view->requestDelete();
@@ -157,7 +163,7 @@ TEST_F(AlbumSceneCleanupViewTest, TheConfirmationTellsTheSpaceToFree)
     EXPECT_EQ(boxes[0].title, text("album-cleanup.delete-title"));
     EXPECT_EQ(boxes[0].text, view->deleteMessage());
     EXPECT_EQ(boxes[0].buttonTitles,
-        QStringList { AppLocalization::format(QStringLiteral("album-cleanup.delete-count.format"), { 1 }) });
+        QStringList {AppLocalization::format(QStringLiteral("album-cleanup.delete-count.format"), {1})});
 }
 
 TEST_F(AlbumSceneCleanupViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdle)
@@ -170,33 +176,34 @@ TEST_F(AlbumSceneCleanupViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdl
     settle();
     EXPECT_FALSE(empty->isVisibleTo(view.get()));
     // Finished, though one item could not be read.
-    answer(state->scene, std::vector<AlbumSceneAsset>(), 4, idSet({ "IMG_0001.HEIC" }));
+    answer(state->scene, std::vector<AlbumSceneAsset>(), 4, idSet({"IMG_0001.HEIC"}));
     EXPECT_TRUE(empty->isVisibleTo(view.get()));
     EXPECT_EQ(part<QLabel>(*empty, "title")->text(), text("album-cleanup.empty.title"));
 }
 
 TEST_F(AlbumSceneCleanupViewTest, ThePreviewShowsOneItemAndItsMarkReachesTheSelection)
 {
-    state->sizes = { { QStringLiteral("b"), 700 } };
-    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", albumSceneCleanupViewDay(2), 20, 10), asset("b", albumSceneCleanupViewDay(1), 20, 10) }, 2);
+    state->sizes = {{QStringLiteral("b"), 700}};
+    auto view = screen(AlbumSceneFilter::screenRecordings,
+        {asset("a", albumSceneCleanupViewDay(2), 20, 10), asset("b", albumSceneCleanupViewDay(1), 20, 10)}, 2);
     SceneAssetList *rows = view->rows();
     QTest::mouseClick(rows, Qt::LeftButton, {}, QualitySelectableRow::previewRect(rows->rowRect(1)).center());
     ASSERT_TRUE(view->previewingItem().has_value());
-    EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList { QStringLiteral("b") });
+    EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList {QStringLiteral("b")});
     EXPECT_TRUE(view->controller().selectedIDs().isEmpty());
     ASSERT_NE(view->preview(), nullptr);
     auto *toggle = view->preview()->findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
     ASSERT_NE(toggle, nullptr);
     toggle->click();
     settle();
-    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> { QStringLiteral("b") });
+    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> {QStringLiteral("b")});
     EXPECT_EQ(view->controller().estimatedBytes(), 700); // a new estimate for the new selection
     view->preview()->close();
 }
 
 TEST_F(AlbumSceneCleanupViewTest, TheColumnEndsWithTheSameRoomWhateverIsSelected)
 {
-    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", albumSceneCleanupViewDay(2), 20, 10) }, 1);
+    auto view = screen(AlbumSceneFilter::screenRecordings, {asset("a", albumSceneCleanupViewDay(2), 20, 10)}, 1);
     QWidget *content = part<QWidget>(*view, "album-scene-content");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->layout()->contentsMargins().bottom(), 20 + 100);

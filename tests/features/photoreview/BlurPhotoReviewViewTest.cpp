@@ -34,8 +34,8 @@ protected:
 
     BlurPhotoReviewEnvironment environment() const
     {
-        return { dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
-            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash")) };
+        return {dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
+            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash"))};
     }
 
     // A shown screen over a saved complete scan of `count` candidates; nothing saved for none.
@@ -79,15 +79,15 @@ TEST_F(BlurPhotoReviewViewTest, TheRowShowsOneStatusAndItsDate)
         QString status;
     };
     const Case cases[] = {
-        { true, true, text("photo-review.status.delete") },
-        { false, true, text("photo-review.status.keep-recommended") + QLatin1Char(' ') + text("photo-review.sharpest") },
-        { false, false, text("photo-review.check-suggested") },
+        {true, true, text("photo-review.status.delete")},
+        {false, true, text("photo-review.status.keep-recommended") + QLatin1Char(' ') + text("photo-review.sharpest")},
+        {false, false, text("photo-review.check-suggested")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(QualitySelectableRow::statusText(c.selected, c.recommended), c.status);
     EXPECT_EQ(QualitySelectableRow::dateText(std::nullopt), text("photo-review.date-unknown"));
-    EXPECT_NE(QualitySelectableRow::dateText(QDateTime(QDate(2024, 3, 9), QTime(15, 45))),
-        text("photo-review.date-unknown"));
+    EXPECT_NE(
+        QualitySelectableRow::dateText(QDateTime(QDate(2024, 3, 9), QTime(15, 45))), text("photo-review.date-unknown"));
 }
 
 TEST_F(BlurPhotoReviewViewTest, TheRowsThumbnailOnlyPreviewsAndTheRestOnlyToggles)
@@ -98,33 +98,32 @@ TEST_F(BlurPhotoReviewViewTest, TheRowsThumbnailOnlyPreviewsAndTheRestOnlyToggle
     const QRect first = QualityCandidateDelegate::rowRect(list->visualRect(list->model()->index(0, 0)));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QualitySelectableRow::previewRect(first).center());
     ASSERT_TRUE(view->previewingItem().has_value());
-    EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList { view->controller().items()[0].assetID });
+    EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList {view->controller().items()[0].assetID});
     EXPECT_TRUE(view->controller().selectedIDs().isEmpty());
     if (view->preview())
         view->preview()->close();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QualitySelectableRow::selectRect(first).center());
-    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> { view->controller().items()[0].assetID });
+    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> {view->controller().items()[0].assetID});
 }
 
 TEST_F(BlurPhotoReviewViewTest, TheListGrowsBySixtyAndKeepsItsLengthOverARescan)
 {
     auto view = screen(130);
     ASSERT_EQ(view->controller().items().size(), 130u);
-    const auto format = [](const char *key, QVariantList values) {
-        return AppLocalization::format(QString::fromUtf8(key), values);
-    };
+    const auto format
+        = [](const char *key, QVariantList values) { return AppLocalization::format(QString::fromUtf8(key), values); };
     struct Step
     {
         int shown;
         std::optional<int> more;
     };
-    const Step steps[] = { { 60, 60 }, { 120, 10 }, { 130, std::nullopt } };
+    const Step steps[] = {{60, 60}, {120, 10}, {130, std::nullopt}};
     for (const Step &step : steps) {
-        EXPECT_EQ(view->countText(), format("blur-review.found.format", { 130, step.shown }));
+        EXPECT_EQ(view->countText(), format("blur-review.found.format", {130, step.shown}));
         auto *more = part<QPushButton>(*view, "blur-review-load-more");
         EXPECT_EQ(more->isVisibleTo(view.get()), step.more.has_value());
         if (step.more) {
-            EXPECT_EQ(more->text(), format("blur-review.load-more.format", { *step.more }));
+            EXPECT_EQ(more->text(), format("blur-review.load-more.format", {*step.more}));
             QTest::mouseClick(more, Qt::LeftButton);
         }
     }
@@ -157,7 +156,7 @@ TEST_F(BlurPhotoReviewViewTest, SelectAllCountsRowsNotShownAndTheBarMakesRoom)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, text("blur-review.delete-title"));
     EXPECT_EQ(boxes[0].buttonTitles,
-        QStringList { AppLocalization::format(QStringLiteral("high-resolution.delete-count.format"), { 130 }) });
+        QStringList {AppLocalization::format(QStringLiteral("high-resolution.delete-count.format"), {130})});
     EXPECT_FALSE(view->isShowingDeleteConfirmation());
     EXPECT_TRUE(state->deleteRequests.empty());
 
@@ -183,7 +182,7 @@ TEST_F(BlurPhotoReviewViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdle)
     EXPECT_FALSE(empty->isVisibleTo(view.get())); // running
     answer(state->blur, std::vector<PhotoQualityCandidate>(), 50);
     // Finished, though one item could not be read.
-    answer(state->blur, std::vector<PhotoQualityCandidate>(), 20, idSet({ "IMG_0001.HEIC" }));
+    answer(state->blur, std::vector<PhotoQualityCandidate>(), 20, idSet({"IMG_0001.HEIC"}));
     EXPECT_TRUE(empty->isVisibleTo(view.get()));
     EXPECT_EQ(part<QLabel>(*empty, "title")->text(), text("blur-review.empty.title"));
 }
@@ -211,11 +210,11 @@ TEST_F(BlurPhotoReviewViewTest, MarkingInThePreviewChangesTheRow)
     const QString id = view->controller().items()[1].assetID;
     view->openPreview(id);
     ASSERT_NE(view->preview(), nullptr);
-    EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList { id });
+    EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList {id});
     auto *toggle = view->preview()->findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
     ASSERT_NE(toggle, nullptr);
     toggle->click();
-    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> { id });
+    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> {id});
     auto *list = part<QualityCandidateListView>(*view, "blur-review-list");
     EXPECT_TRUE(list->model()->index(1, 0).data(QualityCandidateListModel::selectedRole).toBool());
     toggle->click();
@@ -243,8 +242,8 @@ TEST_F(BlurPhotoReviewViewTest, TheWaitShowsProgressAndPauseOnlyWhileScanning)
 
 TEST_F(BlurPhotoReviewViewTest, WithoutAccessOnlyTheHeroExplanationAndAccessButtonShow)
 {
-    for (const auto status : { PhotoLibraryAuthorization::Status::denied, PhotoLibraryAuthorization::Status::restricted,
-             PhotoLibraryAuthorization::Status::notDetermined, PhotoLibraryAuthorization::Status::limited }) {
+    for (const auto status : {PhotoLibraryAuthorization::Status::denied, PhotoLibraryAuthorization::Status::restricted,
+             PhotoLibraryAuthorization::Status::notDetermined, PhotoLibraryAuthorization::Status::limited}) {
         state = std::make_shared<FakeReviewState>();
         state->status = status;
         auto view = screen(3);

@@ -46,8 +46,8 @@ protected:
 
     BlurPhotoReviewEnvironment environment() const
     {
-        return { dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
-            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash")) };
+        return {dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
+            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash"))};
     }
 
     void save(PhotoLibraryScanTask task, const std::vector<BurstPhotoGroup> &groups, qint64 total)
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(BurstPhotoReviewViewTest, TheBarAndTheRoomBelowFollowTheSelection)
 {
-    save(PhotoLibraryScanTask::nativeBurstPhotos, { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2") }, 10);
+    save(PhotoLibraryScanTask::nativeBurstPhotos, {burstPhotoReviewViewGroup({"a1", "a2", "a3"}, "a2")}, 10);
     auto view = screen(10);
     auto *bar = part<PhotoLibraryFloatingDeleteBar>(*view, "photo-floating-delete-bar");
     ASSERT_NE(bar, nullptr);
@@ -98,7 +98,7 @@ TEST_F(BurstPhotoReviewViewTest, WhileScanningOnlyTheOverlaysPauseStopsTheScan)
     view->controller().startOrResume();
     settle();
     ASSERT_EQ(state->burst.size(), 1u);
-    for (const char *name : { "burst-discovery-mode", "burst-mode-nativeOnly" })
+    for (const char *name : {"burst-discovery-mode", "burst-mode-nativeOnly"})
         EXPECT_FALSE(part<QWidget>(*view, name)->isEnabled()) << name;
     auto *header = view->findChild<PhotoLibraryScanControlHeader *>();
     EXPECT_FALSE(header->isEnabled());
@@ -124,12 +124,12 @@ TEST_F(BurstPhotoReviewViewTest, WhileScanningOnlyTheOverlaysPauseStopsTheScan)
 TEST_F(BurstPhotoReviewViewTest, AModeChangeStopsTheScanAndShowsThatModesSavedScan)
 {
     save(PhotoLibraryScanTask::rapidBurstPhotos,
-        { burstPhotoReviewViewGroup({ "r1", "r2" }, "r1", BurstPhotoGroupSource::rapidShots) }, 30);
+        {burstPhotoReviewViewGroup({"r1", "r2"}, "r1", BurstPhotoGroupSource::rapidShots)}, 30);
     auto view = screen(30);
     view->controller().startOrResume();
     settle();
     ASSERT_EQ(state->burst.size(), 1u);
-    view->controller().setSelection({ QStringLiteral("x") });
+    view->controller().setSelection({QStringLiteral("x")});
 
     // To the rapid mode: its saved groups, nothing selected, no new page asked.
     part<QPushButton>(*view, "burst-mode-includingRapidShots")->setEnabled(true);
@@ -157,7 +157,7 @@ TEST_F(BurstPhotoReviewViewTest, AModeChangeStopsTheScanAndShowsThatModesSavedSc
 TEST_F(BurstPhotoReviewViewTest, AFullyAnalysedLibraryWithoutGroupsSaysSoForItsMode)
 {
     for (const BurstDiscoveryMode mode : BurstDiscoveryModes::allCases) {
-        const PhotoLibraryScanTask task = BurstReviewPolicy { mode }.task();
+        const PhotoLibraryScanTask task = BurstReviewPolicy {mode}.task();
         save(task, {}, 12);
         auto view = screen(12);
         view->setDiscoveryMode(mode);
@@ -181,7 +181,7 @@ TEST_F(BurstPhotoReviewViewTest, AScanWithUnreadableItemsAndNoBurstSaysSoAndName
     settle();
     ASSERT_EQ(state->burst.size(), 1u);
     EXPECT_EQ(state->burst.front().mode, BurstDiscoveryMode::nativeOnly);
-    answer(state->burst, std::vector<BurstPhotoGroup>(), 5, idSet({ "IMG_0002.HEIC", "IMG_0001.HEIC" }));
+    answer(state->burst, std::vector<BurstPhotoGroup>(), 5, idSet({"IMG_0002.HEIC", "IMG_0001.HEIC"}));
     // The groups are made off the GUI thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->controller().isScanning(); }, 10000));
     EXPECT_TRUE(view->controller().scanProgress().isFinished());
@@ -199,7 +199,7 @@ TEST_F(BurstPhotoReviewViewTest, AScanWithUnreadableItemsAndNoBurstSaysSoAndName
 TEST_F(BurstPhotoReviewViewTest, TheGroupButtonSelectsTheRestOrResetsTheGroup)
 {
     save(PhotoLibraryScanTask::nativeBurstPhotos,
-        { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2"), burstPhotoReviewViewGroup({ "b1", "b2" }, "b1") }, 10);
+        {burstPhotoReviewViewGroup({"a1", "a2", "a3"}, "a2"), burstPhotoReviewViewGroup({"b1", "b2"}, "b1")}, 10);
     auto view = screen(10);
     BurstGroupList *list = view->groupList();
     ASSERT_EQ(list->groupCount(), 2);
@@ -208,7 +208,7 @@ TEST_F(BurstPhotoReviewViewTest, TheGroupButtonSelectsTheRestOrResetsTheGroup)
 
     // One photo, picked by a click on its row: "reset" and the delete button counting 1.
     QTest::mouseClick(list, Qt::LeftButton, {}, QualitySelectableRow::selectRect(list->rowRect(0, 0)).center());
-    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> { QStringLiteral("a1") });
+    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> {QStringLiteral("a1")});
     EXPECT_EQ(view->groupButtonTitle(0), text("burst-review.reset"));
     EXPECT_FALSE(list->deleteRect(0).isNull());
     EXPECT_EQ(list->selectedCount(0), 1);
@@ -222,23 +222,23 @@ TEST_F(BurstPhotoReviewViewTest, TheGroupButtonSelectsTheRestOrResetsTheGroup)
     view->controller().toggle(QStringLiteral("b2"));
     view->selectRestOrReset(0);
     EXPECT_EQ(view->controller().selectedIDs(),
-        (QSet<QString> { QStringLiteral("a1"), QStringLiteral("a3"), QStringLiteral("b2") }));
+        (QSet<QString> {QStringLiteral("a1"), QStringLiteral("a3"), QStringLiteral("b2")}));
 
     view->keepFirst();
     EXPECT_EQ(view->controller().selectedIDs(),
-        (QSet<QString> { QStringLiteral("a2"), QStringLiteral("a3"), QStringLiteral("b2") }));
+        (QSet<QString> {QStringLiteral("a2"), QStringLiteral("a3"), QStringLiteral("b2")}));
 }
 
 TEST_F(BurstPhotoReviewViewTest, ThePreviewPagesThroughTheGroupInOrder)
 {
-    save(PhotoLibraryScanTask::nativeBurstPhotos, { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2") }, 10);
+    save(PhotoLibraryScanTask::nativeBurstPhotos, {burstPhotoReviewViewGroup({"a1", "a2", "a3"}, "a2")}, 10);
     auto view = screen(10);
     BurstGroupList *list = view->groupList();
     QTest::mouseClick(list, Qt::LeftButton, {}, QualitySelectableRow::previewRect(list->rowRect(0, 1)).center());
     ASSERT_TRUE(view->previewingItem().has_value());
     EXPECT_EQ(view->previewingItem()->identifier, QStringLiteral("a2"));
     EXPECT_EQ(view->previewingItem()->allIdentifiers,
-        (QStringList { QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3") }));
+        (QStringList {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3")}));
     EXPECT_TRUE(view->controller().selectedIDs().isEmpty());
     if (view->preview())
         view->preview()->close();
@@ -247,10 +247,10 @@ TEST_F(BurstPhotoReviewViewTest, ThePreviewPagesThroughTheGroupInOrder)
 TEST_F(BurstPhotoReviewViewTest, AGroupTargetCountsTheGroupButTellsTheWholeEstimate)
 {
     save(PhotoLibraryScanTask::nativeBurstPhotos,
-        { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2"), burstPhotoReviewViewGroup({ "b1", "b2" }, "b1") }, 10);
-    state->sizes = { { QStringLiteral("a1"), 1'000'000 }, { QStringLiteral("b2"), 500'000 } };
+        {burstPhotoReviewViewGroup({"a1", "a2", "a3"}, "a2"), burstPhotoReviewViewGroup({"b1", "b2"}, "b1")}, 10);
+    state->sizes = {{QStringLiteral("a1"), 1'000'000}, {QStringLiteral("b2"), 500'000}};
     auto view = screen(10);
-    view->controller().setSelection({ QStringLiteral("a1"), QStringLiteral("b2") });
+    view->controller().setSelection({QStringLiteral("a1"), QStringLiteral("b2")});
     settle();
     MessageBoxes::takeAnsweredBoxes();
     MessageBoxes::queueAnswer(QMessageBox::Cancel);
@@ -260,28 +260,28 @@ TEST_F(BurstPhotoReviewViewTest, AGroupTargetCountsTheGroupButTellsTheWholeEstim
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, text("burst-review.delete-group-title"));
     EXPECT_EQ(boxes[0].buttonTitles,
-        QStringList { AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), { 1 }) });
+        QStringList {AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), {1})});
     EXPECT_EQ(boxes[0].text, view->controller().deleteMessage());
     EXPECT_EQ(view->controller().estimatedBytes(), 1'500'000);
     EXPECT_FALSE(view->deleteTarget().has_value());
 
     // The whole selection from the bar; confirmed, both photos go.
     MessageBoxes::queueAnswer(QMessageBox::Yes);
-    state->present = { QStringLiteral("a1"), QStringLiteral("b2") };
+    state->present = {QStringLiteral("a1"), QStringLiteral("b2")};
     view->requestDeleteAll();
     settle();
     const auto all = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all[0].title, text("burst-review.delete-all-title"));
     ASSERT_EQ(state->deleteRequests.size(), 1u);
-    EXPECT_EQ(state->deleteRequests[0], (QSet<QString> { QStringLiteral("a1"), QStringLiteral("b2") }));
+    EXPECT_EQ(state->deleteRequests[0], (QSet<QString> {QStringLiteral("a1"), QStringLiteral("b2")}));
 }
 
 TEST_F(BurstPhotoReviewViewTest, WithoutAccessOnlyTheHeroPickerExplanationAndAccessButtonShow)
 {
     state->status = PhotoLibraryAuthorization::Status::denied;
     auto view = screen(10);
-    for (const char *name : { "burst-discovery-mode", "burst-review-explanation", "burst-review-access" })
+    for (const char *name : {"burst-discovery-mode", "burst-review-explanation", "burst-review-access"})
         EXPECT_TRUE(part<QWidget>(*view, name)->isVisibleTo(view.get())) << name;
     EXPECT_FALSE(part<QWidget>(*view, "burst-review-body")->isVisibleTo(view.get()));
     EXPECT_FALSE(part<QWidget>(*view, "burst-review-banner")->isVisibleTo(view.get()));

@@ -28,9 +28,9 @@ protected:
     // One photo at `time` ("HH:mm:ss") and `subSecond`, of camera burst `burst` when given.
     void photo(const char *name, const char *time, const char *subSecond, const char *burst, QColor colour)
     {
-        QList<QPair<QString, QString>> exif { { QStringLiteral("Exif.Photo.DateTimeOriginal"),
-                                                  QStringLiteral("2024:05:01 ") + QString::fromUtf8(time) },
-            { QStringLiteral("Exif.Photo.SubSecTimeOriginal"), QString::fromUtf8(subSecond) } };
+        QList<QPair<QString, QString>> exif {
+            {QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2024:05:01 ") + QString::fromUtf8(time)},
+            {QStringLiteral("Exif.Photo.SubSecTimeOriginal"), QString::fromUtf8(subSecond)}};
         if (burst)
             exif << QPair<QString, QString>(QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple"))
                  << QPair<QString, QString>(QStringLiteral("Exif.Photo.MakerNote"),
@@ -54,7 +54,8 @@ protected:
     template <typename Policy> std::unique_ptr<PhotoReviewController<Policy>> controller(Policy policy)
     {
         return std::make_unique<PhotoReviewController<Policy>>(std::move(policy),
-            std::make_unique<PhotoReviewFolderLibrary>(root, dir.filePath(QStringLiteral("index.sqlite")), trash, nullptr),
+            std::make_unique<PhotoReviewFolderLibrary>(
+                root, dir.filePath(QStringLiteral("index.sqlite")), trash, nullptr),
             dir.filePath(QStringLiteral("scans")));
     }
 
@@ -89,17 +90,17 @@ TEST_F(BurstSceneFolderLibraryTest, EachModeFindsItsGroupsAndKeepsItsOwnScan)
         std::vector<int> sizes;
     };
     const Case cases[] = {
-        { BurstDiscoveryMode::nativeOnly, { 3, 4 } },
-        { BurstDiscoveryMode::includingRapidShots, { 2, 3, 4 } },
+        {BurstDiscoveryMode::nativeOnly, {3, 4}},
+        {BurstDiscoveryMode::includingRapidShots, {2, 3, 4}},
     };
     for (const Case &c : cases) {
-        auto first = controller(BurstReviewPolicy { c.mode });
+        auto first = controller(BurstReviewPolicy {c.mode});
         scan(*first);
         EXPECT_EQ(sizes(first->items()), c.sizes) << BurstDiscoveryModes::rawValue(c.mode).toStdString();
     }
     // After a restart each mode shows its own saved groups, without scanning.
     for (const Case &c : cases) {
-        auto again = controller(BurstReviewPolicy { c.mode });
+        auto again = controller(BurstReviewPolicy {c.mode});
         again->restoreSavedScan();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !again->items().empty(); }, 20000));
         EXPECT_EQ(sizes(again->items()), c.sizes);
@@ -110,10 +111,10 @@ TEST_F(BurstSceneFolderLibraryTest, EachModeFindsItsGroupsAndKeepsItsOwnScan)
 TEST_F(BurstSceneFolderLibraryTest, DeletingTwoOfAGroupOfThreeDropsTheGroupAndTrashesBoth)
 {
     photos();
-    auto c = controller(BurstReviewPolicy { BurstDiscoveryMode::nativeOnly });
+    auto c = controller(BurstReviewPolicy {BurstDiscoveryMode::nativeOnly});
     scan(*c);
     ASSERT_EQ(c->items().size(), 2u);
-    const QSet<QString> two { QStringLiteral("a1.jpg"), QStringLiteral("a3.jpg") };
+    const QSet<QString> two {QStringLiteral("a1.jpg"), QStringLiteral("a3.jpg")};
     c->setSelection(two);
     c->executeDelete(two);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isDeleting(); }, 20000));
@@ -151,19 +152,19 @@ TEST_F(BurstSceneFolderLibraryTest, EachSceneListsItsItemsNewestFirst)
         QStringList ids;
     };
     const Case cases[] = {
-        { AlbumSceneFilter::shortVideos, { QStringLiteral("short.mp4"), QStringLiteral("blink.mp4") } },
-        { AlbumSceneFilter::screenRecordings,
-            { QStringLiteral("Screen Recording 2.mp4"), QStringLiteral("Screen Recording 1.mp4") } },
+        {AlbumSceneFilter::shortVideos, {QStringLiteral("short.mp4"), QStringLiteral("blink.mp4")}},
+        {AlbumSceneFilter::screenRecordings,
+            {QStringLiteral("Screen Recording 2.mp4"), QStringLiteral("Screen Recording 1.mp4")}},
     };
     for (const Case &c : cases) {
-        auto scene = controller(SceneReviewPolicy { c.filter });
+        auto scene = controller(SceneReviewPolicy {c.filter});
         scan(*scene);
         QStringList ids;
         for (const AlbumSceneAsset &item : scene->items())
             ids.append(item.id);
         EXPECT_EQ(ids, c.ids) << AlbumSceneFilters::rawValue(c.filter).toStdString();
     }
-    auto shortVideos = controller(SceneReviewPolicy { AlbumSceneFilter::shortVideos });
+    auto shortVideos = controller(SceneReviewPolicy {AlbumSceneFilter::shortVideos});
     shortVideos->restoreSavedScan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shortVideos->items().size() == 2; }, 20000));
     EXPECT_NEAR(shortVideos->items().front().duration, 4.5, 0.2); // whole frames at 5 per second

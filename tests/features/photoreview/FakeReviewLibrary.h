@@ -64,21 +64,21 @@ public:
     }
     void blurPage(int start, int limit, std::stop_token stop, PageDone<PhotoQualityCandidate> done) override
     {
-        m_state->blur.push_back({ start, limit, stop, {}, std::move(done) });
+        m_state->blur.push_back({start, limit, stop, {}, std::move(done)});
     }
     void burstPage(
         int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done) override
     {
-        m_state->burst.push_back({ start, limit, stop, {}, std::move(done), mode });
+        m_state->burst.push_back({start, limit, stop, {}, std::move(done), mode});
     }
     void scenePage(AlbumSceneFilter, int start, int limit, std::stop_token stop, std::function<void()> onExamined,
         PageDone<AlbumSceneAsset> done) override
     {
-        m_state->scene.push_back({ start, limit, stop, std::move(onExamined), std::move(done) });
+        m_state->scene.push_back({start, limit, stop, std::move(onExamined), std::move(done)});
     }
     void similarPage(int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done) override
     {
-        m_state->similar.push_back({ start, limit, stop, {}, std::move(done) });
+        m_state->similar.push_back({start, limit, stop, {}, std::move(done)});
     }
     void recommendedSimilar(std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done) override
     {

@@ -32,9 +32,10 @@ std::optional<QDateTime> highResolutionPhotoDay(int d)
     return QDateTime(QDate(2024, 1, d), QTime(12, 0), Qt::UTC);
 }
 
-HighResolutionPhoto highResolutionPhotoPhoto(const char *id, qint64 w, qint64 h, std::optional<QDateTime> date = {}, qint64 bytes = 0)
+HighResolutionPhoto highResolutionPhotoPhoto(
+    const char *id, qint64 w, qint64 h, std::optional<QDateTime> date = {}, qint64 bytes = 0)
 {
-    return { QString::fromUtf8(id), w, h, date, bytes };
+    return {QString::fromUtf8(id), w, h, date, bytes};
 }
 
 std::vector<std::string> order(const std::vector<HighResolutionPhoto> &photos)
@@ -54,26 +55,45 @@ TEST(HighResolutionPhotoServiceTest, SortOrdersFollowTheirSteps)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases {
-        { Mode::resolution, {}, {} },
-        { Mode::date, { highResolutionPhotoPhoto("one", 1, 1) }, { "one" } },
+        {Mode::resolution, {}, {}},
+        {Mode::date, {highResolutionPhotoPhoto("one", 1, 1)}, {"one"}},
         // The longer side decides before the pixel count.
-        { Mode::resolution, { highResolutionPhotoPhoto("wide", 6000, 5000), highResolutionPhotoPhoto("long", 8000, 2000) }, { "long", "wide" } },
+        {Mode::resolution, {highResolutionPhotoPhoto("wide", 6000, 5000), highResolutionPhotoPhoto("long", 8000, 2000)},
+            {"long", "wide"}},
         // Same size and pixels: the later date first; equal or absent dates keep input order.
-        { Mode::resolution, { highResolutionPhotoPhoto("old", 6000, 4000, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("new", 4000, 6000, highResolutionPhotoDay(2)) }, { "new", "old" } },
-        { Mode::resolution, { highResolutionPhotoPhoto("a", 6000, 4000, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("b", 4000, 6000, highResolutionPhotoDay(1)) }, { "a", "b" } },
-        { Mode::resolution, { highResolutionPhotoPhoto("a", 6000, 4000), highResolutionPhotoPhoto("b", 4000, 6000) }, { "a", "b" } },
-        { Mode::resolution, { highResolutionPhotoPhoto("undated", 6000, 4000), highResolutionPhotoPhoto("dated", 4000, 6000, highResolutionPhotoDay(1)) },
-            { "dated", "undated" } },
+        {Mode::resolution,
+            {highResolutionPhotoPhoto("old", 6000, 4000, highResolutionPhotoDay(1)),
+                highResolutionPhotoPhoto("new", 4000, 6000, highResolutionPhotoDay(2))},
+            {"new", "old"}},
+        {Mode::resolution,
+            {highResolutionPhotoPhoto("a", 6000, 4000, highResolutionPhotoDay(1)),
+                highResolutionPhotoPhoto("b", 4000, 6000, highResolutionPhotoDay(1))},
+            {"a", "b"}},
+        {Mode::resolution, {highResolutionPhotoPhoto("a", 6000, 4000), highResolutionPhotoPhoto("b", 4000, 6000)},
+            {"a", "b"}},
+        {Mode::resolution,
+            {highResolutionPhotoPhoto("undated", 6000, 4000),
+                highResolutionPhotoPhoto("dated", 4000, 6000, highResolutionPhotoDay(1))},
+            {"dated", "undated"}},
         // Measured before unmeasured however large; among zeros by side, pixels, input order, never date.
-        { Mode::fileSize, { highResolutionPhotoPhoto("huge", 9000, 9000, highResolutionPhotoDay(9)), highResolutionPhotoPhoto("tiny", 10, 10, {}, 1) }, { "tiny", "huge" } },
-        { Mode::fileSize,
-            { highResolutionPhotoPhoto("z1", 4000, 3000, highResolutionPhotoDay(9)), highResolutionPhotoPhoto("z2", 5000, 3000, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("z3", 5000, 3500),
-                highResolutionPhotoPhoto("z4", 5000, 3500, highResolutionPhotoDay(9)) },
-            { "z3", "z4", "z2", "z1" } },
-        { Mode::fileSize, { highResolutionPhotoPhoto("small", 1, 1, {}, 10), highResolutionPhotoPhoto("big", 1, 1, {}, 20) }, { "big", "small" } },
+        {Mode::fileSize,
+            {highResolutionPhotoPhoto("huge", 9000, 9000, highResolutionPhotoDay(9)),
+                highResolutionPhotoPhoto("tiny", 10, 10, {}, 1)},
+            {"tiny", "huge"}},
+        {Mode::fileSize,
+            {highResolutionPhotoPhoto("z1", 4000, 3000, highResolutionPhotoDay(9)),
+                highResolutionPhotoPhoto("z2", 5000, 3000, highResolutionPhotoDay(1)),
+                highResolutionPhotoPhoto("z3", 5000, 3500),
+                highResolutionPhotoPhoto("z4", 5000, 3500, highResolutionPhotoDay(9))},
+            {"z3", "z4", "z2", "z1"}},
+        {Mode::fileSize,
+            {highResolutionPhotoPhoto("small", 1, 1, {}, 10), highResolutionPhotoPhoto("big", 1, 1, {}, 20)},
+            {"big", "small"}},
         // Undated last, in input order.
-        { Mode::date, { highResolutionPhotoPhoto("u1", 1, 1), highResolutionPhotoPhoto("d1", 1, 1, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("u2", 1, 1), highResolutionPhotoPhoto("d2", 1, 1, highResolutionPhotoDay(2)) },
-            { "d2", "d1", "u1", "u2" } },
+        {Mode::date,
+            {highResolutionPhotoPhoto("u1", 1, 1), highResolutionPhotoPhoto("d1", 1, 1, highResolutionPhotoDay(1)),
+                highResolutionPhotoPhoto("u2", 1, 1), highResolutionPhotoPhoto("d2", 1, 1, highResolutionPhotoDay(2))},
+            {"d2", "d1", "u1", "u2"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(order(HighResolutionPhotoService::sorted(c.input, c.mode)), c.expected);
@@ -94,11 +114,11 @@ TEST(HighResolutionPhotoServiceTest, SizesAreFetchedInBatchesOfAHundredWithAnEst
         for (const QString &id : batch) {
             if (id == QLatin1String("p7"))
                 continue; // gone from the library
-            found.push_back({ id, id == QLatin1String("p3") ? 0 : 1234, QSize(4000, 3000) });
+            found.push_back({id, id == QLatin1String("p3") ? 0 : 1234, QSize(4000, 3000)});
         }
         return found;
     });
-    EXPECT_EQ(batches, (std::vector<qsizetype> { 100, 100, 50 }));
+    EXPECT_EQ(batches, (std::vector<qsizetype> {100, 100, 50}));
     EXPECT_EQ(counts.value(QStringLiteral("p3")), 4'800'000);
     EXPECT_EQ(counts.value(QStringLiteral("p4")), 1234);
     EXPECT_FALSE(counts.contains(QStringLiteral("p7")));
@@ -112,13 +132,14 @@ TEST(HighResolutionPhotoServiceTest, SizesAreFetchedInBatchesOfAHundredWithAnEst
 TEST(HighResolutionPhotoServiceTest, DimensionTextsRoundHalfToEvenInTheSystemLocale)
 {
     const std::vector<std::tuple<qint64, qint64, const char *, QString>> cases {
-        { 4032, 3024, "en_US.UTF-8", QStringLiteral("4032 \u00D7 3024 \u00B7 12.2 MP") },
-        { 4000, 3000, "en_US.UTF-8", QStringLiteral("4000 \u00D7 3000 \u00B7 12.0 MP") },
-        { 3500, 3500, "en_US.UTF-8", QStringLiteral("3500 \u00D7 3500 \u00B7 12.2 MP") },
-        { 3500, 3500, "de_DE.UTF-8", QStringLiteral("3500 \u00D7 3500 \u00B7 12,2 MP") },
+        {4032, 3024, "en_US.UTF-8", QStringLiteral("4032 \u00D7 3024 \u00B7 12.2 MP")},
+        {4000, 3000, "en_US.UTF-8", QStringLiteral("4000 \u00D7 3000 \u00B7 12.0 MP")},
+        {3500, 3500, "en_US.UTF-8", QStringLiteral("3500 \u00D7 3500 \u00B7 12.2 MP")},
+        {3500, 3500, "de_DE.UTF-8", QStringLiteral("3500 \u00D7 3500 \u00B7 12,2 MP")},
     };
     for (const auto &[w, h, locale, expected] : cases)
-        EXPECT_EQ(HighResolutionPhotoRow::dimensionText(highResolutionPhotoPhoto("x", w, h), QString::fromUtf8(locale)), expected);
+        EXPECT_EQ(HighResolutionPhotoRow::dimensionText(highResolutionPhotoPhoto("x", w, h), QString::fromUtf8(locale)),
+            expected);
     EXPECT_TRUE(HighResolutionPhotoRow::sizeText(highResolutionPhotoPhoto("x", 1, 1)).isEmpty());
     EXPECT_TRUE(HighResolutionPhotoRow::dateText(highResolutionPhotoPhoto("x", 1, 1)).isEmpty());
 }
@@ -135,7 +156,7 @@ protected:
         ASSERT_FALSE(state->loads.empty());
         auto done = std::move(state->loads.front());
         state->loads.pop_front();
-        done({ scanned ? scanned : int(photos.size()), std::move(photos) });
+        done({scanned ? scanned : int(photos.size()), std::move(photos)});
     }
     void answerMeasures(qint64 bytes = 100)
     {
@@ -153,7 +174,8 @@ protected:
     {
         std::vector<HighResolutionPhoto> out;
         for (int i = 0; i < count; ++i)
-            out.push_back({ QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), 4000 + i, 3000, highResolutionPhotoDay(1), 0 });
+            out.push_back(
+                {QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), 4000 + i, 3000, highResolutionPhotoDay(1), 0});
         return out;
     }
 
@@ -165,11 +187,11 @@ TEST_F(HighResolutionModelTest, ARefreshKeepsSurvivingMarksAndARescanEmptiesSele
     auto m = make();
     m->refreshCandidates(false);
     answerLoad(many(3));
-    m->setSelection(idSet({ "p000", "p002" }));
+    m->setSelection(idSet({"p000", "p002"}));
     m->loadMore();
     m->refreshCandidates(false);
-    answerLoad({ many(3)[0], many(3)[1] });
-    EXPECT_EQ(m->selectedIDs(), idSet({ "p000" }));
+    answerLoad({many(3)[0], many(3)[1]});
+    EXPECT_EQ(m->selectedIDs(), idSet({"p000"}));
     EXPECT_EQ(m->visibleCount(), 120);
     m->refreshCandidates(true);
     answerLoad(many(3));
@@ -219,7 +241,7 @@ TEST_F(HighResolutionModelTest, OnlyTheNewestMeasuringAppliesAndClearsTheFlag)
     EXPECT_EQ(m->totalBytes(), 1300);
     EXPECT_EQ(m->spaceSummary(),
         AppLocalization::format(QStringLiteral("high-resolution.total-space.format"),
-            { ByteCountFormatter::string(1300, AppLocalization::selectedLocale()) }));
+            {ByteCountFormatter::string(1300, AppLocalization::selectedLocale())}));
     // Leaving stops measuring; what was measured stays.
     m->refreshCandidates(true);
     answerLoad(many(130));
@@ -248,9 +270,9 @@ TEST_F(HighResolutionModelTest, TheSpaceLineFollowsTheMeasuring)
     // Still measuring with a total: the total, " · ", the note.
     m->refreshCandidates(true);
     answerLoad(many(2));
-    state->measures.front().second({ { QStringLiteral("p000"), 1000 } });
+    state->measures.front().second({{QStringLiteral("p000"), 1000}});
     EXPECT_FALSE(m->isMeasuringSize());
-    m->setSelection(idSet({ "p000" }));
+    m->setSelection(idSet({"p000"}));
     EXPECT_EQ(m->selectedBytes(), 1000);
 }
 
@@ -260,35 +282,35 @@ TEST_F(HighResolutionModelTest, DeletionTrashesWhatIsFoundReloadsAndReportsAPart
     m->refreshCandidates(false);
     answerLoad(many(5));
     answerMeasures();
-    state->present = idSet({ "p000", "p001", "p002" });
-    m->setSelection(idSet({ "p000", "p001", "p002", "p003", "p004" }));
+    state->present = idSet({"p000", "p001", "p002"});
+    m->setSelection(idSet({"p000", "p001", "p002", "p003", "p004"}));
     m->deleteSelected();
     EXPECT_TRUE(m->selectedIDs().isEmpty());
     // The notice waits for the reload to end, and the deletion with it.
     EXPECT_FALSE(m->error().has_value());
     EXPECT_TRUE(m->isDeleting());
     ASSERT_EQ(state->loads.size(), 1u);
-    answerLoad({ many(5)[3], many(5)[4] });
+    answerLoad({many(5)[3], many(5)[4]});
     EXPECT_EQ(m->candidates().size(), 2u);
     EXPECT_FALSE(m->isDeleting());
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->payload(), text("photo.delete.partial"));
     // Nothing found: unable to write, the selection kept.
     m->dismissError();
-    m->setSelection(idSet({ "p003" }));
+    m->setSelection(idSet({"p003"}));
     m->deleteSelected();
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->kind(), ProcessingError::Kind::unableToWrite);
-    EXPECT_EQ(m->selectedIDs(), idSet({ "p003" }));
+    EXPECT_EQ(m->selectedIDs(), idSet({"p003"}));
     // A photo changed since the scan is named.
     m->dismissError();
     state->present.insert(QStringLiteral("p003"));
-    state->changed = idSet({ "p003" });
+    state->changed = idSet({"p003"});
     m->deleteSelected();
-    answerLoad({ many(5)[3], many(5)[4] });
+    answerLoad({many(5)[3], many(5)[4]});
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->payload(),
-        AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, { 1, QStringLiteral("p003") }));
+        AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, {1, QStringLiteral("p003")}));
 }
 
 class HighResolutionViewTest : public HighResolutionModelTest
@@ -297,9 +319,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     std::unique_ptr<HighResolutionPhotoView> screen()
     {
-        BlurPhotoReviewEnvironment environment { dir.filePath(QStringLiteral("library")),
+        BlurPhotoReviewEnvironment environment {dir.filePath(QStringLiteral("library")),
             dir.filePath(QStringLiteral("index.sqlite")), dir.filePath(QStringLiteral("scans")),
-            dir.filePath(QStringLiteral("Trash")) };
+            dir.filePath(QStringLiteral("Trash"))};
         auto view = std::make_unique<HighResolutionPhotoView>(environment, make());
         view->resize(820, 900);
         view->show();
@@ -314,7 +336,7 @@ TEST_F(HighResolutionViewTest, ThePageGrowsBySixtyAndASortChangeStartsItAgain)
     auto view = screen();
     HighResolutionPhotoModel &m = view->model();
     EXPECT_EQ(view->candidateCountText(),
-        AppLocalization::format(QStringLiteral("high-resolution.candidate-count.format"), { 0 }));
+        AppLocalization::format(QStringLiteral("high-resolution.candidate-count.format"), {0}));
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("high-resolution-space"))->isVisible());
     EXPECT_FALSE(view->findChild<ToolRefreshButton *>(QStringLiteral("high-resolution-refresh"))->isEnabled());
     answerLoad(many(61));
@@ -331,7 +353,7 @@ TEST_F(HighResolutionViewTest, ThePageGrowsBySixtyAndASortChangeStartsItAgain)
     m.selectAll();
     EXPECT_EQ(m.selectedIDs().size(), 61);
     EXPECT_EQ(view->deleteButtonTitle(),
-        AppLocalization::format(QStringLiteral("high-resolution.delete-selected.format"), { 61 }));
+        AppLocalization::format(QStringLiteral("high-resolution.delete-selected.format"), {61}));
     // The preview pages through the displayed page in order, from the tapped photo.
     view->openPreview(QStringLiteral("p010"));
     ASSERT_TRUE(view->previewingItem().has_value());
@@ -358,8 +380,8 @@ TEST_F(HighResolutionViewTest, TheConfirmationIsTheOneGate)
 {
     auto view = screen();
     answerLoad(many(3));
-    state->present = idSet({ "p000" });
-    view->model().setSelection(idSet({ "p000" }));
+    state->present = idSet({"p000"});
+    view->model().setSelection(idSet({"p000"}));
     MessageBoxes::queueAnswer(QMessageBox::Cancel);
     view->requestDelete();
     settle();
@@ -378,7 +400,7 @@ TEST_F(HighResolutionViewTest, APartialDeletionIsReportedOnceTheListIsReloaded)
     auto view = screen();
     answerLoad(many(5));
     settle();
-    state->present = idSet({ "p000", "p001", "p002" });
+    state->present = idSet({"p000", "p001", "p002"});
     QTest::mouseClick(view->findChild<QAbstractButton *>(QStringLiteral("photo-select-all")), Qt::LeftButton);
     ASSERT_EQ(view->model().selectedIDs().size(), 5);
     MessageBoxes::queueAnswer(QMessageBox::Yes);
@@ -388,7 +410,7 @@ TEST_F(HighResolutionViewTest, APartialDeletionIsReportedOnceTheListIsReloaded)
     // Reloading: no alert yet.
     ASSERT_EQ(state->loads.size(), 1u);
     EXPECT_EQ(shownErrorAlert(*view, QStringLiteral("high-resolution-error")), nullptr);
-    answerLoad({ many(5)[3], many(5)[4] });
+    answerLoad({many(5)[3], many(5)[4]});
     settle();
     EXPECT_EQ(view->shownRowCount(), 2);
     EXPECT_EQ(shownErrorAlertText(*view, QStringLiteral("high-resolution-error")), text("photo.delete.partial"));
@@ -400,16 +422,16 @@ TEST(HighResolutionFolderLibraryTest, TheThresholdTheTurnAndTheFileSizes)
     const QString root = dir.filePath(QStringLiteral("library"));
     const auto write = [&](const char *name, QSize size, const QList<QPair<QString, QString>> &exif = {}) {
         PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + QString::fromUtf8(name),
-            exif.isEmpty() ? QList<QPair<QString, QString>> { { QStringLiteral("Exif.Photo.DateTimeOriginal"),
-                QStringLiteral("2024:05:01 10:00:00") } }
+            exif.isEmpty() ? QList<QPair<QString, QString>> {{QStringLiteral("Exif.Photo.DateTimeOriginal"),
+                QStringLiteral("2024:05:01 10:00:00")}}
                            : exif,
             Qt::darkCyan, size);
     };
     write("exact.jpg", QSize(4000, 3000));
     write("short.jpg", QSize(3999, 3000));
     write("turned.jpg", QSize(4000, 3000),
-        { { QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6") },
-            { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2024:05:02 10:00:00") } });
+        {{QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")},
+            {QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2024:05:02 10:00:00")}});
     write("small.png", QSize(64, 48));
     PhotoReviewFolderLibrary library(
         root, dir.filePath(QStringLiteral("index.sqlite")), dir.filePath(QStringLiteral("Trash")), nullptr);
@@ -424,7 +446,7 @@ TEST(HighResolutionFolderLibraryTest, TheThresholdTheTurnAndTheFileSizes)
     EXPECT_EQ(load->photos[0].height, 4000);
     EXPECT_EQ(load->photos[1].id, QStringLiteral("exact.jpg"));
     std::optional<QHash<QString, qint64>> sizes;
-    library.byteCounts({ QStringLiteral("exact.jpg"), QStringLiteral("gone.jpg") },
+    library.byteCounts({QStringLiteral("exact.jpg"), QStringLiteral("gone.jpg")},
         [&](QHash<QString, qint64> answer) { sizes = std::move(answer); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return sizes.has_value(); }, 20000));
     EXPECT_EQ(sizes->value(QStringLiteral("exact.jpg")), QFileInfo(root + QStringLiteral("/exact.jpg")).size());

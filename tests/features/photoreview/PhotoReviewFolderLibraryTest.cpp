@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         root = dir.filePath(QStringLiteral("library"));
         trash = dir.filePath(QStringLiteral("Trash"));
-        for (const char *name : { "a.jpg", "b.jpg", "c.jpg" })
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
             PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + QString::fromUtf8(name));
         outside = dir.filePath(QStringLiteral("x.jpg"));
         PhotoLibraryFixture::writeImage(outside);
@@ -68,7 +68,9 @@ TEST_F(PhotoReviewFolderLibraryTest, SavedIdentifiersResolveOnlyInsideTheLibrary
     progress.started = true;
     progress.unreadable = QSet<QString>();
     store.save(progress, PhotoLibraryScanTask::blurryPhotos);
-    store.saveResult(std::vector { photoReviewFolderLibrarySaved(QStringLiteral("../x.jpg")), photoReviewFolderLibrarySaved(outside), photoReviewFolderLibrarySaved(QStringLiteral("link.jpg")) },
+    store.saveResult(
+        std::vector {photoReviewFolderLibrarySaved(QStringLiteral("../x.jpg")), photoReviewFolderLibrarySaved(outside),
+            photoReviewFolderLibrarySaved(QStringLiteral("link.jpg"))},
         PhotoLibraryScanTask::blurryPhotos);
     controller->restoreSavedScan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->items().size() == 3; }, 20000));
@@ -82,7 +84,7 @@ TEST_F(PhotoReviewFolderLibraryTest, SavedIdentifiersResolveOnlyInsideTheLibrary
     EXPECT_FALSE(QFileInfo::exists(trash));
 
     controller->dismissError();
-    controller->setSelection({ QStringLiteral("a.jpg") });
+    controller->setSelection({QStringLiteral("a.jpg")});
     controller->deleteSelected();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isDeleting(); }, 20000));
     EXPECT_FALSE(controller->error().has_value());

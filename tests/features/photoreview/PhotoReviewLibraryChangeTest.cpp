@@ -56,11 +56,11 @@ TEST(PhotoReviewLibraryChangeTest, TheStoreForgetsEveryScanOfAnotherLibraryFolde
         int kept;
     };
     const Step steps[] = {
-        { "scans from before any library was marked", "/photos/first", all },
-        { "the same folder", "/photos/first", all },
-        { "the same folder, spelled with a trailing slash", "/photos/first/", all },
-        { "another folder", "/photos/second", 0 },
-        { "back to the first folder", "/photos/first", 0 },
+        {"scans from before any library was marked", "/photos/first", all},
+        {"the same folder", "/photos/first", all},
+        {"the same folder, spelled with a trailing slash", "/photos/first/", all},
+        {"another folder", "/photos/second", 0},
+        {"back to the first folder", "/photos/first", 0},
     };
     for (const Step &step : steps) {
         saveAll();
@@ -89,9 +89,9 @@ protected:
         first = dir.filePath(QStringLiteral("first"));
         second = dir.filePath(QStringLiteral("second"));
         // Flat images: every one blurry, all alike. The second folder holds more of them.
-        for (const char *name : { "a.jpg", "b.jpg", "c.jpg" })
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
             PhotoLibraryFixture::writeImage(first + QLatin1Char('/') + QString::fromUtf8(name));
-        for (const char *name : { "m1.jpg", "m2.jpg", "m3.jpg", "m4.jpg", "m5.jpg" })
+        for (const char *name : {"m1.jpg", "m2.jpg", "m3.jpg", "m4.jpg", "m5.jpg"})
             PhotoLibraryFixture::writeImage(second + QLatin1Char('/') + QString::fromUtf8(name));
     }
 
@@ -110,8 +110,9 @@ protected:
     // The library moved with a picker's folder button, as a person does it.
     static void chooseLibraryFolder(const QString &folder)
     {
-        PhotoPickerDialog picker(PhotoLibrary::folder(), 1, { QStringLiteral("Pick"), QStringLiteral("Add"),
-            QStringLiteral("Cancel"), {}, {}, QStringLiteral("Choose Folder"), QStringLiteral("Folder") });
+        PhotoPickerDialog picker(PhotoLibrary::folder(), 1,
+            {QStringLiteral("Pick"), QStringLiteral("Add"), QStringLiteral("Cancel"), {}, {},
+                QStringLiteral("Choose Folder"), QStringLiteral("Folder")});
         picker.show();
         FileDialogs::queueFolderAnswer(folder);
         auto *choose = picker.findChild<QAbstractButton *>(QStringLiteral("photo-picker-folder-choose"));
@@ -128,16 +129,18 @@ protected:
 TEST_F(PhotoReviewLibraryChangeScreenTest, AScreenOverAnotherFolderShowsNothingOfTheOldScan)
 {
     const ReviewScreenKind kinds[] = {
-        { "blur", [] { return std::make_unique<BlurPhotoReviewView>(); },
-            [](QWidget &w) -> PhotoReviewControllerBase & { return static_cast<BlurPhotoReviewView &>(w).controller(); },
+        {"blur", [] { return std::make_unique<BlurPhotoReviewView>(); },
+            [](QWidget &w) -> PhotoReviewControllerBase & {
+                return static_cast<BlurPhotoReviewView &>(w).controller();
+            },
             [](QWidget &w) { return static_cast<BlurPhotoReviewView &>(w).controller().items().size(); },
-            QStringLiteral("blur-review-empty") },
-        { "similar", [] { return std::make_unique<SimilarPhotoReviewView>(); },
+            QStringLiteral("blur-review-empty")},
+        {"similar", [] { return std::make_unique<SimilarPhotoReviewView>(); },
             [](QWidget &w) -> PhotoReviewControllerBase & {
                 return static_cast<SimilarPhotoReviewView &>(w).controller();
             },
             [](QWidget &w) { return static_cast<SimilarPhotoReviewView &>(w).controller().items().size(); },
-            QStringLiteral("similar-photo-empty") },
+            QStringLiteral("similar-photo-empty")},
     };
     for (const ReviewScreenKind &kind : kinds) {
         Settings::standard().setValue(PhotoLibrary::folderSettingKey, first);

@@ -39,8 +39,8 @@ protected:
 
     BlurPhotoReviewEnvironment environment() const
     {
-        return { dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
-            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash")) };
+        return {dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
+            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash"))};
     }
 
     template <typename Item> void save(PhotoLibraryScanTask task, const std::vector<Item> &items)
@@ -82,7 +82,7 @@ public:
     ReviewListScreen blur()
     {
         save(PhotoLibraryScanTask::blurryPhotos,
-            std::vector<PhotoQualityCandidate> { photo("b1", 0.001), photo("b2", 0.002), photo("b3", 0.003) });
+            std::vector<PhotoQualityCandidate> {photo("b1", 0.001), photo("b2", 0.002), photo("b3", 0.003)});
         state->images = 3;
         auto view = std::make_unique<BlurPhotoReviewView>(environment(),
             std::make_unique<BlurReviewController>(
@@ -98,8 +98,8 @@ public:
     ReviewListScreen burst()
     {
         save(PhotoLibraryScanTask::nativeBurstPhotos,
-            std::vector<BurstPhotoGroup> { BurstPhotoGroup::make({ photo("r1", 0.1), photo("r2", 0.9), photo("r3", 0.2) },
-                QStringLiteral("r2"), BurstPhotoGroupSource::nativeBurst) });
+            std::vector<BurstPhotoGroup> {BurstPhotoGroup::make({photo("r1", 0.1), photo("r2", 0.9), photo("r3", 0.2)},
+                QStringLiteral("r2"), BurstPhotoGroupSource::nativeBurst)});
         state->images = 3;
         auto view = std::make_unique<BurstPhotoReviewView>(environment(),
             std::make_unique<BurstReviewController>(
@@ -125,11 +125,11 @@ public:
             assets.push_back(asset);
         }
         const AlbumSceneFilter filter = AlbumSceneFilter::selfies;
-        save(SceneReviewPolicy { filter }.task(), assets);
+        save(SceneReviewPolicy {filter}.task(), assets);
         state->sceneItems = 3;
         auto view = std::make_unique<AlbumSceneCleanupView>(filter, environment(),
             std::make_unique<SceneReviewController>(
-                SceneReviewPolicy { filter }, std::make_unique<FakeReviewLibrary>(state), environment().storeFolder));
+                SceneReviewPolicy {filter}, std::make_unique<FakeReviewLibrary>(state), environment().storeFolder));
         AlbumSceneCleanupView *screen = view.get();
         ReviewListScreen result = shown(std::move(view));
         result.list = screen->rows();
@@ -162,13 +162,13 @@ struct ReviewListCase
     ReviewListScreen (PhotoReviewListAccessibilityTest::*make)();
     const char *previewKey;
     std::vector<const char *> groupButtonKeys; // the named buttons besides the rows'
-    int downsToSecondPhoto; // from the first place the focus takes
+    int downsToSecondPhoto;                    // from the first place the focus takes
 };
 
 const ReviewListCase reviewListCases[] = {
-    { "blur", &PhotoReviewListAccessibilityTest::blur, "photo-review.view-photo", {}, 1 },
-    { "burst", &PhotoReviewListAccessibilityTest::burst, "photo-review.view-photo", { "burst-review.select-rest" }, 2 },
-    { "scene", &PhotoReviewListAccessibilityTest::scene, "album-cleanup.view-photo-or-video", {}, 1 },
+    {"blur", &PhotoReviewListAccessibilityTest::blur, "photo-review.view-photo", {}, 1},
+    {"burst", &PhotoReviewListAccessibilityTest::burst, "photo-review.view-photo", {"burst-review.select-rest"}, 2},
+    {"scene", &PhotoReviewListAccessibilityTest::scene, "album-cleanup.view-photo-or-video", {}, 1},
 };
 
 // One screen of `c`: the list's children, and pressing them.
@@ -200,7 +200,7 @@ void PhotoReviewListAccessibilityTest::expectNamedButtons(const ReviewListCase &
     QAccessibleInterface *second = selects[1];
     ASSERT_NE(second->actionInterface(), nullptr);
     second->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
+    EXPECT_EQ(screen.selected(), QSet<QString> {screen.ids[1]});
     EXPECT_TRUE(second->state().checked);
     second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(screen.selected().isEmpty());
@@ -235,7 +235,7 @@ void PhotoReviewListAccessibilityTest::expectKeys(const ReviewListCase &c)
     EXPECT_EQ(focused->role(), QAccessible::CheckBox);
     EXPECT_TRUE(focused->state().focused);
     QTest::keyClick(screen.list, Qt::Key_Space);
-    EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
+    EXPECT_EQ(screen.selected(), QSet<QString> {screen.ids[1]});
     QAccessibleInterface *toggled = list->focusChild();
     ASSERT_NE(toggled, nullptr);
     EXPECT_TRUE(toggled->state().checked);
@@ -244,7 +244,7 @@ void PhotoReviewListAccessibilityTest::expectKeys(const ReviewListCase &c)
     QTest::keyClick(screen.list, Qt::Key_Return);
     ASSERT_TRUE(screen.previewing().has_value());
     EXPECT_EQ(screen.previewing()->identifier, screen.ids[1]);
-    EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
+    EXPECT_EQ(screen.selected(), QSet<QString> {screen.ids[1]});
     screen.closePreview();
 }
 

@@ -30,7 +30,8 @@ PhotoQualityCandidate member(const QString &id, double sharpness)
     return photoReviewScanBlurry(id, sharpness);
 }
 
-BurstPhotoGroup photoReviewScanGroup(const QStringList &members, BurstPhotoGroupSource source, std::optional<QString> identifier)
+BurstPhotoGroup photoReviewScanGroup(
+    const QStringList &members, BurstPhotoGroupSource source, std::optional<QString> identifier)
 {
     std::vector<PhotoQualityCandidate> candidates;
     double sharpness = 0.1;
@@ -70,14 +71,14 @@ protected:
 
 TEST_F(PhotoReviewScanTest, AccessRefusedAtTheStartLeavesEverythingAsItWas)
 {
-    for (const Status status : { Status::denied, Status::restricted, Status::notDetermined }) {
+    for (const Status status : {Status::denied, Status::restricted, Status::notDetermined}) {
         state->status = status;
         state->images = 10;
         auto controller = make<BlurReviewPolicy>();
         controller->scan();
         ASSERT_TRUE(controller->error().has_value());
-        EXPECT_EQ(controller->error()->payload(),
-            AppLocalization::string(QStringLiteral("photo.analysis.access-required")));
+        EXPECT_EQ(
+            controller->error()->payload(), AppLocalization::string(QStringLiteral("photo.analysis.access-required")));
         EXPECT_FALSE(controller->isScanning());
         EXPECT_FALSE(controller->hasScanTask());
         EXPECT_TRUE(state->blur.empty());
@@ -101,13 +102,14 @@ TEST_F(PhotoReviewScanTest, ACompleteScanEndsAtOnceWithItsList)
 {
     state->images = 120;
     store().save(startedProgress(120, 120), PhotoLibraryScanTask::blurryPhotos);
-    store().saveResult(std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
+    store().saveResult(
+        std::vector {photoReviewScanBlurry(QStringLiteral("a.jpg"))}, PhotoLibraryScanTask::blurryPhotos);
     auto controller = make<BlurReviewPolicy>();
     controller->restoreSavedScan();
     controller->scan();
     EXPECT_TRUE(state->blur.empty());
     EXPECT_FALSE(controller->isScanning());
-    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> {"a.jpg"});
 }
 
 // Runs pages until the scan stops, answering each with the images left in its window.
@@ -124,7 +126,7 @@ std::pair<std::vector<std::pair<int, int>>, std::vector<qint64>> photoReviewScan
         answer(queue, make(start), std::min(limit, images - start));
         processed.push_back(controller.scanProgress().processedCount);
     }
-    return { asked, processed };
+    return {asked, processed};
 }
 
 TEST_F(PhotoReviewScanTest, PagesWalkTheLibraryWithTheirSizesAndOverlap)
@@ -132,11 +134,10 @@ TEST_F(PhotoReviewScanTest, PagesWalkTheLibraryWithTheirSizesAndOverlap)
     state->images = 120;
     auto blur = make<BlurReviewPolicy>();
     blur->scan();
-    const auto [blurAsked, blurProcessed] = photoReviewScanWalk(state->blur, 120, *blur, [](int start) {
-        return std::vector { photoReviewScanBlurry(QStringLiteral("p%1").arg(start)) };
-    });
-    EXPECT_EQ(blurAsked, (std::vector<std::pair<int, int>> { { 0, 50 }, { 50, 50 }, { 100, 50 } }));
-    EXPECT_EQ(blurProcessed, (std::vector<qint64> { 50, 100, 120 }));
+    const auto [blurAsked, blurProcessed] = photoReviewScanWalk(state->blur, 120, *blur,
+        [](int start) { return std::vector {photoReviewScanBlurry(QStringLiteral("p%1").arg(start))}; });
+    EXPECT_EQ(blurAsked, (std::vector<std::pair<int, int>> {{0, 50}, {50, 50}, {100, 50}}));
+    EXPECT_EQ(blurProcessed, (std::vector<qint64> {50, 100, 120}));
     EXPECT_FALSE(blur->isScanning());
     EXPECT_TRUE(blur->scanProgress().isFullyAnalyzed());
     EXPECT_EQ(blur->items().size(), 3u);
@@ -147,8 +148,8 @@ TEST_F(PhotoReviewScanTest, PagesWalkTheLibraryWithTheirSizesAndOverlap)
     burst->scan();
     const auto [burstAsked, burstProcessed]
         = photoReviewScanWalk(state->burst, 1000, *burst, [](int) { return std::vector<BurstPhotoGroup>(); });
-    EXPECT_EQ(burstAsked, (std::vector<std::pair<int, int>> { { 0, 500 }, { 470, 530 } }));
-    EXPECT_EQ(burstProcessed, (std::vector<qint64> { 500, 1000 }));
+    EXPECT_EQ(burstAsked, (std::vector<std::pair<int, int>> {{0, 500}, {470, 530}}));
+    EXPECT_EQ(burstProcessed, (std::vector<qint64> {500, 1000}));
     EXPECT_TRUE(burst->scanProgress().isFullyAnalyzed());
 }
 
@@ -179,10 +180,11 @@ TEST_F(PhotoReviewScanTest, AFailedPageIsSavedAsFailedAndTheNextStartContinues)
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
-    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector {photoReviewScanBlurry(QStringLiteral("a.jpg"))}, 50);
     auto request = std::move(state->blur.front());
     state->blur.pop_front();
-    request.done(PhotoReviewPage<PhotoQualityCandidate>::failure(std::make_exception_ptr(std::runtime_error("decode"))));
+    request.done(
+        PhotoReviewPage<PhotoQualityCandidate>::failure(std::make_exception_ptr(std::runtime_error("decode"))));
     settle();
     ASSERT_TRUE(controller->error().has_value());
     EXPECT_EQ(controller->error()->kind(), ProcessingError::Kind::unableToWrite);
@@ -200,11 +202,12 @@ TEST_F(PhotoReviewScanTest, AFailedPageIsSavedAsFailedAndTheNextStartContinues)
 TEST_F(PhotoReviewScanTest, AGrownLibraryKeepsTheSavedScanOnRestoreAndRestartsOnScan)
 {
     store().save(startedProgress(100, 100), PhotoLibraryScanTask::blurryPhotos);
-    store().saveResult(std::vector { photoReviewScanBlurry(QStringLiteral("old.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
+    store().saveResult(
+        std::vector {photoReviewScanBlurry(QStringLiteral("old.jpg"))}, PhotoLibraryScanTask::blurryPhotos);
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->restoreSavedScan();
-    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "old.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> {"old.jpg"});
     EXPECT_EQ(controller->scanProgress().totalCount, 100);
     EXPECT_EQ(controller->currentTotalCount(), 120);
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
@@ -214,15 +217,16 @@ TEST_F(PhotoReviewScanTest, AGrownLibraryKeepsTheSavedScanOnRestoreAndRestartsOn
     ASSERT_EQ(state->blur.size(), 1u);
     EXPECT_EQ(state->blur.front().start, 0);
     EXPECT_EQ(controller->scanProgress().totalCount, 120);
-    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("new.jpg")) }, 50);
-    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "new.jpg" });
+    answer(state->blur, std::vector {photoReviewScanBlurry(QStringLiteral("new.jpg"))}, 50);
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> {"new.jpg"});
 }
 
 TEST_F(PhotoReviewScanTest, AShrunkLibraryDropsTheSavedScanBothWays)
 {
-    for (const bool scanning : { false, true }) {
+    for (const bool scanning : {false, true}) {
         store().save(startedProgress(100, 60), PhotoLibraryScanTask::blurryPhotos);
-        store().saveResult(std::vector { photoReviewScanBlurry(QStringLiteral("gone.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
+        store().saveResult(
+            std::vector {photoReviewScanBlurry(QStringLiteral("gone.jpg"))}, PhotoLibraryScanTask::blurryPhotos);
         state->images = 90;
         auto controller = make<BlurReviewPolicy>();
         if (scanning)
@@ -246,7 +250,7 @@ TEST_F(PhotoReviewScanTest, APauseInsideAPageRequestDropsThePageAndAsksItAgain)
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
-    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector {photoReviewScanBlurry(QStringLiteral("a.jpg"))}, 50);
     ASSERT_EQ(state->blur.size(), 1u);
     controller->pause();
     EXPECT_TRUE(state->blur.front().stop.stop_requested());
@@ -258,7 +262,7 @@ TEST_F(PhotoReviewScanTest, APauseInsideAPageRequestDropsThePageAndAsksItAgain)
     EXPECT_FALSE(controller->isScanning());
     EXPECT_FALSE(controller->error().has_value());
     EXPECT_EQ(controller->scanProgress().processedCount, 50);
-    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> {"a.jpg"});
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
         PhotoLibraryScanControlHeader::State::paused);
 
@@ -273,11 +277,11 @@ TEST_F(PhotoReviewScanTest, APauseDuringTheAnalysisSavesThePageThenStops)
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
     controller->startOrResume(); // while scanning: pauses
-    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector {photoReviewScanBlurry(QStringLiteral("a.jpg"))}, 50);
     EXPECT_TRUE(state->blur.empty());
     EXPECT_FALSE(controller->isScanning());
     EXPECT_FALSE(controller->hasScanTask());
-    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> {"a.jpg"});
     EXPECT_EQ(store().progress(PhotoLibraryScanTask::blurryPhotos, 120, false).processedCount, 50);
 }
 
@@ -286,7 +290,7 @@ TEST_F(PhotoReviewScanTest, ARescanReplacesTheRunningScanAndTheOldOneWritesNothi
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
-    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector {photoReviewScanBlurry(QStringLiteral("a.jpg"))}, 50);
     controller->toggle(QStringLiteral("a.jpg"));
     auto old = std::move(state->blur.front());
     state->blur.pop_front();
@@ -302,7 +306,7 @@ TEST_F(PhotoReviewScanTest, ARescanReplacesTheRunningScanAndTheOldOneWritesNothi
 
     // The replaced scan's page arrives late, finished: it lands nowhere.
     PhotoReviewPage<PhotoQualityCandidate> late;
-    late.batch.values = { photoReviewScanBlurry(QStringLiteral("late.jpg")) };
+    late.batch.values = {photoReviewScanBlurry(QStringLiteral("late.jpg"))};
     late.batch.attemptedCount = 50;
     old.done(std::move(late));
     settle();
@@ -320,14 +324,14 @@ TEST_F(PhotoReviewScanTest, AScanRunningAtQuitComesBackPaused)
     {
         auto controller = make<BlurReviewPolicy>();
         controller->scan();
-        answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
+        answer(state->blur, std::vector {photoReviewScanBlurry(QStringLiteral("a.jpg"))}, 50);
         ASSERT_TRUE(controller->isScanning());
     }
     state->blur.clear();
     auto controller = make<BlurReviewPolicy>();
     controller->restoreSavedScan();
     EXPECT_FALSE(controller->isScanning());
-    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> {"a.jpg"});
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
         PhotoLibraryScanControlHeader::State::paused);
 }
@@ -335,14 +339,14 @@ TEST_F(PhotoReviewScanTest, AScanRunningAtQuitComesBackPaused)
 TEST_F(PhotoReviewScanTest, AScenePausedMidPageKeepsItsExaminedPrefixAndFindsEachMatchOnce)
 {
     state->sceneItems = 10;
-    auto controller = make(SceneReviewPolicy { AlbumSceneFilter::screenRecordings });
+    auto controller = make(SceneReviewPolicy {AlbumSceneFilter::screenRecordings});
     controller->scan();
     ASSERT_EQ(state->scene.size(), 1u);
     for (int i = 0; i < 4; ++i)
         state->scene.front().onExamined();
     EXPECT_EQ(controller->scanProgress().processedCount, 4);
     controller->pause();
-    answer(state->scene, std::vector { sceneAsset(QStringLiteral("m1")), sceneAsset(QStringLiteral("m3")) }, 4);
+    answer(state->scene, std::vector {sceneAsset(QStringLiteral("m1")), sceneAsset(QStringLiteral("m3"))}, 4);
     EXPECT_FALSE(controller->isScanning());
     EXPECT_FALSE(controller->scanProgress().failed.value_or(false));
     EXPECT_EQ(store().progress(PhotoLibraryScanTask::screenRecordings, 10, false).processedCount, 4);
@@ -350,9 +354,9 @@ TEST_F(PhotoReviewScanTest, AScenePausedMidPageKeepsItsExaminedPrefixAndFindsEac
     controller->scan();
     ASSERT_EQ(state->scene.size(), 1u);
     EXPECT_EQ(state->scene.front().start, 4);
-    answer(state->scene, std::vector { sceneAsset(QStringLiteral("m6")) }, 6);
+    answer(state->scene, std::vector {sceneAsset(QStringLiteral("m6"))}, 6);
     EXPECT_EQ(ids(controller->items(), [](const AlbumSceneAsset &asset) { return asset.id; }),
-        (std::vector<std::string> { "m1", "m3", "m6" }));
+        (std::vector<std::string> {"m1", "m3", "m6"}));
     EXPECT_TRUE(controller->scanProgress().isFullyAnalyzed());
 }
 
@@ -364,9 +368,9 @@ TEST_F(PhotoReviewScanTest, ScenesListNewestFirstAndUndatedLast)
     AlbumSceneAsset newer = sceneAsset(QStringLiteral("n"));
     newer.creationDate = PhotoLibraryTestValues::at(60);
     const SceneReviewPolicy policy;
-    EXPECT_EQ(ids(policy.displayed(policy.merge({ undated, older }, { newer })),
+    EXPECT_EQ(ids(policy.displayed(policy.merge({undated, older}, {newer})),
                   [](const AlbumSceneAsset &asset) { return asset.id; }),
-        (std::vector<std::string> { "n", "o", "u" }));
+        (std::vector<std::string> {"n", "o", "u"}));
 }
 
 TEST_F(PhotoReviewScanTest, BurstGroupsJoinByIdentifier)
@@ -382,14 +386,15 @@ TEST_F(PhotoReviewScanTest, BurstGroupsJoinByIdentifier)
         std::vector<std::vector<std::string>> members;
     };
     const Case cases[] = {
-        { "native across a page border",
-            { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b") }, native, QStringLiteral("native-X")) },
-            { photoReviewScanGroup({ QStringLiteral("b"), QStringLiteral("c") }, native, QStringLiteral("native-X")) },
-            { { "a", "b", "c" } } },
-        { "rapid run across a page border",
-            { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b") }, rapid, std::nullopt) },
-            { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, rapid, std::nullopt) },
-            { { "a", "b" }, { "a", "b", "c" } } },
+        {"native across a page border",
+            {photoReviewScanGroup({QStringLiteral("a"), QStringLiteral("b")}, native, QStringLiteral("native-X"))},
+            {photoReviewScanGroup({QStringLiteral("b"), QStringLiteral("c")}, native, QStringLiteral("native-X"))},
+            {{"a", "b", "c"}}},
+        {"rapid run across a page border",
+            {photoReviewScanGroup({QStringLiteral("a"), QStringLiteral("b")}, rapid, std::nullopt)},
+            {photoReviewScanGroup(
+                {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, rapid, std::nullopt)},
+            {{"a", "b"}, {"a", "b", "c"}}},
     };
     for (const Case &c : cases) {
         const auto merged = policy.merge(policy.merge({}, c.first), c.second);
@@ -399,23 +404,23 @@ TEST_F(PhotoReviewScanTest, BurstGroupsJoinByIdentifier)
         EXPECT_EQ(members, c.members) << c.name;
     }
     const auto joined = policy.merge(
-        { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b") }, native, QStringLiteral("native-X")) },
-        { photoReviewScanGroup({ QStringLiteral("c"), QStringLiteral("b") }, native, QStringLiteral("native-X")) });
-    EXPECT_EQ(joined.front().recommendedAssetID,
-        PhotoQualityAnalysisService().recommendedAssetID(joined.front().candidates));
+        {photoReviewScanGroup({QStringLiteral("a"), QStringLiteral("b")}, native, QStringLiteral("native-X"))},
+        {photoReviewScanGroup({QStringLiteral("c"), QStringLiteral("b")}, native, QStringLiteral("native-X"))});
+    EXPECT_EQ(
+        joined.front().recommendedAssetID, PhotoQualityAnalysisService().recommendedAssetID(joined.front().candidates));
 
     BurstPhotoGroup older = BurstPhotoGroup::make({}, QStringLiteral("older"), native, QStringLiteral("native-Y"));
     BurstPhotoGroup newer = BurstPhotoGroup::make({}, QStringLiteral("newer"), native, QStringLiteral("native-Y"));
-    EXPECT_EQ(policy.merge({ older }, { newer }).front().recommendedAssetID, QStringLiteral("newer"));
+    EXPECT_EQ(policy.merge({older}, {newer}).front().recommendedAssetID, QStringLiteral("newer"));
 }
 
 TEST_F(PhotoReviewScanTest, ABurstScanUsesItsModesOwnSavedScan)
 {
-    EXPECT_EQ(BurstReviewPolicy { BurstDiscoveryMode::nativeOnly }.task(), PhotoLibraryScanTask::nativeBurstPhotos);
-    EXPECT_EQ(BurstReviewPolicy { BurstDiscoveryMode::includingRapidShots }.task(),
-        PhotoLibraryScanTask::rapidBurstPhotos);
+    EXPECT_EQ(BurstReviewPolicy {BurstDiscoveryMode::nativeOnly}.task(), PhotoLibraryScanTask::nativeBurstPhotos);
+    EXPECT_EQ(
+        BurstReviewPolicy {BurstDiscoveryMode::includingRapidShots}.task(), PhotoLibraryScanTask::rapidBurstPhotos);
     state->images = 10;
-    auto controller = make(BurstReviewPolicy { BurstDiscoveryMode::includingRapidShots });
+    auto controller = make(BurstReviewPolicy {BurstDiscoveryMode::includingRapidShots});
     controller->scan();
     ASSERT_EQ(state->burst.size(), 1u);
     EXPECT_EQ(state->burst.front().mode, BurstDiscoveryMode::includingRapidShots);

@@ -33,7 +33,8 @@ class PhotoReviewSelectionTest : public ::testing::Test
 {
 protected:
     // A controller restored from a saved complete scan of `items`.
-    template <typename Policy> std::unique_ptr<PhotoReviewController<Policy>> restored(
+    template <typename Policy>
+    std::unique_ptr<PhotoReviewController<Policy>> restored(
         const std::vector<typename Policy::Item> &items, Policy policy = {})
     {
         PhotoLibraryScanProgressStore store(dir.path());
@@ -65,20 +66,21 @@ TEST_F(PhotoReviewSelectionTest, TogglingTwiceLeavesTheSelectionAsItWas)
 {
     auto controller = restored<BlurReviewPolicy>(blurryPhotos(2));
     controller->toggle(QStringLiteral("p0.jpg"));
-    EXPECT_EQ(controller->selectedIDs(), idSet({ "p0.jpg" }));
+    EXPECT_EQ(controller->selectedIDs(), idSet({"p0.jpg"}));
     controller->toggle(QStringLiteral("p1.jpg"));
     controller->toggle(QStringLiteral("p1.jpg"));
-    EXPECT_EQ(controller->selectedIDs(), idSet({ "p0.jpg" }));
+    EXPECT_EQ(controller->selectedIDs(), idSet({"p0.jpg"}));
 }
 
 TEST_F(PhotoReviewSelectionTest, GroupSelectionsKeepOnePhotoOfEveryGroup)
 {
-    auto controller = restored<BurstReviewPolicy>({ photoReviewSelectionGroup({ "A", "B", "C" }, "B"), photoReviewSelectionGroup({ "D", "E" }, "E") });
+    auto controller = restored<BurstReviewPolicy>(
+        {photoReviewSelectionGroup({"A", "B", "C"}, "B"), photoReviewSelectionGroup({"D", "E"}, "E")});
     ASSERT_EQ(controller->items().size(), 2u);
     controller->selectAllNonRecommended();
-    EXPECT_EQ(controller->selectedIDs(), idSet({ "A", "C", "D" }));
+    EXPECT_EQ(controller->selectedIDs(), idSet({"A", "C", "D"}));
     controller->applyRetainedIDs({});
-    EXPECT_EQ(controller->selectedIDs(), idSet({ "B", "C", "E" }));
+    EXPECT_EQ(controller->selectedIDs(), idSet({"B", "C", "E"}));
 }
 
 TEST_F(PhotoReviewSelectionTest, BurstDeletionsFollowTheGroups)
@@ -91,14 +93,14 @@ TEST_F(PhotoReviewSelectionTest, BurstDeletionsFollowTheGroups)
         std::vector<std::vector<std::string>> groups;
     };
     const Case cases[] = {
-        { "a whole group", idSet({ "A", "B", "C" }), text("photo.group.keep-at-least-one"),
-            { { "A", "B", "C" }, { "D", "E" } } },
-        { "two of three", idSet({ "A", "B" }), std::nullopt, { { "D", "E" } } },
-        { "one of three", idSet({ "B" }), std::nullopt, { { "A", "C" }, { "D", "E" } } },
+        {"a whole group", idSet({"A", "B", "C"}), text("photo.group.keep-at-least-one"), {{"A", "B", "C"}, {"D", "E"}}},
+        {"two of three", idSet({"A", "B"}), std::nullopt, {{"D", "E"}}},
+        {"one of three", idSet({"B"}), std::nullopt, {{"A", "C"}, {"D", "E"}}},
     };
     for (const Case &c : cases) {
         state = std::make_shared<FakeReviewState>();
-        auto controller = restored<BurstReviewPolicy>({ photoReviewSelectionGroup({ "A", "B", "C" }, "B"), photoReviewSelectionGroup({ "D", "E" }, "E") });
+        auto controller = restored<BurstReviewPolicy>(
+            {photoReviewSelectionGroup({"A", "B", "C"}, "B"), photoReviewSelectionGroup({"D", "E"}, "E")});
         controller->executeDelete(c.ids);
         std::vector<std::vector<std::string>> groups;
         for (const BurstPhotoGroup &kept : controller->items()) {
@@ -126,7 +128,7 @@ TEST_F(PhotoReviewSelectionTest, BurstDeletionsFollowTheGroups)
 TEST_F(PhotoReviewSelectionTest, APartialDeletionEmptiesTheRowsAndTellsSo)
 {
     auto blur = restored<BlurReviewPolicy>(blurryPhotos(7));
-    blur->setSelection(idSet({ "p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg" }));
+    blur->setSelection(idSet({"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg"}));
     state->present.remove(QStringLiteral("p3.jpg"));
     state->present.remove(QStringLiteral("p4.jpg"));
     blur->deleteSelected();
@@ -138,16 +140,16 @@ TEST_F(PhotoReviewSelectionTest, APartialDeletionEmptiesTheRowsAndTellsSo)
     EXPECT_FALSE(blur->showSafeDeleteBanner());
 
     state = std::make_shared<FakeReviewState>();
-    auto burst = restored<BurstReviewPolicy>(
-        { photoReviewSelectionGroup({ "a1", "a2", "a3" }, "a3"), photoReviewSelectionGroup({ "b1", "b2", "b3" }, "b3"), photoReviewSelectionGroup({ "c1", "c2", "c3" }, "c3") });
-    const QSet<QString> ids = idSet({ "a1", "a2", "b1", "b2", "c1" });
-    burst->setSelection(ids + idSet({ "c2" }));
+    auto burst = restored<BurstReviewPolicy>({photoReviewSelectionGroup({"a1", "a2", "a3"}, "a3"),
+        photoReviewSelectionGroup({"b1", "b2", "b3"}, "b3"), photoReviewSelectionGroup({"c1", "c2", "c3"}, "c3")});
+    const QSet<QString> ids = idSet({"a1", "a2", "b1", "b2", "c1"});
+    burst->setSelection(ids + idSet({"c2"}));
     state->present.remove(QStringLiteral("b1"));
     state->present.remove(QStringLiteral("b2"));
     burst->executeDelete(ids);
     ASSERT_EQ(burst->items().size(), 1u);
     EXPECT_EQ(burst->items().front().candidates.size(), 2u);
-    EXPECT_EQ(burst->selectedIDs(), idSet({ "c2" }));
+    EXPECT_EQ(burst->selectedIDs(), idSet({"c2"}));
     EXPECT_EQ(burst->lastDeletedCount(), 3);
     ASSERT_TRUE(burst->error().has_value());
     EXPECT_EQ(burst->error()->payload(), text("photo.delete.partial"));
@@ -165,22 +167,22 @@ TEST_F(PhotoReviewSelectionTest, PhotosChangedSinceTheScanAreNamed)
         QString names;
     };
     const Case cases[] = {
-        { "one of three", idSet({ "p1.jpg" }), 2, QStringLiteral("p1.jpg") },
-        { "all three", idSet({ "p2.jpg", "p0.jpg", "p1.jpg" }), 0, QStringLiteral("p0.jpg, p1.jpg, p2.jpg") },
+        {"one of three", idSet({"p1.jpg"}), 2, QStringLiteral("p1.jpg")},
+        {"all three", idSet({"p2.jpg", "p0.jpg", "p1.jpg"}), 0, QStringLiteral("p0.jpg, p1.jpg, p2.jpg")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         state = std::make_shared<FakeReviewState>();
         auto blur = restored<BlurReviewPolicy>(blurryPhotos(4));
         state->changed = c.changed;
-        blur->setSelection(idSet({ "p0.jpg", "p1.jpg", "p2.jpg" }));
+        blur->setSelection(idSet({"p0.jpg", "p1.jpg", "p2.jpg"}));
         blur->deleteSelected();
         EXPECT_EQ(blur->items().size(), 1u);
         EXPECT_EQ(blur->lastDeletedCount(), c.deleted);
         ASSERT_TRUE(blur->error().has_value());
         const qint64 count = c.changed.size();
         EXPECT_EQ(blur->error()->payload(),
-            AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), count, { count, c.names }));
+            AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), count, {count, c.names}));
         EXPECT_TRUE(blur->error()->payload().contains(c.names));
         EXPECT_FALSE(blur->showSafeDeleteBanner());
     }
@@ -211,8 +213,8 @@ TEST_F(PhotoReviewSelectionTest, NothingDeletedChangesNothing)
         QSet<QString> selection;
     };
     const Case cases[] = {
-        { "declined", true, idSet({ "p0.jpg" }) },
-        { "empty selection", false, {} },
+        {"declined", true, idSet({"p0.jpg"})},
+        {"empty selection", false, {}},
     };
     for (const Case &c : cases) {
         state = std::make_shared<FakeReviewState>();
@@ -238,8 +240,9 @@ TEST_F(PhotoReviewSelectionTest, TheDeleteMessageTellsTheSpaceFreed)
     EXPECT_EQ(blur->deleteMessage(), text("quality-review.release-space-unknown"));
     blur->toggle(QStringLiteral("p0.jpg"));
     EXPECT_EQ(ByteCountFormatter::string(1'500'000), QStringLiteral("1.5 MB"));
-    EXPECT_EQ(blur->deleteMessage(), AppLocalization::format(QStringLiteral("quality-review.release-space.format"),
-                                         { ByteCountFormatter::string(1'500'000, AppLocalization::selectedLocale()) }));
+    EXPECT_EQ(blur->deleteMessage(),
+        AppLocalization::format(QStringLiteral("quality-review.release-space.format"),
+            {ByteCountFormatter::string(1'500'000, AppLocalization::selectedLocale())}));
 }
 
 TEST_F(PhotoReviewSelectionTest, AnEstimateOfAnOlderSelectionNeverLands)
@@ -255,8 +258,8 @@ TEST_F(PhotoReviewSelectionTest, AnEstimateOfAnOlderSelectionNeverLands)
         void sceneCount(AlbumSceneFilter, std::function<void(std::optional<int>)> done) override { done(0); }
         void blurPage(int, int, std::stop_token, PageDone<PhotoQualityCandidate>) override { }
         void burstPage(int, int, BurstDiscoveryMode, std::stop_token, PageDone<BurstPhotoGroup>) override { }
-        void scenePage(AlbumSceneFilter, int, int, std::stop_token, std::function<void()>,
-            PageDone<AlbumSceneAsset>) override
+        void scenePage(
+            AlbumSceneFilter, int, int, std::stop_token, std::function<void()>, PageDone<AlbumSceneAsset>) override
         { }
         void similarPage(int, int, std::stop_token, PageDone<PhotoLibraryCandidate>) override { }
         void recommendedSimilar(std::vector<SimilarPhotoGroup>, std::function<void(QSet<QString>)>) override { }
@@ -272,8 +275,8 @@ TEST_F(PhotoReviewSelectionTest, AnEstimateOfAnOlderSelectionNeverLands)
     auto library = std::make_unique<LateSizes>();
     LateSizes *sizes = library.get();
     BlurReviewController controller({}, std::move(library), dir.path());
-    controller.setSelection(idSet({ "a", "b" }));
-    controller.setSelection(idSet({ "a" }));
+    controller.setSelection(idSet({"a", "b"}));
+    controller.setSelection(idSet({"a"}));
     ASSERT_EQ(sizes->pending.size(), 2u);
     sizes->pending[1]();
     sizes->pending[0]();

@@ -23,7 +23,7 @@ using Status = PhotoLibraryAuthorization::Status;
 
 HighResolutionPhoto screenshotReviewShot(const char *id, std::optional<QDateTime> date)
 {
-    return { QString::fromUtf8(id), 1170, 2532, date, 0 };
+    return {QString::fromUtf8(id), 1170, 2532, date, 0};
 }
 
 std::vector<std::string> screenshotReviewIds(const std::vector<HighResolutionPhoto> &rows)
@@ -52,10 +52,10 @@ TEST(ScreenshotTimeFilterTest, ThresholdsAreInclusiveForThirtyDaysAndStrictForTh
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases {
-        { Filter::all, { "at-30-days", "before-30-days", "at-3-months", "before-3-months", "at-1-year", "undated" } },
-        { Filter::past30Days, { "at-30-days" } },
-        { Filter::over3Months, { "before-3-months", "at-1-year", "undated" } },
-        { Filter::over1Year, { "undated" } },
+        {Filter::all, {"at-30-days", "before-30-days", "at-3-months", "before-3-months", "at-1-year", "undated"}},
+        {Filter::past30Days, {"at-30-days"}},
+        {Filter::over3Months, {"before-3-months", "at-1-year", "undated"}},
+        {Filter::over1Year, {"undated"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(screenshotReviewIds(ScreenshotTimeFilters::filtered(rows, c.filter, now)), c.expected);
@@ -71,19 +71,19 @@ TEST(ScreenshotAlbumTest, TheAlbumTakesTheNamesAndFoldersScreenshotsGet)
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("library"));
     const std::vector<std::pair<QString, bool>> files {
-        { QStringLiteral("Screenshot from 2024-05-01.png"), true },
-        { QStringLiteral("screenshot_1.png"), true },
-        { QStringLiteral("Screen Shot 2019-03-01 at 10.00.00.png"), true },
-        { QStringLiteral("\u622A\u5C4F2024-05-01.png"), true },
-        { QStringLiteral("\u622A\u56FE_1.png"), true },
-        { QStringLiteral("Screenshots/a.png"), true },
-        { QStringLiteral("my-screen.png"), false },
-        { QStringLiteral("Screenshots-archive/b.png"), false },
+        {QStringLiteral("Screenshot from 2024-05-01.png"), true},
+        {QStringLiteral("screenshot_1.png"), true},
+        {QStringLiteral("Screen Shot 2019-03-01 at 10.00.00.png"), true},
+        {QStringLiteral("\u622A\u5C4F2024-05-01.png"), true},
+        {QStringLiteral("\u622A\u56FE_1.png"), true},
+        {QStringLiteral("Screenshots/a.png"), true},
+        {QStringLiteral("my-screen.png"), false},
+        {QStringLiteral("Screenshots-archive/b.png"), false},
     };
     for (const auto &[name, _] : files)
         PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + name);
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/comment.jpg"),
-        { { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("charset=Ascii Screenshot") } });
+        {{QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("charset=Ascii Screenshot")}});
     PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
     index.refresh();
     QSet<QString> album;
@@ -98,24 +98,24 @@ TEST(ScreenshotFileNameTest, DesktopNamesGiveTheirLocalMomentAndImpossibleOnesNo
 {
     const QDateTime fifthOfJanuary(QDate(2024, 1, 5), QTime(10, 0, 0), Qt::LocalTime);
     const std::vector<std::pair<QString, std::optional<QDateTime>>> cases {
-        { QStringLiteral("Screenshot from 2024-01-05 10-00-00.png"), fifthOfJanuary },
-        { QStringLiteral("Screenshot From 2024-01-05 10-00-00-2.png"), fifthOfJanuary },
-        { QStringLiteral("Screenshot 2024-01-05 10-00-00.png"), fifthOfJanuary },
-        { QStringLiteral("Screenshot_20240105_100000.png"), fifthOfJanuary },
-        { QStringLiteral("Screenshot_2024-01-05_10-00-00.png"), fifthOfJanuary },
-        { QStringLiteral("Screenshot_20240105-100000.png"), fifthOfJanuary },
-        { QStringLiteral("Screenshot_20240105-100000_Browser.jpg"), fifthOfJanuary },
-        { QStringLiteral("Screenshot_20231231_235959.png"),
-            QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), Qt::LocalTime) },
-        { QStringLiteral("Screenshot from 2023-02-29 10-00-00.png"), std::nullopt },
-        { QStringLiteral("Screenshot_20241305_100000.png"), std::nullopt },
-        { QStringLiteral("Screenshot_2024-01-05_24-00-00.png"), std::nullopt },
-        { QStringLiteral("Screenshot_20240105-106000.png"), std::nullopt },
-        { QStringLiteral("Screenshot_202401051_000000.png"), std::nullopt },
-        { QStringLiteral("Screenshot_20240105_1000001.png"), std::nullopt },
-        { QStringLiteral("Screenshot_20240105 100000.png"), std::nullopt },
-        { QStringLiteral("Screenshot_1.png"), std::nullopt },
-        { QStringLiteral("Holiday from 2024-01-05 10-00-00.png"), std::nullopt },
+        {QStringLiteral("Screenshot from 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Screenshot From 2024-01-05 10-00-00-2.png"), fifthOfJanuary},
+        {QStringLiteral("Screenshot 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Screenshot_20240105_100000.png"), fifthOfJanuary},
+        {QStringLiteral("Screenshot_2024-01-05_10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Screenshot_20240105-100000.png"), fifthOfJanuary},
+        {QStringLiteral("Screenshot_20240105-100000_Browser.jpg"), fifthOfJanuary},
+        {QStringLiteral("Screenshot_20231231_235959.png"),
+            QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), Qt::LocalTime)},
+        {QStringLiteral("Screenshot from 2023-02-29 10-00-00.png"), std::nullopt},
+        {QStringLiteral("Screenshot_20241305_100000.png"), std::nullopt},
+        {QStringLiteral("Screenshot_2024-01-05_24-00-00.png"), std::nullopt},
+        {QStringLiteral("Screenshot_20240105-106000.png"), std::nullopt},
+        {QStringLiteral("Screenshot_202401051_000000.png"), std::nullopt},
+        {QStringLiteral("Screenshot_20240105_1000001.png"), std::nullopt},
+        {QStringLiteral("Screenshot_20240105 100000.png"), std::nullopt},
+        {QStringLiteral("Screenshot_1.png"), std::nullopt},
+        {QStringLiteral("Holiday from 2024-01-05 10-00-00.png"), std::nullopt},
     };
     for (const auto &[name, expected] : cases) {
         const std::optional<QDateTime> date = ScreenshotFileName::creationDate(name);
@@ -132,7 +132,7 @@ TEST(ScreenshotFileNameTest, AFreshCopyIsDatedByItsNameAndAnExifDateStillWins)
     const QString root = dir.filePath(QStringLiteral("library"));
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/Screenshot from 2024-01-05 10-00-00.png"));
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/Screenshot_20240105_100000.jpg"),
-        { { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2022:03:04 05:06:07") } });
+        {{QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2022:03:04 05:06:07")}});
     PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
     index.refresh();
     const auto named = index.asset(QStringLiteral("Screenshot from 2024-01-05 10-00-00.png"));
@@ -162,10 +162,10 @@ protected:
     }
     static std::vector<HighResolutionPhoto> rows()
     {
-        return { screenshotReviewShot("may1", QDateTime(QDate(2024, 5, 20), QTime(9, 0))),
+        return {screenshotReviewShot("may1", QDateTime(QDate(2024, 5, 20), QTime(9, 0))),
             screenshotReviewShot("may2", QDateTime(QDate(2024, 5, 2), QTime(9, 0))),
             screenshotReviewShot("apr1", QDateTime(QDate(2024, 4, 3), QTime(9, 0))),
-            screenshotReviewShot("apr2", QDateTime(QDate(2024, 4, 1), QTime(9, 0))) };
+            screenshotReviewShot("apr2", QDateTime(QDate(2024, 4, 1), QTime(9, 0)))};
     }
     void present()
     {
@@ -219,7 +219,7 @@ TEST_F(ScreenshotReviewModelTest, AMonthDeletionTakesOnlyItsOwnAndTheRestIsMeasu
     answerLoad(rows());
     present();
     state->sizes.insert(QStringLiteral("may1"), 700);
-    m->setSelection(idSet({ "may1", "may2", "apr1" }));
+    m->setSelection(idSet({"may1", "may2", "apr1"}));
     EXPECT_EQ(m->estimatedBytes(), 900);
     const auto groups = m->monthGroups();
     ASSERT_EQ(groups.size(), 2u);
@@ -227,13 +227,13 @@ TEST_F(ScreenshotReviewModelTest, AMonthDeletionTakesOnlyItsOwnAndTheRestIsMeasu
     for (const PhotoLibraryCandidate &c : groups[0].candidates)
         if (m->selectedIDs().contains(c.id))
             may.insert(c.id);
-    EXPECT_EQ(may, idSet({ "may1", "may2" }));
+    EXPECT_EQ(may, idSet({"may1", "may2"}));
     // The month's own size, not the whole selection's (mended).
     qint64 monthBytes = -1;
     m->measure(may, [&](qint64 bytes) { monthBytes = bytes; });
     EXPECT_EQ(monthBytes, 800);
     m->executeDelete(may, monthBytes);
-    EXPECT_EQ(m->selectedIDs(), idSet({ "apr1" }));
+    EXPECT_EQ(m->selectedIDs(), idSet({"apr1"}));
     // The rest is measured again rather than shown as 0 (mended).
     EXPECT_EQ(m->estimatedBytes(), 100);
     EXPECT_EQ(m->lastDeletedBytes(), 800);
@@ -246,8 +246,8 @@ TEST_F(ScreenshotReviewModelTest, PartialAndEmptyDeletionsAndGhostsOfAReload)
     auto m = make();
     m->refreshCount();
     answerLoad(rows());
-    state->present = idSet({ "may1", "may2", "apr1" });
-    m->setSelection(idSet({ "may1", "may2", "apr1", "x1", "x2" }));
+    state->present = idSet({"may1", "may2", "apr1"});
+    m->setSelection(idSet({"may1", "may2", "apr1", "x1", "x2"}));
     m->executeDelete(m->selectedIDs(), 0);
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->payload(), text("photo.delete.partial"));
@@ -256,25 +256,25 @@ TEST_F(ScreenshotReviewModelTest, PartialAndEmptyDeletionsAndGhostsOfAReload)
     EXPECT_TRUE(m->selectedIDs().isEmpty());
     m->dismissError();
     // Nothing found: unable to write, the selection as it was.
-    answerLoad({ rows()[3] });
-    m->setSelection(idSet({ "gone" }));
+    answerLoad({rows()[3]});
+    m->setSelection(idSet({"gone"}));
     EXPECT_TRUE(m->selectedIDs().contains(QStringLiteral("gone")));
-    m->executeDelete(idSet({ "gone" }), 0);
+    m->executeDelete(idSet({"gone"}), 0);
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->kind(), ProcessingError::Kind::unableToWrite);
-    EXPECT_EQ(m->selectedIDs(), idSet({ "gone" }));
+    EXPECT_EQ(m->selectedIDs(), idSet({"gone"}));
     // A reload drops identifiers that left the library (mended).
     m->refreshCount();
-    answerLoad({ rows()[3] });
+    answerLoad({rows()[3]});
     EXPECT_TRUE(m->selectedIDs().isEmpty());
     // A screenshot changed since the scan is named.
     m->dismissError();
     state->present.insert(QStringLiteral("jun1"));
-    state->changed = idSet({ "jun1" });
-    m->executeDelete(idSet({ "jun1" }), 0);
+    state->changed = idSet({"jun1"});
+    m->executeDelete(idSet({"jun1"}), 0);
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->payload(),
-        AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, { 1, QStringLiteral("jun1") }));
+        AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, {1, QStringLiteral("jun1")}));
 }
 
 TEST_F(ScreenshotReviewModelTest, ARefreshDuringALoadStartsNoneButOneFollows)

@@ -23,7 +23,7 @@ namespace {
 
 HighResolutionPhoto screenshotReviewViewShot(const QString &id, QDate date)
 {
-    return { id, 1170, 2532, QDateTime(date, QTime(9, 0)), 0 };
+    return {id, 1170, 2532, QDateTime(date, QTime(9, 0)), 0};
 }
 
 // The month grids on screen (replaced ones wait for deletion, hidden).
@@ -42,9 +42,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     std::unique_ptr<ScreenshotReviewView> screen(std::vector<HighResolutionPhoto> rows, bool compact = false)
     {
-        BlurPhotoReviewEnvironment environment { dir.filePath(QStringLiteral("library")),
+        BlurPhotoReviewEnvironment environment {dir.filePath(QStringLiteral("library")),
             dir.filePath(QStringLiteral("index.sqlite")), dir.filePath(QStringLiteral("scans")),
-            dir.filePath(QStringLiteral("Trash")) };
+            dir.filePath(QStringLiteral("Trash"))};
         auto model = std::make_unique<ScreenshotReviewModel>(
             std::make_unique<FakeReviewLibrary>(state), [] { return QDateTime(QDate(2024, 5, 31), QTime(10, 0)); });
         auto view = std::make_unique<ScreenshotReviewView>(environment, std::move(model), compact);
@@ -60,8 +60,9 @@ protected:
     }
     static std::vector<HighResolutionPhoto> twoMonths()
     {
-        return { screenshotReviewViewShot(QStringLiteral("may1"), QDate(2024, 5, 20)), screenshotReviewViewShot(QStringLiteral("may2"), QDate(2024, 5, 2)),
-            screenshotReviewViewShot(QStringLiteral("apr1"), QDate(2024, 4, 3)) };
+        return {screenshotReviewViewShot(QStringLiteral("may1"), QDate(2024, 5, 20)),
+            screenshotReviewViewShot(QStringLiteral("may2"), QDate(2024, 5, 2)),
+            screenshotReviewViewShot(QStringLiteral("apr1"), QDate(2024, 4, 3))};
     }
 
     QTemporaryDir dir;
@@ -70,8 +71,8 @@ protected:
 
 TEST(ScreenshotMonthGridTest, ColumnsFitTheWidthOrAreThreeWhenCompact)
 {
-    const std::vector<std::tuple<int, bool, int>> cases { { 104, false, 1 }, { 213, false, 1 }, { 214, false, 2 },
-        { 760, false, 6 }, { 760, true, 3 }, { 200, true, 3 } };
+    const std::vector<std::tuple<int, bool, int>> cases {
+        {104, false, 1}, {213, false, 1}, {214, false, 2}, {760, false, 6}, {760, true, 3}, {200, true, 3}};
     for (const auto &[width, compact, expected] : cases)
         EXPECT_EQ(ScreenshotMonthGrid::columns(width, compact), expected) << width;
 }
@@ -90,9 +91,9 @@ TEST_F(ScreenshotReviewViewTest, TheToggleAndTheFilterChangeWhatIsShown)
     view->model().setTimeFilter(ScreenshotTimeFilter::over1Year);
     settle();
     EXPECT_EQ(view->filteredCountText(),
-        AppLocalization::format(QStringLiteral("screenshot-review.filtered-count.format"), { 0 }));
-    EXPECT_EQ(view->selectAllTitle(),
-        AppLocalization::format(QStringLiteral("screenshot-review.select-filter.format"), { 0 }));
+        AppLocalization::format(QStringLiteral("screenshot-review.filtered-count.format"), {0}));
+    EXPECT_EQ(
+        view->selectAllTitle(), AppLocalization::format(QStringLiteral("screenshot-review.select-filter.format"), {0}));
     EXPECT_TRUE(grids(*view).isEmpty());
 }
 
@@ -101,23 +102,23 @@ TEST_F(ScreenshotReviewViewTest, MonthAndFilterSelectionsKeepToTheirOwn)
     auto view = screen(twoMonths());
     ScreenshotReviewModel &m = view->model();
     view->selectOrResetMonth(1);
-    EXPECT_EQ(m.selectedIDs(), idSet({ "apr1" }));
+    EXPECT_EQ(m.selectedIDs(), idSet({"apr1"}));
     // Select a month keeps the other month's marks; reset clears only its month.
     view->selectOrResetMonth(0);
-    EXPECT_EQ(m.selectedIDs(), idSet({ "may1", "may2", "apr1" }));
+    EXPECT_EQ(m.selectedIDs(), idSet({"may1", "may2", "apr1"}));
     view->selectOrResetMonth(0);
-    EXPECT_EQ(m.selectedIDs(), idSet({ "apr1" }));
+    EXPECT_EQ(m.selectedIDs(), idSet({"apr1"}));
     // Select all in the filter replaces the selection by the filter's rows.
     m.setTimeFilter(ScreenshotTimeFilter::past30Days);
     view->selectAllInFilter();
-    EXPECT_EQ(m.selectedIDs(), idSet({ "may1", "may2" }));
+    EXPECT_EQ(m.selectedIDs(), idSet({"may1", "may2"}));
     // The month deletion's target is the month's marks under its title.
     MessageBoxes::queueAnswer(QMessageBox::Cancel);
     view->requestMonthDelete(0);
     ASSERT_TRUE(view->deleteTarget().has_value());
     EXPECT_EQ(view->deleteTarget()->kind, PhotoLibraryDeleteTarget::Kind::group);
     EXPECT_EQ(view->deleteTarget()->title, m.monthGroups()[0].title);
-    EXPECT_EQ(view->deleteTarget()->ids, idSet({ "may1", "may2" }));
+    EXPECT_EQ(view->deleteTarget()->ids, idSet({"may1", "may2"}));
     settle();
     EXPECT_FALSE(view->deleteTarget().has_value());
     EXPECT_EQ(view->bottomSpace(), 120);
@@ -131,15 +132,15 @@ TEST_F(ScreenshotReviewViewTest, TheGridTogglesWithTheCircleAndPreviewsWithTheMa
     ASSERT_EQ(may->cellCount(), 2);
     EXPECT_EQ(may->cellRect(1).left(), may->cellRect(0).right() + 1 + ScreenshotMonthGrid::spacing);
     QTest::mouseClick(may, Qt::LeftButton, {}, may->cellRect(0).center());
-    EXPECT_EQ(view->model().selectedIDs(), idSet({ "may1" }));
+    EXPECT_EQ(view->model().selectedIDs(), idSet({"may1"}));
     settle();
     may = grids(*view)[0];
     EXPECT_TRUE(may->accessibleCellName(0).contains(text("photo-review.status.delete")));
     QTest::mouseClick(may, Qt::LeftButton, {}, may->magnifierRect(1).center());
-    EXPECT_EQ(view->model().selectedIDs(), idSet({ "may1" }));
+    EXPECT_EQ(view->model().selectedIDs(), idSet({"may1"}));
     ASSERT_TRUE(view->previewingItem().has_value());
     EXPECT_EQ(view->previewingItem()->identifier, QStringLiteral("may2"));
-    EXPECT_EQ(view->previewingItem()->allIdentifiers, (QStringList { QStringLiteral("may1"), QStringLiteral("may2") }));
+    EXPECT_EQ(view->previewingItem()->allIdentifiers, (QStringList {QStringLiteral("may1"), QStringLiteral("may2")}));
 }
 
 TEST_F(ScreenshotReviewViewTest, TheKeyboardMovesMarksAndPreviews)
@@ -152,7 +153,7 @@ TEST_F(ScreenshotReviewViewTest, TheKeyboardMovesMarksAndPreviews)
     EXPECT_EQ(may->currentCell(), 1);
     EXPECT_EQ(may->accessibleName(), may->accessibleCellName(1));
     QTest::keyClick(may, Qt::Key_Space);
-    EXPECT_EQ(view->model().selectedIDs(), idSet({ "may2" }));
+    EXPECT_EQ(view->model().selectedIDs(), idSet({"may2"}));
     settle();
     may = grids(*view)[0];
     QTest::keyClick(may, Qt::Key_Left);

@@ -99,7 +99,7 @@ TEST_F(SimilarPhotoFolderLibraryTest, LookAlikesWithinTheWindowGroupAndTheLaterD
     EXPECT_TRUE(c->scanProgress().isFullyAnalyzed());
     EXPECT_EQ(c->scanProgress().totalCount, 6);
     EXPECT_EQ(
-        groupIDs(*c), (std::vector<QString> { QStringLiteral("s1a.jpg-s1b.jpg"), QStringLiteral("s2a.jpg-s2b.jpg") }));
+        groupIDs(*c), (std::vector<QString> {QStringLiteral("s1a.jpg-s1b.jpg"), QStringLiteral("s2a.jpg-s2b.jpg")}));
     PhotoLibraryScanProgressStore store(dir.filePath(QStringLiteral("scans")));
     const auto saved = store.result<PhotoLibraryCandidate>(PhotoLibraryScanTask::similarPhotos);
     ASSERT_TRUE(saved.has_value());
@@ -120,9 +120,9 @@ TEST_F(SimilarPhotoFolderLibraryTest, DeletionTrashesIntoTheFreedesktopTrashOnce
     auto c = controller();
     scanAll(*c);
     // A second confirmation while the first deletion runs is ignored.
-    c->setSelection({ QStringLiteral("s1b.jpg"), QStringLiteral("s2b.jpg") });
-    c->executeGroupDelete({ QStringLiteral("s1b.jpg") }, 11);
-    c->executeGroupDelete({ QStringLiteral("s2b.jpg") }, 22);
+    c->setSelection({QStringLiteral("s1b.jpg"), QStringLiteral("s2b.jpg")});
+    c->executeGroupDelete({QStringLiteral("s1b.jpg")}, 11);
+    c->executeGroupDelete({QStringLiteral("s2b.jpg")}, 22);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !c->isDeleting(); }, 20000));
     EXPECT_FALSE(c->error().has_value());
     EXPECT_TRUE(c->showSafeDeleteBanner());
@@ -134,8 +134,8 @@ TEST_F(SimilarPhotoFolderLibraryTest, DeletionTrashesIntoTheFreedesktopTrashOnce
     QSettings info(trash + QStringLiteral("/info/s1b.jpg.trashinfo"), QSettings::IniFormat);
     EXPECT_EQ(info.value(QStringLiteral("Trash Info/Path")).toString(), root + QStringLiteral("/s1b.jpg"));
     EXPECT_TRUE(info.contains(QStringLiteral("Trash Info/DeletionDate")));
-    EXPECT_EQ(groupIDs(*c), (std::vector<QString> { QStringLiteral("s2a.jpg-s2b.jpg") }));
-    EXPECT_EQ(c->selectedIDs(), QSet<QString> { QStringLiteral("s2b.jpg") });
+    EXPECT_EQ(groupIDs(*c), (std::vector<QString> {QStringLiteral("s2a.jpg-s2b.jpg")}));
+    EXPECT_EQ(c->selectedIDs(), QSet<QString> {QStringLiteral("s2b.jpg")});
 }
 
 TEST_F(SimilarPhotoFolderLibraryTest, AnEditedSavedResultNamingAFileOutsideTheLibraryDeletesNothing)
@@ -152,7 +152,7 @@ TEST_F(SimilarPhotoFolderLibraryTest, AnEditedSavedResultNamingAFileOutsideTheLi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edited->isRestoringScan(); }, 20000));
     ASSERT_TRUE(std::any_of(edited->items().begin(), edited->items().end(),
         [](const SimilarPhotoGroup &group) { return group.id().contains(QStringLiteral("../x.jpg")); }));
-    edited->executeGroupDelete({ QStringLiteral("../x.jpg") }, 0);
+    edited->executeGroupDelete({QStringLiteral("../x.jpg")}, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edited->isDeleting(); }, 20000));
     ASSERT_TRUE(edited->error().has_value());
     EXPECT_EQ(edited->error()->kind(), ProcessingError::Kind::unableToWrite);

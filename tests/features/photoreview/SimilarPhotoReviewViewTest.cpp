@@ -54,8 +54,8 @@ protected:
 
     BlurPhotoReviewEnvironment environment() const
     {
-        return { dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
-            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash")) };
+        return {dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
+            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash"))};
     }
 
     // A shown screen whose saved scan regroups into `groups`: the members of a group share a
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(SimilarPhotoReviewViewTest, TheRoomBelowAndTheBarsFollowTheSelection)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"}), similarPhotoReviewViewGroup({"d", "e"})});
     auto *column = view->findChild<QWidget *>(QStringLiteral("similar-photos-content"));
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->layout()->contentsMargins().bottom(), 20 + 60);
@@ -115,9 +115,9 @@ TEST_F(SimilarPhotoReviewViewTest, TheRoomBelowAndTheBarsFollowTheSelection)
     EXPECT_EQ(column->layout()->contentsMargins().bottom(), 20 + 120);
     EXPECT_TRUE(view->floatingBar()->isVisible());
     EXPECT_EQ(view->selectionCountText(),
-        AppLocalization::format(QStringLiteral("similar-photo.selected-count.format"), { 1 }));
+        AppLocalization::format(QStringLiteral("similar-photo.selected-count.format"), {1}));
     EXPECT_EQ(view->deleteSelectedTitle(),
-        AppLocalization::format(QStringLiteral("similar-photo.delete-selected.format"), { 1 }));
+        AppLocalization::format(QStringLiteral("similar-photo.delete-selected.format"), {1}));
     view->controller().clearSelection();
     settle();
     EXPECT_FALSE(view->floatingBar()->isVisible());
@@ -133,7 +133,7 @@ TEST_F(SimilarPhotoReviewViewTest, TheEmptyStateNeedsAFinishedAnalysisWithoutASc
     {
         bool analysed;
         QSet<QString> unreadable;
-    } cases[] = { { false, {} }, { true, {} }, { true, idSet({ "IMG_0001.HEIC" }) } };
+    } cases[] = {{false, {}}, {true, {}}, {true, idSet({"IMG_0001.HEIC"})}};
     for (const auto &[analysed, unreadable] : cases) {
         auto view = screen({}, analysed, unreadable);
         auto *empty = view->findChild<QWidget *>(QStringLiteral("similar-photo-empty"));
@@ -146,35 +146,35 @@ TEST_F(SimilarPhotoReviewViewTest, TheEmptyStateNeedsAFinishedAnalysisWithoutASc
 
 TEST_F(SimilarPhotoReviewViewTest, GroupButtonsKeepFirstResetAndInvert)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"})});
     SimilarReviewController &c = view->controller();
     view->keepFirstOrReset(0);
-    EXPECT_EQ(c.selectedIDs(), idSet({ "b", "c" }));
+    EXPECT_EQ(c.selectedIDs(), idSet({"b", "c"}));
     settle();
     view->buildVisibleCards();
     ASSERT_TRUE(view->groupList()->isBuilt(0));
     EXPECT_EQ(view->groupList()->button(0, QStringLiteral("keep-first"))->text(), text("similar-photo.reset"));
     view->keepFirstOrReset(0);
     EXPECT_TRUE(c.selectedIDs().isEmpty());
-    c.setSelection(idSet({ "a", "c" }));
+    c.setSelection(idSet({"a", "c"}));
     view->invert(0);
-    EXPECT_EQ(c.selectedIDs(), idSet({ "b" }));
+    EXPECT_EQ(c.selectedIDs(), idSet({"b"}));
 }
 
 TEST_F(SimilarPhotoReviewViewTest, RowsShowTheirMarksAndKeepReasons)
 {
-    SimilarPhotoGroup sized = similarPhotoReviewViewGroup({ "a", "b", "c" });
+    SimilarPhotoGroup sized = similarPhotoReviewViewGroup({"a", "b", "c"});
     sized.candidates[2].byteCount = 5000;
     sized.candidates[1].byteCount = 10;
-    auto view = screen({ sized });
-    view->controller().setSelection(idSet({ "b" }));
+    auto view = screen({sized});
+    view->controller().setSelection(idSet({"b"}));
     settle();
     view->buildVisibleCards();
     const auto rows = view->groupList()->rows(0);
     ASSERT_EQ(rows.size(), 3u);
     const QString keep = text("photo-review.status.keep") + QLatin1Char(' ');
     const auto reason = [](const char *key) {
-        return AppLocalization::format(QStringLiteral("photo-review.keep-reason.format"), { text(key) });
+        return AppLocalization::format(QStringLiteral("photo-review.keep-reason.format"), {text(key)});
     };
     EXPECT_EQ(SelectablePhotoRow::statusText(
                   rows[0]->values().isSelected, rows[0]->values().isRetained, rows[0]->values().retentionReason),
@@ -184,18 +184,18 @@ TEST_F(SimilarPhotoReviewViewTest, RowsShowTheirMarksAndKeepReasons)
                   rows[2]->values().isSelected, rows[2]->values().isRetained, rows[2]->values().retentionReason),
         keep + reason("similar-photo.reason.quality"));
     // Without sizes (as the scan stores them) no row reads "better quality".
-    const SimilarPhotoGroup plain = similarPhotoReviewViewGroup({ "x", "y", "z" });
+    const SimilarPhotoGroup plain = similarPhotoReviewViewGroup({"x", "y", "z"});
     EXPECT_EQ(SimilarGroupList::retentionReason(plain, 0), text("similar-photo.reason.first"));
     EXPECT_EQ(SimilarGroupList::retentionReason(plain, 1), text("similar-photo.reason.recommended"));
     EXPECT_EQ(SimilarGroupList::retentionReason(plain, 2), text("similar-photo.reason.recommended"));
     // A tap on the row marks, a tap on the thumbnail only previews.
     rows[0]->selectButton()->click();
-    EXPECT_EQ(view->controller().selectedIDs(), idSet({ "a", "b" }));
+    EXPECT_EQ(view->controller().selectedIDs(), idSet({"a", "b"}));
 }
 
 TEST_F(SimilarPhotoReviewViewTest, CollapsingBuildsNoRowsAndExpandAllClearsStaleIdentifiers)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c", "d" }), similarPhotoReviewViewGroup({ "e", "f" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c", "d"}), similarPhotoReviewViewGroup({"e", "f"})});
     EXPECT_EQ(view->expandAllTitle(), text("similar-photo.collapse-all"));
     view->toggleCollapsed(0);
     settle();
@@ -204,8 +204,8 @@ TEST_F(SimilarPhotoReviewViewTest, CollapsingBuildsNoRowsAndExpandAllClearsStale
     EXPECT_EQ(view->groupList()->rows(1).size(), 2u);
     EXPECT_EQ(view->expandAllTitle(), text("similar-photo.expand-all"));
     // Deleting two of four leaves a group under a new identifier, shown expanded.
-    view->controller().setSelection(idSet({ "c", "d" }));
-    view->controller().executeGroupDelete(idSet({ "c", "d" }), 0);
+    view->controller().setSelection(idSet({"c", "d"}));
+    view->controller().executeGroupDelete(idSet({"c", "d"}), 0);
     settle();
     ASSERT_EQ(view->controller().items().size(), 2u);
     EXPECT_EQ(view->controller().items()[0].id(), QStringLiteral("a-b"));
@@ -221,8 +221,8 @@ TEST_F(SimilarPhotoReviewViewTest, CardsAreBuiltOnlyAsTheyComeIntoView)
 {
     std::vector<SimilarPhotoGroup> many;
     for (int i = 0; i < 60; ++i)
-        many.push_back(similarPhotoReviewViewGroup({ QStringLiteral("p%1a").arg(i).toUtf8().constData(),
-            QStringLiteral("p%1b").arg(i).toUtf8().constData() }));
+        many.push_back(similarPhotoReviewViewGroup(
+            {QStringLiteral("p%1a").arg(i).toUtf8().constData(), QStringLiteral("p%1b").arg(i).toUtf8().constData()}));
     auto view = screen(many);
     view->buildVisibleCards();
     SimilarGroupList *list = view->groupList();
@@ -235,7 +235,7 @@ TEST_F(SimilarPhotoReviewViewTest, CardsAreBuiltOnlyAsTheyComeIntoView)
 
 TEST_F(SimilarPhotoReviewViewTest, BatchSelectionFollowsThePolicy)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"}), similarPhotoReviewViewGroup({"d", "e"})});
     SimilarReviewController &c = view->controller();
     struct Case
     {
@@ -244,21 +244,21 @@ TEST_F(SimilarPhotoReviewViewTest, BatchSelectionFollowsThePolicy)
         QSet<QString> expected;
     };
     const std::vector<Case> cases {
-        { {}, [&] { c.keepFirst(); }, idSet({ "b", "c", "e" }) },
-        { {},
+        {{}, [&] { c.keepFirst(); }, idSet({"b", "c", "e"})},
+        {{},
             [&] {
-                c.applyRetainedIDs(idSet({ "b", "e" }));
+                c.applyRetainedIDs(idSet({"b", "e"}));
             },
-            idSet({ "a", "c", "d" }) },
-        { {}, [&] { c.applyRetainedIDs({}); }, idSet({ "b", "c", "e" }) },
+            idSet({"a", "c", "d"})},
+        {{}, [&] { c.applyRetainedIDs({}); }, idSet({"b", "c", "e"})},
         // A hand-picked id in no group is dropped by both.
-        { idSet({ "gone" }), [&] { c.keepFirst(); }, idSet({ "b", "c", "e" }) },
-        { idSet({ "gone" }),
+        {idSet({"gone"}), [&] { c.keepFirst(); }, idSet({"b", "c", "e"})},
+        {idSet({"gone"}),
             [&] {
-                state->recommended = idSet({ "c" });
+                state->recommended = idSet({"c"});
                 c.selectBestPhotos();
             },
-            idSet({ "a", "b", "e" }) },
+            idSet({"a", "b", "e"})},
     };
     for (const Case &k : cases) {
         c.setSelection(k.before);
@@ -270,7 +270,7 @@ TEST_F(SimilarPhotoReviewViewTest, BatchSelectionFollowsThePolicy)
 
 TEST_F(SimilarPhotoReviewViewTest, OnlyTheSizeOfTheCurrentSelectionLandsAndDeleteWaitsForIt)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"}), similarPhotoReviewViewGroup({"d", "e"})});
     SimilarReviewController &c = view->controller();
     state->holdSizes = true;
     c.toggle(QStringLiteral("b"));
@@ -294,13 +294,13 @@ TEST_F(SimilarPhotoReviewViewTest, OnlyTheSizeOfTheCurrentSelectionLandsAndDelet
 
 TEST_F(SimilarPhotoReviewViewTest, DeletionKeepsOnePhotoPerGroupAndReportsWhatWent)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"}), similarPhotoReviewViewGroup({"d", "e"})});
     SimilarReviewController &c = view->controller();
     const QString keepOne = text("photo.group.keep-at-least-one");
     const QString partial = text("photo.delete.partial");
     // Any group emptied refuses the whole request, valid marks elsewhere included.
-    c.setSelection(idSet({ "d", "e", "b" }));
-    c.executeGroupDelete(idSet({ "d", "e", "b" }), 0);
+    c.setSelection(idSet({"d", "e", "b"}));
+    c.executeGroupDelete(idSet({"d", "e", "b"}), 0);
     ASSERT_TRUE(c.error().has_value());
     EXPECT_EQ(c.error()->payload(), keepOne);
     EXPECT_TRUE(state->deleteRequests.empty());
@@ -308,9 +308,9 @@ TEST_F(SimilarPhotoReviewViewTest, DeletionKeepsOnePhotoPerGroupAndReportsWhatWe
     c.dismissError();
     // Five asked, three found: a partial error, no banner, the count of what went; groups left
     // with one photo go.
-    state->present = idSet({ "a", "b", "c", "d", "e" });
-    c.setSelection(idSet({ "b", "c", "e" }));
-    c.executeGroupDelete(idSet({ "b", "c", "x1", "x2", "d" }), 4321);
+    state->present = idSet({"a", "b", "c", "d", "e"});
+    c.setSelection(idSet({"b", "c", "e"}));
+    c.executeGroupDelete(idSet({"b", "c", "x1", "x2", "d"}), 4321);
     ASSERT_TRUE(c.error().has_value());
     EXPECT_EQ(c.error()->payload(), partial);
     EXPECT_FALSE(c.showSafeDeleteBanner());
@@ -318,11 +318,11 @@ TEST_F(SimilarPhotoReviewViewTest, DeletionKeepsOnePhotoPerGroupAndReportsWhatWe
     EXPECT_EQ(c.lastDeletedBytes(), 4321);
     EXPECT_TRUE(c.items().empty());
     // The request leaves the selection; the rest stays.
-    EXPECT_EQ(c.selectedIDs(), idSet({ "e" }));
+    EXPECT_EQ(c.selectedIDs(), idSet({"e"}));
     c.dismissError();
     // Nothing found: unable to write, nothing changes.
     const auto before = c.items();
-    c.executeGroupDelete(idSet({ "zz" }), 0);
+    c.executeGroupDelete(idSet({"zz"}), 0);
     ASSERT_TRUE(c.error().has_value());
     EXPECT_EQ(c.error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(c.items(), before);
@@ -330,18 +330,18 @@ TEST_F(SimilarPhotoReviewViewTest, DeletionKeepsOnePhotoPerGroupAndReportsWhatWe
 
 TEST_F(SimilarPhotoReviewViewTest, TheConfirmationShowsTheMeasuredSizeOfItsOwnRequest)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"}), similarPhotoReviewViewGroup({"d", "e"})});
     SimilarReviewController &c = view->controller();
     state->sizes.insert(QStringLiteral("b"), 7000);
     state->sizes.insert(QStringLiteral("c"), 500);
     state->sizes.insert(QStringLiteral("e"), 2);
-    c.setSelection(idSet({ "b", "c", "e" }));
+    c.setSelection(idSet({"b", "c", "e"}));
     settle();
     MessageBoxes::queueAnswer(QMessageBox::Yes);
     view->requestGroupDelete(0);
     ASSERT_TRUE(view->deleteTarget().has_value());
     EXPECT_EQ(view->deleteTarget()->kind, PhotoLibraryDeleteTarget::Kind::group);
-    EXPECT_EQ(view->deleteTarget()->ids, idSet({ "b", "c" }));
+    EXPECT_EQ(view->deleteTarget()->ids, idSet({"b", "c"}));
     EXPECT_EQ(view->deleteTargetBytes(), 7500);
     const QString message = view->deleteMessage();
     settle();
@@ -351,12 +351,12 @@ TEST_F(SimilarPhotoReviewViewTest, TheConfirmationShowsTheMeasuredSizeOfItsOwnRe
     EXPECT_EQ(boxes[0].text, message);
     EXPECT_TRUE(message.contains(ByteCountFormatter::string(7500, AppLocalization::selectedLocale())));
     EXPECT_EQ(boxes[0].buttonTitles,
-        QStringList { AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), { 2 }) });
+        QStringList {AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), {2})});
     EXPECT_FALSE(view->deleteTarget().has_value());
     EXPECT_TRUE(c.showSafeDeleteBanner());
     EXPECT_EQ(c.lastDeletedCount(), 2);
     EXPECT_EQ(c.lastDeletedBytes(), 7500);
-    EXPECT_EQ(c.selectedIDs(), idSet({ "e" }));
+    EXPECT_EQ(c.selectedIDs(), idSet({"e"}));
     // The bar's request: the whole selection, titled for all.
     MessageBoxes::queueAnswer(QMessageBox::Cancel);
     view->requestDeleteAll();
@@ -369,19 +369,19 @@ TEST_F(SimilarPhotoReviewViewTest, TheConfirmationShowsTheMeasuredSizeOfItsOwnRe
 
 TEST_F(SimilarPhotoReviewViewTest, MarksInThePreviewAreMeasured)
 {
-    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b" }) });
+    auto view = screen({similarPhotoReviewViewGroup({"a", "b"})});
     SimilarReviewController &c = view->controller();
     state->sizes.insert(QStringLiteral("b"), 900);
     view->openPreview(0, 1);
     ASSERT_NE(view->preview(), nullptr);
-    EXPECT_EQ(view->previewingItem()->allIdentifiers, (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(view->previewingItem()->allIdentifiers, (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(view->preview()->currentID(), QStringLiteral("b"));
     auto *toggle = view->preview()->findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
     ASSERT_NE(toggle, nullptr);
     toggle->click();
     view->preview()->close();
     settle();
-    EXPECT_EQ(c.selectedIDs(), idSet({ "b" }));
+    EXPECT_EQ(c.selectedIDs(), idSet({"b"}));
     EXPECT_EQ(c.estimatedBytes(), 900);
     EXPECT_FALSE(c.isMeasuringSelectedSize());
     EXPECT_FALSE(view->previewingItem().has_value());
@@ -419,19 +419,19 @@ TEST_F(SimilarPhotoReviewViewTest, TheRouterBuildsTheScreen)
 TEST(SelectablePhotoRowTest, DurationsAreWholeMinutesAndSeconds)
 {
     const std::vector<std::pair<double, const char *>> cases {
-        { std::nan(""), "00:00" },
-        { -1, "00:00" },
-        { 0, "00:00" },
-        { 0.5, "00:00" },
-        { 59.9, "00:59" },
-        { 60, "01:00" },
-        { 3599, "59:59" },
-        { 3725, "62:05" },
-        { 6000, "100:00" },
+        {std::nan(""), "00:00"},
+        {-1, "00:00"},
+        {0, "00:00"},
+        {0.5, "00:00"},
+        {59.9, "00:59"},
+        {60, "01:00"},
+        {3599, "59:59"},
+        {3725, "62:05"},
+        {6000, "100:00"},
         // Beyond a 64-bit count: the largest whole second.
-        { std::numeric_limits<double>::infinity(), "153722867280912930:07" },
-        { 1e300, "153722867280912930:07" },
-        { 9223372036854775808.0, "153722867280912930:07" },
+        {std::numeric_limits<double>::infinity(), "153722867280912930:07"},
+        {1e300, "153722867280912930:07"},
+        {9223372036854775808.0, "153722867280912930:07"},
     };
     for (const auto &[seconds, expected] : cases)
         EXPECT_EQ(SelectablePhotoRow::formatDuration(seconds), QString::fromUtf8(expected)) << seconds;
@@ -461,7 +461,7 @@ TEST(SelectablePhotoRowTest, TagsBadgeAndSizeFollowTheValues)
 
     int previews = 0;
     int actions = 0;
-    SelectablePhotoRow row(nullptr, { still, false, false, std::nullopt, [&] { ++previews; }, [&] { ++actions; } });
+    SelectablePhotoRow row(nullptr, {still, false, false, std::nullopt, [&] { ++previews; }, [&] { ++actions; }});
     row.resize(420, SelectablePhotoRow::height);
     row.previewButton()->click();
     EXPECT_EQ(previews, 1);

@@ -25,7 +25,7 @@ PhotoLibraryCandidate image(int i)
     candidate.id = QStringLiteral("img-%1").arg(i, 4, 10, QLatin1Char('0'));
     candidate.creationDate = similarPhotoScanBase.addSecs(-qint64(i / 2) * 400 - (i % 2) * 10);
     const auto bits = std::uint8_t(i / 2 * 37 % 256);
-    candidate.fingerprint = std::vector<std::uint8_t> { bits, std::uint8_t(~bits), 0x0F, 0xF0, bits, 0x33, 0x55, 0xAA };
+    candidate.fingerprint = std::vector<std::uint8_t> {bits, std::uint8_t(~bits), 0x0F, 0xF0, bits, 0x33, 0x55, 0xAA};
     return candidate;
 }
 
@@ -102,9 +102,9 @@ TEST_F(SimilarPhotoScanTest, PagesOfFiveHundredAreSavedWithTheirCandidatesAndGro
             EXPECT_EQ(store().result<PhotoLibraryCandidate>(similarPhotoScanTask)->size(), 500u);
         }
     }
-    EXPECT_EQ(starts, (std::vector<int> { 0, 500, 1000 }));
+    EXPECT_EQ(starts, (std::vector<int> {0, 500, 1000}));
     // Each pair of look-alikes 10 s apart is one group; decoys 400 s away stay out.
-    EXPECT_EQ(groupCounts, (std::vector<std::size_t> { 250, 500, 600 }));
+    EXPECT_EQ(groupCounts, (std::vector<std::size_t> {250, 500, 600}));
     EXPECT_FALSE(controller->isScanning());
     EXPECT_TRUE(controller->scanProgress().isFullyAnalyzed());
     for (const SimilarPhotoGroup &group : controller->items())
@@ -175,11 +175,11 @@ TEST_F(SimilarPhotoScanTest, MergeReplacesByIdAndOrdersNewestFirstWithEqualDates
         std::vector<QString> expected;
     };
     const std::vector<Case> cases {
-        { {}, {}, {} },
-        { { sameTimeB }, { sameTimeA }, { QStringLiteral("a"), QStringLiteral("b") } },
-        { { sameTimeA }, { sameTimeB }, { QStringLiteral("a"), QStringLiteral("b") } },
-        { { undated, older }, { sameTimeB }, { QStringLiteral("b"), older.id, undated.id } },
-        { { older, sameTimeA }, { olderAgain }, { QStringLiteral("a"), older.id } },
+        {{}, {}, {}},
+        {{sameTimeB}, {sameTimeA}, {QStringLiteral("a"), QStringLiteral("b")}},
+        {{sameTimeA}, {sameTimeB}, {QStringLiteral("a"), QStringLiteral("b")}},
+        {{undated, older}, {sameTimeB}, {QStringLiteral("b"), older.id, undated.id}},
+        {{older, sameTimeA}, {olderAgain}, {QStringLiteral("a"), older.id}},
     };
     for (const Case &c : cases) {
         const auto merged = policy.merge(c.accumulated, c.found);
@@ -189,7 +189,7 @@ TEST_F(SimilarPhotoScanTest, MergeReplacesByIdAndOrdersNewestFirstWithEqualDates
         EXPECT_EQ(ids, c.expected);
     }
     // A candidate met again replaces the earlier one.
-    const auto merged = policy.merge({ older, sameTimeA }, { olderAgain });
+    const auto merged = policy.merge({older, sameTimeA}, {olderAgain});
     EXPECT_FALSE(merged.back().fingerprint.has_value());
 }
 
@@ -244,7 +244,7 @@ TEST_F(SimilarPhotoScanTest, ARescanDuringAScanStartsOverAndTheOldEndLeavesTheNe
     auto controller = make();
     controller->scan();
     answerPage(*controller);
-    controller->setSelection(idSet({ "img-0001" }));
+    controller->setSelection(idSet({"img-0001"}));
     ASSERT_EQ(state->similar.size(), 1u);
     auto old = std::move(state->similar.front());
     state->similar.clear();
@@ -265,7 +265,7 @@ TEST_F(SimilarPhotoScanTest, ARescanDuringAScanStartsOverAndTheOldEndLeavesTheNe
 
 TEST_F(SimilarPhotoScanTest, RefusedAccessShowsItsTextSavesNothingAndLeavesTheScreenIdle)
 {
-    for (const Status status : { Status::denied, Status::restricted, Status::notDetermined }) {
+    for (const Status status : {Status::denied, Status::restricted, Status::notDetermined}) {
         state->status = status;
         state->images = 10;
         auto controller = make();

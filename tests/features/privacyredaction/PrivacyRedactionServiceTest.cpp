@@ -25,7 +25,7 @@ namespace {
 
 RedactionCandidate box(double x, double y, double width, double height, bool confirmed = true)
 {
-    return { QUuid::createUuid(), QRectF(x, y, width, height), RedactionKind::manual, confirmed };
+    return {QUuid::createUuid(), QRectF(x, y, width, height), RedactionKind::manual, confirmed};
 }
 
 QImage noise(int width, int height, quint32 seed = 7)
@@ -66,17 +66,17 @@ TEST(PrivacyRedactionServiceTest, SensitiveTextPatternTable)
         const char *line;
         bool matches;
     } cases[] = {
-        { "编号 138123456789", true }, // twelve digits starting with 1
-        { "2345678901", false }, // ten digits alone
-        { "合计 ￥ 3.50", true },
-        { "$5", true },
-        { "¥1,200", true },
-        { "100元", false },
-        { "身份证 11010519491231002X", true },
-        { "卡号 6222021234567890 尾号", true }, // sixteen digits between boundaries
-        { "卡号 622202923456789 尾号", false }, // fifteen digits
-        { "邮箱 张三@例子.中国", true },
-        { "nothing private here", false },
+        {"编号 138123456789", true}, // twelve digits starting with 1
+        {"2345678901", false},       // ten digits alone
+        {"合计 ￥ 3.50", true},
+        {"$5", true},
+        {"¥1,200", true},
+        {"100元", false},
+        {"身份证 11010519491231002X", true},
+        {"卡号 6222021234567890 尾号", true}, // sixteen digits between boundaries
+        {"卡号 622202923456789 尾号", false}, // fifteen digits
+        {"邮箱 张三@例子.中国", true},
+        {"nothing private here", false},
     };
     for (const auto &entry : cases)
         EXPECT_EQ(PrivacyRedactionService::containsSensitiveText(QString::fromUtf8(entry.line)), entry.matches)
@@ -102,7 +102,8 @@ TEST(PrivacyRedactionServiceTest, FindsTheLineFacesAndCodesInOrderAllUnconfirmed
     painter.drawImage(QPoint(100, 900), DrawnBarcodes::ean13(QStringLiteral("400638133393"), 500, 200));
     painter.end();
 
-    const auto candidates = service(folder).detectCandidates(privacyRedactionServiceSaved(screenshot, folder, QStringLiteral("shot.png")));
+    const auto candidates = service(folder).detectCandidates(
+        privacyRedactionServiceSaved(screenshot, folder, QStringLiteral("shot.png")));
     ASSERT_EQ(candidates.size(), 4u);
     EXPECT_EQ(candidates[0].kind, RedactionKind::text);
     EXPECT_EQ(candidates[1].kind, RedactionKind::face);
@@ -128,14 +129,15 @@ TEST(PrivacyRedactionServiceTest, CleanImageGivesNothing)
 {
     QTemporaryDir folder;
     QImage clean = SyntheticFace::landscape(600, 400);
-    EXPECT_TRUE(service(folder).detectCandidates(privacyRedactionServiceSaved(clean, folder, QStringLiteral("clean.png"))).empty());
+    EXPECT_TRUE(service(folder)
+                    .detectCandidates(privacyRedactionServiceSaved(clean, folder, QStringLiteral("clean.png")))
+                    .empty());
 }
 
 TEST(PrivacyRedactionServiceTest, BlackBarFillsABoxReachingPastTheEdge)
 {
     const QImage source = noise(100, 100);
-    const QImage output
-        = PrivacyRedactionService::render(source, { box(0.8, 0.7, 0.5, 0.5) }, RedactionStyle::blackBar);
+    const QImage output = PrivacyRedactionService::render(source, {box(0.8, 0.7, 0.5, 0.5)}, RedactionStyle::blackBar);
     ASSERT_EQ(output.size(), source.size());
     for (int y = 70; y < 100; ++y) {
         for (int x = 80; x < 100; ++x)
@@ -147,7 +149,7 @@ TEST(PrivacyRedactionServiceTest, BlackBarFillsABoxReachingPastTheEdge)
 TEST(PrivacyRedactionServiceTest, MosaicBlocksAreFourteenPixels)
 {
     const QImage source = noise(140, 140);
-    const QImage output = PrivacyRedactionService::render(source, { box(0, 0, 1, 1) }, RedactionStyle::mosaic);
+    const QImage output = PrivacyRedactionService::render(source, {box(0, 0, 1, 1)}, RedactionStyle::mosaic);
     for (int y = 0; y < 140; ++y) {
         for (int x = 0; x < 140; ++x)
             ASSERT_EQ(output.pixel(x, y), output.pixel(x / 14 * 14, y / 14 * 14)) << x << "," << y;
@@ -156,8 +158,7 @@ TEST(PrivacyRedactionServiceTest, MosaicBlocksAreFourteenPixels)
         EXPECT_NE(output.pixel(block * 14, 0), output.pixel(block * 14 - 1, 0));
 
     // Ten pixels wide: one block across, 14-pixel blocks down.
-    const QImage narrow
-        = PrivacyRedactionService::render(source, { box(0.5, 0, 10.0 / 140, 1) }, RedactionStyle::mosaic);
+    const QImage narrow = PrivacyRedactionService::render(source, {box(0.5, 0, 10.0 / 140, 1)}, RedactionStyle::mosaic);
     for (int y = 0; y < 140; ++y) {
         for (int x = 70; x < 80; ++x)
             ASSERT_EQ(narrow.pixel(x, y), narrow.pixel(70, y / 14 * 14));
@@ -167,11 +168,11 @@ TEST(PrivacyRedactionServiceTest, MosaicBlocksAreFourteenPixels)
 TEST(PrivacyRedactionServiceTest, LaterBoxInAnOverlapIsMadeFromSourcePixels)
 {
     const QImage source = noise(200, 200);
-    for (const RedactionStyle style : { RedactionStyle::mosaic, RedactionStyle::blur }) {
+    for (const RedactionStyle style : {RedactionStyle::mosaic, RedactionStyle::blur}) {
         const RedactionCandidate first = box(0.1, 0.1, 0.5, 0.5);
         const RedactionCandidate second = box(0.3, 0.3, 0.5, 0.5);
-        const QImage both = PrivacyRedactionService::render(source, { first, second }, style);
-        const QImage alone = PrivacyRedactionService::render(source, { second }, style);
+        const QImage both = PrivacyRedactionService::render(source, {first, second}, style);
+        const QImage alone = PrivacyRedactionService::render(source, {second}, style);
         EXPECT_EQ(both.copy(60, 60, 100, 100), alone.copy(60, 60, 100, 100)) << rawValue(style).toStdString();
     }
 }
@@ -186,7 +187,7 @@ TEST(PrivacyRedactionServiceTest, BlurCoversTheBorderAsMuchAsTheInside)
     }
     const QRect target(60, 60, 180, 40);
     const QImage output = PrivacyRedactionService::render(
-        source, { box(60.0 / 300, 60.0 / 200, 180.0 / 300, 40.0 / 200) }, RedactionStyle::blur);
+        source, {box(60.0 / 300, 60.0 / 200, 180.0 / 300, 40.0 / 200)}, RedactionStyle::blur);
     double border = 0, inner = 0;
     int borderCount = 0, innerCount = 0;
     for (int y = target.top(); y <= target.bottom(); ++y) {
@@ -218,8 +219,8 @@ TEST(PrivacyRedactionServiceTest, ExportPaintsOnlyConfirmedAreasIntoANewJpeg)
     inputFile.close();
 
     const PrivacyRedactionService redaction(FileExportService(folder.filePath(QStringLiteral("out"))));
-    const std::vector<RedactionCandidate> candidates { box(0, 0, 0.2, 1, false), box(0.4, 0, 0.2, 1, true),
-        box(0.8, 0, 0.2, 1, false) };
+    const std::vector<RedactionCandidate> candidates {
+        box(0, 0, 0.2, 1, false), box(0.4, 0, 0.2, 1, true), box(0.8, 0, 0.2, 1, false)};
     const QString first = redaction.exportRedacted(input, candidates, RedactionStyle::blackBar);
     const QString second = redaction.exportRedacted(input, candidates, RedactionStyle::blackBar);
     EXPECT_NE(first, second);
@@ -260,7 +261,7 @@ TEST(PrivacyRedactionServiceTest, ExportIsUprightWithoutTheSourceMetadata)
     ASSERT_TRUE(metadata->writeTo(input));
 
     // Upright, the stored left half is the top half. A bar over the upright right half.
-    const QString output = service(folder).exportRedacted(input, { box(0.5, 0, 0.5, 1) }, RedactionStyle::blackBar);
+    const QString output = service(folder).exportRedacted(input, {box(0.5, 0, 0.5, 1)}, RedactionStyle::blackBar);
     QImageReader reader(output);
     reader.setAutoTransform(false);
     const QImage written = reader.read();
@@ -283,7 +284,7 @@ TEST(PrivacyRedactionServiceTest, ExportKeepsTheColoursOfAWideGamutScreenshot)
     const QString input = privacyRedactionServiceSaved(shot, folder, QStringLiteral("shot.png"));
     ASSERT_EQ(QImage(input).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 
-    const QString output = service(folder).exportRedacted(input, { box(0.5, 0, 0.5, 1) }, RedactionStyle::blackBar);
+    const QString output = service(folder).exportRedacted(input, {box(0.5, 0, 0.5, 1)}, RedactionStyle::blackBar);
     QImage written(output);
     ASSERT_FALSE(written.isNull());
     if (written.colorSpace().isValid())
@@ -294,4 +295,3 @@ TEST(PrivacyRedactionServiceTest, ExportKeepsTheColoursOfAWideGamutScreenshot)
         << qPrintable(QColor(expected).name());
     EXPECT_LT(qGray(written.pixel(150, 50)), 20);
 }
-

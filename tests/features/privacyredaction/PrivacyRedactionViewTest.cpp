@@ -106,11 +106,11 @@ TEST(RedactionBoxEditsTest, MoveAndResizeBounds)
         QPointF pointer;
         QRectF expected;
     } cases[] = {
-        { true, QRectF(0.97, 0.2, 0.02, 0.1), QPointF(400, 100), QRectF(0.97, 0.2, 0.03, 0.2) },
-        { false, QRectF(0.3, 0.2, 1.4, 0.1), QPointF(250, 100), QRectF(0, 0.35, 1, 0.1) },
-        { true, QRectF(0.4, 0.4, 0.3, 0.3), QPointF(10, 10), QRectF(0.4, 0.4, 0.05, 0.05) },
-        { false, QRectF(0.4, 0.4, 0.2, 0.2), QPointF(2000, -50), QRectF(0.8, 0, 0.2, 0.2) },
-        { true, QRectF(0.5, 0.5, 0.1, 0.1), QPointF(9000, 9000), QRectF(0.5, 0.5, 0.5, 0.5) },
+        {true, QRectF(0.97, 0.2, 0.02, 0.1), QPointF(400, 100), QRectF(0.97, 0.2, 0.03, 0.2)},
+        {false, QRectF(0.3, 0.2, 1.4, 0.1), QPointF(250, 100), QRectF(0, 0.35, 1, 0.1)},
+        {true, QRectF(0.4, 0.4, 0.3, 0.3), QPointF(10, 10), QRectF(0.4, 0.4, 0.05, 0.05)},
+        {false, QRectF(0.4, 0.4, 0.2, 0.2), QPointF(2000, -50), QRectF(0.8, 0, 0.2, 0.2)},
+        {true, QRectF(0.5, 0.5, 0.1, 0.1), QPointF(9000, 9000), QRectF(0.5, 0.5, 0.5, 0.5)},
     };
     for (const auto &entry : cases) {
         const QRectF result = entry.resizes ? RedactionBoxEdits::resized(entry.rect, entry.pointer, canvas)
@@ -135,24 +135,24 @@ TEST_F(PrivacyRedactionViewTest, DragsMoveAndResizeTheTopmostBoxAfterTenPoints)
 
     // Eight points of travel: nothing yet.
     const QPointF centre = canvas->drawnBox(candidate(1)).center();
-    drag(canvas, centre, { centre + QPointF(8, 0) });
+    drag(canvas, centre, {centre + QPointF(8, 0)});
     EXPECT_EQ(candidate(1).rect, QRectF(0.25, 0.25, 0.5, 0.16));
 
     // The stacked boxes: the later one takes the drag and its centre jumps to the pointer.
     const QPointF target = area.topLeft() + QPointF(area.width() * 0.5, area.height() * 0.7);
-    drag(canvas, centre, { centre + QPointF(0, 12), target });
+    drag(canvas, centre, {centre + QPointF(0, 12), target});
     EXPECT_EQ(candidate(0).rect, QRectF(0.25, 0.25, 0.5, 0.16));
     EXPECT_NEAR(candidate(1).rect.center().y(), 0.7, 0.01);
     EXPECT_NEAR(candidate(1).rect.center().x(), 0.5, 0.01);
 
     // Past the right edge the box stops at x = 1 − w.
     drag(canvas, canvas->drawnBox(candidate(1)).center(),
-        { target + QPointF(20, 0), QPointF(area.right() + 300, target.y()) });
+        {target + QPointF(20, 0), QPointF(area.right() + 300, target.y())});
     EXPECT_NEAR(candidate(1).rect.x(), 0.5, 1e-9);
 
     // The handle pulled above and left of the origin: the 0.05 floor, drawn at least 24 points.
     const QPointF handle = canvas->handleCentre(candidate(0));
-    drag(canvas, handle, { handle + QPointF(-20, -20), area.topLeft() });
+    drag(canvas, handle, {handle + QPointF(-20, -20), area.topLeft()});
     EXPECT_NEAR(candidate(0).rect.width(), 0.05, 1e-9);
     EXPECT_NEAR(candidate(0).rect.height(), 0.05, 1e-9);
     const QRectF drawn = canvas->drawnBox(candidate(0));
@@ -210,7 +210,7 @@ TEST_F(PrivacyRedactionViewTest, TwoExportsWriteTwoRecordedFilesAndAnyChangeHide
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
     const QRectF handle(view.canvas()->handleCentre(candidate(0)), QSizeF());
-    drag(view.canvas(), handle.topLeft(), { handle.topLeft() + QPointF(30, 30) });
+    drag(view.canvas(), handle.topLeft(), {handle.topLeft() + QPointF(30, 30)});
     EXPECT_FALSE(card->isVisible());
 }
 
@@ -225,9 +225,9 @@ TEST_F(PrivacyRedactionViewTest, ASecondPickWhileTheFirstIsDetectedNeverShowsThe
 
     PrivacyRedactionView &view = open(std::nullopt);
     EXPECT_FALSE(view.inputPath().has_value());
-    view.loadPicked({ first });
+    view.loadPicked({first});
     ASSERT_TRUE(QTest::qWaitFor([&view] { return view.isDetecting(); }, privacyRedactionViewTimeout));
-    view.loadPicked({ second });
+    view.loadPicked({second});
     ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.isBusy(); }, privacyRedactionViewTimeout));
     for (int i = 0; i < 20; ++i) {
         QTest::qWait(50);
@@ -256,7 +256,7 @@ TEST_F(PrivacyRedactionViewTest, ASecondPickWhileTheFirstIsDetectedNeverShowsThe
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("plain words");
     notes.close();
-    again.loadPicked({ notAnImage });
+    again.loadPicked({notAnImage});
     waitIdle();
     ASSERT_TRUE(again.error().has_value());
     EXPECT_EQ(again.error()->kind(), ProcessingError::Kind::mediaNotAvailable);

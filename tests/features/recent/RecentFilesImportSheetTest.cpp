@@ -41,8 +41,7 @@ protected:
     }
     std::unique_ptr<RecentFilesImportSheet> sheet(bool multiple)
     {
-        auto made = std::make_unique<RecentFilesImportSheet>(
-            *store, QSet<QString>{QStringLiteral("pdf")}, multiple,
+        auto made = std::make_unique<RecentFilesImportSheet>(*store, QSet<QString> {QStringLiteral("pdf")}, multiple,
             [this](const QList<ProcessedItem> &items) { imports << items; });
         settle();
         return made;
@@ -73,7 +72,7 @@ TEST_F(ImportSheet, ListsAllowedExtensionsNewestFirstAndPrunesMissingFiles)
     const QString gone = add(QStringLiteral("gone.pdf"), 4);
     QFile::remove(gone);
     auto made = sheet(false);
-    EXPECT_EQ(names(made->filteredItems()), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("REPORT.PDF")}));
+    EXPECT_EQ(names(made->filteredItems()), (QStringList {QStringLiteral("a.pdf"), QStringLiteral("REPORT.PDF")}));
     EXPECT_EQ(store->items().size(), 3) << "the missing file's record was removed";
     EXPECT_EQ(made->findChildren<QPushButton *>(QStringLiteral("import-sheet-row")).size(), 2);
     EXPECT_EQ(made->findChild<QPushButton *>(QStringLiteral("import-sheet-confirm")), nullptr);
@@ -92,12 +91,13 @@ TEST_F(ImportSheet, FilterByLowerCasedExtension)
         i.fileName = i.filePath.section(QLatin1Char('/'), -1);
         return i;
     };
-    const QList<ProcessedItem> items{item("/x/a.pdf"), item("/x/B.PdF"), item("/x/noext"), item("/x/c.png")};
+    const QList<ProcessedItem> items {item("/x/a.pdf"), item("/x/B.PdF"), item("/x/noext"), item("/x/c.png")};
     const Case cases[] = {
         {{QStringLiteral("pdf")}, {QStringLiteral("a.pdf"), QStringLiteral("B.PdF")}},
         {{QString()}, {QStringLiteral("noext")}},
         {{}, {}},
-        {{QStringLiteral("png"), QStringLiteral("pdf")}, {QStringLiteral("a.pdf"), QStringLiteral("B.PdF"), QStringLiteral("c.png")}},
+        {{QStringLiteral("png"), QStringLiteral("pdf")},
+            {QStringLiteral("a.pdf"), QStringLiteral("B.PdF"), QStringLiteral("c.png")}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(names(RecentFilesImportSheet::filtered(items, c.allowed)), c.expected);
@@ -114,7 +114,7 @@ TEST_F(ImportSheet, SingleSelectionHandsOverOneRecordAndCloses)
     rows.last()->click();
     settle();
     ASSERT_EQ(imports.size(), 1);
-    EXPECT_EQ(names(imports.first()), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_EQ(names(imports.first()), QStringList {QStringLiteral("a.pdf")});
     EXPECT_FALSE(made->isVisible());
 }
 
@@ -134,7 +134,7 @@ TEST_F(ImportSheet, MultipleSelectionHandsOverNewestFirst)
     confirm->click();
     settle();
     ASSERT_EQ(imports.size(), 1);
-    EXPECT_EQ(names(imports.first()), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("REPORT.PDF")}));
+    EXPECT_EQ(names(imports.first()), (QStringList {QStringLiteral("a.pdf"), QStringLiteral("REPORT.PDF")}));
     EXPECT_EQ(imports.first().first().filePath, newer);
     EXPECT_EQ(imports.first().last().filePath, older);
 }

@@ -133,14 +133,14 @@ TEST_F(RecentScreen, ListsNewestFirstAndPrunesMissingFiles)
 
     auto screen = view();
     EXPECT_EQ(names(screen->availableItems()),
-              (QStringList{QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
+        (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
     QStringList shown;
     for (RecentFileRow *candidate : screen->findChildren<RecentFileRow *>())
         shown << candidate->item().fileName;
     EXPECT_EQ(shown, names(screen->availableItems()));
     // The start-up clean-up removed the record of the missing file.
     EXPECT_EQ(names(store->items()),
-              (QStringList{QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
+        (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
 }
 
 TEST_F(RecentScreen, EveryFileGoneShowsTheEmptyStateAndQuickToolsOpenWithoutAFile)
@@ -156,7 +156,7 @@ TEST_F(RecentScreen, EveryFileGoneShowsTheEmptyStateAndQuickToolsOpenWithoutAFil
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->accessibleName().isEmpty());
     card->click();
-    EXPECT_EQ(openedTools, QStringList{QStringLiteral("pdf-compress")});
+    EXPECT_EQ(openedTools, QStringList {QStringLiteral("pdf-compress")});
     EXPECT_EQ(ToolInputHandoff::shared().count(), staged) << "no file is handed over";
     for (const char *id : {"scan-ocr", "background-replacement", "collage"})
         EXPECT_NE(screen->findChild<QPushButton *>(QStringLiteral("recent-quick-tool.") + QLatin1String(id)), nullptr);
@@ -177,16 +177,16 @@ TEST_F(RecentScreen, ChipsCountAvailableFilesPerCategory)
         Category category;
         QString badge; // empty: no badge
     };
-    const Case cases[] = {{Category::all, QStringLiteral("4")},
-                          {Category::documents, QStringLiteral("2")},
-                          {Category::images, QStringLiteral("1")},
-                          {Category::videos, QString()},
-                          {Category::others, QStringLiteral("1")}};
+    const Case cases[] = {{Category::all, QStringLiteral("4")}, {Category::documents, QStringLiteral("2")},
+        {Category::images, QStringLiteral("1")}, {Category::videos, QString()},
+        {Category::others, QStringLiteral("1")}};
     for (const Case &c : cases) {
-        auto *chip = screen->findChild<QPushButton *>(QStringLiteral("recent.filter.") + ProcessedFileCategories::rawValue(c.category));
+        auto *chip = screen->findChild<QPushButton *>(
+            QStringLiteral("recent.filter.") + ProcessedFileCategories::rawValue(c.category));
         ASSERT_NE(chip, nullptr);
         const auto *badge = chip->findChild<QLabel *>(QStringLiteral("recent-chip-count"));
-        EXPECT_EQ(badge ? badge->text() : QString(), c.badge) << ProcessedFileCategories::rawValue(c.category).toStdString();
+        EXPECT_EQ(badge ? badge->text() : QString(), c.badge)
+            << ProcessedFileCategories::rawValue(c.category).toStdString();
     }
     // The zip of size 0 has its chip count but neither segment nor legend item.
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("recent-legend.others")), nullptr);
@@ -203,7 +203,7 @@ TEST_F(RecentScreen, FilterWithoutFilesShowsTheEmptyFilterState)
     ASSERT_NE(screen->findChild<QWidget *>(QStringLiteral("recent-empty-filter")), nullptr);
     EXPECT_NE(screen->findChild<QWidget *>(QStringLiteral("recent-storage-card")), nullptr);
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("recent-empty-filter-symbol"))->property("symbol").toString(),
-              QStringLiteral("photo"));
+        QStringLiteral("photo"));
     EXPECT_TRUE(screen->findChild<QLabel *>(QStringLiteral("recent-empty-filter-text"))
                     ->text()
                     .contains(ProcessedFileCategories::title(Category::images)));
@@ -240,7 +240,8 @@ TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)
     const Case cases[] = {
         {QStringLiteral("a/b"), AppLocalization::string(QStringLiteral("recent.rename-invalid"))},
         {QStringLiteral("   "), AppLocalization::string(QStringLiteral("recent.rename-invalid"))},
-        {QStringLiteral("taken"), AppLocalization::format(QStringLiteral("recent.rename-exists.format"), {QStringLiteral("taken.pdf")})},
+        {QStringLiteral("taken"),
+            AppLocalization::format(QStringLiteral("recent.rename-exists.format"), {QStringLiteral("taken.pdf")})},
     };
     for (const Case &c : cases) {
         screen->clearError();
@@ -250,7 +251,8 @@ TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)
         settle();
         ASSERT_TRUE(screen->error().has_value()) << c.name.toStdString();
         EXPECT_EQ(screen->error()->errorDescription(), c.error) << c.name.toStdString();
-        EXPECT_NE(screen->error()->errorDescription(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+        EXPECT_NE(screen->error()->errorDescription(),
+            ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
         EXPECT_EQ(store->items().first().fileName, QStringLiteral("final.pdf")) << "nothing changed";
     }
 
@@ -292,10 +294,10 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
     menuAction(menu, QStringLiteral("recent-menu-delete"))->trigger();
     settle();
     EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->confirm,
-              AppLocalization::format(QStringLiteral("recent.delete-items.format"), {1}));
+        AppLocalization::format(QStringLiteral("recent.delete-items.format"), {1}));
     EXPECT_FALSE(QFile::exists(a));
-    EXPECT_EQ(names(store->items()), (QStringList{QStringLiteral("c.zip"), QStringLiteral("b.png")}));
-    EXPECT_EQ(screen->selectedFilePaths(), (QSet<QString>{b, c}));
+    EXPECT_EQ(names(store->items()), (QStringList {QStringLiteral("c.zip"), QStringLiteral("b.png")}));
+    EXPECT_EQ(screen->selectedFilePaths(), (QSet<QString> {b, c}));
     EXPECT_EQ(row(*screen, a), nullptr);
 
     // The selection bar deletes the rest.
@@ -345,7 +347,8 @@ TEST_F(RecentScreen, SelectionBarFollowsTheSelection)
         EXPECT_EQ(screen->findChild<QPushButton *>(QStringLiteral("recent-save-to-photos")) != nullptr, c.save);
         EXPECT_EQ(screen->findChild<QPushButton *>(QStringLiteral("recent-batch-share")) != nullptr, c.shareAndReveal);
         EXPECT_EQ(screen->findChild<QPushButton *>(QStringLiteral("recent-batch-reveal")) != nullptr, c.shareAndReveal);
-        EXPECT_EQ(screen->findChild<QPushButton *>(QStringLiteral("recent-batch-delete"))->isEnabled(), c.deleteEnabled);
+        EXPECT_EQ(
+            screen->findChild<QPushButton *>(QStringLiteral("recent-batch-delete"))->isEnabled(), c.deleteEnabled);
         EXPECT_NE(screen->findChild<QPushButton *>(QStringLiteral("recent-select-all")), nullptr);
     }
 
@@ -386,9 +389,9 @@ TEST_F(RecentScreen, OpenInToolStagesTheFileTakenOnce)
     ASSERT_NE(open, nullptr);
     open->trigger();
     settle();
-    EXPECT_EQ(openedTools, QStringList{QStringLiteral("pdf-compress")});
+    EXPECT_EQ(openedTools, QStringList {QStringLiteral("pdf-compress")});
     EXPECT_EQ(screen->activeQuickToolID(), QStringLiteral("pdf-compress"));
-    EXPECT_EQ(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress")), QStringList{path});
+    EXPECT_EQ(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress")), QStringList {path});
     EXPECT_EQ(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress")), std::nullopt);
 }
 
@@ -429,7 +432,7 @@ TEST_F(RecentScreen, ComingBackFromAToolKeepsFilterSelectionAndScrollAndRowsStay
     EXPECT_EQ(screen->activeQuickToolID(), std::nullopt);
     EXPECT_EQ(screen->selectedFilter(), Category::documents);
     EXPECT_TRUE(screen->isSelecting());
-    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString>{pdfs.first()});
+    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString> {pdfs.first()});
     EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
     EXPECT_EQ(row(*screen, pdfs.first()), first.data());
     // A new record adds one row; the others stay.
@@ -496,8 +499,9 @@ TEST_F(RecentScreen, SaveToPhotosCopiesUnderNewNamesAndCountsFailures)
     EXPECT_EQ(kept.readAll(), QByteArray("keep"));
     QStringList saved = QDir(library.path()).entryList(QDir::Files | QDir::Hidden);
     saved.sort();
-    EXPECT_EQ(saved, (QStringList{QStringLiteral("clip.mp4"), QStringLiteral("shot 2.png"), QStringLiteral("shot 3.png"),
-                                  QStringLiteral("shot.png")}));
+    EXPECT_EQ(saved,
+        (QStringList {QStringLiteral("clip.mp4"), QStringLiteral("shot 2.png"), QStringLiteral("shot 3.png"),
+            QStringLiteral("shot.png")}));
     EXPECT_TRUE(QFile::exists(png)) << "the result file stays";
 }
 
@@ -570,10 +574,11 @@ TEST_F(RecentScreen, RowsOpenTheStoredResultPage)
     auto *detail = screen->detailPage()->findChild<StoredResultDetailView *>();
     ASSERT_NE(detail, nullptr);
     const auto tool = *ToolDefinition::lookup(QStringLiteral("zip-tool"));
-    EXPECT_EQ(detail->findChild<QLabel *>(QStringLiteral("stored-result-title"))->text(), AppLocalization::string(tool.titleKey));
+    EXPECT_EQ(detail->findChild<QLabel *>(QStringLiteral("stored-result-title"))->text(),
+        AppLocalization::string(tool.titleKey));
     auto *card = detail->findChild<ProcessingResultCard *>(QStringLiteral("stored-result-card"));
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->paths(), QStringList{path});
+    EXPECT_EQ(card->paths(), QStringList {path});
     screen->closeDetail();
     settle();
 
@@ -583,7 +588,7 @@ TEST_F(RecentScreen, RowsOpenTheStoredResultPage)
     QTest::mouseClick(row(*screen, path), Qt::LeftButton);
     settle();
     EXPECT_EQ(screen->detailPage(), nullptr);
-    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString>{path});
+    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString> {path});
 }
 
 TEST_F(RecentScreen, ARecordedFolderOpensAsAFolderWithoutPreview)
@@ -615,7 +620,8 @@ TEST_F(RecentScreen, StoredResultTitles)
     const auto tool = *ToolDefinition::lookup(QStringLiteral("zip-tool"));
     const Case cases[] = {
         {"zip-tool", AppLocalization::string(tool.titleKey),
-         AppLocalization::format(QStringLiteral("recent.result-suffix.format"), QVariantList{AppLocalization::string(tool.titleKey)})},
+            AppLocalization::format(
+                QStringLiteral("recent.result-suffix.format"), QVariantList {AppLocalization::string(tool.titleKey)})},
         {"gone-tool", QStringLiteral("x.zip"), AppLocalization::string(QStringLiteral("recent.local-result"))},
     };
     for (const Case &c : cases) {

@@ -45,16 +45,16 @@ TEST_F(RecentLogic, StorageBarSegments)
         {"nothing has a size: one grey fill, no legend", {0, 0, 0, 0}, 300, {}, {}},
         {"one category holds every byte", {0, 5000, 0, 0}, 300, {{Category::images, 298}}, {Category::images}},
         {"two halves", {500, 0, 500, 0}, 200, {{Category::documents, 98}, {Category::videos, 98}},
-         {Category::documents, Category::videos}},
+            {Category::documents, Category::videos}},
         {"0.4 % gets a legend item but no segment", {996, 4, 0, 0}, 500, {{Category::documents, 496}},
-         {Category::documents, Category::images}},
-        {"0.6 % of a narrow bar is widened to 4", {994, 0, 0, 6}, 100, {{Category::documents, 97.4}, {Category::others, 4}},
-         {Category::documents, Category::others}},
+            {Category::documents, Category::images}},
+        {"0.6 % of a narrow bar is widened to 4", {994, 0, 0, 6}, 100,
+            {{Category::documents, 97.4}, {Category::others, 4}}, {Category::documents, Category::others}},
         {"exactly 0.5 % gets no segment", {995, 0, 5, 0}, 1000, {{Category::documents, 993}},
-         {Category::documents, Category::videos}},
+            {Category::documents, Category::videos}},
         {"all four in order", {100, 200, 300, 400}, 1000,
-         {{Category::documents, 98}, {Category::images, 198}, {Category::videos, 298}, {Category::others, 398}},
-         {Category::documents, Category::images, Category::videos, Category::others}},
+            {{Category::documents, 98}, {Category::images, 198}, {Category::videos, 298}, {Category::others, 398}},
+            {Category::documents, Category::images, Category::videos, Category::others}},
     };
     for (const Case &c : cases) {
         const QList<Segment> segments = RecentStorageBreakdown::segments(c.sizes, c.width);
@@ -80,7 +80,8 @@ TEST_F(RecentLogic, TitlesSymbolsAndColours)
     const auto tool = *ToolDefinition::lookup(QStringLiteral("image-compress"));
     const Case cases[] = {
         {"/r/out.pdf", "image-compress", AppLocalization::string(tool.titleKey), "", false},
-        {"/r/REPORT.PDF", "gone-tool", AppLocalization::string(QStringLiteral("recent.type.pdf")), "doc.richtext", true},
+        {"/r/REPORT.PDF", "gone-tool", AppLocalization::string(QStringLiteral("recent.type.pdf")), "doc.richtext",
+            true},
         {"/r/a.HEIC", "gone-tool", AppLocalization::string(QStringLiteral("recent.type.image")), "photo", true},
         {"/r/a.mov", "gone-tool", AppLocalization::string(QStringLiteral("recent.type.video")), "video", true},
         {"/r/a.zip", "gone-tool", AppLocalization::string(QStringLiteral("recent.type.zip")), "archivebox", true},
@@ -93,9 +94,11 @@ TEST_F(RecentLogic, TitlesSymbolsAndColours)
         EXPECT_EQ(RecentFileDescription::operationTitle(item), c.title) << c.path;
         const QString symbol = *c.symbol ? QString::fromUtf8(c.symbol) : tool.systemImage;
         EXPECT_EQ(RecentFileDescription::iconSystemName(item), symbol) << c.path;
-        EXPECT_EQ(RecentFileDescription::iconTint(item) == RecentFileDescription::fallbackBlue(), c.fallbackBlue) << c.path;
+        EXPECT_EQ(RecentFileDescription::iconTint(item) == RecentFileDescription::fallbackBlue(), c.fallbackBlue)
+            << c.path;
     }
-    EXPECT_EQ(RecentFileDescription::iconTint(recentLogicItemAt(QStringLiteral("/r/x.png"), tool.id)), AppTheme::accent(tool.category));
+    EXPECT_EQ(RecentFileDescription::iconTint(recentLogicItemAt(QStringLiteral("/r/x.png"), tool.id)),
+        AppTheme::accent(tool.category));
 }
 
 TEST_F(RecentLogic, OnlyPdfResultsGoToPdfTools)
@@ -105,7 +108,8 @@ TEST_F(RecentLogic, OnlyPdfResultsGoToPdfTools)
         const char *path;
         bool offered;
     };
-    const Case cases[] = {{"/r/a.pdf", true}, {"/r/B.PDF", true}, {"/r/a.png", false}, {"/r/a.mov", false}, {"/r/pdf", false}};
+    const Case cases[]
+        = {{"/r/a.pdf", true}, {"/r/B.PDF", true}, {"/r/a.png", false}, {"/r/a.mov", false}, {"/r/pdf", false}};
     for (const Case &c : cases) {
         const auto tools = RecentFileDescription::toolsForFile(recentLogicItemAt(QString::fromUtf8(c.path), QString()));
         ASSERT_EQ(tools.has_value(), c.offered) << c.path;

@@ -63,7 +63,8 @@ protected:
         view.reset();
         for (const char *key : {"app.language", "app.feedback.address", "app.site.filing-number"})
             Settings::standard().remove(QLatin1String(key));
-        for (const QString &key : {AppSite::downloadHostKey, AppSite::updateManifestHostKey, MacUpdateCheckService::lastCheckKey})
+        for (const QString &key :
+            {AppSite::downloadHostKey, AppSite::updateManifestHostKey, MacUpdateCheckService::lastCheckKey})
             Settings::standard().remove(key);
     }
 
@@ -85,8 +86,7 @@ protected:
     }
 
     // The shown widget of that name (replaced sections linger hidden until deleted).
-    template<typename T = QWidget>
-    T *child(const char *name) const
+    template <typename T = QWidget> T *child(const char *name) const
     {
         T *found = nullptr;
         for (T *widget : view->findChildren<T *>(QLatin1String(name))) {
@@ -100,7 +100,8 @@ protected:
         auto *label = child<QLabel>(name);
         return label ? label->text() : QStringLiteral("<none>");
     }
-    void set(Phase phase, const QString &text = {}, const QString &url = QStringLiteral("https://download.tandrel.app/x.tar.gz"))
+    void set(Phase phase, const QString &text = {},
+        const QString &url = QStringLiteral("https://download.tandrel.app/x.tar.gz"))
     {
         MacUpdateCheckService::State state;
         state.phase = phase;
@@ -126,8 +127,9 @@ protected:
 
 TEST_F(AboutCardTest, VersionLineFallsBackWhenTheBuildHasNone)
 {
-    EXPECT_EQ(AboutCard::versionText({}), AppLocalization::format(QStringLiteral("settings.version.format"),
-                                                                  {QStringLiteral("1.0"), QStringLiteral("1")}));
+    EXPECT_EQ(AboutCard::versionText({}),
+        AppLocalization::format(
+            QStringLiteral("settings.version.format"), {QStringLiteral("1.0"), QStringLiteral("1")}));
     open({});
     EXPECT_EQ(labelText("settings.version"), QStringLiteral("版本 1.0 (1)"));
 }
@@ -197,9 +199,10 @@ TEST_F(AboutCardTest, TheUpdateSectionFollowsTheServiceState)
         {Phase::upToDate, QStringLiteral("2.3.0 (45)"), true, "settings.update.mark", QStringLiteral("已是最新")},
         {Phase::available, {}, true, "settings.update.mark", QStringLiteral("发现 v2.3.0")},
         {Phase::downloading, {}, false, "settings.update.progress",
-         QStringLiteral("正在下载 v2.3.0 (13% · 1.5 MB / 2.0 MB)")},
+            QStringLiteral("正在下载 v2.3.0 (13% · 1.5 MB / 2.0 MB)")},
         {Phase::verifying, {}, false, "settings.update.note", QStringLiteral("正在校验 v2.3.0 安装包 SHA-256 完整性…")},
-        {Phase::installing, QStringLiteral("<b>swap</b>"), false, "settings.update.note", QStringLiteral("<b>swap</b>")},
+        {Phase::installing, QStringLiteral("<b>swap</b>"), false, "settings.update.note",
+            QStringLiteral("<b>swap</b>")},
     };
     for (const auto &c : cases) {
         set(c.phase, c.text);
@@ -229,16 +232,19 @@ TEST_F(AboutCardTest, AnAnnouncedReleaseShowsItsNotesAsPlainTextAboveTheInstallB
     LoopbackTlsServer server;
     ASSERT_TRUE(server.isListening());
     Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
-    Settings::standard().setValue(AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
+    Settings::standard().setValue(
+        AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
     updates.setExtraCaCertificates(LoopbackTlsServer::caCertificates());
     const QString notesText = QStringLiteral("Faster <b>start</b>\nFixes the export of long pages");
     LoopbackTlsServer::Route route;
     route.body = MacReleaseManifest {QStringLiteral("9.9.9"), 999, server.url(QStringLiteral("/x.tar.gz")).toString(),
-                                     std::nullopt, notesText, std::nullopt}.encode();
+        std::nullopt, notesText, std::nullopt}
+                     .encode();
     server.setRoute(QStringLiteral("/mac/latest.json"), route);
     open();
     QTest::mouseClick(child<QPushButton>("settings.update.check"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.state().phase == Phase::available; }, TestEnvironment::eventWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return updates.state().phase == Phase::available; }, TestEnvironment::eventWaitMs))
         << updates.state().text.toStdString();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -251,7 +257,8 @@ TEST_F(AboutCardTest, AnAnnouncedReleaseShowsItsNotesAsPlainTextAboveTheInstallB
     EXPECT_EQ(notes->textFormat(), Qt::PlainText);
     EXPECT_TRUE(notes->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return notes->height() >= 2 * notes->fontMetrics().lineSpacing(); }, 5000))
-        << "both lines shown: " << notes->height() << " " << notes->sizeHint().height() << " " << notes->parentWidget()->height();
+        << "both lines shown: " << notes->height() << " " << notes->sizeHint().height() << " "
+        << notes->parentWidget()->height();
     EXPECT_TRUE(install->text().contains(QStringLiteral("v9.9.9"))) << install->text().toStdString();
     EXPECT_LT(notes->mapTo(view.get(), QPoint(0, notes->height())).y(), install->mapTo(view.get(), QPoint(0, 0)).y());
 }

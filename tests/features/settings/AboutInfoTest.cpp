@@ -10,7 +10,7 @@
 namespace {
 
 QByteArray aboutInfoEntry(const char *date, const char *type, const char *summary, const char *extra = "",
-                 const char *platforms = R"(["mac"])")
+    const char *platforms = R"(["mac"])")
 {
     return QByteArrayLiteral("{\"date\":\"") + date + "\",\"platforms\":" + platforms + ",\"type\":\"" + type
         + "\",\"summary\":\"" + summary + "\"" + extra + "}";
@@ -38,15 +38,15 @@ TEST(FeedbackDraft, TheMailtoTextKeepsTheQueryMarksAndEscapesTheRest)
 {
     const QString body = FeedbackDraft::body({}, QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
     EXPECT_EQ(FeedbackDraft::mailtoText(QStringLiteral("me@example.org"), FeedbackDraft::subject(), body),
-              QStringLiteral(
-                  "mailto:me@example.org?subject=Tandrel%20%E5%8F%8D%E9%A6%88%20/%20%E9%97%AE%E9%A2%98%E6%8A%A5%E5%91%8A"
-                  "&body=%0A%0A%E2%80%94%E2%80%94%E2%80%94%E2%80%94%E2%80%94%E2%80%94%E2%80%94%20%E8%AF%B7%E5%9C%A8%E4%B8"
-                  "%8A%E6%96%B9%E5%A1%AB%E5%86%99%E4%BD%A0%E7%9A%84%E5%8F%8D%E9%A6%88%20%E2%80%94%E2%80%94%E2%80%94%E2%80"
-                  "%94%E2%80%94%E2%80%94%E2%80%94%0A%5B%E4%BB%A5%E4%B8%8B%E4%BF%A1%E6%81%AF%E7%94%B1%20App%20%E8%87%AA%E5"
-                  "%8A%A8%E5%A1%AB%E5%86%99%EF%BC%8C%E6%96%B9%E4%BE%BF%E6%88%91%E4%BB%AC%E6%8E%92%E6%9F%A5%E9%97%AE%E9%A2"
-                  "%98%EF%BC%8C%E6%84%9F%E8%B0%A2%E4%BD%A0%E7%9A%84%E9%85%8D%E5%90%88%EF%BC%81%5D%0AApp%20%E7%89%88%E6%9C"
-                  "%AC%EF%BC%9A%E6%9C%AA%E7%9F%A5%20(%E6%9C%AA%E7%9F%A5)%0A%E7%B3%BB%E7%BB%9F%E7%89%88%E6%9C%AC%EF%BC%9A"
-                  "Debian%20GNU/Linux%2012%20(bookworm)%0A%E8%AE%BE%E5%A4%87%E5%9E%8B%E5%8F%B7%EF%BC%9APC"));
+        QStringLiteral(
+            "mailto:me@example.org?subject=Tandrel%20%E5%8F%8D%E9%A6%88%20/%20%E9%97%AE%E9%A2%98%E6%8A%A5%E5%91%8A"
+            "&body=%0A%0A%E2%80%94%E2%80%94%E2%80%94%E2%80%94%E2%80%94%E2%80%94%E2%80%94%20%E8%AF%B7%E5%9C%A8%E4%B8"
+            "%8A%E6%96%B9%E5%A1%AB%E5%86%99%E4%BD%A0%E7%9A%84%E5%8F%8D%E9%A6%88%20%E2%80%94%E2%80%94%E2%80%94%E2%80"
+            "%94%E2%80%94%E2%80%94%E2%80%94%0A%5B%E4%BB%A5%E4%B8%8B%E4%BF%A1%E6%81%AF%E7%94%B1%20App%20%E8%87%AA%E5"
+            "%8A%A8%E5%A1%AB%E5%86%99%EF%BC%8C%E6%96%B9%E4%BE%BF%E6%88%91%E4%BB%AC%E6%8E%92%E6%9F%A5%E9%97%AE%E9%A2"
+            "%98%EF%BC%8C%E6%84%9F%E8%B0%A2%E4%BD%A0%E7%9A%84%E9%85%8D%E5%90%88%EF%BC%81%5D%0AApp%20%E7%89%88%E6%9C"
+            "%AC%EF%BC%9A%E6%9C%AA%E7%9F%A5%20(%E6%9C%AA%E7%9F%A5)%0A%E7%B3%BB%E7%BB%9F%E7%89%88%E6%9C%AC%EF%BC%9A"
+            "Debian%20GNU/Linux%2012%20(bookworm)%0A%E8%AE%BE%E5%A4%87%E5%9E%8B%E5%8F%B7%EF%BC%9APC"));
 }
 
 TEST(FeedbackDraft, TheDraftIsTheSameInEveryLanguageAndCarriesTheVersion)
@@ -91,7 +91,7 @@ TEST(UpdateProgressText, LocaleFreeWithTheTotalOnlyWhenKnown)
     };
     for (const auto &c : cases)
         EXPECT_EQ(UpdateProgressText::line(QStringLiteral("2.3.0"), c.progress, c.received, c.total),
-                  QString::fromUtf8(c.line));
+            QString::fromUtf8(c.line));
     QLocale::setDefault(QLocale::c());
     Settings::standard().remove(AppLocalization::languageSettingKey);
 }
@@ -146,14 +146,14 @@ TEST(ChangelogStore, TypesAndTextChoice)
         const char *raw;
         ChangelogEntryType type;
     } types[] = {{"feature", ChangelogEntryType::feature}, {"fix", ChangelogEntryType::fix},
-                 {"improvement", ChangelogEntryType::improvement}, {"Feature", ChangelogEntryType::improvement},
-                 {"", ChangelogEntryType::improvement}};
+        {"improvement", ChangelogEntryType::improvement}, {"Feature", ChangelogEntryType::improvement},
+        {"", ChangelogEntryType::improvement}};
     for (const auto &t : types)
         EXPECT_EQ(ChangelogStore::type(QLatin1String(t.raw)), t.type) << t.raw;
 
     const auto make = [](std::optional<QString> en) {
-        return ChangelogEntry {QStringLiteral("d"), {QStringLiteral("mac")}, QStringLiteral("fix"),
-                               QStringLiteral("summary"), en};
+        return ChangelogEntry {
+            QStringLiteral("d"), {QStringLiteral("mac")}, QStringLiteral("fix"), QStringLiteral("summary"), en};
     };
     const ChangelogEntry both = make(QStringLiteral("english"));
     const ChangelogEntry emptyEn = make(QString());

@@ -37,14 +37,14 @@ class AppSettingsViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString &key : { enabledKey, metricKey, languageKey, sizeKey, analyticsKey })
+        for (const QString &key : {enabledKey, metricKey, languageKey, sizeKey, analyticsKey})
             Settings::standard().remove(key);
         MessageBoxes::takeAnsweredBoxes();
     }
     void TearDown() override
     {
         view.reset();
-        for (const QString &key : { enabledKey, metricKey, languageKey, sizeKey, analyticsKey })
+        for (const QString &key : {enabledKey, metricKey, languageKey, sizeKey, analyticsKey})
             Settings::standard().remove(key);
     }
 
@@ -52,9 +52,8 @@ protected:
     void open(AppSettingsView::Services services = {})
     {
         if (!services.sendHelperCommand) {
-            services.sendHelperCommand = [this](const QString &command) {
-                sent.append(MacMenuBarHelperBridge::commandUrl(command));
-            };
+            services.sendHelperCommand
+                = [this](const QString &command) { sent.append(MacMenuBarHelperBridge::commandUrl(command)); };
         }
         if (!services.bridge) {
             integration = std::make_unique<MacNativeIntegration>(missing.filePath(QStringLiteral("plugins")));
@@ -68,11 +67,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    template<typename T>
-    T *child(const QString &name) const
-    {
-        return view->findChild<T *>(name);
-    }
+    template <typename T> T *child(const QString &name) const { return view->findChild<T *>(name); }
     QComboBox *languagePicker() const { return child<QComboBox>(QStringLiteral("settings.language")); }
     QComboBox *metricPicker() const { return child<QComboBox>(QStringLiteral("mac.menubar.metric")); }
     ToggleSwitch *menuBarSwitch() const { return child<ToggleSwitch>(QStringLiteral("mac.menubar.enabled")); }
@@ -118,7 +113,8 @@ TEST_F(AppSettingsViewTest, EmptyDefaultsShowTheSystemLanguageAndStandardSize)
     EXPECT_EQ(languagePicker()->count(), 15);
     EXPECT_EQ(languagePicker()->currentData().toString(), QStringLiteral("system"));
     EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("settings.text-size.standard"))->isChecked());
-    EXPECT_EQ(label("settings.text-size.current")->text(), AppInterfaceTextSizes::title(AppInterfaceTextSize::standard));
+    EXPECT_EQ(
+        label("settings.text-size.current")->text(), AppInterfaceTextSizes::title(AppInterfaceTextSize::standard));
     EXPECT_DOUBLE_EQ(label("settings.text-size.preview")->property("previewPoints").toDouble(), 13);
     EXPECT_EQ(view->contentIdentity(), QStringLiteral("system_standard"));
     EXPECT_TRUE(sent.isEmpty()) << "opening the screen sends nothing to the helper";
@@ -132,8 +128,9 @@ TEST_F(AppSettingsViewTest, UnknownStoredValuesSelectNothingAndAChoiceReplacesTh
     open();
     EXPECT_EQ(languagePicker()->currentIndex(), -1);
     for (AppInterfaceTextSize size : AppInterfaceTextSizes::allCases())
-        EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("settings.text-size.") + AppInterfaceTextSizes::rawValue(size))
-                         ->isChecked());
+        EXPECT_FALSE(
+            child<QAbstractButton>(QStringLiteral("settings.text-size.") + AppInterfaceTextSizes::rawValue(size))
+                ->isChecked());
     EXPECT_TRUE(label("settings.text-size.current")->text().isEmpty());
     EXPECT_DOUBLE_EQ(label("settings.text-size.preview")->property("previewPoints").toDouble(), 13);
     EXPECT_EQ(view->contentIdentity(), QStringLiteral("klingon_huge"));
@@ -150,18 +147,19 @@ TEST_F(AppSettingsViewTest, ChoosingASizeStoresItAndRebuildsTheColumn)
     {
         const char *size;
         qreal points;
-    } cases[] = { { "large", 14.95 }, { "compact", 11.7 }, { "extraLarge", 16.9 }, { "standard", 13 } };
+    } cases[] = {{"large", 14.95}, {"compact", 11.7}, {"extraLarge", 16.9}, {"standard", 13}};
     for (const auto &c : cases) {
         QWidget *before = view->scrollArea();
-        QTest::mouseClick(child<QAbstractButton>(QStringLiteral("settings.text-size.") + QLatin1String(c.size)),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            child<QAbstractButton>(QStringLiteral("settings.text-size.") + QLatin1String(c.size)), Qt::LeftButton);
         EXPECT_EQ(Settings::standard().string(sizeKey), QLatin1String(c.size));
         EXPECT_NE(view->scrollArea(), before) << c.size;
         EXPECT_EQ(view->contentIdentity(), QStringLiteral("system_") + QLatin1String(c.size));
         QLabel *preview = view->scrollArea()->findChild<QLabel *>(QStringLiteral("settings.text-size.preview"));
         EXPECT_DOUBLE_EQ(preview->property("previewPoints").toDouble(), c.points) << c.size;
         QLabel *current = view->scrollArea()->findChild<QLabel *>(QStringLiteral("settings.text-size.current"));
-        EXPECT_EQ(current->text(), AppInterfaceTextSizes::title(*AppInterfaceTextSizes::fromRawValue(QLatin1String(c.size))));
+        EXPECT_EQ(
+            current->text(), AppInterfaceTextSizes::title(*AppInterfaceTextSizes::fromRawValue(QLatin1String(c.size))));
     }
 }
 
@@ -193,20 +191,20 @@ TEST_F(AppSettingsViewTest, TheHelperSwitchAndMetricSendOneCommandEach)
     QTest::mouseClick(toggle, Qt::LeftButton);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().host(), QStringLiteral("launch"));
-    const QList<std::pair<QString, QString>> launchQuery { { QStringLiteral("language"), QStringLiteral("en") },
-                                                           { QStringLiteral("metric"), QStringLiteral("cpu") } };
+    const QList<std::pair<QString, QString>> launchQuery {
+        {QStringLiteral("language"), QStringLiteral("en")}, {QStringLiteral("metric"), QStringLiteral("cpu")}};
     EXPECT_EQ(QUrlQuery(sent.first()).queryItems(), launchQuery);
 
     sent.clear();
     choose(metricPicker(), QStringLiteral("thermal"));
-    EXPECT_EQ(hosts(), QStringList { QStringLiteral("configure") });
+    EXPECT_EQ(hosts(), QStringList {QStringLiteral("configure")});
     EXPECT_EQ(QUrlQuery(sent.first()).queryItemValue(QStringLiteral("metric")), QStringLiteral("thermal"));
     EXPECT_TRUE(label("settings.menubar.thermal")->isVisible());
 
     sent.clear();
     toggle->setFocus();
     QTest::keyClick(toggle, Qt::Key_Space);
-    EXPECT_EQ(hosts(), QStringList { QStringLiteral("quit") });
+    EXPECT_EQ(hosts(), QStringList {QStringLiteral("quit")});
     EXPECT_FALSE(Settings::standard().boolean(enabledKey));
 
     sent.clear();
@@ -242,7 +240,7 @@ TEST_F(AppSettingsViewTest, WithoutThePlugInTheSwitchGoesBackOffAndTheFailureSho
     QLabel *error = label("settings.menubar.error");
     EXPECT_FALSE(error->isVisible());
     QTest::mouseClick(menuBarSwitch(), Qt::LeftButton);
-    EXPECT_EQ(hosts(), (QStringList { QStringLiteral("launch"), QStringLiteral("quit") }));
+    EXPECT_EQ(hosts(), (QStringList {QStringLiteral("launch"), QStringLiteral("quit")}));
     EXPECT_FALSE(Settings::standard().boolean(enabledKey));
     EXPECT_FALSE(menuBarSwitch()->isChecked());
     EXPECT_TRUE(error->isVisible());
@@ -258,7 +256,7 @@ TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
     {
         QMessageBox::StandardButton answer;
         bool enabledAfter;
-    } cases[] = { { QMessageBox::Cancel, false }, { QMessageBox::Ok, true } };
+    } cases[] = {{QMessageBox::Cancel, false}, {QMessageBox::Ok, true}};
     for (const auto &c : cases) {
         Settings::standard().remove(analyticsKey);
         MessageBoxes::queueAnswer(c.answer);
@@ -270,8 +268,8 @@ TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first().title, AppLocalization::string(QStringLiteral("analytics.confirm.title")));
         EXPECT_EQ(boxes.first().buttonTitles,
-                  (QStringList { AppLocalization::string(QStringLiteral("analytics.allow")),
-                                 AppLocalization::string(QStringLiteral("analytics.cancel")) }));
+            (QStringList {AppLocalization::string(QStringLiteral("analytics.allow")),
+                AppLocalization::string(QStringLiteral("analytics.cancel"))}));
         EXPECT_TRUE(Settings::standard().contains(analyticsKey)) << "the answer is the user's choice";
         EXPECT_EQ(UsageAnalyticsService::shared().isEnabled(), c.enabledAfter);
         EXPECT_EQ(toggle->isChecked(), c.enabledAfter);
@@ -303,8 +301,8 @@ TEST_F(AppSettingsViewTest, PrivacySettingsRunTheInjectedCommandAndHideWithoutOn
 {
     QList<SettingsChoices::Command> ran;
     AppSettingsView::Services services;
-    services.privacySettings = SettingsChoices::Command { QStringLiteral("/usr/bin/gnome-control-center"),
-                                                          { QStringLiteral("privacy") } };
+    services.privacySettings
+        = SettingsChoices::Command {QStringLiteral("/usr/bin/gnome-control-center"), {QStringLiteral("privacy")}};
     services.run = [&](const SettingsChoices::Command &command) { ran.append(command); };
     open(std::move(services));
     auto *button = child<QPushButton>(QStringLiteral("settings.permissions.goto"));
@@ -312,7 +310,7 @@ TEST_F(AppSettingsViewTest, PrivacySettingsRunTheInjectedCommandAndHideWithoutOn
     EXPECT_FALSE(button->text().isEmpty());
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(ran.size(), 1);
-    EXPECT_EQ(ran.first().arguments, QStringList { QStringLiteral("privacy") });
+    EXPECT_EQ(ran.first().arguments, QStringList {QStringLiteral("privacy")});
 
     view.reset();
     open();
@@ -324,7 +322,7 @@ TEST_F(AppSettingsViewTest, LinksOpenTheSitesHttpsPagesAndPermissionSymbolsShare
     open();
     QTest::mouseClick(child<QPushButton>(QStringLiteral("settings.privacy.link")), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(QStringLiteral("settings.terms.link")), Qt::LeftButton);
-    EXPECT_EQ(opened, (QList<QUrl> { AppSite::privacyURL(), AppSite::termsURL() }));
+    EXPECT_EQ(opened, (QList<QUrl> {AppSite::privacyURL(), AppSite::termsURL()}));
     for (const QUrl &url : opened)
         EXPECT_EQ(url.scheme(), QStringLiteral("https"));
     const auto symbols = view->findChildren<QLabel *>(QStringLiteral("settings.permissions.symbol"));

@@ -109,7 +109,8 @@ int main(int argc, char *argv[])
         Settings::standard().setValue(AppSite::updateManifestHostKey, arguments[4]);
         QFile ca(arguments[5]);
         MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
-        config.extraCaCertificates = QSslCertificate::fromData(ca.open(QIODevice::ReadOnly) ? ca.readAll() : QByteArray());
+        config.extraCaCertificates
+            = QSslCertificate::fromData(ca.open(QIODevice::ReadOnly) ? ca.readAll() : QByteArray());
         config.plugIn = [api] { return api; };
         updates = std::make_unique<MacUpdateCheckService>(config);
         MacUpdateCheckService *service = updates.get();
@@ -146,7 +147,8 @@ int main(int argc, char *argv[])
             const qint64 milliseconds = std::stoll(line.substr(8));
             clock.advance(milliseconds);
             // After whatever the calls that fell due have posted.
-            QTimer::singleShot(0, &controller, [milliseconds] { report(QStringLiteral("advanced %1").arg(milliseconds)); });
+            QTimer::singleShot(
+                0, &controller, [milliseconds] { report(QStringLiteral("advanced %1").arg(milliseconds)); });
         }
     });
     const int status = QApplication::exec();

@@ -18,7 +18,8 @@ QString fileIcon(const QString &path)
     const QString extension = pathExtension(QFileInfo(path).fileName()).toLower();
     static const QList<std::pair<QStringList, QString>> table {
         {{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("heic"),
-          QStringLiteral("gif")}, QStringLiteral("photo")},
+             QStringLiteral("gif")},
+            QStringLiteral("photo")},
         {{QStringLiteral("pdf")}, QStringLiteral("doc.richtext")},
         {{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")}, QStringLiteral("video")},
         {{QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("wav")}, QStringLiteral("waveform")},
@@ -118,20 +119,21 @@ QString zipDescription(const QString &archivePath, qint64 inputBytes)
     const QString name = QFileInfo(archivePath).fileName();
     if (const auto percent = reductionPercent(inputBytes, archiveBytes)) {
         return AppLocalization::format(QStringLiteral("archive.zip-reduced.format"),
-                                       {name, sizeText(inputBytes), sizeText(archiveBytes), *percent});
+            {name, sizeText(inputBytes), sizeText(archiveBytes), *percent});
     }
-    return AppLocalization::format(QStringLiteral("archive.zip-not-reduced.format"),
-                                   {name, sizeText(inputBytes), sizeText(archiveBytes)});
+    return AppLocalization::format(
+        QStringLiteral("archive.zip-not-reduced.format"), {name, sizeText(inputBytes), sizeText(archiveBytes)});
 }
 
 QString unzipDescription(const QString &folderPath, const std::optional<ArchiveResultSummary> &summary)
 {
     if (!summary) {
-        return AppLocalization::format(QStringLiteral("archive.extracted-folder.format"),
-                                       {QFileInfo(folderPath).fileName()});
+        return AppLocalization::format(
+            QStringLiteral("archive.extracted-folder.format"), {QFileInfo(folderPath).fileName()});
     }
     return AppLocalization::plural(QStringLiteral("archive.extracted-summary.format"), summary->fileCount,
-        {summary->fileCount, sizeText(summary->totalByteCount), summary->fileTypes.mid(0, 3).join(QStringLiteral("、"))});
+        {summary->fileCount, sizeText(summary->totalByteCount),
+            summary->fileTypes.mid(0, 3).join(QStringLiteral("、"))});
 }
 
 } // namespace ArchiveScreenRules

@@ -82,10 +82,13 @@ ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
-        if (!paths.isEmpty())
-            handOver(paths);
-    }, MacFileImportInbox::shared(), this);
+    m_inbox = new MacFileImportInboxConsumer(
+        toolID,
+        [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                handOver(paths);
+        },
+        MacFileImportInbox::shared(), this);
     rebuild();
 }
 
@@ -109,8 +112,8 @@ QWidget *ArchiveView::buildModePicker(QWidget *parent)
     auto *group = new QButtonGroup(picker);
     for (const Mode mode : ArchiveViewModes::allCases()) {
         auto *segment = new QPushButton(AppLocalization::string(ArchiveViewModes::rawValue(mode)), picker);
-        segment->setObjectName(mode == Mode::zip ? QStringLiteral("zip-tool-mode-zip")
-                                                 : QStringLiteral("zip-tool-mode-unzip"));
+        segment->setObjectName(
+            mode == Mode::zip ? QStringLiteral("zip-tool-mode-zip") : QStringLiteral("zip-tool-mode-unzip"));
         segment->setAccessibleName(segment->text());
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
@@ -192,15 +195,15 @@ void ArchiveView::setArchiveName(const QString &name)
 void ArchiveView::showFileDialog()
 {
     FileDialogs::FilesRequest request;
-    request.title = AppLocalization::string(m_mode == Mode::unzip ? QStringLiteral("选择 ZIP 文件")
-                                                                  : QStringLiteral("选择要压缩的文件"));
+    request.title = AppLocalization::string(
+        m_mode == Mode::unzip ? QStringLiteral("选择 ZIP 文件") : QStringLiteral("选择要压缩的文件"));
     if (m_mode == Mode::unzip)
         request.nameFilter = QStringLiteral("ZIP (*.zip *.ZIP *.Zip)");
     request.multiple = m_mode == Mode::zip;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A cancel is no error, and clears one still open.
-    FileDialogs::chooseFiles(this, request, [this](const QStringList &files) { importFiles(files); },
-                             [this] { clearError(); });
+    FileDialogs::chooseFiles(
+        this, request, [this](const QStringList &files) { importFiles(files); }, [this] { clearError(); });
 }
 
 void ArchiveView::handOver(const QStringList &paths)
@@ -225,7 +228,8 @@ void ArchiveView::importFiles(const QStringList &paths)
     refreshWaiting();
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [paths, folder] {
             try {
                 return ArchiveScreenRules::importFiles(paths, folder);
@@ -262,7 +266,8 @@ void ArchiveView::process()
     const Mode mode = m_mode;
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [mode, inputs = m_inputs, name = m_archiveName] {
             try {
                 const ArchiveService service(FileExportService::live());
@@ -341,8 +346,8 @@ void ArchiveView::rebuild()
         const QString runTitle = m_isProcessing ? QStringLiteral("正在处理…")
             : unzip                             ? QStringLiteral("解压 ZIP")
                                                 : QStringLiteral("创建 ZIP");
-        m_runButton = new PrimaryToolActionButton(runTitle,
-            unzip ? QStringLiteral("arrow.down.doc") : QStringLiteral("archivebox.fill"), AppTheme::teal(),
+        m_runButton = new PrimaryToolActionButton(
+            runTitle, unzip ? QStringLiteral("arrow.down.doc") : QStringLiteral("archivebox.fill"), AppTheme::teal(),
             [this] { process(); }, m_sectionsHost);
         m_runButton->setObjectName(QStringLiteral("zip-tool-run"));
         m_runButton->setActionDisabled(m_isProcessing);
@@ -361,9 +366,9 @@ QWidget *ArchiveView::buildSelectedFilesCard()
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     auto *header = new QHBoxLayout;
-    auto *count = plainTextLabel(
-        AppLocalization::plural(QStringLiteral("archive.selected-count.format"), m_inputs.size()),
-        ComponentFont::headline(), AppTheme::ink(), card);
+    auto *count
+        = plainTextLabel(AppLocalization::plural(QStringLiteral("archive.selected-count.format"), m_inputs.size()),
+            ComponentFont::headline(), AppTheme::ink(), card);
     count->setObjectName(QStringLiteral("zip-tool-selected-count"));
     header->addWidget(count, 1);
     auto *clear = new QPushButton(AppLocalization::string(QStringLiteral("archive.clear-all")), card);
@@ -377,8 +382,8 @@ QWidget *ArchiveView::buildSelectedFilesCard()
     header->addWidget(clear);
     layout->addLayout(header);
     auto *total = plainTextLabel(AppLocalization::format(QStringLiteral("archive.total-size.format"),
-        {ArchiveScreenRules::sizeText(ArchiveScreenRules::byteCount(m_inputs))}), ComponentFont::footnote(),
-        AppTheme::mutedInk(), card);
+                                     {ArchiveScreenRules::sizeText(ArchiveScreenRules::byteCount(m_inputs))}),
+        ComponentFont::footnote(), AppTheme::mutedInk(), card);
     total->setObjectName(QStringLiteral("zip-tool-total-size"));
     layout->addWidget(total);
     for (const QString &path : std::as_const(m_inputs)) {
@@ -395,8 +400,8 @@ QWidget *ArchiveView::buildSelectedFilesCard()
         row->addWidget(name, 1);
         QColor muted = AppTheme::mutedInk();
         muted.setAlphaF(0.6);
-        auto *remove = iconButton(QStringLiteral("xmark.circle.fill"), AppLocalization::string(QStringLiteral("移除文件")),
-                                  muted, card);
+        auto *remove = iconButton(
+            QStringLiteral("xmark.circle.fill"), AppLocalization::string(QStringLiteral("移除文件")), muted, card);
         remove->setObjectName(QStringLiteral("zip-tool-remove"));
         connect(remove, &QToolButton::clicked, this, [this, path] { removeInput(path); });
         row->addWidget(remove);
@@ -422,8 +427,10 @@ QWidget *ArchiveView::buildResult()
     auto *block = new QWidget(m_sectionsHost);
     block->setObjectName(QStringLiteral("zip-tool-result"));
     auto *layout = ToolScreenCanvas::section(block, 8);
-    const QString title = m_mode == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
-    layout->addWidget(new ProcessingResultCard({*m_resultPath}, title, std::nullopt, [this] { process(); }, {}, block));
+    const QString title
+        = m_mode == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
+    layout->addWidget(new ProcessingResultCard(
+        {*m_resultPath}, title, std::nullopt, [this] { process(); }, {}, block));
     auto *description = plainTextLabel(resultDescription(), ComponentFont::footnote(), AppTheme::mutedInk(), block);
     description->setObjectName(QStringLiteral("zip-tool-result-description"));
     layout->addWidget(description);
@@ -442,13 +449,15 @@ QWidget *ArchiveView::buildExtractedFiles()
     heading->setSpacing(6);
     heading->addWidget(symbolIcon(QStringLiteral("folder.fill"), 16, accent(), card));
     heading->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("archive.extracted-file-list")),
-                                      ComponentFont::headline(), accent(), card), 1);
+                           ComponentFont::headline(), accent(), card),
+        1);
     layout->addLayout(heading);
     for (const QString &path : std::as_const(m_extractedSummary->filePaths)) {
         auto *row = new QWidget(card);
         row->setObjectName(QStringLiteral("zip-tool-extracted-row"));
         row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(QStringLiteral("#zip-tool-extracted-row { background: rgba(255, 255, 255, 204); border-radius: 10px; }"));
+        row->setStyleSheet(
+            QStringLiteral("#zip-tool-extracted-row { background: rgba(255, 255, 255, 204); border-radius: 10px; }"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 10, 10, 10);
         line->setSpacing(10);
@@ -473,8 +482,8 @@ QWidget *ArchiveView::buildExtractedFiles()
         name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
         name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 460));
         texts->addWidget(name);
-        texts->addWidget(plainTextLabel(ArchiveScreenRules::fileSizeText(path), ComponentFont::sized(10.5),
-                                        AppTheme::mutedInk(), open));
+        texts->addWidget(plainTextLabel(
+            ArchiveScreenRules::fileSizeText(path), ComponentFont::sized(10.5), AppTheme::mutedInk(), open));
         openLayout->addLayout(texts, 1);
         for (QLabel *label : open->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -484,8 +493,8 @@ QWidget *ArchiveView::buildExtractedFiles()
         auto *eye = iconButton(QStringLiteral("eye"), AppLocalization::string(QStringLiteral("预览")), accent(), row);
         connect(eye, &QToolButton::clicked, this, [this, path] { preview(path); });
         line->addWidget(eye);
-        auto *shareButton = iconButton(QStringLiteral("square.and.arrow.up"), AppLocalization::string(QStringLiteral("分享")),
-                                       accent(), row);
+        auto *shareButton = iconButton(
+            QStringLiteral("square.and.arrow.up"), AppLocalization::string(QStringLiteral("分享")), accent(), row);
         connect(shareButton, &QToolButton::clicked, this, [this, path, shareButton] { share(path, shareButton); });
         line->addWidget(shareButton);
         layout->addWidget(row);

@@ -28,7 +28,9 @@ const QString journalSuffix = QStringLiteral(".journal");
 
 std::optional<struct stat> identityOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;
@@ -40,9 +42,8 @@ void appendJournalString(QByteArray &text, const QString &value)
     text.append('"');
     const QByteArray bytes = value.toUtf8();
     // Most names need no escape: appended whole.
-    if (std::none_of(bytes.cbegin(), bytes.cend(), [](char byte) {
-            return byte == '"' || byte == '\\' || static_cast<unsigned char>(byte) < 0x20;
-        })) {
+    if (std::none_of(bytes.cbegin(), bytes.cend(),
+            [](char byte) { return byte == '"' || byte == '\\' || static_cast<unsigned char>(byte) < 0x20; })) {
         text.append(bytes).append('"');
         return;
     }
@@ -105,8 +106,7 @@ QString BatchRenameJournal::defaultFolder()
 
 BatchRenameJournal::BatchRenameJournal(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{ }
 
 QList<BatchRenameJournal::Move> BatchRenameJournal::movesOf(const QStringList &from, const QStringList &to)
 {

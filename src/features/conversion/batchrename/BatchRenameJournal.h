@@ -22,7 +22,7 @@ public:
     struct Recovery
     {
         int restored = 0; // files given their old names back
-        int left = 0; // files not where the batch left them, or that could not be moved
+        int left = 0;     // files not where the batch left them, or that could not be moved
     };
 
     // "rename-journals" in the application's data folder.

@@ -4,8 +4,8 @@ namespace BatchRenameModes {
 
 const QList<BatchRenameMode> &allCases()
 {
-    static const QList<BatchRenameMode> cases {BatchRenameMode::sequence, BatchRenameMode::prefixSuffix,
-                                               BatchRenameMode::findReplace};
+    static const QList<BatchRenameMode> cases {
+        BatchRenameMode::sequence, BatchRenameMode::prefixSuffix, BatchRenameMode::findReplace};
     return cases;
 }
 

@@ -76,12 +76,16 @@ bool ignoresCase(const QString &folder, const QStringList &names)
         const QString variant = name.toUpper() != name ? name.toUpper() : name.toLower();
         if (variant == name)
             continue;
-        struct stat own {};
-        struct stat other {};
+        struct stat own
+        {
+        };
+        struct stat other
+        {
+        };
         if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &own) != 0)
             continue;
-        return ::lstat(QFile::encodeName(dir.filePath(variant)).constData(), &other) == 0
-            && other.st_dev == own.st_dev && other.st_ino == own.st_ino;
+        return ::lstat(QFile::encodeName(dir.filePath(variant)).constData(), &other) == 0 && other.st_dev == own.st_dev
+            && other.st_ino == own.st_ino;
     }
     return false;
 }
@@ -121,16 +125,15 @@ QStringList destinations(const QStringList &paths, const QStringList &names)
 BatchRenameService::BatchRenameService(FileExportService exporter, Hooks hooks)
     : m_exporter(std::move(exporter))
     , m_hooks(std::move(hooks))
-{
-}
+{ }
 
 QString BatchRenameService::dateText(const QDateTime &date)
 {
     return QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("yyyy-MM-dd"));
 }
 
-QStringList BatchRenameService::previewNames(const QStringList &paths, const BatchRenameConfiguration &config,
-                                             const CancellationCheck &checkCancellation) const
+QStringList BatchRenameService::previewNames(
+    const QStringList &paths, const BatchRenameConfiguration &config, const CancellationCheck &checkCancellation) const
 {
     const QStringList names = newNames(paths, config, checkCancellation);
     if (config.inPlace)
@@ -138,8 +141,8 @@ QStringList BatchRenameService::previewNames(const QStringList &paths, const Bat
     return names;
 }
 
-QStringList BatchRenameService::newNames(const QStringList &paths, const BatchRenameConfiguration &config,
-                                         const CancellationCheck &checkCancellation) const
+QStringList BatchRenameService::newNames(
+    const QStringList &paths, const BatchRenameConfiguration &config, const CancellationCheck &checkCancellation) const
 {
     if (paths.isEmpty() || (config.mode == BatchRenameMode::sequence && config.startAt < 1))
         throw ProcessingError(ProcessingError::Kind::noInput);
@@ -206,7 +209,7 @@ QStringList BatchRenameService::newNames(const QStringList &paths, const BatchRe
 }
 
 QString BatchRenameService::replaceRegex(const BoundedRegex &regex, const QString &subject,
-                                         const QString &replacementTemplate, const CancellationCheck &checkCancellation)
+    const QString &replacementTemplate, const CancellationCheck &checkCancellation)
 {
     const auto deadline = BoundedRegex::Clock::now()
         + std::chrono::duration_cast<BoundedRegex::Clock::duration>(std::chrono::duration<double>(regexBudgetSeconds));
@@ -227,8 +230,8 @@ QString BatchRenameService::replaceRegex(const BoundedRegex &regex, const QStrin
     return replaced.text;
 }
 
-void BatchRenameService::preflightMoves(const QStringList &from, const QStringList &to,
-                                        const CancellationCheck &checkCancellation, bool checkSources) const
+void BatchRenameService::preflightMoves(
+    const QStringList &from, const QStringList &to, const CancellationCheck &checkCancellation, bool checkSources) const
 {
     QSet<QString> sources;
     for (const QString &path : from) {
@@ -257,7 +260,7 @@ void BatchRenameService::preflightMoves(const QStringList &from, const QStringLi
         auto folder = folders.find(folderPath);
         if (folder == folders.end()) {
             const QStringList names = entryNames(folderPath);
-            folder = folders.insert(folderPath, Folder{ignoresCase(folderPath, names), {}, {}});
+            folder = folders.insert(folderPath, Folder {ignoresCase(folderPath, names), {}, {}});
             for (const QString &name : names)
                 folder->names[folder->foldsCase ? FileNameKey::of(name) : name].append(name);
         }
@@ -268,15 +271,16 @@ void BatchRenameService::preflightMoves(const QStringList &from, const QStringLi
         if (source == destination)
             continue;
         // The file's own name is no conflict: a rename that changes only the case is allowed.
-        const QString ownName = QFileInfo(source).absolutePath() == folderPath ? QFileInfo(source).fileName() : QString();
+        const QString ownName
+            = QFileInfo(source).absolutePath() == folderPath ? QFileInfo(source).fileName() : QString();
         const QStringList taken = folder->names.value(key);
         if (std::any_of(taken.cbegin(), taken.cend(), [&](const QString &name) { return name != ownName; }))
             refuse(QStringLiteral("batch-rename.error.conflict"), target.fileName());
     }
 }
 
-QStringList BatchRenameService::rename(const QStringList &paths, const BatchRenameConfiguration &config,
-                                       const CancellationCheck &checkCancellation) const
+QStringList BatchRenameService::rename(
+    const QStringList &paths, const BatchRenameConfiguration &config, const CancellationCheck &checkCancellation) const
 {
     const QStringList names = newNames(paths, config, checkCancellation);
     const QStringList targets = config.inPlace ? destinations(paths, names) : QStringList();
@@ -291,9 +295,12 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
     for (qsizetype i = 0; i < paths.size(); ++i) {
         check(checkCancellation);
         const QString &path = paths.at(i);
-        struct stat info {};
+        struct stat info
+        {
+        };
         const QByteArray encoded = QFile::encodeName(path);
-        if (::lstat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(encoded.constData(), R_OK) != 0)
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || ::access(encoded.constData(), R_OK) != 0)
             throw ProcessingError::unreadableFile(path);
         total += qint64(info.st_size);
         if (config.inPlace)
@@ -308,12 +315,13 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
     }
 
     const QString exportFolder = m_exporter.directoryPath();
-    const qint64 available = m_hooks.availableBytes ? m_hooks.availableBytes(exportFolder)
-                                                    : FileOperations::availableBytes(exportFolder);
+    const qint64 available
+        = m_hooks.availableBytes ? m_hooks.availableBytes(exportFolder) : FileOperations::availableBytes(exportFolder);
     if (available < total)
         refuse(QStringLiteral("batch-rename.error.space"));
-    const QString folder = QDir(exportFolder).filePath(
-        QStringLiteral("renamed-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString folder
+        = QDir(exportFolder)
+              .filePath(QStringLiteral("renamed-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0)
         throw FileOperationError(folder, errno, QString::fromLocal8Bit(std::strerror(errno)));
     QStringList copies;
@@ -334,7 +342,7 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
 }
 
 void BatchRenameService::moveTransaction(const QStringList &from, const QStringList &to,
-                                         const CancellationCheck &checkCancellation, BatchRenameJournal *journal) const
+    const CancellationCheck &checkCancellation, BatchRenameJournal *journal) const
 {
     QList<std::pair<QString, QString>> done;
     try {
@@ -370,8 +378,7 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
 }
 
 void BatchRenameService::journaledMoves(const QStringList &from, const QStringList &to,
-                                        const CancellationCheck &checkCancellation,
-                                        const QList<BatchRenameJournal::Move> &moves) const
+    const CancellationCheck &checkCancellation, const QList<BatchRenameJournal::Move> &moves) const
 {
     BatchRenameJournal journal;
     journal.write(moves.isEmpty() ? BatchRenameJournal::movesOf(from, to) : moves);
@@ -392,7 +399,8 @@ void BatchRenameService::moveWithoutOverwrite(const QString &from, const QString
     }
 }
 
-void BatchRenameService::copyFile(const QString &from, const QString &to, const CancellationCheck &checkCancellation) const
+void BatchRenameService::copyFile(
+    const QString &from, const QString &to, const CancellationCheck &checkCancellation) const
 {
     if (m_hooks.beforeFileStep)
         m_hooks.beforeFileStep(from, to);
@@ -413,18 +421,19 @@ QList<BatchRenameFileSnapshot> BatchRenameService::snapshots(const QStringList &
     QList<BatchRenameFileSnapshot> result;
     result.reserve(paths.size());
     for (const QString &path : paths) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
             throw ProcessingError::unreadableFile(path);
         result.append({quint64(info.st_ino), quint64(info.st_dev), quint64(info.st_size),
-                       qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
     return result;
 }
 
 void BatchRenameService::undo(const QStringList &originals, const QStringList &renamed,
-                              const QList<BatchRenameFileSnapshot> &expected,
-                              const CancellationCheck &checkCancellation) const
+    const QList<BatchRenameFileSnapshot> &expected, const CancellationCheck &checkCancellation) const
 {
     if (originals.isEmpty() || originals.size() != renamed.size() || renamed.size() != expected.size())
         throw ProcessingError(ProcessingError::Kind::noInput);

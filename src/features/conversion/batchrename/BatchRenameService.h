@@ -47,35 +47,35 @@ public:
 
     // The new names, one per path in input order; in place, the moves are checked too.
     QStringList previewNames(const QStringList &paths, const BatchRenameConfiguration &config,
-                             const CancellationCheck &checkCancellation = {}) const;
+        const CancellationCheck &checkCancellation = {}) const;
     // Applies the batch; returns the new paths, one per input in input order.
     QStringList rename(const QStringList &paths, const BatchRenameConfiguration &config,
-                       const CancellationCheck &checkCancellation = {}) const;
+        const CancellationCheck &checkCancellation = {}) const;
     QList<BatchRenameFileSnapshot> snapshots(const QStringList &paths) const;
     // Moves renamed files back when none has changed since `expected` was taken. Cancellation
     // is checked only in the preflight, before anything moves.
     void undo(const QStringList &originals, const QStringList &renamed, const QList<BatchRenameFileSnapshot> &expected,
-              const CancellationCheck &checkCancellation = {}) const;
+        const CancellationCheck &checkCancellation = {}) const;
 
     // "yyyy-MM-dd" in local time.
     static QString dateText(const QDateTime &date);
 
 private:
     // The new names, checked as names; previewNames adds the preflight in place.
-    QStringList newNames(const QStringList &paths, const BatchRenameConfiguration &config,
-                         const CancellationCheck &check) const;
+    QStringList newNames(
+        const QStringList &paths, const BatchRenameConfiguration &config, const CancellationCheck &check) const;
     // `checkSources`: false when the caller has just looked at every source itself.
-    void preflightMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check,
-                        bool checkSources = true) const;
+    void preflightMoves(
+        const QStringList &from, const QStringList &to, const CancellationCheck &check, bool checkSources = true) const;
     void moveTransaction(const QStringList &from, const QStringList &to, const CancellationCheck &check,
-                         BatchRenameJournal *journal) const;
+        BatchRenameJournal *journal) const;
     // `moves`: the journal's entries when the caller already has them.
     void journaledMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check,
-                        const QList<BatchRenameJournal::Move> &moves = {}) const;
+        const QList<BatchRenameJournal::Move> &moves = {}) const;
     void copyFile(const QString &from, const QString &to, const CancellationCheck &check) const;
     void moveWithoutOverwrite(const QString &from, const QString &to) const;
     static QString replaceRegex(const BoundedRegex &regex, const QString &subject, const QString &replacementTemplate,
-                                const CancellationCheck &check);
+        const CancellationCheck &check);
 
     FileExportService m_exporter;
     Hooks m_hooks;

@@ -115,7 +115,8 @@ QPushButton *textButton(const QString &text, const QFont &font, const QColor &co
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(font);
     button->setAccessibleName(text);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 2px 4px; }").arg(color.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; padding: 2px 4px; }").arg(color.name()));
     return button;
 }
 
@@ -159,14 +160,16 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("batch-rename-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("文件批量重命名"), QStringLiteral("batch-rename.safety"),
-                                         QStringLiteral("pencil.line"), ToolCategory::conversion, std::nullopt, content));
+        QStringLiteral("pencil.line"), ToolCategory::conversion, std::nullopt, content));
 
-    m_selectButton = new PrimaryToolActionButton(QStringLiteral("batch-rename.select-files"),
-        QStringLiteral("folder.badge.plus"), AppTheme::teal(), [this] { showFileDialog(); }, content);
+    m_selectButton = new PrimaryToolActionButton(
+        QStringLiteral("batch-rename.select-files"), QStringLiteral("folder.badge.plus"), AppTheme::teal(),
+        [this] { showFileDialog(); }, content);
     m_selectButton->setObjectName(QStringLiteral("batch-rename-select-files"));
     column->addWidget(m_selectButton);
 
-    m_hint = plainTextLabel(localized("batch-rename.select-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+    m_hint = plainTextLabel(
+        localized("batch-rename.select-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     m_hint->setObjectName(QStringLiteral("batch-rename-hint"));
     m_hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_hint);
@@ -175,13 +178,15 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(m_settingsCard = buildSettingsCard(content));
     column->addWidget(m_previewCard = buildPreviewCard(content));
 
-    m_runButton = new PrimaryToolActionButton(QStringLiteral("batch-rename.action"), QStringLiteral("doc.on.doc"),
-                                              AppTheme::teal(), [this] { rename(); }, content);
+    m_runButton = new PrimaryToolActionButton(
+        QStringLiteral("batch-rename.action"), QStringLiteral("doc.on.doc"), AppTheme::teal(), [this] { rename(); },
+        content);
     m_runButton->setObjectName(QStringLiteral("batch-rename-run"));
     column->addWidget(m_runButton);
     column->addWidget(m_progressRow = buildProgressRow(content));
 
-    m_undoButton = textButton(localized("batch-rename.undo"), ComponentFont::subheadline(QFont::Medium), accent(), content);
+    m_undoButton
+        = textButton(localized("batch-rename.undo"), ComponentFont::subheadline(QFont::Medium), accent(), content);
     m_undoButton->setObjectName(QStringLiteral("batch-rename-undo"));
     connect(m_undoButton, &QPushButton::clicked, this, &BatchRenameView::undoRename);
     column->addWidget(m_undoButton, 0, Qt::AlignLeft);
@@ -195,10 +200,13 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ToolScreenCanvas::fill(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
-        if (!paths.isEmpty())
-            setFiles(paths);
-    }, MacFileImportInbox::shared(), this);
+    m_inbox = new MacFileImportInboxConsumer(
+        toolID,
+        [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                setFiles(paths);
+        },
+        MacFileImportInbox::shared(), this);
     refreshSettings();
     refresh();
 }
@@ -243,8 +251,8 @@ void BatchRenameView::showFileDialog()
     request.multiple = true;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A cancel leaves the list as it is and clears an error still open.
-    FileDialogs::chooseFiles(this, request, [this](const QStringList &files) { setFiles(files); },
-                             [this] { clearError(); });
+    FileDialogs::chooseFiles(
+        this, request, [this](const QStringList &files) { setFiles(files); }, [this] { clearError(); });
 }
 
 void BatchRenameView::setFiles(const QStringList &paths)
@@ -331,7 +339,8 @@ void BatchRenameView::refreshPreview()
     refresh();
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(this, token,
+    BackgroundCall::start<ProcessingError>(
+        this, token,
         [hooks = m_hooks, urls = m_urls, config = m_config, token] {
             return withOwnErrorText(
                 [&] { return engine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); }); });
@@ -369,7 +378,8 @@ void BatchRenameView::rename()
     refresh();
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(this, token,
+    BackgroundCall::start<ProcessingError>(
+        this, token,
         [hooks = m_hooks, taken, config = m_config, token] {
             return withOwnErrorText([&] {
                 const BatchRenameService service = engine(hooks);
@@ -424,9 +434,11 @@ void BatchRenameView::undoRename()
     refresh();
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(this, token,
+    BackgroundCall::start<ProcessingError>(
+        this, token,
         [hooks = m_hooks, originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
-            withOwnErrorText([&] { engine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); }); });
+            withOwnErrorText(
+                [&] { engine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); }); });
         },
         [this, originals](const ProcessingOutcome<std::monostate> &outcome) { finishUndo(originals, outcome); },
         options);
@@ -458,8 +470,8 @@ void BatchRenameView::cancelWork()
         m_work->cancel();
 }
 
-QLineEdit *BatchRenameView::textSetting(const char *placeholder, const QString &objectName,
-                                        QString BatchRenameConfiguration::*setting, QVBoxLayout *layout)
+QLineEdit *BatchRenameView::textSetting(
+    const char *placeholder, const QString &objectName, QString BatchRenameConfiguration::*setting, QVBoxLayout *layout)
 {
     QLineEdit *line = field(placeholder, objectName, layout->parentWidget());
     connect(line, &QLineEdit::textEdited, this, [this, setting](const QString &text) {
@@ -471,8 +483,8 @@ QLineEdit *BatchRenameView::textSetting(const char *placeholder, const QString &
     return line;
 }
 
-QCheckBox *BatchRenameView::switchSetting(const QString &key, const QString &objectName,
-                                          bool BatchRenameConfiguration::*setting, QVBoxLayout *layout)
+QCheckBox *BatchRenameView::switchSetting(
+    const QString &key, const QString &objectName, bool BatchRenameConfiguration::*setting, QVBoxLayout *layout)
 {
     auto *box = new QCheckBox(AppLocalization::string(key), layout->parentWidget());
     box->setObjectName(objectName);
@@ -507,10 +519,10 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
     sortRow->setSpacing(12);
     for (const bool ascending : {true, false}) {
         auto *sort = new QPushButton(localized(ascending ? "名称 A-Z" : "名称 Z-A"), card);
-        sort->setObjectName(ascending ? QStringLiteral("batch-rename-sort-ascending")
-                                      : QStringLiteral("batch-rename-sort-descending"));
-        sort->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("arrow.up.arrow.down"), 12, AppTheme::ink(),
-                                                  card->devicePixelRatioF())));
+        sort->setObjectName(
+            ascending ? QStringLiteral("batch-rename-sort-ascending") : QStringLiteral("batch-rename-sort-descending"));
+        sort->setIcon(QIcon(SystemSymbols::tinted(
+            QStringLiteral("arrow.up.arrow.down"), 12, AppTheme::ink(), card->devicePixelRatioF())));
         sort->setFont(ComponentFont::sized(12));
         sort->setAccessibleName(sort->text());
         sort->setCursor(Qt::PointingHandCursor);
@@ -569,7 +581,8 @@ void BatchRenameView::refreshFileRows()
         line->addWidget(name, 1);
         auto *remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("batch-rename-remove"));
-        remove->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 16, muted, row->devicePixelRatioF())));
+        remove->setIcon(
+            QIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 16, muted, row->devicePixelRatioF())));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
         remove->setAccessibleName(localized("移除文件"));
@@ -630,12 +643,13 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
         layout->addWidget(section);
 
     m_inPlace = switchSetting(QStringLiteral("batch-rename.in-place"), QStringLiteral("batch-rename-in-place"),
-                              &BatchRenameConfiguration::inPlace, layout);
-    m_inPlaceWarning = plainTextLabel(localized("batch-rename.in-place-warning"), ComponentFont::sized(12),
-                                      QColor(255, 149, 0), card);
+        &BatchRenameConfiguration::inPlace, layout);
+    m_inPlaceWarning = plainTextLabel(
+        localized("batch-rename.in-place-warning"), ComponentFont::sized(12), QColor(255, 149, 0), card);
     m_inPlaceWarning->setObjectName(QStringLiteral("batch-rename-in-place-warning"));
     layout->addWidget(m_inPlaceWarning);
-    layout->addWidget(plainTextLabel(localized("batch-rename.safety"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(
+        plainTextLabel(localized("batch-rename.safety"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     return card;
 }
 
@@ -643,12 +657,15 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = sectionLayout(section);
-    m_prefixField = textSetting("前缀名称", QStringLiteral("batch-rename-prefix"), &BatchRenameConfiguration::prefix, layout);
-    m_includeDate = switchSetting(QStringLiteral("名称中加入当前日期"), QStringLiteral("batch-rename-include-date"), &BatchRenameConfiguration::includeDate, layout);
+    m_prefixField
+        = textSetting("前缀名称", QStringLiteral("batch-rename-prefix"), &BatchRenameConfiguration::prefix, layout);
+    m_includeDate = switchSetting(QStringLiteral("名称中加入当前日期"), QStringLiteral("batch-rename-include-date"),
+        &BatchRenameConfiguration::includeDate, layout);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(plainTextLabel(localized("batch-rename.start-number"), ComponentFont::subheadline(), AppTheme::ink(), section));
+    row->addWidget(
+        plainTextLabel(localized("batch-rename.start-number"), ComponentFont::subheadline(), AppTheme::ink(), section));
     m_startField = field("序号", QStringLiteral("batch-rename-start"), section);
     m_startField->setClearButtonEnabled(false);
     m_startField->setFixedWidth(80);
@@ -677,11 +694,14 @@ QWidget *BatchRenameView::buildPrefixSuffixSection(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = sectionLayout(section);
-    m_prefixTextField = textSetting("添加前缀（如 2026_）", QStringLiteral("batch-rename-prefix-text"), &BatchRenameConfiguration::prefixText, layout);
-    m_suffixTextField = textSetting("添加后缀（如 _已审核）", QStringLiteral("batch-rename-suffix-text"), &BatchRenameConfiguration::suffixText, layout);
-    m_includeDateInOriginal = switchSetting(QStringLiteral("在后缀后加入当前日期"), QStringLiteral("batch-rename-suffix-date"), &BatchRenameConfiguration::includeDateInOriginal, layout);
+    m_prefixTextField = textSetting("添加前缀（如 2026_）", QStringLiteral("batch-rename-prefix-text"),
+        &BatchRenameConfiguration::prefixText, layout);
+    m_suffixTextField = textSetting("添加后缀（如 _已审核）", QStringLiteral("batch-rename-suffix-text"),
+        &BatchRenameConfiguration::suffixText, layout);
+    m_includeDateInOriginal = switchSetting(QStringLiteral("在后缀后加入当前日期"),
+        QStringLiteral("batch-rename-suffix-date"), &BatchRenameConfiguration::includeDateInOriginal, layout);
     layout->addWidget(plainTextLabel(localized("保留每个文件原有的名称，仅在前后添加标识。"), ComponentFont::sized(12),
-                                     AppTheme::mutedInk(), section));
+        AppTheme::mutedInk(), section));
     return section;
 }
 
@@ -689,11 +709,14 @@ QWidget *BatchRenameView::buildFindReplaceSection(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = sectionLayout(section);
-    m_useRegex = switchSetting(QStringLiteral("batch-rename.regex"), QStringLiteral("batch-rename-regex"), &BatchRenameConfiguration::useRegex, layout);
-    m_findField = textSetting("查找内容（如 IMG_）", QStringLiteral("batch-rename-find"), &BatchRenameConfiguration::findText, layout);
-    m_replaceField = textSetting("替换为（可留空表示删除）", QStringLiteral("batch-rename-replace"), &BatchRenameConfiguration::replaceText, layout);
-    layout->addWidget(plainTextLabel(localized("仅替换原文件名中匹配到的字符，文件后缀将保持不变。"), ComponentFont::sized(12),
-                                     AppTheme::mutedInk(), section));
+    m_useRegex = switchSetting(QStringLiteral("batch-rename.regex"), QStringLiteral("batch-rename-regex"),
+        &BatchRenameConfiguration::useRegex, layout);
+    m_findField = textSetting(
+        "查找内容（如 IMG_）", QStringLiteral("batch-rename-find"), &BatchRenameConfiguration::findText, layout);
+    m_replaceField = textSetting("替换为（可留空表示删除）", QStringLiteral("batch-rename-replace"),
+        &BatchRenameConfiguration::replaceText, layout);
+    layout->addWidget(plainTextLabel(localized("仅替换原文件名中匹配到的字符，文件后缀将保持不变。"),
+        ComponentFont::sized(12), AppTheme::mutedInk(), section));
     return section;
 }
 
@@ -731,8 +754,7 @@ QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     layout->addWidget(symbolHeading(QStringLiteral("eye"),
-                                    plainTextLabel(localized("重命名效果预览"), ComponentFont::headline(), AppTheme::ink(), card),
-                                    card));
+        plainTextLabel(localized("重命名效果预览"), ComponentFont::headline(), AppTheme::ink(), card), card));
     m_previewSpinner = new ActivitySpinner(AppTheme::mutedInk(), 18, card);
     m_previewSpinner->setObjectName(QStringLiteral("batch-rename-preview-spinner"));
     layout->addWidget(m_previewSpinner, 0, Qt::AlignLeft);
@@ -795,8 +817,8 @@ QWidget *BatchRenameView::buildProgressRow(QWidget *parent)
 void BatchRenameView::refresh()
 {
     const bool hasFiles = !m_urls.isEmpty();
-    m_selectButton->setTitle(hasFiles ? QStringLiteral("batch-rename.reselect-files")
-                                      : QStringLiteral("batch-rename.select-files"));
+    m_selectButton->setTitle(
+        hasFiles ? QStringLiteral("batch-rename.reselect-files") : QStringLiteral("batch-rename.select-files"));
     m_selectButton->setEnabled(!m_isProcessing);
     m_hint->setVisible(!hasFiles);
     for (QWidget *card : {m_filesCard, m_settingsCard, m_previewCard})
@@ -816,8 +838,8 @@ void BatchRenameView::refresh()
 
 void BatchRenameView::refreshResult()
 {
-    auto *card = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget())
-                                           : nullptr;
+    auto *card
+        = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget()) : nullptr;
     if (m_results.isEmpty()) {
         if (card) {
             m_resultHost->removeWidget(card);
@@ -836,7 +858,8 @@ void BatchRenameView::refreshResult()
         card->hide();
         card->deleteLater();
     }
-    card = new ProcessingResultCard(m_results, title, std::nullopt, [this] { rename(); }, {}, this);
+    card = new ProcessingResultCard(
+        m_results, title, std::nullopt, [this] { rename(); }, {}, this);
     card->setObjectName(QStringLiteral("batch-rename-result"));
     m_resultHost->addWidget(card);
 }

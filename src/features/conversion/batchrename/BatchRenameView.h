@@ -99,10 +99,10 @@ private:
     void leave();
 
     // A control added to `layout` that edits one setting of the configuration.
-    QLineEdit *textSetting(const char *placeholder, const QString &objectName, QString BatchRenameConfiguration::*setting,
-                           QVBoxLayout *layout);
-    QCheckBox *switchSetting(const QString &key, const QString &objectName, bool BatchRenameConfiguration::*setting,
-                             QVBoxLayout *layout);
+    QLineEdit *textSetting(const char *placeholder, const QString &objectName,
+        QString BatchRenameConfiguration::*setting, QVBoxLayout *layout);
+    QCheckBox *switchSetting(
+        const QString &key, const QString &objectName, bool BatchRenameConfiguration::*setting, QVBoxLayout *layout);
     QWidget *buildFilesCard(QWidget *parent);
     QWidget *buildSettingsCard(QWidget *parent);
     QWidget *buildSequenceSection(QWidget *parent);

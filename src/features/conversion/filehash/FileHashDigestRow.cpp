@@ -72,9 +72,10 @@ void FileHashDigestRow::setMarks(bool matched, bool copied)
     m_copied = copied;
     m_name->setStyleSheet(QStringLiteral("color: %1;").arg((matched ? AppTheme::teal() : AppTheme::ink()).name()));
     m_badge->setVisible(matched);
-    m_hint->setText(AppLocalization::string(copied ? QStringLiteral("file-tools.已复制") : QStringLiteral("file-tools.点击复制")));
+    m_hint->setText(
+        AppLocalization::string(copied ? QStringLiteral("file-tools.已复制") : QStringLiteral("file-tools.点击复制")));
     m_hintIcon->setPixmap(SystemSymbols::tinted(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), 11,
-                                                AppTheme::mutedInk(), devicePixelRatioF()));
+        AppTheme::mutedInk(), devicePixelRatioF()));
     update();
 }
 

@@ -75,8 +75,9 @@ FileHashView::FileHashView(QWidget *parent)
         QStringLiteral("file-tools.计算文件的 MD5、SHA-1、SHA-256 与 SHA-512，并智能比对校验码防篡改。"),
         QStringLiteral("checkmark.shield"), ToolCategory::conversion, std::nullopt, content));
 
-    m_chooseButton = new PrimaryToolActionButton(QStringLiteral("file-tools.选择文件"),
-        QStringLiteral("doc.badge.gearshape"), AppTheme::teal(), [this] { showFileDialog(); }, content);
+    m_chooseButton = new PrimaryToolActionButton(
+        QStringLiteral("file-tools.选择文件"), QStringLiteral("doc.badge.gearshape"), AppTheme::teal(),
+        [this] { showFileDialog(); }, content);
     m_chooseButton->setObjectName(QStringLiteral("file-hash-choose"));
     column->addWidget(m_chooseButton);
 
@@ -86,10 +87,13 @@ FileHashView::FileHashView(QWidget *parent)
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
-        if (!paths.isEmpty())
-            selectFile(paths.first());
-    }, MacFileImportInbox::shared(), this);
+    m_inbox = new MacFileImportInboxConsumer(
+        toolID,
+        [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                selectFile(paths.first());
+        },
+        MacFileImportInbox::shared(), this);
     rebuild();
 }
 
@@ -114,7 +118,8 @@ void FileHashView::showFileDialog()
     FileDialogs::FilesRequest request;
     request.title = AppLocalization::string(QStringLiteral("file-tools.选择文件"));
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    FileDialogs::chooseFile(this, request, [this](const QString &path) { selectFile(path); }, [this] { clearError(); });
+    FileDialogs::chooseFile(
+        this, request, [this](const QString &path) { selectFile(path); }, [this] { clearError(); });
 }
 
 void FileHashView::selectFile(const QString &path)
@@ -136,11 +141,13 @@ void FileHashView::selectFile(const QString &path)
         applyProgress(generation, progress.fraction(), progress.completed, progress.total);
     };
     options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path](const BackgroundCall::ProgressReport &report) {
             try {
-                return FileHashService().computeHashes(path,
-                    [&report](double, qint64 bytesRead, qint64 reportedSize) { report({bytesRead, reportedSize}); });
+                return FileHashService().computeHashes(path, [&report](double, qint64 bytesRead, qint64 reportedSize) {
+                    report({bytesRead, reportedSize});
+                });
             } catch (const ProcessingError &) {
                 throw;
             } catch (...) {
@@ -183,8 +190,8 @@ QString FileHashView::fileName() const
 
 void FileHashView::rebuild()
 {
-    m_chooseButton->setTitle(m_selectedFilePath ? QStringLiteral("file-tools.choose-another")
-                                                : QStringLiteral("file-tools.选择文件"));
+    m_chooseButton->setTitle(
+        m_selectedFilePath ? QStringLiteral("file-tools.choose-another") : QStringLiteral("file-tools.选择文件"));
     ToolScreenCanvas::discardSections(m_sections);
     m_percent = nullptr;
     m_progressBar = nullptr;
@@ -214,14 +221,15 @@ QWidget *FileHashView::buildFileCard()
     card->setObjectName(QStringLiteral("file-hash-file-card"));
     auto *layout = card->contentLayout();
     layout->setSpacing(6);
-    layout->addWidget(symbolLabel(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("file-tools.selected-file")),
-                                  ComponentFont::headline(), accent(), card));
+    layout->addWidget(
+        symbolLabel(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("file-tools.selected-file")),
+            ComponentFont::headline(), accent(), card));
     auto *name = plainTextLabel(fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
     name->setObjectName(QStringLiteral("file-hash-file-name"));
     layout->addWidget(name);
     const QFileInfo info(*m_selectedFilePath);
-    auto *size = plainTextLabel(sizeText(info.isFile() ? info.size() : 0), ComponentFont::sized(10.5),
-                                AppTheme::mutedInk(), card);
+    auto *size = plainTextLabel(
+        sizeText(info.isFile() ? info.size() : 0), ComponentFont::sized(10.5), AppTheme::mutedInk(), card);
     size->setObjectName(QStringLiteral("file-hash-file-size"));
     layout->addWidget(size);
     return card;
@@ -235,7 +243,8 @@ QWidget *FileHashView::buildProgressCard()
     layout->setSpacing(10);
     auto *row = new QHBoxLayout;
     row->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("file-tools.正在流式计算哈希值…")),
-                                  ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card), 1);
+                       ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card),
+        1);
     m_percent = plainTextLabel(QString(), ComponentFont::subheadline(QFont::Bold), accent(), card);
     m_percent->setObjectName(QStringLiteral("file-hash-percent"));
     m_percent->setWordWrap(false);
@@ -256,8 +265,8 @@ void FileHashView::refreshProgress()
     m_percent->setText(QString::number(qint64(std::trunc(m_progressValue * 100))) + QLatin1Char('%'));
     m_progressBar->setValue(int(std::lround(m_progressValue * 1000)));
     m_readLine->setVisible(m_totalBytes >= 1);
-    m_readLine->setText(AppLocalization::format(QStringLiteral("file-tools.hash.read"),
-                                                {sizeText(m_readBytes), sizeText(m_totalBytes)}));
+    m_readLine->setText(AppLocalization::format(
+        QStringLiteral("file-tools.hash.read"), {sizeText(m_readBytes), sizeText(m_totalBytes)}));
 }
 
 QWidget *FileHashView::buildComparisonCard()
@@ -267,13 +276,14 @@ QWidget *FileHashView::buildComparisonCard()
     auto *layout = card->contentLayout();
     layout->setSpacing(10);
     layout->addWidget(symbolLabel(QStringLiteral("checkmark.shield"),
-                                  AppLocalization::string(QStringLiteral("file-tools.智能比对校验码")),
-                                  ComponentFont::headline(), accent(), card));
+        AppLocalization::string(QStringLiteral("file-tools.智能比对校验码")), ComponentFont::headline(), accent(),
+        card));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_compareField = new QLineEdit(m_compareText, card);
     m_compareField->setObjectName(QStringLiteral("file-hash-compare"));
-    m_compareField->setPlaceholderText(AppLocalization::string(QStringLiteral("file-tools.粘贴官方或原作者提供的哈希值")));
+    m_compareField->setPlaceholderText(
+        AppLocalization::string(QStringLiteral("file-tools.粘贴官方或原作者提供的哈希值")));
     m_compareField->setAccessibleName(m_compareField->placeholderText());
     connect(m_compareField, &QLineEdit::textEdited, this, [this](const QString &text) { setCompareText(text); });
     row->addWidget(m_compareField, 1);
@@ -308,8 +318,10 @@ QWidget *FileHashView::buildResultsSection()
     auto *layout = card->contentLayout();
     layout->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolLabel(QStringLiteral("number"), AppLocalization::string(QStringLiteral("file-tools.哈希计算结果")),
-                                  ComponentFont::headline(), accent(), card), 1);
+    header->addWidget(
+        symbolLabel(QStringLiteral("number"), AppLocalization::string(QStringLiteral("file-tools.哈希计算结果")),
+            ComponentFont::headline(), accent(), card),
+        1);
     auto *copyAllButton = new QPushButton(AppLocalization::string(QStringLiteral("file-tools.复制全部")), card);
     copyAllButton->setObjectName(QStringLiteral("file-hash-copy-all"));
     copyAllButton->setAccessibleName(copyAllButton->text());
@@ -340,13 +352,13 @@ QWidget *FileHashView::buildReportActions()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     column->addLayout(layout);
-    auto *exportButton = new ResultActionButton(QStringLiteral("doc.text"), QStringLiteral("file-tools.导出校验报告 TXT"),
-                                                accent(), row);
+    auto *exportButton = new ResultActionButton(
+        QStringLiteral("doc.text"), QStringLiteral("file-tools.导出校验报告 TXT"), accent(), row);
     exportButton->setObjectName(QStringLiteral("file-hash-export"));
     connect(exportButton, &QAbstractButton::clicked, this, &FileHashView::exportReport);
     layout->addWidget(exportButton, 1);
-    m_shareButton = new ResultActionButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("file-tools.分享报告"),
-                                           accent(), row);
+    m_shareButton = new ResultActionButton(
+        QStringLiteral("square.and.arrow.up"), QStringLiteral("file-tools.分享报告"), accent(), row);
     m_shareButton->setObjectName(QStringLiteral("file-hash-share"));
     m_shareButton->setProminent(true);
     m_shareButton->setVisible(m_reportPath.has_value());
@@ -394,16 +406,16 @@ void FileHashView::refreshComparison()
     const HashComparisonResult comparison = FileHashService().compare(m_compareText, *m_hashResult);
     const bool matched = comparison.isMatch && comparison.matchedAlgorithm;
     const QColor tone = matched ? AppTheme::teal() : QColor(255, 149, 0);
-    m_verdict->setStyleSheet(QStringLiteral("#file-hash-verdict { background: %1; border-radius: 8px; }")
-                                 .arg(AppTheme::rgba(tone, 26)));
+    m_verdict->setStyleSheet(
+        QStringLiteral("#file-hash-verdict { background: %1; border-radius: 8px; }").arg(AppTheme::rgba(tone, 26)));
     auto *icon = m_verdict->findChild<QLabel *>(QStringLiteral("file-hash-verdict-icon"));
     icon->setPixmap(SystemSymbols::tinted(
         matched ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 16, tone,
         devicePixelRatioF()));
     auto *text = m_verdict->findChild<QLabel *>(QStringLiteral("file-hash-verdict-text"));
     if (matched) {
-        text->setText(AppLocalization::format(QStringLiteral("file-tools.hash.match"),
-                                              {HashAlgorithms::rawValue(*comparison.matchedAlgorithm)}));
+        text->setText(AppLocalization::format(
+            QStringLiteral("file-tools.hash.match"), {HashAlgorithms::rawValue(*comparison.matchedAlgorithm)}));
         text->setFont(ComponentFont::footnote(QFont::DemiBold));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::teal().name()));
     } else {
@@ -446,7 +458,9 @@ std::optional<QString> FileHashView::reportFolder()
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return std::nullopt;
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     if (::lstat(native.constData(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != ::getuid()
         || (facts.st_mode & 077) != 0)
         return std::nullopt;
@@ -464,8 +478,8 @@ QString FileHashView::visibleName(const QString &fileName)
         } else if (character == U'\t') {
             shown += QStringLiteral("\\t");
         } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F) || character == 0x2028
-                   || character == 0x2029 || character == 0x061C || character == 0x200E || character == 0x200F
-                   || (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069)) {
+            || character == 0x2029 || character == 0x061C || character == 0x200E || character == 0x200F
+            || (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069)) {
             const QString digits = QString::number(uint(character), 16).toUpper();
             shown += QStringLiteral("\\u{%1}").arg(digits.rightJustified(4, QLatin1Char('0')));
         } else {
@@ -480,11 +494,11 @@ void FileHashView::exportReport()
     if (!m_hashResult)
         return;
     const QString name = visibleName(fileName());
-    const QString date = DateFormatter::numericDateStandardTime(QDateTime::currentDateTime(),
-                                                                AppLocalization::currentLanguageCode());
+    const QString date
+        = DateFormatter::numericDateStandardTime(QDateTime::currentDateTime(), AppLocalization::currentLanguageCode());
     const QString text = AppLocalization::format(QStringLiteral("file-tools.hash.report"),
         {name, sizeText(m_hashResult->fileSize), date, m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256,
-         m_hashResult->sha512});
+            m_hashResult->sha512});
     const QByteArray bytes = text.toUtf8();
     QString reportName = AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {name});
     // A long name is shortened so that the report's name, and the hidden temporary and numbered
@@ -534,8 +548,9 @@ void FileHashView::showReportLocation()
     if (!m_reportLocation)
         return;
     m_reportLocation->setVisible(m_reportPath.has_value());
-    m_reportLocation->setText(
-        m_reportPath ? AppLocalization::format(QStringLiteral("file-tools.hash.report-saved"), {*m_reportPath}) : QString());
+    m_reportLocation->setText(m_reportPath
+            ? AppLocalization::format(QStringLiteral("file-tools.hash.report-saved"), {*m_reportPath})
+            : QString());
 }
 
 void FileHashView::share()

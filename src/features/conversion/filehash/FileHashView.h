@@ -70,7 +70,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-
     void showFileDialog();
     void applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize);
     void finishRun(quint64 generation, const ProcessingOutcome<FileHashResult> &outcome);

@@ -4,8 +4,8 @@ namespace HashAlgorithms {
 
 const QList<HashAlgorithm> &allCases()
 {
-    static const QList<HashAlgorithm> cases {HashAlgorithm::md5, HashAlgorithm::sha1, HashAlgorithm::sha256,
-                                             HashAlgorithm::sha512};
+    static const QList<HashAlgorithm> cases {
+        HashAlgorithm::md5, HashAlgorithm::sha1, HashAlgorithm::sha256, HashAlgorithm::sha512};
     return cases;
 }
 

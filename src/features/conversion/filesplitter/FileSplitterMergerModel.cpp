@@ -25,8 +25,7 @@ void removeOutputFolder(const QString &path)
 {
     try {
         FileOperations::removeTree(QFileInfo(path).absolutePath());
-    } catch (const FileOperationError &) {
-    }
+    } catch (const FileOperationError &) { }
 }
 
 } // namespace
@@ -34,8 +33,7 @@ void removeOutputFolder(const QString &path)
 FileSplitterMergerModel::FileSplitterMergerModel(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
-{
-}
+{ }
 
 FileSplitterMergerModel::~FileSplitterMergerModel()
 {

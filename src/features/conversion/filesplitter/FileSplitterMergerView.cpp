@@ -96,17 +96,19 @@ FileSplitterMergerView::FileSplitterMergerView(ProcessingHistoryStore &history, 
     setWindowTitle(text("split.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     column->addWidget(new ToolScreenHero(text("split.hero.title"), text("split.hero.subtitle"),
-                                         QStringLiteral("scissors"), ToolCategory::conversion, std::nullopt, content));
+        QStringLiteral("scissors"), ToolCategory::conversion, std::nullopt, content));
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
-    QWidget *tabRow = segments(m_tabs, {{int(Model::ActionTab::split), text("split.mode.split")},
-                                        {int(Model::ActionTab::merge), text("split.mode.merge")}},
-                               QStringLiteral("split-mode"), content);
+    QWidget *tabRow = segments(m_tabs,
+        {{int(Model::ActionTab::split), text("split.mode.split")},
+            {int(Model::ActionTab::merge), text("split.mode.merge")}},
+        QStringLiteral("split-mode"), content);
     tabRow->setAccessibleName(text("split.mode.label"));
     m_tabs->button(int(Model::ActionTab::split))->setChecked(true);
     onSegmentChosen(m_tabs, this, [this](int id) { m_model.setTab(Model::ActionTab(id)); });
     column->addWidget(tabRow);
-    column->addWidget(plainTextLabel(text("split.manifest.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content));
+    column->addWidget(
+        plainTextLabel(text("split.manifest.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content));
     m_splitSection = buildSplitSection(content);
     column->addWidget(m_splitSection);
     m_mergeSection = buildMergeSection(content);
@@ -166,8 +168,9 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = ToolScreenCanvas::section(section, 16);
-    m_splitChoose = new PrimaryToolActionButton(text("split.choose-file"), QStringLiteral("doc.badge.plus"),
-                                                AppTheme::teal(), [this] { chooseSplitFile(); }, section);
+    m_splitChoose = new PrimaryToolActionButton(
+        text("split.choose-file"), QStringLiteral("doc.badge.plus"), AppTheme::teal(), [this] { chooseSplitFile(); },
+        section);
     m_splitChoose->setObjectName(QStringLiteral("split-choose"));
     layout->addWidget(m_splitChoose);
 
@@ -175,8 +178,8 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
     QVBoxLayout *details = ToolScreenCanvas::section(m_splitDetails, 16);
     auto *fileCard = new ToolSurfaceCard(accent(), m_splitDetails);
     fileCard->contentLayout()->setSpacing(6);
-    fileCard->contentLayout()->addWidget(
-        symbolLabel(QStringLiteral("doc.fill"), text("split.selected-file"), ComponentFont::headline(), accent(), fileCard));
+    fileCard->contentLayout()->addWidget(symbolLabel(
+        QStringLiteral("doc.fill"), text("split.selected-file"), ComponentFont::headline(), accent(), fileCard));
     m_fileName = plainTextLabel(QString(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), fileCard);
     m_fileName->setObjectName(QStringLiteral("split-file-name"));
     fileCard->contentLayout()->addWidget(m_fileName);
@@ -193,26 +196,28 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
     m_presets->setExclusive(true);
     QList<QPair<int, QString>> presets;
     for (const Model::PresetSize preset : {Model::PresetSize::mb10, Model::PresetSize::mb25, Model::PresetSize::mb50,
-                                           Model::PresetSize::mb100, Model::PresetSize::custom})
+             Model::PresetSize::mb100, Model::PresetSize::custom})
         presets.append({int(qint64(preset) / 1'048'576), presetTitle(preset)});
     QWidget *presetRow = segments(m_presets, presets, QStringLiteral("split-preset"), sizeCard);
     presetRow->setAccessibleName(text("split.size.label"));
-    onSegmentChosen(m_presets, this,
-                    [this](int id) { m_model.setPreset(Model::PresetSize(qint64(id) * 1'048'576)); });
+    onSegmentChosen(m_presets, this, [this](int id) { m_model.setPreset(Model::PresetSize(qint64(id) * 1'048'576)); });
     sizeCard->contentLayout()->addWidget(presetRow);
     m_customRow = new QWidget(sizeCard);
     auto *customLayout = new QHBoxLayout(m_customRow);
     customLayout->setContentsMargins(0, 0, 0, 0);
     customLayout->addStretch(1);
-    customLayout->addWidget(plainTextLabel(text("split.custom.label"), ComponentFont::footnote(), AppTheme::ink(), m_customRow));
+    customLayout->addWidget(
+        plainTextLabel(text("split.custom.label"), ComponentFont::footnote(), AppTheme::ink(), m_customRow));
     m_customField = new QLineEdit(m_customRow);
     m_customField->setObjectName(QStringLiteral("split-custom-size"));
     m_customField->setPlaceholderText(QStringLiteral("MB"));
     m_customField->setAccessibleName(text("split.custom.label"));
     m_customField->setFixedWidth(80);
-    connect(m_customField, &QLineEdit::textChanged, this, [this](const QString &value) { m_model.setCustomMBText(value); });
+    connect(
+        m_customField, &QLineEdit::textChanged, this, [this](const QString &value) { m_model.setCustomMBText(value); });
     customLayout->addWidget(m_customField);
-    customLayout->addWidget(plainTextLabel(QStringLiteral("MB"), ComponentFont::footnote(), AppTheme::mutedInk(), m_customRow));
+    customLayout->addWidget(
+        plainTextLabel(QStringLiteral("MB"), ComponentFont::footnote(), AppTheme::mutedInk(), m_customRow));
     customLayout->addStretch(1);
     sizeCard->contentLayout()->addWidget(m_customRow);
     m_estimate = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::teal(), sizeCard);
@@ -222,8 +227,9 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
 
     m_splitProgress = progressCard(m_splitProgressTitle, m_splitPercent, m_splitBar, m_splitDetails);
     details->addWidget(m_splitProgress);
-    m_splitStart = new PrimaryToolActionButton(text("split.start"), QStringLiteral("scissors"), AppTheme::teal(),
-                                               [this] { m_model.executeSplit(); }, m_splitDetails);
+    m_splitStart = new PrimaryToolActionButton(
+        text("split.start"), QStringLiteral("scissors"), AppTheme::teal(), [this] { m_model.executeSplit(); },
+        m_splitDetails);
     m_splitStart->setObjectName(QStringLiteral("split-start"));
     details->addWidget(m_splitStart);
     layout->addWidget(m_splitDetails);
@@ -234,8 +240,9 @@ QWidget *FileSplitterMergerView::buildMergeSection(QWidget *parent)
 {
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = ToolScreenCanvas::section(section, 16);
-    m_mergeChoose = new PrimaryToolActionButton(text("merge.choose"), QStringLiteral("folder.badge.plus"),
-                                                AppTheme::teal(), [this] { chooseMergeFiles(); }, section);
+    m_mergeChoose = new PrimaryToolActionButton(
+        text("merge.choose"), QStringLiteral("folder.badge.plus"), AppTheme::teal(), [this] { chooseMergeFiles(); },
+        section);
     m_mergeChoose->setObjectName(QStringLiteral("merge-choose"));
     layout->addWidget(m_mergeChoose);
     m_mergeDetails = new QWidget(section);
@@ -251,8 +258,9 @@ QWidget *FileSplitterMergerView::buildMergeSection(QWidget *parent)
     details->addWidget(filesCard);
     m_mergeProgress = progressCard(m_mergeProgressTitle, m_mergePercent, m_mergeBar, m_mergeDetails);
     details->addWidget(m_mergeProgress);
-    m_mergeStart = new PrimaryToolActionButton(text("merge.start"), QStringLiteral("square.and.arrow.down.on.square"),
-                                               AppTheme::teal(), [this] { m_model.executeMerge(); }, m_mergeDetails);
+    m_mergeStart = new PrimaryToolActionButton(
+        text("merge.start"), QStringLiteral("square.and.arrow.down.on.square"), AppTheme::teal(),
+        [this] { m_model.executeMerge(); }, m_mergeDetails);
     m_mergeStart->setObjectName(QStringLiteral("merge-start"));
     details->addWidget(m_mergeStart);
     layout->addWidget(m_mergeDetails);
@@ -305,11 +313,12 @@ void FileSplitterMergerView::showResult()
     }
     if (shown.isEmpty())
         return;
-    const QString title = split ? AppLocalization::plural(QStringLiteral("split.done"), std::max<qsizetype>(0, shown.size() - 1))
-                                : text("merge.done");
-    m_resultCard = new ProcessingResultCard(shown, title, std::nullopt, [this, split] {
-        split ? m_model.executeSplit() : m_model.executeMerge();
-    }, {}, this);
+    const QString title = split
+        ? AppLocalization::plural(QStringLiteral("split.done"), std::max<qsizetype>(0, shown.size() - 1))
+        : text("merge.done");
+    m_resultCard = new ProcessingResultCard(
+        shown, title, std::nullopt, [this, split] { split ? m_model.executeSplit() : m_model.executeMerge(); }, {},
+        this);
     m_resultCard->setObjectName(QStringLiteral("split-result"));
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
@@ -347,7 +356,8 @@ void FileSplitterMergerView::refresh()
         const QString name = QFileInfo(*m_model.splitSource()).fileName();
         m_fileName->setText(name);
         m_fileSize->setText(sizeText(*m_model.splitSource()));
-        const qint64 count = Model::estimatedParts(Model::fileSize(*m_model.splitSource()), m_model.effectivePartSizeBytes());
+        const qint64 count
+            = Model::estimatedParts(Model::fileSize(*m_model.splitSource()), m_model.effectivePartSizeBytes());
         m_estimate->setText(AppLocalization::plural(QStringLiteral("split.estimate"), count, {qlonglong(count), name}));
     }
     const int presetID = int(qint64(m_model.selectedPreset()) / 1'048'576);
@@ -359,8 +369,8 @@ void FileSplitterMergerView::refresh()
         m_customField->setText(m_model.customMBText());
     }
     m_splitProgress->setVisible(busy && split);
-    m_splitProgressTitle->setText(AppLocalization::format(
-        QStringLiteral("split.progress"), {qlonglong(m_model.currentPartIndex()), qlonglong(m_model.totalPartsCount())}));
+    m_splitProgressTitle->setText(AppLocalization::format(QStringLiteral("split.progress"),
+        {qlonglong(m_model.currentPartIndex()), qlonglong(m_model.totalPartsCount())}));
     m_splitPercent->setText(percent);
     m_splitBar->setValue(int(m_model.progressValue() * 1000));
     m_splitStart->setTitle(busy ? text("split.running") : text("split.start"));
@@ -373,9 +383,8 @@ void FileSplitterMergerView::refresh()
         m_shownRows = m_model.mergeSources();
         ToolScreenCanvas::discardSections(m_mergeRows);
         QStringList sorted = m_shownRows;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-            return QFileInfo(a).fileName() < QFileInfo(b).fileName();
-        });
+        std::stable_sort(sorted.begin(), sorted.end(),
+            [](const QString &a, const QString &b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
         for (const QString &path : sorted) {
             auto *row = new QWidget(m_mergeDetails);
             row->setObjectName(QStringLiteral("merge-row"));
@@ -392,8 +401,8 @@ void FileSplitterMergerView::refresh()
         }
     }
     m_mergeProgress->setVisible(busy && !split);
-    m_mergeProgressTitle->setText(AppLocalization::format(
-        QStringLiteral("merge.progress"), {qlonglong(m_model.currentPartIndex()), qlonglong(m_model.totalPartsCount())}));
+    m_mergeProgressTitle->setText(AppLocalization::format(QStringLiteral("merge.progress"),
+        {qlonglong(m_model.currentPartIndex()), qlonglong(m_model.totalPartsCount())}));
     m_mergePercent->setText(percent);
     m_mergeBar->setValue(int(m_model.progressValue() * 1000));
     m_mergeStart->setTitle(busy ? text("merge.running") : text("merge.start"));

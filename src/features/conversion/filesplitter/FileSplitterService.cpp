@@ -109,15 +109,13 @@ FileSplitterService::FileSplitterService(FileExportService exporter, qint64 buff
     : m_exporter(std::move(exporter))
     , m_bufferSize(std::max<qint64>(1, bufferSize))
     , m_cancel(std::move(cancel))
-{
-}
+{ }
 
 int FileSplitterService::removeStaleFolders(const QString &exportFolder)
 {
     static const QRegularExpression leftovers(QStringLiteral("^\\.(?:split|merged)-.*?(?:\\.(?<owner>")
-                                                  + QLatin1String(PartialOwner::markPattern)
-                                                  + QStringLiteral("))?\\.partial$"),
-                                              QRegularExpression::DotMatchesEverythingOption);
+            + QLatin1String(PartialOwner::markPattern) + QStringLiteral("))?\\.partial$"),
+        QRegularExpression::DotMatchesEverythingOption);
     return PartialOwner::removeAbandoned(exportFolder, leftovers, PartialOwner::Kind::folder, std::chrono::hours(24));
 }
 
@@ -226,7 +224,7 @@ QString FileSplitterService::mergeParts(const QStringList &paths, const Progress
     const SplitManifest manifest = SplitManifest::decode(manifestBytes);
     QList<SplitManifest::Part> parts = manifest.parts;
     std::stable_sort(parts.begin(), parts.end(),
-                     [](const SplitManifest::Part &a, const SplitManifest::Part &b) { return a.partIndex < b.partIndex; });
+        [](const SplitManifest::Part &a, const SplitManifest::Part &b) { return a.partIndex < b.partIndex; });
     QStringList partFiles;
     for (const QString &path : paths) {
         if (path != manifestPath)

@@ -28,16 +28,15 @@ QByteArray SplitManifest::encode() const
     QByteArrayList partTexts;
     for (const Part &part : parts) {
         partTexts << "{" + field("PartIndex", QByteArray::number(part.partIndex)) + ","
-                         + field("TotalParts", QByteArray::number(part.totalParts)) + ","
-                         + field("PartFilePath", jsonString(part.partFilePath)) + ","
-                         + field("PartSizeBytes", QByteArray::number(part.partSizeBytes)) + ","
-                         + field("ChecksumSha256", jsonString(part.checksumSha256)) + "}";
+                + field("TotalParts", QByteArray::number(part.totalParts)) + ","
+                + field("PartFilePath", jsonString(part.partFilePath)) + ","
+                + field("PartSizeBytes", QByteArray::number(part.partSizeBytes)) + ","
+                + field("ChecksumSha256", jsonString(part.checksumSha256)) + "}";
     }
     return "{" + field("OriginalFileName", jsonString(originalFileName)) + ","
-           + field("TotalSizeBytes", QByteArray::number(totalSizeBytes)) + ","
-           + field("TotalParts", QByteArray::number(totalParts)) + ","
-           + field("MasterSha256", jsonString(masterSha256)) + "," + field("Parts", "[" + partTexts.join(',') + "]")
-           + "}";
+        + field("TotalSizeBytes", QByteArray::number(totalSizeBytes)) + ","
+        + field("TotalParts", QByteArray::number(totalParts)) + "," + field("MasterSha256", jsonString(masterSha256))
+        + "," + field("Parts", "[" + partTexts.join(',') + "]") + "}";
 }
 
 SplitManifest SplitManifest::decode(const QByteArray &bytes)

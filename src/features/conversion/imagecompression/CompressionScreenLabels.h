@@ -12,8 +12,8 @@ class QWidget;
 namespace CompressionScreenLabels {
 
 // A wrapping plain-text label at `scale` times the default size.
-QLabel *text(const QString &text, QWidget *parent, qreal scale = 1.0, bool bold = false,
-    const QColor &colour = AppTheme::ink());
+QLabel *text(
+    const QString &text, QWidget *parent, qreal scale = 1.0, bool bold = false, const QColor &colour = AppTheme::ink());
 
 // `label` after a symbol in `colour`, as one row.
 QWidget *withSymbol(const QString &symbol, QLabel *label, const QColor &colour, QWidget *parent);

@@ -47,10 +47,10 @@ void paintArrows(QPainter &painter, const QPointF &centre, const QColor &colour)
     const double half = 6.5;
     const double head = 3;
     painter.drawLine(centre + QPointF(-half, 0), centre + QPointF(half, 0));
-    painter.drawPolyline(QPolygonF({centre + QPointF(-half + head, -head), centre + QPointF(-half, 0),
-        centre + QPointF(-half + head, head)}));
-    painter.drawPolyline(QPolygonF({centre + QPointF(half - head, -head), centre + QPointF(half, 0),
-        centre + QPointF(half - head, head)}));
+    painter.drawPolyline(QPolygonF(
+        {centre + QPointF(-half + head, -head), centre + QPointF(-half, 0), centre + QPointF(-half + head, head)}));
+    painter.drawPolyline(QPolygonF(
+        {centre + QPointF(half - head, -head), centre + QPointF(half, 0), centre + QPointF(half - head, head)}));
     painter.restore();
 }
 

@@ -40,8 +40,7 @@ using DecodedPair = std::pair<std::optional<QImage>, std::optional<QImage>>;
 
 } // namespace
 
-ImageComparisonSlider::ImageComparisonSlider(const QString &originalURL, const QString &compressedURL,
-    QWidget *parent)
+ImageComparisonSlider::ImageComparisonSlider(const QString &originalURL, const QString &compressedURL, QWidget *parent)
     : QWidget(parent)
     , m_area(new ImageComparisonArea(this))
 {
@@ -57,8 +56,8 @@ ImageComparisonSlider::ImageComparisonSlider(const QString &originalURL, const Q
             0.9, true, AppTheme::teal()),
         AppTheme::teal(), this));
     header->addStretch(1);
-    QLabel *hint = CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("左：原图 | 右：压缩图")), this,
-        0.8, false, AppTheme::mutedInk());
+    QLabel *hint = CompressionScreenLabels::text(
+        AppLocalization::string(QStringLiteral("左：原图 | 右：压缩图")), this, 0.8, false, AppTheme::mutedInk());
     hint->setWordWrap(false);
     header->addWidget(hint);
     layout->addLayout(header);
@@ -127,18 +126,19 @@ void ImageComparisonSlider::rebuildDetails()
     auto *row = new QHBoxLayout(m_details);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(imageDetail(AppLocalization::string(QStringLiteral("原图细节")), m_originalURL, m_summary->inputBytes,
-                       m_summary->inputPixelSize, QStringLiteral("image-comparison-original")),
+    row->addWidget(imageDetail(AppLocalization::string(QStringLiteral("原图细节")), m_originalURL,
+                       m_summary->inputBytes, m_summary->inputPixelSize, QStringLiteral("image-comparison-original")),
         1);
-    row->addWidget(imageDetail(AppLocalization::string(QStringLiteral("压缩图细节")), m_compressedURL, m_summary->resultBytes,
-                       m_summary->resultPixelSize, QStringLiteral("image-comparison-compressed")),
+    row->addWidget(
+        imageDetail(AppLocalization::string(QStringLiteral("压缩图细节")), m_compressedURL, m_summary->resultBytes,
+            m_summary->resultPixelSize, QStringLiteral("image-comparison-compressed")),
         1);
     m_detailLayout->addWidget(m_details);
     m_details->show();
 }
 
-QWidget *ImageComparisonSlider::imageDetail(const QString &title, const QString &url, qint64 byteCount,
-    const QSizeF &pixelSize, const QString &objectName)
+QWidget *ImageComparisonSlider::imageDetail(
+    const QString &title, const QString &url, qint64 byteCount, const QSizeF &pixelSize, const QString &objectName)
 {
     auto *card = new DetailCard(m_details);
     card->setObjectName(objectName);
@@ -153,8 +153,8 @@ QWidget *ImageComparisonSlider::imageDetail(const QString &title, const QString 
     layout->addWidget(CompressionScreenLabels::withSymbol(QStringLiteral("magnifyingglass"),
         CompressionScreenLabels::text(title, card, 0.9, true), AppTheme::ink(), card));
 
-    QLabel *bytes = CompressionScreenLabels::text(
-        ProcessingResultTexts::fileSize(byteCount), card, 0.8, false, AppTheme::teal());
+    QLabel *bytes
+        = CompressionScreenLabels::text(ProcessingResultTexts::fileSize(byteCount), card, 0.8, false, AppTheme::teal());
     bytes->setObjectName(QStringLiteral("image-comparison-bytes"));
     layout->addWidget(bytes);
     QLabel *pixels = CompressionScreenLabels::text(pixelSizeText(pixelSize), card, 0.8, false, AppTheme::mutedInk());
@@ -165,8 +165,8 @@ QWidget *ImageComparisonSlider::imageDetail(const QString &title, const QString 
 
 QString ImageComparisonSlider::pixelSizeText(const QSizeF &pixelSize)
 {
-    return AppLocalization::format(QStringLiteral("image-conversion.pixel-size.format"),
-        {qint64(pixelSize.width()), qint64(pixelSize.height())});
+    return AppLocalization::format(
+        QStringLiteral("image-conversion.pixel-size.format"), {qint64(pixelSize.width()), qint64(pixelSize.height())});
 }
 
 #include "moc_ImageComparisonSlider.cpp"

@@ -44,8 +44,8 @@ Q_SIGNALS:
 private:
     void loadImages();
     void rebuildDetails();
-    QWidget *imageDetail(const QString &title, const QString &url, qint64 byteCount, const QSizeF &pixelSize,
-        const QString &objectName);
+    QWidget *imageDetail(
+        const QString &title, const QString &url, qint64 byteCount, const QSizeF &pixelSize, const QString &objectName);
 
     QString m_originalURL;
     QString m_compressedURL;

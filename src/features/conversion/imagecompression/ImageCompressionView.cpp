@@ -63,8 +63,8 @@ QPushButton *capsule(const QString &text, const QString &objectName, QWidget *pa
 }
 
 // Two or more capsules side by side that act as one segmented choice.
-QWidget *segmentedPicker(const QString &label, const QList<std::pair<QString, QString>> &segments,
-    QButtonGroup *group, QWidget *parent)
+QWidget *segmentedPicker(
+    const QString &label, const QList<std::pair<QString, QString>> &segments, QButtonGroup *group, QWidget *parent)
 {
     auto *picker = new QWidget(parent);
     picker->setAccessibleName(label);
@@ -92,14 +92,14 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
         = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("image-compression-content"));
 
     auto *hero = new ToolScreenHero(AppLocalization::string(QStringLiteral("减小图片体积，保留可用画质")),
-        AppLocalization::string(QStringLiteral("支持批量压缩多张照片，适合邮件发送、表单上传和节省存储空间。")), runSymbol,
-        ToolCategory::conversion, std::nullopt, content);
+        AppLocalization::string(QStringLiteral("支持批量压缩多张照片，适合邮件发送、表单上传和节省存储空间。")),
+        runSymbol, ToolCategory::conversion, std::nullopt, content);
     // The symbol is also the PDF compression tool's, whose picture is not this screen's.
     hero->leaveOutArtwork();
     column->addWidget(hero);
 
-    m_importCard = new MacImageImportCard(ImageCompressionService::toolID(), ImageCompressionState::maximumImages,
-        content, inbox);
+    m_importCard = new MacImageImportCard(
+        ImageCompressionService::toolID(), ImageCompressionState::maximumImages, content, inbox);
     m_importCard->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
         m_state->importSession(std::move(session), append);
     });
@@ -151,7 +151,9 @@ QWidget *ImageCompressionView::buildSelectedImagesOverview()
     auto *header = new QHBoxLayout;
     m_selectedTitle = CompressionScreenLabels::text(QString(), surface, 1.0, true);
     m_selectedTitle->setObjectName(QStringLiteral("image-compression-selected-title"));
-    header->addWidget(CompressionScreenLabels::withSymbol(QStringLiteral("photo.stack"), m_selectedTitle, AppTheme::ink(), surface), 1);
+    header->addWidget(
+        CompressionScreenLabels::withSymbol(QStringLiteral("photo.stack"), m_selectedTitle, AppTheme::ink(), surface),
+        1);
     m_selectedBytes = CompressionScreenLabels::text(QString(), surface, 0.95, true, AppTheme::teal());
     m_selectedBytes->setObjectName(QStringLiteral("image-compression-selected-bytes"));
     m_selectedBytes->setWordWrap(false);
@@ -196,15 +198,15 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
         {{CompressionModes::title(CompressionMode::preset), QStringLiteral("compression-mode-preset")},
             {CompressionModes::title(CompressionMode::targetSize), QStringLiteral("compression-mode-target")}},
         m_modeGroup, surface));
-    onSegmentChosen(m_modeGroup, this, [this](int id) {
-        m_state->setMode(CompressionModes::allCases().value(id, CompressionMode::preset));
-    });
+    onSegmentChosen(m_modeGroup, this,
+        [this](int id) { m_state->setMode(CompressionModes::allCases().value(id, CompressionMode::preset)); });
 
     m_presetBox = new QWidget(surface);
     auto *preset = new QVBoxLayout(m_presetBox);
     preset->setContentsMargins(0, 4, 0, 0);
     preset->setSpacing(8);
-    preset->addWidget(CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("预设画质档位")), m_presetBox, 1.0, true));
+    preset->addWidget(
+        CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("预设画质档位")), m_presetBox, 1.0, true));
     auto *levelRow = new QHBoxLayout;
     const QString levelLabel = AppLocalization::string(QStringLiteral("压缩强度"));
     levelRow->addWidget(CompressionScreenLabels::text(levelLabel, m_presetBox, 0.95));
@@ -229,10 +231,11 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
     target->setContentsMargins(0, 4, 0, 0);
     target->setSpacing(8);
     auto *limitRow = new QHBoxLayout;
-    limitRow->addWidget(CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("目标文件大小上限")), m_targetBox, 1.0, true));
+    limitRow->addWidget(CompressionScreenLabels::text(
+        AppLocalization::string(QStringLiteral("目标文件大小上限")), m_targetBox, 1.0, true));
     limitRow->addStretch(1);
-    auto *notAbove = CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("不超过设定值")), m_targetBox, 0.85, false,
-        AppTheme::mutedInk());
+    auto *notAbove = CompressionScreenLabels::text(
+        AppLocalization::string(QStringLiteral("不超过设定值")), m_targetBox, 0.85, false, AppTheme::mutedInk());
     notAbove->setWordWrap(false);
     limitRow->addWidget(notAbove);
     target->addLayout(limitRow);
@@ -263,9 +266,12 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
     // The chips wrap onto a second line rather than being cut at the card's edge.
     auto *chips = new QWidget(m_targetBox);
     auto *chipRow = new WrappingRowLayout(chips, 6);
-    const std::pair<QString, CompressionTargetUnit> kilobytes[] = {{QStringLiteral("100"), CompressionTargetUnit::kilobytes},
-        {QStringLiteral("200"), CompressionTargetUnit::kilobytes}, {QStringLiteral("500"), CompressionTargetUnit::kilobytes},
-        {QStringLiteral("1"), CompressionTargetUnit::megabytes}, {QStringLiteral("2"), CompressionTargetUnit::megabytes}};
+    const std::pair<QString, CompressionTargetUnit> kilobytes[]
+        = {{QStringLiteral("100"), CompressionTargetUnit::kilobytes},
+            {QStringLiteral("200"), CompressionTargetUnit::kilobytes},
+            {QStringLiteral("500"), CompressionTargetUnit::kilobytes},
+            {QStringLiteral("1"), CompressionTargetUnit::megabytes},
+            {QStringLiteral("2"), CompressionTargetUnit::megabytes}};
     const QString labels[] = {AppLocalization::string(QStringLiteral("100 KB")),
         AppLocalization::string(QStringLiteral("200 KB")), AppLocalization::string(QStringLiteral("500 KB")),
         AppLocalization::string(QStringLiteral("1 MB")), AppLocalization::string(QStringLiteral("2 MB"))};
@@ -276,21 +282,23 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
     }
     target->addWidget(chips);
 
-    target->addWidget(CompressionScreenLabels::text(AppLocalization::string(QStringLiteral(
-        "系统将自动计算最适配的压缩质量与像素尺寸，确保输出大小严格控制在设定范围内，专为各类政务网、资格考试及邮箱上传设计。")),
+    target->addWidget(CompressionScreenLabels::text(
+        AppLocalization::string(QStringLiteral(
+            "系统将自动计算最适配的压缩质量与像素尺寸，确保输出大小严格控制在设定范围内，专为各类政务网、资格考试及邮箱上传设计。")),
         m_targetBox, 0.9, false, AppTheme::mutedInk()));
     const QColor red(220, 38, 38);
     m_targetWarning = CompressionScreenLabels::withSymbol(QStringLiteral("exclamationmark.circle"),
-        CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("请输入有效的目标大小")), m_targetBox, 0.9, true, red), red,
-        m_targetBox);
+        CompressionScreenLabels::text(
+            AppLocalization::string(QStringLiteral("请输入有效的目标大小")), m_targetBox, 0.9, true, red),
+        red, m_targetBox);
     m_targetWarning->setObjectName(QStringLiteral("compression-target-warning"));
     target->addWidget(m_targetWarning);
     layout->addWidget(m_targetBox);
     return surface;
 }
 
-QAbstractButton *ImageCompressionView::targetSizeChip(const QString &label, const QString &value,
-    CompressionTargetUnit unit)
+QAbstractButton *ImageCompressionView::targetSizeChip(
+    const QString &label, const QString &value, CompressionTargetUnit unit)
 {
     QPushButton *chip = capsule(label,
         QStringLiteral("compression-chip-%1%2").arg(value, CompressionTargetUnits::rawValue(unit).toLower()), this);
@@ -319,14 +327,15 @@ void ImageCompressionView::rebuildResultOverview()
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(CompressionScreenLabels::withSymbol(QStringLiteral("checkmark.circle.fill"),
-                          CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("压缩完成")), overview, 1.05, true),
-                          AppTheme::teal(), overview),
+    header->addWidget(
+        CompressionScreenLabels::withSymbol(QStringLiteral("checkmark.circle.fill"),
+            CompressionScreenLabels::text(AppLocalization::string(QStringLiteral("压缩完成")), overview, 1.05, true),
+            AppTheme::teal(), overview),
         1);
     const qint64 percent = ImageCompressionState::savingsPercent(state.resultInputBytes(), state.totalOutputBytes());
     if (percent >= 1) {
-        m_savings = CompressionScreenLabels::text(AppLocalization::format(QStringLiteral("体积减小 %lld%%"), {percent}), overview, 1.0,
-            true, AppTheme::teal());
+        m_savings = CompressionScreenLabels::text(AppLocalization::format(QStringLiteral("体积减小 %lld%%"), {percent}),
+            overview, 1.0, true, AppTheme::teal());
         m_savings->setObjectName(QStringLiteral("compression-savings"));
         m_savings->setWordWrap(false);
         header->addWidget(m_savings);
@@ -336,8 +345,8 @@ void ImageCompressionView::rebuildResultOverview()
     auto *sizes = new QWidget(overview);
     sizes->setObjectName(QStringLiteral("compression-sizes"));
     sizes->setAttribute(Qt::WA_StyledBackground);
-    sizes->setStyleSheet(QStringLiteral("#compression-sizes { background: %1; border-radius: 12px; }")
-                             .arg(rgba(AppTheme::teal(), 22)));
+    sizes->setStyleSheet(
+        QStringLiteral("#compression-sizes { background: %1; border-radius: 12px; }").arg(rgba(AppTheme::teal(), 22)));
     auto *sizesRow = new QHBoxLayout(sizes);
     sizesRow->setContentsMargins(14, 10, 14, 10);
     const auto sizeStack = [sizes](const QString &title, qint64 bytes, const QString &name) {
@@ -349,13 +358,16 @@ void ImageCompressionView::rebuildResultOverview()
         stack->addWidget(value);
         return stack;
     };
-    sizesRow->addLayout(sizeStack(AppLocalization::string(QStringLiteral("原始体积")), state.resultInputBytes(), QStringLiteral("compression-input-bytes")));
+    sizesRow->addLayout(sizeStack(AppLocalization::string(QStringLiteral("原始体积")), state.resultInputBytes(),
+        QStringLiteral("compression-input-bytes")));
     sizesRow->addStretch(1);
     auto *arrow = new QLabel(sizes);
-    arrow->setPixmap(SystemSymbols::tinted(QStringLiteral("chevron.right"), 18, AppTheme::mutedInk(), devicePixelRatioF()));
+    arrow->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("chevron.right"), 18, AppTheme::mutedInk(), devicePixelRatioF()));
     sizesRow->addWidget(arrow);
     sizesRow->addStretch(1);
-    sizesRow->addLayout(sizeStack(AppLocalization::string(QStringLiteral("压缩后体积")), state.totalOutputBytes(), QStringLiteral("compression-output-bytes")));
+    sizesRow->addLayout(sizeStack(AppLocalization::string(QStringLiteral("压缩后体积")), state.totalOutputBytes(),
+        QStringLiteral("compression-output-bytes")));
     column->addWidget(sizes);
 
     if (state.hasComparisonPairs()) {
@@ -387,8 +399,9 @@ void ImageCompressionView::rebuildResultOverview()
     std::optional<QString> firstInput;
     if (!state.resultInputURLs().isEmpty())
         firstInput = state.resultInputURLs().first();
-    auto *card = new ProcessingResultCard(state.resultURLs(), AppLocalization::string(QStringLiteral("image-compress.complete")),
-        firstInput, [this] { m_state->compress(); }, {}, m_resultOverview);
+    auto *card = new ProcessingResultCard(
+        state.resultURLs(), AppLocalization::string(QStringLiteral("image-compress.complete")), firstInput,
+        [this] { m_state->compress(); }, {}, m_resultOverview);
     m_resultOverview->layout()->addWidget(card);
     card->show();
 
@@ -463,8 +476,8 @@ void ImageCompressionView::refreshRunButton()
     const ImageCompressionState &state = *m_state;
     const QString title = ImageCompressionState::runTitle(state.isProcessing(), state.inputURLs().size());
     if (!m_runButton) {
-        m_runButton = new PrimaryToolActionButton(title, runSymbol, AppTheme::teal(), [this] { m_state->compress(); },
-            m_controls);
+        m_runButton = new PrimaryToolActionButton(
+            title, runSymbol, AppTheme::teal(), [this] { m_state->compress(); }, m_controls);
         m_runButton->setObjectName(QStringLiteral("image-compress-run"));
         m_runSlot->addWidget(m_runButton);
     }

@@ -34,8 +34,8 @@ public:
     static constexpr int controlsWidth = 350;
 
     // `inbox` is the shared import inbox unless given.
-    explicit ImageCompressionView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
-        MacFileImportInbox *inbox = nullptr);
+    explicit ImageCompressionView(
+        ProcessingHistoryStore &history, QWidget *parent = nullptr, MacFileImportInbox *inbox = nullptr);
     ~ImageCompressionView() override;
 
     ImageCompressionState &state() const { return *m_state; }

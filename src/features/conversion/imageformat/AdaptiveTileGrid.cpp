@@ -35,12 +35,12 @@ int AdaptiveTileGrid::heightForWidth(int width) const
 QSize AdaptiveTileGrid::sizeHint() const
 {
     const int width = std::max(m_minimumColumnWidth, this->width());
-    return { width, heightForWidth(width) };
+    return {width, heightForWidth(width)};
 }
 
 QSize AdaptiveTileGrid::minimumSizeHint() const
 {
-    return { m_minimumColumnWidth, heightForWidth(m_minimumColumnWidth) };
+    return {m_minimumColumnWidth, heightForWidth(m_minimumColumnWidth)};
 }
 
 void AdaptiveTileGrid::resizeEvent(QResizeEvent *event)
@@ -61,7 +61,8 @@ int AdaptiveTileGrid::arrange(int width, bool apply) const
         int rowHeight = 0;
         for (qsizetype i = first; i < end; ++i) {
             const QWidget *tile = m_tiles[i];
-            const int height = tile->hasHeightForWidth() ? tile->heightForWidth(columnWidth) : tile->sizeHint().height();
+            const int height
+                = tile->hasHeightForWidth() ? tile->heightForWidth(columnWidth) : tile->sizeHint().height();
             rowHeight = std::max(rowHeight, height);
         }
         if (apply) {

@@ -30,7 +30,7 @@ QFont caption2(QFont::Weight weight = QFont::Normal)
 
 ConversionOutputTile::PreviewKind ConversionOutputTile::previewKind(const QString &path)
 {
-    if (ImageConversionResultSummary { path }.formatBadge() == QLatin1String("PDF"))
+    if (ImageConversionResultSummary {path}.formatBadge() == QLatin1String("PDF"))
         return PreviewKind::pdf;
     QImageReader reader(path);
     return reader.canRead() ? PreviewKind::image : PreviewKind::symbol;
@@ -42,7 +42,7 @@ ConversionOutputTile::ConversionOutputTile(const QString &path, QWidget *parent)
     , m_kind(previewKind(path))
 {
     setObjectName(QStringLiteral("image-format.output-tile"));
-    const ImageConversionResultSummary summary { path };
+    const ImageConversionResultSummary summary {path};
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -61,9 +61,10 @@ ConversionOutputTile::ConversionOutputTile(const QString &path, QWidget *parent)
     m_badge->setObjectName(QStringLiteral("image-format.output-badge"));
     m_badge->setTextFormat(Qt::PlainText);
     m_badge->setFont(caption2(QFont::Bold));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; padding: 4px 6px; border-radius: %2px; }")
-                               .arg(AppTheme::teal().name())
-                               .arg((m_badge->fontMetrics().height() + 8) / 2));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: %1; padding: 4px 6px; border-radius: %2px; }")
+            .arg(AppTheme::teal().name())
+            .arg((m_badge->fontMetrics().height() + 8) / 2));
     m_badge->adjustSize();
     m_badge->raise();
 }
@@ -72,8 +73,8 @@ QWidget *ConversionOutputTile::makePreview()
 {
     switch (m_kind) {
     case PreviewKind::pdf: {
-        auto *frame = new RoundedPreviewFrame(new PDFPreview(m_path, PDFDisplayMode::singlePageContinuous), cornerRadius,
-                                              this);
+        auto *frame
+            = new RoundedPreviewFrame(new PDFPreview(m_path, PDFDisplayMode::singlePageContinuous), cornerRadius, this);
         frame->setFixedHeight(previewHeight);
         return frame;
     }
@@ -98,7 +99,8 @@ QWidget *ConversionOutputTile::makePreview()
     placeholder->setAttribute(Qt::WA_StyledBackground);
     placeholder->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(backdropStyle));
     placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setPixmap(SystemSymbols::tinted(QStringLiteral("photo"), 28, AppTheme::mutedInk(), devicePixelRatioF()));
+    placeholder->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("photo"), 28, AppTheme::mutedInk(), devicePixelRatioF()));
     placeholder->setMinimumHeight(previewHeight);
     return placeholder;
 }

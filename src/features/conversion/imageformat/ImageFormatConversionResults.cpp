@@ -17,11 +17,11 @@
 QString ImageFormatConversionResults::failureText(const ImageFormatConversionEntry &entry)
 {
     return AppLocalization::format(QStringLiteral("image-format.failed-item.format"),
-        { QFileInfo(entry.inputPath).fileName(), entry.errorMessage.value_or(QString()) });
+        {QFileInfo(entry.inputPath).fileName(), entry.errorMessage.value_or(QString())});
 }
 
-ImageFormatConversionResults::ImageFormatConversionResults(const QList<ImageFormatConversionEntry> &entries,
-    std::function<void()> onRetry, QWidget *parent)
+ImageFormatConversionResults::ImageFormatConversionResults(
+    const QList<ImageFormatConversionEntry> &entries, std::function<void()> onRetry, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("image-format.results"));
@@ -36,7 +36,7 @@ ImageFormatConversionResults::ImageFormatConversionResults(const QList<ImageForm
     }
     if (!outputs.isEmpty()) {
         m_card = new ProcessingResultCard(outputs, AppLocalization::string(QStringLiteral("image-format.complete")),
-                                          std::nullopt, std::move(onRetry), {}, this);
+            std::nullopt, std::move(onRetry), {}, this);
         m_card->setObjectName(QStringLiteral("image-format.result-card"));
         column->addWidget(m_card);
     }
@@ -48,8 +48,8 @@ ImageFormatConversionResults::ImageFormatConversionResults(const QList<ImageForm
     m_grid->setVisible(!outputs.isEmpty());
     column->addWidget(m_grid);
 
-    const QPixmap warning = SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 13, AppTheme::mutedInk(),
-                                                  devicePixelRatioF());
+    const QPixmap warning = SystemSymbols::tinted(
+        QStringLiteral("exclamationmark.triangle"), 13, AppTheme::mutedInk(), devicePixelRatioF());
     for (const ImageFormatConversionEntry &entry : entries) {
         if (entry.outputPath)
             continue;

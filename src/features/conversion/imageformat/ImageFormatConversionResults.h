@@ -22,8 +22,8 @@ public:
     static constexpr int tileMinimumWidth = 104;
 
     // `onRetry` is the result card's retry action.
-    ImageFormatConversionResults(const QList<ImageFormatConversionEntry> &entries, std::function<void()> onRetry,
-        QWidget *parent = nullptr);
+    ImageFormatConversionResults(
+        const QList<ImageFormatConversionEntry> &entries, std::function<void()> onRetry, QWidget *parent = nullptr);
 
     // Null when no entry has an output.
     ProcessingResultCard *resultCard() const { return m_card; }

@@ -56,10 +56,9 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     const auto [page, pageLayout] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_pageLayout = pageLayout;
 
-    m_pageLayout->addWidget(new ToolScreenHero(QStringLiteral("批量转换图片格式"),
-                                               QStringLiteral("转换过程完全在设备本地完成。"),
-                                               QStringLiteral("arrow.triangle.2.circlepath"), ToolCategory::conversion,
-                                               std::nullopt, page));
+    m_pageLayout->addWidget(
+        new ToolScreenHero(QStringLiteral("批量转换图片格式"), QStringLiteral("转换过程完全在设备本地完成。"),
+            QStringLiteral("arrow.triangle.2.circlepath"), ToolCategory::conversion, std::nullopt, page));
 
     m_importCard = new MacImageImportCard(toolID(), maximumImages, page);
     m_importCard->setObjectName(QStringLiteral("image-format.import"));
@@ -134,7 +133,7 @@ void ImageFormatConversionView::handleImport(std::shared_ptr<DesktopImageImportS
         m_desktopImports.push_back(std::move(session));
     } else {
         m_inputURLs = session->urls();
-        m_desktopImports = { std::move(session) };
+        m_desktopImports = {std::move(session)};
     }
     m_importCard->setExisting(int(m_inputURLs.size()), existingBytes());
     rebuildSummary();
@@ -153,7 +152,7 @@ void ImageFormatConversionView::convert()
     // the staged files on disk until the runner is gone.
     auto *runner = new ImageFormatConversionRunner;
     connect(runner, &ImageFormatConversionRunner::finished, runner,
-            [runner, sessions = m_desktopImports] { runner->deleteLater(); });
+        [runner, sessions = m_desktopImports] { runner->deleteLater(); });
     connect(runner, &ImageFormatConversionRunner::finished, this, [this, runner] { applyRun(runner->result()); });
     if (!runner->start(parameters, &m_history)) {
         delete runner;
@@ -207,7 +206,8 @@ void ImageFormatConversionView::rebuildSummary()
     discard(m_summary);
     m_summary = nullptr;
     if (!m_inputURLs.isEmpty())
-        m_summary = new ImageFormatSelectionSummary(m_inputURLs, [this] { openMergedPDF(); }, m_workspace);
+        m_summary = new ImageFormatSelectionSummary(
+            m_inputURLs, [this] { openMergedPDF(); }, m_workspace);
     arrangeWorkspace();
 }
 
@@ -216,7 +216,8 @@ void ImageFormatConversionView::rebuildResults()
     discard(m_conversionResults);
     m_conversionResults = nullptr;
     if (!m_results.isEmpty())
-        m_conversionResults = new ImageFormatConversionResults(m_results, [this] { convert(); }, m_workspace);
+        m_conversionResults = new ImageFormatConversionResults(
+            m_results, [this] { convert(); }, m_workspace);
     arrangeWorkspace();
 }
 

@@ -31,7 +31,7 @@ QString segmentStyle(bool first, bool last)
                           "QPushButton:disabled { color: rgba(0, 0, 0, 90); }"
                           "QPushButton:checked:disabled { background: rgba(%6, %7, %8, 120); color: white; }")
         .arg(AppTheme::ink().name(), first ? QString() : QStringLiteral("border-left: none;"), left, right,
-             accent.name())
+            accent.name())
         .arg(accent.red())
         .arg(accent.green())
         .arg(accent.blue());
@@ -41,8 +41,8 @@ QString segmentStyle(bool first, bool last)
 
 QString ImageFormatProcessingControls::runTitle(ImageOutputFormat format)
 {
-    return AppLocalization::format(QStringLiteral("image-format.convert-to.format"),
-                                   { ImageOutputFormatChoice::label(format) });
+    return AppLocalization::format(
+        QStringLiteral("image-format.convert-to.format"), {ImageOutputFormatChoice::label(format)});
 }
 
 ImageFormatProcessingControls::ImageFormatProcessingControls(ImageOutputFormat format, QWidget *parent)
@@ -146,8 +146,9 @@ void ImageFormatProcessingControls::updateRunButton()
         m_runButton->setTitle(runTitle(m_format));
         return;
     }
-    m_runButton = new PrimaryToolActionButton(runTitle(m_format), QStringLiteral("arrow.triangle.2.circlepath"),
-                                              AppTheme::teal(), [this] { Q_EMIT convertRequested(); }, this);
+    m_runButton = new PrimaryToolActionButton(
+        runTitle(m_format), QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(),
+        [this] { Q_EMIT convertRequested(); }, this);
     m_runButton->setObjectName(QStringLiteral("image-format.convert"));
     m_runButton->setActionDisabled(m_busy);
     m_runSlot->addWidget(m_runButton);

@@ -17,8 +17,8 @@
 #include "shared/components/TappableImagePreview.h"
 #include "shared/components/ToolSurfaceCard.h"
 
-ImageFormatSelectionSummary::ImageFormatSelectionSummary(const QStringList &paths,
-    std::function<void()> onMergeIntoPDF, QWidget *parent)
+ImageFormatSelectionSummary::ImageFormatSelectionSummary(
+    const QStringList &paths, std::function<void()> onMergeIntoPDF, QWidget *parent)
     : QWidget(parent)
     , m_countText(AppLocalization::plural(QStringLiteral("image-format.count.format"), paths.size()))
 {
@@ -55,8 +55,8 @@ ImageFormatSelectionSummary::ImageFormatSelectionSummary(const QStringList &path
     m_mergeLink->setObjectName(QStringLiteral("image-format.merge-pdf"));
     m_mergeLink->setAccessibleName(linkText);
     m_mergeLink->setCursor(Qt::PointingHandCursor);
-    m_mergeLink->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("doc.on.doc"), 14, AppTheme::teal(),
-                                                     devicePixelRatioF())));
+    m_mergeLink->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("doc.on.doc"), 14, AppTheme::teal(), devicePixelRatioF())));
     m_mergeLink->setFont(ComponentFont::subheadline(QFont::DemiBold));
     m_mergeLink->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 24);"
                                               " border: 1px solid rgba(%2, %3, %4, 60); border-radius: 7px;"
@@ -73,7 +73,8 @@ ImageFormatSelectionSummary::ImageFormatSelectionSummary(const QStringList &path
     column->addWidget(m_mergeLink, 0, Qt::AlignLeft);
 
     auto *note = new QLabel(
-        AppLocalization::string(QStringLiteral("当前“PDF”格式会为每张图片生成独立文件；需要合并时可使用此入口。")), card);
+        AppLocalization::string(QStringLiteral("当前“PDF”格式会为每张图片生成独立文件；需要合并时可使用此入口。")),
+        card);
     note->setObjectName(QStringLiteral("image-format.merge-note"));
     note->setWordWrap(true);
     note->setFont(ComponentFont::footnote());

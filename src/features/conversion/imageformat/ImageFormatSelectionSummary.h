@@ -17,8 +17,8 @@ class ImageFormatSelectionSummary final : public QWidget
 public:
     static constexpr int thumbnailHeight = 76;
 
-    ImageFormatSelectionSummary(const QStringList &paths, std::function<void()> onMergeIntoPDF,
-        QWidget *parent = nullptr);
+    ImageFormatSelectionSummary(
+        const QStringList &paths, std::function<void()> onMergeIntoPDF, QWidget *parent = nullptr);
 
     QString countText() const;
     AdaptiveTileGrid *thumbnailGrid() const { return m_grid; }

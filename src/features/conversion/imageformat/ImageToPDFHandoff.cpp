@@ -58,7 +58,7 @@ void open(const QStringList &paths, const std::vector<std::shared_ptr<DesktopIma
 std::vector<std::shared_ptr<DesktopImageImportSession>> heldSessions()
 {
     const HandedOverSessions *keeper = currentKeeper();
-    return keeper ? keeper->sessions() : std::vector<std::shared_ptr<DesktopImageImportSession>>{};
+    return keeper ? keeper->sessions() : std::vector<std::shared_ptr<DesktopImageImportSession>> {};
 }
 
 } // namespace ImageToPDFHandoff

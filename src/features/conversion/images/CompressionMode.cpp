@@ -6,7 +6,7 @@ namespace CompressionModes {
 
 const QList<CompressionMode> &allCases()
 {
-    static const QList<CompressionMode> cases { CompressionMode::preset, CompressionMode::targetSize };
+    static const QList<CompressionMode> cases {CompressionMode::preset, CompressionMode::targetSize};
     return cases;
 }
 

@@ -17,8 +17,8 @@ std::optional<QSize> CompressionResultSummary::pixelSize(const QString &path)
     return stored;
 }
 
-std::optional<CompressionResultSummary> CompressionResultSummary::make(const QString &inputPath,
-    const QString &resultPath)
+std::optional<CompressionResultSummary> CompressionResultSummary::make(
+    const QString &inputPath, const QString &resultPath)
 {
     const std::optional<QSize> input = pixelSize(inputPath);
     if (!input)

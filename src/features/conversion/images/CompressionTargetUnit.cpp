@@ -4,8 +4,8 @@ namespace CompressionTargetUnits {
 
 const QList<CompressionTargetUnit> &allCases()
 {
-    static const QList<CompressionTargetUnit> cases { CompressionTargetUnit::kilobytes,
-        CompressionTargetUnit::megabytes };
+    static const QList<CompressionTargetUnit> cases {
+        CompressionTargetUnit::kilobytes, CompressionTargetUnit::megabytes};
     return cases;
 }
 

@@ -13,8 +13,7 @@
 
 ImageCompressionRunner::ImageCompressionRunner(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters, ProcessingHistoryStore *store)
 {
@@ -63,7 +62,11 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
                 QCoreApplication::instance(), cancellation,
                 [parameters, cancellation](const BackgroundCall::ProgressReport &report) {
                     return ImageCompressionService::run(
-                        parameters, [&report](int done, int total) { report({done, total}); }, cancellation);
+                        parameters,
+                        [&report](int done, int total) {
+                            report({done, total});
+                        },
+                        cancellation);
                 },
                 // The service reports its own failures in its result.
                 [complete](const ProcessingOutcome<ImageCompressionResult> &outcome) { complete(outcome.valueOr({})); },

@@ -42,7 +42,7 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
                 const QString output = parameters.mode == CompressionMode::targetSize
                     ? service->compress(input, parameters.targetByteCount)
                     : service->write(input, ImageConversionService::ImageType::jpeg,
-                          CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &memory);
+                        CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &memory);
                 result.outputPaths.append(output);
                 result.inputPaths.append(input);
             } catch (...) {
@@ -65,8 +65,8 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
     return result;
 }
 
-void ImageCompressionService::record(ImageCompressionResult &result, ProcessingHistoryStore &store,
-    const QDateTime &createdAt)
+void ImageCompressionService::record(
+    ImageCompressionResult &result, ProcessingHistoryStore &store, const QDateTime &createdAt)
 {
     result.historyError = ImageRunHistory::record(store, result.outputPaths, toolID(), createdAt);
 }

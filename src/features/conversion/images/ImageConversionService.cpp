@@ -38,14 +38,14 @@ ProcessingError unableToWrite()
 }
 
 // Optimized Huffman tables and the scan mode of the quality (baseline for small pictures).
-ImageEncoder::JpegOptions jpegOptions(std::optional<int> qualityPercent, QSize size,
-    QImageIOHandler::Transformations orientation)
+ImageEncoder::JpegOptions jpegOptions(
+    std::optional<int> qualityPercent, QSize size, QImageIOHandler::Transformations orientation)
 {
     const int percent = qualityPercent.value_or(75); // Qt's default
     const bool progressive
         = ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive
         && qint64(size.width()) * size.height() >= ImageConversionService::progressiveFromPixels;
-    return { percent, true, progressive, orientation };
+    return {percent, true, progressive, orientation};
 }
 
 // `image` encoded for `format`; empty when that fails. JPEG is encoded straight from the
@@ -95,8 +95,7 @@ std::vector<int> decimalDigits(quint64 value)
 
 ImageConversionService::ImageConversionService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QString ImageConversionService::outputPath(const QString &stem, const QString &extension) const
 {
@@ -118,7 +117,8 @@ QImage ImageConversionService::preparedImage(const QImage &image)
     // A new image over the same pixels carries no text entries (which writers store as
     // comments) and no colour space tag; it keeps `source`'s pixels alive and never writes to them.
     auto *owner = new QImage(source);
-    QImage bare(owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), owner->format(),
+    QImage bare(
+        owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), owner->format(),
         [](void *pixels) { delete static_cast<QImage *>(pixels); }, owner);
     if (bare.isNull())
         return {};
@@ -283,8 +283,8 @@ std::optional<qint64> ImageConversionService::targetByteCount(const QString &tex
     return qint64(bytes);
 }
 
-QString ImageConversionService::write(const QString &path, ImageType type, std::optional<double> quality,
-    const QString &stem, DecodeMemory *memory) const
+QString ImageConversionService::write(
+    const QString &path, ImageType type, std::optional<double> quality, const QString &stem, DecodeMemory *memory) const
 {
     ImageFormats::ensureRegistered();
     std::optional<int> percent;
@@ -395,8 +395,7 @@ QString ImageConversionService::compress(const QString &path, qint64 targetByteC
     if (const qint64 inputSize = QFileInfo(path).size(); inputSize > 0 && bytes.size() > inputSize) {
         try {
             bytes = searchJpeg(prepared, inputSize);
-        } catch (const ProcessingError &) {
-        }
+        } catch (const ProcessingError &) { }
     }
     const QString output = outputPath(QStringLiteral("compressed"), QStringLiteral("jpg"));
     writeNewFile(output, bytes);

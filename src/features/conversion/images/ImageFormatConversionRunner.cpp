@@ -15,11 +15,10 @@
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
-bool ImageFormatConversionRunner::start(const ImageFormatConversionParameters &parameters,
-    ProcessingHistoryStore *store)
+bool ImageFormatConversionRunner::start(
+    const ImageFormatConversionParameters &parameters, ProcessingHistoryStore *store)
 {
     if (m_processing || parameters.inputPaths.isEmpty())
         return false;
@@ -75,16 +74,19 @@ bool ImageFormatConversionRunner::start(const ImageFormatConversionParameters &p
                 application, cancellation,
                 [application, parameters, cancellation, recordOutput](const BackgroundCall::ProgressReport &report) {
                     const auto output = [application, recordOutput](const QString &path) {
-                        QMetaObject::invokeMethod(application, [recordOutput, path] { recordOutput(path); },
-                            Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            application, [recordOutput, path] { recordOutput(path); }, Qt::QueuedConnection);
                     };
                     return ImageFormatConversionService::run(
-                        parameters, output, [&report](int done, int total) { report({done, total}); }, cancellation);
+                        parameters, output,
+                        [&report](int done, int total) {
+                            report({done, total});
+                        },
+                        cancellation);
                 },
                 // The service reports its own failures in its result.
-                [complete](const ProcessingOutcome<ImageFormatConversionResult> &outcome) {
-                    complete(outcome.valueOr({}));
-                },
+                [complete](
+                    const ProcessingOutcome<ImageFormatConversionResult> &outcome) { complete(outcome.valueOr({})); },
                 options);
         },
         Qt::QueuedConnection);

@@ -54,8 +54,8 @@ ImageFormatConversionResult ImageFormatConversionService::run(const ImageFormatC
     return result;
 }
 
-std::optional<ProcessingError> ImageFormatConversionService::record(const QString &outputPath,
-    ProcessingHistoryStore &store, const QDateTime &createdAt)
+std::optional<ProcessingError> ImageFormatConversionService::record(
+    const QString &outputPath, ProcessingHistoryStore &store, const QDateTime &createdAt)
 {
-    return ImageRunHistory::record(store, { outputPath }, toolID(), createdAt);
+    return ImageRunHistory::record(store, {outputPath}, toolID(), createdAt);
 }

@@ -10,8 +10,8 @@ ProcessingError recordFailed()
     return ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("history.record-failed")));
 }
 
-std::optional<ProcessingError> record(ProcessingHistoryStore &store, const QStringList &paths, const QString &toolID,
-    const QDateTime &createdAt)
+std::optional<ProcessingError> record(
+    ProcessingHistoryStore &store, const QStringList &paths, const QString &toolID, const QDateTime &createdAt)
 {
     if (paths.isEmpty())
         return std::nullopt;

@@ -15,8 +15,8 @@ namespace ImageRunHistory {
 // One record per path in `store`, all with `toolID` and `createdAt`, saved at once.
 // Nothing for an empty list. When the store cannot save them, the error to report: an
 // invalidOperation carrying the localized "history.record-failed" text.
-std::optional<ProcessingError> record(ProcessingHistoryStore &store, const QStringList &paths, const QString &toolID,
-    const QDateTime &createdAt);
+std::optional<ProcessingError> record(
+    ProcessingHistoryStore &store, const QStringList &paths, const QString &toolID, const QDateTime &createdAt);
 
 // The error reported when outputs could not be recorded.
 ProcessingError recordFailed();

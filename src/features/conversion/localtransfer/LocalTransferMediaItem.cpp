@@ -25,8 +25,8 @@ LocalTransferMediaItem LocalTransferMediaItem::fromPickedFile(const QString &pat
     return item;
 }
 
-LocalTransferMediaTransferable LocalTransferMediaTransferable::receive(const QString &handedOver,
-                                                                       const QString &scratchFolder)
+LocalTransferMediaTransferable LocalTransferMediaTransferable::receive(
+    const QString &handedOver, const QString &scratchFolder)
 {
     const QString extension = QFileInfo(handedOver).suffix();
     QString name = receivedPrefix + ScratchSpace::newUUIDString();

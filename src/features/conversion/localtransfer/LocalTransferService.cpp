@@ -30,8 +30,7 @@ quint16 configuredPort(const std::optional<quint16> &given)
 
 LocalTransferService::LocalTransferService(const FileExportService &exporter, QObject *parent)
     : LocalTransferService(exporter, Options(), parent)
-{
-}
+{ }
 
 LocalTransferService::LocalTransferService(const FileExportService &exporter, Options options, QObject *parent)
     : QObject(parent)
@@ -59,7 +58,8 @@ LocalTransferService::LocalTransferService(const FileExportService &exporter, Op
 
     TransferServer *server = m_server;
     m_access->setCanceller([server](const QList<quint64> &ids) {
-        QMetaObject::invokeMethod(server, [server, ids] { server->cancelConnections(ids); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [server, ids] { server->cancelConnections(ids); }, Qt::QueuedConnection);
     });
 }
 
@@ -69,7 +69,8 @@ LocalTransferService::~LocalTransferService()
     m_access->clear();
     m_access->setCanceller({});
     TransferServer *server = m_server;
-    QMetaObject::invokeMethod(server, [server] { server->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { server->close(); }, Qt::BlockingQueuedConnection);
     m_networkThread.quit();
     m_networkThread.wait();
 }
@@ -119,7 +120,8 @@ void LocalTransferService::stop()
     m_isStarting = false;
     m_access->suspend();
     TransferServer *server = m_server;
-    QMetaObject::invokeMethod(server, [server] { server->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { server->close(); }, Qt::QueuedConnection);
     m_isRunning = false;
     m_serverURLString.clear();
     m_listeningPort = 0;
@@ -212,8 +214,8 @@ void LocalTransferService::setIdleHold(bool held)
         return;
     }
     if (!m_powerHold)
-        m_powerHold = std::make_unique<PowerHold>(QCoreApplication::applicationName(),
-                                                  AppLocalization::string(QStringLiteral("transfer.title")));
+        m_powerHold = std::make_unique<PowerHold>(
+            QCoreApplication::applicationName(), AppLocalization::string(QStringLiteral("transfer.title")));
     m_powerHold->acquire();
 }
 

@@ -85,8 +85,7 @@ QColor blueTint()
 }
 
 // Runs `work`; the text of what failed in it: the case's own text, or the system's.
-template <typename Work>
-std::optional<QString> transferFailureOf(Work &&work)
+template <typename Work> std::optional<QString> transferFailureOf(Work &&work)
 {
     try {
         withOwnErrorText(std::forward<Work>(work));
@@ -143,8 +142,7 @@ std::optional<QString> importMediaInto(const LocalTransferMediaItem &item, const
                 }
             }
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     try {
         std::unique_ptr<QIODevice> data = item.loadData ? item.loadData() : nullptr;
         if (!data)
@@ -175,7 +173,7 @@ QWidget *symbolHeading(const QString &symbol, const QString &text, const QColor 
 
 // A round icon button of a file row.
 QToolButton *roundButton(const QString &objectName, const QString &symbol, const QColor &color, qreal fillOpacity,
-                         const QString &accessibleName, QWidget *parent)
+    const QString &accessibleName, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
@@ -196,7 +194,8 @@ QWidget *rowFrame(QWidget *parent)
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("transfer-file-row"));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(QStringLiteral("#transfer-file-row { background: rgba(255,255,255,217); border-radius: 10px; }"));
+    row->setStyleSheet(
+        QStringLiteral("#transfer-file-row { background: rgba(255,255,255,217); border-radius: 10px; }"));
     return row;
 }
 
@@ -204,11 +203,10 @@ QWidget *rowFrame(QWidget *parent)
 
 LocalTransferView::LocalTransferView(QWidget *parent)
     : LocalTransferView(exportFolder(), LocalTransferService::Options(), parent)
-{
-}
+{ }
 
-LocalTransferView::LocalTransferView(const FileExportService &exporter, LocalTransferService::Options options,
-                                     QWidget *parent)
+LocalTransferView::LocalTransferView(
+    const FileExportService &exporter, LocalTransferService::Options options, QWidget *parent)
     : QWidget(parent)
     , m_pool(new QThreadPool(this))
     , m_localCopies(std::make_shared<LocalCopies>())
@@ -222,7 +220,7 @@ LocalTransferView::LocalTransferView(const FileExportService &exporter, LocalTra
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("local-transfer-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("transfer.title"), QStringLiteral("transfer.subtitle"),
-                                         QStringLiteral("wifi.circle"), ToolCategory::conversion, std::nullopt, content));
+        QStringLiteral("wifi.circle"), ToolCategory::conversion, std::nullopt, content));
     column->addWidget(serviceControlCard());
     m_sections = new QVBoxLayout;
     m_sections->setContentsMargins(0, 0, 0, 0);
@@ -341,11 +339,13 @@ QString LocalTransferView::fileIconName(const QString &url)
         const char *symbol;
     };
     static const QList<IconRule> table = {
-        {{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("heic"), QStringLiteral("webp"),
-          QStringLiteral("gif")}, "photo"},
+        {{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("heic"),
+             QStringLiteral("webp"), QStringLiteral("gif")},
+            "photo"},
         {{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("avi")}, "film"},
-        {{QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("aac")},
-         "waveform"},
+        {{QStringLiteral("mp3"), QStringLiteral("m4a"), QStringLiteral("wav"), QStringLiteral("flac"),
+             QStringLiteral("aac")},
+            "waveform"},
         {{QStringLiteral("pdf")}, "doc.richtext"},
         {{QStringLiteral("zip"), QStringLiteral("tar"), QStringLiteral("gz"), QStringLiteral("7z")}, "doc.zipper"},
     };
@@ -398,7 +398,8 @@ void LocalTransferView::addFilesToShareBox(const QStringList &urls)
     const int total = int(urls.size());
     BackgroundCall::Options options;
     options.pool = m_pool;
-    BackgroundCall::start<ProcessingError>(this, cancellation,
+    BackgroundCall::start<ProcessingError>(
+        this, cancellation,
         [urls, cancellation, box, copies] {
             QStringList failures;
             for (const QString &url : urls) {
@@ -418,8 +419,8 @@ void LocalTransferView::addFilesToShareBox(const QStringList &urls)
 void LocalTransferView::finishFileCopies(const QStringList &failures, int total, bool cancelled)
 {
     if (!cancelled && !failures.isEmpty())
-        m_service->setErrorMessage(formatted("transfer.batch-failed", {int(failures.size()), total})
-                                   + QLatin1Char('\n') + failures.first());
+        m_service->setErrorMessage(
+            formatted("transfer.batch-failed", {int(failures.size()), total}) + QLatin1Char('\n') + failures.first());
     m_isImportingMedia = false;
     refreshShareBox();
 }
@@ -477,7 +478,8 @@ void LocalTransferView::importMediaItem(const QList<LocalTransferMediaItem> &ite
     const std::shared_ptr<LocalCopies> copies = m_localCopies;
     BackgroundCall::Options options;
     options.pool = m_pool;
-    BackgroundCall::start<ProcessingError>(this, m_importCancel,
+    BackgroundCall::start<ProcessingError>(
+        this, m_importCancel,
         [item, box, copies] {
             const std::optional<QString> placed = importMediaInto(item, *box);
             if (placed)
@@ -508,7 +510,8 @@ void LocalTransferView::pickFiles()
     request.title = localized("transfer.files");
     request.multiple = true;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    FileDialogs::chooseFiles(this, request, [this](const QStringList &files) { addFilesToShareBox(files); }, [] {});
+    FileDialogs::chooseFiles(
+        this, request, [this](const QStringList &files) { addFilesToShareBox(files); }, [] {});
 }
 
 void LocalTransferView::pickPhotos()
@@ -526,20 +529,24 @@ void LocalTransferView::pickPhotos()
                 patterns.append(QStringLiteral("*.") + suffix);
     }
     patterns.removeDuplicates();
-    request.nameFilter = localized("transfer.photos") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    FileDialogs::chooseFiles(this, request, [this](const QStringList &files) {
-        // Picked items are received into a private folder of this screen (0700, under the user's root).
-        if (m_mediaScratch.isEmpty())
-            m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
-        if (m_mediaScratch.isEmpty()) {
-            m_service->setErrorMessage(localized("transfer.import-failed"));
-            return;
-        }
-        QList<LocalTransferMediaItem> items;
-        for (const QString &file : files)
-            items.append(LocalTransferMediaItem::fromPickedFile(file, m_mediaScratch));
-        setPhotoSelections(items);
-    }, [] {});
+    request.nameFilter
+        = localized("transfer.photos") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    FileDialogs::chooseFiles(
+        this, request,
+        [this](const QStringList &files) {
+            // Picked items are received into a private folder of this screen (0700, under the user's root).
+            if (m_mediaScratch.isEmpty())
+                m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
+            if (m_mediaScratch.isEmpty()) {
+                m_service->setErrorMessage(localized("transfer.import-failed"));
+                return;
+            }
+            QList<LocalTransferMediaItem> items;
+            for (const QString &file : files)
+                items.append(LocalTransferMediaItem::fromPickedFile(file, m_mediaScratch));
+            setPhotoSelections(items);
+        },
+        [] {});
 }
 
 void LocalTransferView::preview(const QString &url)
@@ -563,7 +570,8 @@ void LocalTransferView::showAlert()
         return;
     }
     if (!m_alert) {
-        m_alert = new QMessageBox(QMessageBox::Warning, localized("transfer.failure"), QString(), QMessageBox::NoButton, this);
+        m_alert = new QMessageBox(
+            QMessageBox::Warning, localized("transfer.failure"), QString(), QMessageBox::NoButton, this);
         m_alert->setObjectName(QStringLiteral("transfer-failure-alert"));
         m_alert->setTextFormat(Qt::PlainText);
         m_alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -582,7 +590,8 @@ void LocalTransferView::render()
 {
     const bool running = m_service->isRunning();
     m_statusTitle->setText(localized(running ? "transfer.running" : "transfer.stopped"));
-    m_statusTitle->setStyleSheet(QStringLiteral("color: %1;").arg((running ? AppTheme::teal() : AppTheme::ink()).name()));
+    m_statusTitle->setStyleSheet(
+        QStringLiteral("color: %1;").arg((running ? AppTheme::teal() : AppTheme::ink()).name()));
     m_statusHint->setText(localized(running ? "transfer.same-network" : "transfer.start-hint"));
     m_startButton->setVisible(!running);
     m_startButton->setEnabled(!m_service->isStarting());
@@ -592,7 +601,8 @@ void LocalTransferView::render()
     QWidget *content = m_controlCard->parentWidget();
     m_shownQRCode = QImage();
     if (running) {
-        QLabel *footnote = plainTextLabel(localized("wait.transfer"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+        QLabel *footnote
+            = plainTextLabel(localized("wait.transfer"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
         footnote->setObjectName(QStringLiteral("transfer-wait-footnote"));
         m_sections->addWidget(footnote);
         m_sections->addWidget(accessInfoCard());
@@ -619,8 +629,10 @@ QWidget *LocalTransferView::serviceControlCard()
     texts->addWidget(m_statusTitle);
     texts->addWidget(m_statusHint);
     row->addLayout(texts, 1);
-    m_startButton = ToolButtonStyle::prominent(QStringLiteral("transfer-start"), localized("transfer.start"), blueTint(), m_controlCard);
-    m_stopButton = ToolButtonStyle::bordered(QStringLiteral("transfer-stop"), localized("transfer.stop"), AppTheme::teal(), m_controlCard);
+    m_startButton = ToolButtonStyle::prominent(
+        QStringLiteral("transfer-start"), localized("transfer.start"), blueTint(), m_controlCard);
+    m_stopButton = ToolButtonStyle::bordered(
+        QStringLiteral("transfer-stop"), localized("transfer.stop"), AppTheme::teal(), m_controlCard);
     connect(m_startButton, &QPushButton::clicked, this, &LocalTransferView::startService);
     connect(m_stopButton, &QPushButton::clicked, this, &LocalTransferView::stopService);
     row->addWidget(m_startButton);
@@ -636,14 +648,16 @@ QWidget *LocalTransferView::accessInfoCard()
     card->setContentPadding(20);
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(16);
-    layout->addWidget(plainTextLabel(localized("transfer.address"), ComponentFont::subheadline(), AppTheme::ink(), card), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(
+        plainTextLabel(localized("transfer.address"), ComponentFont::subheadline(), AppTheme::ink(), card), 0,
+        Qt::AlignHCenter);
 
     const QString address = m_service->serverURLString();
     auto *addressRow = new QWidget(card);
     addressRow->setObjectName(QStringLiteral("transfer-address-row"));
     addressRow->setAttribute(Qt::WA_StyledBackground);
-    addressRow->setStyleSheet(QStringLiteral("#transfer-address-row { background: rgba(255,255,255,217); border-radius: 10px; }"));
+    addressRow->setStyleSheet(
+        QStringLiteral("#transfer-address-row { background: rgba(255,255,255,217); border-radius: 10px; }"));
     auto *rowLayout = new QHBoxLayout(addressRow);
     rowLayout->setContentsMargins(14, 8, 14, 8);
     QFont mono = ComponentFont::headline();
@@ -654,7 +668,8 @@ QWidget *LocalTransferView::accessInfoCard()
     text->setWordWrap(false);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rowLayout->addWidget(text);
-    QPushButton *copy = ToolButtonStyle::bordered(QStringLiteral("transfer-copy"), localized("transfer.copy"), blueTint(), addressRow);
+    QPushButton *copy = ToolButtonStyle::bordered(
+        QStringLiteral("transfer-copy"), localized("transfer.copy"), blueTint(), addressRow);
     connect(copy, &QPushButton::clicked, this, &LocalTransferView::copyAddress);
     rowLayout->addWidget(copy);
     layout->addWidget(addressRow, 0, Qt::AlignHCenter);
@@ -668,7 +683,8 @@ QWidget *LocalTransferView::accessInfoCard()
         frame->setPixmap(QPixmap::fromImage(code.scaled(140, 140, Qt::KeepAspectRatio, Qt::FastTransformation)));
         frame->setStyleSheet(QStringLiteral("QLabel { background: white; border-radius: 12px; padding: 8px; }"));
         layout->addWidget(frame, 0, Qt::AlignHCenter);
-        QLabel *caption = plainTextLabel(localized("transfer.scan-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card);
+        QLabel *caption
+            = plainTextLabel(localized("transfer.scan-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card);
         caption->setObjectName(QStringLiteral("transfer-scan-hint"));
         caption->setWordWrap(false);
         layout->addWidget(caption, 0, Qt::AlignHCenter);
@@ -680,12 +696,13 @@ QWidget *LocalTransferView::fileNameColumn(const QString &url, QWidget *parent)
 {
     auto *column = new QWidget(parent);
     auto *layout = ToolScreenCanvas::section(column, 2);
-    QLabel *name = plainTextLabel(QFileInfo(url).fileName(), ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), column);
+    QLabel *name
+        = plainTextLabel(QFileInfo(url).fileName(), ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), column);
     name->setObjectName(QStringLiteral("transfer-file-name"));
     layout->addWidget(name);
     const qint64 size = FileOperations::fileSize(url).value_or(0);
-    layout->addWidget(plainTextLabel(ByteCountFormatter::string(size, AppLocalization::selectedLocale()), ComponentFont::sized(11),
-                                     AppTheme::mutedInk(), column));
+    layout->addWidget(plainTextLabel(ByteCountFormatter::string(size, AppLocalization::selectedLocale()),
+        ComponentFont::sized(11), AppTheme::mutedInk(), column));
     return column;
 }
 
@@ -699,12 +716,12 @@ QWidget *LocalTransferView::sharedFileRow(const QString &url)
     icon->setFixedWidth(24);
     layout->addWidget(icon);
     layout->addWidget(fileNameColumn(url, row), 1);
-    QToolButton *look = roundButton(QStringLiteral("transfer-preview"), QStringLiteral("eye"), blueTint(), 0.1,
-                                    localized("transfer.preview"), row);
+    QToolButton *look = roundButton(
+        QStringLiteral("transfer-preview"), QStringLiteral("eye"), blueTint(), 0.1, localized("transfer.preview"), row);
     connect(look, &QToolButton::clicked, this, [this, url] { preview(url); });
     layout->addWidget(look);
     QToolButton *remove = roundButton(QStringLiteral("transfer-delete"), QStringLiteral("trash"), QColor(255, 59, 48),
-                                      0.08, localized("transfer.delete"), row);
+        0.08, localized("transfer.delete"), row);
     connect(remove, &QToolButton::clicked, this, [this, url] { deleteSharedFile(url); });
     layout->addWidget(remove);
     return row;
@@ -718,15 +735,18 @@ QWidget *LocalTransferView::sharedBoxSection()
     layout->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolHeading(QStringLiteral("tray.full.fill"),
-                                    AppLocalization::plural(QStringLiteral("transfer.shared-count"), m_sharedFiles.size()), blueTint(), card), 1);
+    header->addWidget(
+        symbolHeading(QStringLiteral("tray.full.fill"),
+            AppLocalization::plural(QStringLiteral("transfer.shared-count"), m_sharedFiles.size()), blueTint(), card),
+        1);
     if (!m_sharedFiles.isEmpty()) {
         auto *clear = new QPushButton(localized("transfer.clear"), card);
         clear->setObjectName(QStringLiteral("transfer-clear"));
         clear->setFlat(true);
         clear->setCursor(Qt::PointingHandCursor);
         clear->setFont(ComponentFont::sized(11));
-        clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppTheme::mutedInk().name()));
+        clear->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppTheme::mutedInk().name()));
         connect(clear, &QPushButton::clicked, this, &LocalTransferView::clearShareBox);
         header->addWidget(clear);
     }
@@ -736,10 +756,10 @@ QWidget *LocalTransferView::sharedBoxSection()
     auto *addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(0, 0, 0, 0);
     addLayout->setSpacing(10);
-    QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"), localized("transfer.photos"),
-                                                     blueTint(), addRow, QStringLiteral("photo.on.rectangle.angled"));
+    QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"),
+        localized("transfer.photos"), blueTint(), addRow, QStringLiteral("photo.on.rectangle.angled"));
     QPushButton *files = ToolButtonStyle::bordered(QStringLiteral("transfer-add-files"), localized("transfer.files"),
-                                                   blueTint(), addRow, QStringLiteral("folder.badge.plus"));
+        blueTint(), addRow, QStringLiteral("folder.badge.plus"));
     connect(photos, &QPushButton::clicked, this, &LocalTransferView::pickPhotos);
     connect(files, &QPushButton::clicked, this, &LocalTransferView::pickFiles);
     addLayout->addWidget(photos, 1);
@@ -748,8 +768,9 @@ QWidget *LocalTransferView::sharedBoxSection()
     layout->addWidget(addRow);
 
     if (m_isImportingMedia) {
-        QLabel *progress = plainTextLabel(m_importProgressText.isEmpty() ? localized("transfer.importing") : m_importProgressText,
-                                          ComponentFont::sized(11), AppTheme::teal(), card);
+        QLabel *progress
+            = plainTextLabel(m_importProgressText.isEmpty() ? localized("transfer.importing") : m_importProgressText,
+                ComponentFont::sized(11), AppTheme::teal(), card);
         progress->setObjectName(QStringLiteral("transfer-progress"));
         layout->addWidget(progress);
     }
@@ -761,8 +782,10 @@ QWidget *LocalTransferView::sharedBoxSection()
         emptyLayout->setSpacing(6);
         QColor faded = AppTheme::mutedInk();
         faded.setAlphaF(0.6f);
-        emptyLayout->addWidget(symbolLabel(QStringLiteral("square.and.arrow.down.on.square"), 22, faded, empty), 0, Qt::AlignHCenter);
-        QLabel *text = plainTextLabel(localized("transfer.empty"), ComponentFont::sized(11), AppTheme::mutedInk(), empty);
+        emptyLayout->addWidget(
+            symbolLabel(QStringLiteral("square.and.arrow.down.on.square"), 22, faded, empty), 0, Qt::AlignHCenter);
+        QLabel *text
+            = plainTextLabel(localized("transfer.empty"), ComponentFont::sized(11), AppTheme::mutedInk(), empty);
         text->setObjectName(QStringLiteral("transfer-empty"));
         text->setAlignment(Qt::AlignHCenter);
         emptyLayout->addWidget(text, 0, Qt::AlignHCenter);
@@ -784,22 +807,23 @@ QWidget *LocalTransferView::receivedFilesSection()
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(10);
     layout->addWidget(symbolHeading(QStringLiteral("arrow.down.circle.fill"),
-                                    AppLocalization::plural(QStringLiteral("transfer.received-count"), m_service->receivedFiles().size()),
-                                    blueTint(), card));
+        AppLocalization::plural(QStringLiteral("transfer.received-count"), m_service->receivedFiles().size()),
+        blueTint(), card));
     for (const QString &url : m_service->receivedFiles()) {
         QWidget *row = rowFrame(card);
         row->setObjectName(QStringLiteral("transfer-received-row"));
-        row->setStyleSheet(QStringLiteral("#transfer-received-row { background: rgba(255,255,255,217); border-radius: 10px; }"));
+        row->setStyleSheet(
+            QStringLiteral("#transfer-received-row { background: rgba(255,255,255,217); border-radius: 10px; }"));
         row->setProperty("path", url);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(10, 10, 10, 10);
         rowLayout->addWidget(fileNameColumn(url, row), 1);
-        QToolButton *look = roundButton(QStringLiteral("transfer-received-preview"), QStringLiteral("eye"), blueTint(), 0.1,
-                                        localized("transfer.preview"), row);
+        QToolButton *look = roundButton(QStringLiteral("transfer-received-preview"), QStringLiteral("eye"), blueTint(),
+            0.1, localized("transfer.preview"), row);
         connect(look, &QToolButton::clicked, this, [this, url] { preview(url); });
         rowLayout->addWidget(look);
-        QToolButton *send = roundButton(QStringLiteral("transfer-share"), QStringLiteral("square.and.arrow.up"), blueTint(),
-                                        0.1, localized("transfer.share"), row);
+        QToolButton *send = roundButton(QStringLiteral("transfer-share"), QStringLiteral("square.and.arrow.up"),
+            blueTint(), 0.1, localized("transfer.share"), row);
         connect(send, &QToolButton::clicked, this, [this, url, send] { share(url, send); });
         rowLayout->addWidget(send);
         layout->addWidget(row);

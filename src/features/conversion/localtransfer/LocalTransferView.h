@@ -46,8 +46,8 @@ public:
     };
 
     explicit LocalTransferView(QWidget *parent = nullptr);
-    LocalTransferView(const FileExportService &exporter, LocalTransferService::Options options,
-                      QWidget *parent = nullptr);
+    LocalTransferView(
+        const FileExportService &exporter, LocalTransferService::Options options, QWidget *parent = nullptr);
     ~LocalTransferView() override;
 
     LocalTransferService &service() { return *m_service; }

@@ -24,9 +24,8 @@ constexpr qint64 chunkSize = TransferShareBox::chunkSize;
 } // namespace
 
 TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
-                                       std::shared_ptr<TransferSessionAccess> access,
-                                       std::shared_ptr<const TransferShareBox> box, Deadlines deadlines,
-                                       TransferUploadPool *uploadWorkers, QObject *parent)
+    std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box, Deadlines deadlines,
+    TransferUploadPool *uploadWorkers, QObject *parent)
     : QObject(parent)
     , m_stream(stream)
     , m_id(id)
@@ -240,8 +239,7 @@ void TransferConnection::handleHead(const QByteArray &headBytes, const QByteArra
     m_remaining = *length;
     m_phase = Phase::body;
     try {
-        m_upload = std::make_unique<TransferUploadWorker>(
-            m_uploadWorkers, this,
+        m_upload = std::make_unique<TransferUploadWorker>(m_uploadWorkers, this,
             std::make_unique<TransferUpload>(m_box, head.field("content-type").value_or(QByteArrayView()), *length),
             [this] { readAvailable(); });
     } catch (...) {
@@ -285,8 +283,7 @@ void TransferConnection::uploadStored(TransferUploadWorker::Result outcome)
     if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
         try {
             m_box->removeEntry(*outcome.finalName);
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
     }
     if (outcome.finalName)
@@ -298,9 +295,9 @@ void TransferConnection::uploadStored(TransferUploadWorker::Result outcome)
         return;
     }
     const bool keep = mayKeepAlive();
-    respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
-                                        AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
-            keep);
+    respond(TransferHttp::plainResponse(
+                QStringLiteral("200 OK"), AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
+        keep);
 }
 
 void TransferConnection::sendPage()
@@ -313,8 +310,8 @@ void TransferConnection::sendPage()
     BackgroundCall::run(
         this,
         [box, access, keep] {
-            return TransferHttp::htmlResponse(QStringLiteral("200 OK"),
-                                              TransferPage::document(box->listFiles(), access->currentToken()), keep);
+            return TransferHttp::htmlResponse(
+                QStringLiteral("200 OK"), TransferPage::document(box->listFiles(), access->currentToken()), keep);
         },
         [this, keep](const QByteArray &response) {
             if (!canAnswerAfterWork())
@@ -354,8 +351,7 @@ void TransferConnection::fail(const std::exception_ptr &error)
             status = QStringLiteral("507 Insufficient Storage");
             text = QStringLiteral("transfer.not-enough-space");
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     m_upload.reset();
     respond(TransferHttp::plainResponse(status, AppLocalization::string(text)));
 }
@@ -405,8 +401,8 @@ void TransferConnection::awaitNextRequest()
 void TransferConnection::startDownload(const TransferHttp::Target &target)
 {
     const std::optional<QString> wanted = TransferHttp::queryValue(target, u"name");
-    auto download =
-        target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
+    auto download
+        = target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
     if (!download) {
         respond(TransferHttp::notFoundResponse());
         return;

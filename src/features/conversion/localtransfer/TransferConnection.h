@@ -47,8 +47,8 @@ public:
     };
 
     TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
-                       std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
-                       Deadlines deadlines, TransferUploadPool *uploadWorkers, QObject *parent = nullptr);
+        std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box, Deadlines deadlines,
+        TransferUploadPool *uploadWorkers, QObject *parent = nullptr);
     ~TransferConnection() override;
 
     quint64 id() const { return m_id; }

@@ -10,8 +10,7 @@ public:
 
     explicit TransferError(Kind kind = Kind::invalidRequest)
         : m_kind(kind)
-    {
-    }
+    { }
 
     Kind kind() const { return m_kind; }
     const char *what() const noexcept override { return "invalid request"; }

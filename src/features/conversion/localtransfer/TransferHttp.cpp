@@ -160,7 +160,7 @@ Head parseHead(QByteArrayView head)
         names.append(f.name);
     std::sort(names.begin(), names.end(), lessIgnoringCase);
     if (std::adjacent_find(names.cbegin(), names.cend(),
-                           [](QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; })
+            [](QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; })
         != names.cend())
         throw TransferError();
     return parsed;
@@ -184,7 +184,7 @@ Target parseTarget(QByteArrayView target)
 std::optional<QString> queryValue(const Target &target, QStringView name)
 {
     const auto item = std::find_if(target.queryItems.cbegin(), target.queryItems.cend(),
-                                   [name](const std::pair<QString, QString> &i) { return i.first == name; });
+        [name](const std::pair<QString, QString> &i) { return i.first == name; });
     if (item == target.queryItems.cend() || item->second.isEmpty())
         return std::nullopt;
     return item->second;
@@ -296,14 +296,14 @@ QByteArray expiredLinkPage(bool throttled)
         "p { color: #86868b; font-size: 14px; line-height: 1.6; margin: 0; }\n"
         "</style>\n</head>\n<body>\n<div class=\"card\">\n<div class=\"badge\">\u2301</div>\n<h1>%2</h1>\n<p>%3</p>\n"
         "</div>\n</body>\n</html>\n")
-        .arg(AppLocalization::currentLanguageCode(), title, message);
+                             .arg(AppLocalization::currentLanguageCode(), title, message);
     return page.toUtf8();
 }
 
 QByteArray expiredLinkResponse(bool throttled)
 {
     return htmlResponse(throttled ? QStringLiteral("429 Too Many Requests") : QStringLiteral("403 Forbidden"),
-                        expiredLinkPage(throttled));
+        expiredLinkPage(throttled));
 }
 
 } // namespace TransferHttp

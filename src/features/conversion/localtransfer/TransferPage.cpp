@@ -52,8 +52,8 @@ body { margin: 0; padding: 30px 16px; background: var(--bg); color: var(--text);
   box-shadow: 0 6px 18px rgba(52, 199, 89, 0.35); z-index: 10; }
 )CSS";
 
-const char *const uploadIcon =
-    R"SVG(<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M19.35 10.04A7.49 7.49 0 0 0 12 4C9.11 4 6.6 5.64 5.35 8.04A5.994 5.994 0 0 0 0 14c0 3.31 2.69 6 6 6h13c2.76 0 5-2.24 5-5 0-2.64-2.05-4.78-4.65-4.96zM14 13v4h-4v-4H7l5-5 5 5h-3z"/></svg>)SVG";
+const char *const uploadIcon
+    = R"SVG(<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M19.35 10.04A7.49 7.49 0 0 0 12 4C9.11 4 6.6 5.64 5.35 8.04A5.994 5.994 0 0 0 0 14c0 3.31 2.69 6 6 6h13c2.76 0 5-2.24 5-5 0-2.64-2.05-4.78-4.65-4.96zM14 13v4h-4v-4H7l5-5 5 5h-3z"/></svg>)SVG";
 
 } // namespace
 
@@ -64,14 +64,30 @@ QString jsonString(const QString &text)
     literal.append(QLatin1Char('"'));
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': literal.append(QLatin1String("\\\"")); break;
-        case '\\': literal.append(QLatin1String("\\\\")); break;
-        case '/': literal.append(QLatin1String("\\/")); break;
-        case '\b': literal.append(QLatin1String("\\b")); break;
-        case '\f': literal.append(QLatin1String("\\f")); break;
-        case '\n': literal.append(QLatin1String("\\n")); break;
-        case '\r': literal.append(QLatin1String("\\r")); break;
-        case '\t': literal.append(QLatin1String("\\t")); break;
+        case '"':
+            literal.append(QLatin1String("\\\""));
+            break;
+        case '\\':
+            literal.append(QLatin1String("\\\\"));
+            break;
+        case '/':
+            literal.append(QLatin1String("\\/"));
+            break;
+        case '\b':
+            literal.append(QLatin1String("\\b"));
+            break;
+        case '\f':
+            literal.append(QLatin1String("\\f"));
+            break;
+        case '\n':
+            literal.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            literal.append(QLatin1String("\\r"));
+            break;
+        case '\t':
+            literal.append(QLatin1String("\\t"));
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
                 literal.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
@@ -100,12 +116,13 @@ QByteArray document(const QList<TransferShareBox::Entry> &files, const QString &
                                 "<a download class=\"btn-download\" href=\"/download?name=%3&amp;session=%4\">%5</a>"
                                 "</li>\n")
                      .arg(TransferHttp::htmlEscape(file.name), ByteCountFormatter::string(file.size, locale),
-                          percentEncodedName(file.name), sessionCode, download);
+                         percentEncodedName(file.name), sessionCode, download);
     }
     if (items.isEmpty())
         items = QStringLiteral("<li class='empty-tip'>") + text("transfer.empty") + QStringLiteral("</li>\n");
 
-    const QString script = QStringLiteral(R"JS(
+    const QString script
+        = QStringLiteral(R"JS(
 const dropZone = document.getElementById('dropZone');
 const progressBar = document.getElementById('progressBar');
 const progressInner = document.getElementById('progressInner');
@@ -145,10 +162,9 @@ function handleFiles(files) {
   request.send(form);
 }
 )JS")
-                               .arg(jsonString(AppLocalization::string(QStringLiteral("transfer.upload-failed"))),
-                                    jsonString(AppLocalization::string(QStringLiteral("transfer.network-failed"))),
-                                    sessionCode,
-                                    jsonString(AppLocalization::string(QStringLiteral("transfer.not-enough-space"))));
+              .arg(jsonString(AppLocalization::string(QStringLiteral("transfer.upload-failed"))),
+                  jsonString(AppLocalization::string(QStringLiteral("transfer.network-failed"))), sessionCode,
+                  jsonString(AppLocalization::string(QStringLiteral("transfer.not-enough-space"))));
 
     const QString title = text("transfer.title");
     QString page;
@@ -158,8 +174,9 @@ function handleFiles(files) {
                          "<link rel=\"icon\" href=\"data:,\">\n<title>")
         + title + QStringLiteral("</title>\n<style>") + QString::fromLatin1(styleSheet)
         + QStringLiteral("</style>\n</head>\n<body>\n<div id=\"toast\" class=\"alert-toast\">")
-        + text("transfer.upload-success") + QStringLiteral("</div>\n<div class=\"container\">\n<div class=\"header\"><h1>")
-        + title + QStringLiteral("</h1><p>") + text("transfer.subtitle")
+        + text("transfer.upload-success")
+        + QStringLiteral("</div>\n<div class=\"container\">\n<div class=\"header\"><h1>") + title
+        + QStringLiteral("</h1><p>") + text("transfer.subtitle")
         + QStringLiteral("</p></div>\n<div class=\"card\"><h2>") + text("transfer.browser-upload")
         + QStringLiteral("</h2>\n<div id=\"dropZone\" class=\"drop-zone\" "
                          "onclick=\"document.getElementById('fileInput').click()\">")

@@ -10,7 +10,7 @@
 #include "platform/threading/WorkerThreads.h"
 
 TransferServer::TransferServer(std::shared_ptr<TransferSessionAccess> access,
-                               std::shared_ptr<const TransferShareBox> box, Options options, QObject *parent)
+    std::shared_ptr<const TransferShareBox> box, Options options, QObject *parent)
     : QObject(parent)
     , m_access(std::move(access))
     , m_box(std::move(box))
@@ -104,8 +104,7 @@ void TransferServer::acceptStream(TcpStream *stream, const QHostAddress &peer)
         delete stream;
         return;
     }
-    auto *connection = new TransferConnection(
-        stream, id, peer, m_access, m_box,
+    auto *connection = new TransferConnection(stream, id, peer, m_access, m_box,
         {m_options.unprovenHeadDeadlineMs, m_options.headDeadlineMs, m_options.keptIdleDeadlineMs}, &m_uploadWorkers,
         this);
     m_connections.insert(id, connection);

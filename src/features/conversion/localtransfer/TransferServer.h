@@ -51,7 +51,7 @@ public:
     };
 
     TransferServer(std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
-                   Options options, QObject *parent = nullptr);
+        Options options, QObject *parent = nullptr);
     ~TransferServer() override;
 
     // Listens on every address at `port` (0: any free one) for connections under `token`.

@@ -10,8 +10,7 @@
 
 TransferSessionAccess::TransferSessionAccess(Clock clock)
     : m_clock(std::move(clock))
-{
-}
+{ }
 
 const QString &TransferSessionAccess::codeAlphabet()
 {
@@ -118,16 +117,15 @@ bool TransferSessionAccess::matchesCurrentToken(const QString &token) const
 
 namespace {
 
-template <typename List>
-qsizetype countOfNetwork(const List &entries, const QHostAddress &network)
+template <typename List> qsizetype countOfNetwork(const List &entries, const QHostAddress &network)
 {
     return std::count_if(entries.cbegin(), entries.cend(), [&](const auto &entry) { return entry.network == network; });
 }
 
 } // namespace
 
-TransferSessionAccess::HeadAdmission TransferSessionAccess::admitHead(quint64 id, const QString &listenerToken,
-                                                                      const QHostAddress &peer)
+TransferSessionAccess::HeadAdmission TransferSessionAccess::admitHead(
+    quint64 id, const QString &listenerToken, const QHostAddress &peer)
 {
     const qint64 time = now();
     const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
@@ -205,8 +203,8 @@ bool TransferSessionAccess::atLimits(quint64 id) const
     QMutexLocker locker(&m_lock);
     if (m_connections.size() >= maximumConnections)
         return true;
-    const auto entry = std::find_if(m_connections.cbegin(), m_connections.cend(),
-                                    [id](const Entry &candidate) { return candidate.id == id; });
+    const auto entry = std::find_if(
+        m_connections.cbegin(), m_connections.cend(), [id](const Entry &candidate) { return candidate.id == id; });
     return entry == m_connections.cend() || countOfNetwork(m_connections, entry->network) >= maximumConnectionsPerPeer;
 }
 

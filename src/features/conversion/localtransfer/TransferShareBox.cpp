@@ -46,8 +46,7 @@ TransferShareBox::TransferShareBox(QString path)
     : m_path(std::move(path))
     , m_canonicalPath(QFileInfo(m_path).canonicalFilePath())
     , m_descriptor(::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-{
-}
+{ }
 
 TransferShareBox::~TransferShareBox()
 {
@@ -65,7 +64,9 @@ std::optional<QString> TransferShareBox::safeFileURL(const QString &name) const
     if (!isAcceptableName(name) || !isValid())
         return std::nullopt;
     // The name is one component: only a link in its place can lead out of the box.
-    struct stat entry {};
+    struct stat entry
+    {
+    };
     if (::fstatat(m_descriptor, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
         || !S_ISLNK(entry.st_mode))
         return m_canonicalPath + QLatin1Char('/') + name;
@@ -73,8 +74,8 @@ std::optional<QString> TransferShareBox::safeFileURL(const QString &name) const
     if (base.isEmpty())
         return std::nullopt;
     const QString candidate = base + QLatin1Char('/') + name;
-    const QString resolvedParent =
-        QFileInfo(QFileInfo(QFileInfo(candidate).symLinkTarget()).absolutePath()).canonicalFilePath();
+    const QString resolvedParent
+        = QFileInfo(QFileInfo(QFileInfo(candidate).symLinkTarget()).absolutePath()).canonicalFilePath();
     if (resolvedParent != base)
         return std::nullopt;
     return candidate;
@@ -113,7 +114,9 @@ QList<TransferShareBox::Entry> TransferShareBox::listFiles() const
         const QString name = QFile::decodeName(item->d_name);
         if (!isAcceptableName(name))
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstatat(m_descriptor, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         entries.append({name, qint64(info.st_size)});
@@ -126,9 +129,11 @@ std::optional<TransferShareBox::Download> TransferShareBox::openForDownload(cons
 {
     if (!safeFileURL(name))
         return std::nullopt;
-    UniqueFd fd(::openat(m_descriptor, QFile::encodeName(name).constData(),
-                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
+    UniqueFd fd(
+        ::openat(m_descriptor, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    struct stat info
+    {
+    };
     if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return Download {std::move(fd), qint64(info.st_size)};
@@ -150,8 +155,8 @@ qint64 TransferShareBox::Download::appendTo(QByteArray &bytes, qint64 maximum) c
 TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &prefix) const
 {
     const QString name = prefix + ScratchSpace::newUUIDString();
-    const int fd = ::openat(m_descriptor, QFile::encodeName(name).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::openat(
+        m_descriptor, QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         fail(m_path + QLatin1Char('/') + name, errno);
     return {name, fd};
@@ -188,8 +193,7 @@ QString TransferShareBox::writeNew(const QString &wanted, QByteArrayView bytes) 
 TransferShareBox::Staging::Staging(const TransferShareBox &box, HiddenFile file)
     : m_box(box)
     , m_file(std::move(file))
-{
-}
+{ }
 
 TransferShareBox::Staging::~Staging()
 {
@@ -199,8 +203,7 @@ TransferShareBox::Staging::~Staging()
         return;
     try {
         m_box.removeEntry(m_file.name);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 void TransferShareBox::Staging::write(const char *data, qint64 count)
@@ -247,7 +250,9 @@ QString TransferShareBox::takeFreeName(const QString &wanted, const std::functio
 
 QString TransferShareBox::copyIntoSession(const QString &sourcePath, const CancellationToken &cancellation) const
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(QFile::encodeName(sourcePath).constData(), &info) != 0)
         fail(sourcePath, errno);
     const QString name = QFileInfo(sourcePath).fileName();
@@ -308,7 +313,7 @@ QString TransferShareBox::placeFile(const QString &outsidePath, const QString &w
 }
 
 QString TransferShareBox::stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
-                                        const std::function<qint64(char *, qint64)> &readChunk) const
+    const std::function<qint64(char *, qint64)> &readChunk) const
 {
     const std::unique_ptr<Staging> staging = stage(QStringLiteral(".import-"));
     QByteArray chunk(chunkSize, Qt::Uninitialized);

@@ -119,7 +119,7 @@ private:
     // EEXIST when the name is taken); answers the name taken.
     QString takeFreeName(const QString &wanted, const std::function<int(const char *)> &attempt) const;
     QString stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
-                          const std::function<qint64(char *, qint64)> &readChunk) const;
+        const std::function<qint64(char *, qint64)> &readChunk) const;
 
     QString m_path;
     // The box's path with links resolved, as it was when it was opened.

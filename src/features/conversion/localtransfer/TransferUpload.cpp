@@ -78,9 +78,8 @@ void TransferUpload::readPartHead(QByteArrayView head)
         throw TransferError();
     const QByteArrayView field("content-disposition:");
     const auto lines = TransferHttp::split(head, "\r\n");
-    const auto disposition = std::find_if(lines.cbegin(), lines.cend(), [&](QByteArrayView line) {
-        return TransferHttp::startsWithIgnoringCase(line, field);
-    });
+    const auto disposition = std::find_if(lines.cbegin(), lines.cend(),
+        [&](QByteArrayView line) { return TransferHttp::startsWithIgnoringCase(line, field); });
     if (disposition == lines.cend())
         throw TransferError();
     const QByteArrayView opening("filename=\"");

@@ -29,8 +29,8 @@ struct TransferUploadWorker::State
     std::exception_ptr error;
 };
 
-TransferUploadWorker::TransferUploadWorker(TransferUploadPool *pool, QObject *receiver, std::unique_ptr<TransferUpload> upload,
-                                           std::function<void()> drained)
+TransferUploadWorker::TransferUploadWorker(
+    TransferUploadPool *pool, QObject *receiver, std::unique_ptr<TransferUpload> upload, std::function<void()> drained)
     : m_pool(pool)
     , m_state(std::make_shared<State>())
 {

@@ -41,7 +41,7 @@ public:
     static constexpr qint64 smallUploadBytes = TransferUpload::smallBodyBytes;
 
     TransferUploadWorker(TransferUploadPool *pool, QObject *receiver, std::unique_ptr<TransferUpload> upload,
-                         std::function<void()> drained);
+        std::function<void()> drained);
     TransferUploadWorker(const TransferUploadWorker &) = delete;
     TransferUploadWorker &operator=(const TransferUploadWorker &) = delete;
     ~TransferUploadWorker();

@@ -24,8 +24,7 @@ bool WindowScenePhase::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == m_screen && (type == QEvent::Show || type == QEvent::ParentChange))
         follow();
-    else if (watched == m_window
-             && (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show))
+    else if (watched == m_window && (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show))
         update();
     return QObject::eventFilter(watched, event);
 }

@@ -58,8 +58,8 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(symbolLabel(QStringLiteral("barcode"), AppLocalization::string("qr.barcode.heading"), ComponentFont::headline(),
-                                  AppTheme::ink(), this));
+    layout->addWidget(symbolLabel(QStringLiteral("barcode"), AppLocalization::string("qr.barcode.heading"),
+        ComponentFont::headline(), AppTheme::ink(), this));
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("barcode-content"));
@@ -76,25 +76,28 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     warningRow->setContentsMargins(8, 8, 8, 8);
     warningRow->setSpacing(6);
     auto *warningIcon = new QLabel(m_warning);
-    warningIcon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14,
-                                                 QColor(255, 149, 0), devicePixelRatioF()));
+    warningIcon->setPixmap(SystemSymbols::tinted(
+        QStringLiteral("exclamationmark.triangle.fill"), 14, QColor(255, 149, 0), devicePixelRatioF()));
     warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
     m_warningText = plainTextLabel(QString(), ComponentFont::footnote(), QColor(178, 96, 0), m_warning);
     m_warningText->setObjectName(QStringLiteral("barcode-non-ascii-text"));
     warningRow->addWidget(m_warningText, 1);
     layout->addWidget(m_warning);
-    m_hint = plainTextLabel(AppLocalization::string("qr.barcode.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), this);
+    m_hint = plainTextLabel(
+        AppLocalization::string("qr.barcode.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), this);
     m_hint->setObjectName(QStringLiteral("barcode-hint"));
     layout->addWidget(m_hint);
 
     auto *samples = new QVBoxLayout;
     samples->setSpacing(8);
-    samples->addWidget(plainTextLabel(AppLocalization::string("qr.barcode.samples"), ComponentFont::sized(10.5, QFont::Medium),
-                                      AppTheme::mutedInk(), this));
+    samples->addWidget(plainTextLabel(AppLocalization::string("qr.barcode.samples"),
+        ComponentFont::sized(10.5, QFont::Medium), AppTheme::mutedInk(), this));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    chips->addWidget(sampleChip(AppLocalization::string("qr.barcode.sample.parcel"), QStringLiteral("SF1083928172"), this));
-    chips->addWidget(sampleChip(AppLocalization::string("qr.barcode.sample.asset"), QString::fromLatin1(assetSample), this));
+    chips->addWidget(
+        sampleChip(AppLocalization::string("qr.barcode.sample.parcel"), QStringLiteral("SF1083928172"), this));
+    chips->addWidget(
+        sampleChip(AppLocalization::string("qr.barcode.sample.asset"), QString::fromLatin1(assetSample), this));
     chips->addWidget(sampleChip(AppLocalization::string("qr.barcode.sample.staff"), QStringLiteral("EMP882910"), this));
     chips->addStretch(1);
     samples->addLayout(chips);
@@ -112,8 +115,8 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
 
     auto *colours = new QVBoxLayout;
     colours->setSpacing(6);
-    colours->addWidget(
-        plainTextLabel(AppLocalization::string("qr.barcode.colour"), ComponentFont::sized(10.5), AppTheme::mutedInk(), this));
+    colours->addWidget(plainTextLabel(
+        AppLocalization::string("qr.barcode.colour"), ComponentFont::sized(10.5), AppTheme::mutedInk(), this));
     auto *segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("barcode-palette"));
     segments->setAccessibleName(AppLocalization::string("qr.barcode.colour"));
@@ -137,8 +140,9 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     colours->addWidget(segments);
     layout->addLayout(colours);
 
-    m_button = new PrimaryToolActionButton(AppLocalization::string("qr.barcode.generate"), QStringLiteral("barcode"), AppTheme::teal(),
-                                           [this] { generateBarcode(); }, this);
+    m_button = new PrimaryToolActionButton(
+        AppLocalization::string("qr.barcode.generate"), QStringLiteral("barcode"), AppTheme::teal(),
+        [this] { generateBarcode(); }, this);
     m_button->setObjectName(QStringLiteral("barcode-generate"));
     layout->addWidget(m_button);
 
@@ -198,7 +202,7 @@ QString BarcodeGeneratorCard::nonASCIICharacters(const QString &text)
 bool BarcodeGeneratorCard::isGenerateDisabled() const
 {
     return m_state.isGeneratingBarcode() || m_state.barcodeText().trimmed().isEmpty()
-           || containsNonASCII(m_state.barcodeText());
+        || containsNonASCII(m_state.barcodeText());
 }
 
 ProcessingResultCard *BarcodeGeneratorCard::resultCard() const
@@ -229,8 +233,8 @@ void BarcodeGeneratorCard::generateBarcode()
                 try {
                     if (!m_state.modelContext)
                         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                    m_state.modelContext->record({*run.path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(),
-                                                 true);
+                    m_state.modelContext->record(
+                        {*run.path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(), true);
                     m_state.setBarcodeResultURL(run.path);
                 } catch (...) {
                     // The folder belongs to the history: a file it does not know does not stay there.
@@ -256,8 +260,9 @@ void BarcodeGeneratorCard::showResult()
     }
     if (!m_shownResult)
         return;
-    m_resultCard = new ProcessingResultCard({*m_shownResult}, AppLocalization::string("qr.barcode.result-title"), std::nullopt,
-                                            [this] { generateBarcode(); }, {}, this);
+    m_resultCard = new ProcessingResultCard(
+        {*m_shownResult}, AppLocalization::string("qr.barcode.result-title"), std::nullopt,
+        [this] { generateBarcode(); }, {}, this);
     m_resultCard->setObjectName(QStringLiteral("barcode-result"));
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
@@ -272,8 +277,8 @@ void BarcodeGeneratorCard::refresh()
     const bool nonASCII = containsNonASCII(m_state.barcodeText());
     m_warning->setVisible(nonASCII);
     if (nonASCII)
-        m_warningText->setText(AppLocalization::format(QStringLiteral("qr.barcode.non-ascii-warning.format"),
-                                                       {nonASCIICharacters(m_state.barcodeText())}));
+        m_warningText->setText(AppLocalization::format(
+            QStringLiteral("qr.barcode.non-ascii-warning.format"), {nonASCIICharacters(m_state.barcodeText())}));
     m_hint->setVisible(!nonASCII);
     if (m_includeText->isChecked() != m_state.includeBarcodeText()) {
         const QSignalBlocker blocker(m_includeText);
@@ -281,7 +286,8 @@ void BarcodeGeneratorCard::refresh()
     }
     if (QAbstractButton *segment = m_palettes->button(int(m_state.barcodePalette())); segment && !segment->isChecked())
         segment->setChecked(true);
-    m_button->setTitle(m_state.isGeneratingBarcode() ? AppLocalization::string("qr.barcode.generating") : AppLocalization::string("qr.barcode.generate"));
+    m_button->setTitle(m_state.isGeneratingBarcode() ? AppLocalization::string("qr.barcode.generating")
+                                                     : AppLocalization::string("qr.barcode.generate"));
     m_button->setActionDisabled(isGenerateDisabled());
     showResult();
 }

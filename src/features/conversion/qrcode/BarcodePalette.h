@@ -9,8 +9,8 @@ enum class BarcodePalette { black, blue, darkGreen, darkRed };
 
 namespace BarcodePalettes {
 
-inline constexpr std::array<BarcodePalette, 4> allCases = {BarcodePalette::black, BarcodePalette::blue,
-                                                           BarcodePalette::darkGreen, BarcodePalette::darkRed};
+inline constexpr std::array<BarcodePalette, 4> allCases
+    = {BarcodePalette::black, BarcodePalette::blue, BarcodePalette::darkGreen, BarcodePalette::darkRed};
 
 QColor colour(BarcodePalette palette);
 

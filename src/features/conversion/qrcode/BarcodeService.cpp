@@ -11,8 +11,7 @@
 
 BarcodeService::BarcodeService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QImage BarcodeService::render(const QString &text, bool includeText, BarcodePalette palette)
 {
@@ -47,8 +46,8 @@ QImage BarcodeService::render(const QString &text, bool includeText, BarcodePale
         painter.setPen(colour);
         painter.setRenderHint(QPainter::TextAntialiasing);
         // Drawn as it is: neither shrunk nor shortened to fit the box.
-        painter.drawText(QRectF(margin, margin + height + 6, width, 26), trimmed,
-                         QTextOption(Qt::AlignHCenter | Qt::AlignTop));
+        painter.drawText(
+            QRectF(margin, margin + height + 6, width, 26), trimmed, QTextOption(Qt::AlignHCenter | Qt::AlignTop));
     }
     painter.end();
     return card;
@@ -56,6 +55,6 @@ QImage BarcodeService::render(const QString &text, bool includeText, BarcodePale
 
 QString BarcodeService::generate(const QString &text, bool includeText, BarcodePalette palette) const
 {
-    return CodeImageFile::write(render(text, includeText, palette), m_exporter.directoryPath(),
-                                QStringLiteral("barcode"));
+    return CodeImageFile::write(
+        render(text, includeText, palette), m_exporter.directoryPath(), QStringLiteral("barcode"));
 }

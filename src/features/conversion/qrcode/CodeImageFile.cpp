@@ -18,8 +18,9 @@ QString write(const QImage &image, const QString &directoryPath, const QString &
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     QString name = stem;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString path = QDir(directoryPath)
-                             .filePath(name + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".png"));
+    const QString path
+        = QDir(directoryPath)
+              .filePath(name + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".png"));
     OutputFile::create(path, png);
     return path;
 }

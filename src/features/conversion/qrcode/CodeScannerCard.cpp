@@ -33,12 +33,13 @@ QPushButton *actionButton(const QString &title, bool prominent, const QString &n
     auto *button = new QPushButton(title, parent);
     button->setObjectName(name);
     const QColor teal = AppTheme::teal();
-    button->setStyleSheet(prominent ? QStringLiteral("QPushButton { padding: 5px 12px; border-radius: 7px; border: none; "
-                                                     "background: %1; color: white; }")
-                                          .arg(teal.name())
-                                    : QStringLiteral("QPushButton { padding: 5px 12px; border-radius: 7px; "
-                                                     "border: 1px solid %1; background: %2; color: %3; }")
-                                          .arg(AppTheme::rgba(teal, 90), AppTheme::rgba(teal, 24), teal.name()));
+    button->setStyleSheet(prominent
+            ? QStringLiteral("QPushButton { padding: 5px 12px; border-radius: 7px; border: none; "
+                             "background: %1; color: white; }")
+                  .arg(teal.name())
+            : QStringLiteral("QPushButton { padding: 5px 12px; border-radius: 7px; "
+                             "border: 1px solid %1; background: %2; color: %3; }")
+                  .arg(AppTheme::rgba(teal, 90), AppTheme::rgba(teal, 24), teal.name()));
     return button;
 }
 
@@ -59,8 +60,8 @@ QLabel *detail(const QString &content, const QFont &font, const QColor &colour, 
 
 } // namespace
 
-CodeScannerCard::CodeScannerCard(QRCodeToolState &state, std::function<void()> pickPhoto,
-                                 std::function<void()> pickFile, QWidget *parent)
+CodeScannerCard::CodeScannerCard(
+    QRCodeToolState &state, std::function<void()> pickPhoto, std::function<void()> pickFile, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_schedule([this](int milliseconds, std::function<void()> action) {
@@ -71,14 +72,15 @@ CodeScannerCard::CodeScannerCard(QRCodeToolState &state, std::function<void()> p
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(
-        symbolLabel(QStringLiteral("photo.viewfinder"), AppLocalization::string("qr.scan.heading"), ComponentFont::headline(), blue(), this));
+    layout->addWidget(symbolLabel(QStringLiteral("photo.viewfinder"), AppLocalization::string("qr.scan.heading"),
+        ComponentFont::headline(), blue(), this));
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto *photos = actionButton(AppLocalization::string("qr.scan.photos"), false, QStringLiteral("qr-scan-photos"), this);
-    photos->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 16, AppTheme::teal(),
-                                                devicePixelRatioF())));
+    auto *photos
+        = actionButton(AppLocalization::string("qr.scan.photos"), false, QStringLiteral("qr-scan-photos"), this);
+    photos->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 16, AppTheme::teal(), devicePixelRatioF())));
     photos->setMinimumHeight(40);
     connect(photos, &QPushButton::clicked, this, std::move(pickPhoto));
     buttons->addWidget(photos, 1);
@@ -118,7 +120,8 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
     const QRCodeParsedContent parsed = QRCodeParsedContent::parse(decoded);
     auto *row = new QFrame(parent);
     row->setObjectName(QStringLiteral("qr-decoded-row"));
-    row->setStyleSheet(QStringLiteral("#qr-decoded-row { background: rgba(255, 255, 255, 204); border-radius: 14px; }"));
+    row->setStyleSheet(
+        QStringLiteral("#qr-decoded-row { background: rgba(255, 255, 255, 204); border-radius: 14px; }"));
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
@@ -127,19 +130,19 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
     };
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const auto copyButton = [&](const char *titleKey, const char *noticeKey, const QString &value, bool secret,
-                                bool prominent) {
-        auto *button = actionButton(AppLocalization::string(titleKey), prominent, rowButtonName(titleKey), row);
-        connect(button, &QPushButton::clicked, this, [this, value, secret, noticeKey] {
-            DesktopShare::copyText(value, secret);
-            notifyAction(AppLocalization::string(noticeKey));
-        });
-        buttons->addWidget(button);
-    };
+    const auto copyButton
+        = [&](const char *titleKey, const char *noticeKey, const QString &value, bool secret, bool prominent) {
+              auto *button = actionButton(AppLocalization::string(titleKey), prominent, rowButtonName(titleKey), row);
+              connect(button, &QPushButton::clicked, this, [this, value, secret, noticeKey] {
+                  DesktopShare::copyText(value, secret);
+                  notifyAction(AppLocalization::string(noticeKey));
+              });
+              buttons->addWidget(button);
+          };
     const auto shareButton = [&](const char *titleKey, const QString &value, const std::optional<QUrl> &link) {
         auto *button = actionButton(AppLocalization::string(titleKey), false, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this,
-                [this, button, value, link] { ShareSheet::popUnderText(value, link, button, this); });
+            [this, button, value, link] { ShareSheet::popUnderText(value, link, button, this); });
         buttons->addWidget(button);
     };
     const auto openButton = [&](const char *titleKey, const QUrl &url) {
@@ -157,8 +160,8 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
     case QRCodeParsedContent::Kind::wifi: {
         auto *top = new QHBoxLayout;
         top->addWidget(header("qr.row.wifi", QStringLiteral("wifi")), 1);
-        QLabel *capsule = plainTextLabel(parsed.encryption, ComponentFont::sized(10.5, QFont::DemiBold), AppTheme::ink(),
-                                         row);
+        QLabel *capsule
+            = plainTextLabel(parsed.encryption, ComponentFont::sized(10.5, QFont::DemiBold), AppTheme::ink(), row);
         capsule->setObjectName(QStringLiteral("qr-row-encryption"));
         capsule->setWordWrap(false);
         capsule->setStyleSheet(QStringLiteral("QLabel { padding: 2px 6px; border-radius: 8px; background: %1; }")
@@ -166,12 +169,12 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
         top->addWidget(capsule);
         column->addLayout(top);
         column->addWidget(detail(AppLocalization::format(QStringLiteral("qr.row.wifi.name"), {parsed.ssid}),
-                                 ComponentFont::subheadline(), AppTheme::ink(), false, row));
+            ComponentFont::subheadline(), AppTheme::ink(), false, row));
         if (!parsed.password.isEmpty()) {
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPointSizeF(ComponentFont::subheadline().pointSizeF());
             column->addWidget(detail(AppLocalization::format(QStringLiteral("qr.row.wifi.password"), {parsed.password}),
-                                     mono, AppTheme::mutedInk(), false, row));
+                mono, AppTheme::mutedInk(), false, row));
             copyButton("qr.row.copy-password", "qr.row.copied-password", parsed.password, true, true);
         }
         copyButton("qr.row.copy-ssid", "qr.row.copied-ssid", parsed.ssid, false, false);
@@ -198,8 +201,8 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
         column->addWidget(header("qr.row.url", QStringLiteral("link")));
         const QString absolute = parsed.url.toString(QUrl::FullyEncoded);
         // Shown with its escapes decoded, as the letters a person reads.
-        QLabel *line = detail(parsed.url.toString(QUrl::PrettyDecoded), ComponentFont::subheadline(), AppTheme::ink(),
-                              true, row);
+        QLabel *line = detail(
+            parsed.url.toString(QUrl::PrettyDecoded), ComponentFont::subheadline(), AppTheme::ink(), true, row);
         // At most three lines.
         line->setMaximumHeight(QFontMetrics(line->font()).lineSpacing() * 3);
         line->setWordWrap(true);

@@ -21,7 +21,7 @@ public:
     static constexpr int noticeMilliseconds = 2000;
 
     CodeScannerCard(QRCodeToolState &state, std::function<void()> pickPhoto, std::function<void()> pickFile,
-                    QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
     // Shows `message` for two seconds; a newer, different notice stays its own full time.

@@ -11,8 +11,8 @@ QString rawValue(CodeToolMode mode)
 
 QString title(CodeToolMode mode)
 {
-    return AppLocalization::string(mode == CodeToolMode::barcode ? QStringLiteral("qr.mode.barcode")
-                                                                 : QStringLiteral("qr.mode.qr-code"));
+    return AppLocalization::string(
+        mode == CodeToolMode::barcode ? QStringLiteral("qr.mode.barcode") : QStringLiteral("qr.mode.qr-code"));
 }
 
 QString heroSymbol(CodeToolMode mode)

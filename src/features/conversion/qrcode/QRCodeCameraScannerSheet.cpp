@@ -26,7 +26,8 @@ QRCodeCameraScannerSheet::QRCodeCameraScannerSheet(std::function<void(const QStr
     close->setToolTip(close->accessibleName());
     close->setFixedSize(38, 38);
     close->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 16, Qt::white, devicePixelRatioF())));
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 19px; background: rgba(0, 0, 0, 140); }"));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 19px; background: rgba(0, 0, 0, 140); }"));
     connect(close, &QPushButton::clicked, this, [this] {
         turnOffTorch();
         reject();
@@ -34,14 +35,15 @@ QRCodeCameraScannerSheet::QRCodeCameraScannerSheet(std::function<void(const QStr
     layout->addWidget(close, 0, Qt::AlignRight | Qt::AlignTop);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("camera.fill"), 44, AppTheme::mutedInk(), devicePixelRatioF()));
+    icon->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("camera.fill"), 44, AppTheme::mutedInk(), devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel *title = plainTextLabel(AppLocalization::string(QStringLiteral("qr-scanner.unavailable.title")),
-                                   ComponentFont::title3(QFont::DemiBold), AppTheme::ink(), this);
+        ComponentFont::title3(QFont::DemiBold), AppTheme::ink(), this);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
     QLabel *description = plainTextLabel(AppLocalization::string(QStringLiteral("qr-scanner.unavailable.description")),
-                                         ComponentFont::subheadline(), AppTheme::mutedInk(), this);
+        ComponentFont::subheadline(), AppTheme::mutedInk(), this);
     description->setAlignment(Qt::AlignHCenter);
     layout->addWidget(description);
     layout->addStretch(1);

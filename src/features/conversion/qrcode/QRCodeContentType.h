@@ -10,8 +10,7 @@ enum class QRCodeContentType { url, text, phone, email, wifi };
 namespace QRCodeContentTypes {
 
 inline constexpr std::array<QRCodeContentType, 5> allCases = {QRCodeContentType::url, QRCodeContentType::text,
-                                                               QRCodeContentType::phone, QRCodeContentType::email,
-                                                               QRCodeContentType::wifi};
+    QRCodeContentType::phone, QRCodeContentType::email, QRCodeContentType::wifi};
 
 // The picker's name of the kind, in the application language.
 QString title(QRCodeContentType type);

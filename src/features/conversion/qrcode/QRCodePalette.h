@@ -10,8 +10,8 @@ enum class QRCodePalette { black, blue, green, purple };
 
 namespace QRCodePalettes {
 
-inline constexpr std::array<QRCodePalette, 4> allCases = {QRCodePalette::black, QRCodePalette::blue,
-                                                          QRCodePalette::green, QRCodePalette::purple};
+inline constexpr std::array<QRCodePalette, 4> allCases
+    = {QRCodePalette::black, QRCodePalette::blue, QRCodePalette::green, QRCodePalette::purple};
 
 QString rawValue(QRCodePalette palette);
 QColor colour(QRCodePalette palette);

@@ -52,8 +52,8 @@ QRCodeParsedContent readWifi(const QString &text)
 
 } // namespace
 
-QRCodeParsedContent QRCodeParsedContent::wifiNetwork(const QString &ssid, const QString &password,
-                                                     const QString &encryption)
+QRCodeParsedContent QRCodeParsedContent::wifiNetwork(
+    const QString &ssid, const QString &password, const QString &encryption)
 {
     QRCodeParsedContent parsed;
     parsed.kind = Kind::wifi;
@@ -106,8 +106,7 @@ QRCodeParsedContent QRCodeParsedContent::parse(const QString &text)
         return emailAddress(trimmed.mid(7));
     const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty())
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return link(url);
     return plainText(trimmed);
 }

@@ -28,8 +28,8 @@ QString url(const QString &text)
         throw ProcessingError(ProcessingError::Kind::noInput);
     const QString lower = trimmed.toLower();
     const QString candidate = lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"))
-                                  ? trimmed
-                                  : QStringLiteral("https://") + trimmed;
+        ? trimmed
+        : QStringLiteral("https://") + trimmed;
     const QUrl parsed(candidate, QUrl::StrictMode);
     if (!parsed.isValid() || !isWebScheme(parsed.scheme()) || parsed.host().isEmpty())
         invalid();
@@ -92,7 +92,7 @@ QString wifi(const QString &ssid, const QString &password)
         invalid();
     const QString type = password.isEmpty() ? QStringLiteral("nopass") : QStringLiteral("WPA");
     return QStringLiteral("WIFI:T:") + type + QStringLiteral(";S:") + escapeWifiField(name) + QStringLiteral(";P:")
-           + escapeWifiField(password) + QStringLiteral(";;");
+        + escapeWifiField(password) + QStringLiteral(";;");
 }
 
 } // namespace QRCodePayload

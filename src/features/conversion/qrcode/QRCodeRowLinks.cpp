@@ -23,7 +23,7 @@ std::optional<QUrl> mailLink(const QString &address)
     const qsizetype question = address.indexOf(QLatin1Char('?'));
     const QString recipient = question < 0 ? address : address.left(question);
     QString link = QStringLiteral("mailto:")
-                   + QString::fromLatin1(QUrl::toPercentEncoding(recipient, QByteArrayLiteral("@!$'()*+,;=")));
+        + QString::fromLatin1(QUrl::toPercentEncoding(recipient, QByteArrayLiteral("@!$'()*+,;=")));
     if (question >= 0) {
         QStringList kept;
         for (const QString &field : address.mid(question + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {

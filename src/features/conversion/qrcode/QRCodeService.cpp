@@ -62,8 +62,7 @@ std::vector<QString> firstPass(const QImage &image)
 
 QRCodeService::QRCodeService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QImage QRCodeService::render(const QString &text, QRCodePalette palette, const std::optional<QImage> &logo)
 {

@@ -6,8 +6,7 @@ QRCodeToolState::QRCodeToolState(CodeToolMode initialMode, ProcessingHistoryStor
     : QObject(parent)
     , modelContext(history)
     , m_mode(initialMode)
-{
-}
+{ }
 
 void QRCodeToolState::setMode(CodeToolMode mode)
 {

@@ -112,9 +112,8 @@ QPixmap logoPreview(const QImage &logo, qreal ratio)
     shape.addRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), 8, 8);
     painter.setClipPath(shape);
     const QSize filled = logo.size().scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF((side - filled.width()) / 2.0, (side - filled.height()) / 2.0, filled.width(),
-                             filled.height()),
-                      logo);
+    painter.drawImage(
+        QRectF((side - filled.width()) / 2.0, (side - filled.height()) / 2.0, filled.width(), filled.height()), logo);
     painter.setClipping(false);
     QColor outline = AppTheme::ink();
     outline.setAlphaF(0.12f);
@@ -182,8 +181,9 @@ void QRCodeView::showHero()
     if (m_hero && symbol == m_heroSymbol)
         return;
     m_heroSymbol = symbol;
-    auto *hero = new ToolScreenHero(AppLocalization::string("tool.qr-code.title"), AppLocalization::string("tool.qr-code.subtitle"), symbol,
-                                    ToolCategory::conversion, std::nullopt, m_column->parentWidget());
+    auto *hero = new ToolScreenHero(AppLocalization::string("tool.qr-code.title"),
+        AppLocalization::string("tool.qr-code.subtitle"), symbol, ToolCategory::conversion, std::nullopt,
+        m_column->parentWidget());
     hero->setObjectName(QStringLiteral("qr-code-hero"));
     hero->leaveOutArtwork();
     if (m_hero) {
@@ -202,11 +202,12 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     card->setObjectName(QStringLiteral("qr-generator-card"));
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(symbolLabel(QStringLiteral("qrcode"), AppLocalization::string("qr.generator.title"), ComponentFont::headline(),
-                                  cardTint(), card));
+    layout->addWidget(symbolLabel(QStringLiteral("qrcode"), AppLocalization::string("qr.generator.title"),
+        ComponentFont::headline(), cardTint(), card));
 
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(plainTextLabel(AppLocalization::string("qr.type"), ComponentFont::sized(13), AppTheme::ink(), card), 1);
+    typeRow->addWidget(
+        plainTextLabel(AppLocalization::string("qr.type"), ComponentFont::sized(13), AppTheme::ink(), card), 1);
     m_typePicker = new QComboBox(card);
     m_typePicker->setObjectName(QStringLiteral("qr-type"));
     m_typePicker->setAccessibleName(AppLocalization::string("qr.type"));
@@ -225,7 +226,8 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     auto *paletteLayout = new QHBoxLayout(paletteRow);
     paletteLayout->setContentsMargins(0, 0, 0, 0);
     paletteLayout->setSpacing(0);
-    paletteLayout->addWidget(plainTextLabel(AppLocalization::string("qr.colour"), ComponentFont::sized(13), AppTheme::ink(), paletteRow));
+    paletteLayout->addWidget(
+        plainTextLabel(AppLocalization::string("qr.colour"), ComponentFont::sized(13), AppTheme::ink(), paletteRow));
     paletteLayout->addSpacing(12);
     m_palettes = new QButtonGroup(this);
     m_palettes->setExclusive(true);
@@ -239,7 +241,8 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     }
     onSegmentChosen(m_palettes, this, [this](int id) { m_state.setPalette(QRCodePalette(id)); });
     layout->addWidget(paletteRow);
-    layout->addWidget(plainTextLabel(AppLocalization::string("qr.contrast-note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("qr.contrast-note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     layout->addWidget(buildLogoSection(card));
 
     m_wifiSection = new QWidget(card);
@@ -256,9 +259,10 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     m_passwordField->setPlaceholderText(AppLocalization::string("qr.wifi.password"));
     m_passwordField->setAccessibleName(m_passwordField->placeholderText());
     connect(m_passwordField, &QLineEdit::textChanged, this,
-            [this](const QString &value) { m_state.setWifiPassword(value); });
+        [this](const QString &value) { m_state.setWifiPassword(value); });
     wifi->addWidget(m_passwordField);
-    auto *wifiNote = plainTextLabel(AppLocalization::string("qr.wifi.note"), ComponentFont::footnote(), AppTheme::mutedInk(), m_wifiSection);
+    auto *wifiNote = plainTextLabel(
+        AppLocalization::string("qr.wifi.note"), ComponentFont::footnote(), AppTheme::mutedInk(), m_wifiSection);
     wifiNote->setObjectName(QStringLiteral("qr-wifi-note"));
     wifi->addWidget(wifiNote);
     layout->addWidget(m_wifiSection);
@@ -279,8 +283,9 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     editor->addWidget(m_hint);
     layout->addWidget(m_editorSection);
 
-    m_generateButton = new PrimaryToolActionButton(AppLocalization::string("qr.generator.title"), QStringLiteral("qrcode"),
-                                                   AppTheme::teal(), [this] { generate(); }, card);
+    m_generateButton = new PrimaryToolActionButton(
+        AppLocalization::string("qr.generator.title"), QStringLiteral("qrcode"), AppTheme::teal(),
+        [this] { generate(); }, card);
     m_generateButton->setObjectName(QStringLiteral("qr-generate"));
     layout->addWidget(m_generateButton);
 
@@ -303,8 +308,8 @@ QWidget *QRCodeView::buildLogoSection(QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->addWidget(symbolLabel(QStringLiteral("photo"), AppLocalization::string("qr.logo.title"),
-                                  withWeight(ComponentFont::subheadline(), QFont::Medium), AppTheme::ink(), section),
-                      1);
+                          withWeight(ComponentFont::subheadline(), QFont::Medium), AppTheme::ink(), section),
+        1);
     m_logoRemove = new QPushButton(AppLocalization::string("qr.logo.remove"), section);
     m_logoRemove->setObjectName(QStringLiteral("qr-logo-remove"));
     m_logoRemove->setFont(ComponentFont::footnote());
@@ -326,15 +331,16 @@ QWidget *QRCodeView::buildLogoSection(QWidget *parent)
     m_logoPicker->setIcon(
         QIcon(SystemSymbols::tinted(QStringLiteral("photo.badge.plus"), 16, AppTheme::teal(), devicePixelRatioF())));
     m_logoPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_logoPicker->setStyleSheet(QStringLiteral("QPushButton { padding: 8px; border: 1px solid %1; border-radius: 8px; "
-                                               "background: %2; color: %3; }")
-                                    .arg(AppTheme::rgba(AppTheme::teal(), 90), AppTheme::rgba(AppTheme::teal(), 24),
-                                         AppTheme::teal().name()));
+    m_logoPicker->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 8px; border: 1px solid %1; border-radius: 8px; "
+                       "background: %2; color: %3; }")
+            .arg(AppTheme::rgba(AppTheme::teal(), 90), AppTheme::rgba(AppTheme::teal(), 24), AppTheme::teal().name()));
     connect(m_logoPicker, &QPushButton::clicked, this, &QRCodeView::chooseLogo);
     pickerRow->addWidget(m_logoPicker, 1);
     layout->addLayout(pickerRow);
 
-    m_logoNote = plainTextLabel(AppLocalization::string("qr.logo.note"), ComponentFont::sized(10.5), AppTheme::mutedInk(), section);
+    m_logoNote = plainTextLabel(
+        AppLocalization::string("qr.logo.note"), ComponentFont::sized(10.5), AppTheme::mutedInk(), section);
     m_logoNote->setObjectName(QStringLiteral("qr-logo-note"));
     layout->addWidget(m_logoNote);
     return section;
@@ -508,9 +514,9 @@ void QRCodeView::importFile(const QString &path)
             if (outcome.hasValue()) {
                 const std::optional<QStringList> &texts = outcome.value();
                 if (texts)
-                    m_state.setDecoded(*texts, texts->isEmpty()
-                                                   ? AppLocalization::string("qr.none-found")
-                                                   : QRCodeToolState::detectedCountMessage(texts->size()));
+                    m_state.setDecoded(*texts,
+                        texts->isEmpty() ? AppLocalization::string("qr.none-found")
+                                         : QRCodeToolState::detectedCountMessage(texts->size()));
                 else
                     m_state.setDecoded({}, unreadableMessage(QFileInfo(path).fileName()));
             }
@@ -525,8 +531,9 @@ void QRCodeView::decodeData(const QByteArray &bytes, const QString &fileName)
         this, [bytes] { return decodeImage(bytes); },
         [this, fileName](const std::optional<QStringList> &texts) {
             if (texts)
-                m_state.setDecoded(*texts, texts->isEmpty() ? AppLocalization::string("qr.none-found")
-                                                            : QRCodeToolState::detectedCountMessage(texts->size()));
+                m_state.setDecoded(*texts,
+                    texts->isEmpty() ? AppLocalization::string("qr.none-found")
+                                     : QRCodeToolState::detectedCountMessage(texts->size()));
             else
                 m_state.setDecoded({}, unreadableMessage(fileName));
             m_state.endInputLoad();
@@ -545,8 +552,9 @@ void QRCodeView::showResult()
     }
     if (!m_shownResult)
         return;
-    m_resultCard = new ProcessingResultCard({*m_shownResult}, AppLocalization::string("qr.result-title"), std::nullopt,
-                                            [this] { generate(); }, {}, m_generatorCard);
+    m_resultCard = new ProcessingResultCard(
+        {*m_shownResult}, AppLocalization::string("qr.result-title"), std::nullopt, [this] { generate(); }, {},
+        m_generatorCard);
     m_resultCard->setObjectName(QStringLiteral("qr-result"));
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
@@ -609,8 +617,8 @@ void QRCodeView::refresh()
     showResult();
     showError();
     if (m_state.showingCameraScanner() && !m_cameraSheet) {
-        m_cameraSheet = new QRCodeCameraScannerSheet([this](const QString &scanned) { m_state.receiveScan(scanned); },
-                                                     this);
+        m_cameraSheet
+            = new QRCodeCameraScannerSheet([this](const QString &scanned) { m_state.receiveScan(scanned); }, this);
         m_cameraSheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_cameraSheet, &QDialog::finished, this, [this] { m_state.setShowingCameraScanner(false); });
         m_cameraSheet->open();

@@ -47,8 +47,7 @@ public:
     explicit LineDelegate(TextDiffLineList *list)
         : QStyledItemDelegate(list)
         , m_list(list)
-    {
-    }
+    { }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
@@ -79,28 +78,28 @@ private:
         painter->setFont(monospaced(11));
         painter->setPen(withAlpha(AppTheme::mutedInk(), 0.6));
         for (const auto &number : {line.oldLineNumber, line.newLineNumber}) {
-            painter->drawText(QRect(x, inner.top(), 32, inner.height()), Qt::AlignRight | Qt::AlignVCenter,
-                              numberText(number));
+            painter->drawText(
+                QRect(x, inner.top(), 32, inner.height()), Qt::AlignRight | Qt::AlignVCenter, numberText(number));
             x += 32 + 4;
         }
         x += 8 - 4;
         painter->setFont(monospaced(12, true));
-        const QString marker = line.type == DiffLineType::added     ? QStringLiteral("+")
-                               : line.type == DiffLineType::deleted ? QStringLiteral("-")
-                                                                    : QStringLiteral(" ");
-        painter->setPen(line.type == DiffLineType::added     ? lineGreen()
-                        : line.type == DiffLineType::deleted ? lineRed()
-                                                             : QColor(Qt::transparent));
+        const QString marker = line.type == DiffLineType::added ? QStringLiteral("+")
+            : line.type == DiffLineType::deleted                ? QStringLiteral("-")
+                                                                : QStringLiteral(" ");
+        painter->setPen(line.type == DiffLineType::added ? lineGreen()
+                : line.type == DiffLineType::deleted     ? lineRed()
+                                                         : QColor(Qt::transparent));
         painter->drawText(QRect(x, inner.top(), 14, inner.height()), Qt::AlignCenter, marker);
         x += 14 + 8;
         painter->setFont(monospaced(12));
         painter->setPen(line.type == DiffLineType::deleted ? QColor::fromRgbF(0.8f, 0.2f, 0.2f)
-                        : line.type == DiffLineType::added ? QColor::fromRgbF(0.1f, 0.6f, 0.2f)
+                : line.type == DiffLineType::added         ? QColor::fromRgbF(0.1f, 0.6f, 0.2f)
                                                            : AppTheme::ink());
         const QRect textRect(x, inner.top(), std::max(0, inner.right() - x), inner.height());
         const QString text = line.text.isEmpty() ? QStringLiteral(" ") : line.text;
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+            painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
     }
 
     static void paintSideBySide(QPainter *painter, const QStyleOptionViewItem &option, const DiffLine &line)
@@ -121,10 +120,10 @@ private:
         painter->setFont(monospaced(12));
         painter->setPen(AppTheme::ink());
         for (const auto &[cell, text] : {std::pair {left, TextDiffLineModel::leftCell(line)},
-                                         std::pair {right, TextDiffLineModel::rightCell(line)}}) {
+                 std::pair {right, TextDiffLineModel::rightCell(line)}}) {
             const QRect textRect = cell.adjusted(4, 3, -4, -3);
             painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                              painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+                painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
         }
     }
 
@@ -187,8 +186,8 @@ void TextDiffLineList::setMode(DiffViewMode mode)
 {
     m_mode = mode;
     clearSelection();
-    setSelectionMode(mode == DiffViewMode::sideBySide ? QAbstractItemView::ExtendedSelection
-                                                      : QAbstractItemView::NoSelection);
+    setSelectionMode(
+        mode == DiffViewMode::sideBySide ? QAbstractItemView::ExtendedSelection : QAbstractItemView::NoSelection);
     viewport()->update();
 }
 
@@ -204,7 +203,8 @@ QString TextDiffLineList::selectedText() const
     QString text;
     for (const QModelIndex &index : rows) {
         const DiffLine &line = m_model->lines().at(index.row());
-        text += TextDiffLineModel::leftCell(line) + QLatin1Char('\t') + TextDiffLineModel::rightCell(line) + QLatin1Char('\n');
+        text += TextDiffLineModel::leftCell(line) + QLatin1Char('\t') + TextDiffLineModel::rightCell(line)
+            + QLatin1Char('\n');
     }
     return text;
 }

@@ -45,8 +45,7 @@ public:
         : m_old(std::move(oldIds))
         , m_new(std::move(newIds))
         , m_check(check)
-    {
-    }
+    { }
 
     void check() const
     {
@@ -86,8 +85,8 @@ public:
             forward[0] = 0;
             for (qint64 j = 1; j <= c; ++j)
                 forward[size_t(j)] = m_old[size_t(i)] == m_new[size_t(f + j - 1)]
-                                         ? previous[size_t(j - 1)] + 1
-                                         : std::max(forward[size_t(j - 1)], previous[size_t(j)]);
+                    ? previous[size_t(j - 1)] + 1
+                    : std::max(forward[size_t(j - 1)], previous[size_t(j)]);
         }
         std::vector<qint64> backward(size_t(c + 1), 0);
         std::fill(previous.begin(), previous.end(), 0);
@@ -98,8 +97,8 @@ public:
             backward[0] = 0;
             for (qint64 r = 1; r <= c; ++r)
                 backward[size_t(r)] = m_old[size_t(i)] == m_new[size_t(e - r)]
-                                          ? previous[size_t(r - 1)] + 1
-                                          : std::max(backward[size_t(r - 1)], previous[size_t(r)]);
+                    ? previous[size_t(r - 1)] + 1
+                    : std::max(backward[size_t(r - 1)], previous[size_t(r)]);
         }
         qint64 best = -1;
         qint64 split = 0;
@@ -142,7 +141,8 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-DiffSummary computeDiff(const QString &original, const QString &modified, const std::function<void()> &checkCancellation)
+DiffSummary computeDiff(
+    const QString &original, const QString &modified, const std::function<void()> &checkCancellation)
 {
     if (checkCancellation)
         checkCancellation();

@@ -52,7 +52,7 @@ inline constexpr qint64 comparisonBudget = 250'000'000;
 QStringList splitLines(const QString &text);
 
 // Throws TextDiffError past a limit and whatever `checkCancellation` throws.
-DiffSummary computeDiff(const QString &original, const QString &modified,
-                        const std::function<void()> &checkCancellation = {});
+DiffSummary computeDiff(
+    const QString &original, const QString &modified, const std::function<void()> &checkCancellation = {});
 
 } // namespace TextDiffService

@@ -57,7 +57,7 @@ int index(TextDiffView::Side side)
 
 // One badge of the summary card: a tinted symbol and a one-line count.
 QWidget *badge(const QString &symbol, const QColor &symbolColor, QLabel *&label, const QFont &font,
-               const QColor &textColor, QWidget *parent)
+    const QColor &textColor, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -79,8 +79,7 @@ TextDiffView::TextDiffView(QWidget *parent)
     setWindowTitle(text("text-diff.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
     column->addWidget(new ToolScreenHero(text("text-diff.title"), text("text-diff.subtitle"),
-                                         QStringLiteral("arrow.left.and.right.text.vertical"), ToolCategory::conversion,
-                                         std::nullopt, content));
+        QStringLiteral("arrow.left.and.right.text.vertical"), ToolCategory::conversion, std::nullopt, content));
 
     auto *inputs = new QHBoxLayout;
     inputs->setSpacing(14);
@@ -91,8 +90,9 @@ TextDiffView::TextDiffView(QWidget *parent)
     auto *actions = new QHBoxLayout;
     actions->setSpacing(12);
     actions->addStretch(1);
-    m_runButton = new PrimaryToolActionButton(text("text-diff.start-diff"), QStringLiteral("arrow.left.and.right.text.vertical"),
-                                              AppTheme::teal(), [this] { runDiff(); }, content);
+    m_runButton = new PrimaryToolActionButton(
+        text("text-diff.start-diff"), QStringLiteral("arrow.left.and.right.text.vertical"), AppTheme::teal(),
+        [this] { runDiff(); }, content);
     m_runButton->setObjectName(QStringLiteral("text-diff-run"));
     m_runButton->setMinimumWidth(260);
     actions->addWidget(m_runButton);
@@ -100,9 +100,10 @@ TextDiffView::TextDiffView(QWidget *parent)
     m_copyButton->setObjectName(QStringLiteral("text-diff-copy"));
     m_copyButton->setFont(ComponentFont::sized(13, QFont::Medium));
     m_copyButton->setCursor(Qt::PointingHandCursor);
-    m_copyButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
-                                               " padding: 10px 16px; }")
-                                    .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 31)));
+    m_copyButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
+                       " padding: 10px 16px; }")
+            .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 31)));
     connect(m_copyButton, &QPushButton::clicked, this, [this] { copyDiffReport(); });
     actions->addWidget(m_copyButton);
     actions->addStretch(1);
@@ -156,11 +157,12 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     card->contentLayout()->setSpacing(8);
     auto *header = new QHBoxLayout;
     header->addWidget(symbolLabel(left ? QStringLiteral("arrow.backward.doc") : QStringLiteral("arrow.forward.doc"),
-                                  text(left ? "text-diff.original-label" : "text-diff.modified-label"),
-                                  ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+        text(left ? "text-diff.original-label" : "text-diff.modified-label"), ComponentFont::sized(13, QFont::DemiBold),
+        AppTheme::ink(), card));
     header->addStretch(1);
     auto *clear = new QPushButton(text("text-diff.clear"), card);
-    clear->setObjectName(left ? QStringLiteral("text-diff-original-clear") : QStringLiteral("text-diff-modified-clear"));
+    clear->setObjectName(
+        left ? QStringLiteral("text-diff-original-clear") : QStringLiteral("text-diff-modified-clear"));
     clear->setFlat(true);
     clear->setFont(ComponentFont::sized(11));
     clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::mutedInk().name()));
@@ -182,8 +184,8 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     connect(editor, &QPlainTextEdit::textChanged, this, [this, side] { editorChanged(side); });
     m_editors[index(side)] = editor;
     card->contentLayout()->addWidget(editor);
-    card->contentLayout()->addWidget(plainTextLabel(text("text-diff.drop-hint"), ComponentFont::sized(10),
-                                                    AppTheme::mutedInk(), card));
+    card->contentLayout()->addWidget(
+        plainTextLabel(text("text-diff.drop-hint"), ComponentFont::sized(10), AppTheme::mutedInk(), card));
     card->setAcceptDrops(true);
     card->installEventFilter(this);
     m_cards[index(side)] = card;
@@ -197,11 +199,11 @@ QWidget *TextDiffView::buildSummaryCard(QWidget *parent)
     auto *badges = new QHBoxLayout;
     badges->setSpacing(16);
     badges->addWidget(badge(QStringLiteral("plus.circle.fill"), QColor(0x34, 0xc7, 0x59), m_badges[0],
-                            ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), card));
+        ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), card));
     badges->addWidget(badge(QStringLiteral("minus.circle.fill"), QColor(0xff, 0x3b, 0x30), m_badges[1],
-                            ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), card));
+        ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), card));
     badges->addWidget(badge(QStringLiteral("equal.circle"), AppTheme::mutedInk(), m_badges[2], ComponentFont::sized(13),
-                            AppTheme::mutedInk(), card));
+        AppTheme::mutedInk(), card));
     badges->addStretch(1);
     m_badges[0]->setObjectName(QStringLiteral("text-diff-added"));
     m_badges[1]->setObjectName(QStringLiteral("text-diff-deleted"));
@@ -218,7 +220,7 @@ QWidget *TextDiffView::buildSummaryCard(QWidget *parent)
     m_modes->setExclusive(true);
     const QColor accent = AppTheme::teal();
     for (const auto &[mode, key] : {std::pair {DiffViewMode::unified, "text-diff.view-unified"},
-                                    std::pair {DiffViewMode::sideBySide, "text-diff.view-side-by-side"}}) {
+             std::pair {DiffViewMode::sideBySide, "text-diff.view-side-by-side"}}) {
         auto *segment = new QPushButton(text(key), modes);
         segment->setCheckable(true);
         segment->setObjectName(QStringLiteral("text-diff-mode-%1").arg(int(mode)));
@@ -327,13 +329,12 @@ QString TextDiffView::report(const DiffSummary &summary)
 {
     QString out = QStringLiteral("=== ") + text("text-diff.report-title") + QStringLiteral(" ===\n");
     out += AppLocalization::format(QStringLiteral("text-diff.report-summary-format"),
-                                   {qlonglong(summary.addedCount), qlonglong(summary.deletedCount),
-                                    qlonglong(summary.unchangedCount)});
+        {qlonglong(summary.addedCount), qlonglong(summary.deletedCount), qlonglong(summary.unchangedCount)});
     out += QStringLiteral("\n\n");
     for (const DiffLine &line : summary.lines) {
-        out += line.type == DiffLineType::added     ? QStringLiteral("+ ")
-               : line.type == DiffLineType::deleted ? QStringLiteral("- ")
-                                                    : QStringLiteral("  ");
+        out += line.type == DiffLineType::added  ? QStringLiteral("+ ")
+            : line.type == DiffLineType::deleted ? QStringLiteral("- ")
+                                                 : QStringLiteral("  ");
         out += line.text;
         out += QLatin1Char('\n');
     }
@@ -485,11 +486,13 @@ void TextDiffView::refresh()
         const bool targeted = side == 0 ? m_leftDropTargeted : m_rightDropTargeted;
         m_editors[side]->setStyleSheet(
             QStringLiteral("QPlainTextEdit { padding: 6px; border-radius: 6px; background: %1; border: 2px solid %2; }")
-                .arg(AppTheme::rgba(AppTheme::mutedInk(), 15), targeted ? AppTheme::teal().name() : QStringLiteral("transparent")));
+                .arg(AppTheme::rgba(AppTheme::mutedInk(), 15),
+                    targeted ? AppTheme::teal().name() : QStringLiteral("transparent")));
     }
     m_runButton->setActionDisabled(m_isProcessing || (m_originalText.isEmpty() && m_modifiedText.isEmpty()));
     m_copyButton->setVisible(m_diffSummary.has_value());
-    m_copyButton->setIcon(SystemSymbols::icon(m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
+    m_copyButton->setIcon(
+        SystemSymbols::icon(m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
     m_copyButton->setText(text(m_copiedReport ? "text-diff.copied-report" : "text-diff.copy-report"));
     m_copyButton->setProperty("symbol", m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
     m_progressRow->setVisible(m_isProcessing);

@@ -9,9 +9,9 @@ namespace SupportedEncodings {
 
 QList<SupportedEncoding> allCases()
 {
-    return {SupportedEncoding::utf8,    SupportedEncoding::gb18030,     SupportedEncoding::big5,
-            SupportedEncoding::shiftJIS, SupportedEncoding::eucKR,      SupportedEncoding::windows1252,
-            SupportedEncoding::utf16LE, SupportedEncoding::utf16BE};
+    return {SupportedEncoding::utf8, SupportedEncoding::gb18030, SupportedEncoding::big5, SupportedEncoding::shiftJIS,
+        SupportedEncoding::eucKR, SupportedEncoding::windows1252, SupportedEncoding::utf16LE,
+        SupportedEncoding::utf16BE};
 }
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 // The identities that carry Chinese are data of the Simplified Chinese table.
 QString namedInTable(const char *key)
 {
-    return AppLocalization::string(QString::fromLatin1(key),
-                                   QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(
+        QString::fromLatin1(key), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 } // namespace

@@ -82,7 +82,8 @@ public:
         layout->setSpacing(6);
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        auto *name = plainTextLabel(QString(), caption(QFont::Bold), selected ? AppTheme::teal() : AppTheme::ink(), this);
+        auto *name
+            = plainTextLabel(QString(), caption(QFont::Bold), selected ? AppTheme::teal() : AppTheme::ink(), this);
         name->setObjectName(QStringLiteral("text-encoding-sample-name"));
         name->setWordWrap(false);
         row->addWidget(name, 1);
@@ -101,8 +102,8 @@ public:
         // One line: a long name ends in an ellipsis before the badge.
         name->setText(name->fontMetrics().elidedText(SupportedEncodings::title(sample.encoding), Qt::ElideRight, room));
         layout->addLayout(row);
-        auto *body = plainTextLabel(sample.sampleText, monospaced(9.5),
-                                    selected ? AppTheme::ink() : AppTheme::mutedInk(), this);
+        auto *body = plainTextLabel(
+            sample.sampleText, monospaced(9.5), selected ? AppTheme::ink() : AppTheme::mutedInk(), this);
         body->setObjectName(QStringLiteral("text-encoding-sample-text"));
         body->setMaximumHeight(body->fontMetrics().lineSpacing() * 3);
         body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -141,10 +142,12 @@ TextEncodingConverterView::TextEncodingConverterView(ProcessingHistoryStore &his
     setWindowTitle(localized("text-encoding.title"));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 100}, 20, QStringLiteral("text-encoding-content"));
-    column->addWidget(new ToolScreenHero(QStringLiteral("text-encoding.title"), QStringLiteral("text-encoding.subtitle"),
-                                         QStringLiteral("doc.plaintext"), ToolCategory::conversion, std::nullopt, content));
-    m_chooseButton = new PrimaryToolActionButton(QStringLiteral("text-encoding.choose-file"), QStringLiteral("doc.text"),
-                                                 AppTheme::teal(), [this] { showFileDialog(); }, content);
+    column->addWidget(
+        new ToolScreenHero(QStringLiteral("text-encoding.title"), QStringLiteral("text-encoding.subtitle"),
+            QStringLiteral("doc.plaintext"), ToolCategory::conversion, std::nullopt, content));
+    m_chooseButton = new PrimaryToolActionButton(
+        QStringLiteral("text-encoding.choose-file"), QStringLiteral("doc.text"), AppTheme::teal(),
+        [this] { showFileDialog(); }, content);
     m_chooseButton->setObjectName(QStringLiteral("text-encoding-choose"));
     column->addWidget(m_chooseButton);
     m_sections = ToolScreenCanvas::addSections(column, 20);
@@ -162,8 +165,8 @@ void TextEncodingConverterView::showFileDialog()
     FileDialogs::FilesRequest request;
     request.title = localized("text-encoding.choose-file");
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    FileDialogs::chooseFile(this, request, [this](const QString &path) { selectFile(path); },
-                            [this] { importerFailed(true); });
+    FileDialogs::chooseFile(
+        this, request, [this](const QString &path) { selectFile(path); }, [this] { importerFailed(true); });
 }
 
 void TextEncodingConverterView::importerFailed(bool cancelled)
@@ -182,14 +185,16 @@ void TextEncodingConverterView::selectFile(const QString &path)
     const quint64 generation = ++m_generation;
     refreshWaiting();
     refreshResult();
-    BackgroundCall::run(this,
+    BackgroundCall::run(
+        this,
         [path] {
             Selection selection;
             const auto head = TextEncodingService::readHead(path, TextEncodingService::sampleBytes);
             const bool cut = head && head->size() == TextEncodingService::sampleBytes;
             if (head)
                 selection.samples = TextEncodingService::samplesOf(*head, cut);
-            selection.encoding = TextEncodingService::recommendedEncoding(selection.samples, head.value_or(QByteArray()), cut);
+            selection.encoding
+                = TextEncodingService::recommendedEncoding(selection.samples, head.value_or(QByteArray()), cut);
             if (!selection.encoding)
                 selection.encoding = TextEncodingService::detectFileEncoding(path);
             return selection;
@@ -258,8 +263,11 @@ void TextEncodingConverterView::convert()
     const CancellationToken token;
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(this, token,
-        [path, from, to, token] { return TextEncodingService(FileExportService::live()).convert(path, from, to, token); },
+    BackgroundCall::start<ProcessingError>(
+        this, token,
+        [path, from, to, token] {
+            return TextEncodingService(FileExportService::live()).convert(path, from, to, token);
+        },
         [this](const ProcessingOutcome<QString> &outcome) {
             m_isProcessing = false;
             if (outcome.hasValue()) {
@@ -286,8 +294,8 @@ void TextEncodingConverterView::refreshWaiting()
 
 void TextEncodingConverterView::rebuild()
 {
-    m_chooseButton->setTitle(m_fileURL ? QStringLiteral("file-tools.choose-another")
-                                       : QStringLiteral("text-encoding.choose-file"));
+    m_chooseButton->setTitle(
+        m_fileURL ? QStringLiteral("file-tools.choose-another") : QStringLiteral("text-encoding.choose-file"));
     ToolScreenCanvas::discardSections(m_sections);
     if (m_fileURL && !m_isLoading) {
         m_sections->addWidget(buildFileCard());
@@ -297,8 +305,8 @@ void TextEncodingConverterView::rebuild()
         m_sections->addWidget(buildPreviewCard());
         auto *convertButton = new PrimaryToolActionButton(
             m_isProcessing ? localized("text-encoding.converting")
-                           : AppLocalization::format(QStringLiteral("text-encoding.export"),
-                                                     {SupportedEncodings::title(m_targetEncoding)}),
+                           : AppLocalization::format(
+                               QStringLiteral("text-encoding.export"), {SupportedEncodings::title(m_targetEncoding)}),
             QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { convert(); }, m_sectionsHost);
         convertButton->setObjectName(QStringLiteral("text-encoding-convert"));
         convertButton->setActionDisabled(m_isProcessing);
@@ -313,9 +321,9 @@ QWidget *TextEncodingConverterView::buildFileCard()
     card->setObjectName(QStringLiteral("text-encoding-file-card"));
     card->contentLayout()->setSpacing(6);
     card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"), localized("file-tools.selected-file"),
-                                                 ComponentFont::headline(), cardAccent(), card));
-    auto *name = plainTextLabel(QFileInfo(*m_fileURL).fileName(), ComponentFont::subheadline(QFont::DemiBold),
-                                AppTheme::ink(), card);
+        ComponentFont::headline(), cardAccent(), card));
+    auto *name = plainTextLabel(
+        QFileInfo(*m_fileURL).fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
     name->setObjectName(QStringLiteral("text-encoding-file-name"));
     card->contentLayout()->addWidget(name);
     return card;
@@ -327,8 +335,8 @@ QWidget *TextEncodingConverterView::buildComparisonSection()
     card->setObjectName(QStringLiteral("text-encoding-comparison"));
     card->contentLayout()->setSpacing(10);
     QFont heading = ComponentFont::subheadline(QFont::Bold);
-    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("square.grid.2x2"), localized("text-encoding.comparison"),
-                                                 heading, cardAccent(), card));
+    card->contentLayout()->addWidget(symbolLabel(
+        QStringLiteral("square.grid.2x2"), localized("text-encoding.comparison"), heading, cardAccent(), card));
     auto *strip = new QScrollArea(card);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -358,7 +366,8 @@ QWidget *TextEncodingConverterView::buildControls()
     card->setObjectName(QStringLiteral("text-encoding-controls"));
     auto *layout = card->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(plainTextLabel(localized("text-encoding.settings"), ComponentFont::headline(), AppTheme::ink(), card));
+    layout->addWidget(
+        plainTextLabel(localized("text-encoding.settings"), ComponentFont::headline(), AppTheme::ink(), card));
 
     auto *sourceBlock = new QVBoxLayout;
     sourceBlock->setSpacing(6);
@@ -372,16 +381,16 @@ QWidget *TextEncodingConverterView::buildControls()
     source->setCurrentIndex(int(all.indexOf(m_sourceEncoding)));
     connect(source, &QComboBox::activated, this, [this, all](int index) {
         // Rebuilding replaces the menu: do it once the menu's own signal has returned.
-        QMetaObject::invokeMethod(this, [this, encoding = all.value(index)] { setSourceEncoding(encoding); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, encoding = all.value(index)] { setSourceEncoding(encoding); }, Qt::QueuedConnection);
     });
     sourceBlock->addWidget(source, 0, Qt::AlignLeft);
     layout->addLayout(sourceBlock);
 
     auto *targetBlock = new QVBoxLayout;
     targetBlock->setSpacing(6);
-    targetBlock->addWidget(plainTextLabel(localized("text-encoding.target-caption"), caption(),
-                                          AppTheme::mutedInk(), card));
+    targetBlock->addWidget(
+        plainTextLabel(localized("text-encoding.target-caption"), caption(), AppTheme::mutedInk(), card));
     auto *segments = new QWidget(card);
     segments->setObjectName(QStringLiteral("text-encoding-target"));
     segments->setAccessibleName(localized("text-encoding.target"));
@@ -389,18 +398,21 @@ QWidget *TextEncodingConverterView::buildControls()
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
     auto *group = new QButtonGroup(segments);
-    for (const SupportedEncoding encoding : {SupportedEncoding::utf8, SupportedEncoding::gb18030, SupportedEncoding::big5}) {
+    for (const SupportedEncoding encoding :
+        {SupportedEncoding::utf8, SupportedEncoding::gb18030, SupportedEncoding::big5}) {
         auto *segment = new QPushButton(SupportedEncodings::title(encoding), segments);
         segment->setObjectName(QStringLiteral("text-encoding-target-segment"));
         segment->setCheckable(true);
         segment->setChecked(encoding == m_targetEncoding);
         segment->setCursor(Qt::PointingHandCursor);
-        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; border: 1px solid %1; background: white; }"
-                                              "QPushButton:checked { background: %1; color: white; }")
-                                   .arg(AppTheme::teal().name()));
+        segment->setStyleSheet(
+            QStringLiteral("QPushButton { padding: 5px 14px; border: 1px solid %1; background: white; }"
+                           "QPushButton:checked { background: %1; color: white; }")
+                .arg(AppTheme::teal().name()));
         group->addButton(segment);
         connect(segment, &QPushButton::clicked, this, [this, encoding] {
-            QMetaObject::invokeMethod(this, [this, encoding] { setTargetEncoding(encoding); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, encoding] { setTargetEncoding(encoding); }, Qt::QueuedConnection);
         });
         segmentRow->addWidget(segment);
     }
@@ -417,14 +429,14 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolLabel(QStringLiteral("eye"), localized("text-encoding.preview"), ComponentFont::headline(),
-                                  AppTheme::ink(), card));
+    header->addWidget(symbolLabel(
+        QStringLiteral("eye"), localized("text-encoding.preview"), ComponentFont::headline(), AppTheme::ink(), card));
     header->addStretch(1);
     header->addWidget(plainTextLabel(localized("text-encoding.preview-limit"), caption(), AppTheme::mutedInk(), card));
     layout->addLayout(header);
     if (m_previewText.isEmpty()) {
-        auto *message = plainTextLabel(localized("text-encoding.preview-unreadable"), ComponentFont::footnote(),
-                                       AppTheme::mutedInk(), card);
+        auto *message = plainTextLabel(
+            localized("text-encoding.preview-unreadable"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
         message->setObjectName(QStringLiteral("text-encoding-preview-unreadable"));
         message->setContentsMargins(0, 8, 0, 8);
         layout->addWidget(message);
@@ -437,8 +449,7 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
     area->setFrameShape(QFrame::NoFrame);
     area->setStyleSheet(QStringLiteral("QScrollArea { background: rgba(255,255,255,0.8); border-radius: 10px; }"
                                        "QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *preview = plainTextLabel(m_previewText, monospaced(10),
-                                   AppTheme::ink(), nullptr);
+    auto *preview = plainTextLabel(m_previewText, monospaced(10), AppTheme::ink(), nullptr);
     preview->setObjectName(QStringLiteral("text-encoding-preview"));
     preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -450,8 +461,8 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
 
 void TextEncodingConverterView::refreshResult()
 {
-    auto *card = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget())
-                                           : nullptr;
+    auto *card
+        = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget()) : nullptr;
     if (card && (!m_resultURL || card->paths() != QStringList {*m_resultURL})) {
         m_resultHost->removeWidget(card);
         card->hide();
@@ -460,8 +471,9 @@ void TextEncodingConverterView::refreshResult()
     }
     if (!m_resultURL || card)
         return;
-    card = new ProcessingResultCard({*m_resultURL}, localized("text-encoding.done"), std::nullopt, [this] { convert(); }, {},
-                                    m_resultHost->parentWidget());
+    card = new ProcessingResultCard(
+        {*m_resultURL}, localized("text-encoding.done"), std::nullopt, [this] { convert(); }, {},
+        m_resultHost->parentWidget());
     card->setObjectName(QStringLiteral("text-encoding-result"));
     m_resultHost->addWidget(card);
 }

@@ -67,15 +67,14 @@ bool isLikelyValid(const QString &sample)
     if (sample.contains(QChar(0xFFFD)) || sample.contains(QLatin1String("???")))
         return false;
     return std::any_of(sample.cbegin(), sample.cend(),
-                       [](QChar character) { return character.unicode() >= 0x4E00 && character.unicode() <= 0x9FFF; });
+        [](QChar character) { return character.unicode() >= 0x4E00 && character.unicode() <= 0x9FFF; });
 }
 
 } // namespace
 
 TextEncodingService::TextEncodingService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 std::optional<QString> TextEncodingService::decodeStrict(const QByteArray &bytes, SupportedEncoding encoding)
 {
@@ -88,8 +87,8 @@ std::optional<QString> TextEncodingService::decodeStrict(const QByteArray &bytes
     return TextCodec::decode(bytes, SupportedEncodings::codecName(encoding));
 }
 
-std::optional<QString> TextEncodingService::decodePrefix(const QByteArray &bytes, SupportedEncoding encoding,
-                                                         bool allowIncomplete)
+std::optional<QString> TextEncodingService::decodePrefix(
+    const QByteArray &bytes, SupportedEncoding encoding, bool allowIncomplete)
 {
     if (bytes.isEmpty())
         return QString();
@@ -209,12 +208,11 @@ QList<EncodingSample> TextEncodingService::generateSamples(const QString &path)
     return samplesOf(*head, head->size() == sampleBytes);
 }
 
-std::optional<SupportedEncoding> TextEncodingService::recommendedEncoding(const QList<EncodingSample> &samples,
-                                                                          const QByteArray &head,
-                                                                          bool mayEndInsideCharacter)
+std::optional<SupportedEncoding> TextEncodingService::recommendedEncoding(
+    const QList<EncodingSample> &samples, const QByteArray &head, bool mayEndInsideCharacter)
 {
     const auto utf8 = std::find_if(samples.cbegin(), samples.cend(),
-                                   [](const EncodingSample &sample) { return sample.encoding == SupportedEncoding::utf8; });
+        [](const EncodingSample &sample) { return sample.encoding == SupportedEncoding::utf8; });
     if (utf8 != samples.cend() && utf8->isLikelyValid) {
         // Clean UTF-8: nothing rejected, at most an unfinished last character at a cut.
         TextCodec::Decoder decoder(SupportedEncodings::codecName(SupportedEncoding::utf8));
@@ -281,8 +279,8 @@ bool TextEncodingService::ChunkDecoder::feed(const QByteArray &chunk, bool atEnd
     return false;
 }
 
-QString TextEncodingService::convert(const QString &path, SupportedEncoding from, SupportedEncoding to,
-                                     const CancellationToken &token) const
+QString TextEncodingService::convert(
+    const QString &path, SupportedEncoding from, SupportedEncoding to, const CancellationToken &token) const
 {
     QFile source(path);
     if (!openRegular(source))

@@ -43,8 +43,8 @@ public:
     // The source a screen takes from the samples: UTF-8 when its sample is likely valid and the
     // start is clean UTF-8 (Chinese UTF-8 often reads as GB 18030 too), else the first likely
     // valid sample; nothing when none is.
-    static std::optional<SupportedEncoding> recommendedEncoding(const QList<EncodingSample> &samples,
-                                                                const QByteArray &head, bool mayEndInsideCharacter);
+    static std::optional<SupportedEncoding> recommendedEncoding(
+        const QList<EncodingSample> &samples, const QByteArray &head, bool mayEndInsideCharacter);
     // Up to `maximum` bytes from the start of a regular file; nothing when it cannot be read.
     static std::optional<QByteArray> readHead(const QString &path, qsizetype maximum);
 
@@ -56,8 +56,8 @@ public:
     // temporary name renamed into place when complete, so a failure leaves nothing. Throws
     // ProcessingError (unreadableFile when the source does not decode, unableToWrite when the
     // target cannot represent the text or the output cannot be written) or CancellationError.
-    QString convert(const QString &path, SupportedEncoding from, SupportedEncoding to,
-                    const CancellationToken &token = {}) const;
+    QString convert(
+        const QString &path, SupportedEncoding from, SupportedEncoding to, const CancellationToken &token = {}) const;
     // "<stem>-<target>-<UUID>.<extension>", "/" as "-", the stem cut to fit 255 bytes.
     static QString outputName(const QString &sourceFileName, SupportedEncoding target, const QString &uuid);
 
@@ -65,8 +65,8 @@ public:
     static std::optional<QString> decodeStrict(const QByteArray &bytes, SupportedEncoding encoding);
     // Strict decoding of the bytes, or of them without up to 8 trailing bytes when they may end
     // inside a character (at least one byte kept).
-    static std::optional<QString> decodePrefix(const QByteArray &bytes, SupportedEncoding encoding,
-                                               bool allowIncomplete);
+    static std::optional<QString> decodePrefix(
+        const QByteArray &bytes, SupportedEncoding encoding, bool allowIncomplete);
     // The first `count` user-perceived characters.
     static QString leadingCharacters(const QString &text, qsizetype count);
 

@@ -30,11 +30,12 @@ BatchTaskView::Setup videoSlimmingSetup(MacVideoTaskModel &model)
     setup.name = QStringLiteral("mac-videoslim");
     setup.windowTitleKey = QStringLiteral("mac-videoslim.nav");
     setup.hero = {{QStringLiteral("mac-videoslim.hero.title"), BatchTaskView::titleFont(), AppTheme::ink(), false},
-                  {QStringLiteral("mac-videoslim.hero.subtitle"), ComponentFont::subheadline(), AppTheme::mutedInk(), true}};
+        {QStringLiteral("mac-videoslim.hero.subtitle"), ComponentFont::subheadline(), AppTheme::mutedInk(), true}};
     setup.pickerKey = QStringLiteral("mac-videoslim.picker.quality");
     for (VideoSlimmingQuality quality : VideoSlimmingQualities::allCases())
-        setup.segments.append({int(quality), QStringLiteral("mac-videoslim.quality.") + VideoSlimmingQualities::rawValue(quality),
-                               segmentLabel(quality), segmentLabel(quality)});
+        setup.segments.append(
+            {int(quality), QStringLiteral("mac-videoslim.quality.") + VideoSlimmingQualities::rawValue(quality),
+                segmentLabel(quality), segmentLabel(quality)});
     setup.selectedSegment = [&model] { return int(model.quality()); };
     setup.chooseSegment = [&model](int id) { model.setQuality(static_cast<VideoSlimmingQuality>(id)); };
     setup.startRun = [&model] { model.startRun(); };

@@ -68,8 +68,8 @@ struct Extraction
 // The copy of a library video in `folder`, "imported-<UUID>.<extension>"; nothing when it fails.
 std::optional<QString> copyIntoFolder(const QString &source, const QString &folder)
 {
-    const QString target = QDir(folder).filePath(QStringLiteral("imported-") + ScratchSpace::newUUIDString()
-                                                 + QLatin1Char('.') + QFileInfo(source).suffix());
+    const QString target = QDir(folder).filePath(
+        QStringLiteral("imported-") + ScratchSpace::newUUIDString() + QLatin1Char('.') + QFileInfo(source).suffix());
     if (!QFile::copy(source, target))
         return std::nullopt;
     return target;
@@ -85,17 +85,16 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     setWindowTitle(text("file-tools.视频提取音频"));
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16);
     column->addWidget(new ToolScreenHero(text("file-tools.视频提取音频"),
-                                         text("file-tools.提取视频中的纯音频轨道，导出为高清 M4A 或无损 WAV 文件。"),
-                                         QStringLiteral("waveform.badge.plus"), ToolCategory::conversion, std::nullopt,
-                                         content));
+        text("file-tools.提取视频中的纯音频轨道，导出为高清 M4A 或无损 WAV 文件。"),
+        QStringLiteral("waveform.badge.plus"), ToolCategory::conversion, std::nullopt, content));
 
     auto *inputRow = new QHBoxLayout;
     inputRow->setSpacing(10);
     m_libraryButton = new QPushButton(content);
     m_libraryButton->setObjectName(QStringLiteral("video-to-audio-library"));
     m_libraryButton->setFont(ComponentFont::headline());
-    m_libraryButton->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 18, Qt::white,
-                                                         devicePixelRatioF())));
+    m_libraryButton->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 18, Qt::white, devicePixelRatioF())));
     m_libraryButton->setMinimumHeight(40);
     m_libraryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_libraryButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 10px; "
@@ -105,7 +104,8 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     inputRow->addWidget(m_libraryButton, 1);
     m_fileButton = new QToolButton(content);
     m_fileButton->setObjectName(QStringLiteral("video-to-audio-file"));
-    m_fileButton->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("folder"), 18, accentBlue(), devicePixelRatioF())));
+    m_fileButton->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("folder"), 18, accentBlue(), devicePixelRatioF())));
     m_fileButton->setAccessibleName(text("file-tools.从文件选择视频"));
     m_fileButton->setToolTip(m_fileButton->accessibleName());
     m_fileButton->setMinimumSize(48, 40);
@@ -138,8 +138,8 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
 
     auto *formatCard = new ToolSurfaceCard(accentBlue(), m_videoSection);
     formatCard->setObjectName(QStringLiteral("video-to-audio-format"));
-    formatCard->contentLayout()->addWidget(label(text("file-tools.导出格式"), ComponentFont::headline(), AppTheme::ink(),
-                                                 formatCard));
+    formatCard->contentLayout()->addWidget(
+        label(text("file-tools.导出格式"), ComponentFont::headline(), AppTheme::ink(), formatCard));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_formats = new QButtonGroup(this);
@@ -149,10 +149,10 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
         segment->setCheckable(true);
         segment->setChecked(format == m_format);
         segment->setObjectName(QStringLiteral("video-to-audio-format-") + AudioExportFormats::fileExtension(format));
-        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border: 1px solid %1; background: %2; }"
-                                              "QPushButton:checked { background: %3; color: white; }")
-                                   .arg(AppTheme::rgba(accentBlue(), 120), AppTheme::rgba(accentBlue(), 20),
-                                        accentBlue().name()));
+        segment->setStyleSheet(
+            QStringLiteral("QPushButton { padding: 6px 12px; border: 1px solid %1; background: %2; }"
+                           "QPushButton:checked { background: %3; color: white; }")
+                .arg(AppTheme::rgba(accentBlue(), 120), AppTheme::rgba(accentBlue(), 20), accentBlue().name()));
         m_formats->addButton(segment, int(format));
         segments->addWidget(segment, 1);
     }
@@ -160,11 +160,12 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     formatCard->contentLayout()->addLayout(segments);
     formatCard->contentLayout()->addWidget(
         label(text("file-tools.M4A 格式兼容性极佳且体积小巧，适合传输与听录音；WAV 格式保留原始最高音频质量。"),
-              ComponentFont::footnote(), AppTheme::mutedInk(), formatCard));
+            ComponentFont::footnote(), AppTheme::mutedInk(), formatCard));
     section->addWidget(formatCard);
 
-    m_runButton = new PrimaryToolActionButton(text("file-tools.提取并导出音频"), QStringLiteral("waveform"),
-                                              AppTheme::teal(), [this] { extract(); }, m_videoSection);
+    m_runButton = new PrimaryToolActionButton(
+        text("file-tools.提取并导出音频"), QStringLiteral("waveform"), AppTheme::teal(), [this] { extract(); },
+        m_videoSection);
     m_runButton->setObjectName(QStringLiteral("video-to-audio-run"));
     section->addWidget(m_runButton);
     column->addWidget(m_videoSection);
@@ -335,8 +336,8 @@ void VideoToAudioView::extract()
         [this](const Extraction &outcome) { finishExtraction(outcome.output, outcome.error); });
 }
 
-void VideoToAudioView::finishExtraction(const std::optional<QString> &output,
-                                        const std::optional<ProcessingError> &error)
+void VideoToAudioView::finishExtraction(
+    const std::optional<QString> &output, const std::optional<ProcessingError> &error)
 {
     if (output) {
         try {
@@ -363,8 +364,9 @@ void VideoToAudioView::setResult(const std::optional<QString> &path)
     }
     if (!path)
         return;
-    m_resultCard = new ProcessingResultCard({*path}, text("file-tools.音频提取成功"), std::nullopt,
-                                            [this] { extract(); }, {}, m_videoSection->parentWidget());
+    m_resultCard = new ProcessingResultCard(
+        {*path}, text("file-tools.音频提取成功"), std::nullopt, [this] { extract(); }, {},
+        m_videoSection->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("video-to-audio-result"));
     m_resultLayout->addWidget(m_resultCard);
 }
@@ -405,7 +407,8 @@ void VideoToAudioView::refresh()
         m_videoName->setText(QFileInfo(*m_videoPath).fileName());
     m_durationLabel->setVisible(m_videoDuration.has_value());
     if (m_videoDuration)
-        m_durationLabel->setText(AppLocalization::format(QStringLiteral("file-tools.audio.duration"), {*m_videoDuration}));
+        m_durationLabel->setText(
+            AppLocalization::format(QStringLiteral("file-tools.audio.duration"), {*m_videoDuration}));
     m_runButton->setTitle(m_isProcessing ? text("file-tools.正在提取音频…") : text("file-tools.提取并导出音频"));
     m_runButton->setActionDisabled(m_isProcessing);
     m_waitHost->toolWaiting(isBusy());

@@ -26,8 +26,8 @@ struct Segment
 };
 
 // A row of exclusive choices; the segment at `checked` is selected (none when -1).
-QButtonGroup *segmentedPicker(const QString &label, const QList<Segment> &segments, int checked, QVBoxLayout *column,
-    QWidget *parent)
+QButtonGroup *segmentedPicker(
+    const QString &label, const QList<Segment> &segments, int checked, QVBoxLayout *column, QWidget *parent)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -50,7 +50,8 @@ QButtonGroup *segmentedPicker(const QString &label, const QList<Segment> &segmen
 
 QString objectNameSuffix(ImagePDFLayout::Paper paper)
 {
-    return paper == ImagePDFLayout::Paper::original ? QStringLiteral("original") : ImagePDFLayout::rawValue(paper).toLower();
+    return paper == ImagePDFLayout::Paper::original ? QStringLiteral("original")
+                                                    : ImagePDFLayout::rawValue(paper).toLower();
 }
 
 } // namespace
@@ -74,11 +75,11 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     QList<Segment> qualities;
     for (const ImagePDFQuality value : ImagePDFQualities::allCases()) {
         const QString key = ImagePDFQualities::titleKey(value);
-        qualities.append({ QStringLiteral("image-to-pdf-quality-") + key.section(QLatin1Char('.'), -1),
-            AppLocalization::string(key) });
+        qualities.append({QStringLiteral("image-to-pdf-quality-") + key.section(QLatin1Char('.'), -1),
+            AppLocalization::string(key)});
     }
-    QButtonGroup *qualityGroup = segmentedPicker(qualityTitle, qualities,
-        int(ImagePDFQualities::allCases().indexOf(m_layout.quality)), quality, surface);
+    QButtonGroup *qualityGroup = segmentedPicker(
+        qualityTitle, qualities, int(ImagePDFQualities::allCases().indexOf(m_layout.quality)), quality, surface);
     m_qualityHint = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), surface);
     m_qualityHint->setObjectName(QStringLiteral("image-to-pdf-quality-hint"));
     quality->addWidget(m_qualityHint);
@@ -96,7 +97,7 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
         AppLocalization::string(QStringLiteral("纸张规格")), ComponentFont::headline(), AppTheme::ink(), surface));
     QList<Segment> papers;
     for (const ImagePDFLayout::Paper value : ImagePDFLayout::allPapers())
-        papers.append({ QStringLiteral("image-to-pdf-paper-") + objectNameSuffix(value), ImagePDFLayout::title(value) });
+        papers.append({QStringLiteral("image-to-pdf-paper-") + objectNameSuffix(value), ImagePDFLayout::title(value)});
     QButtonGroup *paperGroup = segmentedPicker(AppLocalization::string(QStringLiteral("纸张大小")), papers,
         int(ImagePDFLayout::allPapers().indexOf(m_layout.paper)), paper, surface);
 
@@ -104,17 +105,16 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     auto *marginColumn = new QVBoxLayout(m_marginPanel);
     marginColumn->setContentsMargins(0, 0, 0, 0);
     marginColumn->setSpacing(6);
-    const QList<std::pair<QString, int>> margins { { QStringLiteral("无留白"), 0 }, { QStringLiteral("窄边距"), 18 },
-        { QStringLiteral("标准边距"), 36 } };
+    const QList<std::pair<QString, int>> margins {
+        {QStringLiteral("无留白"), 0}, {QStringLiteral("窄边距"), 18}, {QStringLiteral("标准边距"), 36}};
     QList<Segment> marginSegments;
     for (const auto &[key, points] : margins)
-        marginSegments.append({ QStringLiteral("image-to-pdf-margin-%1").arg(points), AppLocalization::string(key) });
+        marginSegments.append({QStringLiteral("image-to-pdf-margin-%1").arg(points), AppLocalization::string(key)});
     m_marginGroup = segmentedPicker(
         AppLocalization::string(QStringLiteral("留白边距")), marginSegments, -1, marginColumn, m_marginPanel);
     for (int i = 0; i < margins.size(); ++i)
         m_marginGroup->setId(m_marginGroup->buttons().at(i), margins[i].second);
-    m_paperDescription
-        = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_marginPanel);
+    m_paperDescription = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_marginPanel);
     m_paperDescription->setObjectName(QStringLiteral("image-to-pdf-paper-description"));
     marginColumn->addWidget(m_paperDescription);
     paper->addWidget(m_marginPanel);
@@ -168,7 +168,7 @@ void ImageToPDFOptionsCard::refresh()
     if (QAbstractButton *margin = m_marginGroup->button(int(m_layout.margin)))
         margin->setChecked(true);
     m_paperDescription->setText(AppLocalization::format(
-        QStringLiteral("image-to-pdf.paper-description.format"), { ImagePDFLayout::title(m_layout.paper) }));
+        QStringLiteral("image-to-pdf.paper-description.format"), {ImagePDFLayout::title(m_layout.paper)}));
 }
 
 #include "moc_ImageToPDFOptionsCard.cpp"

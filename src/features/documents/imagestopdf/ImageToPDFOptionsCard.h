@@ -35,7 +35,7 @@ private:
     void choose(const ImagePDFLayout &layout);
     void refresh();
 
-    ImagePDFLayout m_layout { ImagePDFLayout::Paper::original, initialMargin, ImagePDFQuality::suitableForSharing };
+    ImagePDFLayout m_layout {ImagePDFLayout::Paper::original, initialMargin, ImagePDFQuality::suitableForSharing};
     QButtonGroup *m_marginGroup = nullptr;
     QLabel *m_qualityHint = nullptr;
     QWidget *m_marginPanel = nullptr;

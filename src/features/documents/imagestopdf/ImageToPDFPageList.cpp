@@ -24,7 +24,7 @@ QList<ImageToPDFPageList::Page> ImageToPDFPageList::pages(const std::shared_ptr<
         return pages;
     const QStringList &urls = session->urls();
     for (qsizetype i = 0; i < urls.size(); ++i)
-        pages.append(Page { urls[i], displayName(urls[i], i), QFileInfo(urls[i]).size(), session });
+        pages.append(Page {urls[i], displayName(urls[i], i), QFileInfo(urls[i]).size(), session});
     return pages;
 }
 
@@ -38,7 +38,7 @@ void ImageToPDFPageList::replace(const QStringList &paths)
     m_pages.clear();
     for (const QString &path : paths) {
         const QFileInfo file(path);
-        m_pages.append(Page { path, file.fileName(), file.size(), nullptr });
+        m_pages.append(Page {path, file.fileName(), file.size(), nullptr});
     }
 }
 

@@ -66,8 +66,7 @@ ImageToPDFPageListCard::ImageToPDFPageListCard(QWidget *parent)
 
 void ImageToPDFPageListCard::setPages(const QList<ImageToPDFPageList::Page> &pages)
 {
-    m_countLabel->setText(
-        AppLocalization::plural(QStringLiteral("image-to-pdf.page-count.format"), pages.size()));
+    m_countLabel->setText(AppLocalization::plural(QStringLiteral("image-to-pdf.page-count.format"), pages.size()));
     // Later: the request may come from a button inside the old row.
     for (QWidget *widget : std::as_const(m_rowWidgets)) {
         widget->hide();
@@ -109,10 +108,9 @@ QWidget *ImageToPDFPageListCard::row(int index, int count, const ImageToPDFPageL
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(plainTextLabel(
-        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { qlonglong(index + 1) }),
+        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {qlonglong(index + 1)}),
         ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), widget));
-    QLabel *name = plainTextLabel(
-        page.displayName, ComponentFont::footnote(), AppTheme::mutedInk(), widget);
+    QLabel *name = plainTextLabel(page.displayName, ComponentFont::footnote(), AppTheme::mutedInk(), widget);
     name->setObjectName(QStringLiteral("image-to-pdf-page-name"));
     name->setWordWrap(false);
     name->setToolTip(page.displayName);
@@ -133,9 +131,9 @@ QWidget *ImageToPDFPageListCard::row(int index, int count, const ImageToPDFPageL
         connect(down, &QPushButton::clicked, this, [this, index] { Q_EMIT moveDownRequested(index); });
         layout->addWidget(down);
     }
-    QPushButton *remove = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-remove-%1").arg(index),
-        QStringLiteral("trash"), AppLocalization::string(QStringLiteral("image-to-pdf.remove-page")),
-        AppTheme::mutedInk(), widget);
+    QPushButton *remove
+        = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-remove-%1").arg(index), QStringLiteral("trash"),
+            AppLocalization::string(QStringLiteral("image-to-pdf.remove-page")), AppTheme::mutedInk(), widget);
     connect(remove, &QPushButton::clicked, this, [this, index] { Q_EMIT removeRequested(index); });
     layout->addWidget(remove);
     return widget;
@@ -156,7 +154,8 @@ QImage ImageToPDFPageListCard::thumbnail(const QString &path, qreal devicePixelR
     QPainterPath clip;
     clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(pixels)), 8 * devicePixelRatio, 8 * devicePixelRatio);
     painter.setClipPath(clip);
-    painter.drawImage(QPointF((pixels.width() - filled.width()) / 2.0, (pixels.height() - filled.height()) / 2.0), filled);
+    painter.drawImage(
+        QPointF((pixels.width() - filled.width()) / 2.0, (pixels.height() - filled.height()) / 2.0), filled);
     painter.end();
     rounded.setDevicePixelRatio(devicePixelRatio);
     return rounded;
@@ -174,7 +173,7 @@ void ImageToPDFPageListCard::loadThumbnails(const QStringList &paths)
         [paths, ratio] {
             QList<std::pair<QString, QImage>> images;
             for (const QString &path : paths)
-                images.append({ path, thumbnail(path, ratio) });
+                images.append({path, thumbnail(path, ratio)});
             return images;
         },
         [this, paths](const QList<std::pair<QString, QImage>> &images) {

@@ -19,7 +19,7 @@ class ImageToPDFPageListCard final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr QSize thumbnailSize { 44, 56 };
+    static constexpr QSize thumbnailSize {44, 56};
 
     explicit ImageToPDFPageListCard(QWidget *parent = nullptr);
 

@@ -14,11 +14,10 @@
 ImageToPDFRunner::ImageToPDFRunner(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
-{
-}
+{ }
 
-ImageToPDFOutcome ImageToPDFRunner::build(const QStringList &paths, const ImagePDFLayout &layout,
-    const CancellationToken &cancellation)
+ImageToPDFOutcome ImageToPDFRunner::build(
+    const QStringList &paths, const ImagePDFLayout &layout, const CancellationToken &cancellation)
 {
     ImageToPDFOutcome outcome;
     try {
@@ -54,7 +53,7 @@ bool ImageToPDFRunner::start(const QStringList &paths, const ImagePDFLayout &lay
                 try {
                     if (!history)
                         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                    history->record({ *outcome.pdfPath }, toolID(), QDateTime::currentDateTimeUtc());
+                    history->record({*outcome.pdfPath}, toolID(), QDateTime::currentDateTimeUtc());
                 } catch (...) {
                     // The PDF stays in the folder, unrecorded.
                     outcome.pdfPath.reset();

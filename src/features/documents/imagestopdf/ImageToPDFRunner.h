@@ -51,8 +51,8 @@ public:
 
     // The work of one build, on the calling thread: the PDF in the "Processed Files" folder,
     // or the error to show (anything but a ProcessingError shows as unableToWrite).
-    static ImageToPDFOutcome build(const QStringList &paths, const ImagePDFLayout &layout,
-        const CancellationToken &cancellation = {});
+    static ImageToPDFOutcome build(
+        const QStringList &paths, const ImagePDFLayout &layout, const CancellationToken &cancellation = {});
 
 Q_SIGNALS:
     // After the PDF is recorded (or the build failed) and the registry entry is gone.

@@ -39,9 +39,8 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     // Any number of images of any size; picked files join the pages already listed.
     m_importCard->setUnlimited();
     m_importCard->setPicksAppend(true);
-    m_importCard->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
-        importSession(session, append);
-    });
+    m_importCard->setOnImport(
+        [this](std::shared_ptr<DesktopImageImportSession> session, bool append) { importSession(session, append); });
     connect(m_importCard, &MacImageImportCard::importingChanged, this, &ImageToPDFView::refreshBusy);
     column->addWidget(m_importCard);
 
@@ -85,13 +84,14 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     });
     column->addWidget(m_optionsCard);
 
-    m_generateButton = new PrimaryToolActionButton(QStringLiteral("image-to-pdf.generate"), QStringLiteral("doc.fill"),
-        AppTheme::teal(), [this] { generatePDF(); }, content);
+    m_generateButton = new PrimaryToolActionButton(
+        QStringLiteral("image-to-pdf.generate"), QStringLiteral("doc.fill"), AppTheme::teal(),
+        [this] { generatePDF(); }, content);
     m_generateButton->setObjectName(QStringLiteral("image-to-pdf-generate"));
     column->addWidget(m_generateButton);
 
-    m_resultCard = new ProcessingResultCard({}, QStringLiteral("image-to-pdf.result-title"), std::nullopt,
-        [this] { generatePDF(); }, {}, content);
+    m_resultCard = new ProcessingResultCard(
+        {}, QStringLiteral("image-to-pdf.result-title"), std::nullopt, [this] { generatePDF(); }, {}, content);
     column->addWidget(m_resultCard);
     column->addStretch(1);
 
@@ -102,8 +102,8 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     refresh();
 }
 
-ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, const QStringList &initialImagePaths, QWidget *parent,
-    MacFileImportInbox *inbox)
+ImageToPDFView::ImageToPDFView(
+    ProcessingHistoryStore &history, const QStringList &initialImagePaths, QWidget *parent, MacFileImportInbox *inbox)
     : ImageToPDFView(history, parent, inbox)
 {
     m_pages.replace(initialImagePaths);
@@ -158,11 +158,11 @@ void ImageToPDFView::refresh()
     m_pageListCard->setVisible(hasImages);
     m_optionsCard->setVisible(hasImages);
     m_generateButton->setVisible(hasImages);
-    m_generateButton->setTitle(isProcessing() ? QStringLiteral("image-to-pdf.generating")
-                                              : QStringLiteral("image-to-pdf.generate"));
+    m_generateButton->setTitle(
+        isProcessing() ? QStringLiteral("image-to-pdf.generating") : QStringLiteral("image-to-pdf.generate"));
     m_generateButton->setLoading(isProcessing());
     if (m_resultPath)
-        m_resultCard->setPaths({ *m_resultPath });
+        m_resultCard->setPaths({*m_resultPath});
     m_resultCard->setVisible(m_resultPath.has_value());
 }
 

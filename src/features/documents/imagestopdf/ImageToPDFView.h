@@ -37,8 +37,8 @@ public:
     static constexpr int widestContent = 1100;
 
     // `history` must outlive the screen's runs; `inbox` is the shared one unless given.
-    explicit ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
-        MacFileImportInbox *inbox = nullptr);
+    explicit ImageToPDFView(
+        ProcessingHistoryStore &history, QWidget *parent = nullptr, MacFileImportInbox *inbox = nullptr);
     // The list starts with `initialImagePaths`, read in place, in that order.
     ImageToPDFView(ProcessingHistoryStore &history, const QStringList &initialImagePaths, QWidget *parent = nullptr,
         MacFileImportInbox *inbox = nullptr);

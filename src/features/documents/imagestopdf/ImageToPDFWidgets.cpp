@@ -29,12 +29,12 @@ QPushButton *borderedButton(const QString &objectName, const QString &title, con
     button->setObjectName(objectName);
     button->setAccessibleName(title);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 7px;"
-                                         " padding: 4px 10px; }"
-                                         "QPushButton:hover { background: %4; }"
-                                         "QPushButton:disabled { color: %5; }")
-                              .arg(color.name(), rgba(color, 18), rgba(color, 46), rgba(color, 34),
-                                  rgba(AppTheme::mutedInk(), 140)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 7px;"
+                       " padding: 4px 10px; }"
+                       "QPushButton:hover { background: %4; }"
+                       "QPushButton:disabled { color: %5; }")
+            .arg(color.name(), rgba(color, 18), rgba(color, 46), rgba(color, 34), rgba(AppTheme::mutedInk(), 140)));
     return button;
 }
 

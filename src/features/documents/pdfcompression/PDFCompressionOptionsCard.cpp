@@ -14,8 +14,8 @@
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/WrappingRowLayout.h"
 
-using PDFCompressionWidgets::plainLabel;
 using AppTheme::rgba;
+using PDFCompressionWidgets::plainLabel;
 
 namespace {
 
@@ -118,7 +118,7 @@ PDFCompressionOptionsCard::PDFCompressionOptionsCard(PDFCompressionLevel level, 
                            " border-top-right-radius: %5; border-bottom-right-radius: %5; }"
                            "QPushButton:checked { color: white; background: %6; border-color: %6; }")
                 .arg(AppTheme::ink().name(), rgba(AppTheme::mutedInk(), 20), rgba(AppTheme::mutedInk(), 60), left,
-                     right, AppTheme::teal().name()));
+                    right, AppTheme::teal().name()));
         group->addButton(segment, int(i));
         segments->addWidget(segment);
         m_segments.insert(each, segment);
@@ -163,15 +163,15 @@ void PDFCompressionOptionsCard::refresh()
     const QColor teal = AppTheme::teal();
     for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) {
         const bool highlighted = isHighlighted(it.key());
-        it.value()->setStyleSheet(
-            highlighted ? QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 14px; padding: 6px 14px; font-weight: 600; }")
-                              .arg(teal.name(), rgba(teal, 36), rgba(teal, 90))
-                        : QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid transparent;"
-                                         " border-radius: 14px; padding: 6px 14px; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(AppTheme::mutedInk().name(), rgba(AppTheme::mutedInk(), 22),
-                                   rgba(AppTheme::mutedInk(), 40)));
+        it.value()->setStyleSheet(highlighted
+                ? QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                 " border-radius: 14px; padding: 6px 14px; font-weight: 600; }")
+                      .arg(teal.name(), rgba(teal, 36), rgba(teal, 90))
+                : QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid transparent;"
+                                 " border-radius: 14px; padding: 6px 14px; }"
+                                 "QPushButton:hover { background: %3; }")
+                      .arg(
+                          AppTheme::mutedInk().name(), rgba(AppTheme::mutedInk(), 22), rgba(AppTheme::mutedInk(), 40)));
     }
     for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it)
         it.value()->setChecked(it.key() == m_level);

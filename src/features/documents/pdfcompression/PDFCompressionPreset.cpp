@@ -6,8 +6,8 @@ namespace PDFCompressionPresets {
 
 const QList<PDFCompressionPreset> &allCases()
 {
-    static const QList<PDFCompressionPreset> cases{PDFCompressionPreset::wechat, PDFCompressionPreset::email,
-                                                   PDFCompressionPreset::hd};
+    static const QList<PDFCompressionPreset> cases {
+        PDFCompressionPreset::wechat, PDFCompressionPreset::email, PDFCompressionPreset::hd};
     return cases;
 }
 

@@ -54,7 +54,7 @@ private:
 };
 
 QWidget *figure(const QString &caption, const QString &value, const QColor &color, const QString &objectName,
-                Qt::Alignment alignment, QWidget *parent)
+    Qt::Alignment alignment, QWidget *parent)
 {
     auto *column = new QWidget(parent);
     auto *layout = new QVBoxLayout(column);
@@ -80,8 +80,8 @@ QWidget *figure(const QString &caption, const QString &value, const QColor &colo
 
 } // namespace
 
-PDFCompressionSavingsCard::PDFCompressionSavingsCard(qint64 originalSize, qint64 outputSize,
-                                                     const PDFCompressionSavings &savings, QWidget *parent)
+PDFCompressionSavingsCard::PDFCompressionSavingsCard(
+    qint64 originalSize, qint64 outputSize, const PDFCompressionSavings &savings, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pdf-compression-savings"));
@@ -95,17 +95,17 @@ PDFCompressionSavingsCard::PDFCompressionSavingsCard(qint64 originalSize, qint64
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(PDFCompressionWidgets::symbolRow(QStringLiteral("bolt.fill"),
-                                                      AppLocalization::string(QStringLiteral("压缩成果对比")),
-                                                      AppTheme::ink(), QStringLiteral("pdf-compression-savings-title"),
-                                                      surface));
+        AppLocalization::string(QStringLiteral("压缩成果对比")), AppTheme::ink(),
+        QStringLiteral("pdf-compression-savings-title"), surface));
     header->addStretch(1);
-    m_percent = plainLabel(AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(savings.percent)}),
-                           surface, false);
+    m_percent = plainLabel(
+        AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(savings.percent)}), surface, false);
     m_percent->setObjectName(QStringLiteral("pdf-compression-saved-percent"));
     m_percent->setFont(ComponentFont::subheadline(QFont::Bold));
-    m_percent->setStyleSheet(QStringLiteral("QLabel { color: white; border-radius: 11px; padding: 3px 10px;"
-                                            " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
-                                 .arg(AppTheme::teal().name(), savedGreen.name()));
+    m_percent->setStyleSheet(
+        QStringLiteral("QLabel { color: white; border-radius: 11px; padding: 3px 10px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
+            .arg(AppTheme::teal().name(), savedGreen.name()));
     header->addWidget(m_percent);
     layout->addLayout(header);
 
@@ -114,21 +114,21 @@ PDFCompressionSavingsCard::PDFCompressionSavingsCard(qint64 originalSize, qint64
     const QLocale locale = AppLocalization::selectedLocale();
     auto *figures = new QHBoxLayout;
     figures->addWidget(figure(AppLocalization::string(QStringLiteral("pdf.original-size")),
-                              ByteCountFormatter::string(originalSize, locale), AppTheme::ink(),
-                              QStringLiteral("pdf-compression-original-bytes"), Qt::AlignLeading, surface));
+        ByteCountFormatter::string(originalSize, locale), AppTheme::ink(),
+        QStringLiteral("pdf-compression-original-bytes"), Qt::AlignLeading, surface));
     figures->addStretch(1);
     auto *arrow = new QLabel(surface);
-    arrow->setPixmap(SystemSymbols::tinted(QStringLiteral("arrow.right"), 14, AppTheme::mutedInk(),
-                                           surface->devicePixelRatioF()));
+    arrow->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("arrow.right"), 14, AppTheme::mutedInk(), surface->devicePixelRatioF()));
     figures->addWidget(arrow);
     figures->addStretch(1);
     figures->addWidget(figure(AppLocalization::string(QStringLiteral("pdf.output-size")),
-                              ByteCountFormatter::string(outputSize, locale), AppTheme::teal(),
-                              QStringLiteral("pdf-compression-output-bytes"), Qt::AlignLeading, surface));
+        ByteCountFormatter::string(outputSize, locale), AppTheme::teal(),
+        QStringLiteral("pdf-compression-output-bytes"), Qt::AlignLeading, surface));
     figures->addStretch(1);
     const QString savedText = QStringLiteral("-") + ByteCountFormatter::string(savings.savedBytes, locale);
     QWidget *saved = figure(AppLocalization::string(QStringLiteral("pdf.saved-size")), savedText, savedGreen,
-                            QStringLiteral("pdf-compression-saved-bytes"), Qt::AlignTrailing, surface);
+        QStringLiteral("pdf-compression-saved-bytes"), Qt::AlignTrailing, surface);
     m_saved = saved->findChild<QLabel *>(QStringLiteral("pdf-compression-saved-bytes"));
     figures->addWidget(saved);
     layout->addLayout(figures);

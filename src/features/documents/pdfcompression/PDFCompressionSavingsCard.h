@@ -13,8 +13,8 @@ class PDFCompressionSavingsCard final : public QWidget
     Q_OBJECT
 
 public:
-    PDFCompressionSavingsCard(qint64 originalSize, qint64 outputSize, const PDFCompressionSavings &savings,
-        QWidget *parent = nullptr);
+    PDFCompressionSavingsCard(
+        qint64 originalSize, qint64 outputSize, const PDFCompressionSavings &savings, QWidget *parent = nullptr);
 
     // Object names "pdf-compression-saved-percent", "pdf-compression-original-bytes",
     // "pdf-compression-output-bytes", "pdf-compression-saved-bytes", "pdf-compression-savings-bar".

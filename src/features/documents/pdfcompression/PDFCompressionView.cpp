@@ -41,8 +41,8 @@
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
 
-using PDFCompressionWidgets::plainLabel;
 using AppTheme::rgba;
+using PDFCompressionWidgets::plainLabel;
 using PDFCompressionWidgets::symbolRow;
 
 namespace {
@@ -64,7 +64,8 @@ std::shared_ptr<QObject> makeRelay()
 {
     return std::shared_ptr<QObject>(new QObject, [](QObject *relay) {
         if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [relay] { delete relay; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [relay] { delete relay; }, Qt::QueuedConnection);
         else
             delete relay;
     });
@@ -81,12 +82,12 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16);
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("缩小 PDF 体积")),
-                                         AppLocalization::string(QStringLiteral("仅在本机重新渲染页面，方便分享与存储。")),
-                                         QStringLiteral("arrow.down.right.and.arrow.up.left"), ToolCategory::documents,
-                                         std::nullopt, content));
+        AppLocalization::string(QStringLiteral("仅在本机重新渲染页面，方便分享与存储。")),
+        QStringLiteral("arrow.down.right.and.arrow.up.left"), ToolCategory::documents, std::nullopt, content));
 
-    m_importButton = new DocumentImportActionButton(AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")),
-                                                    QStringLiteral("doc.badge.plus"), [this] { showImporter(); }, content);
+    m_importButton = new DocumentImportActionButton(
+        AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")), QStringLiteral("doc.badge.plus"),
+        [this] { showImporter(); }, content);
     column->addWidget(m_importButton);
     auto *recent = new ImportFromRecentButton(documentsAccent(), content);
     connect(recent, &QPushButton::clicked, this, &PDFCompressionView::showRecentImport);
@@ -102,9 +103,9 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     m_progressCard = buildProgressCard(m_inputSection);
     input->addWidget(m_progressCard);
     const QString runSymbol = QStringLiteral("arrow.down.right.and.arrow.up.left");
-    m_runButton = new PrimaryToolActionButton(AppLocalization::string(QStringLiteral("pdf-compression.compress")),
-                                              runSymbol, AppTheme::teal(), [this] { startCompression(); },
-                                              m_inputSection);
+    m_runButton = new PrimaryToolActionButton(
+        AppLocalization::string(QStringLiteral("pdf-compression.compress")), runSymbol, AppTheme::teal(),
+        [this] { startCompression(); }, m_inputSection);
     m_runButton->setObjectName(QStringLiteral("pdf-compression-run"));
     input->addWidget(m_runButton);
     column->addWidget(m_inputSection);
@@ -119,8 +120,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     m_inboxConsumer = new MacFileImportInboxConsumer(
-        QString::fromLatin1(toolID),
-        [this](const QStringList &paths) { importFirstPDF(paths); },
+        QString::fromLatin1(toolID), [this](const QStringList &paths) { importFirstPDF(paths); },
         inbox ? *inbox : MacFileImportInbox::shared(), this);
 
     refresh();
@@ -138,7 +138,7 @@ QWidget *PDFCompressionView::buildFileCard(QWidget *parent)
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(6);
     layout->addWidget(symbolRow(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("待压缩 PDF")),
-                                documentsAccent(), QStringLiteral("pdf-compression-file-caption"), card));
+        documentsAccent(), QStringLiteral("pdf-compression-file-caption"), card));
     m_fileName = plainLabel(QString(), card, false);
     m_fileName->setObjectName(QStringLiteral("pdf-compression-file-name"));
     m_fileName->setFont(ComponentFont::headline());
@@ -168,8 +168,8 @@ QWidget *PDFCompressionView::buildLossyNotice(QWidget *parent)
     auto *layout = new QHBoxLayout(notice);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->addWidget(symbolRow(QStringLiteral("exclamationmark.triangle.fill"),
-                                AppLocalization::string(QStringLiteral("pdf-compression.lossy-notice")), AppTheme::ink(),
-                                QStringLiteral("pdf-compression-lossy-text"), notice));
+        AppLocalization::string(QStringLiteral("pdf-compression.lossy-notice")), AppTheme::ink(),
+        QStringLiteral("pdf-compression-lossy-text"), notice));
     return notice;
 }
 
@@ -253,8 +253,8 @@ void PDFCompressionView::showImporter()
     request.nameFilter = FileDialogs::pdfNameFilter;
     request.objectName = QStringLiteral("pdf-compression-importer");
     // A cancelled picker clears the error and shows nothing.
-    FileDialogs::chooseFile(this, request, [this](const QString &path) { importPDF(path); },
-                            [this] { setError(std::nullopt); });
+    FileDialogs::chooseFile(
+        this, request, [this](const QString &path) { importPDF(path); }, [this] { setError(std::nullopt); });
 }
 
 void PDFCompressionView::showRecentImport()
@@ -353,8 +353,8 @@ void PDFCompressionView::finishCompression(const PDFCompressionOutcome &outcome)
         setProgress(outcome.pagesDone, outcome.pageCount);
     if (outcome.result) {
         try {
-            m_history.record({outcome.result->outputPath}, QString::fromLatin1(toolID),
-                             QDateTime::currentDateTimeUtc());
+            m_history.record(
+                {outcome.result->outputPath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
             setResult(outcome.result);
             revealResult();
         } catch (...) {
@@ -415,21 +415,22 @@ void PDFCompressionView::rebuildResultSection()
 
     const QString title = savings ? AppLocalization::string(QStringLiteral("pdf-compression.result-title"))
                                   : AppLocalization::string(QStringLiteral("pdf-compression.no-smaller-copy"));
-    m_resultCard = new ProcessingResultCard({result.outputPath}, title, std::nullopt, [this] { startCompression(); },
-                                            {}, section);
+    m_resultCard = new ProcessingResultCard(
+        {result.outputPath}, title, std::nullopt, [this] { startCompression(); }, {}, section);
     layout->addWidget(m_resultCard);
 
     const QString previewText = AppLocalization::string(QStringLiteral("查看压缩后画质效果"));
     auto *preview = new QPushButton(previewText, section);
     preview->setObjectName(QStringLiteral("pdf-compression-preview"));
     preview->setAccessibleName(previewText);
-    preview->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("doc.text.magnifyingglass"), 16, AppTheme::teal(),
-                                                 devicePixelRatioF())));
+    preview->setIcon(QIcon(
+        SystemSymbols::tinted(QStringLiteral("doc.text.magnifyingglass"), 16, AppTheme::teal(), devicePixelRatioF())));
     preview->setCursor(Qt::PointingHandCursor);
     preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    preview->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px; }"
-                                          "QPushButton:hover { background: %2; border-radius: 10px; }")
-                               .arg(AppTheme::teal().name(), rgba(AppTheme::teal(), 20)));
+    preview->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px; }"
+                       "QPushButton:hover { background: %2; border-radius: 10px; }")
+            .arg(AppTheme::teal().name(), rgba(AppTheme::teal(), 20)));
     connect(preview, &QPushButton::clicked, this, &PDFCompressionView::showPreview);
     layout->addWidget(preview);
 
@@ -439,9 +440,8 @@ void PDFCompressionView::rebuildResultSection()
         auto *notice = new ToolSurfaceCard(AppTheme::teal(), section);
         notice->setObjectName(QStringLiteral("pdf-compression-keep-original"));
         notice->contentLayout()->addWidget(symbolRow(QStringLiteral("doc.badge.exclamationmark"),
-                                                     AppLocalization::string(QStringLiteral("pdf-compression.keep-original")),
-                                                     AppTheme::ink(), QStringLiteral("pdf-compression-keep-original-title"),
-                                                     notice));
+            AppLocalization::string(QStringLiteral("pdf-compression.keep-original")), AppTheme::ink(),
+            QStringLiteral("pdf-compression-keep-original-title"), notice));
         QLabel *hint = plainLabel(AppLocalization::string(QStringLiteral("pdf-compression.not-smaller-hint")), notice);
         QPalette muted = hint->palette();
         muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
@@ -493,14 +493,14 @@ QString PDFCompressionView::pageProgressText() const
         return {};
     const int percent = int(double(m_currentPage) / double(std::max(m_totalPages, 1)) * 100);
     return AppLocalization::plural(QStringLiteral("pdf.page-progress"), m_totalPages,
-                                   {qlonglong(m_currentPage), qlonglong(m_totalPages), qlonglong(percent)});
+        {qlonglong(m_currentPage), qlonglong(m_totalPages), qlonglong(percent)});
 }
 
 void PDFCompressionView::refresh()
 {
     const bool hasInput = m_inputPath.has_value();
-    m_importButton->setTitle(hasInput ? QStringLiteral("pdf-compression.replace-pdf")
-                                      : QStringLiteral("pdf-compression.select-pdf"));
+    m_importButton->setTitle(
+        hasInput ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_inputSection->setVisible(hasInput);
     if (hasInput) {
         m_fileName->setText(QFileInfo(*m_inputPath).fileName());
@@ -508,15 +508,16 @@ void PDFCompressionView::refresh()
     }
     m_fileSize->setVisible(m_inputSize.has_value());
     if (m_inputSize)
-        m_fileSize->setText(AppLocalization::format(QStringLiteral("pdf-compression.original-size.format"),
-                                                    {formattedBytes(*m_inputSize)}));
+        m_fileSize->setText(AppLocalization::format(
+            QStringLiteral("pdf-compression.original-size.format"), {formattedBytes(*m_inputSize)}));
 
     m_progressCard->setVisible(m_isProcessing);
     m_pageProgress->setText(pageProgressText());
     m_pageProgress->setVisible(m_totalPages >= 1);
     m_progressBar->setRange(0, std::max(m_totalPages, 1));
     m_progressBar->setValue(m_currentPage);
-    m_runButton->setTitle(m_isProcessing ? QStringLiteral("正在压缩中...") : QStringLiteral("pdf-compression.compress"));
+    m_runButton->setTitle(
+        m_isProcessing ? QStringLiteral("正在压缩中...") : QStringLiteral("pdf-compression.compress"));
     m_runButton->setLoading(m_isProcessing);
 
     ToolWaitRequest request;

@@ -38,8 +38,8 @@ class PDFCompressionView final : public QWidget
 public:
     static constexpr auto toolID = "pdf-compress";
 
-    explicit PDFCompressionView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
-        MacFileImportInbox *inbox = nullptr);
+    explicit PDFCompressionView(
+        ProcessingHistoryStore &history, QWidget *parent = nullptr, MacFileImportInbox *inbox = nullptr);
     ~PDFCompressionView() override;
 
     // Makes `path` the input; an unreadable file shows unreadableFile and keeps the input.

@@ -15,8 +15,8 @@ QLabel *plainLabel(const QString &text, QWidget *parent, bool wrap)
     return label;
 }
 
-QWidget *symbolRow(const QString &symbol, const QString &text, const QColor &color, const QString &objectName,
-    QWidget *parent)
+QWidget *symbolRow(
+    const QString &symbol, const QString &text, const QColor &color, const QString &objectName, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);

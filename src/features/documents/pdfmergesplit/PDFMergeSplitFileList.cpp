@@ -34,7 +34,8 @@ QPushButton *textButton(const QString &objectName, const QString &key, const QSt
     button->setFont(font);
     if (!symbol.isEmpty())
         button->setIcon(QIcon(SystemSymbols::tinted(symbol, 14, color, parent->devicePixelRatioF())));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }").arg(color.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }").arg(color.name()));
     return button;
 }
 
@@ -65,8 +66,8 @@ PDFMergeSplitFileList::PDFMergeSplitFileList(PDFMergeSplitModel &model, std::fun
         QStringLiteral("plus.circle"), AppTheme::controlBlue(), ComponentFont::footnote(QFont::DemiBold), m_header);
     connect(add, &QPushButton::clicked, this, [addFiles = std::move(addFiles)] { addFiles(); });
     header->addWidget(add);
-    auto *clear = textButton(QStringLiteral("pdf-merge-clear-files"), QStringLiteral("pdf-merge.clear-files"), QString(),
-        clearRed, ComponentFont::footnote(QFont::Medium), m_header);
+    auto *clear = textButton(QStringLiteral("pdf-merge-clear-files"), QStringLiteral("pdf-merge.clear-files"),
+        QString(), clearRed, ComponentFont::footnote(QFont::Medium), m_header);
     connect(clear, &QPushButton::clicked, this, [this] { m_model.clearFiles(); });
     header->addWidget(clear);
     column->addWidget(m_header);
@@ -90,10 +91,9 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
     // A file that does not open says why in place of its page count.
     const bool unreadable = file.openError.has_value();
     auto *icon = new QLabel(line);
-    icon->setPixmap(unreadable ? SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 20, clearRed,
-                                     devicePixelRatioF())
-                               : SystemSymbols::tinted(QStringLiteral("doc.fill"), 20, AppTheme::controlBlue(),
-                                     devicePixelRatioF()));
+    icon->setPixmap(unreadable
+            ? SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 20, clearRed, devicePixelRatioF())
+            : SystemSymbols::tinted(QStringLiteral("doc.fill"), 20, AppTheme::controlBlue(), devicePixelRatioF()));
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -103,10 +103,11 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
     texts->addWidget(name);
     auto *pages = unreadable
         ? plainTextLabel(file.openError->errorDescription(), ComponentFont::sized(11), clearRed, line)
-        : plainTextLabel(AppLocalization::format(QStringLiteral("result.page-count.format"),
-                             {qlonglong(std::max(0, file.pageCount))}),
-              ComponentFont::sized(11), AppTheme::mutedInk(), line);
-    pages->setObjectName(unreadable ? QStringLiteral("pdf-merge-file-unreadable") : QStringLiteral("pdf-merge-file-pages"));
+        : plainTextLabel(AppLocalization::format(
+                             QStringLiteral("result.page-count.format"), {qlonglong(std::max(0, file.pageCount))}),
+            ComponentFont::sized(11), AppTheme::mutedInk(), line);
+    pages->setObjectName(
+        unreadable ? QStringLiteral("pdf-merge-file-unreadable") : QStringLiteral("pdf-merge-file-pages"));
     texts->addWidget(pages);
     layout->addLayout(texts, 1);
     if (merge) {
@@ -117,8 +118,9 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
             layout->addWidget(up);
         }
         if (index + 1 < count) {
-            auto *down = ToolButtonStyle::symbolOnly(QStringLiteral("pdf-merge-move-down"), QStringLiteral("arrow.down"),
-                AppLocalization::string(QStringLiteral("pdf-merge.move-down")), AppTheme::controlBlue(), line);
+            auto *down
+                = ToolButtonStyle::symbolOnly(QStringLiteral("pdf-merge-move-down"), QStringLiteral("arrow.down"),
+                    AppLocalization::string(QStringLiteral("pdf-merge.move-down")), AppTheme::controlBlue(), line);
             connect(down, &QPushButton::clicked, this, [this, index] { m_model.moveDown(index); });
             layout->addWidget(down);
         }

@@ -70,9 +70,10 @@ QStringList splitStaged(const QString &source, const QList<PDFPageRange> &ranges
     }
     QStringList moved;
     for (int index = 0; index < staged.size(); ++index) {
-        const QString target = outputFolder + QStringLiteral("/split-pages-%1-%2.pdf")
-                                                  .arg(index + 1)
-                                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const QString target = outputFolder
+            + QStringLiteral("/split-pages-%1-%2.pdf")
+                  .arg(index + 1)
+                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
         if (!QFile::rename(staged.at(index), target)) {
             for (const QString &done : std::as_const(moved))
                 QFile::remove(done);
@@ -85,15 +86,14 @@ QStringList splitStaged(const QString &source, const QList<PDFPageRange> &ranges
 
 } // namespace
 
-PDFMergeSplitModel::PDFMergeSplitModel(ProcessingHistoryStore &history, const QString &outputFolder, Hooks hooks,
-    QObject *parent)
+PDFMergeSplitModel::PDFMergeSplitModel(
+    ProcessingHistoryStore &history, const QString &outputFolder, Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_history(history)
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
     , m_workspace(QStringLiteral("orvanta-merge-split"))
-{
-}
+{ }
 
 PDFMergeSplitModel::~PDFMergeSplitModel() = default;
 
@@ -380,8 +380,7 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
                     if (!image.isNull())
                         result.images.insert(index, image);
                 }
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
             return result;
         },
         [this, path](const ThumbnailResult &result) {
@@ -409,8 +408,7 @@ void PDFMergeSplitModel::renderPreview(int index)
                 const PdfPageRenderer renderer(path);
                 if (index >= 0 && index < renderer.pageCount())
                     return PDFWorkingCopies::renderFitted(renderer, index, {600, 800}, ratio);
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
             return QImage();
         },
         [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); }, m_workspace.renderWorker());
@@ -495,8 +493,8 @@ bool PDFMergeSplitModel::createZipArchive()
         [parts, chosenFolder] {
             ZipResult result;
             try {
-                result.archive = ArchiveService(FileExportService(outputFolderOf(chosenFolder))).zip(
-                    parts, QStringLiteral("archive"));
+                result.archive = ArchiveService(FileExportService(outputFolderOf(chosenFolder)))
+                                     .zip(parts, QStringLiteral("archive"));
             } catch (const ProcessingError &error) {
                 result.error = error;
             } catch (...) {

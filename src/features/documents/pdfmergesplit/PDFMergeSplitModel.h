@@ -45,8 +45,8 @@ public:
 
     // Outputs go into `outputFolder` ("Processed Files" when empty). `history` must outlive
     // every run this model starts.
-    explicit PDFMergeSplitModel(ProcessingHistoryStore &history, const QString &outputFolder = {},
-        Hooks hooks = {}, QObject *parent = nullptr);
+    explicit PDFMergeSplitModel(
+        ProcessingHistoryStore &history, const QString &outputFolder = {}, Hooks hooks = {}, QObject *parent = nullptr);
     ~PDFMergeSplitModel() override;
 
     Mode mode() const { return m_mode; }

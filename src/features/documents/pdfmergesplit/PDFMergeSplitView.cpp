@@ -66,8 +66,9 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     m_model->setDevicePixelRatio(devicePixelRatioF());
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
 
-    column->addWidget(new ToolScreenHero(QStringLiteral("pdf-merge.hero-title"), QStringLiteral("pdf-merge.hero-subtitle"),
-        QStringLiteral("doc.on.doc.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID()), content));
+    column->addWidget(new ToolScreenHero(QStringLiteral("pdf-merge.hero-title"),
+        QStringLiteral("pdf-merge.hero-subtitle"), QStringLiteral("doc.on.doc.fill"), ToolCategory::documents,
+        ToolArtworkResolver::artworkOf(toolID()), content));
 
     // The mode picker.
     auto *modeRow = new QHBoxLayout;
@@ -80,8 +81,8 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     m_modes->setExclusive(true);
     for (const Mode mode : {Mode::merge, Mode::split}) {
         auto *segment = new QPushButton(modeName(mode), content);
-        segment->setObjectName(mode == Mode::merge ? QStringLiteral("pdf-merge-mode-merge")
-                                                   : QStringLiteral("pdf-merge-mode-split"));
+        segment->setObjectName(
+            mode == Mode::merge ? QStringLiteral("pdf-merge-mode-merge") : QStringLiteral("pdf-merge-mode-split"));
         segment->setCheckable(true);
         segment->setChecked(mode == m_model->mode());
         segment->setCursor(Qt::PointingHandCursor);
@@ -94,7 +95,8 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     column->addLayout(modeRow);
 
     m_importButton = new DocumentImportActionButton(
-        QStringLiteral("pdf-merge.select-multiple"), QStringLiteral("doc.badge.plus"), [this] { pickFiles(); }, content);
+        QStringLiteral("pdf-merge.select-multiple"), QStringLiteral("doc.badge.plus"), [this] { pickFiles(); },
+        content);
     m_importButton->setObjectName(QStringLiteral("pdf-merge-select"));
     column->addWidget(m_importButton);
     auto *recent = new ImportFromRecentButton(DocumentImportActionButton::blue(), content);
@@ -102,13 +104,15 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     connect(recent, &QPushButton::clicked, this, &PDFMergeSplitView::openRecentImport);
     column->addWidget(recent);
 
-    m_fileList = new PDFMergeSplitFileList(*m_model, [this] { pickFiles(); }, content);
+    m_fileList = new PDFMergeSplitFileList(
+        *m_model, [this] { pickFiles(); }, content);
     column->addWidget(m_fileList);
     m_pages = new PDFSplitSelectionCard(*m_model, content);
     column->addWidget(m_pages);
 
-    m_runButton = new PrimaryToolActionButton(QStringLiteral("pdf-merge.merge"), QStringLiteral("arrow.triangle.merge"),
-        DocumentImportActionButton::blue(), [this] { m_model->processAsync(); }, content);
+    m_runButton = new PrimaryToolActionButton(
+        QStringLiteral("pdf-merge.merge"), QStringLiteral("arrow.triangle.merge"), DocumentImportActionButton::blue(),
+        [this] { m_model->processAsync(); }, content);
     m_runButton->setObjectName(QStringLiteral("pdf-merge-run"));
     column->addWidget(m_runButton);
 
@@ -130,8 +134,8 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
             m_preview->setPage(image);
     });
     // A failed run or archive shows its error anew, even when it is the same as before.
-    for (const auto signal : {&PDFMergeSplitModel::processed, &PDFMergeSplitModel::zipFinished,
-             &PDFMergeSplitModel::imported})
+    for (const auto signal :
+        {&PDFMergeSplitModel::processed, &PDFMergeSplitModel::zipFinished, &PDFMergeSplitModel::imported})
         connect(m_model, signal, this, [this] { m_error.show(m_model->error(), true); });
     connect(m_model, &PDFMergeSplitModel::processed, this, [this] {
         if (m_model->resultPaths().isEmpty())
@@ -157,8 +161,9 @@ void PDFMergeSplitView::buildResultSection(QVBoxLayout *column, QWidget *content
     auto *section = new QVBoxLayout(m_resultSection);
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(10);
-    m_resultCard = new ProcessingResultCard({}, QStringLiteral("pdf-merge.result-title"), std::nullopt,
-        [this] { m_model->processAsync(); }, {}, m_resultSection);
+    m_resultCard = new ProcessingResultCard(
+        {}, QStringLiteral("pdf-merge.result-title"), std::nullopt, [this] { m_model->processAsync(); }, {},
+        m_resultSection);
     m_resultCard->setObjectName(QStringLiteral("pdf-merge-result-card"));
     section->addWidget(m_resultCard);
     m_rangeLines = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_resultSection);
@@ -175,7 +180,8 @@ void PDFMergeSplitView::buildResultSection(QVBoxLayout *column, QWidget *content
                                    .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 150)));
     connect(m_zipButton, &QPushButton::clicked, this, [this] { m_model->createZipArchive(); });
     section->addWidget(m_zipButton);
-    m_zipCard = new ProcessingResultCard({}, QStringLiteral("pdf-merge.zip-title"), std::nullopt, {}, {}, m_resultSection);
+    m_zipCard
+        = new ProcessingResultCard({}, QStringLiteral("pdf-merge.zip-title"), std::nullopt, {}, {}, m_resultSection);
     m_zipCard->setObjectName(QStringLiteral("pdf-merge-zip-card"));
     section->addWidget(m_zipCard);
     column->addWidget(m_resultSection);
@@ -235,7 +241,8 @@ void PDFMergeSplitView::refresh()
     const bool hasFiles = !m_model->files().isEmpty();
     if (QAbstractButton *segment = m_modes->button(int(m_model->mode())); !segment->isChecked())
         segment->setChecked(true);
-    m_importButton->setTitle(merge ? QStringLiteral("pdf-merge.select-multiple") : QStringLiteral("pdf-merge.select-one"));
+    m_importButton->setTitle(
+        merge ? QStringLiteral("pdf-merge.select-multiple") : QStringLiteral("pdf-merge.select-one"));
 
     m_fileList->setVisible(hasFiles);
     m_fileList->refresh();
@@ -268,9 +275,11 @@ void PDFMergeSplitView::refresh()
     const bool zipping = m_model->isCreatingZip();
     m_zipButton->setVisible(!merge && results.size() >= 2);
     m_zipButton->setEnabled(!zipping);
-    m_zipButton->setText(AppLocalization::string(zipping ? QStringLiteral("pdf-merge.zipping") : QStringLiteral("pdf-merge.zip")));
-    m_zipButton->setIcon(QIcon(SystemSymbols::tinted(
-        zipping ? QStringLiteral("hourglass") : QStringLiteral("archivebox.fill"), 16, Qt::white, devicePixelRatioF())));
+    m_zipButton->setText(
+        AppLocalization::string(zipping ? QStringLiteral("pdf-merge.zipping") : QStringLiteral("pdf-merge.zip")));
+    m_zipButton->setIcon(
+        QIcon(SystemSymbols::tinted(zipping ? QStringLiteral("hourglass") : QStringLiteral("archivebox.fill"), 16,
+            Qt::white, devicePixelRatioF())));
     const bool hasZip = !merge && results.size() >= 2 && !m_model->zipArchivePath().isEmpty();
     m_zipCard->setVisible(hasZip);
     m_zipCard->setPaths(hasZip ? QStringList {m_model->zipArchivePath()} : QStringList());

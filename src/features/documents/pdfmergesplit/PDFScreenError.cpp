@@ -6,8 +6,7 @@ PDFScreenError::PDFScreenError(QWidget *host, QString objectName, std::function<
     : m_host(host)
     , m_objectName(std::move(objectName))
     , m_dismissed(std::move(dismissed))
-{
-}
+{ }
 
 void PDFScreenError::show(const std::optional<ProcessingError> &error, bool fresh)
 {

@@ -5,7 +5,8 @@
 #include <QThreadPool>
 
 PDFScreenWorkspace::PDFScreenWorkspace(const QString &prefix)
-    : m_folder(std::make_shared<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX")))
+    : m_folder(
+        std::make_shared<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("-XXXXXX")))
     , m_renderWorker(std::make_unique<QThreadPool>())
 {
     m_renderWorker->setMaxThreadCount(1);

@@ -33,8 +33,7 @@ QString caption(int page)
 PDFSplitPageStripModel::PDFSplitPageStripModel(const PDFMergeSplitModel &state, QObject *parent)
     : QAbstractListModel(parent)
     , m_state(state)
-{
-}
+{ }
 
 void PDFSplitPageStripModel::refresh()
 {
@@ -76,8 +75,7 @@ PDFSplitPageDelegate::PDFSplitPageDelegate(
     : QStyledItemDelegate(parent)
     , m_toggle(std::move(toggle))
     , m_preview(std::move(preview))
-{
-}
+{ }
 
 QRect PDFSplitPageDelegate::previewButtonRect(const QRect &item)
 {
@@ -112,7 +110,8 @@ void PDFSplitPageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setClipPath(clip);
     painter->fillRect(thumb, Qt::white);
     if (!image.isNull()) {
-        const QSizeF fitted = (QSizeF(image.size()) / image.devicePixelRatio()).scaled(thumb.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted
+            = (QSizeF(image.size()) / image.devicePixelRatio()).scaled(thumb.size(), Qt::KeepAspectRatio);
         const QRectF target(thumb.left() + (thumb.width() - fitted.width()) / 2,
             thumb.top() + (thumb.height() - fitted.height()) / 2, fitted.width(), fitted.height());
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -124,8 +123,9 @@ void PDFSplitPageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawRoundedRect(QRectF(thumb).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 
     // The tick badge at the top trailing corner.
-    const QPixmap badge = SystemSymbols::tinted(selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-        14, selected ? AppTheme::teal() : AppTheme::mutedInk(), ratio);
+    const QPixmap badge
+        = SystemSymbols::tinted(selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 14,
+            selected ? AppTheme::teal() : AppTheme::mutedInk(), ratio);
     const QRect badgeRect(thumb.right() - 4 - 14 + 1, thumb.top() + 4, 14, 14);
     painter->setPen(Qt::NoPen);
     painter->setBrush(Qt::white);
@@ -193,8 +193,7 @@ PDFSplitPageStrip::PDFSplitPageStrip(PDFMergeSplitModel &state, QWidget *parent)
     viewport()->setCursor(Qt::PointingHandCursor);
     setModel(m_pages);
     setItemDelegate(new PDFSplitPageDelegate(
-        [&state](int row) { state.tapPage(row + 1); },
-        [&state](int row) { state.setPreviewPageIndex(row); }, this));
+        [&state](int row) { state.tapPage(row + 1); }, [&state](int row) { state.setPreviewPageIndex(row); }, this));
     setFixedHeight(PDFSplitPageDelegate::cellHeight + PDFSplitPageDelegate::cellSpacing + 14);
 }
 

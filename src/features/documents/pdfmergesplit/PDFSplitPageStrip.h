@@ -42,8 +42,8 @@ public:
     static constexpr int cellHeight = 120;
     static constexpr int cellSpacing = 10;
 
-    PDFSplitPageDelegate(std::function<void(int row)> toggle, std::function<void(int row)> preview,
-        QObject *parent = nullptr);
+    PDFSplitPageDelegate(
+        std::function<void(int row)> toggle, std::function<void(int row)> preview, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

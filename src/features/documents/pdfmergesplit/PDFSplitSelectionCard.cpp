@@ -47,8 +47,8 @@ PDFSplitSelectionCard::PDFSplitSelectionCard(PDFMergeSplitModel &model, QWidget 
         [this] { m_model.chooseEachPage(); }));
     row->addWidget(quickSelectButton(QStringLiteral("pdf-merge-choose-every-2"),
         QStringLiteral("pdf-merge.choose.every-2"), [this] { m_model.chooseEvery(2); }));
-    m_everyFive = quickSelectButton(QStringLiteral("pdf-merge-choose-every-5"), QStringLiteral("pdf-merge.choose.every-5"),
-        [this] { m_model.chooseEvery(5); });
+    m_everyFive = quickSelectButton(QStringLiteral("pdf-merge-choose-every-5"),
+        QStringLiteral("pdf-merge.choose.every-5"), [this] { m_model.chooseEvery(5); });
     row->addWidget(m_everyFive);
     row->addWidget(quickSelectButton(QStringLiteral("pdf-merge-choose-odd"), QStringLiteral("pdf-merge.choose.odd"),
         [this] { m_model.chooseOdd(); }));
@@ -100,9 +100,9 @@ void PDFSplitSelectionCard::refresh()
     if (m_field->text() != m_model.rangesText())
         m_field->setText(m_model.rangesText());
     const bool rejected = !m_model.rangesText().trimmed().isEmpty() && !m_model.hasValidSplitRanges();
-    m_validation->setText(rejected ? AppLocalization::format(QStringLiteral("pdf-merge.range-validation.format"),
-                                         {qlonglong(pageCount)})
-                                   : QString());
+    m_validation->setText(rejected
+            ? AppLocalization::format(QStringLiteral("pdf-merge.range-validation.format"), {qlonglong(pageCount)})
+            : QString());
     m_validation->setVisible(rejected);
     m_strip->pages()->refresh();
 }

@@ -43,8 +43,8 @@ QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, d
         if (page.isEmpty())
             return {};
         const QSizeF fitted = page.scaled(points * ratio, Qt::KeepAspectRatio);
-        QImage image = renderer.render(
-            index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
+        QImage image
+            = renderer.render(index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
         image.setDevicePixelRatio(ratio);
         return image;
     } catch (const std::exception &) {

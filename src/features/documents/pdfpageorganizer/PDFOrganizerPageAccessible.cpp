@@ -34,8 +34,7 @@ public:
         : m_list(list)
         , m_position(position)
         , m_hit(hit)
-    {
-    }
+    { }
 
     bool isValid() const override;
     QObject *object() const override { return nullptr; }
@@ -74,8 +73,7 @@ public:
     PageItemAccessible(PageListAccessible &list, int position)
         : m_list(list)
         , m_position(position)
-    {
-    }
+    { }
 
     bool isValid() const override;
     QObject *object() const override { return nullptr; }
@@ -103,8 +101,7 @@ class PageListAccessible final : public QAccessibleWidget
 public:
     explicit PageListAccessible(PDFOrganizerPageView *view)
         : QAccessibleWidget(view, QAccessible::List)
-    {
-    }
+    { }
 
     ~PageListAccessible() override
     {
@@ -183,14 +180,18 @@ QString PageControlAccessible::text(QAccessible::Text kind) const
     case PDFOrganizerHit::preview:
         return AppLocalization::format(QStringLiteral("pdf-merge.page-detail.format"),
             {qlonglong(organizer.items().at(m_position).originalPageIndex + 1)});
-    case PDFOrganizerHit::rotate: return AppLocalization::string(QStringLiteral("pdf-organizer.rotate-page"));
+    case PDFOrganizerHit::rotate:
+        return AppLocalization::string(QStringLiteral("pdf-organizer.rotate-page"));
     case PDFOrganizerHit::moveBack:
-        return AppLocalization::string(grid ? QStringLiteral("pdf-organizer.move-left") : QStringLiteral("pdf-organizer.move-up"));
+        return AppLocalization::string(
+            grid ? QStringLiteral("pdf-organizer.move-left") : QStringLiteral("pdf-organizer.move-up"));
     case PDFOrganizerHit::moveForward:
         return AppLocalization::string(
             grid ? QStringLiteral("pdf-organizer.move-right") : QStringLiteral("pdf-organizer.move-down"));
-    case PDFOrganizerHit::remove: return AppLocalization::string(QStringLiteral("pdf-organizer.delete-page"));
-    case PDFOrganizerHit::none: break;
+    case PDFOrganizerHit::remove:
+        return AppLocalization::string(QStringLiteral("pdf-organizer.delete-page"));
+    case PDFOrganizerHit::none:
+        break;
     }
     return {};
 }

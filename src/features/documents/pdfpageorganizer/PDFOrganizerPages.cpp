@@ -39,7 +39,8 @@ void drawPage(QPainter &painter, const QRect &frame, const QImage &image, qint64
     painter.setClipPath(clip);
     painter.fillRect(frame, Qt::white);
     if (!image.isNull()) {
-        const QSizeF fitted = (QSizeF(image.size()) / image.devicePixelRatio()).scaled(frame.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted
+            = (QSizeF(image.size()) / image.devicePixelRatio()).scaled(frame.size(), Qt::KeepAspectRatio);
         painter.translate(QRectF(frame).center());
         painter.rotate(double(degrees));
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -71,8 +72,7 @@ void drawSelectMark(QPainter &painter, const QRect &rect, bool selected, qreal r
 PDFOrganizerPageListModel::PDFOrganizerPageListModel(PDFPageOrganizerModel &organizer, QObject *parent)
     : QAbstractListModel(parent)
     , m_organizer(organizer)
-{
-}
+{ }
 
 void PDFOrganizerPageListModel::refresh()
 {
@@ -110,8 +110,8 @@ Qt::ItemFlags PDFOrganizerPageListModel::flags(const QModelIndex &index) const
     return flags;
 }
 
-bool PDFOrganizerPageListModel::moveRows(
-    const QModelIndex &sourceParent, int sourceRow, int count, const QModelIndex &destinationParent, int destinationChild)
+bool PDFOrganizerPageListModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+    const QModelIndex &destinationParent, int destinationChild)
 {
     if (sourceParent.isValid() || destinationParent.isValid() || count < 1)
         return false;
@@ -127,8 +127,7 @@ PDFOrganizerPageDelegate::PDFOrganizerPageDelegate(PDFPageOrganizerModel &organi
     : QStyledItemDelegate(parent)
     , m_organizer(organizer)
     , m_grid(grid)
-{
-}
+{ }
 
 QSize PDFOrganizerPageDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
@@ -142,8 +141,8 @@ QRect PDFOrganizerPageDelegate::hitRect(PDFOrganizerHit hit, const QRect &item, 
     const bool back = position >= 1;
     const bool forward = position + 1 < count;
     if (m_grid) {
-        const QRect card(item.left() + (item.width() - cardSize.width()) / 2, item.top(), cardSize.width(),
-            cardSize.height());
+        const QRect card(
+            item.left() + (item.width() - cardSize.width()) / 2, item.top(), cardSize.width(), cardSize.height());
         const QRect picture(card.left() + 6, card.top() + 6, card.width() - 12, 108);
         const int controlsTop = picture.bottom() + 1 + 6 + 14 + 6;
         const int buttons = 1 + int(back) + int(forward);
@@ -155,12 +154,18 @@ QRect PDFOrganizerPageDelegate::hitRect(PDFOrganizerHit hit, const QRect &item, 
             x += 30;
         QRect right = forward ? QRect(x, controlsTop, 24, 24) : QRect();
         switch (hit) {
-        case PDFOrganizerHit::select: return QRect(picture.right() - 24, picture.top() + 2, 24, 24);
-        case PDFOrganizerHit::preview: return picture;
-        case PDFOrganizerHit::rotate: return rotate;
-        case PDFOrganizerHit::moveBack: return left;
-        case PDFOrganizerHit::moveForward: return right;
-        default: return {};
+        case PDFOrganizerHit::select:
+            return QRect(picture.right() - 24, picture.top() + 2, 24, 24);
+        case PDFOrganizerHit::preview:
+            return picture;
+        case PDFOrganizerHit::rotate:
+            return rotate;
+        case PDFOrganizerHit::moveBack:
+            return left;
+        case PDFOrganizerHit::moveForward:
+            return right;
+        default:
+            return {};
         }
     }
     const int middle = item.center().y();
@@ -190,13 +195,20 @@ QRect PDFOrganizerPageDelegate::hitRect(PDFOrganizerHit hit, const QRect &item, 
     }
     const QRect rotate(r - 28, middle - 14, 28, 28);
     switch (hit) {
-    case PDFOrganizerHit::remove: return remove;
-    case PDFOrganizerHit::select: return select;
-    case PDFOrganizerHit::preview: return picture;
-    case PDFOrganizerHit::rotate: return rotate;
-    case PDFOrganizerHit::moveBack: return up;
-    case PDFOrganizerHit::moveForward: return down;
-    default: return {};
+    case PDFOrganizerHit::remove:
+        return remove;
+    case PDFOrganizerHit::select:
+        return select;
+    case PDFOrganizerHit::preview:
+        return picture;
+    case PDFOrganizerHit::rotate:
+        return rotate;
+    case PDFOrganizerHit::moveBack:
+        return up;
+    case PDFOrganizerHit::moveForward:
+        return down;
+    default:
+        return {};
     }
 }
 
@@ -210,7 +222,8 @@ PDFOrganizerHit PDFOrganizerPageDelegate::hitAt(const QPoint &point, const QRect
     return PDFOrganizerHit::none;
 }
 
-void PDFOrganizerPageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PDFOrganizerPageDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int position = index.row();
     if (position < 0 || position >= m_organizer.items().size())
@@ -283,8 +296,8 @@ void PDFOrganizerPageDelegate::paintRow(QPainter &painter, const QRect &item, in
         painter.setPen(AppTheme::mutedInk());
         painter.drawText(QRect(textLeft, captionTop + 20, std::max(0, rotate.left() - textLeft - 8), 16),
             Qt::AlignLeft | Qt::AlignVCenter,
-            AppLocalization::format(QStringLiteral("pdf-organizer.original-page.format"),
-                {qlonglong(page.originalPageIndex + 1)}));
+            AppLocalization::format(
+                QStringLiteral("pdf-organizer.original-page.format"), {qlonglong(page.originalPageIndex + 1)}));
     }
 
     // Rotate, up, down and the reorder mark.
@@ -307,7 +320,8 @@ void PDFOrganizerPageDelegate::paintCard(QPainter &painter, const QRect &item, i
     const PDFPageItem &page = m_organizer.items().at(position);
     const int count = int(m_organizer.items().size());
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRect card(item.left() + (item.width() - cardSize.width()) / 2, item.top(), cardSize.width(), cardSize.height());
+    const QRect card(
+        item.left() + (item.width() - cardSize.width()) / 2, item.top(), cardSize.width(), cardSize.height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(selected ? withAlpha(AppTheme::teal(), 0.08) : withAlpha(Qt::white, 0.6));
     painter.drawRoundedRect(QRectF(card), 10, 10);
@@ -335,7 +349,8 @@ void PDFOrganizerPageDelegate::paintCard(QPainter &painter, const QRect &item, i
     // The position caption, then the source caption when the page moved.
     const QString caption = positionCaption(position);
     const QString source = position != page.originalPageIndex
-        ? AppLocalization::format(QStringLiteral("pdf-organizer.original-short.format"), {qlonglong(page.originalPageIndex + 1)})
+        ? AppLocalization::format(
+            QStringLiteral("pdf-organizer.original-short.format"), {qlonglong(page.originalPageIndex + 1)})
         : QString();
     const QFont bold = ComponentFont::sized(10, QFont::Bold);
     const QFont plain = ComponentFont::sized(10);
@@ -349,7 +364,8 @@ void PDFOrganizerPageDelegate::paintCard(QPainter &painter, const QRect &item, i
     if (!source.isEmpty()) {
         painter.setFont(plain);
         painter.setPen(AppTheme::mutedInk());
-        painter.drawText(QRect(line.right() + 5, line.top(), sourceWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, source);
+        painter.drawText(
+            QRect(line.right() + 5, line.top(), sourceWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, source);
     }
 
     drawSymbol(painter, hitRect(PDFOrganizerHit::rotate, item, position, count), QStringLiteral("rotate.right"),
@@ -383,13 +399,26 @@ void PDFOrganizerPageDelegate::perform(PDFOrganizerHit hit, int position)
         return;
     const PDFPageItem page = m_organizer.items().at(position);
     switch (hit) {
-    case PDFOrganizerHit::none: break;
-    case PDFOrganizerHit::select: m_organizer.toggleSelection(page.id); break;
-    case PDFOrganizerHit::preview: m_organizer.setPreviewItem(page); break;
-    case PDFOrganizerHit::rotate: m_organizer.rotatePage(position); break;
-    case PDFOrganizerHit::moveBack: m_organizer.moveUp(position); break;
-    case PDFOrganizerHit::moveForward: m_organizer.moveDown(position); break;
-    case PDFOrganizerHit::remove: m_organizer.deletePages({position}); break;
+    case PDFOrganizerHit::none:
+        break;
+    case PDFOrganizerHit::select:
+        m_organizer.toggleSelection(page.id);
+        break;
+    case PDFOrganizerHit::preview:
+        m_organizer.setPreviewItem(page);
+        break;
+    case PDFOrganizerHit::rotate:
+        m_organizer.rotatePage(position);
+        break;
+    case PDFOrganizerHit::moveBack:
+        m_organizer.moveUp(position);
+        break;
+    case PDFOrganizerHit::moveForward:
+        m_organizer.moveDown(position);
+        break;
+    case PDFOrganizerHit::remove:
+        m_organizer.deletePages({position});
+        break;
     }
 }
 

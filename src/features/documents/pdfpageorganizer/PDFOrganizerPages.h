@@ -81,8 +81,8 @@ class PDFOrganizerPageView final : public QListView
     Q_OBJECT
 
 public:
-    PDFOrganizerPageView(PDFPageOrganizerModel &organizer, PDFOrganizerPageListModel &pages, bool grid,
-        QWidget *parent = nullptr);
+    PDFOrganizerPageView(
+        PDFPageOrganizerModel &organizer, PDFOrganizerPageListModel &pages, bool grid, QWidget *parent = nullptr);
 
     PDFOrganizerPageDelegate *pageDelegate() const { return m_delegate; }
     void setEditing(bool editing);

@@ -44,8 +44,7 @@ PDFPageOrganizerModel::PDFPageOrganizerModel(
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
     , m_workspace(QStringLiteral("orvanta-page-organizer"))
-{
-}
+{ }
 
 PDFPageOrganizerModel::~PDFPageOrganizerModel() = default;
 
@@ -344,8 +343,7 @@ void PDFPageOrganizerModel::renderPreview(const PDFPageItem &item)
                 const PdfPageRenderer renderer(path);
                 if (item.originalPageIndex >= 0 && item.originalPageIndex < renderer.pageCount())
                     return PDFWorkingCopies::renderFitted(renderer, int(item.originalPageIndex), {600, 800}, ratio);
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
             return QImage();
         },
         [this, id = item.id](const QImage &image) { Q_EMIT previewRendered(id, image); }, m_workspace.renderWorker());
@@ -381,8 +379,7 @@ void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
                     if (!image.isNull())
                         result.images.insert(index, image);
                 }
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
             return result;
         },
         [this, path](const ThumbnailResult &result) {

@@ -41,8 +41,8 @@ public:
 
     // Outputs go into `outputFolder` ("Processed Files" when empty). `history` must outlive
     // every export this model starts.
-    explicit PDFPageOrganizerModel(ProcessingHistoryStore &history, const QString &outputFolder = {},
-        Hooks hooks = {}, QObject *parent = nullptr);
+    explicit PDFPageOrganizerModel(
+        ProcessingHistoryStore &history, const QString &outputFolder = {}, Hooks hooks = {}, QObject *parent = nullptr);
     ~PDFPageOrganizerModel() override;
 
     const QString &inputPath() const { return m_inputPath; }

@@ -12,8 +12,8 @@
 
 namespace PDFPageOrganizerService {
 
-QString exportPages(const QString &source, const QList<OrganizedPageConfig> &configurations,
-    const FileExportService &exporter)
+QString exportPages(
+    const QString &source, const QList<OrganizedPageConfig> &configurations, const FileExportService &exporter)
 {
     const PdfDocument document = PDFService::openDocument(source);
     if (configurations.isEmpty())
@@ -22,9 +22,9 @@ QString exportPages(const QString &source, const QList<OrganizedPageConfig> &con
         if (page.originalIndex < 0 || page.originalIndex >= document.pageCount())
             throw ProcessingError(ProcessingError::Kind::invalidPageRange);
     }
-    const QString path = QDir(exporter.directoryPath())
-                             .filePath(QStringLiteral("organized-pdf-") + ScratchSpace::newUUIDString()
-                                 + QStringLiteral(".pdf"));
+    const QString path
+        = QDir(exporter.directoryPath())
+              .filePath(QStringLiteral("organized-pdf-") + ScratchSpace::newUUIDString() + QStringLiteral(".pdf"));
     try {
         PdfPageAssembler assembler;
         for (const OrganizedPageConfig &page : configurations)

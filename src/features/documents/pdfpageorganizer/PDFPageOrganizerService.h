@@ -16,7 +16,7 @@ namespace PDFPageOrganizerService {
 // it; passwordProtectedPDF when it needs a password), invalidPageRange for an
 // empty list or an index that names no page (checked before anything is built),
 // unableToWrite when the file cannot be written.
-QString exportPages(const QString &source, const QList<OrganizedPageConfig> &configurations,
-    const FileExportService &exporter);
+QString exportPages(
+    const QString &source, const QList<OrganizedPageConfig> &configurations, const FileExportService &exporter);
 
 } // namespace PDFPageOrganizerService

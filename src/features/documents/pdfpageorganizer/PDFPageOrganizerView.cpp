@@ -63,9 +63,11 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 28}, 16);
 
     column->addWidget(new ToolScreenHero(QStringLiteral("pdf-organizer.title"), QStringLiteral("pdf-organizer.hint"),
-        QStringLiteral("rectangle.3.group"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID()), content));
+        QStringLiteral("rectangle.3.group"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID()),
+        content));
     m_importButton = new DocumentImportActionButton(
-        QStringLiteral("pdf-compression.select-pdf"), QStringLiteral("doc.badge.plus"), [this] { pickFile(); }, content);
+        QStringLiteral("pdf-compression.select-pdf"), QStringLiteral("doc.badge.plus"), [this] { pickFile(); },
+        content);
     m_importButton->setObjectName(QStringLiteral("pdf-organizer-select"));
     column->addWidget(m_importButton);
     auto *recent = new ImportFromRecentButton(DocumentImportActionButton::blue(), content);
@@ -87,12 +89,14 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     m_pagesCard = buildPagesCard(content);
     column->addWidget(m_pagesCard);
 
-    m_exportButton = new PrimaryToolActionButton(QStringLiteral("pdf-organizer.export"),
-        QStringLiteral("square.and.arrow.up"), AppTheme::teal(), [this] { m_model->exportAsync(); }, content);
+    m_exportButton = new PrimaryToolActionButton(
+        QStringLiteral("pdf-organizer.export"), QStringLiteral("square.and.arrow.up"), AppTheme::teal(),
+        [this] { m_model->exportAsync(); }, content);
     m_exportButton->setObjectName(QStringLiteral("pdf-organizer-export"));
     column->addWidget(m_exportButton);
-    m_resultCard = new ProcessingResultCard({}, QStringLiteral("pdf-organizer.result-title"), std::nullopt,
-        [this] { m_model->exportAsync(); }, {}, content);
+    m_resultCard = new ProcessingResultCard(
+        {}, QStringLiteral("pdf-organizer.result-title"), std::nullopt, [this] { m_model->exportAsync(); }, {},
+        content);
     m_resultCard->setObjectName(QStringLiteral("pdf-organizer-result"));
     column->addWidget(m_resultCard);
     column->addStretch(1);
@@ -132,7 +136,8 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
 
     // Title, view mode and the edit switch of the list.
     auto *header = new QHBoxLayout;
-    header->addWidget(plainTextLabel(text("pdf-organizer.pages-header"), ComponentFont::headline(), AppTheme::ink(), card));
+    header->addWidget(
+        plainTextLabel(text("pdf-organizer.pages-header"), ComponentFont::headline(), AppTheme::ink(), card));
     header->addStretch(1);
     m_editButton = ToolButtonStyle::bordered(
         QStringLiteral("pdf-organizer-edit"), text("pdf-organizer.edit"), DocumentImportActionButton::blue(), card);
@@ -189,8 +194,8 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
     chip("pdf-organizer-select-odd", "pdf-organizer.select-odd", &PDFPageOrganizerModel::selectOdd);
     chip("pdf-organizer-select-even", "pdf-organizer.select-even", &PDFPageOrganizerModel::selectEven);
     chip("pdf-organizer-invert", "pdf-organizer.invert", &PDFPageOrganizerModel::invertSelection);
-    m_clearSelection = chip("pdf-organizer-clear-selection", "pdf-organizer.clear-selection",
-        &PDFPageOrganizerModel::clearSelection);
+    m_clearSelection = chip(
+        "pdf-organizer-clear-selection", "pdf-organizer.clear-selection", &PDFPageOrganizerModel::clearSelection);
     chipRow->addStretch(1);
     column->addWidget(pdfQuickChoiceStrip(chips, card));
 
@@ -204,8 +209,8 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
     m_rotateSelected = toolbarButton(QStringLiteral("pdf-organizer-rotate-selected"), "pdf-organizer.rotate-selected",
         QStringLiteral("rotate.right.fill"), true, blue, card);
     connect(m_rotateSelected, &QPushButton::clicked, m_model, &PDFPageOrganizerModel::rotateSelectedPages);
-    m_duplicate = toolbarButton(
-        QStringLiteral("pdf-organizer-duplicate"), "pdf-organizer.duplicate", QStringLiteral("doc.on.doc"), false, blue, card);
+    m_duplicate = toolbarButton(QStringLiteral("pdf-organizer-duplicate"), "pdf-organizer.duplicate",
+        QStringLiteral("doc.on.doc"), false, blue, card);
     connect(m_duplicate, &QPushButton::clicked, m_model, &PDFPageOrganizerModel::duplicateSelectedPages);
     m_delete = toolbarButton(QStringLiteral("pdf-organizer-delete"), "pdf-organizer.delete", QStringLiteral("trash"),
         false, QColor(255, 59, 48), card);
@@ -214,16 +219,18 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
         actions->addWidget(button);
     actions->addStretch(1);
     column->addLayout(actions);
-    m_keepHint = plainTextLabel(text("pdf-organizer.keep-one-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    m_keepHint
+        = plainTextLabel(text("pdf-organizer.keep-one-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_keepHint->setObjectName(QStringLiteral("pdf-organizer-keep-hint"));
     column->addWidget(m_keepHint);
-    m_undo = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.uturn.backward")), text("pdf-organizer.undo"), card);
+    m_undo = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("arrow.uturn.backward")), text("pdf-organizer.undo"), card);
     m_undo->setObjectName(QStringLiteral("pdf-organizer-undo"));
     m_undo->setFlat(true);
     m_undo->setCursor(Qt::PointingHandCursor);
     m_undo->setFont(ComponentFont::footnote());
-    m_undo->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 0; text-align: left; }")
-                              .arg(blue.name()));
+    m_undo->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 0; text-align: left; }").arg(blue.name()));
     connect(m_undo, &QPushButton::clicked, m_model, &PDFPageOrganizerModel::undoDeletion);
     column->addWidget(m_undo, 0, Qt::AlignLeft);
 
@@ -254,7 +261,8 @@ void PDFPageOrganizerView::setEditing(bool editing)
     m_editing = editing;
     if (m_editButton->isChecked() != editing)
         m_editButton->setChecked(editing);
-    m_editButton->setText(AppLocalization::string(editing ? QStringLiteral("common.done") : QStringLiteral("pdf-organizer.edit")));
+    m_editButton->setText(
+        AppLocalization::string(editing ? QStringLiteral("common.done") : QStringLiteral("pdf-organizer.edit")));
     m_pages->setMovable(editing);
     m_list->setEditing(editing);
 }
@@ -292,7 +300,8 @@ void PDFPageOrganizerView::refresh()
     const bool hasPages = !m_model->items().isEmpty();
     const bool grid = m_model->viewMode() == OrganizerViewMode::grid;
     const int selected = int(m_model->selectedPageIds().size());
-    m_importButton->setTitle(loaded ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
+    m_importButton->setTitle(
+        loaded ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_fileCard->setVisible(loaded);
     m_fileName->setFullText(m_model->inputName());
 
@@ -323,8 +332,8 @@ void PDFPageOrganizerView::refresh()
     m_list->viewport()->update();
 
     m_exportButton->setVisible(hasPages);
-    m_exportButton->setTitle(m_model->isProcessing() ? QStringLiteral("pdf-organizer.exporting")
-                                                     : QStringLiteral("pdf-organizer.export"));
+    m_exportButton->setTitle(
+        m_model->isProcessing() ? QStringLiteral("pdf-organizer.exporting") : QStringLiteral("pdf-organizer.export"));
     m_exportButton->setLoading(m_model->isProcessing());
     m_resultCard->setVisible(hasPages && !m_model->resultPath().isEmpty());
     m_resultCard->setPaths(m_model->resultPath().isEmpty() ? QStringList() : QStringList {m_model->resultPath()});

@@ -38,8 +38,7 @@ public:
 
     // Outputs go into `outputFolder` ("Processed Files" when empty).
     explicit PDFPageOrganizerView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
-        MacFileImportInbox *inbox = nullptr, const QString &outputFolder = {},
-        PDFPageOrganizerModel::Hooks hooks = {});
+        MacFileImportInbox *inbox = nullptr, const QString &outputFolder = {}, PDFPageOrganizerModel::Hooks hooks = {});
     ~PDFPageOrganizerView() override;
 
     PDFPageOrganizerModel &model() { return *m_model; }

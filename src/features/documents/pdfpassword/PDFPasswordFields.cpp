@@ -74,8 +74,8 @@ QWidget *secretRow(const QString &objectName, const QString &placeholder, QLineE
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
     field->setEchoMode(QLineEdit::Password);
-    field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
-                               | Qt::ImhNoAutoUppercase);
+    field->setInputMethodHints(
+        Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 6px 0; }"));
     layout->addWidget(field, 1);
@@ -89,7 +89,7 @@ QWidget *secretRow(const QString &objectName, const QString &placeholder, QLineE
     const auto showState = [eye, field](bool visible) {
         field->setEchoMode(visible ? QLineEdit::Normal : QLineEdit::Password);
         eye->setIcon(QIcon(SystemSymbols::tinted(visible ? QStringLiteral("eye.slash") : QStringLiteral("eye"), 16,
-                                                 AppTheme::mutedInk(), eye->devicePixelRatioF())));
+            AppTheme::mutedInk(), eye->devicePixelRatioF())));
         const QString label = visible ? AppLocalization::string(QStringLiteral("pdf-password.hide-password"))
                                       : AppLocalization::string(QStringLiteral("pdf-password.show-password"));
         eye->setAccessibleName(label);
@@ -125,16 +125,16 @@ PDFPasswordFields::PDFPasswordFields(QWidget *parent)
     m_paste->setFlat(true);
     m_paste->setCursor(Qt::PointingHandCursor);
     m_paste->setFont(ComponentFont::sized(11, QFont::Medium));
-    m_paste->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("doc.on.clipboard"), 14, AppTheme::teal(),
-                                                 devicePixelRatioF())));
-    m_paste->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }")
-                               .arg(AppTheme::teal().name()));
+    m_paste->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("doc.on.clipboard"), 14, AppTheme::teal(), devicePixelRatioF())));
+    m_paste->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }").arg(AppTheme::teal().name()));
     connect(m_paste, &QPushButton::clicked, this, &PDFPasswordFields::pasteFromClipboard);
     header->addWidget(m_paste);
     layout->addLayout(header);
 
-    layout->addWidget(secretRow(QStringLiteral("pdf-password-field"), AppLocalization::string(QStringLiteral("密码")),
-                                m_password, this));
+    layout->addWidget(secretRow(
+        QStringLiteral("pdf-password-field"), AppLocalization::string(QStringLiteral("密码")), m_password, this));
 
     m_strengthBlock = new QWidget(this);
     auto *strengthLayout = new QVBoxLayout(m_strengthBlock);
@@ -150,7 +150,7 @@ PDFPasswordFields::PDFPasswordFields(QWidget *parent)
     layout->addWidget(m_strengthBlock);
 
     m_confirmationRow = secretRow(QStringLiteral("pdf-password-confirmation"),
-                                  AppLocalization::string(QStringLiteral("再次输入密码")), m_confirmation, this);
+        AppLocalization::string(QStringLiteral("再次输入密码")), m_confirmation, this);
     layout->addWidget(m_confirmationRow);
 
     for (QLineEdit *field : {m_password, m_confirmation}) {

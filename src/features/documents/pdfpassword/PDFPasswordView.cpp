@@ -103,8 +103,8 @@ PDFPasswordView::RunOutcome PDFPasswordView::run(PDFPasswordMode mode, const QSt
     RunOutcome outcome;
     try {
         const PDFPasswordService service(FileExportService::live());
-        outcome.outputPath = mode == PDFPasswordMode::unlock ? service.unlock(path, password)
-                                                             : service.protect(path, password);
+        outcome.outputPath
+            = mode == PDFPasswordMode::unlock ? service.unlock(path, password) : service.protect(path, password);
     } catch (const PDFPasswordError &error) {
         outcome.passwordError = error;
     } catch (...) {
@@ -145,8 +145,8 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     loaded->addWidget(fieldsSurface);
     m_validationLabel = plainTextLabel(QString(), ComponentFont::footnote(), QColor(255, 59, 48), nullptr);
     m_validationLabel->setObjectName(QStringLiteral("pdf-password-validation"));
-    auto *validationRow = symbolRow(QStringLiteral("exclamationmark.circle.fill"), m_validationLabel,
-                                    QColor(255, 59, 48), m_loadedSection);
+    auto *validationRow = symbolRow(
+        QStringLiteral("exclamationmark.circle.fill"), m_validationLabel, QColor(255, 59, 48), m_loadedSection);
     validationRow->setObjectName(QStringLiteral("pdf-password-validation-row"));
     validationRow->hide();
     loaded->addWidget(validationRow);
@@ -161,11 +161,12 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     column->addLayout(m_resultLayout);
 
     auto *note = new ToolSurfaceCard(AppTheme::mutedInk(), content);
-    auto *noteLabel = plainTextLabel(
-        AppLocalization::string(QStringLiteral("仅处理你有权使用的文件。请妥善保管密码；若遗忘密码，应用无法恢复文件内容。")),
+    auto *noteLabel = plainTextLabel(AppLocalization::string(QStringLiteral(
+                                         "仅处理你有权使用的文件。请妥善保管密码；若遗忘密码，应用无法恢复文件内容。")),
         ComponentFont::footnote(), AppTheme::mutedInk(), nullptr);
     noteLabel->setObjectName(QStringLiteral("pdf-password-note"));
-    note->contentLayout()->addWidget(symbolRow(QStringLiteral("hand.raised.fill"), noteLabel, AppTheme::mutedInk(), note));
+    note->contentLayout()->addWidget(
+        symbolRow(QStringLiteral("hand.raised.fill"), noteLabel, AppTheme::mutedInk(), note));
     column->addWidget(note);
     column->addStretch(1);
 
@@ -174,10 +175,13 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     connect(m_fields, &PDFPasswordFields::edited, this, &PDFPasswordView::clearOutcome);
-    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
-        if (!paths.isEmpty())
-            importPDF(paths.first());
-    }, MacFileImportInbox::shared(), this);
+    m_inbox = new MacFileImportInboxConsumer(
+        toolID,
+        [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                importPDF(paths.first());
+        },
+        MacFileImportInbox::shared(), this);
 
     refreshActionButtons();
 }
@@ -249,23 +253,27 @@ void PDFPasswordView::showFileDialog()
     request.title = AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
     request.nameFilter = FileDialogs::pdfNameFilter;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    FileDialogs::chooseFile(this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
+    FileDialogs::chooseFile(
+        this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
 }
 
 void PDFPasswordView::showRecentImport()
 {
-    auto *sheet = new RecentFilesImportSheet(m_history, {QStringLiteral("pdf")}, false,
+    auto *sheet = new RecentFilesImportSheet(
+        m_history, {QStringLiteral("pdf")}, false,
         [this](const QList<ProcessedItem> &items) {
             for (const ProcessedItem &item : items)
                 importPDF(item.filePath);
-        }, this);
+        },
+        this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
 
 void PDFPasswordView::importPDF(const QString &path)
 {
-    BackgroundCall::run(this, [path] { return inspect(path); },
+    BackgroundCall::run(
+        this, [path] { return inspect(path); },
         [this, path](const Inspection &inspection) { applyImport(path, inspection); });
 }
 
@@ -315,8 +323,8 @@ void PDFPasswordView::processAsync()
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::waits;
     // `run` reports its own failures; one it could not catch leaves an empty run.
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
-        [mode = m_mode, path = *m_inputPath, password] { return run(mode, path, password); },
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [mode = m_mode, path = *m_inputPath, password] { return run(mode, path, password); },
         [this](const ProcessingOutcome<RunOutcome> &outcome) { finishRun(outcome.valueOr({})); }, options);
 }
 
@@ -377,7 +385,8 @@ void PDFPasswordView::setResultPath(const std::optional<QString> &path)
     const QString title = m_mode == PDFPasswordMode::protect
         ? AppLocalization::string(QStringLiteral("pdf-password.protected-result"))
         : AppLocalization::string(QStringLiteral("pdf-password.unlocked-result"));
-    m_resultCard = new ProcessingResultCard({*path}, title, std::nullopt, [this] { processAsync(); }, {}, this);
+    m_resultCard = new ProcessingResultCard(
+        {*path}, title, std::nullopt, [this] { processAsync(); }, {}, this);
     m_resultLayout->addWidget(m_resultCard);
     ToolScreenCanvas::scrollToTop(m_scroll, m_resultCard);
 }
@@ -397,7 +406,8 @@ void PDFPasswordView::refreshActionButtons()
     const QString importTitle = m_inputPath ? AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf"))
                                             : AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
     if (!m_importButton) {
-        m_importButton = new DocumentImportActionButton(importTitle, QStringLiteral("lock.doc"), [this] { showFileDialog(); });
+        m_importButton
+            = new DocumentImportActionButton(importTitle, QStringLiteral("lock.doc"), [this] { showFileDialog(); });
         m_importLayout->addWidget(m_importButton);
     }
     m_importButton->setTitle(importTitle);
@@ -405,8 +415,8 @@ void PDFPasswordView::refreshActionButtons()
     const QString actionTitle = m_isProcessing ? AppLocalization::string(QStringLiteral("正在处理..."))
                                                : PDFPasswordModes::actionTitle(m_mode);
     if (!m_actionButton) {
-        m_actionButton = new PrimaryToolActionButton(actionTitle, PDFPasswordModes::actionSymbol(m_mode),
-                                                     AppTheme::teal(), [this] { processAsync(); });
+        m_actionButton = new PrimaryToolActionButton(
+            actionTitle, PDFPasswordModes::actionSymbol(m_mode), AppTheme::teal(), [this] { processAsync(); });
         m_actionButton->setObjectName(QStringLiteral("pdf-password-run"));
         m_actionLayout->addWidget(m_actionButton);
     }

@@ -10,10 +10,14 @@ namespace {
 QString signaturePositionKey(PDFSignaturePosition position)
 {
     switch (position) {
-    case PDFSignaturePosition::bottomRight: return QStringLiteral("pdf-stamp.signature.bottom-right");
-    case PDFSignaturePosition::bottomLeft: return QStringLiteral("pdf-stamp.signature.bottom-left");
-    case PDFSignaturePosition::bottomCenter: return QStringLiteral("pdf-stamp.signature.bottom-center");
-    case PDFSignaturePosition::center: return QStringLiteral("pdf-stamp.signature.center");
+    case PDFSignaturePosition::bottomRight:
+        return QStringLiteral("pdf-stamp.signature.bottom-right");
+    case PDFSignaturePosition::bottomLeft:
+        return QStringLiteral("pdf-stamp.signature.bottom-left");
+    case PDFSignaturePosition::bottomCenter:
+        return QStringLiteral("pdf-stamp.signature.bottom-center");
+    case PDFSignaturePosition::center:
+        return QStringLiteral("pdf-stamp.signature.center");
     }
     return {};
 }
@@ -38,10 +42,14 @@ std::optional<PDFSignaturePosition> fromRawValue(const QString &raw)
 SignatureRelativePlacement placement(PDFSignaturePosition position)
 {
     switch (position) {
-    case PDFSignaturePosition::bottomRight: return {0.8, 0.88, 0.28};
-    case PDFSignaturePosition::bottomLeft: return {0.2, 0.88, 0.28};
-    case PDFSignaturePosition::bottomCenter: return {0.5, 0.88, 0.28};
-    case PDFSignaturePosition::center: return {0.5, 0.5, 0.32};
+    case PDFSignaturePosition::bottomRight:
+        return {0.8, 0.88, 0.28};
+    case PDFSignaturePosition::bottomLeft:
+        return {0.2, 0.88, 0.28};
+    case PDFSignaturePosition::bottomCenter:
+        return {0.5, 0.88, 0.28};
+    case PDFSignaturePosition::center:
+        return {0.5, 0.5, 0.32};
     }
     return {};
 }

@@ -133,9 +133,9 @@ PDFStampOptions PDFSignatureWatermarkState::stampOptions() const
 void PDFSignatureWatermarkState::importPDF(const QString &path)
 {
     try {
-        const QString destination = QDir(exporterFor(m_outputFolder).directoryPath())
-                                        .filePath(QStringLiteral("stamp-source-") + ScratchSpace::newUUIDString()
-                                            + QStringLiteral(".pdf"));
+        const QString destination
+            = QDir(exporterFor(m_outputFolder).directoryPath())
+                  .filePath(QStringLiteral("stamp-source-") + ScratchSpace::newUUIDString() + QStringLiteral(".pdf"));
         FileOperations::copyFile(path, destination);
         m_inputPath = destination;
         m_inputFileName = QFileInfo(path).fileName();

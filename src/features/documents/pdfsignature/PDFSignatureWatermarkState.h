@@ -28,8 +28,8 @@ public:
 
     // Copies and outputs go into `outputFolder` ("Processed Files" when empty). `history` must
     // outlive every run this state starts.
-    explicit PDFSignatureWatermarkState(ProcessingHistoryStore &history, const QString &outputFolder = {},
-        QObject *parent = nullptr);
+    explicit PDFSignatureWatermarkState(
+        ProcessingHistoryStore &history, const QString &outputFolder = {}, QObject *parent = nullptr);
 
     const QString &inputPath() const { return m_inputPath; }
     // The name of the file the input was copied from.

@@ -85,8 +85,9 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
 {
     setObjectName(QStringLiteral("pdf-signature-watermark"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 18);
-    column->addWidget(new ToolScreenHero(QStringLiteral("pdf-stamp.hero-title"), QStringLiteral("pdf-stamp.hero-subtitle"),
-        QStringLiteral("signature"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID()), content));
+    column->addWidget(
+        new ToolScreenHero(QStringLiteral("pdf-stamp.hero-title"), QStringLiteral("pdf-stamp.hero-subtitle"),
+            QStringLiteral("signature"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID()), content));
     m_importButton = new DocumentImportActionButton(
         QStringLiteral("pdf-compression.select-pdf"), QStringLiteral("doc.badge.plus"), [this] { pickPDF(); }, content);
     m_importButton->setObjectName(QStringLiteral("pdf-stamp-select"));
@@ -154,14 +155,15 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
     group->addLayout(sources);
     m_signatureCard = buildSignatureCard(m_group);
     group->addWidget(m_signatureCard);
-    m_exportButton = new PrimaryToolActionButton(QStringLiteral("pdf-stamp.export"), QStringLiteral("square.and.arrow.up"),
-        AppTheme::teal(), [this] { m_state->processAsync(); }, m_group);
+    m_exportButton = new PrimaryToolActionButton(
+        QStringLiteral("pdf-stamp.export"), QStringLiteral("square.and.arrow.up"), AppTheme::teal(),
+        [this] { m_state->processAsync(); }, m_group);
     m_exportButton->setObjectName(QStringLiteral("pdf-stamp-export"));
     group->addWidget(m_exportButton);
     column->addWidget(m_group);
 
-    m_resultCard = new ProcessingResultCard({}, QStringLiteral("pdf-stamp.result-title"), std::nullopt,
-        [this] { m_state->processAsync(); }, {}, content);
+    m_resultCard = new ProcessingResultCard(
+        {}, QStringLiteral("pdf-stamp.result-title"), std::nullopt, [this] { m_state->processAsync(); }, {}, content);
     m_resultCard->setObjectName(QStringLiteral("pdf-stamp-result"));
     column->addWidget(m_resultCard);
     column->addStretch(1);
@@ -188,7 +190,8 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
     rows->setSpacing(12);
 
     auto *positionRow = new QHBoxLayout;
-    positionRow->addWidget(plainTextLabel(text("pdf-stamp.position-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
+    positionRow->addWidget(
+        plainTextLabel(text("pdf-stamp.position-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
     positionRow->setSpacing(0);
     m_positions = new QButtonGroup(this);
     for (const PDFWatermarkPosition position : PDFWatermarkPositions::allCases) {
@@ -208,7 +211,8 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
 
     auto *colorRow = new QHBoxLayout;
     colorRow->setSpacing(8);
-    colorRow->addWidget(plainTextLabel(text("pdf-stamp.color-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
+    colorRow->addWidget(
+        plainTextLabel(text("pdf-stamp.color-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
     m_colors = new QButtonGroup(this);
     for (const PDFWatermarkColor color : PDFWatermarkColors::allCases) {
         auto *swatch = new QPushButton(QIcon(colorDot(PDFWatermarkColors::color(color), devicePixelRatioF())),
@@ -239,9 +243,8 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
         value->setWordWrap(false);
         value->setMinimumWidth(36);
         row->addWidget(value);
-        connect(control, &QSlider::valueChanged, this, [this, low, high, set](int step) {
-            (m_state->*set)(low + (high - low) * step / sliderSteps);
-        });
+        connect(control, &QSlider::valueChanged, this,
+            [this, low, high, set](int step) { (m_state->*set)(low + (high - low) * step / sliderSteps); });
         rows->addLayout(row);
     };
     m_size = slider(QStringLiteral("pdf-stamp-size"), card);
@@ -275,8 +278,10 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     summary->addWidget(m_signatureImage);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainTextLabel(text("pdf-stamp.signature-added"), ComponentFont::footnote(QFont::Medium), AppTheme::teal(), card));
-    texts->addWidget(plainTextLabel(text("pdf-stamp.signature-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
+    texts->addWidget(plainTextLabel(
+        text("pdf-stamp.signature-added"), ComponentFont::footnote(QFont::Medium), AppTheme::teal(), card));
+    texts->addWidget(
+        plainTextLabel(text("pdf-stamp.signature-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
     summary->addLayout(texts, 1);
     auto *remove = ToolButtonStyle::symbolOnly(QStringLiteral("pdf-stamp-signature-delete"), QStringLiteral("trash"),
         AppLocalization::string(QStringLiteral("pdf-merge.remove")), AppTheme::mutedInk(), card);
@@ -284,7 +289,8 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     summary->addWidget(remove);
     rows->addLayout(summary);
 
-    rows->addWidget(plainTextLabel(text("pdf-stamp.quick-positions"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
+    rows->addWidget(
+        plainTextLabel(text("pdf-stamp.quick-positions"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
     auto *quick = new QWidget;
     auto *quickRow = new QHBoxLayout(quick);
     quickRow->setContentsMargins(0, 0, 0, 0);
@@ -306,13 +312,15 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     m_customRow->setObjectName(QStringLiteral("pdf-stamp-custom-placement"));
     auto *custom = new QHBoxLayout(m_customRow);
     custom->setContentsMargins(0, 0, 0, 0);
-    custom->addWidget(plainTextLabel(text("pdf-stamp.custom-placement"), ComponentFont::sized(11), AppTheme::mutedInk(), m_customRow));
+    custom->addWidget(plainTextLabel(
+        text("pdf-stamp.custom-placement"), ComponentFont::sized(11), AppTheme::mutedInk(), m_customRow));
     custom->addStretch(1);
     auto *restore = new QPushButton(text("pdf-stamp.restore-placement"), m_customRow);
     restore->setObjectName(QStringLiteral("pdf-stamp-restore-placement"));
     restore->setFlat(true);
     restore->setCursor(Qt::PointingHandCursor);
-    restore->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::controlBlue().name()));
+    restore->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::controlBlue().name()));
     connect(restore, &QPushButton::clicked, this, [this] { m_state->setSignaturePlacement(std::nullopt); });
     custom->addWidget(restore);
     rows->addWidget(m_customRow);
@@ -394,7 +402,8 @@ void PDFSignatureWatermarkView::refresh()
 {
     const bool hasInput = !m_state->inputPath().isEmpty();
     const bool hasSignature = !m_state->signature().isNull();
-    m_importButton->setTitle(hasInput ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
+    m_importButton->setTitle(
+        hasInput ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_group->setVisible(hasInput);
     m_fileName->setText(m_state->inputFileName());
     if (m_text->text() != m_state->watermark())
@@ -426,7 +435,8 @@ void PDFSignatureWatermarkView::refresh()
     m_customRow->setVisible(m_state->signaturePlacement().has_value());
     m_lastPageOnly->setChecked(m_state->signatureOnLastPageOnly());
 
-    m_exportButton->setTitle(m_state->isProcessing() ? QStringLiteral("pdf-stamp.exporting") : QStringLiteral("pdf-stamp.export"));
+    m_exportButton->setTitle(
+        m_state->isProcessing() ? QStringLiteral("pdf-stamp.exporting") : QStringLiteral("pdf-stamp.export"));
     m_exportButton->setLoading(m_state->isProcessing());
     m_resultCard->setVisible(!m_state->resultPath().isEmpty());
     m_resultCard->setPaths(m_state->resultPath().isEmpty() ? QStringList() : QStringList {m_state->resultPath()});

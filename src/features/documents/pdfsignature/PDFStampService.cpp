@@ -90,9 +90,9 @@ void drawSignature(QPainter &painter, const QImage &signature, const QSizeF &fra
     const QSizeF image = QSizeF(signature.size()) / signature.devicePixelRatio();
     const double width = std::min((placement ? placement->relativeWidth : 0.28) * frame.width(), 220.0);
     const double height = image.height() / std::max(image.width(), 1.0) * width;
-    const QPointF corner = placement
-        ? QPointF(frame.width() * placement->normalizedX - width / 2, frame.height() * placement->normalizedY - height / 2)
-        : QPointF(frame.width() - width - inset, frame.height() - height - inset);
+    const QPointF corner = placement ? QPointF(frame.width() * placement->normalizedX - width / 2,
+                               frame.height() * placement->normalizedY - height / 2)
+                                     : QPointF(frame.width() - width - inset, frame.height() - height - inset);
     painter.drawImage(QRectF(corner, QSizeF(width, height)), signature);
 }
 
@@ -139,13 +139,14 @@ QString stamp(const QString &pdfPath, const std::optional<QString> &watermark, c
         const bool turned = page.rotation == 90 || page.rotation == 270;
         const QSizeF box = page.mediaBox.size();
         const bool watermarked = hasWatermark && (index == 0 || chosen.repeatsOnEveryPage);
-        const bool signed_ = !signature.isNull()
-            && (chosen.repeatsSignatureOnEveryPage || index == std::max(pageCount - 1, 0));
+        const bool signed_
+            = !signature.isNull() && (chosen.repeatsSignatureOnEveryPage || index == std::max(pageCount - 1, 0));
         if (!watermarked && !signed_) {
             overlayOfPage += -1;
             continue;
         }
-        const OverlayCase key {turned ? box.height() : box.width(), turned ? box.width() : box.height(), watermarked, signed_};
+        const OverlayCase key {
+            turned ? box.height() : box.width(), turned ? box.width() : box.height(), watermarked, signed_};
         auto found = cases.find(key);
         if (found == cases.end()) {
             found = cases.emplace(key, int(order.size())).first;

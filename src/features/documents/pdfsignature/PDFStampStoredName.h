@@ -17,7 +17,7 @@ inline QString of(const QString &key)
 }
 
 // The case of `cases` whose stored name is `raw`.
-template<typename Cases, typename Raw>
+template <typename Cases, typename Raw>
 auto caseOf(const Cases &cases, const QString &raw, Raw rawValue) -> std::optional<typename Cases::value_type>
 {
     for (const auto value : cases) {

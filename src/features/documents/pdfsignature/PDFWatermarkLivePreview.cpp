@@ -103,7 +103,10 @@ PDFWatermarkLivePreview::PDFWatermarkLivePreview(PDFSignatureWatermarkState &sta
     header->addWidget(m_jump);
     column->addLayout(header);
     m_sheet = new PDFWatermarkPreviewSheet(
-        m_state, [this] { return PDFWatermarkPreviewSheet::Page {m_picture, m_aspect, m_currentPage, m_totalPages, m_loading}; },
+        m_state,
+        [this] {
+            return PDFWatermarkPreviewSheet::Page {m_picture, m_aspect, m_currentPage, m_totalPages, m_loading};
+        },
         this);
     column->addWidget(m_sheet);
 
@@ -144,7 +147,8 @@ void PDFWatermarkLivePreview::showPage(int page)
     m_currentPage = page;
     if (const auto cached = m_cache.constFind(page); cached != m_cache.constEnd()) {
         m_picture = *cached;
-        m_aspect = (m_picture.width() / m_picture.devicePixelRatio()) / std::max(1.0, m_picture.height() / m_picture.devicePixelRatio());
+        m_aspect = (m_picture.width() / m_picture.devicePixelRatio())
+            / std::max(1.0, m_picture.height() / m_picture.devicePixelRatio());
         refresh();
         Q_EMIT pageShown();
         return;
@@ -191,11 +195,11 @@ void PDFWatermarkLivePreview::refresh()
     m_pageLabel->setVisible(paging);
     m_previous->setEnabled(m_currentPage > 0);
     m_next->setEnabled(m_currentPage + 1 < m_totalPages);
-    m_pageLabel->setText(AppLocalization::format(QStringLiteral("pdf-organizer.select-page.format"),
-                             {qlonglong(m_currentPage + 1)})
+    m_pageLabel->setText(
+        AppLocalization::format(QStringLiteral("pdf-organizer.select-page.format"), {qlonglong(m_currentPage + 1)})
         + QStringLiteral(" / ") + QString::number(m_totalPages));
-    m_jump->setVisible(m_state.signatureOnLastPageOnly() && !m_state.signature().isNull()
-        && m_currentPage + 1 != m_totalPages);
+    m_jump->setVisible(
+        m_state.signatureOnLastPageOnly() && !m_state.signature().isNull() && m_currentPage + 1 != m_totalPages);
     m_sheet->update();
 }
 

@@ -42,7 +42,6 @@ Q_SIGNALS:
     void pageShown();
 
 private:
-
     void load();
     void apply(quint64 generation, const Drawn &drawn);
     void refresh();

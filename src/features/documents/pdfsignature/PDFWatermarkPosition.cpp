@@ -10,10 +10,14 @@ namespace {
 QString watermarkPositionKey(PDFWatermarkPosition position)
 {
     switch (position) {
-    case PDFWatermarkPosition::center: return QStringLiteral("pdf-stamp.position.center");
-    case PDFWatermarkPosition::topLeft: return QStringLiteral("pdf-stamp.position.top-left");
-    case PDFWatermarkPosition::bottomRight: return QStringLiteral("pdf-stamp.position.bottom-right");
-    case PDFWatermarkPosition::tile: return QStringLiteral("pdf-stamp.position.tile");
+    case PDFWatermarkPosition::center:
+        return QStringLiteral("pdf-stamp.position.center");
+    case PDFWatermarkPosition::topLeft:
+        return QStringLiteral("pdf-stamp.position.top-left");
+    case PDFWatermarkPosition::bottomRight:
+        return QStringLiteral("pdf-stamp.position.bottom-right");
+    case PDFWatermarkPosition::tile:
+        return QStringLiteral("pdf-stamp.position.tile");
     }
     return {};
 }

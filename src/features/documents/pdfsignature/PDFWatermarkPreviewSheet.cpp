@@ -72,8 +72,8 @@ QRectF PDFWatermarkPreviewSheet::signatureBlock() const
     const QRectF picture = signaturePicture();
     if (picture.isEmpty())
         return {};
-    return picture.adjusted(std::min(0.0, picture.width() / 2 - 30), 0, std::max(0.0, 30 - picture.width() / 2),
-        2 + captionHeight);
+    return picture.adjusted(
+        std::min(0.0, picture.width() / 2 - 30), 0, std::max(0.0, 30 - picture.width() / 2), 2 + captionHeight);
 }
 
 void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
@@ -91,8 +91,8 @@ void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
             page.loading ? QStringLiteral("wait.preview") : QStringLiteral("pdf-stamp.preview.unavailable"));
         if (!page.loading) {
             painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 56, 40, 40),
-                SystemSymbols::tinted(QStringLiteral("doc.badge.exclamationmark"), 40, AppTheme::mutedInk(),
-                    devicePixelRatioF()));
+                SystemSymbols::tinted(
+                    QStringLiteral("doc.badge.exclamationmark"), 40, AppTheme::mutedInk(), devicePixelRatioF()));
         }
         painter.drawText(rect(), Qt::AlignCenter, text);
         return;
@@ -132,7 +132,8 @@ void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
             painter.translate(sheet.center());
             painter.rotate(-45);
             wrap.setAlignment(Qt::AlignCenter);
-            painter.drawText(QRectF(-sheet.width() / 2, -sheet.height() / 2, sheet.width(), sheet.height()), text, wrap);
+            painter.drawText(
+                QRectF(-sheet.width() / 2, -sheet.height() / 2, sheet.width(), sheet.height()), text, wrap);
             break;
         case PDFWatermarkPosition::topLeft:
             wrap.setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -149,12 +150,13 @@ void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
             const QSizeF copy = painter.fontMetrics().size(Qt::TextSingleLine, text);
             for (int row = 0; row < 4; ++row) {
                 for (int column = 0; column < 3; ++column) {
-                    const QPointF centre = sheet.center() + QPointF((column - 1) * (copy.width() + columnStep),
-                                                                (row - 1.5) * (copy.height() + rowStep));
+                    const QPointF centre = sheet.center()
+                        + QPointF((column - 1) * (copy.width() + columnStep), (row - 1.5) * (copy.height() + rowStep));
                     painter.save();
                     painter.translate(centre);
                     painter.rotate(-30);
-                    painter.drawText(QRectF(QPointF(-copy.width() / 2, -copy.height() / 2), copy), Qt::AlignCenter, text);
+                    painter.drawText(
+                        QRectF(QPointF(-copy.width() / 2, -copy.height() / 2), copy), Qt::AlignCenter, text);
                     painter.restore();
                 }
             }
@@ -182,8 +184,8 @@ void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
         painter.setBrush(withAlpha(AppTheme::teal(), 0.85));
         painter.drawRoundedRect(pill, captionHeight / 2, captionHeight / 2);
         painter.drawPixmap(QRectF(pill.left() + 4, pill.top() + 2.5, 7, 7).toRect(),
-            SystemSymbols::tinted(QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), 7, Qt::white,
-                devicePixelRatioF()));
+            SystemSymbols::tinted(
+                QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), 7, Qt::white, devicePixelRatioF()));
         painter.setPen(Qt::white);
         painter.drawText(pill.adjusted(13, 0, -4, 0), Qt::AlignCenter, caption);
     }

@@ -136,10 +136,17 @@ void PencilCanvas::mouseReleaseEvent(QMouseEvent *event)
 void PencilCanvas::tabletEvent(QTabletEvent *event)
 {
     switch (event->type()) {
-    case QEvent::TabletPress: begin(event->position()); break;
-    case QEvent::TabletMove: extend(event->position()); break;
-    case QEvent::TabletRelease: finish(event->position()); break;
-    default: break;
+    case QEvent::TabletPress:
+        begin(event->position());
+        break;
+    case QEvent::TabletMove:
+        extend(event->position());
+        break;
+    case QEvent::TabletRelease:
+        finish(event->position());
+        break;
+    default:
+        break;
     }
     event->accept();
 }

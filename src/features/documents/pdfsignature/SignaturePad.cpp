@@ -67,8 +67,8 @@ SignaturePad::SignaturePad(Settings &settings, qreal ratio, QWidget *parent)
     auto *row = new QHBoxLayout(inks);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
-    row->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("pdf-stamp.pad.ink")), ComponentFont::footnote(),
-        AppTheme::mutedInk(), inks));
+    row->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("pdf-stamp.pad.ink")),
+        ComponentFont::footnote(), AppTheme::mutedInk(), inks));
     const auto chip = [&](const QString &name, const QString &key, const QColor &color) {
         auto *button = new QPushButton(QIcon(colorDot(color, devicePixelRatioF())), AppLocalization::string(key), inks);
         button->setObjectName(name);

@@ -59,9 +59,8 @@ PDFToImagesOptionsCard::PDFToImagesOptionsCard(QWidget *parent)
     }
     m_dpis = addPicker(surface, QStringLiteral("pdf-to-images.dpi"), dpis);
 
-    onSegmentChosen(m_formats, this, [this](int index) {
-        Q_EMIT formatChosen(PDFToImagesOutputFormats::allCases().at(index));
-    });
+    onSegmentChosen(
+        m_formats, this, [this](int index) { Q_EMIT formatChosen(PDFToImagesOutputFormats::allCases().at(index)); });
     onSegmentChosen(m_dpis, this, [this](int index) { Q_EMIT dpiChosen(PDFToImagesOutputDPIs::allCases().at(index)); });
 }
 
@@ -77,8 +76,8 @@ void PDFToImagesOptionsCard::setDPI(PDFToImagesOutputDPI dpi)
         segment->setChecked(true);
 }
 
-QButtonGroup *PDFToImagesOptionsCard::addPicker(ToolSurfaceCard *surface, const QString &headingKey,
-    const QList<Segment> &segments)
+QButtonGroup *PDFToImagesOptionsCard::addPicker(
+    ToolSurfaceCard *surface, const QString &headingKey, const QList<Segment> &segments)
 {
     QVBoxLayout *layout = surface->contentLayout();
     auto *heading = new QLabel(AppLocalization::string(headingKey), surface);

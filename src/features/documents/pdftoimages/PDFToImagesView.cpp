@@ -103,13 +103,14 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     connect(m_options, &PDFToImagesOptionsCard::dpiChosen, this, &PDFToImagesView::setDPI);
     column->addWidget(m_options);
 
-    m_startButton = new PrimaryToolActionButton(QStringLiteral("pdf-to-images.start"),
-        QStringLiteral("photo.on.rectangle.angled"), AppTheme::teal(), [this] { start(); }, content);
+    m_startButton = new PrimaryToolActionButton(
+        QStringLiteral("pdf-to-images.start"), QStringLiteral("photo.on.rectangle.angled"), AppTheme::teal(),
+        [this] { start(); }, content);
     m_startButton->setObjectName(QStringLiteral("pdf-to-images-start"));
     column->addWidget(m_startButton);
 
-    m_resultCard = new ProcessingResultCard({}, QStringLiteral("pdf-to-images.result-title"), std::nullopt, {}, {},
-        content);
+    m_resultCard
+        = new ProcessingResultCard({}, QStringLiteral("pdf-to-images.result-title"), std::nullopt, {}, {}, content);
     column->addWidget(m_resultCard);
     column->addStretch(1);
 
@@ -205,7 +206,11 @@ void PDFToImagesView::start()
         this, cancellation,
         [input, format, dpi, cancellation](const BackgroundCall::ProgressReport &report) {
             return PDFToImagesService().render(
-                input, format, dpi, [&report](int done, int count) { report({done, count}); }, cancellation);
+                input, format, dpi,
+                [&report](int done, int count) {
+                    report({done, count});
+                },
+                cancellation);
         },
         [this](const ProcessingOutcome<QString> &outcome) { finishRun(outcome); }, options);
 }
@@ -276,7 +281,8 @@ void PDFToImagesView::pickPDF()
     request.nameFilter = FileDialogs::pdfNameFilter;
     request.objectName = QStringLiteral("pdf-to-images-file-dialog");
     // Cancelling the picker shows nothing and clears an earlier error.
-    FileDialogs::chooseFile(this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
+    FileDialogs::chooseFile(
+        this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
 }
 
 void PDFToImagesView::openRecentImport()

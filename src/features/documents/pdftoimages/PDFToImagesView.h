@@ -36,8 +36,8 @@ class PDFToImagesView final : public QWidget
 public:
     static QString toolID();
 
-    explicit PDFToImagesView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
-        MacFileImportInbox *inbox = nullptr);
+    explicit PDFToImagesView(
+        ProcessingHistoryStore &history, QWidget *parent = nullptr, MacFileImportInbox *inbox = nullptr);
     ~PDFToImagesView() override;
 
     // Takes `path` as the input once it opens as a PDF with pages (checked off the GUI

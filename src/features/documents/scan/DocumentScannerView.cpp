@@ -87,8 +87,9 @@ DocumentScannerView::DocumentScannerView(
     m_loadingLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(m_loadingLabel);
 
-    m_pickButton = new PrimaryToolActionButton(QStringLiteral("scan.mac.pick-file"),
-        QStringLiteral("folder.badge.plus"), AppTheme::teal(), [this] { pickFiles(); }, this);
+    m_pickButton = new PrimaryToolActionButton(
+        QStringLiteral("scan.mac.pick-file"), QStringLiteral("folder.badge.plus"), AppTheme::teal(),
+        [this] { pickFiles(); }, this);
     m_pickButton->setObjectName(QStringLiteral("scan-import-pick"));
     m_pickButton->setFixedWidth(280);
     column->addWidget(m_pickButton, 0, Qt::AlignHCenter);
@@ -153,7 +154,8 @@ void DocumentScannerView::loadFromPaths(const QStringList &paths)
             }
             if (!outcome.hasValue() || outcome.value().isEmpty()) {
                 if (onError)
-                    onError(outcome.isError() ? outcome.error() : ProcessingError(ProcessingError::Kind::unreadableFile));
+                    onError(
+                        outcome.isError() ? outcome.error() : ProcessingError(ProcessingError::Kind::unreadableFile));
             } else if (onComplete) {
                 onComplete(outcome.value());
             }

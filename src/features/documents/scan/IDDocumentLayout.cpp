@@ -66,8 +66,8 @@ QString rawValue(IDScanOutput output)
 
 QString title(IDScanOutput output)
 {
-    return AppLocalization::string(
-        output == IDScanOutput::image ? QStringLiteral("scan.output.image") : QStringLiteral("scan.output.one-page-pdf"));
+    return AppLocalization::string(output == IDScanOutput::image ? QStringLiteral("scan.output.image")
+                                                                 : QStringLiteral("scan.output.one-page-pdf"));
 }
 
 } // namespace IDScanOutputs
@@ -211,7 +211,8 @@ void draw(QPainter &painter, const QRectF &card, const QString &text, const IDWa
         return;
     painter.save();
     painter.setClipRect(card, Qt::IntersectClip);
-    painter.translate(card.x() + card.width() * settings.position.x(), card.y() + card.height() * settings.position.y());
+    painter.translate(
+        card.x() + card.width() * settings.position.x(), card.y() + card.height() * settings.position.y());
     painter.rotate(settings.angleDegrees);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setBold(true);

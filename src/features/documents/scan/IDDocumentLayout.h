@@ -16,8 +16,8 @@ class QPainter;
 enum class IDLayoutDocumentKind { estimate, identityCard, passport, household, custom };
 
 namespace IDLayoutDocumentKinds {
-inline constexpr IDLayoutDocumentKind all[] = { IDLayoutDocumentKind::estimate, IDLayoutDocumentKind::identityCard,
-    IDLayoutDocumentKind::passport, IDLayoutDocumentKind::household, IDLayoutDocumentKind::custom };
+inline constexpr IDLayoutDocumentKind all[] = {IDLayoutDocumentKind::estimate, IDLayoutDocumentKind::identityCard,
+    IDLayoutDocumentKind::passport, IDLayoutDocumentKind::household, IDLayoutDocumentKind::custom};
 QString rawValue(IDLayoutDocumentKind kind);
 std::optional<IDLayoutDocumentKind> fromRawValue(const QString &rawValue);
 // "scan.id.kind.<raw value>", looked up on every call.
@@ -28,7 +28,7 @@ QString title(IDLayoutDocumentKind kind);
 enum class IDScanOutput { image, onePagePDF };
 
 namespace IDScanOutputs {
-inline constexpr IDScanOutput all[] = { IDScanOutput::image, IDScanOutput::onePagePDF };
+inline constexpr IDScanOutput all[] = {IDScanOutput::image, IDScanOutput::onePagePDF};
 QString rawValue(IDScanOutput output);
 QString title(IDScanOutput output);
 } // namespace IDScanOutputs
@@ -36,7 +36,7 @@ QString title(IDScanOutput output);
 // Where the watermark text sits on every card; position in fractions of the card.
 struct IDWatermarkSettings
 {
-    QPointF position { 0.5, 0.5 };
+    QPointF position {0.5, 0.5};
     double fontScale = 0.11;
     double angleDegrees = -30;
     double opacity = 0.35;

@@ -15,8 +15,7 @@
 
 IDDocumentScanService::IDDocumentScanService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QImage IDDocumentScanService::renderSheet(const QList<QImage> &images, const QList<QRectF> &rects,
     const std::optional<QString> &watermark, const IDWatermarkSettings &settings)

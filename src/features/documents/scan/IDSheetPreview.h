@@ -25,8 +25,8 @@ public:
 
     explicit IDSheetPreview(QWidget *parent = nullptr);
 
-    void setContent(const QList<Card> &cards, int selected, const QString &watermark,
-        const IDWatermarkSettings &settings);
+    void setContent(
+        const QList<Card> &cards, int selected, const QString &watermark, const IDWatermarkSettings &settings);
     // The sheet's rectangle in widget pixels, fitted at 210:297.
     QRectF sheetRect() const;
 

@@ -13,5 +13,5 @@ qint64 OCRProgress::pageNumber() const
 
 QString OCRProgress::description() const
 {
-    return AppLocalization::format(QStringLiteral("ocr.progress.format"), { pageNumber(), totalPageCount });
+    return AppLocalization::format(QStringLiteral("ocr.progress.format"), {pageNumber(), totalPageCount});
 }

@@ -46,7 +46,7 @@ QStringList OCRService::recognitionLanguages() const
 
 QStringList OCRService::fallbackLanguages()
 {
-    return { QStringLiteral("zh-Hans"), QStringLiteral("en-US") };
+    return {QStringLiteral("zh-Hans"), QStringLiteral("en-US")};
 }
 
 QStringList OCRService::recognitionLanguages(const QStringList &supported, const QStringList &preferred)
@@ -75,7 +75,7 @@ QStringList OCRService::recognitionLanguages(const QStringList &supported, const
             }
         }
     }
-    QStringList candidates { primary };
+    QStringList candidates {primary};
     if (primary != QLatin1String("en-US")) {
         QString english = QStringLiteral("en-US");
         for (const QString &identifier : supported) {

@@ -70,9 +70,9 @@ template <typename Result> using Outcome = std::pair<Result, std::optional<Proce
 template <typename Result, typename Work> Outcome<Result> outcomeOf(Work work)
 {
     try {
-        return { work(), std::nullopt };
+        return {work(), std::nullopt};
     } catch (...) {
-        return { Result(), ProcessingError::from(std::current_exception()) };
+        return {Result(), ProcessingError::from(std::current_exception())};
     }
 }
 
@@ -92,7 +92,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     if (m_mode == IDScanMode::idDocument) {
         m_hero = new ToolScreenHero(screenTitle(), QStringLiteral("scan.id.mac.subtitle"),
             QStringLiteral("person.text.rectangle"), ToolCategory::documents,
-            ToolArtwork { QStringLiteral("ToolArtScanID"), 1, 1, 0 }, content);
+            ToolArtwork {QStringLiteral("ToolArtScanID"), 1, 1, 0}, content);
     } else {
         m_hero = new ToolScreenHero(QStringLiteral("扫描纸质文件，提取文字"), QStringLiteral("tool.scan-ocr.subtitle"),
             QStringLiteral("doc.text.viewfinder"), ToolCategory::documents, std::nullopt, content);
@@ -300,14 +300,14 @@ void ScanAndOCRToolView::recognize()
         return;
     // The progress is set when the run is scheduled, so the screen is busy from here on.
     const quint64 run = ++m_latestRun;
-    m_ocrProgress = OCRProgress { 0, images.size() };
+    m_ocrProgress = OCRProgress {0, images.size()};
     refresh();
     recognizePage(run, images, 0, {});
 }
 
 void ScanAndOCRToolView::recognizePage(quint64 run, const QList<QImage> &images, int index, const QStringList &texts)
 {
-    m_ocrProgress = OCRProgress { index, images.size() };
+    m_ocrProgress = OCRProgress {index, images.size()};
     refresh();
     BackgroundCall::run(
         this,
@@ -358,7 +358,7 @@ void ScanAndOCRToolView::exportText()
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt");
         const QString path = QDir(exporter.directoryPath()).filePath(name);
         OutputFile::create(path, m_text.toUtf8());
-        if (recordOutputs({ path })) {
+        if (recordOutputs({path})) {
             m_resultPath = path;
             m_resultKind = ResultKind::text;
         }
@@ -389,7 +389,7 @@ void ScanAndOCRToolView::refresh()
     // The cards are rebuilt only when the pages changed, not with every step of a run.
     QList<std::pair<QUuid, qint64>> shownPages;
     for (const ScannedDocumentPage &page : std::as_const(m_pages))
-        shownPages.append({ page.id, page.processedImage.cacheKey() });
+        shownPages.append({page.id, page.processedImage.cacheKey()});
     if (shownPages != m_stripPages) {
         m_stripPages = shownPages;
         m_strip->setPages(m_pages);
@@ -423,10 +423,10 @@ void ScanAndOCRToolView::refreshResultCard()
     // Page images are offered for the PDF of the pages alone.
     const bool exportsImages = m_resultPath && m_mode != IDScanMode::idDocument && m_resultKind == ResultKind::pdf
         && !m_imageOutputPaths && !m_pages.isEmpty();
-    const std::tuple<QString, bool, bool> key { path, retries, exportsImages };
+    const std::tuple<QString, bool, bool> key {path, retries, exportsImages};
     if (key != m_resultCardKey) {
         m_resultCardKey = key;
-        auto *card = new ProcessingResultCard(m_resultPath ? QStringList { path } : QStringList(),
+        auto *card = new ProcessingResultCard(m_resultPath ? QStringList {path} : QStringList(),
             QStringLiteral("scan.result-title"), std::nullopt,
             retries ? std::function<void()>([this] { retryResult(); }) : std::function<void()>(),
             exportsImages ? std::function<void()>([this] { exportPageImages(); }) : std::function<void()>());
@@ -478,7 +478,7 @@ void ScanAndOCRToolView::generatePDF()
         [this](const Outcome<QString> &outcome) {
             if (outcome.second) {
                 showError(*outcome.second);
-            } else if (recordOutputs({ outcome.first })) {
+            } else if (recordOutputs({outcome.first})) {
                 m_resultPath = outcome.first;
                 m_resultKind = ResultKind::pdf;
             }
@@ -515,7 +515,7 @@ void ScanAndOCRToolView::inspectPage(int index)
 {
     if (index < 0 || index >= m_pages.size() || m_inspectingItem || m_croppingItem)
         return;
-    m_inspectingItem = InspectingScanImageItem { QUuid::createUuid(), m_pages.at(index), {}, {}, index };
+    m_inspectingItem = InspectingScanImageItem {QUuid::createUuid(), m_pages.at(index), {}, {}, index};
     auto *sheet = new ScanPageReviewDialog(*m_inspectingItem->page, index, this);
     m_inspectionSheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, sheet] {

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr double scalePresets[] = { 0.85, 1.0, 1.25, 1.5 };
-constexpr double watermarkPresets[] = { 0.2, 0.5, 0.8 };
+constexpr double scalePresets[] = {0.85, 1.0, 1.25, 1.5};
+constexpr double watermarkPresets[] = {0.2, 0.5, 0.8};
 // Slider positions per unit of a watermark setting.
 constexpr int sliderSteps = 1000;
 
@@ -62,18 +62,17 @@ void setSettingValue(IDWatermarkSettings &settings, const WatermarkSliderRow &ro
 }
 
 const WatermarkSliderRow watermarkRows[] = {
-    { "scan.id.watermark.horizontal", "scan-id-watermark-x", 0, 1, nullptr, true, false },
-    { "scan.id.watermark.vertical", "scan-id-watermark-y", 0, 1, nullptr, false, true },
-    { "scan.id.watermark.font-size", "scan-id-watermark-font", 0.04, 0.3, &IDWatermarkSettings::fontScale, false,
-        false },
-    { "scan.id.watermark.angle", "scan-id-watermark-angle", -90, 90, &IDWatermarkSettings::angleDegrees, false,
-        false },
-    { "scan.id.watermark.opacity", "scan-id-watermark-opacity", 0.1, 1, &IDWatermarkSettings::opacity, false, false },
+    {"scan.id.watermark.horizontal", "scan-id-watermark-x", 0, 1, nullptr, true, false},
+    {"scan.id.watermark.vertical", "scan-id-watermark-y", 0, 1, nullptr, false, true},
+    {"scan.id.watermark.font-size", "scan-id-watermark-font", 0.04, 0.3, &IDWatermarkSettings::fontScale, false, false},
+    {"scan.id.watermark.angle", "scan-id-watermark-angle", -90, 90, &IDWatermarkSettings::angleDegrees, false, false},
+    {"scan.id.watermark.opacity", "scan-id-watermark-opacity", 0.1, 1, &IDWatermarkSettings::opacity, false, false},
 };
 
 QLabel *mutedNote(const QString &key, QWidget *parent)
 {
-    QLabel *label = plainTextLabel(AppLocalization::string(key), ComponentFont::footnote(), AppTheme::mutedInk(), parent);
+    QLabel *label
+        = plainTextLabel(AppLocalization::string(key), ComponentFont::footnote(), AppTheme::mutedInk(), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -103,8 +102,9 @@ QString ScanAndOCRToolView::scaleLabel(double scale)
 
 void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
 {
-    m_idImportButton = new PrimaryToolActionButton(QStringLiteral("scan.id.mac.import"),
-        QStringLiteral("folder.badge.plus"), AppTheme::teal(), [this] { openScanner(); }, content);
+    m_idImportButton = new PrimaryToolActionButton(
+        QStringLiteral("scan.id.mac.import"), QStringLiteral("folder.badge.plus"), AppTheme::teal(),
+        [this] { openScanner(); }, content);
     m_idImportButton->setObjectName(QStringLiteral("scan-id-mac-import"));
     // Above the page strip.
     column->insertWidget(column->indexOf(m_strip), m_idImportButton);
@@ -197,8 +197,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     m_idSelectPrompt = mutedNote(QStringLiteral("scan.id.physical.select"), previewPanel);
     m_idSelectPrompt->setObjectName(QStringLiteral("scan-id-select"));
     preview->addWidget(m_idSelectPrompt);
-    auto *layoutReset
-        = new QPushButton(AppLocalization::string(QStringLiteral("scan.id.layout.reset")), previewPanel);
+    auto *layoutReset = new QPushButton(AppLocalization::string(QStringLiteral("scan.id.layout.reset")), previewPanel);
     layoutReset->setObjectName(QStringLiteral("scan-id-layout-reset"));
     connect(layoutReset, &QPushButton::clicked, this, &ScanAndOCRToolView::resetIDLayout);
     preview->addWidget(layoutReset, 0, Qt::AlignLeft);
@@ -238,12 +237,11 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     mark->addWidget(m_watermarkPreview);
     auto *positionRow = new QHBoxLayout;
     positionRow->setSpacing(6);
-    const char *presetKeys[] = { "scan.id.watermark.top", "scan.id.watermark.center", "scan.id.watermark.bottom" };
+    const char *presetKeys[] = {"scan.id.watermark.top", "scan.id.watermark.center", "scan.id.watermark.bottom"};
     for (int i = 0; i < 3; ++i) {
         const double value = watermarkPresets[i];
         auto *button = new QPushButton(AppLocalization::string(QString::fromLatin1(presetKeys[i])), watermarkCard);
-        button->setObjectName(
-            QStringLiteral("scan-id-watermark-position-") + QString::number(int(value * 100 + 1e-9)));
+        button->setObjectName(QStringLiteral("scan-id-watermark-position-") + QString::number(int(value * 100 + 1e-9)));
         connect(button, &QPushButton::clicked, this, [this, value] { applyWatermarkPreset(value); });
         positionRow->addWidget(button);
     }
@@ -269,7 +267,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
         readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(readOut);
         mark->addLayout(line);
-        m_watermarkSliders.append({ slider, readOut });
+        m_watermarkSliders.append({slider, readOut});
     }
     auto *watermarkReset
         = new QPushButton(AppLocalization::string(QStringLiteral("scan.id.watermark.reset")), watermarkCard);
@@ -278,8 +276,9 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     mark->addWidget(watermarkReset, 0, Qt::AlignLeft);
     controls->addWidget(m_watermarkSection);
 
-    m_idExportButton = new PrimaryToolActionButton(QStringLiteral("导出证件"), QStringLiteral("square.and.arrow.up"),
-        AppTheme::teal(), [this] { generateIDOutput(); }, controlsPanel);
+    m_idExportButton = new PrimaryToolActionButton(
+        QStringLiteral("导出证件"), QStringLiteral("square.and.arrow.up"), AppTheme::teal(),
+        [this] { generateIDOutput(); }, controlsPanel);
     m_idExportButton->setObjectName(QStringLiteral("scan-id-export"));
     controls->addWidget(m_idExportButton);
     controls->addStretch(1);
@@ -490,7 +489,7 @@ void ScanAndOCRToolView::generateIDOutput()
         [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
             if (outcome.second) {
                 showError(*outcome.second);
-            } else if (recordOutputs({ outcome.first })) {
+            } else if (recordOutputs({outcome.first})) {
                 m_resultPath = outcome.first;
                 m_resultKind = ResultKind::idSheet;
             }
@@ -513,7 +512,7 @@ void ScanAndOCRToolView::refreshIDSection()
     QList<IDSheetPreview::Card> cards;
     int selected = -1;
     for (int i = 0; i < m_pages.size(); ++i) {
-        cards.append({ m_pages.at(i).processedImage, rects.at(i) });
+        cards.append({m_pages.at(i).processedImage, rects.at(i)});
         if (m_selectedIDPage && m_pages.at(i).id == *m_selectedIDPage)
             selected = i;
     }
@@ -538,12 +537,12 @@ void ScanAndOCRToolView::refreshIDSection()
             m_idCustomField->setText(AppLocalization::selectedLocale().toString(idCustomLongSide(id)));
         const QRectF r = rects.at(selected);
         m_idSizeLine->setText(AppLocalization::format(
-            QStringLiteral("scan.id.physical.size-format"), { r.width() * 210, r.height() * 297 }));
+            QStringLiteral("scan.id.physical.size-format"), {r.width() * 210, r.height() * 297}));
         const double scale = idScale(id);
         for (int i = 0; i < m_idScalePresets.size(); ++i) {
             const bool current = std::abs(scalePresets[i] - scale) < 0.001;
-            m_idScalePresets.at(i)->setStyleSheet(current ? QStringLiteral("color: %1;").arg(AppTheme::teal().name())
-                                                          : QStringLiteral("color: grey;"));
+            m_idScalePresets.at(i)->setStyleSheet(
+                current ? QStringLiteral("color: %1;").arg(AppTheme::teal().name()) : QStringLiteral("color: grey;"));
         }
         m_idScaleLabel->setText(scaleLabel(scale));
         const QSignalBlocker blocker(m_idScaleSlider);

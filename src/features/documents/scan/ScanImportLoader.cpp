@@ -29,12 +29,10 @@ void appendPDFPages(const QString &path, QList<ScannedDocumentPage> &pages)
                 // A page that cannot be drawn leaves no gap.
             }
         }
-    } catch (const PdfError &) {
-    }
+    } catch (const PdfError &) { }
 }
 
-void appendImagePage(
-    const QString &path, const DocumentRectangleDetector &detector, QList<ScannedDocumentPage> &pages)
+void appendImagePage(const QString &path, const DocumentRectangleDetector &detector, QList<ScannedDocumentPage> &pages)
 {
     const std::optional<QImage> image = SharedImageProcessingContext::downsampledImage(path, maximumImageDimension);
     if (!image || image->isNull())
@@ -62,7 +60,7 @@ QSize pdfPagePixelSize(const QSizeF &points)
 {
     const double width = std::max(points.width(), 1.0);
     const double height = std::max(points.height(), 1.0);
-    const double scale = std::min({ 2.0, maximumPageWidth / width, maximumPageHeight / height });
+    const double scale = std::min({2.0, maximumPageWidth / width, maximumPageHeight / height});
     return QSize(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
 }
 

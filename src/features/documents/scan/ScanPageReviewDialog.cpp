@@ -17,7 +17,7 @@ ScanPageReviewDialog::ScanPageReviewDialog(const ScannedDocumentPage &page, int 
     , m_page(page)
 {
     setObjectName(QStringLiteral("scan-page-review"));
-    setWindowTitle(AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { pageIndex + 1 }));
+    setWindowTitle(AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {pageIndex + 1}));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(720, 820);
 

@@ -123,7 +123,7 @@ ScanPageStrip::ScanPageStrip(QWidget *parent)
 
 void ScanPageStrip::setPages(const QList<ScannedDocumentPage> &pages)
 {
-    m_count->setText(AppLocalization::format(QStringLiteral("result.page-count.format"), { int(pages.size()) }));
+    m_count->setText(AppLocalization::format(QStringLiteral("result.page-count.format"), {int(pages.size())}));
     while (QLayoutItem *item = m_row->takeAt(0)) {
         // Out of the strip at once; deleted later, since a click inside it may be running.
         if (QWidget *widget = item->widget()) {
@@ -146,7 +146,7 @@ QWidget *ScanPageStrip::pageCard(const ScannedDocumentPage &page, int index, int
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto *thumbnail = new PageThumbnail(page.processedImage,
-        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { qint64(index + 1) }), card);
+        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {qint64(index + 1)}), card);
     thumbnail->setObjectName(QStringLiteral("scan-page-%1").arg(index));
     thumbnail->setAccessibleName(thumbnail->badgeText());
     connect(thumbnail, &QAbstractButton::clicked, this, [this, index] { Q_EMIT pageTapped(index); });

@@ -95,8 +95,8 @@ ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, QWidget *par
     m_sizeMenu->setPopupMode(QToolButton::InstantPopup);
     m_sizeMenu->setStyleSheet(borderedStyle(AppTheme::teal()));
     auto *menu = new QMenu(m_sizeMenu);
-    const std::pair<const char *, double> choices[] = { { "14 pt", 14 }, { "16 pt (标准)", 16 }, { "18 pt (大号)", 18 },
-        { "20 pt (更大)", 20 }, { "24 pt (超大)", 24 } };
+    const std::pair<const char *, double> choices[]
+        = {{"14 pt", 14}, {"16 pt (标准)", 16}, {"18 pt (大号)", 18}, {"20 pt (更大)", 20}, {"24 pt (超大)", 24}};
     for (const auto &[key, size] : choices) {
         QAction *action = menu->addAction(AppLocalization::string(QString::fromUtf8(key)));
         action->setObjectName(QStringLiteral("ocr-font-size-%1").arg(int(size)));
@@ -125,7 +125,7 @@ ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, QWidget *par
     m_export = bordered(QStringLiteral("ocr-export"), this);
     label(m_export, QStringLiteral("导出TXT"), QStringLiteral("square.and.arrow.up"), AppTheme::teal());
     connect(m_export, &QPushButton::clicked, this, &ScanRecognitionPanel::exportRequested);
-    for (QPushButton *button : { m_edit, m_copy, m_export })
+    for (QPushButton *button : {m_edit, m_copy, m_export})
         actions->addWidget(button, 1);
     column->addLayout(actions);
 
@@ -225,7 +225,7 @@ void ScanRecognitionPanel::refresh()
     textFont.setPointSizeF(m_fontSize);
     m_smaller->setEnabled(m_fontSize > smallestFontSize);
     m_larger->setEnabled(m_fontSize < largestFontSize);
-    m_sizeMenu->setText(AppLocalization::format(QStringLiteral("%lld pt"), { qint64(m_fontSize) }));
+    m_sizeMenu->setText(AppLocalization::format(QStringLiteral("%lld pt"), {qint64(m_fontSize)}));
 
     if (m_editing)
         label(m_edit, QStringLiteral("完成编辑"), QStringLiteral("checkmark"), doneGreen);

@@ -20,12 +20,13 @@ BatchTaskView::Setup scanCorrectionSetup(MacCorrectionTaskModel &model)
     setup.name = QStringLiteral("mac-scancorrect");
     setup.windowTitleKey = QStringLiteral("tool.scan-correct.title");
     setup.hero = {{QStringLiteral("tool.scan-correct.title"), BatchTaskView::titleFont(), AppTheme::ink()},
-                  {QStringLiteral("mac-scancorrect.hero.subtitle"), ComponentFont::subheadline(), AppTheme::mutedInk()},
-                  {QStringLiteral("mac-scancorrect.resolution.limit"), ComponentFont::footnote(), AppTheme::mutedInk()}};
+        {QStringLiteral("mac-scancorrect.hero.subtitle"), ComponentFont::subheadline(), AppTheme::mutedInk()},
+        {QStringLiteral("mac-scancorrect.resolution.limit"), ComponentFont::footnote(), AppTheme::mutedInk()}};
     setup.pickerKey = QStringLiteral("mac-scancorrect.filter");
     for (DocumentFilterMode mode : DocumentFilterModes::allCases)
-        setup.segments.append({int(mode), QStringLiteral("mac-scancorrect.filter.") + DocumentFilterModes::rawValue(mode),
-                               DocumentFilterModes::title(mode), DocumentFilterModes::title(mode)});
+        setup.segments.append(
+            {int(mode), QStringLiteral("mac-scancorrect.filter.") + DocumentFilterModes::rawValue(mode),
+                DocumentFilterModes::title(mode), DocumentFilterModes::title(mode)});
     setup.selectedSegment = [&model] { return int(model.filterMode()); };
     setup.chooseSegment = [&model](int id) { model.setFilterMode(static_cast<DocumentFilterMode>(id)); };
     setup.startRun = [&model] { model.startRun(); };
@@ -40,13 +41,13 @@ BatchTaskView::Setup scanCorrectionSetup(MacCorrectionTaskModel &model)
 
 } // namespace
 
-MacDocumentScanCorrectionView::MacDocumentScanCorrectionView(MacCorrectionTaskModel &model,
-                                                             ProcessingHistoryStore *history, QWidget *parent)
+MacDocumentScanCorrectionView::MacDocumentScanCorrectionView(
+    MacCorrectionTaskModel &model, ProcessingHistoryStore *history, QWidget *parent)
     : BatchTaskView(model, history, scanCorrectionSetup(model), parent)
     , m_correctionModel(model)
 {
-    m_folder = ToolButtonStyle::bordered(QStringLiteral("mac-scancorrect.output"), QString(), AppTheme::ink(),
-                                         controlCard(), QStringLiteral("folder"));
+    m_folder = ToolButtonStyle::bordered(
+        QStringLiteral("mac-scancorrect.output"), QString(), AppTheme::ink(), controlCard(), QStringLiteral("folder"));
     connect(m_folder, &QPushButton::clicked, this, &MacDocumentScanCorrectionView::chooseFolder);
     addToolControl(m_folder);
 
@@ -61,20 +62,20 @@ void MacDocumentScanCorrectionView::chooseFolder()
         return;
     m_showDirectoryImporter = true;
     FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("mac-scancorrect.output.choose")),
-                              [guard = QPointer<MacDocumentScanCorrectionView>(this)](const std::optional<QString> &folder) {
-                                  if (!guard)
-                                      return;
-                                  guard->m_showDirectoryImporter = false;
-                                  if (folder)
-                                      guard->m_correctionModel.selectOutputDirectory(folder);
-                              });
+        [guard = QPointer<MacDocumentScanCorrectionView>(this)](const std::optional<QString> &folder) {
+            if (!guard)
+                return;
+            guard->m_showDirectoryImporter = false;
+            if (folder)
+                guard->m_correctionModel.selectOutputDirectory(folder);
+        });
 }
 
 void MacDocumentScanCorrectionView::refreshFolder()
 {
     const std::optional<QString> &folder = m_correctionModel.outputDirectory();
-    m_folder->setText(folder ? AppLocalization::format(QStringLiteral("mac-scancorrect.output.dir.format"),
-                                                       {QFileInfo(*folder).fileName()})
+    m_folder->setText(folder ? AppLocalization::format(
+                          QStringLiteral("mac-scancorrect.output.dir.format"), {QFileInfo(*folder).fileName()})
                              : AppLocalization::string(QStringLiteral("mac-scancorrect.output.app")));
     m_folder->setEnabled(!m_correctionModel.isRunning());
 }

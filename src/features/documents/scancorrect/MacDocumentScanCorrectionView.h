@@ -14,8 +14,8 @@ class MacDocumentScanCorrectionView final : public BatchTaskView
 
 public:
     // `history` is handed to the batch each time the screen shows; it must outlive the screen.
-    MacDocumentScanCorrectionView(MacCorrectionTaskModel &model, ProcessingHistoryStore *history,
-                                  QWidget *parent = nullptr);
+    MacDocumentScanCorrectionView(
+        MacCorrectionTaskModel &model, ProcessingHistoryStore *history, QWidget *parent = nullptr);
 
 private:
     void chooseFolder();

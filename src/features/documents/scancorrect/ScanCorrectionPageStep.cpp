@@ -22,9 +22,8 @@ std::optional<DocumentQuad> detectPage(const QImage &image)
 }
 
 MacDocumentScanBatchEngine::ProcessOutcome process(const QString &input,
-                                                   const MacDocumentScanBatchEngine::ProgressSink &sink,
-                                                   DocumentFilterMode filter, const std::optional<QString> &directory,
-                                                   const CancellationToken &token)
+    const MacDocumentScanBatchEngine::ProgressSink &sink, DocumentFilterMode filter,
+    const std::optional<QString> &directory, const CancellationToken &token)
 {
     const auto emitProgress = [&](double value) {
         if (sink.emitProgress)

@@ -27,8 +27,7 @@ QImage loadBoundedImage(const QString &path);
 std::optional<DocumentQuad> detectPage(const QImage &image);
 
 MacDocumentScanBatchEngine::ProcessOutcome process(const QString &input,
-                                                   const MacDocumentScanBatchEngine::ProgressSink &sink,
-                                                   DocumentFilterMode filter, const std::optional<QString> &directory,
-                                                   const CancellationToken &token);
+    const MacDocumentScanBatchEngine::ProgressSink &sink, DocumentFilterMode filter,
+    const std::optional<QString> &directory, const CancellationToken &token);
 
 } // namespace ScanCorrectionPageStep

@@ -14,16 +14,16 @@ DocumentQuad suggestedQuad(ScanMode mode)
 {
     switch (mode) {
     case ScanMode::leftPage:
-        return { { 0.06, 0.1 }, { 0.5, 0.1 }, { 0.5, 0.9 }, { 0.06, 0.9 } };
+        return {{0.06, 0.1}, {0.5, 0.1}, {0.5, 0.9}, {0.06, 0.9}};
     case ScanMode::rightPage:
-        return { { 0.5, 0.1 }, { 0.94, 0.1 }, { 0.94, 0.9 }, { 0.5, 0.9 } };
+        return {{0.5, 0.1}, {0.94, 0.1}, {0.94, 0.9}, {0.5, 0.9}};
     case ScanMode::document:
     case ScanMode::page:
     case ScanMode::screen:
     case ScanMode::object:
         break;
     }
-    return { { 0.06, 0.06 }, { 0.94, 0.06 }, { 0.94, 0.94 }, { 0.06, 0.94 } };
+    return {{0.06, 0.06}, {0.94, 0.06}, {0.94, 0.94}, {0.06, 0.94}};
 }
 
 std::optional<DocumentQuad> adjustedQuad(const DocumentQuad &quad, ScanMode mode, QPointF top, QPointF bottom)
@@ -40,12 +40,12 @@ std::optional<DocumentQuad> adjustedQuad(const DocumentQuad &quad, ScanMode mode
         // The spine is the right-hand edge.
         if (!(top.x() > quad.topLeft.x() + innerEdgeMargin) || !(bottom.x() > quad.bottomLeft.x() + innerEdgeMargin))
             return std::nullopt;
-        candidate = { quad.topLeft, top, bottom, quad.bottomLeft };
+        candidate = {quad.topLeft, top, bottom, quad.bottomLeft};
     } else {
         // The spine is the left-hand edge.
         if (!(top.x() < quad.topRight.x() - innerEdgeMargin) || !(bottom.x() < quad.bottomRight.x() - innerEdgeMargin))
             return std::nullopt;
-        candidate = { top, quad.topRight, quad.bottomRight, bottom };
+        candidate = {top, quad.topRight, quad.bottomRight, bottom};
     }
     if (!candidate.isConvex() || candidate.areaRatio() < minimumPageArea)
         return std::nullopt;

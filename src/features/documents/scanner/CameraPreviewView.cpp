@@ -31,9 +31,10 @@ CameraPreviewView::CameraPreviewView(QWidget *parent)
         if (!m_quad)
             return;
         const double t = value.toDouble();
-        m_shownQuad = DocumentQuad { between(m_animatedFrom.topLeft, m_quad->topLeft, t),
-            between(m_animatedFrom.topRight, m_quad->topRight, t), between(m_animatedFrom.bottomRight, m_quad->bottomRight, t),
-            between(m_animatedFrom.bottomLeft, m_quad->bottomLeft, t) };
+        m_shownQuad = DocumentQuad {between(m_animatedFrom.topLeft, m_quad->topLeft, t),
+            between(m_animatedFrom.topRight, m_quad->topRight, t),
+            between(m_animatedFrom.bottomRight, m_quad->bottomRight, t),
+            between(m_animatedFrom.bottomLeft, m_quad->bottomLeft, t)};
         update();
     });
 }
@@ -84,8 +85,8 @@ QRectF CameraPreviewView::filledRect(double aspect, const QSizeF &area)
     const double h = area.height();
     const double view = h > 0 ? w / h : aspect;
     if (aspect > view)
-        return { (w - aspect * h) / 2, 0, aspect * h, h };
-    return { 0, (h - w / aspect) / 2, w, w / aspect };
+        return {(w - aspect * h) / 2, 0, aspect * h, h};
+    return {0, (h - w / aspect) / 2, w, w / aspect};
 }
 
 QPainterPath CameraPreviewView::highlightPath(const DocumentQuad &quad, double aspect, const QSizeF &area)
@@ -107,11 +108,11 @@ QPainterPath CameraPreviewView::gridPath(const QSizeF &area)
     const double w = area.width();
     const double h = area.height();
     QPainterPath path;
-    for (const double y : { h / 3, 2 * h / 3 }) {
+    for (const double y : {h / 3, 2 * h / 3}) {
         path.moveTo(0, y);
         path.lineTo(w, y);
     }
-    for (const double x : { w / 3, 2 * w / 3 }) {
+    for (const double x : {w / 3, 2 * w / 3}) {
         path.moveTo(x, 0);
         path.lineTo(x, h);
     }

@@ -9,7 +9,7 @@
 // a frame arriving while one is being analysed is dropped; the preview keeps only the latest.
 struct DocumentCameraSession::FrameSlot
 {
-    std::atomic<bool> analysing { false };
+    std::atomic<bool> analysing {false};
     std::mutex lock;
     QImage preview;
     bool previewPending = false;
@@ -17,8 +17,7 @@ struct DocumentCameraSession::FrameSlot
 
 DocumentCameraSession::DocumentCameraSession(std::unique_ptr<CameraBackend> backend)
     : DocumentCameraSession(std::move(backend), Options {})
-{
-}
+{ }
 
 DocumentCameraSession::DocumentCameraSession(std::unique_ptr<CameraBackend> backend, Options options, QObject *parent)
     : QObject(parent)
@@ -51,7 +50,8 @@ void DocumentCameraSession::offerFrame(const CameraFrame &frame)
         m_slot->preview = frame.picture;
         if (!m_slot->previewPending) {
             m_slot->previewPending = true;
-            QMetaObject::invokeMethod(this, [this] { showFrame(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { showFrame(); }, Qt::QueuedConnection);
         }
     }
     if (m_slot->analysing.exchange(true))
@@ -60,12 +60,16 @@ void DocumentCameraSession::offerFrame(const CameraFrame &frame)
     // The session waits for this thread when it goes, so it outlives every analysis; a result
     // posted to it is discarded with it.
     DocumentCameraSession *session = this;
-    QMetaObject::invokeMethod(m_worker, [tracker = m_tracker, slot = m_slot, analysis, session] {
-        const std::optional<LiveQuadTracker::Result> result = tracker->process(analysis);
-        slot->analysing = false;
-        if (result)
-            QMetaObject::invokeMethod(session, [session, result] { session->deliver(*result); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [tracker = m_tracker, slot = m_slot, analysis, session] {
+            const std::optional<LiveQuadTracker::Result> result = tracker->process(analysis);
+            slot->analysing = false;
+            if (result)
+                QMetaObject::invokeMethod(
+                    session, [session, result] { session->deliver(*result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void DocumentCameraSession::showFrame()

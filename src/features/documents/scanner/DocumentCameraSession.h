@@ -29,7 +29,7 @@ public:
         LiveQuadTracker::Detect detect = LiveQuadTracker::pageDetector();
         LiveQuadTracker::Clock clock = LiveQuadTracker::steadyClock();
         // A photo that has not arrived by then ends absent.
-        std::chrono::milliseconds captureLimit { 10000 };
+        std::chrono::milliseconds captureLimit {10000};
     };
     using PhotoDone = std::function<void(std::optional<QImage>)>;
 

@@ -27,8 +27,8 @@ struct Box
 
 Box boxOf(const DocumentQuad &q)
 {
-    return { std::min(q.topLeft.x(), q.bottomLeft.x()), std::max(q.topRight.x(), q.bottomRight.x()),
-        std::min(q.topLeft.y(), q.topRight.y()), std::max(q.bottomLeft.y(), q.bottomRight.y()) };
+    return {std::min(q.topLeft.x(), q.bottomLeft.x()), std::max(q.topRight.x(), q.bottomRight.x()),
+        std::min(q.topLeft.y(), q.topRight.y()), std::max(q.bottomLeft.y(), q.bottomRight.y())};
 }
 
 double edgeRatio(const DocumentQuad &q)
@@ -52,8 +52,8 @@ struct BandGroup
         Box result = boxOf(members.front());
         for (const DocumentQuad &member : members) {
             const Box b = boxOf(member);
-            result = { std::min(result.left, b.left), std::max(result.right, b.right), std::min(result.top, b.top),
-                std::max(result.bottom, b.bottom) };
+            result = {std::min(result.left, b.left), std::max(result.right, b.right), std::min(result.top, b.top),
+                std::max(result.bottom, b.bottom)};
         }
         return result;
     }
@@ -78,7 +78,7 @@ struct BandGroup
             bottomRight = std::max(bottomRight, m.bottomRight.y());
             bottom = std::max(bottom, m.bottomLeft.y());
         }
-        return { { g.left, top }, { g.right, topRight }, { g.right, bottomRight }, { g.left, bottom } };
+        return {{g.left, top}, {g.right, topRight}, {g.right, bottomRight}, {g.left, bottom}};
     }
 
     double widestMember() const
@@ -126,7 +126,7 @@ std::optional<DocumentQuad> bandOutline(const std::vector<DocumentQuad> &bandCan
         if (group != groups.end())
             group->members.push_back(band);
         else
-            groups.push_back({ { band } });
+            groups.push_back({{band}});
     }
 
     std::optional<DocumentQuad> best;
@@ -151,7 +151,7 @@ std::optional<DocumentQuad> bandOutline(const std::vector<DocumentQuad> &bandCan
 
 bool DocumentRectangleDetector::isFrameAttached(const DocumentQuad &quad)
 {
-    const std::array<QPointF, 4> corners { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
+    const std::array<QPointF, 4> corners {quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft};
     double minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
     for (const QPointF &p : corners) {
         minX = std::min(minX, p.x());

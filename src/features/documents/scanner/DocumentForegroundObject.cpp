@@ -97,12 +97,12 @@ std::optional<DocumentQuad> DocumentRectangleDetector::quadFromMask(const Vision
     const auto ordered = PolygonRoutines::orderedQuad(corners);
     if (!ordered)
         return std::nullopt;
-    const DocumentQuad pixels { (*ordered)[0], (*ordered)[1], (*ordered)[2], (*ordered)[3] };
+    const DocumentQuad pixels {(*ordered)[0], (*ordered)[1], (*ordered)[2], (*ordered)[3]};
     if (!pixels.isConvex())
         return std::nullopt;
     const auto normalized
         = [&mask](const QPointF &p) { return QPointF(p.x() / (mask.width - 1), p.y() / (mask.height - 1)); };
-    return DocumentQuad { normalized(pixels.topLeft), normalized(pixels.topRight), normalized(pixels.bottomRight),
-        normalized(pixels.bottomLeft) }
+    return DocumentQuad {normalized(pixels.topLeft), normalized(pixels.topRight), normalized(pixels.bottomRight),
+        normalized(pixels.bottomLeft)}
         .clamped();
 }

@@ -120,7 +120,7 @@ std::optional<double> DocumentRectangleDetector::borderQuality(
     const DocumentQuad &outer, const DocumentQuad &inner, const QSizeF &imageSize)
 {
     const auto pixels = [&imageSize](const DocumentQuad &q) {
-        std::array<QPointF, 4> corners { q.topLeft, q.topRight, q.bottomRight, q.bottomLeft };
+        std::array<QPointF, 4> corners {q.topLeft, q.topRight, q.bottomRight, q.bottomLeft};
         for (QPointF &c : corners)
             c = QPointF(c.x() * imageSize.width(), c.y() * imageSize.height());
         return corners;
@@ -167,7 +167,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluateFrameCandidates(
     for (const DocumentQuad &q : uniqueCandidates(ordered)) {
         const double area = q.areaRatio();
         const double aspect = q.aspectRatio(imageSize);
-        const std::array<QPointF, 4> corners { q.topLeft, q.topRight, q.bottomRight, q.bottomLeft };
+        const std::array<QPointF, 4> corners {q.topLeft, q.topRight, q.bottomRight, q.bottomLeft};
         const bool within = std::all_of(corners.begin(), corners.end(),
             [](const QPointF &c) { return c.x() >= -0.005 && c.x() <= 1.005 && c.y() >= -0.005 && c.y() <= 1.005; });
         if (area >= 0.055 && area <= 0.94 && aspect >= 0.28 && aspect <= 3.6 && !isFrameAttached(q)
@@ -204,7 +204,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluateFrameCandidates(
                 continue;
             const double quality
                 = 0.3 * (1.2 * supportOf(outer) + 1.8 * outer.areaRatio() - 0.65 * centreDistance(outer)) + *border;
-            pairs.push_back({ outer, inner, quality });
+            pairs.push_back({outer, inner, quality});
         }
     }
     std::stable_sort(pairs.begin(), pairs.end(), [](const FramePair &a, const FramePair &b) {

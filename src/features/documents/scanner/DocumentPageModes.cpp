@@ -111,8 +111,8 @@ std::optional<DocumentQuad> DocumentRectangleDetector::selectPageCandidates(
                     && overlapY >= 0.35 * std::min(ea.maxY - ea.minY, eb.maxY - eb.minY) && !a.contains(b, 0.012)
                     && !b.contains(a, 0.012)) {
                     const QPointF middle = (a.center() + b.center()) / 2;
-                    pairs.push_back({ a, b,
-                        a.areaRatio() + b.areaRatio() - 0.5 * QuadMeasures::distance(middle, QPointF(0.5, 0.5)) });
+                    pairs.push_back({a, b,
+                        a.areaRatio() + b.areaRatio() - 0.5 * QuadMeasures::distance(middle, QPointF(0.5, 0.5))});
                 }
             }
         }
@@ -216,20 +216,20 @@ std::optional<DocumentRectangleDetector::PagePair> DocumentRectangleDetector::tw
                 continue;
             const QPointF foldTop = (a.topRight + b.topLeft) / 2;
             const QPointF foldBottom = (a.bottomRight + b.bottomLeft) / 2;
-            const DocumentQuad left { a.topLeft, foldTop, foldBottom, a.bottomLeft };
-            const DocumentQuad right { foldTop, b.topRight, b.bottomRight, foldBottom };
+            const DocumentQuad left {a.topLeft, foldTop, foldBottom, a.bottomLeft};
+            const DocumentQuad right {foldTop, b.topRight, b.bottomRight, foldBottom};
             if (!left.isConvex() || !right.isConvex() || left.areaRatio() < 0.1 || right.areaRatio() < 0.1)
                 continue;
             const double score = sum - 1.2 * (topGap + bottomGap);
             if (!best || score > bestScore) {
-                best = PagePair { left, right };
+                best = PagePair {left, right};
                 bestScore = score;
             }
         }
     }
     if (!best)
         return std::nullopt;
-    return PagePair { best->left.clamped(), best->right.clamped() };
+    return PagePair {best->left.clamped(), best->right.clamped()};
 }
 
 DocumentQuad DocumentRectangleDetector::leafChoice(const DocumentQuad &left, const DocumentQuad &right, ScanMode mode)
@@ -291,8 +291,8 @@ std::optional<DocumentRectangleDetector::GutterEvidence> DocumentRectangleDetect
             for (int l = 0; l < steps; ++l) {
                 const double v = 0.18 + 0.64 * l / (steps - 1);
                 const double u = (v - 0.5) * shear + double(k) / (lines - 1);
-                const QPointF point
-                    = pageLerp(pageLerp(spread.topLeft, spread.topRight, u), pageLerp(spread.bottomLeft, spread.bottomRight, u), v);
+                const QPointF point = pageLerp(pageLerp(spread.topLeft, spread.topRight, u),
+                    pageLerp(spread.bottomLeft, spread.bottomRight, u), v);
                 const double x = std::clamp(point.x() * (samples - 1), 0.0, double(samples - 1));
                 const double y = std::clamp(point.y() * (rows - 1), 0.0, double(rows - 1));
                 const double value = sampleBilinear(*bytes, samples, rows, x, y);
@@ -305,9 +305,8 @@ std::optional<DocumentRectangleDetector::GutterEvidence> DocumentRectangleDetect
         std::vector<double> smooth(lines);
         smooth[0] = (2 * activity[0] + activity[1]) / 3;
         for (int i = 1; i < lines; ++i)
-            smooth[size_t(i)] = (activity[size_t(i - 1)] + activity[size_t(i)]
-                                    + activity[size_t(std::min(i + 1, lines - 1))])
-                / 3;
+            smooth[size_t(i)]
+                = (activity[size_t(i - 1)] + activity[size_t(i)] + activity[size_t(std::min(i + 1, lines - 1))]) / 3;
 
         for (int c = 20; c <= 171; ++c) {
             const double shoulder = std::min(mean(activity, c - 18, c - 9), mean(activity, c + 8, c + 17));
@@ -330,7 +329,7 @@ std::optional<DocumentRectangleDetector::GutterEvidence> DocumentRectangleDetect
                 continue;
             const double score = std::sqrt(shoulder) * (1 - smooth[size_t(c)] / shoulder) * std::min(width, 0.07);
             if (!evidence.fold || score > bestScore) {
-                evidence.fold = FoldFractions { foldTop, foldBottom };
+                evidence.fold = FoldFractions {foldTop, foldBottom};
                 bestScore = score;
             }
         }
@@ -371,12 +370,12 @@ std::vector<double> DocumentRectangleDetector::foldFromTextGaps(
         right = std::min(right, maxX);
         left = std::max(left, minX);
         if (right > left)
-            spans.push_back({ left, right });
+            spans.push_back({left, right});
     }
     if (spans.size() < 2)
         return {};
     std::stable_sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.min < b.min; });
-    std::vector<Span> merged { spans.front() };
+    std::vector<Span> merged {spans.front()};
     for (size_t i = 1; i < spans.size(); ++i) {
         if (spans[i].min <= merged.back().max + 0.015)
             merged.back().max = std::max(merged.back().max, spans[i].max);
@@ -426,7 +425,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::splitSpreadAtGutter(const
     }
     const bool hasEvidenceFold = gutterEvidence && gutterEvidence->fold;
     const FoldFractions fractions
-        = hasEvidenceFold ? *gutterEvidence->fold : FoldFractions { (x - minX) / width, (x - minX) / width };
+        = hasEvidenceFold ? *gutterEvidence->fold : FoldFractions {(x - minX) / width, (x - minX) / width};
     QPointF top = spread.topLeft + fractions.top * (spread.topRight - spread.topLeft);
     QPointF bottom = spread.bottomLeft + fractions.bottom * (spread.bottomRight - spread.bottomLeft);
     if (!gaps.empty() || hasEvidenceFold) {
@@ -435,8 +434,8 @@ std::optional<DocumentQuad> DocumentRectangleDetector::splitSpreadAtGutter(const
             bottom = refined->bottom;
         }
     }
-    const DocumentQuad left { spread.topLeft, top, bottom, spread.bottomLeft };
-    const DocumentQuad right { top, spread.topRight, spread.bottomRight, bottom };
+    const DocumentQuad left {spread.topLeft, top, bottom, spread.bottomLeft};
+    const DocumentQuad right {top, spread.topRight, spread.bottomRight, bottom};
     switch (mode) {
     case ScanMode::rightPage:
         return right.isConvex() ? std::optional(right.clamped()) : std::nullopt;
@@ -448,8 +447,8 @@ std::optional<DocumentQuad> DocumentRectangleDetector::splitSpreadAtGutter(const
 }
 
 std::optional<DocumentQuad> DocumentRectangleDetector::recoverCloseFramedBook(const QImage &image,
-    const std::vector<VisionRectangleObservation> &observations, const std::vector<DocumentQuad> &rects,
-    ScanMode mode, const std::optional<DocumentQuad> &reference)
+    const std::vector<VisionRectangleObservation> &observations, const std::vector<DocumentQuad> &rects, ScanMode mode,
+    const std::optional<DocumentQuad> &reference)
 {
     const bool hasLeaf = std::any_of(rects.begin(), rects.end(), [](const DocumentQuad &q) {
         const QuadMeasures::Extent e = extent(q);
@@ -523,7 +522,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::recoverCloseFramedBook(co
                 continue;
             const double score = std::max(0.0, double(line.strength) / 40) * 0.15 + line.count / 40.0;
             if (!best || score > bestScore) {
-                best = FoldFractions { topFraction, bottomFraction };
+                best = FoldFractions {topFraction, bottomFraction};
                 bestScore = score;
             }
         }
@@ -575,24 +574,22 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluatePageMode(
             return notched;
         if (IndependentBookGutter::acceptsMissingLeaf(*spread, pair))
             return true;
-        const double ratio
-            = (pair.left.areaRatio() + pair.right.areaRatio()) / std::max(spread->areaRatio(), 0.001);
+        const double ratio = (pair.left.areaRatio() + pair.right.areaRatio()) / std::max(spread->areaRatio(), 0.001);
         return ratio >= 0.75 && ratio <= 1.35 && IndependentBookGutter::matchesSpread(*spread, pair.left, pair.right)
             && notched;
     };
     const IndependentBookGutter::Result found
         = IndependentBookGutter::detect(image, candidates.observations, rects, accepts);
     if (!found.best) {
-        const std::optional<DocumentQuad> page = spread
-            ? splitSpreadAtGutter(*spread, rects, image, mode, evidence)
-            : selectPageCandidates(all, imageSize, mode);
+        const std::optional<DocumentQuad> page = spread ? splitSpreadAtGutter(*spread, rects, image, mode, evidence)
+                                                        : selectPageCandidates(all, imageSize, mode);
         return page ? std::optional(page->clamped()) : std::nullopt;
     }
 
     const IndependentBookGutter::Pair &p = *found.best;
     if (!p.isSparsePaper && spread && IndependentBookGutter::matchesSpread(*spread, p.left, p.right)) {
-        const DocumentQuad left { spread->topLeft, p.left.topRight, p.left.bottomRight, spread->bottomLeft };
-        const DocumentQuad right { p.right.topLeft, spread->topRight, spread->bottomRight, p.right.bottomLeft };
+        const DocumentQuad left {spread->topLeft, p.left.topRight, p.left.bottomRight, spread->bottomLeft};
+        const DocumentQuad right {p.right.topLeft, spread->topRight, spread->bottomRight, p.right.bottomLeft};
         if (left.isConvex() && right.isConvex() && left.areaRatio() >= 0.035 && right.areaRatio() >= 0.035)
             return leafChoice(left, right, mode).clamped();
         const auto page = splitSpreadAtGutter(*spread, rects, image, mode, evidence);

@@ -25,7 +25,7 @@ std::optional<QImage> DocumentPageTransformer::transform(
     const double h = image.height();
     const auto pixels = [w, h](const QPointF &p) { return QPointF(p.x() * w, p.y() * h); };
     const QImage result = PageImageFilters::perspectiveCorrected(image,
-        { pixels(quad.topLeft), pixels(quad.topRight), pixels(quad.bottomRight), pixels(quad.bottomLeft) },
+        {pixels(quad.topLeft), pixels(quad.topRight), pixels(quad.bottomRight), pixels(quad.bottomLeft)},
         maximumDimension.value_or(0));
     if (result.isNull())
         return std::nullopt;

@@ -25,7 +25,7 @@ double clampedCoordinate(double value)
 
 QPointF clampedPoint(const QPointF &p)
 {
-    return { clampedCoordinate(p.x()), clampedCoordinate(p.y()) };
+    return {clampedCoordinate(p.x()), clampedCoordinate(p.y())};
 }
 
 bool exactlyEqual(const QPointF &a, const QPointF &b)
@@ -35,32 +35,32 @@ bool exactlyEqual(const QPointF &a, const QPointF &b)
 
 std::array<QPointF, 4> corners(const DocumentQuad &q)
 {
-    return { q.topLeft, q.topRight, q.bottomRight, q.bottomLeft };
+    return {q.topLeft, q.topRight, q.bottomRight, q.bottomLeft};
 }
 
 } // namespace
 
 DocumentQuad DocumentQuad::fullImage()
 {
-    return { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+    return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 }
 
 DocumentQuad DocumentQuad::defaultInset(double margin)
 {
     const double m = std::max(std::min(margin, 0.4), 0.01);
-    return { { m, m }, { 1 - m, m }, { 1 - m, 1 - m }, { m, 1 - m } };
+    return {{m, m}, {1 - m, m}, {1 - m, 1 - m}, {m, 1 - m}};
 }
 
 DocumentQuad DocumentQuad::fromVision(const VisionRectangleObservation &observation)
 {
     const auto flip = [](const QPointF &p) { return QPointF(p.x(), 1 - p.y()); };
-    return { flip(observation.topLeft), flip(observation.topRight), flip(observation.bottomRight),
-        flip(observation.bottomLeft) };
+    return {flip(observation.topLeft), flip(observation.topRight), flip(observation.bottomRight),
+        flip(observation.bottomLeft)};
 }
 
 DocumentQuad DocumentQuad::clamped() const
 {
-    return { clampedPoint(topLeft), clampedPoint(topRight), clampedPoint(bottomRight), clampedPoint(bottomLeft) };
+    return {clampedPoint(topLeft), clampedPoint(topRight), clampedPoint(bottomRight), clampedPoint(bottomLeft)};
 }
 
 bool DocumentQuad::isConvex() const
@@ -107,13 +107,13 @@ double DocumentQuad::aspectRatio(const QSizeF &size) const
 DocumentQuad DocumentQuad::rotatedClockwise() const
 {
     const auto turned = [](const QPointF &p) { return QPointF(1 - p.y(), p.x()); };
-    return { turned(bottomLeft), turned(topLeft), turned(topRight), turned(bottomRight) };
+    return {turned(bottomLeft), turned(topLeft), turned(topRight), turned(bottomRight)};
 }
 
 QPointF DocumentQuad::center() const
 {
-    return { (topLeft.x() + topRight.x() + bottomRight.x() + bottomLeft.x()) * 0.25,
-        (topLeft.y() + topRight.y() + bottomRight.y() + bottomLeft.y()) * 0.25 };
+    return {(topLeft.x() + topRight.x() + bottomRight.x() + bottomLeft.x()) * 0.25,
+        (topLeft.y() + topRight.y() + bottomRight.y() + bottomLeft.y()) * 0.25};
 }
 
 DocumentQuad DocumentQuad::orderedForImage(const QSizeF &size) const
@@ -128,7 +128,7 @@ DocumentQuad DocumentQuad::orderedForImage(const QSizeF &size) const
             first = i;
         }
     }
-    return { p[first], p[(first + 1) % 4], p[(first + 2) % 4], p[(first + 3) % 4] };
+    return {p[first], p[(first + 1) % 4], p[(first + 2) % 4], p[(first + 3) % 4]};
 }
 
 bool DocumentQuad::contains(const DocumentQuad &other, double tolerance) const

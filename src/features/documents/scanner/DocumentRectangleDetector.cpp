@@ -41,11 +41,10 @@ void DocumentRectangleDetector::detect(
     const QImage &image, ScanMode mode, QObject *receiver, std::function<void(std::optional<DocumentQuad>)> done) const
 {
     DocumentRectangleDetector detector(m_passCounts);
-    BackgroundCall::start<ProcessingError>(receiver, CancellationToken(),
-        [detector, image, mode] { return detector.detectPhoto(image, mode, true); },
-        [done = std::move(done)](const ProcessingOutcome<std::optional<DocumentQuad>> &quad) {
-            done(quad.valueOr(std::nullopt));
-        });
+    BackgroundCall::start<ProcessingError>(
+        receiver, CancellationToken(), [detector, image, mode] { return detector.detectPhoto(image, mode, true); },
+        [done = std::move(done)](
+            const ProcessingOutcome<std::optional<DocumentQuad>> &quad) { done(quad.valueOr(std::nullopt)); });
 }
 
 std::optional<DocumentQuad> DocumentRectangleDetector::detectPhoto(

@@ -25,9 +25,9 @@ public:
     // Counts the analysis passes a detector runs; a test seam.
     struct PassCounts
     {
-        std::atomic<int> rectangle { 0 };
-        std::atomic<int> segmentation { 0 };
-        std::atomic<int> foreground { 0 };
+        std::atomic<int> rectangle {0};
+        std::atomic<int> segmentation {0};
+        std::atomic<int> foreground {0};
     };
 
     struct CandidateSet
@@ -152,7 +152,7 @@ public:
         const QImage &image, const CandidateSet &candidates, ScanMode mode);
 
     static constexpr double defaultMaxDim = 1400;
-    static inline const std::vector<float> defaultContrastLevels { 1.3F, 1.5F };
+    static inline const std::vector<float> defaultContrastLevels {1.3F, 1.5F};
 
 private:
     std::optional<DocumentQuad> detectPrepared(const QImage &prepared, const std::vector<float> &contrastLevels,

@@ -37,15 +37,13 @@ DocumentScannerContainerView::DocumentScannerContainerView(DocumentFilterMode in
     Environment environment)
     : DocumentScannerContainerView(initialFilter, std::move(onCompletePages), {}, std::move(onCancel),
         std::move(onError), parent, std::move(environment))
-{
-}
+{ }
 
 DocumentScannerContainerView::DocumentScannerContainerView(ImagesCallback onComplete, std::function<void()> onCancel,
     ErrorCallback onError, QWidget *parent, Environment environment)
     : DocumentScannerContainerView(DocumentFilterMode::enhanced, {}, std::move(onComplete), std::move(onCancel),
         std::move(onError), parent, std::move(environment))
-{
-}
+{ }
 
 DocumentScannerContainerView::DocumentScannerContainerView(DocumentFilterMode initialFilter,
     PagesCallback onCompletePages, ImagesCallback onComplete, std::function<void()> onCancel, ErrorCallback onError,
@@ -178,17 +176,18 @@ void DocumentScannerContainerView::importPhoto(const QString &path)
     const ScanMode mode = m_session->scanMode();
     m_isLoadingInput = true;
     refresh();
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(), [path] { return decodedUpright(path); },
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path] { return decodedUpright(path); },
         [this, mode](const ProcessingOutcome<QImage> &decoded) {
-        const QImage image = decoded.valueOr(QImage());
-        if (image.isNull()) {
-            m_isLoadingInput = false;
-            refresh();
-            return;
-        }
-        m_session->stop();
-        openCropEditor(image, std::nullopt, mode);
-    });
+            const QImage image = decoded.valueOr(QImage());
+            if (image.isNull()) {
+                m_isLoadingInput = false;
+                refresh();
+                return;
+            }
+            m_session->stop();
+            openCropEditor(image, std::nullopt, mode);
+        });
 }
 
 void DocumentScannerContainerView::openCropEditor(
@@ -265,8 +264,8 @@ void DocumentScannerContainerView::refresh()
 {
     const State current = state();
     m_pages->setCurrentWidget(current == State::checking ? m_checking
-            : current == State::refused                 ? m_permission
-                                                        : m_pages->widget(2));
+            : current == State::refused                  ? m_permission
+                                                         : m_pages->widget(2));
     m_pages->currentWidget()->setVisible(current != State::editing);
     m_waitHost->toolWaiting(isBusy());
     refreshControls();

@@ -62,7 +62,7 @@ public:
         row->setAutoFillBackground(false);
     }
     QSize sizeHint() const override { return widget()->sizeHint(); }
-    QSize minimumSizeHint() const override { return { 0, widget()->sizeHint().height() }; }
+    QSize minimumSizeHint() const override { return {0, widget()->sizeHint().height()}; }
 };
 
 // The white ring over a white disc, with a spinner while busy.
@@ -127,7 +127,8 @@ protected:
             painter.save();
             painter.setClipPath(clip);
             const QSizeF filled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), m_image);
+            painter.drawImage(
+                QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), m_image);
             painter.restore();
         }
         painter.setPen(QPen(Qt::white, 2));
@@ -177,7 +178,8 @@ QToolButton *roundButton(const QString &objectName, const QString &accessibleNam
     button->setFixedSize(44, 44);
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0, 0, 0, 115); border: none; border-radius: 22px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { background: rgba(0, 0, 0, 115); border: none; border-radius: 22px; }"));
     return button;
 }
 
@@ -246,7 +248,8 @@ QWidget *DocumentScannerContainerView::buildTopBar()
         if (m_onCancel)
             m_onCancel();
     });
-    QToolButton *torch = roundButton(QStringLiteral("scanner.torch"), text(QStringLiteral("scan.camera.torch")), m_topBar);
+    QToolButton *torch
+        = roundButton(QStringLiteral("scanner.torch"), text(QStringLiteral("scan.camera.torch")), m_topBar);
     connect(torch, &QToolButton::clicked, this, [this] {
         if (m_session)
             m_session->toggleTorch();
@@ -300,8 +303,8 @@ QWidget *DocumentScannerContainerView::buildScanModeToggle()
             ScanModeGroups::titleKey(group), ScanModeGroups::symbol(group));
         connect(button, &QAbstractButton::clicked, this, [this, group] {
             selectScanMode(group == ScanModeGroup::book ? m_bookScanMode
-                    : group == ScanModeGroup::frame    ? m_frameScanMode
-                                                       : ScanMode::document);
+                    : group == ScanModeGroup::frame     ? m_frameScanMode
+                                                        : ScanMode::document);
         });
         m_groupButtons[group] = button;
         groupRow->addWidget(button);
@@ -309,7 +312,7 @@ QWidget *DocumentScannerContainerView::buildScanModeToggle()
     groupRow->addStretch(1);
     column->addWidget(new SidewaysRow(groups));
 
-    for (const ScanModeGroup group : { ScanModeGroup::book, ScanModeGroup::frame }) {
+    for (const ScanModeGroup group : {ScanModeGroup::book, ScanModeGroup::frame}) {
         auto *modes = new QWidget;
         auto *modeRow = new QHBoxLayout(modes);
         modeRow->setContentsMargins(0, 0, 0, 0);
@@ -363,7 +366,8 @@ QWidget *DocumentScannerContainerView::buildShutterBar()
     album->setAccessibleName(text(QStringLiteral("scan.camera.import-album")));
     album->setText(text(QStringLiteral("scan.camera.import-album")));
     album->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    album->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 22, Qt::white, devicePixelRatioF())));
+    album->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 22, Qt::white, devicePixelRatioF())));
     album->setIconSize(QSize(22, 22));
     album->setFont(ComponentFont::sized(11, QFont::Medium));
     album->setFixedSize(64, 64);
@@ -405,8 +409,8 @@ QWidget *DocumentScannerContainerView::buildPermissionView()
     auto *column = new QVBoxLayout(body);
     column->setSpacing(20);
     column->addStretch(1);
-    column->addWidget(tintedSymbolLabel(QStringLiteral("camera.fill"), 54, QColor(255, 255, 255, 204), body), 0,
-        Qt::AlignHCenter);
+    column->addWidget(
+        tintedSymbolLabel(QStringLiteral("camera.fill"), 54, QColor(255, 255, 255, 204), body), 0, Qt::AlignHCenter);
     QLabel *title = plainTextLabel(
         text(QStringLiteral("scan.camera.permission-title")), ComponentFont::title3(QFont::Bold), Qt::white, body);
     title->setAlignment(Qt::AlignCenter);
@@ -480,8 +484,9 @@ void DocumentScannerContainerView::refreshControls()
         button->setChecked(selected);
     }
 
-    m_hintSymbol->setPixmap(quad ? SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF())
-                                 : SystemSymbols::tinted(QStringLiteral("viewfinder"), 16, Qt::white, devicePixelRatioF()));
+    m_hintSymbol->setPixmap(quad
+            ? SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF())
+            : SystemSymbols::tinted(QStringLiteral("viewfinder"), 16, Qt::white, devicePixelRatioF()));
     m_hintText->setText(text(quad ? QStringLiteral("scan.shutter.edges-found") : hintKey(mode)));
 
     m_shutterBar->setEnabled(!busy);
@@ -490,5 +495,6 @@ void DocumentScannerContainerView::refreshControls()
     m_finishButton->setVisible(hasPages);
     m_finishPlaceholder->setVisible(!hasPages);
     if (hasPages)
-        static_cast<FinishButton *>(m_finishButton)->setPage(m_scannedPages.back().processedImage, int(m_scannedPages.size()));
+        static_cast<FinishButton *>(m_finishButton)
+            ->setPage(m_scannedPages.back().processedImage, int(m_scannedPages.size()));
 }

@@ -114,7 +114,7 @@ double polygonArea(const Polygon &polygon)
 
 Polygon cornerRing(const DocumentQuad &quad)
 {
-    return { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
+    return {quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft};
 }
 
 double intersectionArea(const Polygon &polygon, const DocumentQuad &quad)

@@ -82,7 +82,7 @@ Result detect(const QImage &image, const std::vector<VisionRectangleObservation>
     if (folds.empty())
         return result;
 
-    const Analysis analysis { *gray, response, folds, acceptsCandidate };
+    const Analysis analysis {*gray, response, folds, acceptsCandidate};
     std::vector<Pair> accepted;
     std::vector<Shape> masks;
     for (size_t i = 0; i < std::min<size_t>(documentObservations.size(), 2); ++i) {
@@ -90,16 +90,16 @@ Result detect(const QImage &image, const std::vector<VisionRectangleObservation>
         if (mask.isNull())
             continue;
         for (Polygon &outline : contours(mask))
-            masks.push_back({ std::move(outline), segmentationMaskSource });
+            masks.push_back({std::move(outline), segmentationMaskSource});
     }
     analysis.evaluateShapes(std::move(masks), accepted);
 
     if (accepted.empty()) {
         std::vector<Shape> shapes;
         for (Polygon &outline : outlinesOf(*gray, image))
-            shapes.push_back({ std::move(outline), imageContourSource });
+            shapes.push_back({std::move(outline), imageContourSource});
         for (size_t i = 0; i < std::min<size_t>(rectangleQuads.size(), 8); ++i)
-            shapes.push_back({ cornerRing(rectangleQuads[i]), rectangleSource });
+            shapes.push_back({cornerRing(rectangleQuads[i]), rectangleSource});
         analysis.evaluateShapes(std::move(shapes), accepted);
     }
 
@@ -163,7 +163,7 @@ std::optional<FoldEnds> refineExistingFold(
         const int r = static_cast<int>(p.y() * (h - 1));
         float sum = 0;
         for (int row = r - 1; row <= r + 1; ++row) {
-            for (const double d : { 0.0125, 0.025, 0.0375 }) {
+            for (const double d : {0.0125, 0.025, 0.0375}) {
                 const int column = static_cast<int>((p.x() + side * d) * (w - 1));
                 sum += gray->at(std::clamp(column, 0, w - 1), std::clamp(row, 0, h - 1));
             }
@@ -172,7 +172,7 @@ std::optional<FoldEnds> refineExistingFold(
     };
     std::array<float, 5> lefts {};
     std::array<float, 5> rights {};
-    const std::array<double, 5> fractions { 0.2, 0.35, 0.5, 0.65, 0.8 };
+    const std::array<double, 5> fractions {0.2, 0.35, 0.5, 0.65, 0.8};
     for (size_t i = 0; i < fractions.size(); ++i) {
         const QPointF p = foldAt(top.y() + fractions[i] * span);
         lefts[i] = flank(p, -1);
@@ -209,19 +209,18 @@ std::optional<FoldEnds> refineExistingFold(
         const NotchEvidence dents = localNotchEvidence(outline, c0, c1, h);
         const double topShift = c0.y() - top.y();
         const double bottomShift = bottom.y() - c1.y();
-        const QPointF newTop
-            = topOutside && dents.top && topShift >= 0.015 && topShift <= 0.25 * span ? c0 : top;
+        const QPointF newTop = topOutside && dents.top && topShift >= 0.015 && topShift <= 0.25 * span ? c0 : top;
         const QPointF newBottom
             = bottomOutside && dents.bottom && bottomShift >= 0.015 && bottomShift <= 0.25 * span ? c1 : bottom;
         const auto same = [](const QPointF &a, const QPointF &b) { return a.x() == b.x() && a.y() == b.y(); };
         if (same(newTop, top) && same(newBottom, bottom))
             continue;
-        const DocumentQuad left { reference.topLeft, newTop, newBottom, reference.bottomLeft };
-        const DocumentQuad right { newTop, reference.topRight, reference.bottomRight, newBottom };
+        const DocumentQuad left {reference.topLeft, newTop, newBottom, reference.bottomLeft};
+        const DocumentQuad right {newTop, reference.topRight, reference.bottomRight, newBottom};
         if (!left.isConvex() || !right.isConvex() || left.areaRatio() < 0.035 || right.areaRatio() < 0.035)
             continue;
         if (overlap > bestOverlap) {
-            best = FoldEnds { newTop, newBottom };
+            best = FoldEnds {newTop, newBottom};
             bestOverlap = overlap;
         }
     }

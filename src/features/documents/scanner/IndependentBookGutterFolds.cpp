@@ -11,7 +11,7 @@ namespace IndependentBookGutter {
 
 namespace {
 
-constexpr std::array<int, 3> scales { 2, 4, 8 };
+constexpr std::array<int, 3> scales {2, 4, 8};
 constexpr int responseMargin = 24;
 
 struct LineSample
@@ -37,7 +37,7 @@ LineSample sampleLine(const std::vector<float> &response, int width, int height,
             ++hits;
     }
     const float d = samples > 0 ? static_cast<float>(samples) : 1.0F;
-    return { sum / d, static_cast<float>(hits) / d };
+    return {sum / d, static_cast<float>(hits) / d};
 }
 
 // Mean of the raster row over columns a ... b, each clamped to the raster.
@@ -63,16 +63,15 @@ bool isInside(const Polygon &polygon, double px, double py)
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const QPointF &pi = polygon[i];
         const QPointF &pj = polygon[j];
-        if ((py < pi.y()) != (py < pj.y())
-            && px < (py - pi.y()) * (pj.x() - pi.x()) / (pj.y() - pi.y()) + pi.x())
+        if ((py < pi.y()) != (py < pj.y()) && px < (py - pi.y()) * (pj.x() - pi.x()) / (pj.y() - pi.y()) + pi.x())
             inside = !inside;
     }
     return inside;
 }
 
 // The largest convex page of at least 0.035 with two of the points as outer corners.
-std::optional<DocumentQuad> largestPage(const std::vector<QPointF> &points, const QPointF &top, const QPointF &bottom,
-    bool isLeft)
+std::optional<DocumentQuad> largestPage(
+    const std::vector<QPointF> &points, const QPointF &top, const QPointF &bottom, bool isLeft)
 {
     std::optional<DocumentQuad> best;
     double bestArea = 0;
@@ -80,7 +79,7 @@ std::optional<DocumentQuad> largestPage(const std::vector<QPointF> &points, cons
         for (const QPointF &b : points) {
             if (b.y() - a.y() < 0.12)
                 continue;
-            const DocumentQuad quad = isLeft ? DocumentQuad { a, top, bottom, b } : DocumentQuad { top, a, b, bottom };
+            const DocumentQuad quad = isLeft ? DocumentQuad {a, top, bottom, b} : DocumentQuad {top, a, b, bottom};
             if (!quad.isConvex())
                 continue;
             const double area = quad.areaRatio();
@@ -141,7 +140,7 @@ LineFeatureCount lineFeatureRows(
             ++falling;
         strength += std::max(dv, dr);
     }
-    return { std::max({ valley, ridge, rising, falling }), strength };
+    return {std::max({valley, ridge, rising, falling}), strength};
 }
 
 std::vector<float> transverseResponse(const Gray &gray)
@@ -166,7 +165,7 @@ std::vector<float> transverseResponse(const Gray &gray)
                 const float valley = std::min(l - centre, r - centre);
                 const float ridge = std::min(centre - l, centre - r);
                 const float step = 0.45F * std::abs(r - l);
-                value = std::max({ value, valley, ridge, step });
+                value = std::max({value, valley, ridge, step});
             }
             response[size_t(row) * size_t(w) + size_t(x)] = value;
         }
@@ -185,7 +184,7 @@ std::vector<Fold> foldProposals(const std::vector<float> &response, int width, i
         for (int c0 = firstColumn; c0 < endColumn; c0 += 3) {
             const LineSample line = sampleLine(response, width, height, static_cast<float>(c0), slope);
             if (line.coverage >= 0.25F && line.score >= 0.01F)
-                candidates.push_back({ static_cast<float>(c0), slope, line.score, line.coverage });
+                candidates.push_back({static_cast<float>(c0), slope, line.score, line.coverage});
         }
     }
     std::stable_sort(
@@ -213,7 +212,7 @@ std::vector<Fold> foldProposals(const std::vector<float> &response, int width, i
                 const float slope = static_cast<float>(i) * 0.007F + candidate.slope;
                 const LineSample line = sampleLine(response, width, height, center, slope);
                 if (line.coverage >= 0.25F && line.score > best.score)
-                    best = { center, slope, line.score, line.coverage };
+                    best = {center, slope, line.score, line.coverage};
             }
         }
         accepted.push_back(best);
@@ -229,12 +228,11 @@ NotchEvidence localNotchEvidence(const Polygon &polygon, const QPointF &top, con
     if (height < 9 || polygon.size() < 4 || bottom.y() - top.y() < 0.22)
         return {};
     const double margin = std::max(1.5 / static_cast<double>(height), 0.002);
-    NotchEvidence result { true, true };
-    for (const double o : { 0.025, 0.05 }) {
+    NotchEvidence result {true, true};
+    for (const double o : {0.025, 0.05}) {
         const std::vector<QPointF> lc = foldCrossings(polygon, top, bottom, -o);
         const std::vector<QPointF> rc = foldCrossings(polygon, top, bottom, o);
-        if (lc.empty() || rc.empty() || lc.back().y() - lc.front().y() < 0.22
-            || rc.back().y() - rc.front().y() < 0.22)
+        if (lc.empty() || rc.empty() || lc.back().y() - lc.front().y() < 0.22 || rc.back().y() - rc.front().y() < 0.22)
             return {};
         result.top = result.top && top.y() - (lc.front().y() + rc.front().y()) / 2 >= margin;
         result.bottom = result.bottom && (lc.back().y() + rc.back().y()) / 2 - bottom.y() >= margin;
@@ -253,10 +251,10 @@ bool sparsePaperEvidence(const DocumentQuad &left, const DocumentQuad &right, co
     const int w = gray.width;
     const int h = gray.height;
     const auto g = [&gray, w, h](long column, long row) {
-        return gray.at(static_cast<int>(std::clamp(column, 0L, long(w - 1))),
-            static_cast<int>(std::clamp(row, 0L, long(h - 1))));
+        return gray.at(
+            static_cast<int>(std::clamp(column, 0L, long(w - 1))), static_cast<int>(std::clamp(row, 0L, long(h - 1))));
     };
-    for (const DocumentQuad *quad : { &left, &right }) {
+    for (const DocumentQuad *quad : {&left, &right}) {
         float brightness = 0;
         std::array<float, 16> texture {};
         for (int i = 0; i < 40; ++i) {
@@ -279,13 +277,12 @@ bool sparsePaperEvidence(const DocumentQuad &left, const DocumentQuad &right, co
     }
     std::vector<double> rows;
     for (int i = 0; i < 40; ++i) {
-        rows.push_back((static_cast<double>(i) / 39 * 0.8 + 0.1) * (left.bottomRight.y() - left.topRight.y())
-            + left.topRight.y());
+        rows.push_back(
+            (static_cast<double>(i) / 39 * 0.8 + 0.1) * (left.bottomRight.y() - left.topRight.y()) + left.topRight.y());
     }
     const float yMid = static_cast<float>(h - 1) * 0.5F;
-    const LineFeatureCount line = lineFeatureRows(gray, rows, [&fold, yMid](long r) {
-        return std::lround((static_cast<float>(r) - yMid) * fold.slope + fold.center);
-    });
+    const LineFeatureCount line = lineFeatureRows(gray, rows,
+        [&fold, yMid](long r) { return std::lround((static_cast<float>(r) - yMid) * fold.slope + fold.center); });
     return line.count >= 24;
 }
 

@@ -19,8 +19,7 @@ LiveQuadTracker::LiveQuadTracker(std::shared_ptr<const ScanModeBox> box, Detect 
     : m_box(std::move(box))
     , m_detect(std::move(detect))
     , m_clock(std::move(clock))
-{
-}
+{ }
 
 LiveQuadTracker::Detect LiveQuadTracker::pageDetector()
 {
@@ -39,8 +38,8 @@ LiveQuadTracker::Clock LiveQuadTracker::steadyClock()
 double LiveQuadTracker::maxCornerDistance(const DocumentQuad &a, const DocumentQuad &b)
 {
     const auto distance = [](const QPointF &p, const QPointF &q) { return std::hypot(p.x() - q.x(), p.y() - q.y()); };
-    return std::max({ distance(a.topLeft, b.topLeft), distance(a.topRight, b.topRight),
-        distance(a.bottomRight, b.bottomRight), distance(a.bottomLeft, b.bottomLeft) });
+    return std::max({distance(a.topLeft, b.topLeft), distance(a.topRight, b.topRight),
+        distance(a.bottomRight, b.bottomRight), distance(a.bottomLeft, b.bottomLeft)});
 }
 
 double LiveQuadTracker::frameAspect(const QSize &size)
@@ -83,7 +82,7 @@ std::optional<LiveQuadTracker::Result> LiveQuadTracker::process(const QImage &fr
     // A change of mode or a stop during the analysis: the result belongs to no one.
     if (m_box->value() != snapshot)
         return std::nullopt;
-    return Result { track(detection), aspect, snapshot };
+    return Result {track(detection), aspect, snapshot};
 }
 
 std::optional<DocumentQuad> LiveQuadTracker::track(const std::optional<DocumentQuad> &detection)

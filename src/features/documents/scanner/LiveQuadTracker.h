@@ -16,7 +16,8 @@
 class LiveQuadTracker final
 {
 public:
-    using Detect = std::function<std::optional<DocumentQuad>(const QImage &frame, ScanMode mode, bool allowsObjectFallback)>;
+    using Detect
+        = std::function<std::optional<DocumentQuad>(const QImage &frame, ScanMode mode, bool allowsObjectFallback)>;
     // Seconds of a monotonic clock.
     using Clock = std::function<double()>;
 

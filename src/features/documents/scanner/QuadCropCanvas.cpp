@@ -55,8 +55,8 @@ QString cornerName(Corner corner)
 }
 
 // A painted shadow: a few widening rings of a translucent colour.
-void paintCircleShadow(QPainter &painter, const QPointF &center, double radius, double blur, const QPointF &offset,
-    double opacity)
+void paintCircleShadow(
+    QPainter &painter, const QPointF &center, double radius, double blur, const QPointF &offset, double opacity)
 {
     painter.setPen(Qt::NoPen);
     const int steps = 4;
@@ -94,8 +94,9 @@ QuadCropCanvas::QuadCropCanvas(QuadCropState &state, QWidget *parent)
     connect(m_quadAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const double t = value.toDouble();
         const DocumentQuad &end = m_state.quad();
-        m_shownQuad = { lerp(m_animationStart.topLeft, end.topLeft, t), lerp(m_animationStart.topRight, end.topRight, t),
-            lerp(m_animationStart.bottomRight, end.bottomRight, t), lerp(m_animationStart.bottomLeft, end.bottomLeft, t) };
+        m_shownQuad = {lerp(m_animationStart.topLeft, end.topLeft, t), lerp(m_animationStart.topRight, end.topRight, t),
+            lerp(m_animationStart.bottomRight, end.bottomRight, t),
+            lerp(m_animationStart.bottomLeft, end.bottomLeft, t)};
         update();
     });
     connect(m_quadAnimation, &QVariantAnimation::finished, this, [this] {

@@ -62,8 +62,9 @@ QuadCropState::Workers QuadCropState::Workers::standard()
     workers.detect = [](const QImage &image, ScanMode mode, QObject *receiver, DetectDone done) {
         DocumentRectangleDetector().detect(image, mode, receiver, std::move(done));
     };
-    workers.filter
-        = [](DocumentFilterMode mode, const QImage &image) { return DocumentPageTransformer().applyFilter(mode, image); };
+    workers.filter = [](DocumentFilterMode mode, const QImage &image) {
+        return DocumentPageTransformer().applyFilter(mode, image);
+    };
     workers.correct = [](const QImage &image, const DocumentQuad &quad) {
         return DocumentPageTransformer().transform(image, quad, std::nullopt);
     };
@@ -206,7 +207,7 @@ QPointF QuadCropState::pointForCorner(CornerPosition corner) const
 void QuadCropState::updateCorner(CornerPosition corner, QPointF point)
 {
     DocumentQuad moved = m_quad;
-    cornerOf(moved, corner) = { cappedCoordinate(point.x()), cappedCoordinate(point.y()) };
+    cornerOf(moved, corner) = {cappedCoordinate(point.x()), cappedCoordinate(point.y())};
     if (!moved.isConvex())
         return;
     setQuad(moved, false);
@@ -322,7 +323,7 @@ void QuadCropState::applyCropAndFinish()
             const std::optional<QImage> corrected = correct(source, quad);
             if (!corrected || corrected->isNull())
                 return Finished {};
-            return Finished { apply(filter, *corrected) };
+            return Finished {apply(filter, *corrected)};
         },
         [this, source, quad, filter, rotation](const Finished &finished) {
             m_isApplyingCrop = false;
@@ -384,7 +385,8 @@ void QuadCropState::markSpine(QPointF point)
     }
     std::optional<DocumentQuad> adjusted = BookPageCropGuide::adjustedQuad(m_quad, m_scanMode, top, point);
     if (!adjusted)
-        adjusted = BookPageCropGuide::adjustedQuad(BookPageCropGuide::suggestedQuad(m_scanMode), m_scanMode, top, point);
+        adjusted
+            = BookPageCropGuide::adjustedQuad(BookPageCropGuide::suggestedQuad(m_scanMode), m_scanMode, top, point);
     if (!adjusted) {
         m_markedSpineTop.reset();
         m_haptics.play(HapticFeedback::Event::error);

@@ -28,8 +28,8 @@ class QuadCropState final : public QObject
 
 public:
     enum class CornerPosition { topLeft, topRight, bottomRight, bottomLeft };
-    static constexpr std::array<CornerPosition, 4> allCorners { CornerPosition::topLeft, CornerPosition::topRight,
-        CornerPosition::bottomRight, CornerPosition::bottomLeft };
+    static constexpr std::array<CornerPosition, 4> allCorners {
+        CornerPosition::topLeft, CornerPosition::topRight, CornerPosition::bottomRight, CornerPosition::bottomLeft};
     static QString cornerTitle(CornerPosition corner);
     static QPointF cornerPoint(const DocumentQuad &quad, CornerPosition corner);
 
@@ -74,8 +74,8 @@ public:
         std::function<void()> onCancel;
     };
 
-    QuadCropState(const Opening &opening, Callbacks callbacks, Workers workers = Workers::standard(),
-        QObject *parent = nullptr);
+    QuadCropState(
+        const Opening &opening, Callbacks callbacks, Workers workers = Workers::standard(), QObject *parent = nullptr);
 
     const QImage &rawImage() const { return m_rawImage; }
     const QImage &displayImage() const { return m_displayImage; }
@@ -138,8 +138,8 @@ private:
     void setQuad(const DocumentQuad &quad, bool animated);
     void setDetecting(bool detecting);
     void endSpineMarking();
-    void finishDetection(std::optional<DocumentQuad> found, std::uint64_t startRevision, int rotation,
-        std::uint64_t appearance);
+    void finishDetection(
+        std::optional<DocumentQuad> found, std::uint64_t startRevision, int rotation, std::uint64_t appearance);
 
     Workers m_workers;
     Callbacks m_callbacks;

@@ -39,26 +39,23 @@ QuadCropView::QuadCropView(const QImage &rawImage, const std::optional<DocumentQ
     std::function<void()> onRetake, std::function<void()> onCancel, QWidget *host,
     QImageIOHandler::Transformations orientation, QuadCropState::Workers workers)
     : QuadCropView(QuadCropState::Opening::image(rawImage, initialQuad, initialFilter, pageID, scanMode, orientation),
-        { {}, std::move(onConfirmPage), std::move(onRetake), std::move(onCancel) }, host, std::move(workers))
-{
-}
+        {{}, std::move(onConfirmPage), std::move(onRetake), std::move(onCancel)}, host, std::move(workers))
+{ }
 
 QuadCropView::QuadCropView(const QImage &image, const std::optional<DocumentQuad> &initialQuad,
     DocumentFilterMode initialFilter, const QUuid &pageID, ScanMode scanMode, ImageCallback onConfirm,
     std::function<void()> onRetake, std::function<void()> onCancel, QWidget *host,
     QImageIOHandler::Transformations orientation, QuadCropState::Workers workers)
     : QuadCropView(QuadCropState::Opening::image(image, initialQuad, initialFilter, pageID, scanMode, orientation),
-        { std::move(onConfirm), {}, std::move(onRetake), std::move(onCancel) }, host, std::move(workers))
-{
-}
+        {std::move(onConfirm), {}, std::move(onRetake), std::move(onCancel)}, host, std::move(workers))
+{ }
 
 QuadCropView::QuadCropView(const ScannedDocumentPage &page, const std::optional<ScanMode> &scanMode,
     PageCallback onConfirmPage, std::function<void()> onRetake, std::function<void()> onCancel, QWidget *host,
     QuadCropState::Workers workers)
     : QuadCropView(QuadCropState::Opening::page(page, scanMode),
-        { {}, std::move(onConfirmPage), std::move(onRetake), std::move(onCancel) }, host, std::move(workers))
-{
-}
+        {{}, std::move(onConfirmPage), std::move(onRetake), std::move(onCancel)}, host, std::move(workers))
+{ }
 
 QuadCropView::QuadCropView(const QuadCropState::Opening &opening, QuadCropState::Callbacks callbacks, QWidget *host,
     QuadCropState::Workers workers)
@@ -90,8 +87,8 @@ QuadCropView::QuadCropView(const QuadCropState::Opening &opening, QuadCropState:
     auto *card = new QWidget(m_busyCover);
     card->setObjectName(QStringLiteral("scanner.crop.busy.card"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral(
-        "#scanner\\.crop\\.busy\\.card { background: rgba(72, 72, 76, 200); border-radius: 16px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#scanner\\.crop\\.busy\\.card { background: rgba(72, 72, 76, 200); border-radius: 16px; }"));
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(24, 24, 24, 24);
     cardLayout->setSpacing(12);
@@ -187,7 +184,8 @@ QWidget *QuadCropView::buildBottomControls()
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);
-    scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroller->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *chips = new QWidget;
     auto *chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 4, 0, 0);
@@ -229,8 +227,8 @@ QWidget *QuadCropView::buildBottomControls()
     controlRow->setSpacing(12);
     controlRow->setContentsMargins(0, 0, 0, 8);
     controlRow->addStretch(1);
-    m_spineButton = controlButton(
-        QStringLiteral("scanner.crop.spine.guide"), QStringLiteral("line.diagonal"), QStringLiteral("scan.crop.spine.mark"));
+    m_spineButton = controlButton(QStringLiteral("scanner.crop.spine.guide"), QStringLiteral("line.diagonal"),
+        QStringLiteral("scan.crop.spine.mark"));
     connect(m_spineButton, &QAbstractButton::clicked, m_state, &QuadCropState::toggleSpineMarking);
     controlRow->addWidget(m_spineButton);
     QAbstractButton *detect = controlButton(QStringLiteral("scanner.crop.auto-detect"),
@@ -248,7 +246,8 @@ QWidget *QuadCropView::buildBottomControls()
     if (m_state->hasRetake()) {
         QAbstractButton *retake = controlButton(QStringLiteral("scanner.crop.retake"),
             QStringLiteral("arrow.counterclockwise"), QStringLiteral("scan.crop.retake"));
-        retake->setIcon(SystemSymbols::tinted(QStringLiteral("arrow.counterclockwise"), 20, QColor(255, 255, 255, 204)));
+        retake->setIcon(
+            SystemSymbols::tinted(QStringLiteral("arrow.counterclockwise"), 20, QColor(255, 255, 255, 204)));
         retake->setStyleSheet(
             QStringLiteral("QToolButton { color: rgba(255, 255, 255, 204); background: transparent; border: none; }"));
         connect(retake, &QAbstractButton::clicked, m_state, &QuadCropState::retake);
@@ -297,8 +296,8 @@ void QuadCropView::refresh()
         marking ? QStringLiteral("xmark.circle") : QStringLiteral("line.diagonal"), 20, spineColour));
     m_spineButton->setText(text(marking ? "scan.crop.spine.cancel" : "scan.crop.spine.mark"));
     m_spineButton->setAccessibleName(m_spineButton->text());
-    m_spineButton->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }").arg(colourName(spineColour)));
+    m_spineButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }")
+                                     .arg(colourName(spineColour)));
     m_spineHint->setVisible(marking);
     m_spineHint->setText(text(m_state->markedSpineTop() ? "scan.crop.spine.bottom" : "scan.crop.spine.top"));
 

@@ -39,14 +39,14 @@ public:
         QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone,
         QuadCropState::Workers workers = QuadCropState::Workers::standard());
     // A photo, answered with the straightened image alone.
-    QuadCropView(const QImage &image, const std::optional<DocumentQuad> &initialQuad,
-        DocumentFilterMode initialFilter, const QUuid &pageID, ScanMode scanMode, ImageCallback onConfirm,
-        std::function<void()> onRetake, std::function<void()> onCancel, QWidget *host,
+    QuadCropView(const QImage &image, const std::optional<DocumentQuad> &initialQuad, DocumentFilterMode initialFilter,
+        const QUuid &pageID, ScanMode scanMode, ImageCallback onConfirm, std::function<void()> onRetake,
+        std::function<void()> onCancel, QWidget *host,
         QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone,
         QuadCropState::Workers workers = QuadCropState::Workers::standard());
     // A page edited again.
-    QuadCropView(const ScannedDocumentPage &page, const std::optional<ScanMode> &scanMode,
-        PageCallback onConfirmPage, std::function<void()> onRetake, std::function<void()> onCancel, QWidget *host,
+    QuadCropView(const ScannedDocumentPage &page, const std::optional<ScanMode> &scanMode, PageCallback onConfirmPage,
+        std::function<void()> onRetake, std::function<void()> onCancel, QWidget *host,
         QuadCropState::Workers workers = QuadCropState::Workers::standard());
 
     QuadCropState &state() { return *m_state; }

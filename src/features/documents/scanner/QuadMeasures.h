@@ -27,10 +27,10 @@ struct Extent
 
 inline Extent extent(const DocumentQuad &q)
 {
-    return { std::min({ q.topLeft.x(), q.topRight.x(), q.bottomRight.x(), q.bottomLeft.x() }),
-        std::max({ q.topLeft.x(), q.topRight.x(), q.bottomRight.x(), q.bottomLeft.x() }),
-        std::min({ q.topLeft.y(), q.topRight.y(), q.bottomRight.y(), q.bottomLeft.y() }),
-        std::max({ q.topLeft.y(), q.topRight.y(), q.bottomRight.y(), q.bottomLeft.y() }) };
+    return {std::min({q.topLeft.x(), q.topRight.x(), q.bottomRight.x(), q.bottomLeft.x()}),
+        std::max({q.topLeft.x(), q.topRight.x(), q.bottomRight.x(), q.bottomLeft.x()}),
+        std::min({q.topLeft.y(), q.topRight.y(), q.bottomRight.y(), q.bottomLeft.y()}),
+        std::max({q.topLeft.y(), q.topRight.y(), q.bottomRight.y(), q.bottomLeft.y()})};
 }
 
 inline double distance(const QPointF &a, const QPointF &b)
@@ -56,8 +56,8 @@ inline std::optional<std::vector<std::uint8_t>> greyBytes(const QImage &image, c
 {
     if (image.isNull() || size.isEmpty())
         return std::nullopt;
-    const QImage drawn = image.convertToFormat(QImage::Format_RGB32)
-                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage drawn
+        = image.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (drawn.size() != size)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(size_t(size.width()) * size_t(size.height()));

@@ -10,8 +10,8 @@ enum class ScanMode { document, page, leftPage, rightPage, screen, object };
 
 namespace ScanModes {
 
-inline constexpr std::array<ScanMode, 6> allCases { ScanMode::document, ScanMode::page, ScanMode::leftPage,
-    ScanMode::rightPage, ScanMode::screen, ScanMode::object };
+inline constexpr std::array<ScanMode, 6> allCases {
+    ScanMode::document, ScanMode::page, ScanMode::leftPage, ScanMode::rightPage, ScanMode::screen, ScanMode::object};
 
 QString rawValue(ScanMode mode);
 std::optional<ScanMode> fromRawValue(const QString &rawValue);

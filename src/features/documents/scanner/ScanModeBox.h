@@ -19,7 +19,7 @@ public:
     ScanModeSnapshot invalidate(ScanMode mode)
     {
         const std::lock_guard guard(m_lock);
-        m_value = ScanModeSnapshot { mode, m_value.generation + 1 };
+        m_value = ScanModeSnapshot {mode, m_value.generation + 1};
         return m_value;
     }
 

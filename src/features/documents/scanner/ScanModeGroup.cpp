@@ -48,9 +48,9 @@ std::vector<ScanMode> modes(ScanModeGroup group)
     case ScanModeGroup::document:
         return {};
     case ScanModeGroup::book:
-        return { ScanMode::page, ScanMode::leftPage, ScanMode::rightPage };
+        return {ScanMode::page, ScanMode::leftPage, ScanMode::rightPage};
     case ScanModeGroup::frame:
-        return { ScanMode::screen, ScanMode::object };
+        return {ScanMode::screen, ScanMode::object};
     }
     return {};
 }

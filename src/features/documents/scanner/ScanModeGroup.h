@@ -14,8 +14,8 @@ enum class ScanModeGroup { document, book, frame };
 
 namespace ScanModeGroups {
 
-inline constexpr std::array<ScanModeGroup, 3> allCases { ScanModeGroup::document, ScanModeGroup::book,
-    ScanModeGroup::frame };
+inline constexpr std::array<ScanModeGroup, 3> allCases {
+    ScanModeGroup::document, ScanModeGroup::book, ScanModeGroup::frame};
 
 QString rawValue(ScanModeGroup group);
 std::optional<ScanModeGroup> fromRawValue(const QString &rawValue);

@@ -8,8 +8,7 @@ ScannedDocumentPage::ScannedDocumentPage(const QImage &image, QImageIOHandler::T
     , rawImage(ImageFileRenderer::normalizedImage(image, orientation))
     , quad(DocumentQuad::fullImage())
     , processedImage(rawImage)
-{
-}
+{ }
 
 ScannedDocumentPage::ScannedDocumentPage(QUuid pageID, QImage raw, const DocumentQuad &outline,
     DocumentFilterMode filter, QImage processed, ScanMode mode, int rotation, bool markup)
@@ -21,14 +20,13 @@ ScannedDocumentPage::ScannedDocumentPage(QUuid pageID, QImage raw, const Documen
     , scanMode(mode)
     , scanRotation(reducedRotation(rotation))
     , hasMarkup(markup)
-{
-}
+{ }
 
 ScannedDocumentPage ScannedDocumentPage::rotatedClockwise() const
 {
     const DocumentPageTransformer transformer;
-    return { id, transformer.rotateClockwise(rawImage), quad.rotatedClockwise(), filterMode,
-        transformer.rotateClockwise(processedImage), scanMode, scanRotation + 1, hasMarkup };
+    return {id, transformer.rotateClockwise(rawImage), quad.rotatedClockwise(), filterMode,
+        transformer.rotateClockwise(processedImage), scanMode, scanRotation + 1, hasMarkup};
 }
 
 int ScannedDocumentPage::reducedRotation(int rotation)

@@ -30,7 +30,8 @@ QList<AnnotationCanvasMode> all()
 
 QString rawValue(AnnotationCanvasMode mode)
 {
-    return AppLocalization::string(modeKey(mode), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(
+        modeKey(mode), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 std::optional<AnnotationCanvasMode> fromRawValue(const QString &raw)

@@ -122,7 +122,8 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     column->setSpacing(10);
 
     QHBoxLayout *buttons = row(8);
-    QPushButton *fit = button(AppLocalization::string("annotation.fit"), QStringLiteral("arrow.up.left.and.arrow.down.right"), m_canvasSection);
+    QPushButton *fit = button(AppLocalization::string("annotation.fit"),
+        QStringLiteral("arrow.up.left.and.arrow.down.right"), m_canvasSection);
     fit->setObjectName(QStringLiteral("annotation-fit"));
     connect(fit, &QPushButton::clicked, this, [this] { m_state.fitCanvas(); });
     buttons->addWidget(fit);
@@ -137,14 +138,15 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     column->addLayout(buttons);
 
     QHBoxLayout *modes = row(0);
-    modes->addWidget(plainTextLabel(AppLocalization::string("annotation.mode.title"), ComponentFont::sized(11, QFont::DemiBold), AppTheme::ink(), m_canvasSection));
+    modes->addWidget(plainTextLabel(AppLocalization::string("annotation.mode.title"),
+        ComponentFont::sized(11, QFont::DemiBold), AppTheme::ink(), m_canvasSection));
     modes->addSpacing(8);
     m_modes = new QButtonGroup(m_canvasSection);
     m_modes->setExclusive(true);
     for (const AnnotationCanvasMode mode : AnnotationCanvasModes::all()) {
         // "&" in a title is a plain character, not a mnemonic.
-        auto *segment = new QPushButton(AnnotationCanvasModes::title(mode).replace(QLatin1Char('&'), QStringLiteral("&&")),
-            m_canvasSection);
+        auto *segment = new QPushButton(
+            AnnotationCanvasModes::title(mode).replace(QLatin1Char('&'), QStringLiteral("&&")), m_canvasSection);
         segment->setCheckable(true);
         segment->setObjectName(QStringLiteral("annotation-mode-%1").arg(static_cast<int>(mode)));
         m_modes->addButton(segment, static_cast<int>(mode));
@@ -176,20 +178,24 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     auto *controls = new QHBoxLayout(m_selectedControls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(12);
-    QPushButton *rotate = button(AppLocalization::string("annotation.rotate"), QStringLiteral("rotate.right"), m_selectedControls);
+    QPushButton *rotate
+        = button(AppLocalization::string("annotation.rotate"), QStringLiteral("rotate.right"), m_selectedControls);
     rotate->setObjectName(QStringLiteral("annotation-rotate"));
     connect(rotate, &QPushButton::clicked, this, [this] { m_state.rotateSelected(); });
     controls->addWidget(rotate);
-    QPushButton *shrink = iconButton(QStringLiteral("minus.magnifyingglass"), AppLocalization::string("annotation.shrink"), m_selectedControls);
+    QPushButton *shrink = iconButton(
+        QStringLiteral("minus.magnifyingglass"), AppLocalization::string("annotation.shrink"), m_selectedControls);
     shrink->setObjectName(QStringLiteral("annotation-shrink"));
     connect(shrink, &QPushButton::clicked, this, [this] { m_state.shrinkSelected(); });
     controls->addWidget(shrink);
-    QPushButton *enlarge = iconButton(QStringLiteral("plus.magnifyingglass"), AppLocalization::string("annotation.enlarge"), m_selectedControls);
+    QPushButton *enlarge = iconButton(
+        QStringLiteral("plus.magnifyingglass"), AppLocalization::string("annotation.enlarge"), m_selectedControls);
     enlarge->setObjectName(QStringLiteral("annotation-enlarge"));
     connect(enlarge, &QPushButton::clicked, this, [this] { m_state.enlargeSelected(); });
     controls->addWidget(enlarge);
     controls->addStretch(1);
-    QPushButton *remove = iconButton(QStringLiteral("trash"), AppLocalization::string("annotation.delete"), m_selectedControls);
+    QPushButton *remove
+        = iconButton(QStringLiteral("trash"), AppLocalization::string("annotation.delete"), m_selectedControls);
     remove->setObjectName(QStringLiteral("annotation-delete"));
     connect(remove, &QPushButton::clicked, this, [this] { m_state.deleteSelectedLayer(); });
     controls->addWidget(remove);
@@ -200,13 +206,14 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
 QWidget *AnnotationEditorPanel::buildToolPanel()
 {
     m_toolPanel = new ToolSurfaceCard(accent(), this);
-    m_toolPanel->setObjectName(m_fullScreen ? QStringLiteral("annotation-cover-controls")
-                                            : QStringLiteral("annotation-controls"));
+    m_toolPanel->setObjectName(
+        m_fullScreen ? QStringLiteral("annotation-cover-controls") : QStringLiteral("annotation-controls"));
     QVBoxLayout *layout = m_toolPanel->contentLayout();
     layout->setSpacing(12);
 
     QHBoxLayout *header = row(8);
-    header->addWidget(plainTextLabel(AppLocalization::string("annotation.panel.title"), ComponentFont::headline(), AppTheme::ink(), m_toolPanel));
+    header->addWidget(plainTextLabel(
+        AppLocalization::string("annotation.panel.title"), ComponentFont::headline(), AppTheme::ink(), m_toolPanel));
     header->addStretch(1);
     m_count = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_toolPanel);
     m_count->setObjectName(QStringLiteral("annotation-layer-count"));
@@ -249,7 +256,8 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     magnifier->setContentsMargins(0, 0, 0, 0);
     magnifier->setSpacing(10);
     QHBoxLayout *zoom = row(8);
-    zoom->addWidget(plainTextLabel(AppLocalization::string("annotation.zoom"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
+    zoom->addWidget(plainTextLabel(AppLocalization::string("annotation.zoom"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     for (const double value : ImageAnnotationState::zoomValues) {
         QPushButton *chip = button(times(value), QString(), m_magnifierRows);
         chip->setCheckable(true);
@@ -260,7 +268,8 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     }
     zoom->addStretch(1);
     magnifier->addLayout(zoom);
-    magnifier->addWidget(plainTextLabel(AppLocalization::string("annotation.size"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
+    magnifier->addWidget(plainTextLabel(AppLocalization::string("annotation.size"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     QHBoxLayout *sizes = row(8);
     for (const double value : ImageAnnotationState::sizeValues) {
         QPushButton *size = button(QStringLiteral("%1%").arg(int(200 * value + 1e-9)), QString(), m_magnifierRows);
@@ -276,7 +285,8 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     m_strokeRow = new QWidget(m_toolPanel);
     QHBoxLayout *stroke = row(8);
     m_strokeRow->setLayout(stroke);
-    stroke->addWidget(plainTextLabel(AppLocalization::string("annotation.stroke"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_strokeRow));
+    stroke->addWidget(plainTextLabel(AppLocalization::string("annotation.stroke"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_strokeRow));
     for (const double value : ImageAnnotationState::strokeValues) {
         QPushButton *width = button(times(value), QString(), m_strokeRow);
         width->setCheckable(true);
@@ -289,7 +299,8 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     layout->addWidget(m_strokeRow);
 
     QHBoxLayout *actions = row(12);
-    QPushButton *centre = button(AppLocalization::string("annotation.add-centre"), QStringLiteral("plus.circle"), m_toolPanel);
+    QPushButton *centre
+        = button(AppLocalization::string("annotation.add-centre"), QStringLiteral("plus.circle"), m_toolPanel);
     centre->setObjectName(QStringLiteral("annotation-add-centre"));
     connect(centre, &QPushButton::clicked, this, [this] { m_state.addToCentre(); });
     actions->addWidget(centre);
@@ -316,7 +327,8 @@ QWidget *AnnotationEditorPanel::buildPalette()
     m_palette->setObjectName(QStringLiteral("annotation-palette"));
     m_palette->setContentPadding(12);
     QHBoxLayout *colours = row(12);
-    colours->addWidget(plainTextLabel(AppLocalization::string("annotation.palette"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_palette));
+    colours->addWidget(plainTextLabel(AppLocalization::string("annotation.palette"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_palette));
     colours->addStretch(1);
     for (const AnnotationColorChoice choice : ImageAnnotationTools::colors()) {
         auto *swatch = new QPushButton(m_palette);
@@ -344,12 +356,14 @@ void AnnotationEditorPanel::refresh()
     const ImageAnnotationState &s = m_state;
     // The canvas.
     if (!s.preview().isNull()) {
-        const double height = m_fullScreen ? ImageAnnotationState::coverCanvasHeight(m_available)
-                                           : ImageAnnotationState::pageCanvasHeight(m_available, QSizeF(s.preview().size()));
+        const double height = m_fullScreen
+            ? ImageAnnotationState::coverCanvasHeight(m_available)
+            : ImageAnnotationState::pageCanvasHeight(m_available, QSizeF(s.preview().size()));
         m_canvas->setFixedHeight(int(std::lround(height)));
         m_canvas->update({s.preview(), s.history().layers, s.selectedLayerIndex(), s.canvasMode(), s.canvasResetID()});
     }
-    if (QAbstractButton *current = m_modes->button(static_cast<int>(s.canvasMode())); current && !current->isChecked()) {
+    if (QAbstractButton *current = m_modes->button(static_cast<int>(s.canvasMode()));
+        current && !current->isChecked()) {
         const QSignalBlocker block(m_modes);
         current->setChecked(true);
     }
@@ -358,14 +372,16 @@ void AnnotationEditorPanel::refresh()
     m_selectedControls->setVisible(s.selectedLayerIndex().has_value());
 
     // The tool panel.
-    m_count->setText(AppLocalization::plural(QStringLiteral("annotation.layer-count.format"), s.history().layers.size()));
+    m_count->setText(
+        AppLocalization::plural(QStringLiteral("annotation.layer-count.format"), s.history().layers.size()));
     const QList<ImageAnnotationTool> tools = ImageAnnotationTools::all();
     for (int i = 0; i < tools.size(); ++i)
         markChip(m_toolChips.at(i), tools.at(i) == s.tool(), 0.15);
     m_textRow->setVisible(s.tool() == ImageAnnotationTool::text);
     if (m_textField->text() != s.text())
         m_textField->setText(s.text());
-    m_textButton->setText(AppLocalization::string(s.textButtonUpdates() ? "annotation.text.update" : "annotation.text.add"));
+    m_textButton->setText(
+        AppLocalization::string(s.textButtonUpdates() ? "annotation.text.update" : "annotation.text.add"));
     m_magnifierRows->setVisible(s.tool() == ImageAnnotationTool::magnifier);
     for (int i = 0; i < m_zoomChips.size(); ++i)
         markChip(m_zoomChips.at(i), ImageAnnotationState::zoomValues.at(i) == s.magnifierZoom(), 0.18);
@@ -386,10 +402,11 @@ void AnnotationEditorPanel::refresh()
         QPushButton *swatch = m_swatches.at(i);
         const bool chosen = colours.at(i) == s.colorChoice();
         swatch->setChecked(chosen);
-        swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 14px; }")
-                                  .arg(ImageAnnotationTools::uiColor(colours.at(i)).name())
-                                  .arg(chosen ? 3 : 1)
-                                  .arg(chosen ? AppTheme::teal().name() : AppTheme::rgba(QColor(128, 128, 128), 102)));
+        swatch->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 14px; }")
+                .arg(ImageAnnotationTools::uiColor(colours.at(i)).name())
+                .arg(chosen ? 3 : 1)
+                .arg(chosen ? AppTheme::teal().name() : AppTheme::rgba(QColor(128, 128, 128), 102)));
     }
 
     // Busy: the page's canvas section waits with the rest; the cover's canvas stays live.

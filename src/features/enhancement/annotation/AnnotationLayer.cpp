@@ -24,37 +24,29 @@ QRectF square(const QPointF &centre, double half)
 
 AnnotationLayer::AnnotationLayer(std::shared_ptr<const Payload> payload)
     : m_payload(std::move(payload))
-{
-}
+{ }
 
 AnnotationLayer::AnnotationLayer(Arrow arrow)
     : m_payload(std::make_shared<const Payload>(std::move(arrow)))
-{
-}
+{ }
 AnnotationLayer::AnnotationLayer(Rectangle rectangle)
     : m_payload(std::make_shared<const Payload>(std::move(rectangle)))
-{
-}
+{ }
 AnnotationLayer::AnnotationLayer(Highlight highlight)
     : m_payload(std::make_shared<const Payload>(std::move(highlight)))
-{
-}
+{ }
 AnnotationLayer::AnnotationLayer(Text text)
     : m_payload(std::make_shared<const Payload>(std::move(text)))
-{
-}
+{ }
 AnnotationLayer::AnnotationLayer(Mosaic mosaic)
     : m_payload(std::make_shared<const Payload>(std::move(mosaic)))
-{
-}
+{ }
 AnnotationLayer::AnnotationLayer(Number number)
     : m_payload(std::make_shared<const Payload>(std::move(number)))
-{
-}
+{ }
 AnnotationLayer::AnnotationLayer(Magnifier magnifier)
     : m_payload(std::make_shared<const Payload>(std::move(magnifier)))
-{
-}
+{ }
 
 AnnotationLayer AnnotationLayer::transformed(const AnnotationLayer &layer, const AnnotationTransform &transform)
 {
@@ -95,7 +87,8 @@ QRectF AnnotationLayer::pixelBounds(const QSizeF &imageSize) const
         [&](const auto &layer) -> QRectF {
             using Case = std::decay_t<decltype(layer)>;
             if constexpr (std::is_same_v<Case, Arrow>) {
-                const QRectF span = QRectF(unitToPixels(layer.start, imageSize), unitToPixels(layer.end, imageSize)).normalized();
+                const QRectF span
+                    = QRectF(unitToPixels(layer.start, imageSize), unitToPixels(layer.end, imageSize)).normalized();
                 const double grow = arrowWidth(w) * layer.strokeScale;
                 return span.adjusted(-grow, -grow, grow, grow);
             } else if constexpr (std::is_same_v<Case, Rectangle>) {

@@ -219,8 +219,8 @@ QList<AnnotationScrollView::HandlePoint> AnnotationScrollView::handles() const
     if (const auto *arrow = layer.baseLayer().as<AnnotationLayer::Arrow>()) {
         list.append({Handle::start,
             displayPoint(QPointF(arrow->start.x() * size.width(), arrow->start.y() * size.height()), layer)});
-        list.append({Handle::end,
-            displayPoint(QPointF(arrow->end.x() * size.width(), arrow->end.y() * size.height()), layer)});
+        list.append(
+            {Handle::end, displayPoint(QPointF(arrow->end.x() * size.width(), arrow->end.y() * size.height()), layer)});
     }
     return list;
 }
@@ -288,12 +288,13 @@ void AnnotationScrollView::editStep(QPointF canvasPoint)
         replacement = AnnotationLayer::transformed(
             a, {t.translation + QPointF((n.x() - c.x()) / w, (n.y() - c.y()) / h), t.scale, t.rotation});
     } else if (*m_active->handle == Handle::rotate) {
-        replacement = AnnotationLayer::transformed(
-            a, {t.translation, t.scale, t.rotation + angle(cur - c) - angle(start - c)});
+        replacement
+            = AnnotationLayer::transformed(a, {t.translation, t.scale, t.rotation + angle(cur - c) - angle(start - c)});
     } else if (*m_active->handle == Handle::resize) {
         const double r0 = std::max(distance(start, c), 1.0);
         const double r1 = distance(cur, c);
-        replacement = AnnotationLayer::transformed(a, {t.translation, std::clamp(t.scale * r1 / r0, 0.15, 5.0), t.rotation});
+        replacement
+            = AnnotationLayer::transformed(a, {t.translation, std::clamp(t.scale * r1 / r0, 0.15, 5.0), t.rotation});
     } else if (const auto *arrow = a.baseLayer().as<AnnotationLayer::Arrow>()) {
         // The transform goes into the points and the width: a plain arrow, the other end unmoved.
         const QTransform m = a.affineTransform(size);
@@ -353,8 +354,8 @@ void AnnotationScrollView::paintEvent(QPaintEvent *)
     painter.drawImage(QRectF(QPointF(0, 0), size), m_display);
     for (int i = 0; i < m_layers.size(); ++i) {
         const AnnotationLayer &layer = m_layers.at(i);
-        ImageAnnotationService::draw(layer,
-            ImageAnnotationService::samplesLayersBelow(layer) ? compositeBelow(i) : m_display, painter, size);
+        ImageAnnotationService::draw(
+            layer, ImageAnnotationService::samplesLayersBelow(layer) ? compositeBelow(i) : m_display, painter, size);
     }
     painter.restore();
 
@@ -471,7 +472,8 @@ void AnnotationScrollView::wheelEvent(QWheelEvent *event)
         return;
     }
     finishEditing();
-    const QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 3 : QPointF(event->pixelDelta());
+    const QPointF delta
+        = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 3 : QPointF(event->pixelDelta());
     setOffset(m_offset - delta);
     event->accept();
 }

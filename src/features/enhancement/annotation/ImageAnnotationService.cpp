@@ -36,8 +36,8 @@ void drawMosaic(const QImage &source, const QRectF &rect, QPainter &painter, con
         return;
     const double sx = source.width() / size.width();
     const double sy = source.height() / size.height();
-    const QRect crop = integral(QRectF(q.x() * sx, q.y() * sy, q.width() * sx, q.height() * sy)).toRect()
-                           .intersected(source.rect());
+    const QRect crop
+        = integral(QRectF(q.x() * sx, q.y() * sy, q.width() * sx, q.height() * sy)).toRect().intersected(source.rect());
     if (crop.isEmpty())
         return;
     const double block = ImageAnnotationService::mosaicBlockSize(size);
@@ -122,8 +122,8 @@ void drawPlain(const Layer &layer, const QImage &source, QPainter &painter, cons
             return;
         QColor colour = highlight->color;
         colour.setAlphaF(0.45f);
-        painter.setPen(QPen(colour, Layer::highlightWidth(w) * highlight->strokeScale, Qt::SolidLine, Qt::RoundCap,
-            Qt::RoundJoin));
+        painter.setPen(QPen(
+            colour, Layer::highlightWidth(w) * highlight->strokeScale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         QPainterPath path(unitToPixels(highlight->points.first(), size));
         for (qsizetype i = 1; i < highlight->points.size(); ++i)
@@ -166,8 +166,7 @@ void drawPlain(const Layer &layer, const QImage &source, QPainter &painter, cons
 
 ImageAnnotationService::ImageAnnotationService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 double ImageAnnotationService::mosaicBlockSize(const QSizeF &size)
 {
@@ -184,8 +183,8 @@ bool ImageAnnotationService::samplesLayersBelow(const AnnotationLayer &layer)
     return layer.baseLayer().as<AnnotationLayer::Magnifier>() != nullptr;
 }
 
-void ImageAnnotationService::draw(const AnnotationLayer &layer, const QImage &source, QPainter &painter,
-    const QSizeF &size)
+void ImageAnnotationService::draw(
+    const AnnotationLayer &layer, const QImage &source, QPainter &painter, const QSizeF &size)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -219,8 +218,8 @@ QImage ImageAnnotationService::renderImage(const QImage &source, const QList<Ann
     return renderImage(source, layers, QSizeF(source.size()));
 }
 
-QImage ImageAnnotationService::renderImage(const QImage &source, const QList<AnnotationLayer> &layers,
-    const QSizeF &size)
+QImage ImageAnnotationService::renderImage(
+    const QImage &source, const QList<AnnotationLayer> &layers, const QSizeF &size)
 {
     QImage result = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull() || size.isEmpty())

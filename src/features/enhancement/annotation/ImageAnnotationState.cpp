@@ -37,8 +37,8 @@ QImage decode(const QString &path)
 
 } // namespace
 
-ImageAnnotationState::ImageAnnotationState(ProcessingHistoryStore &history, const std::optional<QString> &inputPath,
-    Hooks hooks, QObject *parent)
+ImageAnnotationState::ImageAnnotationState(
+    ProcessingHistoryStore &history, const std::optional<QString> &inputPath, Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_store(history)
     , m_hooks(std::move(hooks))
@@ -52,12 +52,14 @@ ImageAnnotationState::ImageAnnotationState(ProcessingHistoryStore &history, cons
         return;
     // A stitched long image may be large: decoded off the GUI thread; a failure shows nothing.
     m_isOpening = true;
-    BackgroundCall::run(this, [path = *inputPath] { return decode(path); }, [this](const QImage &image) {
-        m_isOpening = false;
-        m_preview = image;
-        changed();
-        emit loadFinished();
-    });
+    BackgroundCall::run(
+        this, [path = *inputPath] { return decode(path); },
+        [this](const QImage &image) {
+            m_isOpening = false;
+            m_preview = image;
+            changed();
+            emit loadFinished();
+        });
 }
 
 ImageAnnotationState::~ImageAnnotationState() = default;
@@ -91,7 +93,8 @@ void ImageAnnotationState::load(const std::optional<QString> &picked, const QUui
     m_error.reset();
     changed();
     const QString folder = m_scratch->ensure();
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [picked = *picked, folder, scratch = m_scratch] {
             try {
                 // Upright at full size, as the canvas draws on it.
@@ -310,7 +313,8 @@ bool ImageAnnotationState::rewriteSelected(
     if (!replaced)
         return false;
     AnnotationHistory::Layers layers = m_history.layers;
-    layers[*m_selectedLayerIndex] = entry.isTransformed() ? Layer::transformed(*replaced, entry.transform()) : *replaced;
+    layers[*m_selectedLayerIndex]
+        = entry.isTransformed() ? Layer::transformed(*replaced, entry.transform()) : *replaced;
     commit(layers);
     return true;
 }
@@ -498,8 +502,8 @@ void ImageAnnotationState::exportImage()
         [self, history](const ProcessingOutcome<QString> &exported) {
             std::optional<ProcessingError> error;
             if (exported.hasValue()) {
-                if (auto failed = ImageRunHistory::record(*history, {exported.value()}, toolID,
-                        QDateTime::currentDateTimeUtc())) {
+                if (auto failed
+                    = ImageRunHistory::record(*history, {exported.value()}, toolID, QDateTime::currentDateTimeUtc())) {
                     // A file the history does not know is not left behind.
                     QFile::remove(exported.value());
                     error = failed;

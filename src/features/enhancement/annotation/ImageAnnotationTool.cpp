@@ -29,7 +29,8 @@ QString toolKey(ImageAnnotationTool tool)
 
 QString rawValue(ImageAnnotationTool tool)
 {
-    return AppLocalization::string(toolKey(tool), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(
+        toolKey(tool), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 QString title(ImageAnnotationTool tool)
@@ -58,8 +59,8 @@ QString rawValue(AnnotationColorChoice choice)
 
 QColor uiColor(AnnotationColorChoice choice)
 {
-    static const QColor colours[] = {QColor(255, 59, 48), QColor(255, 204, 0), QColor(0, 122, 255),
-        QColor(52, 199, 89), QColor(255, 255, 255), QColor(0, 0, 0)};
+    static const QColor colours[] = {QColor(255, 59, 48), QColor(255, 204, 0), QColor(0, 122, 255), QColor(52, 199, 89),
+        QColor(255, 255, 255), QColor(0, 0, 0)};
     return colours[static_cast<int>(choice)];
 }
 

@@ -88,12 +88,14 @@ ImageAnnotationView::ImageAnnotationView(ProcessingHistoryStore &history, const 
     m_jump = new QPushButton(AppLocalization::string("editor.jump-controls"), content);
     m_jump->setObjectName(QStringLiteral("annotation-jump"));
     m_jump->setFlat(true);
-    connect(m_jump, &QPushButton::clicked, this, [this] { ToolScreenCanvas::scrollToTop(m_scroll, m_panel->toolPanel()); });
+    connect(
+        m_jump, &QPushButton::clicked, this, [this] { ToolScreenCanvas::scrollToTop(m_scroll, m_panel->toolPanel()); });
     column->addWidget(m_jump, 0, Qt::AlignRight);
-    column->addWidget(new ToolScreenHero(AppLocalization::string("annotation.title"), AppLocalization::string("annotation.subtitle"),
-        QStringLiteral("pencil.and.outline"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(AppLocalization::string("annotation.picker.select"), AppLocalization::string("annotation.picker.subtitle"), AppTheme::teal(),
-        content);
+    column->addWidget(
+        new ToolScreenHero(AppLocalization::string("annotation.title"), AppLocalization::string("annotation.subtitle"),
+            QStringLiteral("pencil.and.outline"), ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(AppLocalization::string("annotation.picker.select"),
+        AppLocalization::string("annotation.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("annotation-picker"));
     connect(m_picker, &QAbstractButton::clicked, this, &ImageAnnotationView::choosePhoto);
     column->addWidget(m_picker);
@@ -106,8 +108,9 @@ ImageAnnotationView::ImageAnnotationView(ProcessingHistoryStore &history, const 
     muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
     m_scrollHint->setPalette(muted);
     column->addWidget(m_scrollHint);
-    m_export = new PrimaryToolActionButton(AppLocalization::string("annotation.export"), QStringLiteral("square.and.arrow.up"),
-        AppTheme::teal(), [this] { m_state.exportImage(); }, content);
+    m_export = new PrimaryToolActionButton(
+        AppLocalization::string("annotation.export"), QStringLiteral("square.and.arrow.up"), AppTheme::teal(),
+        [this] { m_state.exportImage(); }, content);
     m_export->setObjectName(QStringLiteral("annotation-export"));
     column->addWidget(m_export);
     auto *results = new QWidget(content);
@@ -148,7 +151,8 @@ void ImageAnnotationView::refresh()
 {
     const ImageAnnotationState &s = m_state;
     const bool shown = !s.preview().isNull();
-    m_picker->setTitle(AppLocalization::string(s.inputURL() ? "annotation.picker.replace" : "annotation.picker.select"));
+    m_picker->setTitle(
+        AppLocalization::string(s.inputURL() ? "annotation.picker.replace" : "annotation.picker.select"));
     m_picker->setEnabled(!s.isExporting() && !s.isLoading());
     m_jump->setVisible(shown);
     m_panel->setVisible(shown);
@@ -165,15 +169,16 @@ void ImageAnnotationView::refresh()
         m_result = nullptr;
     }
     if (s.resultURL() && !m_result) {
-        m_result = new ProcessingResultCard({*s.resultURL()}, AppLocalization::string("annotation.result"), s.inputURL(),
+        m_result = new ProcessingResultCard(
+            {*s.resultURL()}, AppLocalization::string("annotation.result"), s.inputURL(),
             [this] { m_state.exportImage(); }, {}, this);
         m_result->setObjectName(QStringLiteral("annotation-result"));
         m_resultSlot->addWidget(m_result);
     }
     if (s.error()) {
         if (!m_errorView || !(m_errorView->error() == *s.error()))
-            m_errorView = ProcessingErrorView::replace(m_errorView, *s.error(), QStringLiteral("annotation-error"), this,
-                [this] { m_state.clearError(); });
+            m_errorView = ProcessingErrorView::replace(
+                m_errorView, *s.error(), QStringLiteral("annotation-error"), this, [this] { m_state.clearError(); });
     } else if (m_errorView) {
         ProcessingErrorView::remove(m_errorView);
     }

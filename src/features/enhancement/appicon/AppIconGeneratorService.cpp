@@ -19,19 +19,39 @@ struct Output
 };
 
 constexpr Output iosFiles[] = {
-    {"icon-20@2x.png", 40}, {"icon-20@3x.png", 60}, {"icon-29@2x.png", 58}, {"icon-29@3x.png", 87},
-    {"icon-40@2x.png", 80}, {"icon-40@3x.png", 120}, {"icon-60@2x.png", 120}, {"icon-60@3x.png", 180},
-    {"icon-76.png", 76}, {"icon-76@2x.png", 152}, {"icon-83.5@2x.png", 167}, {"icon-1024.png", 1024},
+    {"icon-20@2x.png", 40},
+    {"icon-20@3x.png", 60},
+    {"icon-29@2x.png", 58},
+    {"icon-29@3x.png", 87},
+    {"icon-40@2x.png", 80},
+    {"icon-40@3x.png", 120},
+    {"icon-60@2x.png", 120},
+    {"icon-60@3x.png", 180},
+    {"icon-76.png", 76},
+    {"icon-76@2x.png", 152},
+    {"icon-83.5@2x.png", 167},
+    {"icon-1024.png", 1024},
 };
 
 constexpr Output macFiles[] = {
-    {"icon_16x16.png", 16}, {"icon_16x16@2x.png", 32}, {"icon_32x32.png", 32}, {"icon_32x32@2x.png", 64},
-    {"icon_128x128.png", 128}, {"icon_128x128@2x.png", 256}, {"icon_256x256.png", 256},
-    {"icon_256x256@2x.png", 512}, {"icon_512x512.png", 512}, {"icon_512x512@2x.png", 1024},
+    {"icon_16x16.png", 16},
+    {"icon_16x16@2x.png", 32},
+    {"icon_32x32.png", 32},
+    {"icon_32x32@2x.png", 64},
+    {"icon_128x128.png", 128},
+    {"icon_128x128@2x.png", 256},
+    {"icon_256x256.png", 256},
+    {"icon_256x256@2x.png", 512},
+    {"icon_512x512.png", 512},
+    {"icon_512x512@2x.png", 1024},
 };
 
 constexpr Output androidFolders[] = {
-    {"mipmap-mdpi", 48}, {"mipmap-hdpi", 72}, {"mipmap-xhdpi", 96}, {"mipmap-xxhdpi", 144}, {"mipmap-xxxhdpi", 192},
+    {"mipmap-mdpi", 48},
+    {"mipmap-hdpi", 72},
+    {"mipmap-xhdpi", 96},
+    {"mipmap-xxhdpi", 144},
+    {"mipmap-xxxhdpi", 192},
 };
 
 QString systemError(const QString &what, const QString &reason)
@@ -64,8 +84,7 @@ void writeIcon(const QImage &source, int pixels, const QString &path)
 
 AppIconGeneratorService::AppIconGeneratorService(QString root)
     : m_root(std::move(root))
-{
-}
+{ }
 
 QImage AppIconGeneratorService::resize(const QImage &image, int width, int height)
 {
@@ -126,13 +145,20 @@ QByteArray AppIconGeneratorService::contentsJson()
         const char *scale;
     };
     static const Entry entries[] = {
-        {"20x20", "iphone", "icon-20@2x.png", "2x"}, {"20x20", "iphone", "icon-20@3x.png", "3x"},
-        {"29x29", "iphone", "icon-29@2x.png", "2x"}, {"29x29", "iphone", "icon-29@3x.png", "3x"},
-        {"40x40", "iphone", "icon-40@2x.png", "2x"}, {"40x40", "iphone", "icon-40@3x.png", "3x"},
-        {"60x60", "iphone", "icon-60@2x.png", "2x"}, {"60x60", "iphone", "icon-60@3x.png", "3x"},
-        {"20x20", "ipad", "icon-20@2x.png", "2x"}, {"29x29", "ipad", "icon-29@2x.png", "2x"},
-        {"40x40", "ipad", "icon-40@2x.png", "2x"}, {"76x76", "ipad", "icon-76.png", "1x"},
-        {"76x76", "ipad", "icon-76@2x.png", "2x"}, {"83.5x83.5", "ipad", "icon-83.5@2x.png", "2x"},
+        {"20x20", "iphone", "icon-20@2x.png", "2x"},
+        {"20x20", "iphone", "icon-20@3x.png", "3x"},
+        {"29x29", "iphone", "icon-29@2x.png", "2x"},
+        {"29x29", "iphone", "icon-29@3x.png", "3x"},
+        {"40x40", "iphone", "icon-40@2x.png", "2x"},
+        {"40x40", "iphone", "icon-40@3x.png", "3x"},
+        {"60x60", "iphone", "icon-60@2x.png", "2x"},
+        {"60x60", "iphone", "icon-60@3x.png", "3x"},
+        {"20x20", "ipad", "icon-20@2x.png", "2x"},
+        {"29x29", "ipad", "icon-29@2x.png", "2x"},
+        {"40x40", "ipad", "icon-40@2x.png", "2x"},
+        {"76x76", "ipad", "icon-76.png", "1x"},
+        {"76x76", "ipad", "icon-76@2x.png", "2x"},
+        {"83.5x83.5", "ipad", "icon-83.5@2x.png", "2x"},
         {"1024x1024", "ios-marketing", "icon-1024.png", "1x"},
     };
     // One fixed text: a JSON writer would space it differently.
@@ -153,8 +179,8 @@ QString AppIconGeneratorService::generateIconPackage(const QImage &source, const
     const std::optional<QString> folder
         = m_root.isEmpty() ? ScratchSpace::makeFolder(prefix) : ScratchSpace::makeFolderIn(m_root, prefix);
     if (!folder)
-        throw AppIconGenerationError(systemError(m_root.isEmpty() ? prefix : m_root,
-            QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES))));
+        throw AppIconGenerationError(systemError(
+            m_root.isEmpty() ? prefix : m_root, QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES))));
     const QDir package(*folder);
     try {
         if (afterFolderCreated)

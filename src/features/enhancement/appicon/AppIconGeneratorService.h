@@ -25,8 +25,7 @@ class AppIconGenerationError final : public std::exception
 public:
     explicit AppIconGenerationError(QString description)
         : m_description(std::move(description))
-    {
-    }
+    { }
     const QString &description() const { return m_description; }
     const char *what() const noexcept override { return "app icon package not written"; }
 

@@ -20,8 +20,7 @@ AppIconGeneratorState::AppIconGeneratorState(ProcessingHistoryStore &history, Ho
     : QObject(parent)
     , m_history(history)
     , m_hooks(std::move(hooks))
-{
-}
+{ }
 
 void AppIconGeneratorState::loadImage(const QString &path)
 {
@@ -112,13 +111,12 @@ void AppIconGeneratorState::generateIcons()
         [self, history](const ProcessingOutcome<QString> &outcome) {
             std::optional<QString> error;
             if (outcome.hasValue()) {
-                if (auto failed = ImageRunHistory::record(*history, {outcome.value()}, toolID,
-                        QDateTime::currentDateTimeUtc())) {
+                if (auto failed
+                    = ImageRunHistory::record(*history, {outcome.value()}, toolID, QDateTime::currentDateTimeUtc())) {
                     // A package the history does not list is not left behind.
                     try {
                         FileOperations::removeTree(outcome.value());
-                    } catch (...) {
-                    }
+                    } catch (...) { }
                     error = failed->errorDescription();
                 }
             } else {

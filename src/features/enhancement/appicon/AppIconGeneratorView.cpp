@@ -43,9 +43,10 @@ QPushButton *filledButton(const QString &title, const QString &symbol, const QCo
 {
     auto *button = new QPushButton(SystemSymbols::icon(symbol), title, parent);
     button->setFont(ComponentFont::sized(13, QFont::Medium));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
-                                         "padding: 8px 16px; }")
-                              .arg(AppTheme::rgba(fill, fill.alpha())));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; "
+                       "padding: 8px 16px; }")
+            .arg(AppTheme::rgba(fill, fill.alpha())));
     return button;
 }
 
@@ -92,7 +93,8 @@ void AppIconDropZone::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(disc);
     painter.drawEllipse(centre, 32, 32);
-    SystemSymbols::icon(QStringLiteral("app.dashed")).paint(&painter, QRectF(centre - QPointF(14, 14), QSizeF(28, 28)).toRect());
+    SystemSymbols::icon(QStringLiteral("app.dashed"))
+        .paint(&painter, QRectF(centre - QPointF(14, 14), QSizeF(28, 28)).toRect());
     QFont title = ComponentFont::sized(15, QFont::DemiBold);
     painter.setFont(title);
     painter.setPen(palette().color(QPalette::WindowText));
@@ -127,8 +129,8 @@ void AppIconDropZone::dropEvent(QDropEvent *event)
     update();
 }
 
-AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppIconGeneratorState::Hooks hooks,
-    QWidget *parent)
+AppIconGeneratorView::AppIconGeneratorView(
+    ProcessingHistoryStore &history, AppIconGeneratorState::Hooks hooks, QWidget *parent)
     : QWidget(parent)
     , m_state(history, std::move(hooks))
 {
@@ -162,7 +164,8 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     m_resolution = plainTextLabel(QString(), ComponentFont::sized(12), AppTheme::mutedInk(), preview);
     m_resolution->setObjectName(QStringLiteral("app-icon-resolution"));
     lines->addWidget(m_resolution);
-    m_warning = plainTextLabel(localized("app-icon.low-resolution"), ComponentFont::sized(11), QColor(255, 149, 0), preview);
+    m_warning
+        = plainTextLabel(localized("app-icon.low-resolution"), ComponentFont::sized(11), QColor(255, 149, 0), preview);
     m_warning->setObjectName(QStringLiteral("app-icon-warning"));
     lines->addWidget(m_warning);
     row->addLayout(lines, 1);
@@ -181,8 +184,8 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     options->setObjectName(QStringLiteral("app-icon-options"));
     m_optionsCard = options;
     options->contentLayout()->setSpacing(14);
-    options->contentLayout()->addWidget(
-        plainTextLabel(localized("app-icon.options.title"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), options));
+    options->contentLayout()->addWidget(plainTextLabel(
+        localized("app-icon.options.title"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), options));
     static const char *const rows[][3] = {
         {"app-icon-favicon", "app-icon.option.favicon.title", "app-icon.option.favicon.detail"},
         {"app-icon-ios", "app-icon.option.ios.title", "app-icon.option.ios.detail"},
@@ -194,15 +197,16 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
         auto *labels = new QVBoxLayout;
         labels->setSpacing(2);
         labels->addWidget(plainTextLabel(localized(rows[i][1]), ComponentFont::sized(13), AppTheme::ink(), options));
-        labels->addWidget(plainTextLabel(localized(rows[i][2]), ComponentFont::sized(11), AppTheme::mutedInk(), options));
+        labels->addWidget(
+            plainTextLabel(localized(rows[i][2]), ComponentFont::sized(11), AppTheme::mutedInk(), options));
         line->addLayout(labels, 1);
         auto *toggle = new QCheckBox(options);
         toggle->setObjectName(QString::fromLatin1(rows[i][0]));
         toggle->setAccessibleName(localized(rows[i][1]));
         connect(toggle, &QCheckBox::toggled, this, [this, i](bool on) {
             IconGenerationOptions changed = m_state.options();
-            bool *flags[] = {&changed.generateFavicon, &changed.generateIOS, &changed.generateMacOS,
-                &changed.generateAndroid};
+            bool *flags[]
+                = {&changed.generateFavicon, &changed.generateIOS, &changed.generateMacOS, &changed.generateAndroid};
             *flags[i] = on;
             m_state.setOptions(changed);
         });
@@ -212,8 +216,9 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     }
     column->addWidget(options);
 
-    m_action = new PrimaryToolActionButton(localized("app-icon.generate"), QStringLiteral("app.badge.checkmark"),
-        AppTheme::teal(), [this] { m_state.generateIcons(); }, content);
+    m_action = new PrimaryToolActionButton(
+        localized("app-icon.generate"), QStringLiteral("app.badge.checkmark"), AppTheme::teal(),
+        [this] { m_state.generateIcons(); }, content);
     m_action->setObjectName(QStringLiteral("app-icon-generate"));
     column->addWidget(m_action);
 
@@ -223,13 +228,16 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     result->contentLayout()->setSpacing(12);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, result));
-    titleRow->addWidget(plainTextLabel(localized("app-icon.result.title"), ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), result), 1);
+    titleRow->addWidget(plainTextLabel(localized("app-icon.result.title"), ComponentFont::sized(14, QFont::DemiBold),
+                            AppTheme::teal(), result),
+        1);
     result->contentLayout()->addLayout(titleRow);
     result->contentLayout()->addWidget(
         plainTextLabel(localized("app-icon.result.detail"), ComponentFont::sized(12), AppTheme::mutedInk(), result));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    QPushButton *reveal = filledButton(localized("app-icon.reveal"), QStringLiteral("folder"), AppTheme::teal(), result);
+    QPushButton *reveal
+        = filledButton(localized("app-icon.reveal"), QStringLiteral("folder"), AppTheme::teal(), result);
     reveal->setObjectName(QStringLiteral("app-icon-reveal"));
     connect(reveal, &QPushButton::clicked, this, [this] {
         if (m_state.generatedURL())
@@ -238,7 +246,8 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     buttons->addWidget(reveal);
     QColor softer = AppTheme::teal();
     softer.setAlphaF(0.85f);
-    QPushButton *share = filledButton(localized("app-icon.export"), QStringLiteral("folder.badge.gearshape"), softer, result);
+    QPushButton *share
+        = filledButton(localized("app-icon.export"), QStringLiteral("folder.badge.gearshape"), softer, result);
     share->setObjectName(QStringLiteral("app-icon-export"));
     connect(share, &QPushButton::clicked, this, [this, share] {
         if (m_state.generatedURL())
@@ -272,8 +281,9 @@ void AppIconGeneratorView::chooseFile()
 {
     FileDialogs::FilesRequest request;
     request.title = localized("app-icon.picker.title");
-    request.nameFilter = localized("app-icon.importer.filter") + QStringLiteral(" (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG "
-                                                                            "*.webp *.heic *.tif *.tiff *.bmp)");
+    request.nameFilter = localized("app-icon.importer.filter")
+        + QStringLiteral(" (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG "
+                         "*.webp *.heic *.tif *.tiff *.bmp)");
     FileDialogs::chooseFile(this, request, [this](const QString &path) { m_state.loadImage(path); });
 }
 
@@ -287,15 +297,15 @@ void AppIconGeneratorView::refresh()
     m_optionsCard->setVisible(loaded);
     m_action->setVisible(loaded);
     if (loaded) {
-        m_thumbnail->setPixmap(QPixmap::fromImage(
-            s.sourceImage().scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_thumbnail->setPixmap(
+            QPixmap::fromImage(s.sourceImage().scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         m_name->setText(m_name->fontMetrics().elidedText(s.imageName(), Qt::ElideRight, 480));
-        m_resolution->setText(AppLocalization::format(QStringLiteral("app-icon.resolution.format"),
-            {qint64(s.imageWidth()), qint64(s.imageHeight())}));
+        m_resolution->setText(AppLocalization::format(
+            QStringLiteral("app-icon.resolution.format"), {qint64(s.imageWidth()), qint64(s.imageHeight())}));
         m_warning->setVisible(s.isLowResolution());
     }
-    const bool flags[] = {s.options().generateFavicon, s.options().generateIOS, s.options().generateMacOS,
-        s.options().generateAndroid};
+    const bool flags[] = {
+        s.options().generateFavicon, s.options().generateIOS, s.options().generateMacOS, s.options().generateAndroid};
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker block(m_switches.at(i));
         m_switches.at(i)->setChecked(flags[i]);

@@ -38,8 +38,8 @@ class AppIconGeneratorView final : public QWidget
 public:
     static inline const QString toolID = AppIconGeneratorState::toolID;
 
-    explicit AppIconGeneratorView(ProcessingHistoryStore &history, AppIconGeneratorState::Hooks hooks = {},
-        QWidget *parent = nullptr);
+    explicit AppIconGeneratorView(
+        ProcessingHistoryStore &history, AppIconGeneratorState::Hooks hooks = {}, QWidget *parent = nullptr);
 
     AppIconGeneratorState &state() { return m_state; }
     // Opens the file importer; the chosen file is loaded.

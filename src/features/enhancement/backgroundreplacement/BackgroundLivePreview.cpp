@@ -101,7 +101,8 @@ void BackgroundLivePreview::paintBackground(QPainter &painter, const QRectF &are
     painter.fillRect(area, grey);
     painter.setPen(AppTheme::mutedInk());
     painter.setFont(ComponentFont::sized(12));
-    painter.drawText(area, Qt::AlignCenter, AppLocalization::string(QStringLiteral("background-replacement.photo-placeholder")));
+    painter.drawText(
+        area, Qt::AlignCenter, AppLocalization::string(QStringLiteral("background-replacement.photo-placeholder")));
 }
 
 void BackgroundLivePreview::paintEvent(QPaintEvent *)

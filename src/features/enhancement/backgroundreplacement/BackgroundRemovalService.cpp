@@ -12,8 +12,7 @@
 
 BackgroundRemovalService::BackgroundRemovalService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QImage BackgroundRemovalService::extractForeground(const QImage &image)
 {
@@ -43,8 +42,9 @@ QString BackgroundRemovalService::removeBackground(const QString &path) const
         throw ProcessingError::unreadableFile(path);
     }
     const QImage cutout = extractForeground(upright);
-    const QString output = QDir(m_exporter.directoryPath())
-                               .filePath(QStringLiteral("background-removed-%1.png").arg(ScratchSpace::newUUIDString()));
+    const QString output
+        = QDir(m_exporter.directoryPath())
+              .filePath(QStringLiteral("background-removed-%1.png").arg(ScratchSpace::newUUIDString()));
     OutputFile file(output);
     if (!ImageEncoder::writePng(cutout, file.temporaryPath()))
         throw ProcessingError(ProcessingError::Kind::unableToWrite);

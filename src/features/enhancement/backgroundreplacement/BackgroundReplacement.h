@@ -15,7 +15,10 @@ struct BackgroundReplacement
     QString imagePath;
 
     static BackgroundReplacement solid(const QColor &color) { return {Kind::solid, color, color, {}}; }
-    static BackgroundReplacement gradient(const QColor &start, const QColor &end) { return {Kind::gradient, start, end, {}}; }
+    static BackgroundReplacement gradient(const QColor &start, const QColor &end)
+    {
+        return {Kind::gradient, start, end, {}};
+    }
     static BackgroundReplacement image(const QString &path) { return {Kind::image, Qt::white, Qt::white, path}; }
 
     bool operator==(const BackgroundReplacement &) const = default;

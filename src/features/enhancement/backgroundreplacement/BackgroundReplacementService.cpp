@@ -12,8 +12,7 @@
 
 BackgroundReplacementService::BackgroundReplacementService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 void BackgroundReplacementService::draw(const BackgroundReplacement &background, const QRect &rect, QPainter &painter)
 {
@@ -23,8 +22,8 @@ void BackgroundReplacementService::draw(const BackgroundReplacement &background,
         return;
     case BackgroundReplacement::Kind::gradient: {
         // Corner to corner: the start colour at the top-left pixel, the end colour at the bottom-right one.
-        QLinearGradient gradient(QPointF(rect.left() + 0.5, rect.top() + 0.5),
-                                 QPointF(rect.right() + 0.5, rect.bottom() + 0.5));
+        QLinearGradient gradient(
+            QPointF(rect.left() + 0.5, rect.top() + 0.5), QPointF(rect.right() + 0.5, rect.bottom() + 0.5));
         gradient.setColorAt(0, background.color);
         gradient.setColorAt(1, background.endColor);
         painter.fillRect(rect, gradient);
@@ -46,8 +45,8 @@ void BackgroundReplacementService::draw(const BackgroundReplacement &background,
     // Scaled to cover, centred; what lies outside the canvas is cut off.
     const qreal scale = std::max(qreal(rect.width()) / picture.width(), qreal(rect.height()) / picture.height());
     const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-    const QRectF target(QPointF(rect.center().x() + 0.5 - drawn.width() / 2, rect.center().y() + 0.5 - drawn.height() / 2),
-                        drawn);
+    const QRectF target(
+        QPointF(rect.center().x() + 0.5 - drawn.width() / 2, rect.center().y() + 0.5 - drawn.height() / 2), drawn);
     painter.save();
     painter.setClipRect(rect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -69,7 +68,8 @@ QImage BackgroundReplacementService::composite(const QImage &foreground, const B
     return canvas;
 }
 
-QString BackgroundReplacementService::compose(const QString &foregroundPath, const BackgroundReplacement &background) const
+QString BackgroundReplacementService::compose(
+    const QString &foregroundPath, const BackgroundReplacement &background) const
 {
     QImage foreground;
     try {
@@ -83,8 +83,9 @@ QString BackgroundReplacementService::compose(const QString &foregroundPath, con
     const QByteArray bytes = canvas.isNull() ? QByteArray() : ImageEncoder::jpeg(canvas, {jpegQuality, true, false});
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QString output = QDir(m_exporter.directoryPath())
-                               .filePath(QStringLiteral("background-replaced-%1.jpg").arg(ScratchSpace::newUUIDString()));
+    const QString output
+        = QDir(m_exporter.directoryPath())
+              .filePath(QStringLiteral("background-replaced-%1.jpg").arg(ScratchSpace::newUUIDString()));
     try {
         OutputFile::create(output, bytes);
     } catch (...) {

@@ -18,15 +18,14 @@ constexpr double pickCheckDimension = 64;
 
 } // namespace
 
-BackgroundReplacementState::BackgroundReplacementState(ProcessingHistoryStore &history,
-                                                       const std::optional<QString> &preloadedCutout, QObject *parent)
+BackgroundReplacementState::BackgroundReplacementState(
+    ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout, QObject *parent)
     : QObject(parent)
     , m_history(history)
     , m_cutoutPath(preloadedCutout)
     , m_resultPath(preloadedCutout)
     , m_preloadedUnrecorded(preloadedCutout.has_value())
-{
-}
+{ }
 
 BackgroundReplacementState::~BackgroundReplacementState() = default;
 
@@ -46,11 +45,12 @@ void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, 
         return;
     m_error.reset();
     const QString folder = m_folder.ensure();
-    const QString stem = background ? QStringLiteral("background-replacement-photo")
-                                    : QStringLiteral("background-replacement-input");
+    const QString stem
+        = background ? QStringLiteral("background-replacement-photo") : QStringLiteral("background-replacement-input");
     ++m_pendingInputLoads;
     emit changed();
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [source = *pickedPath, folder, stem] {
             // Decoded small once, so a file cut short is refused now; the copy keeps the bytes as they are.
             return PickedImageLoader::stage(source, folder, stem, pickCheckDimension).copy;
@@ -93,7 +93,8 @@ void BackgroundReplacementState::removeBackground()
         return;
     m_isProcessing = true;
     emit changed();
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [input = *m_inputPath] { return BackgroundRemovalService(FileExportService::live()).removeBackground(input); },
         [this](const ProcessingOutcome<QString> &outcome) {
             m_isProcessing = false;
@@ -131,7 +132,8 @@ void BackgroundReplacementState::exportResult()
         : BackgroundStyles::replacementModel(m_style);
     m_isProcessing = true;
     emit changed();
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [cutout = *m_cutoutPath, background] {
             return BackgroundReplacementService(FileExportService::live()).compose(cutout, background);
         },

@@ -21,8 +21,8 @@ class BackgroundReplacementState final : public QObject
 public:
     static inline const QString toolID = QStringLiteral("background-replacement");
 
-    BackgroundReplacementState(ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout,
-                               QObject *parent = nullptr);
+    BackgroundReplacementState(
+        ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout, QObject *parent = nullptr);
     ~BackgroundReplacementState() override;
 
     // Copies the picked photo (nothing: no item) into the screen's folder as the input, dropping the

@@ -37,20 +37,19 @@ constexpr double previewPixels = 1600;
 
 } // namespace
 
-BackgroundReplacementView::BackgroundReplacementView(ProcessingHistoryStore &history,
-                                                     const std::optional<QString> &preloadedCutout, QWidget *parent)
+BackgroundReplacementView::BackgroundReplacementView(
+    ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout, QWidget *parent)
     : QWidget(parent)
     , m_state(new BackgroundReplacementState(history, preloadedCutout, this))
 {
     setObjectName(QStringLiteral("background-replacement-view"));
     setWindowTitle(localized("background-replacement.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(new ToolScreenHero(localized("background-replacement.title"),
-                                         localized("background-replacement.subtitle"),
-                                         QStringLiteral("person.crop.rectangle.fill"), ToolCategory::enhancement,
-                                         std::nullopt, content));
-    m_picker = new PhotoPickerCard(localized("image-compress.select"), localized("background-replacement.picker-subtitle"),
-                                   AppTheme::teal(), content);
+    column->addWidget(
+        new ToolScreenHero(localized("background-replacement.title"), localized("background-replacement.subtitle"),
+            QStringLiteral("person.crop.rectangle.fill"), ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(localized("image-compress.select"),
+        localized("background-replacement.picker-subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("background-replacement-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &BackgroundReplacementView::chooseInput);
     column->addWidget(m_picker);
@@ -81,13 +80,13 @@ QList<QWidget *> BackgroundReplacementView::buildInputPhase(QWidget *parent)
     preview->setObjectName(QStringLiteral("background-replacement-input-preview"));
     preview->setFixedHeight(240);
     preview->setCornerRadius(16);
-    QLabel *tip = plainTextLabel(localized("background-replacement.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), parent);
+    QLabel *tip = plainTextLabel(
+        localized("background-replacement.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), parent);
     tip->setObjectName(QStringLiteral("background-replacement-tip"));
     const bool processing = m_state->isProcessing();
-    auto *start = new PrimaryToolActionButton(processing ? localized("background-removal.processing")
-                                                         : localized("background-replacement.start-cutout"),
-                                              QStringLiteral("person.crop.rectangle"), AppTheme::teal(),
-                                              [this] { m_state->removeBackground(); }, parent);
+    auto *start = new PrimaryToolActionButton(
+        processing ? localized("background-removal.processing") : localized("background-replacement.start-cutout"),
+        QStringLiteral("person.crop.rectangle"), AppTheme::teal(), [this] { m_state->removeBackground(); }, parent);
     start->setObjectName(QStringLiteral("background-replacement-start"));
     start->setActionDisabled(processing);
     return {preview, tip, start};
@@ -103,10 +102,11 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
     rows->setSpacing(16);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolLabel(QStringLiteral("person.crop.rectangle"), localized("background-replacement.live-preview"),
-                                  ComponentFont::headline(), accent, card), 1);
-    QPushButton *again = ToolButtonStyle::bordered(QStringLiteral("background-replacement-reselect"),
-                                                   localized("background-replacement.reselect"), accent, card);
+    header->addWidget(symbolLabel(QStringLiteral("person.crop.rectangle"),
+                          localized("background-replacement.live-preview"), ComponentFont::headline(), accent, card),
+        1);
+    QPushButton *again = ToolButtonStyle::bordered(
+        QStringLiteral("background-replacement-reselect"), localized("background-replacement.reselect"), accent, card);
     again->setFont(ComponentFont::sized(12, QFont::DemiBold));
     connect(again, &QPushButton::clicked, this, [this] { m_state->clearCutout(); });
     header->addWidget(again, 0, Qt::AlignVCenter);
@@ -121,7 +121,7 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
     auto *picker = new QVBoxLayout;
     picker->setSpacing(8);
     picker->addWidget(plainTextLabel(localized("background-replacement.style-title"),
-                                     ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
     auto *chips = new QWidget;
     auto *chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
@@ -140,8 +140,7 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
     rows->addLayout(picker);
 
     if (style == BackgroundStyle::photo) {
-        QPushButton *photo = ToolButtonStyle::bordered(
-            QStringLiteral("background-photo-picker"),
+        QPushButton *photo = ToolButtonStyle::bordered(QStringLiteral("background-photo-picker"),
             m_state->backgroundPath() ? localized("background-replacement.photo.change")
                                       : localized("background-replacement.photo.choose"),
             accent, card, QStringLiteral("photo"));
@@ -151,18 +150,18 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
         rows->addWidget(photo);
     }
 
-    QLabel *hint = plainTextLabel(style == BackgroundStyle::transparent ? localized("background-replacement.hint.transparent")
-                                                                        : localized("background-replacement.hint.composite"),
-                                  ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    QLabel *hint
+        = plainTextLabel(style == BackgroundStyle::transparent ? localized("background-replacement.hint.transparent")
+                                                               : localized("background-replacement.hint.composite"),
+            ComponentFont::footnote(), AppTheme::mutedInk(), card);
     hint->setObjectName(QStringLiteral("background-replacement-hint"));
     rows->addWidget(hint);
 
     if (style != BackgroundStyle::transparent || !m_state->resultPath()) {
         const bool processing = m_state->isProcessing();
-        auto *exportButton = new PrimaryToolActionButton(processing ? localized("background-replacement.exporting")
-                                                                    : localized("smart-erase.export"),
-                                                         QStringLiteral("square.and.arrow.down"), AppTheme::teal(),
-                                                         [this] { m_state->exportResult(); }, card);
+        auto *exportButton = new PrimaryToolActionButton(
+            processing ? localized("background-replacement.exporting") : localized("smart-erase.export"),
+            QStringLiteral("square.and.arrow.down"), AppTheme::teal(), [this] { m_state->exportResult(); }, card);
         exportButton->setObjectName(QStringLiteral("background-replacement-export"));
         exportButton->setActionDisabled(processing || (style == BackgroundStyle::photo && !m_state->backgroundPath()));
         rows->addWidget(exportButton);
@@ -175,8 +174,8 @@ void BackgroundReplacementView::rebuild()
     PhotoToolSections::discard(m_sections);
     m_preview = nullptr;
     QWidget *host = m_picker->parentWidget();
-    const QList<QWidget *> sections = m_state->cutoutPath() ? QList<QWidget *> {buildReplacementCard(host)}
-                                                            : buildInputPhase(host);
+    const QList<QWidget *> sections
+        = m_state->cutoutPath() ? QList<QWidget *> {buildReplacementCard(host)} : buildInputPhase(host);
     for (QWidget *section : sections) {
         m_sections->addWidget(section);
         section->show();
@@ -193,7 +192,8 @@ void BackgroundReplacementView::decode(Decoded &slot, const std::optional<QStrin
     if (wanted.isEmpty())
         return;
     BackgroundCall::run(
-        this, [wanted] { return SharedImageProcessingContext::downsampledImage(wanted, previewPixels).value_or(QImage()); },
+        this,
+        [wanted] { return SharedImageProcessingContext::downsampledImage(wanted, previewPixels).value_or(QImage()); },
         [this, &slot, wanted](const QImage &image) {
             // A newer file may have been asked for meanwhile.
             if (slot.path != wanted)
@@ -218,11 +218,11 @@ void BackgroundReplacementView::refresh()
     m_picker->setVisible(!hasCutout);
     m_picker->setTitle(m_state->inputPath() ? localized("image-compress.replace") : localized("image-compress.select"));
     // The sections stand while nothing they show has changed (a load only counting, say).
-    const QString structure = QStringList {m_state->inputPath().value_or(QString()), m_state->cutoutPath().value_or(QString()),
-                                           QString::number(int(m_state->style())), m_state->backgroundPath().value_or(QString()),
-                                           QString::number(int(m_state->isProcessing())),
-                                           QString::number(int(m_state->resultPath().has_value()))}
-                                  .join(QLatin1Char('\n'));
+    const QString structure
+        = QStringList {m_state->inputPath().value_or(QString()), m_state->cutoutPath().value_or(QString()),
+            QString::number(int(m_state->style())), m_state->backgroundPath().value_or(QString()),
+            QString::number(int(m_state->isProcessing())), QString::number(int(m_state->resultPath().has_value()))}
+              .join(QLatin1Char('\n'));
     if (structure != m_structure) {
         m_structure = structure;
         rebuild();
@@ -232,16 +232,17 @@ void BackgroundReplacementView::refresh()
     showPictures();
 
     const bool transparent = m_state->style() == BackgroundStyle::transparent;
-    const QString shownResult = m_state->resultPath() ? *m_state->resultPath() + QString::number(int(transparent)) : QString();
+    const QString shownResult
+        = m_state->resultPath() ? *m_state->resultPath() + QString::number(int(transparent)) : QString();
     if (shownResult != m_shownResult) {
         m_shownResult = shownResult;
         PhotoToolSections::discard(m_results);
         if (const std::optional<QString> result = m_state->resultPath()) {
-            auto *card = new ProcessingResultCard({*result},
-                                                  transparent ? localized("background-replacement.transparent-result")
-                                                              : localized("background-replacement.result-title"),
-                                                  m_state->inputPath(), [this] { m_state->exportResult(); }, {},
-                                                  m_picker->parentWidget());
+            auto *card = new ProcessingResultCard(
+                {*result},
+                transparent ? localized("background-replacement.transparent-result")
+                            : localized("background-replacement.result-title"),
+                m_state->inputPath(), [this] { m_state->exportResult(); }, {}, m_picker->parentWidget());
             card->setObjectName(QStringLiteral("background-replacement-result"));
             m_results->addWidget(card);
             card->show();

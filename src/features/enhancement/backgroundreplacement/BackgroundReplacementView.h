@@ -24,8 +24,8 @@ class BackgroundReplacementView final : public QWidget
     Q_OBJECT
 
 public:
-    BackgroundReplacementView(ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout,
-                              QWidget *parent = nullptr);
+    BackgroundReplacementView(
+        ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout, QWidget *parent = nullptr);
     ~BackgroundReplacementView() override;
 
     BackgroundReplacementState &state() const { return *m_state; }

@@ -31,8 +31,8 @@ QString key(BackgroundStyle style)
 
 QList<BackgroundStyle> allCases()
 {
-    return {BackgroundStyle::transparent, BackgroundStyle::white, BackgroundStyle::blue,
-            BackgroundStyle::red,         BackgroundStyle::gradient, BackgroundStyle::photo};
+    return {BackgroundStyle::transparent, BackgroundStyle::white, BackgroundStyle::blue, BackgroundStyle::red,
+        BackgroundStyle::gradient, BackgroundStyle::photo};
 }
 
 QString rawValue(BackgroundStyle style)
@@ -66,7 +66,8 @@ BackgroundReplacement replacementModel(BackgroundStyle style)
     case BackgroundStyle::red:
         return BackgroundReplacement::solid(QColor::fromRgbF(0.88f, 0.18f, 0.22f));
     case BackgroundStyle::gradient:
-        return BackgroundReplacement::gradient(QColor::fromRgbF(0.35f, 0.6f, 0.98f), QColor::fromRgbF(0.75f, 0.88f, 0.98f));
+        return BackgroundReplacement::gradient(
+            QColor::fromRgbF(0.35f, 0.6f, 0.98f), QColor::fromRgbF(0.75f, 0.88f, 0.98f));
     }
     return BackgroundReplacement::solid(Qt::white);
 }

@@ -53,7 +53,8 @@ QSize BackgroundStyleChip::sizeHint() const
     return {width + 2, height + 2};
 }
 
-void BackgroundStyleChip::paintSwatch(QPainter &painter, BackgroundStyle style, const QRectF &area, qreal devicePixelRatio)
+void BackgroundStyleChip::paintSwatch(
+    QPainter &painter, BackgroundStyle style, const QRectF &area, qreal devicePixelRatio)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -64,11 +65,11 @@ void BackgroundStyleChip::paintSwatch(QPainter &painter, BackgroundStyle style, 
     case BackgroundStyle::photo: {
         // A symbol in the caption's size, in the text colour.
         const int side = 12;
-        const QPixmap symbol = SystemSymbols::tinted(style == BackgroundStyle::photo ? QStringLiteral("photo.fill")
-                                                                                      : QStringLiteral("circle.dotted"),
-                                                     side, AppTheme::ink(), devicePixelRatio);
-        painter.drawPixmap(QRectF(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), symbol,
-                           QRectF(symbol.rect()));
+        const QPixmap symbol = SystemSymbols::tinted(
+            style == BackgroundStyle::photo ? QStringLiteral("photo.fill") : QStringLiteral("circle.dotted"), side,
+            AppTheme::ink(), devicePixelRatio);
+        painter.drawPixmap(
+            QRectF(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), symbol, QRectF(symbol.rect()));
         break;
     }
     case BackgroundStyle::white: {
@@ -122,7 +123,7 @@ void BackgroundStyleChip::paintEvent(QPaintEvent *)
     painter.setPen(AppTheme::ink());
     painter.setFont(font());
     painter.drawText(QRectF(left + swatchSide + spacing, 0, metrics.horizontalAdvance(text()) + 1, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, text());
+        Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 #include "moc_BackgroundStyleChip.cpp"

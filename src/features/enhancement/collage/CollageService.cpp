@@ -16,8 +16,7 @@
 
 CollageService::CollageService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 std::pair<int, int> CollageService::grid(int count)
 {
@@ -53,7 +52,7 @@ QImage CollageService::coverFit(const QImage &picture, const QSizeF &cell)
     if (part.height() > picture.height())
         part = QSizeF(picture.height() * aspect, picture.height());
     const QSize cut(std::clamp(int(std::round(part.width())), 1, picture.width()),
-                    std::clamp(int(std::round(part.height())), 1, picture.height()));
+        std::clamp(int(std::round(part.height())), 1, picture.height()));
     const QRect middle(QPoint((picture.width() - cut.width()) / 2, (picture.height() - cut.height()) / 2), cut);
     const QImage shown = middle == picture.rect() ? picture : picture.copy(middle);
     // Scaled on its own: QPainter's smooth transform aliases on large reductions.
@@ -100,8 +99,9 @@ QString CollageService::render(const QStringList &paths, const Settings &setting
     const QByteArray bytes = ImageEncoder::jpeg(renderImage(images, settings), {.qualityPercent = 94});
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QString path = QDir(m_exporter.directoryPath())
-                             .filePath(QStringLiteral("collage-") + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
+    const QString path
+        = QDir(m_exporter.directoryPath())
+              .filePath(QStringLiteral("collage-") + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(path, bytes);
     } catch (const FileOperationError &) {

@@ -23,8 +23,7 @@ struct Loaded
 CollageState::CollageState(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
-{
-}
+{ }
 
 CollageState::~CollageState() = default;
 
@@ -69,7 +68,8 @@ void CollageState::updateLivePreview()
     const int generation = ++m_previewGeneration;
     // Drawing needs no export folder: none is made for a preview.
     BackgroundCall::run(
-        this, [previews = m_previews, settings = m_settings] { return CollageService::renderImage(previews, settings); },
+        this,
+        [previews = m_previews, settings = m_settings] { return CollageService::renderImage(previews, settings); },
         [this, generation](const QImage &image) {
             if (generation != m_previewGeneration)
                 return;
@@ -93,7 +93,8 @@ void CollageState::render()
         [this](const ProcessingOutcome<QString> &outcome) {
             if (outcome.hasValue()) {
                 try {
-                    m_history.record({outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
+                    m_history.record(
+                        {outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
                     m_resultPath = outcome.value();
                 } catch (...) {
                     // A file the history does not name would be left behind unseen.

@@ -13,8 +13,8 @@ constexpr std::array<double, 4> heights {1080, 800, 1200, 1350};
 
 const std::array<CollageTemplate, 4> &allCases()
 {
-    static const std::array<CollageTemplate, 4> cases {CollageTemplate::square, CollageTemplate::landscape,
-                                                       CollageTemplate::portrait, CollageTemplate::poster};
+    static const std::array<CollageTemplate, 4> cases {
+        CollageTemplate::square, CollageTemplate::landscape, CollageTemplate::portrait, CollageTemplate::poster};
     return cases;
 }
 

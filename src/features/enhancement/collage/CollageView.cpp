@@ -60,8 +60,7 @@ CollageView::CollageView(ProcessingHistoryStore &history, QWidget *parent)
     setWindowTitle(localized("tool.collage.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     column->addWidget(new ToolScreenHero(localized("tool.collage.title"), localized("collage.hero.subtitle"),
-                                         QStringLiteral("square.grid.2x2"), ToolCategory::enhancement, std::nullopt,
-                                         content));
+        QStringLiteral("square.grid.2x2"), ToolCategory::enhancement, std::nullopt, content));
     m_picker = new PhotoPickerCard(localized("collage.select"), QString(), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("collage-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &CollageView::choosePhotos);
@@ -79,7 +78,8 @@ void CollageView::choosePhotos()
 {
     if (m_state->isBusy())
         return;
-    PhotoToolSections::pickPhotos(this, CollageState::maximumPictures, [this](const QStringList &paths) { m_state->load(paths); });
+    PhotoToolSections::pickPhotos(
+        this, CollageState::maximumPictures, [this](const QStringList &paths) { m_state->load(paths); });
 }
 
 QWidget *CollageView::buildLiveSection(QWidget *parent)
@@ -91,9 +91,11 @@ QWidget *CollageView::buildLiveSection(QWidget *parent)
     auto *symbol = new QLabel(section);
     symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("square.grid.2x2"), 13, cardBlue(), devicePixelRatioF()));
     header->addWidget(symbol);
-    header->addWidget(plainTextLabel(localized("collage.live.title"), ComponentFont::footnote(QFont::DemiBold), cardBlue(), section), 1);
-    header->addWidget(plainTextLabel(CollageTemplates::title(m_state->collageTemplate()), ComponentFont::sized(11),
-                                     AppTheme::mutedInk(), section));
+    header->addWidget(
+        plainTextLabel(localized("collage.live.title"), ComponentFont::footnote(QFont::DemiBold), cardBlue(), section),
+        1);
+    header->addWidget(plainTextLabel(
+        CollageTemplates::title(m_state->collageTemplate()), ComponentFont::sized(11), AppTheme::mutedInk(), section));
     column->addLayout(header);
     m_liveImage = new QLabel(section);
     m_liveImage->setObjectName(QStringLiteral("collage-live-image"));
@@ -112,8 +114,8 @@ QWidget *CollageView::buildStrip(QWidget *parent)
     card->setObjectName(QStringLiteral("collage-strip"));
     card->setContentPadding(14);
     card->contentLayout()->setSpacing(8);
-    card->contentLayout()->addWidget(plainTextLabel(localized("collage.reorder.title"), ComponentFont::subheadline(QFont::DemiBold),
-                                                    AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        localized("collage.reorder.title"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     const std::vector<QImage> &previews = m_state->previews();
@@ -139,7 +141,8 @@ QWidget *CollageView::buildStrip(QWidget *parent)
         if (index > 0) {
             auto *left = new QToolButton(tileWidget);
             left->setObjectName(QStringLiteral("collage-left-%1").arg(index));
-            left->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::ink(), devicePixelRatioF())));
+            left->setIcon(
+                QIcon(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::ink(), devicePixelRatioF())));
             left->setAccessibleName(localized("long-image.move-up"));
             connect(left, &QToolButton::clicked, this, [this, index] { m_state->moveLeft(index); });
             moves->addWidget(left);
@@ -147,7 +150,8 @@ QWidget *CollageView::buildStrip(QWidget *parent)
         if (index + 1 < int(previews.size())) {
             auto *right = new QToolButton(tileWidget);
             right->setObjectName(QStringLiteral("collage-right-%1").arg(index));
-            right->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("chevron.right"), 12, AppTheme::ink(), devicePixelRatioF())));
+            right->setIcon(QIcon(
+                SystemSymbols::tinted(QStringLiteral("chevron.right"), 12, AppTheme::ink(), devicePixelRatioF())));
             right->setAccessibleName(localized("long-image.move-down"));
             connect(right, &QToolButton::clicked, this, [this, index] { m_state->moveRight(index); });
             moves->addWidget(right);
@@ -177,14 +181,14 @@ QWidget *CollageView::buildControls(QWidget *parent)
     auto *card = new ToolSurfaceCard(cardBlue(), parent);
     card->setObjectName(QStringLiteral("collage-controls"));
     card->contentLayout()->setSpacing(14);
-    card->contentLayout()->addWidget(plainTextLabel(localized("collage.template.section"), ComponentFont::subheadline(QFont::DemiBold),
-                                                    AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        localized("collage.template.section"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
     QStringList titles;
     for (const CollageTemplate collageTemplate : CollageTemplates::allCases())
         titles << CollageTemplates::title(collageTemplate);
-    card->contentLayout()->addLayout(tintedSegments(titles, int(m_state->collageTemplate()), QStringLiteral("collage-template"),
-                                                    cardBlue(), this, card,
-                                                    [this](int id) { m_state->setTemplate(CollageTemplate(id)); }));
+    card->contentLayout()->addLayout(
+        tintedSegments(titles, int(m_state->collageTemplate()), QStringLiteral("collage-template"), cardBlue(), this,
+            card, [this](int id) { m_state->setTemplate(CollageTemplate(id)); }));
     // Both sliders move in steps of 2: their values are doubled.
     const struct
     {
@@ -195,13 +199,14 @@ QWidget *CollageView::buildControls(QWidget *parent)
         QPointer<QLabel> *label;
         void (CollageState::*set)(double);
     } groups[] = {
-        {"collage.spacing.format", "collage-spacing", m_state->spacing(), 20, &m_spacingLabel, &CollageState::setSpacing},
+        {"collage.spacing.format", "collage-spacing", m_state->spacing(), 20, &m_spacingLabel,
+            &CollageState::setSpacing},
         {"collage.corner-radius.format", "collage-corner-radius", m_state->cornerRadius(), 18, &m_radiusLabel,
-         &CollageState::setCornerRadius},
+            &CollageState::setCornerRadius},
     };
     for (const auto &group : groups) {
         QLabel *label = plainTextLabel(formatted(group.key, {qint64(std::trunc(group.value))}),
-                                       ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card);
+            ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card);
         label->setObjectName(QString::fromLatin1(group.name) + QStringLiteral("-label"));
         *group.label = label;
         auto *slider = new QSlider(Qt::Horizontal, card);
@@ -222,9 +227,10 @@ QWidget *CollageView::buildControls(QWidget *parent)
         box->addWidget(slider);
         card->contentLayout()->addLayout(box);
     }
-    QLabel *hint = plainTextLabel(m_state->collageTemplate() == CollageTemplate::poster ? localized("collage.hint.poster")
-                                                                                        : localized("collage.hint.grid"),
-                                  ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    QLabel *hint
+        = plainTextLabel(m_state->collageTemplate() == CollageTemplate::poster ? localized("collage.hint.poster")
+                                                                               : localized("collage.hint.grid"),
+            ComponentFont::footnote(), AppTheme::mutedInk(), card);
     hint->setObjectName(QStringLiteral("collage-hint"));
     card->contentLayout()->addWidget(hint);
     return card;
@@ -239,10 +245,9 @@ void CollageView::rebuild()
         sections << buildLiveSection(host) << buildStrip(host);
     if (!m_state->inputPaths().isEmpty()) {
         sections << buildControls(host);
-        auto *button = new PrimaryToolActionButton(m_state->isProcessing() ? localized("collage.processing")
-                                                                           : localized("collage.action"),
-                                                   QStringLiteral("square.grid.2x2"), AppTheme::teal(),
-                                                   [this] { m_state->render(); }, host);
+        auto *button = new PrimaryToolActionButton(
+            m_state->isProcessing() ? localized("collage.processing") : localized("collage.action"),
+            QStringLiteral("square.grid.2x2"), AppTheme::teal(), [this] { m_state->render(); }, host);
         button->setObjectName(QStringLiteral("collage-run"));
         button->setActionDisabled(m_state->isProcessing());
         sections << button;
@@ -257,7 +262,7 @@ void CollageView::refresh()
 {
     const int count = int(m_state->inputPaths().size());
     m_picker->setTitle(count > 0 ? localized("collage.replace") : localized("collage.select"));
-    m_picker->setSubtitle(AppLocalization::format(QStringLiteral("collage.selected-count.format"), { count }));
+    m_picker->setSubtitle(AppLocalization::format(QStringLiteral("collage.selected-count.format"), {count}));
     m_banner->setFeedback(m_state->importFeedback());
     // The sections stand while only the settings' values or the live picture change, so a
     // dragged slider stays under the pointer.
@@ -279,15 +284,17 @@ void CollageView::refresh()
         m_shownResult = m_state->resultPath();
         PhotoToolSections::discard(m_results);
         if (m_shownResult) {
-            auto *card = new ProcessingResultCard({*m_shownResult}, localized("collage.result-title"), std::nullopt,
-                                                  [this] { m_state->render(); }, {}, m_picker->parentWidget());
+            auto *card = new ProcessingResultCard(
+                {*m_shownResult}, localized("collage.result-title"), std::nullopt, [this] { m_state->render(); }, {},
+                m_picker->parentWidget());
             card->setObjectName(QStringLiteral("collage-result"));
             m_results->addWidget(card);
             card->show();
         }
     }
     m_waitHost->toolWaiting(m_state->isBusy());
-    PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
+    PhotoToolSections::showError(
+        this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
 }
 
 #include "moc_CollageView.cpp"

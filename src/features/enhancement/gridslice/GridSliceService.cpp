@@ -34,8 +34,7 @@ QRect GridSliceService::centredSquare(int width, int height)
 GridSliceService::GridSliceService(FileExportService exporter, WriteFault fault)
     : m_exporter(std::move(exporter))
     , m_fault(std::move(fault))
-{
-}
+{ }
 
 QStringList GridSliceService::slice(const QString &path, int columns, int rows, bool cropToSquare) const
 {

@@ -74,8 +74,7 @@ const QList<GridSliceView::Grid> &GridSliceView::grids()
 
 GridSliceView::GridSliceView(ProcessingHistoryStore &history, QWidget *parent)
     : GridSliceView(history, {}, parent)
-{
-}
+{ }
 
 GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidget *parent)
     : QWidget(parent)
@@ -93,8 +92,8 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     column->addWidget(new ToolScreenHero(text("grid-slice.title"), text("grid-slice.subtitle"),
         QStringLiteral("square.grid.3x3"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(text("image-compress.select"), text("grid-slice.picker.subtitle"), AppTheme::teal(),
-        content);
+    m_picker = new PhotoPickerCard(
+        text("image-compress.select"), text("grid-slice.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("grid-slice-picker"));
     connect(m_picker, &QAbstractButton::clicked, this, &GridSliceView::choosePhoto);
     column->addWidget(m_picker);
@@ -113,11 +112,13 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     auto *symbol = new QLabel(previewBlock);
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("grid")).pixmap(14, 14));
     header->addWidget(symbol);
-    QLabel *title = plainTextLabel(text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), accent(), previewBlock);
+    QLabel *title = plainTextLabel(
+        text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), accent(), previewBlock);
     title->setWordWrap(false);
     header->addWidget(title);
     header->addStretch(1);
-    QLabel *hint = plainTextLabel(text("grid-slice.preview.hint"), ComponentFont::sized(10), AppTheme::mutedInk(), previewBlock);
+    QLabel *hint
+        = plainTextLabel(text("grid-slice.preview.hint"), ComponentFont::sized(10), AppTheme::mutedInk(), previewBlock);
     hint->setWordWrap(false);
     header->addWidget(hint);
     previewColumn->addLayout(header);
@@ -125,8 +126,9 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     previewColumn->addWidget(m_preview);
     editor->addWidget(previewBlock);
     editor->addWidget(buildSettings(m_editor));
-    m_action = new PrimaryToolActionButton(text("grid-slice.action"), QStringLiteral("square.grid.3x3"),
-        AppTheme::teal(), [this] { process(); }, m_editor);
+    m_action = new PrimaryToolActionButton(
+        text("grid-slice.action"), QStringLiteral("square.grid.3x3"), AppTheme::teal(), [this] { process(); },
+        m_editor);
     m_action->setObjectName(QStringLiteral("grid-slice-action"));
     editor->addWidget(m_action);
     column->addWidget(m_editor);
@@ -161,7 +163,8 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     layout->setSpacing(14);
     auto *grid = new QVBoxLayout;
     grid->setSpacing(8);
-    grid->addWidget(plainTextLabel(text("grid-slice.settings.title"), ComponentFont::headline(), AppTheme::ink(), card));
+    grid->addWidget(
+        plainTextLabel(text("grid-slice.settings.title"), ComponentFont::headline(), AppTheme::ink(), card));
     auto *scroll = new QScrollArea(card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -191,7 +194,8 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     m_crop->setObjectName(QStringLiteral("grid-slice-crop"));
     connect(m_crop, &QCheckBox::toggled, this, [this](bool on) { setCropToSquare(on); });
     layout->addWidget(m_crop);
-    layout->addWidget(plainTextLabel(text("grid-slice.crop.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(
+        plainTextLabel(text("grid-slice.crop.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     return card;
 }
 
@@ -305,8 +309,8 @@ void GridSliceView::process()
         },
         [self, history](const ProcessingOutcome<QStringList> &outcome) {
             if (outcome.hasValue()) {
-                if (auto failed = ImageRunHistory::record(*history, outcome.value(), toolID,
-                        QDateTime::currentDateTimeUtc())) {
+                if (auto failed
+                    = ImageRunHistory::record(*history, outcome.value(), toolID, QDateTime::currentDateTimeUtc())) {
                     // Files the history does not know are not left behind.
                     for (const QString &path : outcome.value())
                         QFile::remove(path);
@@ -358,8 +362,8 @@ void GridSliceView::refresh()
     refreshResult();
     if (m_error) {
         if (!m_errorView || !(m_errorView->error() == *m_error))
-            m_errorView = ProcessingErrorView::replace(m_errorView, *m_error, QStringLiteral("grid-slice-error"), this,
-                [this] { clearError(); });
+            m_errorView = ProcessingErrorView::replace(
+                m_errorView, *m_error, QStringLiteral("grid-slice-error"), this, [this] { clearError(); });
     } else if (m_errorView) {
         ProcessingErrorView::remove(m_errorView);
     }
@@ -380,8 +384,8 @@ void GridSliceView::refreshResult()
     const qint64 count = m_outputs.size();
     m_resultNote->setText(AppLocalization::plural(QStringLiteral("grid-slice.result-note.format"), count));
     if (!m_result) {
-        m_result = new ProcessingResultCard(m_outputs,
-            AppLocalization::plural(QStringLiteral("grid-slice.result-count.format"), count), std::nullopt,
+        m_result = new ProcessingResultCard(
+            m_outputs, AppLocalization::plural(QStringLiteral("grid-slice.result-count.format"), count), std::nullopt,
             [this] { process(); }, {}, m_resultBlock);
         m_result->setObjectName(QStringLiteral("grid-slice-result-card"));
         m_resultBlock->layout()->addWidget(m_result);

@@ -40,23 +40,22 @@ RowSpec rowSpec(Slider slider)
 {
     switch (slider) {
     case Slider::brightness:
-        return { "image-enhancement.slider.brightness", -0.5F, 0.5F, 0.0F, 2, nullptr, "brightness" };
+        return {"image-enhancement.slider.brightness", -0.5F, 0.5F, 0.0F, 2, nullptr, "brightness"};
     case Slider::contrast:
-        return { "image-enhancement.slider.contrast", 0.5F, 1.8F, 1.0F, 2, nullptr, "contrast" };
+        return {"image-enhancement.slider.contrast", 0.5F, 1.8F, 1.0F, 2, nullptr, "contrast"};
     case Slider::highlights:
-        return { "image-enhancement.slider.highlights", 0.0F, 1.0F, 1.0F, 2, "image-enhancement.highlights-hint",
-            "highlights" };
+        return {"image-enhancement.slider.highlights", 0.0F, 1.0F, 1.0F, 2, "image-enhancement.highlights-hint",
+            "highlights"};
     case Slider::shadows:
-        return { "image-enhancement.slider.shadows", 0.0F, 1.0F, 0.0F, 2, "image-enhancement.shadows-hint", "shadows" };
+        return {"image-enhancement.slider.shadows", 0.0F, 1.0F, 0.0F, 2, "image-enhancement.shadows-hint", "shadows"};
     case Slider::saturation:
-        return { "image-enhancement.slider.saturation", 0.0F, 2.0F, 1.0F, 2, nullptr, "saturation" };
+        return {"image-enhancement.slider.saturation", 0.0F, 2.0F, 1.0F, 2, nullptr, "saturation"};
     case Slider::temperature:
-        return { "image-enhancement.slider.temperature", 4000.0F, 8500.0F, 6500.0F, 0, nullptr, "temperature" };
+        return {"image-enhancement.slider.temperature", 4000.0F, 8500.0F, 6500.0F, 0, nullptr, "temperature"};
     case Slider::sharpness:
         break;
     }
-    return { "image-enhancement.slider.sharpness", 0.0F, 1.5F, 0.0F, 2, "image-enhancement.sharpness-hint",
-        "sharpness" };
+    return {"image-enhancement.slider.sharpness", 0.0F, 1.5F, 0.0F, 2, "image-enhancement.sharpness-hint", "sharpness"};
 }
 
 QString text(const char *key)
@@ -82,7 +81,6 @@ void setColor(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
 }
-
 
 ToolSurfaceCard *card(const QString &name, int spacing, QWidget *parent)
 {
@@ -116,8 +114,8 @@ QWidget *presetsCard(ImageEnhancementViewModel &model, QWidget *parent)
     setColor(title, AppTheme::ink());
     header->addWidget(title);
     header->addStretch(1);
-    auto *automatic = new QPushButton(SystemSymbols::icon(QStringLiteral("slider.horizontal.3")),
-        text("image-enhancement.auto"), surface);
+    auto *automatic = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("slider.horizontal.3")), text("image-enhancement.auto"), surface);
     automatic->setObjectName(QStringLiteral("enhancement-auto"));
     automatic->setCursor(Qt::PointingHandCursor);
     automatic->setFont(ComponentFont::sized(12, QFont::Bold));
@@ -165,9 +163,9 @@ QWidget *groupCard(const char *name, const char *titleKey, const QString &symbol
 QWidget *textureCard(ImageEnhancementViewModel &model, HapticFeedback &haptics, QWidget *parent)
 {
     QWidget *surface = groupCard("enhancement-card-texture", "image-enhancement.group.texture",
-        QStringLiteral("waveform.path.ecg"), { Slider::sharpness }, model, haptics, parent);
-    auto *reset = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")),
-        text("image-enhancement.reset-all"), surface);
+        QStringLiteral("waveform.path.ecg"), {Slider::sharpness}, model, haptics, parent);
+    auto *reset = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), text("image-enhancement.reset-all"), surface);
     reset->setObjectName(QStringLiteral("enhancement-reset-all"));
     reset->setFont(ComponentFont::subheadline(QFont::DemiBold));
     QObject::connect(reset, &QPushButton::clicked, &model, [&model] { model.apply(ImageEnhancementPreset::original); });
@@ -249,7 +247,7 @@ void EnhancementAdjustmentRow::sync()
     const float value = m_model.value(m_setting);
     const bool changed = isChanged();
     m_title->setIcon(changed ? QIcon(SystemSymbols::tinted(QStringLiteral("arrow.counterclockwise.circle.fill"), 14,
-                                   AppTheme::teal(), devicePixelRatioF()))
+                         AppTheme::teal(), devicePixelRatioF()))
                              : QIcon());
     m_value->setText(valueText());
     setColor(m_value, changed ? AppTheme::teal() : AppTheme::mutedInk());
@@ -262,7 +260,8 @@ void EnhancementAdjustmentRow::sync()
     }
 }
 
-EnhancementLookCard::EnhancementLookCard(ImageEnhancementViewModel &model, ImageEnhancementPreset preset, QWidget *parent)
+EnhancementLookCard::EnhancementLookCard(
+    ImageEnhancementViewModel &model, ImageEnhancementPreset preset, QWidget *parent)
     : QAbstractButton(parent)
     , m_model(model)
     , m_preset(preset)
@@ -341,8 +340,8 @@ void EnhancementLookCard::paintEvent(QPaintEvent *)
 
 namespace EnhancementControlPanels {
 
-QWidget *activeControls(EnhancementControlTab tab, ImageEnhancementViewModel &model, HapticFeedback &haptics,
-    QWidget *parent)
+QWidget *activeControls(
+    EnhancementControlTab tab, ImageEnhancementViewModel &model, HapticFeedback &haptics, QWidget *parent)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("enhancement-active-controls"));
@@ -353,12 +352,12 @@ QWidget *activeControls(EnhancementControlTab tab, ImageEnhancementViewModel &mo
     if (all || tab == EnhancementControlTab::presets)
         column->addWidget(presetsCard(model, panel));
     if (all || tab == EnhancementControlTab::light)
-        column->addWidget(groupCard("enhancement-card-light", "image-enhancement.group.light",
-            QStringLiteral("sun.max.fill"), { Slider::brightness, Slider::contrast, Slider::highlights, Slider::shadows },
-            model, haptics, panel));
+        column->addWidget(
+            groupCard("enhancement-card-light", "image-enhancement.group.light", QStringLiteral("sun.max.fill"),
+                {Slider::brightness, Slider::contrast, Slider::highlights, Slider::shadows}, model, haptics, panel));
     if (all || tab == EnhancementControlTab::color)
         column->addWidget(groupCard("enhancement-card-color", "image-enhancement.group.color",
-            QStringLiteral("paintpalette.fill"), { Slider::saturation, Slider::temperature }, model, haptics, panel));
+            QStringLiteral("paintpalette.fill"), {Slider::saturation, Slider::temperature}, model, haptics, panel));
     if (all || tab == EnhancementControlTab::texture)
         column->addWidget(textureCard(model, haptics, panel));
     return panel;

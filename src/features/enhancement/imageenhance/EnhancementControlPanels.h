@@ -70,7 +70,7 @@ private:
 namespace EnhancementControlPanels {
 
 // The panel of `tab`: one card, or the four of them for `all`.
-QWidget *activeControls(EnhancementControlTab tab, ImageEnhancementViewModel &model, HapticFeedback &haptics,
-    QWidget *parent);
+QWidget *activeControls(
+    EnhancementControlTab tab, ImageEnhancementViewModel &model, HapticFeedback &haptics, QWidget *parent);
 
 } // namespace EnhancementControlPanels

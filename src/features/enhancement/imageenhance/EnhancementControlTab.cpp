@@ -6,9 +6,9 @@ namespace EnhancementControlTabs {
 
 const std::array<EnhancementControlTab, 5> &allCases()
 {
-    static const std::array<EnhancementControlTab, 5> cases { EnhancementControlTab::presets,
+    static const std::array<EnhancementControlTab, 5> cases {EnhancementControlTab::presets,
         EnhancementControlTab::light, EnhancementControlTab::color, EnhancementControlTab::texture,
-        EnhancementControlTab::all };
+        EnhancementControlTab::all};
     return cases;
 }
 

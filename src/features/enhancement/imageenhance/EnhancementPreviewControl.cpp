@@ -10,8 +10,7 @@
 EnhancementPreviewControl::EnhancementPreviewControl(ImageEnhancementViewModel &model, HapticFeedback &haptics)
     : m_model(model)
     , m_haptics(haptics)
-{
-}
+{ }
 
 bool EnhancementPreviewControl::isZoomed() const
 {
@@ -103,29 +102,28 @@ std::optional<EnhancementPreviewControl::Banner> EnhancementPreviewControl::bann
         return std::nullopt;
     const QString image = locked ? QStringLiteral("lock.fill") : QStringLiteral("eye.fill");
     if (!m_model.hasAdjustments())
-        return Banner { QStringLiteral("image-enhancement.banner.unchanged"),
-            QStringLiteral("image-enhancement.banner.unchanged-detail"), image };
+        return Banner {QStringLiteral("image-enhancement.banner.unchanged"),
+            QStringLiteral("image-enhancement.banner.unchanged-detail"), image};
     if (locked)
-        return Banner { QStringLiteral("image-enhancement.banner.locked"),
-            QStringLiteral("image-enhancement.banner.locked-detail"), image };
-    return Banner { QStringLiteral("image-enhancement.banner.holding"),
-        QStringLiteral("image-enhancement.banner.holding-detail"), image };
+        return Banner {QStringLiteral("image-enhancement.banner.locked"),
+            QStringLiteral("image-enhancement.banner.locked-detail"), image};
+    return Banner {QStringLiteral("image-enhancement.banner.holding"),
+        QStringLiteral("image-enhancement.banner.holding-detail"), image};
 }
 
 EnhancementPreviewControl::Badge EnhancementPreviewControl::badge() const
 {
     if (m_model.isCompareLocked())
-        return { QStringLiteral("image-enhancement.badge.locked"), QStringLiteral("lock.fill") };
+        return {QStringLiteral("image-enhancement.badge.locked"), QStringLiteral("lock.fill")};
     if (m_model.isPressingToCompare())
-        return { QStringLiteral("image-enhancement.badge.original"),
-            QStringLiteral("arrow.uturn.backward.circle.fill") };
-    return { QStringLiteral("image-enhancement.badge.hold"), QStringLiteral("eye") };
+        return {QStringLiteral("image-enhancement.badge.original"), QStringLiteral("arrow.uturn.backward.circle.fill")};
+    return {QStringLiteral("image-enhancement.badge.hold"), QStringLiteral("eye")};
 }
 
 QString EnhancementPreviewControl::resetLabel(double zoomScale)
 {
     return AppLocalization::format(QStringLiteral("image-enhancement.zoom-reset"),
-        { QVariant::fromValue(static_cast<qlonglong>(std::trunc(zoomScale * 100))) });
+        {QVariant::fromValue(static_cast<qlonglong>(std::trunc(zoomScale * 100)))});
 }
 
 bool EnhancementPreviewControl::isPortrait(QSize pictureSize)

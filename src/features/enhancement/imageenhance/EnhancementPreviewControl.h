@@ -24,7 +24,7 @@ public:
     static constexpr double doubleTapZoomOutAbove = 1.2;
     static constexpr double doubleTapZoom = 2.2;
     static constexpr double pressMaximumMovement = 30;
-    static constexpr std::chrono::milliseconds badgeHoldDuration { 250 };
+    static constexpr std::chrono::milliseconds badgeHoldDuration {250};
 
     EnhancementPreviewControl(ImageEnhancementViewModel &model, HapticFeedback &haptics);
 

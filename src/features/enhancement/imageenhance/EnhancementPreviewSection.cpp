@@ -19,7 +19,6 @@
 
 namespace {
 
-
 void setPreviewColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -143,7 +142,8 @@ EnhancementPreviewSection::EnhancementPreviewSection(
 
     m_zoomReset = new QPushButton(m_picture);
     m_zoomReset->setObjectName(QStringLiteral("enhancement-zoom-reset"));
-    m_zoomReset->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("arrow.down.right.and.arrow.up.left"), 14, Qt::white)));
+    m_zoomReset->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("arrow.down.right.and.arrow.up.left"), 14, Qt::white)));
     m_zoomReset->setFont(ComponentFont::sized(11, QFont::Bold));
     m_zoomReset->setCursor(Qt::PointingHandCursor);
     m_zoomReset->setStyleSheet(QStringLiteral(
@@ -297,8 +297,8 @@ void EnhancementPreviewSection::followCompare()
         return;
     // The picture shown before the change, as the flags stood.
     const bool comparedBefore = m_wasPressing || m_wasLocked;
-    m_fadingFrom = comparedBefore || m_model.adjustedPreview().isNull() ? m_model.previewImage()
-                                                                         : m_model.adjustedPreview();
+    m_fadingFrom
+        = comparedBefore || m_model.adjustedPreview().isNull() ? m_model.previewImage() : m_model.adjustedPreview();
     // A badge tap locks or unlocks over 0.18 s; pressing and holding take 0.12 s.
     m_compareFade->stop();
     m_compareFade->setDuration(locked != m_wasLocked && !pressing ? 180 : 120);
@@ -336,7 +336,8 @@ void EnhancementPreviewSection::placeOverlays()
     // The banner grows from 0.95 of its size as it fades in.
     const double scale = 0.95 + 0.05 * m_bannerFade->currentValue().toDouble();
     const QSize size = m_banner->sizeHint();
-    const QSize shown(static_cast<int>(size.width() * (m_bannerFade->state() == QAbstractAnimation::Running ? scale : 1)),
+    const QSize shown(
+        static_cast<int>(size.width() * (m_bannerFade->state() == QAbstractAnimation::Running ? scale : 1)),
         size.height());
     m_banner->resize(shown);
     m_banner->move((width - shown.width()) / 2, m_picture->height() - 10 - shown.height());

@@ -20,16 +20,16 @@ ImageAutomaticFilter::ImageAutomaticFilter(const EnhancementFilters::Filter &fil
         using Kind = EnhancementFilters::ParameterValue::Kind;
         switch (value->kind) {
         case Kind::number:
-            parameters.insert(key, Value { Value::Kind::number, value->components, {} });
+            parameters.insert(key, Value {Value::Kind::number, value->components, {}});
             break;
         case Kind::vector:
-            parameters.insert(key, Value { Value::Kind::vector, value->components, {} });
+            parameters.insert(key, Value {Value::Kind::vector, value->components, {}});
             break;
         case Kind::color:
-            parameters.insert(key, Value { Value::Kind::color, value->components, {} });
+            parameters.insert(key, Value {Value::Kind::color, value->components, {}});
             break;
         case Kind::other:
-            parameters.insert(key, Value { Value::Kind::opaque, {}, QUuid::createUuid() });
+            parameters.insert(key, Value {Value::Kind::opaque, {}, QUuid::createUuid()});
             break;
         }
     }

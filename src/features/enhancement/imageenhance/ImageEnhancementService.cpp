@@ -38,8 +38,7 @@ bool finite(std::initializer_list<float> values)
 
 ImageEnhancementService::ImageEnhancementService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 EnhancementFilters::Steps ImageEnhancementService::filterChain(const ImageEnhancementSettings &settings)
 {
@@ -60,17 +59,17 @@ EnhancementFilters::Steps ImageEnhancementService::filterChain(const ImageEnhanc
     }
     using EnhancementFilters::isAvailable;
     if (isAvailable(EnhancementFilters::colorControlsName)
-        && finite({ settings.brightness, settings.contrast, settings.saturation }))
-        steps.colorControls = EnhancementFilters::Steps::ColorControls { settings.brightness, settings.contrast,
-            settings.saturation };
+        && finite({settings.brightness, settings.contrast, settings.saturation}))
+        steps.colorControls
+            = EnhancementFilters::Steps::ColorControls {settings.brightness, settings.contrast, settings.saturation};
     if (settings.temperature != 6500 && isAvailable(EnhancementFilters::temperatureAndTintName)
-        && finite({ settings.temperature }))
+        && finite({settings.temperature}))
         steps.temperature = settings.temperature;
     if ((settings.highlights != 1 || settings.shadows != 0)
-        && isAvailable(EnhancementFilters::highlightShadowAdjustName) && finite({ settings.highlights, settings.shadows }))
-        steps.highlightShadow = EnhancementFilters::Steps::HighlightShadow { settings.highlights, settings.shadows };
-    if (settings.sharpness > 0 && isAvailable(EnhancementFilters::sharpenLuminanceName)
-        && finite({ settings.sharpness }))
+        && isAvailable(EnhancementFilters::highlightShadowAdjustName)
+        && finite({settings.highlights, settings.shadows}))
+        steps.highlightShadow = EnhancementFilters::Steps::HighlightShadow {settings.highlights, settings.shadows};
+    if (settings.sharpness > 0 && isAvailable(EnhancementFilters::sharpenLuminanceName) && finite({settings.sharpness}))
         steps.sharpness = settings.sharpness;
     return steps;
 }
@@ -94,8 +93,9 @@ QString ImageEnhancementService::enhance(const QString &path, const ImageEnhance
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     const QString stem = QStringLiteral("enhanced").replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString output = QDir(m_exporter.directoryPath())
-                               .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
+    const QString output
+        = QDir(m_exporter.directoryPath())
+              .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(output, bytes);
     } catch (const FileOperationError &) {

@@ -30,7 +30,6 @@
 
 namespace {
 
-
 // A capsule button of the header bar: a symbol and a short text.
 QToolButton *capsule(const QString &name, const QColor &foreground, const QColor &fill, QWidget *parent)
 {
@@ -49,8 +48,7 @@ QToolButton *capsule(const QString &name, const QColor &foreground, const QColor
 
 ImageEnhancementView::ImageEnhancementView(ProcessingHistoryStore &history, QWidget *parent)
     : ImageEnhancementView(history, std::make_unique<ImageEnhancementViewModel>(history), parent)
-{
-}
+{ }
 
 ImageEnhancementView::ImageEnhancementView(
     ProcessingHistoryStore &, std::unique_ptr<ImageEnhancementViewModel> model, QWidget *parent)
@@ -87,10 +85,10 @@ QWidget *ImageEnhancementView::buildWelcome()
     column->setContentsMargins(20, 20, 20, 120);
     column->setSpacing(20);
     column->addWidget(new ToolScreenHero(AppLocalization::string("image-enhancement.welcome.title"),
-        AppLocalization::string("image-enhancement.welcome.subtitle"), QStringLiteral("slider.horizontal.3"), ToolCategory::enhancement,
-        std::nullopt, content));
-    auto *picker = new PhotoPickerCard(
-        AppLocalization::string("image-enhancement.pick.title"), AppLocalization::string("image-enhancement.pick.subtitle"), AppTheme::teal(), content);
+        AppLocalization::string("image-enhancement.welcome.subtitle"), QStringLiteral("slider.horizontal.3"),
+        ToolCategory::enhancement, std::nullopt, content));
+    auto *picker = new PhotoPickerCard(AppLocalization::string("image-enhancement.pick.title"),
+        AppLocalization::string("image-enhancement.pick.subtitle"), AppTheme::teal(), content);
     picker->setObjectName(QStringLiteral("media-picker-action"));
     picker->setAccessibleName(AppLocalization::string("image-enhancement.pick.title"));
     connect(picker, &QAbstractButton::clicked, this, &ImageEnhancementView::choosePhoto);
@@ -116,8 +114,8 @@ QWidget *ImageEnhancementView::buildWorkbench()
     palette.setColor(QPalette::WindowText, AppTheme::accent(ToolCategory::enhancement));
     title->setPalette(palette);
     auto *titleIcon = new QLabel(content);
-    titleIcon->setPixmap(SystemSymbols::tinted(QStringLiteral("slider.horizontal.3"), 14,
-        AppTheme::accent(ToolCategory::enhancement), devicePixelRatioF()));
+    titleIcon->setPixmap(SystemSymbols::tinted(
+        QStringLiteral("slider.horizontal.3"), 14, AppTheme::accent(ToolCategory::enhancement), devicePixelRatioF()));
     header->addWidget(titleIcon);
     header->addWidget(title);
     header->addStretch(1);
@@ -162,16 +160,17 @@ QWidget *ImageEnhancementView::buildWorkbench()
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(ComponentFont::sized(12, QFont::DemiBold));
-        chip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 14px;"
-                                           " padding: 7px 12px; } QToolButton:checked { color: white; background: %3; }")
-                                .arg(AppTheme::ink().name(), fill.name(QColor::HexArgb),
-                                    AppTheme::accent(ToolCategory::enhancement).name()));
+        chip->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 14px;"
+                           " padding: 7px 12px; } QToolButton:checked { color: white; background: %3; }")
+                .arg(AppTheme::ink().name(), fill.name(QColor::HexArgb),
+                    AppTheme::accent(ToolCategory::enhancement).name()));
         m_tabs->addButton(chip, static_cast<int>(tab));
         tabRow->addWidget(chip);
     }
     tabRow->addStretch(1);
-    connect(m_tabs, &QButtonGroup::idClicked, this,
-        [this](int id) { selectTab(static_cast<EnhancementControlTab>(id)); });
+    connect(
+        m_tabs, &QButtonGroup::idClicked, this, [this](int id) { selectTab(static_cast<EnhancementControlTab>(id)); });
     auto *tabScroll = new QScrollArea(content);
     tabScroll->setObjectName(QStringLiteral("enhancement-tab-row"));
     tabScroll->setFrameShape(QFrame::NoFrame);
@@ -190,8 +189,9 @@ QWidget *ImageEnhancementView::buildWorkbench()
     m_panelSlot->setContentsMargins(0, 0, 0, 0);
     column->addWidget(panelHost);
 
-    m_generate = new PrimaryToolActionButton(AppLocalization::string("image-enhancement.generate"), QStringLiteral("slider.horizontal.3"),
-        AppTheme::teal(), [this] { m_model->enhance(); }, content);
+    m_generate = new PrimaryToolActionButton(
+        AppLocalization::string("image-enhancement.generate"), QStringLiteral("slider.horizontal.3"), AppTheme::teal(),
+        [this] { m_model->enhance(); }, content);
     m_generate->setObjectName(QStringLiteral("enhancement-generate"));
     column->addWidget(m_generate);
 
@@ -265,17 +265,19 @@ void ImageEnhancementView::refresh()
     if (waiting != m_waitHost->isWaiting())
         m_waitHost->toolWaiting(waiting);
 
-    m_panelToggle->setIcon(QIcon(SystemSymbols::tinted(m_collapsed ? QStringLiteral("slider.horizontal.3")
-                                                                   : QStringLiteral("arrow.up.left.and.arrow.down.right"),
-        14, AppTheme::ink())));
-    m_panelToggle->setText(AppLocalization::string(m_collapsed ? "image-enhancement.panel.expand" : "image-enhancement.panel.collapse"));
+    m_panelToggle->setIcon(QIcon(SystemSymbols::tinted(
+        m_collapsed ? QStringLiteral("slider.horizontal.3") : QStringLiteral("arrow.up.left.and.arrow.down.right"), 14,
+        AppTheme::ink())));
+    m_panelToggle->setText(
+        AppLocalization::string(m_collapsed ? "image-enhancement.panel.expand" : "image-enhancement.panel.collapse"));
     m_panelToggle->setAccessibleName(m_panelToggle->text());
     m_preview->setVisible(!m_preview->displayedImage().isNull());
     m_autoHint->setVisible(!m_collapsed && !m_model->automaticFilters().empty());
     m_tabRow->setVisible(!m_collapsed);
     if (m_panel)
         m_panel->setVisible(!m_collapsed);
-    m_generate->setTitle(AppLocalization::string(m_model->isProcessing() ? "image-enhancement.generating" : "image-enhancement.generate"));
+    m_generate->setTitle(AppLocalization::string(
+        m_model->isProcessing() ? "image-enhancement.generating" : "image-enhancement.generate"));
     m_generate->setActionDisabled(m_model->isProcessing());
     layoutPreview();
 }
@@ -304,7 +306,8 @@ void ImageEnhancementView::showResult()
     }
     if (path.isEmpty())
         return;
-    m_resultCard = new ProcessingResultCard({ path }, AppLocalization::string("image-enhancement.done"),
+    m_resultCard = new ProcessingResultCard(
+        {path}, AppLocalization::string("image-enhancement.done"),
         m_model->inputURL().isEmpty() ? std::nullopt : std::optional<QString>(m_model->inputURL()),
         [this] { m_model->enhance(); }, {}, m_resultSlot->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("enhancement-result"));
@@ -318,8 +321,8 @@ void ImageEnhancementView::showError()
         ProcessingErrorView::remove(m_errorView);
         return;
     }
-    m_errorView = ProcessingErrorView::replace(m_errorView, *error, QStringLiteral("enhancement-error"), this,
-        [this] { m_model->clearError(); });
+    m_errorView = ProcessingErrorView::replace(
+        m_errorView, *error, QStringLiteral("enhancement-error"), this, [this] { m_model->clearError(); });
 }
 
 void ImageEnhancementView::showEvent(QShowEvent *event)

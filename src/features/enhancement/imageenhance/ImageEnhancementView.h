@@ -33,8 +33,8 @@ public:
     static inline const QString toolID = QStringLiteral("image-enhance");
 
     explicit ImageEnhancementView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
-    ImageEnhancementView(ProcessingHistoryStore &history, std::unique_ptr<ImageEnhancementViewModel> model,
-        QWidget *parent = nullptr);
+    ImageEnhancementView(
+        ProcessingHistoryStore &history, std::unique_ptr<ImageEnhancementViewModel> model, QWidget *parent = nullptr);
     ~ImageEnhancementView() override;
 
     ImageEnhancementViewModel &model() const { return *m_model; }

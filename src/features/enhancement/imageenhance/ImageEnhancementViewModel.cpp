@@ -71,8 +71,7 @@ struct ImageEnhancementViewModel::Loaded
 
 ImageEnhancementViewModel::ImageEnhancementViewModel(ProcessingHistoryStore &history, QObject *parent)
     : ImageEnhancementViewModel(history, Hooks {}, parent)
-{
-}
+{ }
 
 ImageEnhancementViewModel::ImageEnhancementViewModel(ProcessingHistoryStore &history, Hooks hooks, QObject *parent)
     : QObject(parent)
@@ -113,8 +112,8 @@ bool ImageEnhancementViewModel::hasAdjustments() const
     if (m_selectedPreset && *m_selectedPreset != ImageEnhancementPreset::original)
         return true;
     const ImageEnhancementSettings &neutral = ImageEnhancementSettings::neutral();
-    for (const Slider slider : { Slider::brightness, Slider::contrast, Slider::saturation, Slider::highlights,
-             Slider::shadows, Slider::sharpness }) {
+    for (const Slider slider : {Slider::brightness, Slider::contrast, Slider::saturation, Slider::highlights,
+             Slider::shadows, Slider::sharpness}) {
         if (std::abs(value(slider) - field(neutral, slider)) > 0.005F)
             return true;
     }
@@ -153,8 +152,8 @@ void ImageEnhancementViewModel::setCompareLocked(bool locked)
     emit stateChanged();
 }
 
-void ImageEnhancementViewModel::setZoom(double scale, std::optional<double> pinchStartScale, QPointF panOffset,
-                                        QPointF lastPanOffset)
+void ImageEnhancementViewModel::setZoom(
+    double scale, std::optional<double> pinchStartScale, QPointF panOffset, QPointF lastPanOffset)
 {
     m_zoomScale = scale;
     m_pinchStartScale = pinchStartScale;
@@ -379,7 +378,7 @@ void ImageEnhancementViewModel::enhance()
                 return;
             }
             try {
-                history->record({ exported.path }, kToolID, QDateTime::currentDateTimeUtc(), true);
+                history->record({exported.path}, kToolID, QDateTime::currentDateTimeUtc(), true);
             } catch (...) {
                 // The result stands without its record.
             }

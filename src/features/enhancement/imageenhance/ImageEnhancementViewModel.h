@@ -41,7 +41,7 @@ public:
     struct Hooks
     {
         // The wait that gathers a burst of changes into one preview render.
-        std::chrono::milliseconds previewDelay { 60 };
+        std::chrono::milliseconds previewDelay {60};
         // Runs on the worker thread as each preview render starts (a test seam).
         std::function<void(const ImageEnhancementSettings &)> previewRenderStarted;
         // Runs on the worker thread as the thumbnails of a photo start (a test seam).

@@ -9,8 +9,7 @@
 
 CropGeometry::CropGeometry(CropGeometryPolicy policy)
     : m_policy(policy)
-{
-}
+{ }
 
 QSizeF CropGeometry::picture() const
 {
@@ -40,9 +39,9 @@ QRectF CropGeometry::cropBoxRect(const QSizeF &pic, const QSizeF &canvas) const
     const QPointF centre(canvas.width() / 2 + panOffset.x(), canvas.height() / 2 + panOffset.y());
     const QPointF origin = centre - QPointF(rendered.width() / 2, rendered.height() / 2);
     return {cropNormalizedOrigin.x() * rendered.width() + origin.x(),
-            cropNormalizedOrigin.y() * rendered.height() + origin.y(),
-            std::max(cropNormalizedSize.width() * rendered.width(), 20.0),
-            std::max(cropNormalizedSize.height() * rendered.height(), 20.0)};
+        cropNormalizedOrigin.y() * rendered.height() + origin.y(),
+        std::max(cropNormalizedSize.width() * rendered.width(), 20.0),
+        std::max(cropNormalizedSize.height() * rendered.height(), 20.0)};
 }
 
 void CropGeometry::moveBox(const QPointF &translation, const QSizeF &rendered)
@@ -56,7 +55,7 @@ void CropGeometry::moveBox(const QPointF &translation, const QSizeF &rendered)
     const double x = s.x() + translation.x() / rendered.width();
     const double y = s.y() + translation.y() / rendered.height();
     cropNormalizedOrigin = {std::min(1 - cropNormalizedSize.width(), std::max(x, 0.0)),
-                            std::min(1 - cropNormalizedSize.height(), std::max(y, 0.0))};
+        std::min(1 - cropNormalizedSize.height(), std::max(y, 0.0))};
 }
 
 void CropGeometry::endMove()
@@ -158,9 +157,7 @@ void CropGeometry::applyTargetAspectRatio(qint64 targetWidth, qint64 targetHeigh
 
 QSize CropGeometry::boxPixelSize(const QSizeF &pic) const
 {
-    const auto side = [](double value) {
-        return int(std::clamp(std::round(value), 1.0, double(maximumPixels)));
-    };
+    const auto side = [](double value) { return int(std::clamp(std::round(value), 1.0, double(maximumPixels))); };
     return {side(pic.width() * cropNormalizedSize.width()), side(pic.height() * cropNormalizedSize.height())};
 }
 
@@ -431,8 +428,10 @@ std::optional<qint64> CropGeometry::effectivePrintDPI(const std::optional<QSizeF
     const double cropH = cropNormalizedSize.height() * file.height();
     const QSize output = SocialCropPresets::outputSize(socialPreset);
     // Targets beyond the export's limit cannot print finer than the limit allows.
-    const double tw = double(std::clamp<qint64>(parseWholeNumber(width).value_or(output.width()), -maximumPixels, maximumPixels));
-    const double th = double(std::clamp<qint64>(parseWholeNumber(height).value_or(output.height()), -maximumPixels, maximumPixels));
+    const double tw
+        = double(std::clamp<qint64>(parseWholeNumber(width).value_or(output.width()), -maximumPixels, maximumPixels));
+    const double th
+        = double(std::clamp<qint64>(parseWholeNumber(height).value_or(output.height()), -maximumPixels, maximumPixels));
     const double dpi = std::min({tw / inW, th / inH, cropW / inW, cropH / inH});
     return qint64(std::round(dpi));
 }

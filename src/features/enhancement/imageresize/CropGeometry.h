@@ -37,8 +37,8 @@ public:
 
     explicit CropGeometry(CropGeometryPolicy policy = CropGeometryPolicy::inlinePreview());
 
-    QPointF cropNormalizedOrigin{0.05, 0.05};
-    QSizeF cropNormalizedSize{0.9, 0.9};
+    QPointF cropNormalizedOrigin {0.05, 0.05};
+    QSizeF cropNormalizedSize {0.9, 0.9};
     double zoomScale = 1.0;
     std::optional<double> pinchStartScale;
     QPointF panOffset;

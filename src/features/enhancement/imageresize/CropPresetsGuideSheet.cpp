@@ -35,7 +35,8 @@ QString css(const QColor &colour)
 
 } // namespace
 
-CropPresetsGuideSheet::CropPresetsGuideSheet(std::function<void(SocialCropPreset)> onSelectSocialPreset, QWidget *parent)
+CropPresetsGuideSheet::CropPresetsGuideSheet(
+    std::function<void(SocialCropPreset)> onSelectSocialPreset, QWidget *parent)
     : QDialog(parent)
     , m_onSelectSocialPreset(std::move(onSelectSocialPreset))
 {
@@ -135,13 +136,13 @@ QWidget *CropPresetsGuideSheet::socialGuideContent()
     auto *symbol = new QLabel(intro);
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("aspectratio")).pixmap(18, 18));
     heading->addWidget(symbol);
-    heading->addWidget(label(AppLocalization::string("crop-guide.why.title"), AppTheme::teal(), 1.05, QFont::DemiBold, intro));
+    heading->addWidget(
+        label(AppLocalization::string("crop-guide.why.title"), AppTheme::teal(), 1.05, QFont::DemiBold, intro));
     heading->addStretch(1);
     introColumn->addLayout(heading);
-    const QStringList lines = {AppLocalization::string("crop-guide.why.intro"),
-        AppLocalization::string("crop-guide.why.area"),
-        AppLocalization::string("crop-guide.why.avatar"),
-        AppLocalization::string("crop-guide.why.fullscreen")};
+    const QStringList lines
+        = {AppLocalization::string("crop-guide.why.intro"), AppLocalization::string("crop-guide.why.area"),
+            AppLocalization::string("crop-guide.why.avatar"), AppLocalization::string("crop-guide.why.fullscreen")};
     QLabel *introText = label(lines.join(QLatin1Char('\n')), AppTheme::ink(), 0.9, QFont::Normal, intro);
     introText->setObjectName(QStringLiteral("image-resize-guide-intro-text"));
     introText->setWordWrap(true);

@@ -14,7 +14,8 @@ class CropPresetsGuideSheet final : public QDialog
     Q_OBJECT
 
 public:
-    explicit CropPresetsGuideSheet(std::function<void(SocialCropPreset)> onSelectSocialPreset, QWidget *parent = nullptr);
+    explicit CropPresetsGuideSheet(
+        std::function<void(SocialCropPreset)> onSelectSocialPreset, QWidget *parent = nullptr);
 
     // System symbol name of a preset's card.
     static QString cardSymbol(SocialCropPreset preset);

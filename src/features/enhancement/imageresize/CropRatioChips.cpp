@@ -8,17 +8,17 @@ QList<CropRatioChip> cropRatioChips(CropGeometry &g, bool idChipsCompareBothFiel
     QList<CropRatioChip> chips;
     chips.append({text("自由比例"), QStringLiteral("free"), [&g] { return !g.keepsAspectRatio; },
         [&g] { g.keepsAspectRatio = false; }});
-    chips.append({text("原图比例"), QStringLiteral("original"), [&g] { return g.keepsAspectRatio && g.isOriginalRatio(); },
-        [&g] { g.applyOriginalRatio(); }});
+    chips.append({text("原图比例"), QStringLiteral("original"),
+        [&g] { return g.keepsAspectRatio && g.isOriginalRatio(); }, [&g] { g.applyOriginalRatio(); }});
     chips.append({text("1:1 方形"), QStringLiteral("avatar"),
         [&g] { return g.keepsAspectRatio && g.width == QLatin1String("800") && g.height == QLatin1String("800"); },
         [&g] { g.applyFixedSize(800, 800); }});
-    const std::pair<SocialCropPreset, const char *> presets[] = {{SocialCropPreset::threeByFour, "3:4 小红书"},
-        {SocialCropPreset::fourByFive, "4:5 社群"}, {SocialCropPreset::nineBySixteen, "9:16 全屏"},
-        {SocialCropPreset::sixteenByNine, "16:9 宽屏"}, {SocialCropPreset::twoByThree, "2:3 冲印"},
-        {SocialCropPreset::fourByThree, "4:3 相机"}, {SocialCropPreset::smallOneInch, nullptr},
-        {SocialCropPreset::oneInch, nullptr}, {SocialCropPreset::largeOneInch, nullptr},
-        {SocialCropPreset::twoInch, nullptr}};
+    const std::pair<SocialCropPreset, const char *> presets[]
+        = {{SocialCropPreset::threeByFour, "3:4 小红书"}, {SocialCropPreset::fourByFive, "4:5 社群"},
+            {SocialCropPreset::nineBySixteen, "9:16 全屏"}, {SocialCropPreset::sixteenByNine, "16:9 宽屏"},
+            {SocialCropPreset::twoByThree, "2:3 冲印"}, {SocialCropPreset::fourByThree, "4:3 相机"},
+            {SocialCropPreset::smallOneInch, nullptr}, {SocialCropPreset::oneInch, nullptr},
+            {SocialCropPreset::largeOneInch, nullptr}, {SocialCropPreset::twoInch, nullptr}};
     for (const auto &[preset, title] : presets) {
         const bool bothFields = idChipsCompareBothFields && SocialCropPresets::isPhotoPreset(preset);
         chips.append({title ? text(title) : SocialCropPresets::title(preset), SocialCropPresets::rawValue(preset),

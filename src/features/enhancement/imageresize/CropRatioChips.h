@@ -19,4 +19,3 @@ struct CropRatioChip
 // Free, original, 1:1 and the ten preset chips, acting on `geometry`. The ID-photo chips are
 // selected by the width alone, or by both fields when `idChipsCompareBothFields`.
 QList<CropRatioChip> cropRatioChips(CropGeometry &geometry, bool idChipsCompareBothFields);
-

@@ -50,9 +50,9 @@ QRectF ImageCropCanvas::pictureRect() const
 std::optional<CropCornerHandle> ImageCropCanvas::handleAt(const QPointF &point) const
 {
     const QRectF box = m_geometry.cropBoxRect(pictureSize(), size());
-    const std::pair<CropCornerHandle, QPointF> corners[] = {{CropCornerHandle::topLeft, box.topLeft()},
-        {CropCornerHandle::topRight, box.topRight()}, {CropCornerHandle::bottomLeft, box.bottomLeft()},
-        {CropCornerHandle::bottomRight, box.bottomRight()}};
+    const std::pair<CropCornerHandle, QPointF> corners[]
+        = {{CropCornerHandle::topLeft, box.topLeft()}, {CropCornerHandle::topRight, box.topRight()},
+            {CropCornerHandle::bottomLeft, box.bottomLeft()}, {CropCornerHandle::bottomRight, box.bottomRight()}};
     for (const auto &[handle, corner] : corners) {
         if (std::abs(point.x() - corner.x()) <= kHandleReach && std::abs(point.y() - corner.y()) <= kHandleReach)
             return handle;

@@ -31,7 +31,8 @@ QIcon darkIcon(const QString &symbol)
 
 } // namespace
 
-ImageFullScreenCropView::ImageFullScreenCropView(const QImage &originalImage, const CropGeometry &screen, QWidget *parent)
+ImageFullScreenCropView::ImageFullScreenCropView(
+    const QImage &originalImage, const CropGeometry &screen, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_originalImage(originalImage)
     , m_working(CropGeometryPolicy::fullScreenEditor())
@@ -113,9 +114,10 @@ QWidget *ImageFullScreenCropView::buildTopBar()
     row->addStretch(1);
     auto *done = new QPushButton(AppLocalization::string("common.done"), bar);
     done->setObjectName(QStringLiteral("image-resize-full-screen-done"));
-    done->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 14px; padding: 6px 16px;"
-                                       " font-weight: bold; }")
-                            .arg(kAccentCss));
+    done->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border-radius: 14px; padding: 6px 16px;"
+                       " font-weight: bold; }")
+            .arg(kAccentCss));
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(done);
     return bar;
@@ -162,7 +164,8 @@ QWidget *ImageFullScreenCropView::buildZoomControls()
         m_working.fillWholePicture();
         edited();
     });
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_zoomOut, m_zoomLabel, m_zoomIn, divider, m_zoomReset, whole})
+    for (QWidget *widget :
+        std::initializer_list<QWidget *> {m_zoomOut, m_zoomLabel, m_zoomIn, divider, m_zoomReset, whole})
         row->addWidget(widget);
     return capsule;
 }
@@ -207,10 +210,12 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     column->addWidget(bar);
 
     auto *actions = new QHBoxLayout;
-    auto *rotate = new QPushButton(darkIcon(QStringLiteral("rotate.right")), AppLocalization::string("旋转 90°"), section);
+    auto *rotate
+        = new QPushButton(darkIcon(QStringLiteral("rotate.right")), AppLocalization::string("旋转 90°"), section);
     rotate->setObjectName(QStringLiteral("image-resize-full-screen-rotate"));
     connect(rotate, &QPushButton::clicked, this, &ImageFullScreenCropView::rotateClockwise);
-    auto *centre = new QPushButton(darkIcon(QStringLiteral("arrow.counterclockwise")), AppLocalization::string("恢复居中"), section);
+    auto *centre = new QPushButton(
+        darkIcon(QStringLiteral("arrow.counterclockwise")), AppLocalization::string("恢复居中"), section);
     centre->setObjectName(QStringLiteral("image-resize-full-screen-centre"));
     connect(centre, &QPushButton::clicked, this, [this] {
         m_working.refit();
@@ -228,7 +233,9 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     actions->addStretch(1);
     actions->addWidget(m_lock);
     column->addLayout(actions);
-    auto *hint = new QLabel(AppLocalization::string("拖动四角圆点调整裁切大小，按住框内移动选区；双指捏合可缩放底图，拖动外部可平移漫游。"), section);
+    auto *hint = new QLabel(
+        AppLocalization::string("拖动四角圆点调整裁切大小，按住框内移动选区；双指捏合可缩放底图，拖动外部可平移漫游。"),
+        section);
     hint->setWordWrap(true);
     QFont small = hint->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);

@@ -15,11 +15,10 @@ ImageResizeRun::ImageResizeRun(ProcessingHistoryStore &history, ExporterFactory 
     : QObject(parent)
     , m_history(history)
     , m_exporter(std::move(exporter))
-{
-}
+{ }
 
-bool ImageResizeRun::start(const QString &inputPath, const QString &width, const QString &height,
-                           const QRectF &cropRect, int quarterTurns)
+bool ImageResizeRun::start(
+    const QString &inputPath, const QString &width, const QString &height, const QRectF &cropRect, int quarterTurns)
 {
     if (inputPath.isEmpty())
         return false;
@@ -33,7 +32,8 @@ bool ImageResizeRun::start(const QString &inputPath, const QString &width, const
     setProcessing(true);
 
     const ExporterFactory exporter = m_exporter;
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [exporter, inputPath, w = *w, h = *h, cropRect, quarterTurns] {
             return ImageResizeService(exporter()).resize(inputPath, w, h, cropRect, quarterTurns);
         },

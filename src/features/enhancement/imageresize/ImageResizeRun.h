@@ -23,12 +23,12 @@ public:
     using ExporterFactory = std::function<FileExportService()>;
 
     explicit ImageResizeRun(ProcessingHistoryStore &history, ExporterFactory exporter = &FileExportService::live,
-                            QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // Starts a run and returns true, or returns false without running when a size text is not a
     // whole number (sign and digits only). Sizes outside 1 … 4096 start a run that fails.
     bool start(const QString &inputPath, const QString &width, const QString &height, const QRectF &cropRect,
-               int quarterTurns);
+        int quarterTurns);
     bool isProcessing() const { return m_isProcessing; }
 
 signals:

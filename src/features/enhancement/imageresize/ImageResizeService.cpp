@@ -35,8 +35,7 @@ QImage opaqueOnWhite(const QImage &image)
 
 ImageResizeService::ImageResizeService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QRect ImageResizeService::pixelCropRect(const QRectF &cropRect, const QSize &pictureSize)
 {
@@ -81,9 +80,9 @@ QString ImageResizeService::resize(
     const QByteArray bytes = ImageEncoder::jpeg(output, {jpegQuality, true, false});
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QString outputPath = QDir(m_exporter.directoryPath())
-                                   .filePath(QStringLiteral("resized-") + ScratchSpace::newUUIDString()
-                                             + QStringLiteral(".jpg"));
+    const QString outputPath
+        = QDir(m_exporter.directoryPath())
+              .filePath(QStringLiteral("resized-") + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(outputPath, bytes);
     } catch (const FileOperationError &) {

@@ -78,8 +78,8 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
     m_column->addWidget(new ToolScreenHero(AppLocalization::string("裁剪并调整图片尺寸"),
         AppLocalization::string("支持旋转校正、自由交互裁切框与社交常用预设，本地高效导出。"), QStringLiteral("crop"),
         ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"), AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"),
-        AppTheme::teal(), content);
+    m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"),
+        AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("image-resize-picker"));
     m_picker->setAccessibleName(AppLocalization::string("image-compress.select"));
     connect(m_picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
@@ -99,8 +99,8 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
     connect(m_run.get(), &ImageResizeRun::succeeded, this, [this](const QString &path) {
         clearResult();
         m_resultPath = path;
-        auto *card = new ProcessingResultCard({path}, AppLocalization::string("image-resize.complete"), m_inputPath,
-            [this] { startResize(); }, {}, this);
+        auto *card = new ProcessingResultCard(
+            {path}, AppLocalization::string("image-resize.complete"), m_inputPath, [this] { startResize(); }, {}, this);
         card->setObjectName(QStringLiteral("image-resize-result"));
         m_resultSlot->addWidget(card);
         emit runFinished();
@@ -157,7 +157,8 @@ void ImageResizeView::load(const QString &path)
     if (source.open(QIODevice::ReadOnly))
         bytes = source.readAll();
     const QString folder = m_temporary.ensure();
-    const QString copy = folder.isEmpty() ? QString()
+    const QString copy = folder.isEmpty()
+        ? QString()
         : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
     if (bytes.isEmpty()) {
         showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
@@ -259,11 +260,13 @@ void ImageResizeView::buildEditor()
     auto *rotation = new QHBoxLayout;
     rotation->addWidget(new QLabel(AppLocalization::string("画面旋转"), m_editor));
     rotation->addStretch(1);
-    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("顺时针 90°"), m_editor);
+    auto *rotate = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("顺时针 90°"), m_editor);
     rotate->setObjectName(QStringLiteral("image-resize-rotate"));
     connect(rotate, &QPushButton::clicked, this, &ImageResizeView::rotateClockwise);
     rotation->addWidget(rotate);
-    m_resetRotation = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), QString(), m_editor);
+    m_resetRotation
+        = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), QString(), m_editor);
     m_resetRotation->setObjectName(QStringLiteral("image-resize-reset-rotation"));
     connect(m_resetRotation, &QPushButton::clicked, this, &ImageResizeView::resetRotation);
     rotation->addWidget(m_resetRotation);
@@ -272,7 +275,8 @@ void ImageResizeView::buildEditor()
     auto *presetsHeader = new QHBoxLayout;
     presetsHeader->addWidget(new QLabel(AppLocalization::string("预设比例与规格"), m_editor));
     presetsHeader->addStretch(1);
-    auto *guide = new QPushButton(SystemSymbols::icon(QStringLiteral("aspectratio")), AppLocalization::string("规格指南"), m_editor);
+    auto *guide = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("aspectratio")), AppLocalization::string("规格指南"), m_editor);
     guide->setObjectName(QStringLiteral("image-resize-guide-button"));
     connect(guide, &QPushButton::clicked, this, [this] { openGuideSheet(); });
     presetsHeader->addWidget(guide);
@@ -282,7 +286,8 @@ void ImageResizeView::buildEditor()
     int index = 0;
     for (SocialCropPreset preset : SocialCropPresets::allCases()) {
         const QSize size = SocialCropPresets::outputSize(preset);
-        QString tag = SocialCropPresets::platformTag(preset).split(QChar(0x00B7), Qt::SkipEmptyParts).value(0).trimmed();
+        QString tag
+            = SocialCropPresets::platformTag(preset).split(QChar(0x00B7), Qt::SkipEmptyParts).value(0).trimmed();
         auto *card = new QPushButton(QStringLiteral("%1  %2\n%3×%4 px · %5")
                                          .arg(SocialCropPresets::ratioText(preset), tag)
                                          .arg(size.width())
@@ -348,8 +353,9 @@ void ImageResizeView::buildEditor()
     m_reason->setObjectName(QStringLiteral("image-resize-run-reason"));
     column->addWidget(m_reason);
 
-    m_runButton = new PrimaryToolActionButton(QStringLiteral("裁剪并导出 JPG"), QStringLiteral("crop"), AppTheme::teal(),
-        [this] { startResize(); }, m_editor);
+    m_runButton = new PrimaryToolActionButton(
+        QStringLiteral("裁剪并导出 JPG"), QStringLiteral("crop"), AppTheme::teal(), [this] { startResize(); },
+        m_editor);
     m_runButton->setObjectName(QStringLiteral("image-resize-run"));
     column->addWidget(m_runButton);
     refreshFields();
@@ -416,7 +422,7 @@ void ImageResizeView::addZoomBar(QVBoxLayout *column)
         m_geometry.fillWholePicture();
         geometryEdited(true);
     });
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_zoomOut, m_zoomLabel, m_zoomIn, m_zoomReset, whole})
+    for (QWidget *widget : std::initializer_list<QWidget *> {m_zoomOut, m_zoomLabel, m_zoomIn, m_zoomReset, whole})
         row->addWidget(widget);
     row->addStretch(1);
     column->addLayout(row);
@@ -568,9 +574,11 @@ void ImageResizeView::refreshFields()
 void ImageResizeView::refresh()
 {
     const bool busy = isProcessing();
-    const QString pickerTitle = m_inputPath ? AppLocalization::string("image-compress.replace") : AppLocalization::string("image-compress.select");
+    const QString pickerTitle = m_inputPath ? AppLocalization::string("image-compress.replace")
+                                            : AppLocalization::string("image-compress.select");
     if (m_picker->accessibleName() != pickerTitle) {
-        auto *picker = new PhotoPickerCard(pickerTitle, AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal());
+        auto *picker = new PhotoPickerCard(
+            pickerTitle, AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal());
         picker->setObjectName(QStringLiteral("image-resize-picker"));
         picker->setAccessibleName(pickerTitle);
         connect(picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
@@ -593,17 +601,17 @@ void ImageResizeView::refresh()
     if (m_hint)
         m_hint->setText(m_geometry.keepsAspectRatio
                 ? AppLocalization::string("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
-                : AppLocalization::string("自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
+                : AppLocalization::string(
+                    "自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
     if (m_footerTip) {
         // A ratio locked by the 1:1 or original chip is its own, not the last preset's.
         const std::optional<QSize> own = m_geometry.lockedRatioApartFromPreset();
-        m_footerTip->setText(!m_geometry.keepsAspectRatio
-                ? AppLocalization::string("选择上方预设即可快速吸附锁定比例")
+        m_footerTip->setText(!m_geometry.keepsAspectRatio ? AppLocalization::string("选择上方预设即可快速吸附锁定比例")
                 : own ? AppLocalization::format(QStringLiteral("image-resize.current-ratio.own"),
-                            {QStringLiteral("%1:%2").arg(own->width()).arg(own->height())})
+                      {QStringLiteral("%1:%2").arg(own->width()).arg(own->height())})
                       : AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
-                            {SocialCropPresets::ratioText(m_geometry.socialPreset),
-                                SocialCropPresets::subtitle(m_geometry.socialPreset)}));
+                          {SocialCropPresets::ratioText(m_geometry.socialPreset),
+                              SocialCropPresets::subtitle(m_geometry.socialPreset)}));
     }
     for (const auto &[preset, card] : m_presetCards)
         card->setChecked(m_geometry.isPresetSelected(preset));
@@ -617,7 +625,8 @@ void ImageResizeView::refresh()
                 ? "选区原生像素偏少，冲印可能略糊；建议换更高分辨率原图"
                 : "选区原生像素不足，冲印会明显模糊";
             const QColor colour = quality == CropGeometry::PrintQuality::sufficient ? AppTheme::teal()
-                : quality == CropGeometry::PrintQuality::somewhatLow ? QColor(255, 149, 0) : QColor(255, 59, 48);
+                : quality == CropGeometry::PrintQuality::somewhatLow                ? QColor(255, 149, 0)
+                                                                                    : QColor(255, 59, 48);
             m_printCaption->setText(
                 AppLocalization::format(QStringLiteral("冲印有效分辨率约 %lld DPI"), {QVariant(*dpi)})
                 + QLatin1Char('\n') + AppLocalization::string(caption));
@@ -632,7 +641,8 @@ void ImageResizeView::refresh()
     }
     if (m_description)
         m_description->setText(m_geometry.keepsAspectRatio
-                ? AppLocalization::string("已锁定比例：裁切框保持当前设定宽高比，拖动四角等比缩放，拖动框内可移动区域。")
+                ? AppLocalization::string(
+                    "已锁定比例：裁切框保持当前设定宽高比，拖动四角等比缩放，拖动框内可移动区域。")
                 : AppLocalization::string("自由比例：可自由拖动四角调整裁切宽高，按住框内可移动区域。"));
     const QString reason = runBlockReason();
     if (m_reason) {

@@ -124,7 +124,7 @@ public:
             return 260;
         return std::min(260, static_cast<int>(std::ceil(width * double(m_image.height()) / m_image.width())));
     }
-    QSize sizeHint() const override { return { 400, 260 }; }
+    QSize sizeHint() const override { return {400, 260}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -161,11 +161,12 @@ ImageWatermarkPrivacyView::ImageWatermarkPrivacyView(ProcessingHistoryStore &his
     setProperty("analyticsToolID", toolID);
     setWindowTitle(text("image-watermark.nav.title"));
 
-    const auto [content, column] = ToolScreenCanvas::content(this, { 20, 20, 20, 120 }, 20);
-    column->addWidget(new ToolScreenHero(text("tool.image-watermark-privacy.title"), text("image-watermark.hero.subtitle"),
-        QStringLiteral("eye.slash"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(text("image-watermark.picker.idle"), text("image-watermark.picker.subtitle"),
-        AppTheme::teal(), content);
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
+    column->addWidget(
+        new ToolScreenHero(text("tool.image-watermark-privacy.title"), text("image-watermark.hero.subtitle"),
+            QStringLiteral("eye.slash"), ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(
+        text("image-watermark.picker.idle"), text("image-watermark.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("image-watermark-picker"));
     connect(m_picker, &QAbstractButton::clicked, this, &ImageWatermarkPrivacyView::choosePhotos);
     column->addWidget(m_picker);
@@ -175,8 +176,9 @@ ImageWatermarkPrivacyView::ImageWatermarkPrivacyView(ProcessingHistoryStore &his
     m_controls = buildControls();
     m_controls->setParent(content);
     column->addWidget(m_controls);
-    m_action = new PrimaryToolActionButton(text("image-watermark.export.single"), QStringLiteral("eye.slash"),
-        AppTheme::teal(), [this] { m_model.startExport(); }, content);
+    m_action = new PrimaryToolActionButton(
+        text("image-watermark.export.single"), QStringLiteral("eye.slash"), AppTheme::teal(),
+        [this] { m_model.startExport(); }, content);
     m_action->setObjectName(QStringLiteral("image-watermark-export"));
     column->addWidget(m_action);
     auto *results = new QWidget(content);
@@ -274,7 +276,8 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     m_customField = new QLineEdit(card);
     m_customField->setObjectName(QStringLiteral("image-watermark-custom-field"));
     m_customField->setPlaceholderText(text("image-watermark.custom.placeholder"));
-    connect(m_customField, &QLineEdit::textEdited, this, [this](const QString &value) { m_model.setCustomText(value); });
+    connect(
+        m_customField, &QLineEdit::textEdited, this, [this](const QString &value) { m_model.setCustomText(value); });
     sourceSection->addWidget(m_customField);
 
     m_dateLine = label(QString(), ComponentFont::footnote(), card, true);
@@ -313,13 +316,15 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     density->addLayout(densityHeader);
     auto *densityRow = new QHBoxLayout;
     densityRow->setSpacing(8);
-    densityRow->addWidget(label(text("image-watermark.density.sparse"), ComponentFont::sized(10), m_densitySection, true));
+    densityRow->addWidget(
+        label(text("image-watermark.density.sparse"), ComponentFont::sized(10), m_densitySection, true));
     m_densitySlider = new QSlider(Qt::Horizontal, m_densitySection);
     m_densitySlider->setObjectName(QStringLiteral("image-watermark-density-slider"));
     m_densitySlider->setRange(10, 40);
     connect(m_densitySlider, &QSlider::valueChanged, this, [this](int k) { m_model.setDensity(k * 0.05); });
     densityRow->addWidget(m_densitySlider, 1);
-    densityRow->addWidget(label(text("image-watermark.density.dense"), ComponentFont::sized(10), m_densitySection, true));
+    densityRow->addWidget(
+        label(text("image-watermark.density.dense"), ComponentFont::sized(10), m_densitySection, true));
     density->addLayout(densityRow);
     layout->addWidget(m_densitySection);
 
@@ -338,7 +343,8 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
         {
             QPainter painter(&swatch);
             painter.setRenderHint(QPainter::Antialiasing);
-            const QColor fills[] = { Qt::white, Qt::black, QColor::fromRgbF(1.0f, 0.23f, 0.19f), QColor::fromRgbF(0.5f, 0.5f, 0.5f) };
+            const QColor fills[]
+                = {Qt::white, Qt::black, QColor::fromRgbF(1.0f, 0.23f, 0.19f), QColor::fromRgbF(0.5f, 0.5f, 0.5f)};
             painter.setBrush(fills[static_cast<int>(color)]);
             painter.setPen(QPen(QColor(128, 128, 128, 77), 1));
             painter.drawEllipse(QRectF(0.5, 0.5, 13, 13));
@@ -376,14 +382,16 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
 void ImageWatermarkPrivacyView::refresh()
 {
     const int count = int(m_model.inputURLs().size());
-    m_picker->setTitle(count > 0 ? AppLocalization::format(QStringLiteral("image-watermark.picker.reselect.format"), { qint64(count) })
-                                 : text("image-watermark.picker.idle"));
+    m_picker->setTitle(count > 0
+            ? AppLocalization::format(QStringLiteral("image-watermark.picker.reselect.format"), {qint64(count)})
+            : text("image-watermark.picker.idle"));
     const bool loaded = count > 0;
     m_preview->setVisible(loaded && !m_model.previewImage().isNull());
     m_controls->setVisible(loaded);
     m_action->setVisible(loaded);
     m_previewCount->setVisible(count >= 2);
-    m_previewCount->setText(AppLocalization::format(QStringLiteral("image-watermark.preview.count.format"), { qint64(count) }));
+    m_previewCount->setText(
+        AppLocalization::format(QStringLiteral("image-watermark.preview.count.format"), {qint64(count)}));
 
     using Source = ImageWatermarkViewModel::ContentSource;
     const QList<Source> sources = ImageWatermarkViewModel::contentSources();
@@ -393,7 +401,8 @@ void ImageWatermarkPrivacyView::refresh()
     m_customField->setVisible(m_model.source() == Source::custom);
     m_dateLine->setVisible(m_model.source() == Source::date);
     if (m_model.source() == Source::date)
-        m_dateLine->setText(AppLocalization::format(QStringLiteral("image-watermark.today.format"), { m_model.todayText() }));
+        m_dateLine->setText(
+            AppLocalization::format(QStringLiteral("image-watermark.today.format"), {m_model.todayText()}));
     if (m_customField->text() != m_model.customText())
         m_customField->setText(m_model.customText());
     for (QPushButton *chip : std::as_const(m_presetChips))
@@ -407,9 +416,11 @@ void ImageWatermarkPrivacyView::refresh()
         const bool selected = colors.at(i) == m_model.color();
         chip->setFlat(!selected);
         chip->setProperty("selected", selected);
-        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { border: none; border-radius: 11px; padding: 4px 8px; background: %1; }")
-                                           .arg(AppTheme::rgba(screenAccent(), 31))
-                                     : QStringLiteral("QPushButton { border: none; border-radius: 11px; padding: 4px 8px; background: transparent; }"));
+        chip->setStyleSheet(selected
+                ? QStringLiteral("QPushButton { border: none; border-radius: 11px; padding: 4px 8px; background: %1; }")
+                      .arg(AppTheme::rgba(screenAccent(), 31))
+                : QStringLiteral(
+                    "QPushButton { border: none; border-radius: 11px; padding: 4px 8px; background: transparent; }"));
     }
 
     m_densitySection->setVisible(m_model.corner() == ImageWatermarkCorner::tiled);
@@ -418,14 +429,14 @@ void ImageWatermarkPrivacyView::refresh()
         m_densitySlider->setValue(static_cast<int>(std::lround(m_model.density() * 20)));
     }
     m_densityValue->setText(AppLocalization::format(QStringLiteral("image-watermark.density.format"),
-        { qint64(ImageWatermarkViewModel::percent(m_model.density())) }));
+        {qint64(ImageWatermarkViewModel::percent(m_model.density()))}));
     m_densityHint->setText(text(ImageWatermarkViewModel::densityHintKey(m_model.density())));
     {
         const QSignalBlocker block(m_opacitySlider);
         m_opacitySlider->setValue(static_cast<int>(std::lround(m_model.opacity() * 20)));
     }
     m_opacityValue->setText(AppLocalization::format(QStringLiteral("image-watermark.opacity.format"),
-        { qint64(ImageWatermarkViewModel::percent(m_model.opacity())) }));
+        {qint64(ImageWatermarkViewModel::percent(m_model.opacity()))}));
     {
         const QSignalBlocker block(m_exifToggle);
         m_exifToggle->setChecked(m_model.removesMetadata());
@@ -433,8 +444,9 @@ void ImageWatermarkPrivacyView::refresh()
     m_exifLine->setText(text(m_model.removesMetadata() ? "image-watermark.exif.on" : "image-watermark.exif.off"));
 
     m_action->setTitle(m_model.isProcessing() ? text("image-watermark.export.processing")
-            : count >= 2 ? AppLocalization::format(QStringLiteral("image-watermark.export.batch.format"), { qint64(count) })
-                         : text("image-watermark.export.single"));
+            : count >= 2
+            ? AppLocalization::format(QStringLiteral("image-watermark.export.batch.format"), {qint64(count)})
+            : text("image-watermark.export.single"));
     m_action->setActionDisabled(m_model.isProcessing());
 
     if (m_model.resultURLs().isEmpty() && m_result) {
@@ -466,7 +478,8 @@ void ImageWatermarkPrivacyView::showResult()
         m_result->deleteLater();
     }
     const QStringList inputs = m_model.inputURLs();
-    m_result = new ProcessingResultCard(m_model.resultURLs(),
+    m_result = new ProcessingResultCard(
+        m_model.resultURLs(),
         text(m_model.resultRemovedMetadata() ? "image-watermark.result.cleaned" : "image-watermark.result.standard"),
         inputs.isEmpty() ? std::nullopt : std::optional<QString>(inputs.first()), [this] { m_model.startExport(); }, {},
         this);

@@ -106,8 +106,8 @@ std::vector<float> blurredAlpha(const QImage &mask, int radius)
 
 // The text with its shadow on a transparent tile; the text's top left lies at
 // (kTilePadding, kTilePadding).
-QImage makeTile(const QString &text, const WatermarkFont &font, const QSizeF &textSize, const QColor &color,
-    const QColor &shadow)
+QImage makeTile(
+    const QString &text, const WatermarkFont &font, const QSizeF &textSize, const QColor &color, const QColor &shadow)
 {
     const QSize size(static_cast<int>(std::ceil(textSize.width())) + 2 * kTilePadding + 1,
         static_cast<int>(std::ceil(textSize.height())) + 2 * kTilePadding + 1);
@@ -156,28 +156,28 @@ std::optional<std::pair<double, double>> stripRange(const QPolygonF &canvas, dou
         const QPointF b = canvas[(i + 1) % canvas.size()];
         if (a.y() >= top && a.y() <= bottom)
             take(a.x());
-        for (const double line : { top, bottom })
+        for (const double line : {top, bottom})
             if ((a.y() - line) * (b.y() - line) < 0)
                 take(a.x() + (b.x() - a.x()) * (line - a.y()) / (b.y() - a.y()));
     }
     if (low > high)
         return std::nullopt;
-    return std::pair { low, high };
+    return std::pair {low, high};
 }
 
 } // namespace
 
 ImageWatermarkService::ImageWatermarkService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 QImage ImageWatermarkService::render(const QImage &image, const ImageWatermarkStyle &style)
 {
     return render(image, style, RenderOptions {});
 }
 
-QImage ImageWatermarkService::render(const QImage &image, const ImageWatermarkStyle &style, const RenderOptions &options)
+QImage ImageWatermarkService::render(
+    const QImage &image, const ImageWatermarkStyle &style, const RenderOptions &options)
 {
     const ImageRenderContext &context = ImageRenderContext::shared();
     if (image.isNull())
@@ -223,7 +223,7 @@ QImage ImageWatermarkService::render(const QImage &image, const ImageWatermarkSt
         const double tileW = tile.width();
         const double tileH = tile.height();
         // Points are taken by index, so passing over some leaves the others where they were.
-        for (long row = 0; -D + row * sy < end; ++row) {
+        for (long row = 0; - D + row * sy < end; ++row) {
             const double y = -D + row * sy;
             long firstColumn = 0;
             double last = end;
@@ -235,7 +235,7 @@ QImage ImageWatermarkService::render(const QImage &image, const ImageWatermarkSt
                 firstColumn = static_cast<long>(std::max(0.0, std::floor((range->first - tileW + pad - 1 + D) / sx)));
                 last = range->second + pad + 1;
             }
-            for (long column = firstColumn; -D + column * sx < end && -D + column * sx <= last; ++column)
+            for (long column = firstColumn; - D + column * sx < end && -D + column * sx <= last; ++column)
                 painter.drawImage(QPointF(-D + column * sx - pad, y - pad), tile);
         }
     });
@@ -257,25 +257,25 @@ ImageWatermarkService::Layout ImageWatermarkService::layout(const QSizeF &size, 
     if (tiled) {
         const double d = style.density <= 0.4 || std::isnan(style.density) ? 0.4 : std::min(style.density, 2.2);
         result.density = d;
-        result.step = QSizeF(std::max(std::max(120.0, 1.5 * tw) / d, 1.05 * tw),
-            std::max(std::max(80.0, 3.5 * th) / d, 1.4 * th));
+        result.step = QSizeF(
+            std::max(std::max(120.0, 1.5 * tw) / d, 1.05 * tw), std::max(std::max(80.0, 3.5 * th) / d, 1.4 * th));
         return result;
     }
     switch (style.corner) {
     case ImageWatermarkCorner::topLeading:
-        result.origin = { kMargin, kMargin };
+        result.origin = {kMargin, kMargin};
         break;
     case ImageWatermarkCorner::topTrailing:
-        result.origin = { W - tw - kMargin, kMargin };
+        result.origin = {W - tw - kMargin, kMargin};
         break;
     case ImageWatermarkCorner::bottomLeading:
-        result.origin = { kMargin, H - th - kMargin };
+        result.origin = {kMargin, H - th - kMargin};
         break;
     case ImageWatermarkCorner::bottomTrailing:
-        result.origin = { W - tw - kMargin, H - th - kMargin };
+        result.origin = {W - tw - kMargin, H - th - kMargin};
         break;
     default:
-        result.origin = { (W - tw) / 2, (H - th) / 2 };
+        result.origin = {(W - tw) / 2, (H - th) / 2};
         break;
     }
     return result;

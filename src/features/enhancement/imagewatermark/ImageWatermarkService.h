@@ -27,12 +27,12 @@ public:
     // The measures of one watermark on a W x H image, in its pixels.
     struct Layout
     {
-        QString text; // the content without white space at its ends
+        QString text;             // the content without white space at its ends
         double fontPixelSize = 0; // fractions kept: 530 px wide, tiled, gives 20.38
-        QSizeF textSize; // tw x th
-        QPointF origin; // the single text's top left; unused by the grid
-        QSizeF step; // the grid's steps; empty for the single text
-        double density = 0; // the grid's clamped density
+        QSizeF textSize;          // tw x th
+        QPointF origin;           // the single text's top left; unused by the grid
+        QSizeF step;              // the grid's steps; empty for the single text
+        double density = 0;       // the grid's clamped density
     };
     static Layout layout(const QSizeF &size, const ImageWatermarkStyle &style);
 

@@ -19,7 +19,7 @@ namespace ImageWatermarkCorners {
 QList<ImageWatermarkCorner> all()
 {
     using C = ImageWatermarkCorner;
-    return { C::topLeading, C::topTrailing, C::bottomLeading, C::bottomTrailing, C::center, C::tiled };
+    return {C::topLeading, C::topTrailing, C::bottomLeading, C::bottomTrailing, C::center, C::tiled};
 }
 
 QString rawValue(ImageWatermarkCorner corner)
@@ -48,10 +48,10 @@ std::optional<ImageWatermarkCorner> fromRawValue(const QString &raw)
 
 QString title(ImageWatermarkCorner corner)
 {
-    static const QString keys[] = { QStringLiteral("image-watermark.corner.topLeading"),
+    static const QString keys[] = {QStringLiteral("image-watermark.corner.topLeading"),
         QStringLiteral("image-watermark.corner.topTrailing"), QStringLiteral("image-watermark.corner.bottomLeading"),
         QStringLiteral("image-watermark.corner.bottomTrailing"), QStringLiteral("image-watermark.corner.center"),
-        QStringLiteral("image-watermark.corner.tiled") };
+        QStringLiteral("image-watermark.corner.tiled")};
     return AppLocalization::string(keys[static_cast<int>(corner)]);
 }
 
@@ -62,7 +62,7 @@ namespace ImageWatermarkColors {
 QList<ImageWatermarkColor> all()
 {
     using C = ImageWatermarkColor;
-    return { C::white, C::black, C::red, C::gray };
+    return {C::white, C::black, C::red, C::gray};
 }
 
 QString rawValue(ImageWatermarkColor color)
@@ -87,9 +87,9 @@ std::optional<ImageWatermarkColor> fromRawValue(const QString &raw)
 
 QString title(ImageWatermarkColor color)
 {
-    static const QString keys[] = { QStringLiteral("image-watermark.color.white"),
-        QStringLiteral("image-watermark.color.black"), QStringLiteral("image-watermark.color.red"),
-        QStringLiteral("image-watermark.color.gray") };
+    static const QString keys[]
+        = {QStringLiteral("image-watermark.color.white"), QStringLiteral("image-watermark.color.black"),
+            QStringLiteral("image-watermark.color.red"), QStringLiteral("image-watermark.color.gray")};
     return AppLocalization::string(keys[static_cast<int>(color)]);
 }
 

@@ -60,7 +60,7 @@ struct ImageWatermarkViewModel::Loaded
 
 QList<ImageWatermarkViewModel::ContentSource> ImageWatermarkViewModel::contentSources()
 {
-    return { ContentSource::presets, ContentSource::custom, ContentSource::date };
+    return {ContentSource::presets, ContentSource::custom, ContentSource::date};
 }
 
 QString ImageWatermarkViewModel::rawValue(ContentSource source)
@@ -76,7 +76,8 @@ QString ImageWatermarkViewModel::rawValue(ContentSource source)
     return QStringLiteral("date");
 }
 
-std::optional<ImageWatermarkViewModel::ContentSource> ImageWatermarkViewModel::contentSourceFromRawValue(const QString &raw)
+std::optional<ImageWatermarkViewModel::ContentSource> ImageWatermarkViewModel::contentSourceFromRawValue(
+    const QString &raw)
 {
     for (const ContentSource source : contentSources())
         if (rawValue(source) == raw)
@@ -86,15 +87,14 @@ std::optional<ImageWatermarkViewModel::ContentSource> ImageWatermarkViewModel::c
 
 QString ImageWatermarkViewModel::title(ContentSource source)
 {
-    static const QString keys[] = { QStringLiteral("image-watermark.source.presets"),
-        QStringLiteral("image-watermark.source.custom"), QStringLiteral("image-watermark.source.date") };
+    static const QString keys[] = {QStringLiteral("image-watermark.source.presets"),
+        QStringLiteral("image-watermark.source.custom"), QStringLiteral("image-watermark.source.date")};
     return AppLocalization::string(keys[static_cast<int>(source)]);
 }
 
 ImageWatermarkViewModel::ImageWatermarkViewModel(ProcessingHistoryStore &history, QObject *parent)
     : ImageWatermarkViewModel(history, Hooks {}, parent)
-{
-}
+{ }
 
 ImageWatermarkViewModel::ImageWatermarkViewModel(ProcessingHistoryStore &history, Hooks hooks, QObject *parent)
     : QObject(parent)
@@ -196,8 +196,8 @@ void ImageWatermarkViewModel::setRemovesMetadata(bool removes)
 QStringList ImageWatermarkViewModel::antiTheftPresets() const
 {
     QStringList presets;
-    for (const char *key : { "image-watermark.preset.identity", "image-watermark.preset.review",
-             "image-watermark.preset.rental", "image-watermark.preset.job" })
+    for (const char *key : {"image-watermark.preset.identity", "image-watermark.preset.review",
+             "image-watermark.preset.rental", "image-watermark.preset.job"})
         presets.append(AppLocalization::string(QString::fromLatin1(key)));
     return presets;
 }
@@ -269,8 +269,8 @@ void ImageWatermarkViewModel::load(const QStringList &pickedPaths)
             // Every photo is decoded once, so one that is cut short is named now rather than at export.
             loaded.refused = PickedImageLoader::takeEach(pickedPaths, [&](const QString &picked) {
                 const bool first = loaded.preview.isNull();
-                const PickedImageLoader::Staged staged = PickedImageLoader::stage(picked, folder,
-                    QStringLiteral("watermark-input"), first ? dimension : batchCheckDimension);
+                const PickedImageLoader::Staged staged = PickedImageLoader::stage(
+                    picked, folder, QStringLiteral("watermark-input"), first ? dimension : batchCheckDimension);
                 loaded.inputs.append(staged.copy);
                 if (first) {
                     loaded.preview = staged.image;

@@ -8,8 +8,8 @@ namespace LivePhotoOutputs {
 
 const std::array<LivePhotoOutput, 3> &allCases()
 {
-    static const std::array<LivePhotoOutput, 3> cases {LivePhotoOutput::video, LivePhotoOutput::gif,
-                                                       LivePhotoOutput::frame};
+    static const std::array<LivePhotoOutput, 3> cases {
+        LivePhotoOutput::video, LivePhotoOutput::gif, LivePhotoOutput::frame};
     return cases;
 }
 

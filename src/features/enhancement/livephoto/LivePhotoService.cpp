@@ -74,28 +74,26 @@ QString frameStill(const FileExportService &exporter, const QString &movie)
 
 LivePhotoService::LivePhotoService(QString libraryFolder)
     : m_libraryFolder(std::move(libraryFolder))
-{
-}
+{ }
 
-LivePhotoComponents LivePhotoService::exportComponents(LivePhotoPickerItem &item,
-                                                       const std::optional<FileExportService> &given)
+LivePhotoComponents LivePhotoService::exportComponents(
+    LivePhotoPickerItem &item, const std::optional<FileExportService> &given)
 {
     const FileExportService exporter = resolve(given);
     if (const std::optional<QString> bundle = item.loadBundle()) {
         try {
             if (std::optional<LivePhotoComponents> components = extractComponents(*bundle, exporter))
                 return *components;
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     if (const std::optional<std::vector<LivePhotoResource>> livePhoto = item.loadLivePhoto()) {
         try {
             return exportComponents(*livePhoto, exporter);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     if (const std::optional<QString> movie = item.loadMovie()) {
-        const QString copied = outputPath(exporter, QStringLiteral("live-photo-video"), extensionOf(*movie, QStringLiteral("mov")));
+        const QString copied
+            = outputPath(exporter, QStringLiteral("live-photo-video"), extensionOf(*movie, QStringLiteral("mov")));
         // A movie that cannot be copied ends the whole operation.
         FileOperations::copyFile(*movie, copied);
         std::optional<QString> still;
@@ -111,8 +109,7 @@ LivePhotoComponents LivePhotoService::exportComponents(LivePhotoPickerItem &item
         if (!still) {
             try {
                 still = frameStill(exporter, copied);
-            } catch (...) {
-            }
+            } catch (...) { }
         }
         if (still)
             return measured(*still, copied);
@@ -122,8 +119,8 @@ LivePhotoComponents LivePhotoService::exportComponents(LivePhotoPickerItem &item
     throw ProcessingError::unreadableFile(QStringLiteral("live-photo"));
 }
 
-std::optional<LivePhotoComponents> LivePhotoService::extractComponents(const QString &bundlePath,
-                                                                       const std::optional<FileExportService> &given)
+std::optional<LivePhotoComponents> LivePhotoService::extractComponents(
+    const QString &bundlePath, const std::optional<FileExportService> &given)
 {
     const FileExportService exporter = resolve(given);
     const QFileInfo bundle(bundlePath);
@@ -131,8 +128,8 @@ std::optional<LivePhotoComponents> LivePhotoService::extractComponents(const QSt
         return std::nullopt;
     QStringList entries;
     if (bundle.isDir()) {
-        for (const QFileInfo &entry : QDir(bundlePath).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                                     QDir::Name))
+        for (const QFileInfo &entry :
+            QDir(bundlePath).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
             entries << entry.filePath();
     } else {
         entries << bundlePath;
@@ -146,7 +143,8 @@ std::optional<LivePhotoComponents> LivePhotoService::extractComponents(const QSt
     const auto still = std::find_if(entries.cbegin(), entries.cend(), isStill);
     QString copiedStill;
     if (still != entries.cend()) {
-        copiedStill = outputPath(exporter, QStringLiteral("live-photo-still"), extensionOf(*still, QStringLiteral("jpg")));
+        copiedStill
+            = outputPath(exporter, QStringLiteral("live-photo-still"), extensionOf(*still, QStringLiteral("jpg")));
         FileOperations::copyFile(*still, copiedStill);
     } else {
         copiedStill = frameStill(exporter, copiedMovie);
@@ -154,14 +152,14 @@ std::optional<LivePhotoComponents> LivePhotoService::extractComponents(const QSt
     return measured(copiedStill, copiedMovie);
 }
 
-LivePhotoComponents LivePhotoService::exportComponents(const std::vector<LivePhotoResource> &livePhoto,
-                                                       const std::optional<FileExportService> &exporter)
+LivePhotoComponents LivePhotoService::exportComponents(
+    const std::vector<LivePhotoResource> &livePhoto, const std::optional<FileExportService> &exporter)
 {
     return fromResources(livePhoto, QStringLiteral("live-photo"), exporter);
 }
 
-LivePhotoComponents LivePhotoService::exportComponents(const QString &assetIdentifier,
-                                                       const std::optional<FileExportService> &exporter)
+LivePhotoComponents LivePhotoService::exportComponents(
+    const QString &assetIdentifier, const std::optional<FileExportService> &exporter)
 {
     // Identifiers resolve only through the index: absolute, escaping or unknown ones are refused.
     std::vector<LivePhotoResource> resources;
@@ -176,16 +174,14 @@ LivePhotoComponents LivePhotoService::exportComponents(const QString &assetIdent
             if (!movie.isEmpty())
                 resources.push_back({Type::pairedVideo, QFileInfo(movie).fileName(), movie});
         }
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     if (resources.empty())
         throw ProcessingError::unreadableFile(assetIdentifier);
     return fromResources(resources, assetIdentifier, exporter);
 }
 
 LivePhotoComponents LivePhotoService::fromResources(const std::vector<LivePhotoResource> &resources,
-                                                    const QString &missingPath,
-                                                    const std::optional<FileExportService> &given)
+    const QString &missingPath, const std::optional<FileExportService> &given)
 {
     const auto still = std::find_if(resources.cbegin(), resources.cend(), [](const LivePhotoResource &resource) {
         return resource.type == Type::photo || resource.type == Type::fullSizePhoto;
@@ -196,10 +192,10 @@ LivePhotoComponents LivePhotoService::fromResources(const std::vector<LivePhotoR
     if (still == resources.cend() || movie == resources.cend())
         throw ProcessingError::unreadableFile(missingPath);
     const FileExportService exporter = resolve(given);
-    const QString stillPath = outputPath(exporter, QStringLiteral("live-photo-still"),
-                                         extensionOf(still->originalFilename, QStringLiteral("jpg")));
-    const QString moviePath = outputPath(exporter, QStringLiteral("live-photo-video"),
-                                         extensionOf(movie->originalFilename, QStringLiteral("mov")));
+    const QString stillPath = outputPath(
+        exporter, QStringLiteral("live-photo-still"), extensionOf(still->originalFilename, QStringLiteral("jpg")));
+    const QString moviePath = outputPath(
+        exporter, QStringLiteral("live-photo-video"), extensionOf(movie->originalFilename, QStringLiteral("mov")));
     FileOperations::copyFile(still->path, stillPath);
     FileOperations::copyFile(movie->path, moviePath);
     return measured(stillPath, moviePath);

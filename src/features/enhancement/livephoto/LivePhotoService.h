@@ -25,16 +25,17 @@ public:
     // received movie cannot be copied, and what opening the export folder throws.
     LivePhotoComponents exportComponents(LivePhotoPickerItem &item, const std::optional<FileExportService> &exporter);
     // Nothing when nothing is at the path or no movie is among its entries.
-    std::optional<LivePhotoComponents> extractComponents(const QString &bundlePath,
-                                                         const std::optional<FileExportService> &exporter);
-    LivePhotoComponents exportComponents(const std::vector<LivePhotoResource> &livePhoto,
-                                         const std::optional<FileExportService> &exporter);
+    std::optional<LivePhotoComponents> extractComponents(
+        const QString &bundlePath, const std::optional<FileExportService> &exporter);
+    LivePhotoComponents exportComponents(
+        const std::vector<LivePhotoResource> &livePhoto, const std::optional<FileExportService> &exporter);
     // An identifier of the library's index; refused (unreadableFile) when it is not a Live pair.
-    LivePhotoComponents exportComponents(const QString &assetIdentifier, const std::optional<FileExportService> &exporter);
+    LivePhotoComponents exportComponents(
+        const QString &assetIdentifier, const std::optional<FileExportService> &exporter);
 
 private:
     LivePhotoComponents fromResources(const std::vector<LivePhotoResource> &resources, const QString &missingPath,
-                                      const std::optional<FileExportService> &exporter);
+        const std::optional<FileExportService> &exporter);
 
     QString m_libraryFolder;
 };

@@ -95,7 +95,8 @@ QWidget *hintRow(const QString &text, const QString &name, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto *symbol = new QLabel(row);
-    symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("info.circle"), 13, AppTheme::mutedInk(), row->devicePixelRatioF()));
+    symbol->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("info.circle"), 13, AppTheme::mutedInk(), row->devicePixelRatioF()));
     layout->addWidget(symbol, 0, Qt::AlignTop);
     layout->addWidget(hint(text, row), 1);
     return row;
@@ -134,17 +135,18 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     setWindowTitle(localized("live-photo.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     column->addWidget(new ToolScreenHero(localized("live-photo.title"), localized("live-photo.subtitle"),
-                                         QStringLiteral("livephoto"), ToolCategory::enhancement, std::nullopt, content));
+        QStringLiteral("livephoto"), ToolCategory::enhancement, std::nullopt, content));
 
-    m_picker = new PhotoPickerCard(localized("live-photo.picker.choose"), localized("live-photo.picker.subtitle"),
-                                   AppTheme::teal(), content);
+    m_picker = new PhotoPickerCard(
+        localized("live-photo.picker.choose"), localized("live-photo.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("live-photo-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &LivePhotoToolView::chooseLivePhotos);
     column->addWidget(m_picker);
     m_banner = new MediaImportFeedbackBanner(std::nullopt, content);
     m_banner->setObjectName(QStringLiteral("live-photo-feedback"));
     column->addWidget(m_banner);
-    m_authorizationHint = hintRow(localized("live-photo.authorization-hint"), QStringLiteral("live-photo-authorization-hint"), content);
+    m_authorizationHint
+        = hintRow(localized("live-photo.authorization-hint"), QStringLiteral("live-photo-authorization-hint"), content);
     column->addWidget(m_authorizationHint);
 
     m_preparing = new QWidget(content);
@@ -166,8 +168,8 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     m_outputSection = new QWidget(content);
     m_outputSection->setObjectName(QStringLiteral("live-photo-output"));
     QVBoxLayout *output = ToolScreenCanvas::section(m_outputSection, 12);
-    output->addWidget(plainTextLabel(localized("live-photo.output.heading"), ComponentFont::headline(), AppTheme::ink(),
-                                     m_outputSection));
+    output->addWidget(plainTextLabel(
+        localized("live-photo.output.heading"), ComponentFont::headline(), AppTheme::ink(), m_outputSection));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_outputs = new QButtonGroup(this);
@@ -180,7 +182,7 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
         segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border: 1px solid %1; background: %2; }"
                                               "QPushButton:checked { background: %3; color: white; }")
                                    .arg(AppTheme::rgba(AppTheme::teal(), 120), AppTheme::rgba(AppTheme::teal(), 20),
-                                        AppTheme::teal().name()));
+                                       AppTheme::teal().name()));
         m_outputs->addButton(segment, int(kind));
         segments->addWidget(segment, 1);
     }
@@ -190,15 +192,16 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     QVBoxLayout *frame = ToolScreenCanvas::section(m_frameSection, 4);
     m_frameSlider = new QSlider(Qt::Horizontal, m_frameSection);
     m_frameSlider->setObjectName(QStringLiteral("live-photo-frame-time"));
-    m_frameSlider->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accentBlue().name()));
+    m_frameSlider->setStyleSheet(
+        QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accentBlue().name()));
     connect(m_frameSlider, &QSlider::valueChanged, this, [this](int tenths) { setFrameTime(tenths / 10.0); });
     frame->addWidget(m_frameSlider);
     m_frameLabel = hint(QString(), m_frameSection);
     m_frameLabel->setObjectName(QStringLiteral("live-photo-frame-time-label"));
     frame->addWidget(m_frameLabel);
     output->addWidget(m_frameSection);
-    m_exportButton = new PrimaryToolActionButton(QString(), QStringLiteral("square.and.arrow.down"), AppTheme::teal(),
-                                                 [this] { exportAll(); }, m_outputSection);
+    m_exportButton = new PrimaryToolActionButton(
+        QString(), QStringLiteral("square.and.arrow.down"), AppTheme::teal(), [this] { exportAll(); }, m_outputSection);
     m_exportButton->setObjectName(QStringLiteral("live-photo-export"));
     output->addWidget(m_exportButton);
     column->addWidget(m_outputSection);
@@ -272,14 +275,15 @@ void LivePhotoToolView::load(const QStringList &stillPaths)
     }
     // The answer is stored, but loading goes on whatever it is.
     const QPointer<LivePhotoToolView> self(this);
-    MessageBoxes::show(this, QMessageBox::Question, localized("允许访问相册"), localized("photo-library.consent.message"),
-                       QMessageBox::Yes | QMessageBox::No, [self, stillPaths](QMessageBox::StandardButton button) {
-                           if (!self)
-                               return;
-                           PhotoLibraryAuthorization::storeAnswer(button == QMessageBox::Yes);
-                           self->m_authorization = PhotoLibraryAuthorization::status(self->m_libraryFolder);
-                           self->startLoad(stillPaths);
-                       });
+    MessageBoxes::show(this, QMessageBox::Question, localized("允许访问相册"),
+        localized("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
+        [self, stillPaths](QMessageBox::StandardButton button) {
+            if (!self)
+                return;
+            PhotoLibraryAuthorization::storeAnswer(button == QMessageBox::Yes);
+            self->m_authorization = PhotoLibraryAuthorization::status(self->m_libraryFolder);
+            self->startLoad(stillPaths);
+        });
 }
 
 void LivePhotoToolView::startLoad(const QStringList &stillPaths)
@@ -297,8 +301,7 @@ void LivePhotoToolView::startLoad(const QStringList &stillPaths)
             const FileExportService exporter(folder);
             try {
                 PhotoLibraryIndex(library, PhotoLibraryIndex::standardIndexPath()).refresh();
-            } catch (const std::exception &) {
-            }
+            } catch (const std::exception &) { }
             LivePhotoService service(library);
             for (const QString &still : stillPaths) {
                 try {
@@ -311,8 +314,7 @@ void LivePhotoToolView::startLoad(const QStringList &stillPaths)
                     const double seconds = *facts->durationSeconds;
                     loaded.durations.insert(components.pairedVideoPath, seconds);
                     loaded.previews.insert(components.pairedVideoPath,
-                                           {seconds, QSizeF(facts->width, facts->height), components.stillBytes,
-                                            components.videoBytes});
+                        {seconds, QSizeF(facts->width, facts->height), components.stillBytes, components.videoBytes});
                     loaded.components.push_back(components);
                 } catch (const std::exception &) {
                     // An item that cannot be taken apart or measured is left out.
@@ -379,9 +381,9 @@ QStringList LivePhotoToolView::itemRows() const
         if (preview == m_previews.cend())
             continue;
         rows << formatted("live-photo.item-summary.format",
-                          {position, format(preview->duration), qint64(preview->dimensions.width()),
-                           qint64(preview->dimensions.height()),
-                           bytesText(preview->estimatedBytes(LivePhotoOutputs::exportFormat(m_output)))});
+            {position, format(preview->duration), qint64(preview->dimensions.width()),
+                qint64(preview->dimensions.height()),
+                bytesText(preview->estimatedBytes(LivePhotoOutputs::exportFormat(m_output)))});
     }
     return rows;
 }
@@ -407,7 +409,7 @@ void LivePhotoToolView::exportAll()
 }
 
 void LivePhotoToolView::exportItem(const QPointer<LivePhotoToolView> &self, ProcessingHistoryStore *history,
-                                   const std::shared_ptr<ExportRun> &run, int index)
+    const std::shared_ptr<ExportRun> &run, int index)
 {
     if (index >= run->movies.size()) {
         endExport(self, *run, std::nullopt);
@@ -425,13 +427,13 @@ void LivePhotoToolView::exportItem(const QPointer<LivePhotoToolView> &self, Proc
     BackgroundCall::start<ProcessingError>(
         history, CancellationToken(),
         [movie, duration = run->durations.value(movie, 0.1), output = run->output, frameTime = run->frameTime,
-         folder = run->folder, scratch = run->scratch] {
+            folder = run->folder, scratch = run->scratch] {
             const FileExportService exporter(folder);
             if (output == LivePhotoOutput::video) {
                 const QString suffix = QFileInfo(movie).suffix();
-                const QString target = QDir(folder).filePath(
-                    QStringLiteral("live-photo-export-") + ScratchSpace::newUUIDString() + QLatin1Char('.')
-                    + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
+                const QString target
+                    = QDir(folder).filePath(QStringLiteral("live-photo-export-") + ScratchSpace::newUUIDString()
+                        + QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
                 FileOperations::copyFile(movie, target);
                 return target;
             }
@@ -459,8 +461,8 @@ void LivePhotoToolView::exportItem(const QPointer<LivePhotoToolView> &self, Proc
         options);
 }
 
-void LivePhotoToolView::endExport(const QPointer<LivePhotoToolView> &self, const ExportRun &run,
-                                  const std::optional<ProcessingError> &error)
+void LivePhotoToolView::endExport(
+    const QPointer<LivePhotoToolView> &self, const ExportRun &run, const std::optional<ProcessingError> &error)
 {
     if (!run.written.isEmpty())
         UsageAnalyticsService::shared().record(UsageAnalyticsKind::toolSuccess, QString::fromLatin1(toolID));
@@ -507,8 +509,9 @@ void LivePhotoToolView::setResults(const QStringList &paths)
     }
     if (paths.isEmpty())
         return;
-    m_resultCard = new ProcessingResultCard(paths, formatted("live-photo.result-count.format", {qint64(paths.size())}),
-                                            std::nullopt, [this] { exportAll(); }, {}, m_outputSection->parentWidget());
+    m_resultCard = new ProcessingResultCard(
+        paths, formatted("live-photo.result-count.format", {qint64(paths.size())}), std::nullopt,
+        [this] { exportAll(); }, {}, m_outputSection->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("live-photo-result"));
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
@@ -542,16 +545,16 @@ void LivePhotoToolView::rebuildSourceCard()
     symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("livephoto"), 16, accentBlue(), devicePixelRatioF()));
     headingRow->addWidget(symbol);
     QLabel *count = plainTextLabel(formatted("live-photo.loaded-count.format", {qint64(m_components.size())}),
-                                   ComponentFont::headline(), accentBlue(), heading);
+        ComponentFont::headline(), accentBlue(), heading);
     count->setObjectName(QStringLiteral("live-photo-loaded-count"));
     headingRow->addWidget(count, 1);
     m_sourceLayout->addWidget(heading);
     QLabel *size = hint(formatted("live-photo.source-size.format", {bytesText(sourceBytes)}), m_sourceCard);
     size->setObjectName(QStringLiteral("live-photo-source-size"));
     m_sourceLayout->addWidget(size);
-    QLabel *summary = hint(formatted("live-photo.summary.format", {format(totalDuration), qint64(widest), qint64(tallest),
-                                                                   bytesText(estimatedBytes())}),
-                           m_sourceCard);
+    QLabel *summary = hint(formatted("live-photo.summary.format",
+                               {format(totalDuration), qint64(widest), qint64(tallest), bytesText(estimatedBytes())}),
+        m_sourceCard);
     summary->setObjectName(QStringLiteral("live-photo-summary"));
     m_sourceLayout->addWidget(summary);
     const QStringList rows = itemRows();
@@ -580,9 +583,9 @@ void LivePhotoToolView::refresh()
         m_frameSlider->setValue(int(std::lround(m_frameTime * 10)));
     }
     m_frameLabel->setText(formatted("live-photo.frame-time.format", {format(m_frameTime)}));
-    m_exportButton->setTitle(m_isExporting ? localized("live-photo.exporting")
-                                           : formatted("live-photo.batch-export.format",
-                                                       {LivePhotoOutputs::title(m_output)}));
+    m_exportButton->setTitle(m_isExporting
+            ? localized("live-photo.exporting")
+            : formatted("live-photo.batch-export.format", {LivePhotoOutputs::title(m_output)}));
     m_exportButton->setActionDisabled(m_isExporting);
     m_waitHost->toolWaiting(isBusy());
     Q_EMIT stateChanged();

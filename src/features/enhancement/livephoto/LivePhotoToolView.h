@@ -84,9 +84,9 @@ private:
     void finishLoad(const Loaded &loaded, int requested);
     // One item of `run`; the run goes on to its end when the screen has closed.
     static void exportItem(const QPointer<LivePhotoToolView> &self, ProcessingHistoryStore *history,
-                           const std::shared_ptr<ExportRun> &run, int index);
-    static void endExport(const QPointer<LivePhotoToolView> &self, const ExportRun &run,
-                          const std::optional<ProcessingError> &error);
+        const std::shared_ptr<ExportRun> &run, int index);
+    static void endExport(
+        const QPointer<LivePhotoToolView> &self, const ExportRun &run, const std::optional<ProcessingError> &error);
     void finishExport(const QStringList &written, const std::optional<ProcessingError> &error);
     void setError(const std::optional<ProcessingError> &error);
     void setResults(const QStringList &paths);
@@ -95,7 +95,8 @@ private:
 
     ProcessingHistoryStore &m_history;
     // Shared with a running export, which keeps the paired movies until it ends.
-    std::shared_ptr<ScratchSpace::LazyFolder> m_scratch = std::make_shared<ScratchSpace::LazyFolder>(QStringLiteral("live-photo-"));
+    std::shared_ptr<ScratchSpace::LazyFolder> m_scratch
+        = std::make_shared<ScratchSpace::LazyFolder>(QStringLiteral("live-photo-"));
     QString m_libraryFolder;
 
     int m_pendingInputLoads = 0;

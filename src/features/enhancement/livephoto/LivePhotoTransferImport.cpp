@@ -55,10 +55,9 @@ QString importMovie(const QString &received)
 {
     receivedName(received);
     const QString suffix = QFileInfo(received).suffix();
-    const QString destination
-        = QDir(scratchRoot())
-              .filePath(QStringLiteral("live-video-") + ScratchSpace::newUUIDString() + QLatin1Char('.')
-                        + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
+    const QString destination = QDir(scratchRoot())
+                                    .filePath(QStringLiteral("live-video-") + ScratchSpace::newUUIDString()
+                                        + QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
     FileOperations::copyFile(received, destination);
     return destination;
 }

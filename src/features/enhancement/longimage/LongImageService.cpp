@@ -56,8 +56,7 @@ double offsetTrim(int pixels, double nextLength)
 
 LongImageService::LongImageService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 std::vector<std::vector<int>> LongImageService::grayscaleRows(const QImage &image, int width, int height)
 {
@@ -91,9 +90,8 @@ LongImageService::Overlap LongImageService::automaticOverlap(const QImage &top, 
         return {};
     const double topH = top.height() * width / top.width();
     const double bottomH = bottom.height() * width / bottom.width();
-    const auto sampledRows = [](double height) {
-        return int(std::min(double(longImageSampleRows), std::max(1.0, std::trunc(height))));
-    };
+    const auto sampledRows
+        = [](double height) { return int(std::min(double(longImageSampleRows), std::max(1.0, std::trunc(height)))); };
     const std::vector<std::vector<int>> a = grayscaleRows(top, sampleColumns, sampledRows(topH));
     const std::vector<std::vector<int>> b = grayscaleRows(bottom, sampleColumns, sampledRows(bottomH));
     if (a.empty() || b.empty())
@@ -148,15 +146,14 @@ LongImageService::Overlap LongImageService::automaticOverlap(const QImage &top, 
         best = std::min(best, candidate.cost);
     // Of trims that match about as well (rows that repeat a pattern), the smallest keeps the
     // content rather than cutting rows away.
-    const auto chosen = std::find_if(candidates.begin(), candidates.end(), [best](const Candidate &candidate) {
-        return candidate.cost <= best + longImageNearTie;
-    });
+    const auto chosen = std::find_if(candidates.begin(), candidates.end(),
+        [best](const Candidate &candidate) { return candidate.cost <= best + longImageNearTie; });
     const double perRow = std::max(1.0, std::trunc(bottomH)) / rowsB;
     return {perRow * chosen->trim, perRow * chosen->skip};
 }
 
-QString LongImageService::stitch(const QStringList &paths, const std::vector<LongImageSeamMode> &seams,
-                                 LongImageLayout layout) const
+QString LongImageService::stitch(
+    const QStringList &paths, const std::vector<LongImageSeamMode> &seams, LongImageLayout layout) const
 {
     if (paths.isEmpty() || seams.size() != size_t(paths.size() - 1))
         throw ProcessingError(ProcessingError::Kind::noInput);
@@ -229,9 +226,11 @@ QString LongImageService::stitch(const QStringList &paths, const std::vector<Lon
     const QByteArray bytes = ImageEncoder::jpeg(output, {.qualityPercent = 92});
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QString stem = layout == LongImageLayout::vertical ? QStringLiteral("long-image") : QStringLiteral("long-image-horizontal");
-    const QString path = QDir(m_exporter.directoryPath())
-                             .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
+    const QString stem
+        = layout == LongImageLayout::vertical ? QStringLiteral("long-image") : QStringLiteral("long-image-horizontal");
+    const QString path
+        = QDir(m_exporter.directoryPath())
+              .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(path, bytes);
     } catch (const FileOperationError &error) {

@@ -26,8 +26,7 @@ QLocale chinese()
 LongImageState::LongImageState(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
-{
-}
+{ }
 
 LongImageState::~LongImageState() = default;
 
@@ -35,7 +34,7 @@ QString LongImageState::rawValue(StitchMode mode)
 {
     return AppLocalization::string(mode == StitchMode::vertical ? QStringLiteral("long-image.mode-raw.vertical")
                                                                 : QStringLiteral("long-image.mode-raw.horizontal"),
-                                   chinese());
+        chinese());
 }
 
 QString LongImageState::rawValue(SeamChoice choice)
@@ -135,7 +134,8 @@ void LongImageState::stitch()
         this, CancellationToken(),
         [paths, seams, layout] { return LongImageService(FileExportService::live()).stitch(paths, seams, layout); },
         [this](const ProcessingOutcome<QString> &outcome) {
-            finishStitch(outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
+            finishStitch(
+                outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
         });
 }
 

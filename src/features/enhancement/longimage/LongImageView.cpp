@@ -56,8 +56,8 @@ QColor cardBlue()
 
 constexpr int thumbnailSide = 112;
 
-QToolButton *symbolButton(const QString &symbol, const QColor &colour, const QString &name, const QString &accessible,
-                          QWidget *parent)
+QToolButton *symbolButton(
+    const QString &symbol, const QColor &colour, const QString &name, const QString &accessible, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -87,8 +87,7 @@ LongImageView::LongImageView(ProcessingHistoryStore &history, QWidget *parent)
     setWindowTitle(localized("long-image.navigation-title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     column->addWidget(new ToolScreenHero(localized("long-image.title"), localized("long-image.subtitle"),
-                                         QStringLiteral("rectangle.portrait.on.rectangle.portrait"),
-                                         ToolCategory::enhancement, std::nullopt, content));
+        QStringLiteral("rectangle.portrait.on.rectangle.portrait"), ToolCategory::enhancement, std::nullopt, content));
     m_picker = new PhotoPickerCard(localized("image-compress.select"), QString(), cardBlue(), content);
     m_picker->setObjectName(QStringLiteral("long-image-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &LongImageView::choosePhotos);
@@ -113,7 +112,8 @@ void LongImageView::choosePhotos()
 {
     if (m_state->isBusy())
         return;
-    PhotoToolSections::pickPhotos(this, LongImageState::maximumImages, [this](const QStringList &paths) { m_state->load(paths); });
+    PhotoToolSections::pickPhotos(
+        this, LongImageState::maximumImages, [this](const QStringList &paths) { m_state->load(paths); });
 }
 
 void LongImageView::requestThumbnail(const QString &path)
@@ -137,10 +137,10 @@ QWidget *LongImageView::buildModeCard(QWidget *parent)
     card->setContentPadding(14);
     card->contentLayout()->addWidget(
         plainTextLabel(localized("long-image.mode-heading"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
-    card->contentLayout()->addLayout(tintedSegments({LongImageState::title(StitchMode::vertical),
-                                                     LongImageState::title(StitchMode::horizontal)},
-                                                    int(m_state->stitchMode()), QStringLiteral("long-image-mode"), cardBlue(), this, card,
-                                              [this](int id) { m_state->setStitchMode(StitchMode(id)); }));
+    card->contentLayout()->addLayout(
+        tintedSegments({LongImageState::title(StitchMode::vertical), LongImageState::title(StitchMode::horizontal)},
+            int(m_state->stitchMode()), QStringLiteral("long-image-mode"), cardBlue(), this, card,
+            [this](int id) { m_state->setStitchMode(StitchMode(id)); }));
     return card;
 }
 
@@ -151,11 +151,12 @@ QWidget *LongImageView::buildListCard(QWidget *parent)
     card->contentLayout()->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->addWidget(plainTextLabel(formatted("long-image.selected-count.format",
-                                               {qint64(m_state->imagePaths().size()),
-                                                LongImageState::directionText(m_state->stitchMode())}),
-                                     ComponentFont::headline(), AppTheme::ink(), card),
-                      1);
-    header->addWidget(plainTextLabel(localized("long-image.reorder-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
+                                         {qint64(m_state->imagePaths().size()),
+                                             LongImageState::directionText(m_state->stitchMode())}),
+                          ComponentFont::headline(), AppTheme::ink(), card),
+        1);
+    header->addWidget(
+        plainTextLabel(localized("long-image.reorder-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
     card->contentLayout()->addLayout(header);
     const QStringList &paths = m_state->imagePaths();
     for (int index = 0; index < paths.size(); ++index) {
@@ -174,24 +175,25 @@ QWidget *LongImageView::buildListCard(QWidget *parent)
                     .copy(QRect(0, 0, 42, 56))));
             layout->addWidget(picture);
         }
-        layout->addWidget(plainTextLabel(QString::number(index + 1), ComponentFont::footnote(QFont::Bold), cardBlue(), row));
+        layout->addWidget(
+            plainTextLabel(QString::number(index + 1), ComponentFont::footnote(QFont::Bold), cardBlue(), row));
         layout->addWidget(plainTextLabel(formatted("long-image.image-number.format", {qint64(index + 1)}),
-                                         ComponentFont::subheadline(), AppTheme::ink(), row),
-                          1);
+                              ComponentFont::subheadline(), AppTheme::ink(), row),
+            1);
         if (index > 0) {
             QToolButton *up = symbolButton(QStringLiteral("arrow.up.circle.fill"), AppTheme::teal(),
-                                           QStringLiteral("long-image-up-%1").arg(index), localized("long-image.move-up"), row);
+                QStringLiteral("long-image-up-%1").arg(index), localized("long-image.move-up"), row);
             connect(up, &QToolButton::clicked, this, [this, index] { m_state->moveUp(index); });
             layout->addWidget(up);
         }
         if (index + 1 < paths.size()) {
             QToolButton *down = symbolButton(QStringLiteral("arrow.down.circle.fill"), AppTheme::teal(),
-                                             QStringLiteral("long-image-down-%1").arg(index), localized("long-image.move-down"), row);
+                QStringLiteral("long-image-down-%1").arg(index), localized("long-image.move-down"), row);
             connect(down, &QToolButton::clicked, this, [this, index] { m_state->moveDown(index); });
             layout->addWidget(down);
         }
-        QToolButton *trash = symbolButton(QStringLiteral("trash"), Qt::red, QStringLiteral("long-image-remove-%1").arg(index),
-                                          localized("long-image.remove"), row);
+        QToolButton *trash = symbolButton(QStringLiteral("trash"), Qt::red,
+            QStringLiteral("long-image-remove-%1").arg(index), localized("long-image.remove"), row);
         connect(trash, &QToolButton::clicked, this, [this, index] { m_state->remove(index); });
         layout->addWidget(trash);
         card->contentLayout()->addWidget(row);
@@ -205,8 +207,8 @@ QWidget *LongImageView::buildShortcutCard(QWidget *parent)
     card->setObjectName(QStringLiteral("long-image-shortcuts"));
     card->setContentPadding(12);
     card->contentLayout()->setSpacing(8);
-    card->contentLayout()->addWidget(plainTextLabel(localized("long-image.shortcuts"), ComponentFont::footnote(QFont::DemiBold),
-                                                    AppTheme::mutedInk(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        localized("long-image.shortcuts"), ComponentFont::footnote(QFont::DemiBold), AppTheme::mutedInk(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     const struct
@@ -240,19 +242,21 @@ QWidget *LongImageView::buildSeamCard(int seam, QWidget *parent)
     const SeamChoice choice = m_state->seamChoices()[size_t(seam)];
     const double offset = m_state->seamOffsets()[size_t(seam)];
     auto *header = new QHBoxLayout;
-    header->addWidget(plainTextLabel(formatted("long-image.seam.format", {qint64(seam + 1), qint64(seam + 1), qint64(seam + 2)}),
-                                     ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card),
-                      1);
-    QLabel *trim = plainTextLabel(formatted("long-image.trim.format", {qint64(std::trunc(offset))}), ComponentFont::footnote(),
-                                  AppTheme::mutedInk(), card);
+    header->addWidget(
+        plainTextLabel(formatted("long-image.seam.format", {qint64(seam + 1), qint64(seam + 1), qint64(seam + 2)}),
+            ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card),
+        1);
+    QLabel *trim = plainTextLabel(formatted("long-image.trim.format", {qint64(std::trunc(offset))}),
+        ComponentFont::footnote(), AppTheme::mutedInk(), card);
     trim->setObjectName(QStringLiteral("long-image-trim-%1").arg(seam));
     trim->setVisible(choice == SeamChoice::manual);
     header->addWidget(trim);
     card->contentLayout()->addLayout(header);
-    QHBoxLayout *choices = tintedSegments({LongImageState::title(SeamChoice::automatic), LongImageState::title(SeamChoice::preserve),
-                                     LongImageState::title(SeamChoice::manual)},
-                                    int(choice), QStringLiteral("long-image-seam-%1-choice").arg(seam), cardBlue(), this, card,
-                                    [this, seam](int id) { m_state->setSeamChoice(seam, SeamChoice(id)); });
+    QHBoxLayout *choices
+        = tintedSegments({LongImageState::title(SeamChoice::automatic), LongImageState::title(SeamChoice::preserve),
+                             LongImageState::title(SeamChoice::manual)},
+            int(choice), QStringLiteral("long-image-seam-%1-choice").arg(seam), cardBlue(), this, card,
+            [this, seam](int id) { m_state->setSeamChoice(seam, SeamChoice(id)); });
     card->contentLayout()->addLayout(choices);
     if (choice == SeamChoice::manual) {
         // 0…600 px in steps of 2.
@@ -296,11 +300,11 @@ QWidget *LongImageView::buildFollowUpCard(const QString &resultPath, QWidget *pa
         {"long-image.follow-up.pdf", "long-image-follow-up-pdf", "doc.fill", FollowUp::pdf},
     };
     for (const auto &link : links) {
-        QPushButton *button = ToolButtonStyle::bordered(QString::fromLatin1(link.name), localized(link.key), AppTheme::teal(),
-                                                        card, QString::fromLatin1(link.symbol));
+        QPushButton *button = ToolButtonStyle::bordered(QString::fromLatin1(link.name), localized(link.key),
+            AppTheme::teal(), card, QString::fromLatin1(link.symbol));
         button->setFont(ComponentFont::subheadline(QFont::DemiBold));
         connect(button, &QPushButton::clicked, this,
-                [this, resultPath, followUp = link.followUp] { openFollowUp(followUp, resultPath); });
+            [this, resultPath, followUp = link.followUp] { openFollowUp(followUp, resultPath); });
         row->addWidget(button);
     }
     row->addStretch(1);
@@ -322,7 +326,7 @@ void LongImageView::openFollowUp(FollowUp followUp, const QString &resultPath)
         toolID = ImageAnnotationView::toolID;
         break;
     case FollowUp::pdf:
-        screen = new ImageToPDFView(m_history, QStringList{resultPath});
+        screen = new ImageToPDFView(m_history, QStringList {resultPath});
         toolID = ImageToPDFRunner::toolID();
         break;
     }
@@ -344,7 +348,8 @@ void LongImageView::rebuildControls()
         add(m_controls, buildSeamCard(seam, host));
     auto *button = new PrimaryToolActionButton(
         m_state->isProcessing() ? localized("long-image.processing") : localized("long-image.action"),
-        QStringLiteral("rectangle.portrait.on.rectangle.portrait"), AppTheme::teal(), [this] { m_state->stitch(); }, host);
+        QStringLiteral("rectangle.portrait.on.rectangle.portrait"), AppTheme::teal(), [this] { m_state->stitch(); },
+        host);
     button->setObjectName(QStringLiteral("long-image-run"));
     button->setActionDisabled(m_state->isProcessing());
     add(m_controls, button);
@@ -352,20 +357,23 @@ void LongImageView::rebuildControls()
 
 void LongImageView::refresh()
 {
-    m_picker->setTitle(m_state->imagePaths().isEmpty() ? localized("image-compress.select") : localized("long-image.reselect"));
+    m_picker->setTitle(
+        m_state->imagePaths().isEmpty() ? localized("image-compress.select") : localized("long-image.reselect"));
     m_banner->setFeedback(m_state->importFeedback());
     if (!m_adjustingOffset)
         rebuildControls();
     m_waitHost->toolWaiting(m_state->isBusy());
     PhotoToolSections::discard(m_results);
     if (m_state->resultPath()) {
-        auto *card = new ProcessingResultCard({*m_state->resultPath()}, localized("long-image.result-title"), std::nullopt,
-                                              [this] { m_state->stitch(); }, {}, m_picker->parentWidget());
+        auto *card = new ProcessingResultCard(
+            {*m_state->resultPath()}, localized("long-image.result-title"), std::nullopt, [this] { m_state->stitch(); },
+            {}, m_picker->parentWidget());
         card->setObjectName(QStringLiteral("long-image-result"));
         add(m_results, card);
         add(m_results, buildFollowUpCard(*m_state->resultPath(), m_picker->parentWidget()));
     }
-    PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
+    PhotoToolSections::showError(
+        this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
 }
 
 #include "moc_LongImageView.cpp"

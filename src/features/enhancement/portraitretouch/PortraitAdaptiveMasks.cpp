@@ -40,7 +40,7 @@ PortraitRetouchService::AdaptiveMaskOutput PortraitRetouchService::buildAdaptive
     const QImage &neckEnvelope, const QImage &featureCutout, const QImage &innerMouth, bool strictSkin)
 {
     AdaptiveMaskOutput output;
-    output.meanSkinColor = RecipeColor { 0.82, 0.68, 0.60, 1 };
+    output.meanSkinColor = RecipeColor {0.82, 0.68, 0.60, 1};
     if (width < 1 || height < 1 || rgba.size() < 4 * size_t(width) * size_t(height))
         return output;
     const size_t count = size_t(width) * size_t(height);
@@ -58,8 +58,8 @@ PortraitRetouchService::AdaptiveMaskOutput PortraitRetouchService::buildAdaptive
         const double r = rgba[4 * i];
         const double g = rgba[4 * i + 1];
         const double b = rgba[4 * i + 2];
-        return Ycc { r, g, b, 0.299 * r + 0.587 * g + 0.114 * b, 128 - 0.168736 * r - 0.331264 * g + 0.5 * b,
-            128 + 0.5 * r - 0.418688 * g - 0.081312 * b };
+        return Ycc {r, g, b, 0.299 * r + 0.587 * g + 0.114 * b, 128 - 0.168736 * r - 0.331264 * g + 0.5 * b,
+            128 + 0.5 * r - 0.418688 * g - 0.081312 * b};
     };
 
     // Pass 1: the skin well inside the faces, away from the features, neither black nor blown out.
@@ -89,7 +89,7 @@ PortraitRetouchService::AdaptiveMaskOutput PortraitRetouchService::buildAdaptive
         meanY = sumY / n;
         varCb = std::max(0.0, sumCb2 / n - meanCb * meanCb);
         varCr = std::max(0.0, sumCr2 / n - meanCr * meanCr);
-        output.meanSkinColor = RecipeColor { sumR / n / 255, sumG / n / 255, sumB / n / 255, 1 };
+        output.meanSkinColor = RecipeColor {sumR / n / 255, sumG / n / 255, sumB / n / 255, 1};
     }
     const double cbTol = std::clamp(2.35 * std::sqrt(varCb), 19.0, 38.0);
     const double crTol = std::clamp(2.35 * std::sqrt(varCr), 21.0, 38.0);

@@ -46,7 +46,7 @@ PortraitEditableZoomScrollView::PortraitEditableZoomScrollView(
             return;
         }
         applyZoomScale(m_zoomFrom.first + (m_zoomTo.first - m_zoomFrom.first) * progress,
-                       m_zoomFrom.second + (m_zoomTo.second - m_zoomFrom.second) * progress);
+            m_zoomFrom.second + (m_zoomTo.second - m_zoomFrom.second) * progress);
     });
 }
 

@@ -41,15 +41,19 @@ struct Eyes
     double distance = 0;
 };
 
-std::optional<Eyes> eyes(const VisionFaceObservation &face, const VisionFaceLandmarks &landmarks, QSizeF size, double scale)
+std::optional<Eyes> eyes(
+    const VisionFaceObservation &face, const VisionFaceLandmarks &landmarks, QSizeF size, double scale)
 {
-    const std::vector<QPointF> L = PortraitRetouchService::canvasPoints(landmarks.leftEye, face.boundingBox, size, scale);
-    const std::vector<QPointF> R = PortraitRetouchService::canvasPoints(landmarks.rightEye, face.boundingBox, size, scale);
+    const std::vector<QPointF> L
+        = PortraitRetouchService::canvasPoints(landmarks.leftEye, face.boundingBox, size, scale);
+    const std::vector<QPointF> R
+        = PortraitRetouchService::canvasPoints(landmarks.rightEye, face.boundingBox, size, scale);
     if (L.empty() || R.empty())
         return std::nullopt;
     const QPointF left = PortraitRetouchService::centroid(L);
     const QPointF right = PortraitRetouchService::centroid(R);
-    return Eyes { left, right, (left + right) / 2, std::max(std::hypot(right.x() - left.x(), right.y() - left.y()), 10.0) };
+    return Eyes {
+        left, right, (left + right) / 2, std::max(std::hypot(right.x() - left.x(), right.y() - left.y()), 10.0)};
 }
 
 } // namespace
@@ -96,8 +100,8 @@ std::vector<QPainterPath> PortraitRetouchService::nasolabialFoldPaths(
     const double y = (nMinY + oMeanY) / 2;
     const double width = 0.42 * span;
     const double height = std::max(0.65 * span, 1.15 * std::abs(nMinY - oMeanY));
-    return { centredEllipse(QPointF((minX(O) + nMinX) / 2 - shift, y), width, height),
-        centredEllipse(QPointF((maxX(O) + nMaxX) / 2 + shift, y), width, height) };
+    return {centredEllipse(QPointF((minX(O) + nMinX) / 2 - shift, y), width, height),
+        centredEllipse(QPointF((maxX(O) + nMaxX) / 2 + shift, y), width, height)};
 }
 
 std::vector<QPainterPath> PortraitRetouchService::cheekBlushPaths(
@@ -113,8 +117,8 @@ std::vector<QPainterPath> PortraitRetouchService::cheekBlushPaths(
     const double noseY = N.empty() ? (cL.y() + cR.y()) / 2 - 0.42 * d : centroid(N).y();
     const double width = 0.58 * d;
     const double height = 0.40 * d;
-    return { centredEllipse(QPointF(cL.x() - 0.08 * d, (cL.y() + noseY) / 2 - 0.06 * d), width, height),
-        centredEllipse(QPointF(cR.x() + 0.08 * d, (cR.y() + noseY) / 2 - 0.06 * d), width, height) };
+    return {centredEllipse(QPointF(cL.x() - 0.08 * d, (cL.y() + noseY) / 2 - 0.06 * d), width, height),
+        centredEllipse(QPointF(cR.x() + 0.08 * d, (cR.y() + noseY) / 2 - 0.06 * d), width, height)};
 }
 
 std::vector<QPainterPath> PortraitRetouchService::highlightPaths(
@@ -135,7 +139,8 @@ std::vector<QPainterPath> PortraitRetouchService::highlightPaths(
         const QPointF end = C.back();
         const double w = 0.16 * d;
         const double low = std::min(top.y(), end.y());
-        paths.push_back(ellipse((top.x() + end.x()) / 2 - w / 2, low, w, std::max(0.36 * d, std::abs(top.y() - end.y()))));
+        paths.push_back(
+            ellipse((top.x() + end.x()) / 2 - w / 2, low, w, std::max(0.36 * d, std::abs(top.y() - end.y()))));
         paths.push_back(ellipse(end.x() - w / 2, low - 0.35 * w, w, w));
     } else {
         paths.push_back(ellipse(m.x() - 0.5 * 0.16 * d, m.y() - 0.85 * 0.45 * d, 0.16 * d, 0.45 * d));
@@ -162,6 +167,6 @@ std::vector<QPainterPath> PortraitRetouchService::shadowContourPaths(
     const double width = 0.14 * d;
     const double height = 0.46 * d;
     const double bottom = m.y() - 0.88 * 0.46 * d;
-    return { ellipse(m.x() - 0.16 * d - width / 2, bottom, width, height),
-        ellipse(m.x() + 0.16 * d - width / 2, bottom, width, height) };
+    return {ellipse(m.x() - 0.16 * d - width / 2, bottom, width, height),
+        ellipse(m.x() + 0.16 * d - width / 2, bottom, width, height)};
 }

@@ -61,7 +61,8 @@ QSize PortraitRetouchService::analysisCanvasSize(QSize imageSize)
 {
     const double longer = std::max(imageSize.width(), imageSize.height());
     const double s = longer > 0 ? std::min(canvasSide / longer, 1.0) : 1.0;
-    return QSize(std::max(1, int(std::lround(s * imageSize.width()))), std::max(1, int(std::lround(s * imageSize.height()))));
+    return QSize(
+        std::max(1, int(std::lround(s * imageSize.width()))), std::max(1, int(std::lround(s * imageSize.height()))));
 }
 
 PortraitRetouchService::FeatherRadii PortraitRetouchService::featherRadii(
@@ -132,12 +133,13 @@ PortraitMasks PortraitRetouchService::analyze(const QImage &image,
                     .convertToFormat(QImage::Format_RGBA8888_Premultiplied));
             painter.end();
             for (int row = 0; row < canvas.height(); ++row)
-                std::copy_n(drawn.constScanLine(row), 4 * canvas.width(), rgba.begin() + long(row) * 4 * canvas.width());
+                std::copy_n(
+                    drawn.constScanLine(row), 4 * canvas.width(), rgba.begin() + long(row) * 4 * canvas.width());
         }
     }
 
-    const auto polygon = [&](MaskCanvas &mask, const VisionFaceObservation &face, const VisionFaceLandmarks::Region &region,
-                             double factor, bool white = true) {
+    const auto polygon = [&](MaskCanvas &mask, const VisionFaceObservation &face,
+                             const VisionFaceLandmarks::Region &region, double factor, bool white = true) {
         const std::vector<QPointF> points = canvasPoints(region, face.boundingBox, size, s);
         if (points.size() >= 3)
             mask.fill(scaledPolygon(points, factor), white);
@@ -190,14 +192,15 @@ PortraitMasks PortraitRetouchService::analyze(const QImage &image,
         const VisionFaceLandmarks &l = *face.landmarks;
         polygon(lips, face, l.outerLips, 1);
         polygon(lips, face, l.innerLips, 1.02, false);
-        for (const VisionFaceLandmarks::Region *eye : { &l.leftEye, &l.rightEye }) {
+        for (const VisionFaceLandmarks::Region *eye : {&l.leftEye, &l.rightEye}) {
             const std::vector<QPointF> points = canvasPoints(*eye, face.boundingBox, size, s);
             if (points.size() < 4)
                 continue;
-            const auto [low, high] = std::minmax_element(
-                points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
-            const double lowest
-                = std::min_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); })->y();
+            const auto [low, high]
+                = std::minmax_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+            const double lowest = std::min_element(points.begin(), points.end(), [](QPointF a, QPointF b) {
+                return a.y() < b.y();
+            })->y();
             const double w = std::max(high->x() - low->x(), 4.0);
             QPainterPath ellipse;
             ellipse.addEllipse(QRectF(centroid(points).x() - 0.65 * w, lowest - 0.58 * w, 1.3 * w, 0.68 * w));

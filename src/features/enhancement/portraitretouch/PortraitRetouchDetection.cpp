@@ -183,7 +183,7 @@ bool PortraitRetouchService::landmarksArePlausible(const VisionFaceObservation &
     const std::vector<QPointF> contour = points(landmarks.faceContour);
     if (leftEye.size() < 4 || rightEye.size() < 4 || lips.size() < 6 || contour.size() < 7)
         return false;
-    for (const std::vector<QPointF> *region : { &leftEye, &rightEye, &lips, &contour }) {
+    for (const std::vector<QPointF> *region : {&leftEye, &rightEye, &lips, &contour}) {
         for (const QPointF &point : *region) {
             const auto inRange = [](double v) { return std::isfinite(v) && v >= -0.35 && v <= 1.35; };
             if (!inRange(point.x()) || !inRange(point.y()))
@@ -227,7 +227,8 @@ std::optional<ImageRecipe> PortraitRetouchService::personMask(const QImage &imag
             for (int row = 0; row < all.height; ++row) {
                 for (int x = 0; x < all.width; ++x) {
                     const size_t at = size_t(row) * size_t(all.bytesPerRow) + size_t(x);
-                    all.bytes[at] = std::max(all.bytes[at], instance.bytes[size_t(row) * size_t(instance.bytesPerRow) + size_t(x)]);
+                    all.bytes[at] = std::max(
+                        all.bytes[at], instance.bytes[size_t(row) * size_t(instance.bytesPerRow) + size_t(x)]);
                 }
             }
         }
@@ -261,9 +262,10 @@ PortraitRetouchService::Fitted PortraitRetouchService::fitted(const QImage &imag
 {
     const double pixels = double(image.width()) * double(image.height());
     if (image.isNull() || pixels <= workingPixelLimit)
-        return { image, false };
+        return {image, false};
     const double s = std::sqrt(workingPixelLimit / pixels);
-    const QSize size(std::max(1, int(std::lround(image.width() * s))), std::max(1, int(std::lround(image.height() * s))));
+    const QSize size(
+        std::max(1, int(std::lround(image.width() * s))), std::max(1, int(std::lround(image.height() * s))));
     const QImage reduced = AreaScaling::scaled(image, size);
-    return { reduced.isNull() ? image : reduced, true };
+    return {reduced.isNull() ? image : reduced, true};
 }

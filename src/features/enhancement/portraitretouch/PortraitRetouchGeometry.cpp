@@ -63,16 +63,15 @@ PortraitFaceGeometry PortraitRetouchService::makeFaceGeometry(
     g.faceCenter = QPointF(b.center().x() * W, b.center().y() * H);
     g.faceWidth = b.width() * W;
     g.faceHeight = b.height() * H;
-    g.leftEyeCenter = eyeApertureCenter(
-        leftEye, QPointF((b.x() + 0.32 * b.width()) * W, (b.y() + 0.62 * b.height()) * H));
-    g.rightEyeCenter = eyeApertureCenter(
-        rightEye, QPointF((b.x() + 0.68 * b.width()) * W, (b.y() + 0.62 * b.height()) * H));
+    g.leftEyeCenter
+        = eyeApertureCenter(leftEye, QPointF((b.x() + 0.32 * b.width()) * W, (b.y() + 0.62 * b.height()) * H));
+    g.rightEyeCenter
+        = eyeApertureCenter(rightEye, QPointF((b.x() + 0.68 * b.width()) * W, (b.y() + 0.62 * b.height()) * H));
     const double d = std::max(length(g.rightEyeCenter - g.leftEyeCenter), 12.0);
     g.leftEyebrowCenter = leftBrow.empty() ? g.leftEyeCenter + QPointF(0, 0.34 * d) : centroid(leftBrow);
     g.rightEyebrowCenter = rightBrow.empty() ? g.rightEyeCenter + QPointF(0, 0.34 * d) : centroid(rightBrow);
     g.eyeRadius = 0.28 * d;
-    g.leftEyeOuterCorner
-        = leftEye.empty() ? g.leftEyeCenter - QPointF(g.eyeRadius, 0) : extreme(leftEye, true, false);
+    g.leftEyeOuterCorner = leftEye.empty() ? g.leftEyeCenter - QPointF(g.eyeRadius, 0) : extreme(leftEye, true, false);
     g.rightEyeOuterCorner
         = rightEye.empty() ? g.rightEyeCenter + QPointF(g.eyeRadius, 0) : extreme(rightEye, true, true);
     const QPointF halfRadius(0, 0.5 * g.eyeRadius);

@@ -29,24 +29,25 @@ double linearFromSrgb(double c)
 // An opaque constant of an sRGB-encoded colour, in the recipes' linear light.
 ImageRecipe srgbConstant(double red, double green, double blue)
 {
-    return ImageRecipe::constantColor(RecipeColor { linearFromSrgb(red), linearFromSrgb(green), linearFromSrgb(blue), 1 });
+    return ImageRecipe::constantColor(
+        RecipeColor {linearFromSrgb(red), linearFromSrgb(green), linearFromSrgb(blue), 1});
 }
 
 ImageRecipe matrix(const ImageRecipe &image, const std::array<float, 3> &gains, const std::array<float, 3> &bias)
 {
-    return image.colorMatrix({ Vector4 { gains[0], 0, 0, 0 }, Vector4 { 0, gains[1], 0, 0 },
-                                 Vector4 { 0, 0, gains[2], 0 }, Vector4 { 0, 0, 0, 1 } },
-        Vector4 { bias[0], bias[1], bias[2], 0 });
+    return image.colorMatrix(
+        {Vector4 {gains[0], 0, 0, 0}, Vector4 {0, gains[1], 0, 0}, Vector4 {0, 0, gains[2], 0}, Vector4 {0, 0, 0, 1}},
+        Vector4 {bias[0], bias[1], bias[2], 0});
 }
 
 ImageRecipe curve(const ImageRecipe &image, const std::array<QPointF, 3> &points)
 {
-    return image.toneCurve({ QPointF(0, 0), points[0], points[1], points[2], QPointF(1, 1) });
+    return image.toneCurve({QPointF(0, 0), points[0], points[1], points[2], QPointF(1, 1)});
 }
 
 std::array<QPointF, 3> lifts(double a, double b, double c)
 {
-    return { QPointF(0.25, 0.25 + a), QPointF(0.5, 0.5 + b), QPointF(0.75, 0.75 + c) };
+    return {QPointF(0.25, 0.25 + a), QPointF(0.5, 0.5 + b), QPointF(0.75, 0.75 + c)};
 }
 
 // Curve, then matrix, laid over `under` through `mask` at the stage's opacity.
@@ -63,7 +64,7 @@ struct KernelState
 {
     std::once_flag made;
     bool compiled = false;
-    std::atomic<bool> disabled { false };
+    std::atomic<bool> disabled {false};
 };
 
 KernelState &kernelState(Service::Kernel kernel)
@@ -100,7 +101,7 @@ void sampleAlong(const ImageRecipe::Plane &plane, double x, double row, bool ver
 ImageRecipe studioSkinPass(const ImageRecipe &source, const ImageRecipe &guide, bool vertical, double stepSize,
     double rangeSigma, const QRectF &extent, int margin)
 {
-    return ImageRecipe::kernel({ source.clampedToExtent(), guide.clampedToExtent() }, extent, margin,
+    return ImageRecipe::kernel({source.clampedToExtent(), guide.clampedToExtent()}, extent, margin,
         [vertical, stepSize, rangeSigma, margin](const std::vector<ImageRecipe::Plane> &inputs, const QRect &rect) {
             ImageRecipe::Plane out;
             out.rect = rect;
@@ -172,7 +173,8 @@ ImageRecipe studioSkinPass(const ImageRecipe &source, const ImageRecipe &guide, 
                         double range = 0;
                         for (int k = 0; k < 3; ++k)
                             range += double(g[size_t(k)] - centre[k]) * double(g[size_t(k)] - centre[k]);
-                        const double weight = spatial[size_t(t + 8)] * double(std::exp(float(-0.5 * range * rangeScale)));
+                        const double weight
+                            = spatial[size_t(t + 8)] * double(std::exp(float(-0.5 * range * rangeScale)));
                         for (size_t k = 0; k < 4; ++k)
                             sum[k] += s[k] * weight;
                         total += weight;
@@ -213,8 +215,8 @@ void PortraitRetouchService::setKernelDisabled(Kernel kernel, bool disabled)
 ImageRecipe PortraitRetouchService::rampMask(
     const ImageRecipe &image, const std::array<float, 3> &vector, float bias, const QRectF &extent)
 {
-    const Vector4 row { vector[0], vector[1], vector[2], 0 };
-    return image.colorMatrix({ row, row, row, Vector4 { 0, 0, 0, 1 } }, Vector4 { bias, bias, bias, 0 })
+    const Vector4 row {vector[0], vector[1], vector[2], 0};
+    return image.colorMatrix({row, row, row, Vector4 {0, 0, 0, 1}}, Vector4 {bias, bias, bias, 0})
         .colorClamp(0, 1)
         .cropped(extent);
 }
@@ -226,7 +228,7 @@ ImageRecipe PortraitRetouchService::multiplyMask(const ImageRecipe &mask, const 
 
 ImageRecipe PortraitRetouchService::scaled(const ImageRecipe &mask, float factor, const QRectF &extent)
 {
-    return matrix(mask, { factor, factor, factor }, { 0, 0, 0 }).cropped(extent);
+    return matrix(mask, {factor, factor, factor}, {0, 0, 0}).cropped(extent);
 }
 
 ImageRecipe PortraitRetouchService::blend(
@@ -268,7 +270,7 @@ PortraitRetouchService::ShineRamp PortraitRetouchService::shineRamp(const Recipe
 {
     const double y = 0.2126 * linearFromSrgb(meanSkinColor.red) + 0.7152 * linearFromSrgb(meanSkinColor.green)
         + 0.0722 * linearFromSrgb(meanSkinColor.blue);
-    return { std::max(0.75 * y, 0.1), std::max(1.28 * y, 0.035) };
+    return {std::max(0.75 * y, 0.1), std::max(1.28 * y, 0.035)};
 }
 
 PortraitRetouchService::Stage PortraitRetouchService::fullSmoothingStage(float v)
@@ -287,8 +289,8 @@ PortraitRetouchService::Stage PortraitRetouchService::fullDarkCircleStage(float 
     const double d = 1 - std::pow(1.0 - v, 1.35);
     stage.mix = std::min(0.54 * d, 0.62);
     stage.curve = lifts(0.058 * d, 0.062 * d, 0.024 * d);
-    stage.gains = { float(1 + 0.024 * d), float(1 + 0.01 * d), float(1 - 0.018 * d) };
-    stage.bias = { float(0.01 * d), float(0.004 * d), float(-0.006 * d) };
+    stage.gains = {float(1 + 0.024 * d), float(1 + 0.01 * d), float(1 - 0.018 * d)};
+    stage.bias = {float(0.01 * d), float(0.004 * d), float(-0.006 * d)};
     stage.opacity = std::min(0.82 * d, 0.88);
     return stage;
 }
@@ -303,8 +305,8 @@ PortraitRetouchService::Stage PortraitRetouchService::naturalDarkCircleStage(flo
 PortraitRetouchService::Stage PortraitRetouchService::naturalRosyStage(float v)
 {
     Stage stage;
-    stage.gains = { 1 + 0.05f * v + 0.08f * v * v, 1 - 0.005f * v, 1 - 0.008f * v - 0.02f * v * v };
-    stage.bias = { 0.004f * v + 0.004f * v * v, 0, 0 };
+    stage.gains = {1 + 0.05f * v + 0.08f * v * v, 1 - 0.005f * v, 1 - 0.008f * v - 0.02f * v * v};
+    stage.bias = {0.004f * v + 0.004f * v * v, 0, 0};
     return stage;
 }
 
@@ -313,8 +315,8 @@ PortraitRetouchService::Stage PortraitRetouchService::whitenStage(float v, bool 
     Stage stage;
     const double d = 1 - std::pow(1.0 - v, 1.3);
     stage.curve = lifts(0.052 * d, 0.076 * d, 0.042 * d);
-    stage.gains = { float(1 + 0.016 * d), float(1 + 0.006 * d), float(1 + 0.032 * d) };
-    stage.bias = { float(0.008 * d), float(0.003 * d), float(0.014 * d) };
+    stage.gains = {float(1 + 0.016 * d), float(1 + 0.006 * d), float(1 + 0.032 * d)};
+    stage.bias = {float(0.008 * d), float(0.003 * d), float(0.014 * d)};
     stage.opacity = strictSkin ? 0.84 : std::min(0.84 * d, 0.9);
     return stage;
 }
@@ -322,8 +324,8 @@ PortraitRetouchService::Stage PortraitRetouchService::whitenStage(float v, bool 
 PortraitRetouchService::Stage PortraitRetouchService::fullRosyWarmStage(float v)
 {
     Stage stage;
-    stage.gains = { 1 + 0.038f * v, 1 - 0.022f * v, 1 - 0.005f * v };
-    stage.bias = { 0.02f * v, -0.01f * v, 0.004f * v };
+    stage.gains = {1 + 0.038f * v, 1 - 0.022f * v, 1 - 0.005f * v};
+    stage.bias = {0.02f * v, -0.01f * v, 0.004f * v};
     stage.opacity = 0.62 * v;
     return stage;
 }
@@ -331,8 +333,8 @@ PortraitRetouchService::Stage PortraitRetouchService::fullRosyWarmStage(float v)
 PortraitRetouchService::Stage PortraitRetouchService::fullRosyBlushStage(float v)
 {
     Stage stage;
-    stage.gains = { 1.04f, 0.88f, 0.91f };
-    stage.bias = { 0.042f * v, -0.026f * v, -0.008f * v };
+    stage.gains = {1.04f, 0.88f, 0.91f};
+    stage.bias = {0.042f * v, -0.026f * v, -0.008f * v};
     stage.opacity = std::min(0.84 * v, 0.9);
     return stage;
 }
@@ -341,8 +343,8 @@ PortraitRetouchService::Stage PortraitRetouchService::fullShineStage(float v)
 {
     Stage stage;
     stage.mix = 1 - 0.62 * v; // highlight amount
-    stage.gains = { 1, 0.98f, 0.95f };
-    stage.bias = { 0.012f * v, -0.004f * v, -0.014f * v };
+    stage.gains = {1, 0.98f, 0.95f};
+    stage.bias = {0.012f * v, -0.004f * v, -0.014f * v};
     stage.opacity = std::min(0.92 * v, 0.96);
     return stage;
 }
@@ -367,11 +369,11 @@ PortraitRetouchService::Stage PortraitRetouchService::eyeStage(
     float v, bool strictSkin, double faceWidth, double referenceScale)
 {
     Stage stage;
-    stage.curve = { QPointF(0.2, std::max(0.2 - 0.035 * v, 0.11)), QPointF(0.5, 0.5 + 0.075 * v),
-        QPointF(0.75, std::min(0.75 + 0.115 * v, 0.96)) };
+    stage.curve = {QPointF(0.2, std::max(0.2 - 0.035 * v, 0.11)), QPointF(0.5, 0.5 + 0.075 * v),
+        QPointF(0.75, std::min(0.75 + 0.115 * v, 0.96))};
     if (!strictSkin) {
-        stage.gains = { 1, 1.015f, 1 + 0.048f * v };
-        stage.bias = { 0, 0.006f * v, 0.018f * v };
+        stage.gains = {1, 1.015f, 1 + 0.048f * v};
+        stage.bias = {0, 0.006f * v, 0.018f * v};
     }
     stage.sharpness = 1.25 * v;
     stage.radius = std::max(1.5 * referenceScale, 0.0045 * faceWidth);
@@ -382,11 +384,11 @@ PortraitRetouchService::Stage PortraitRetouchService::eyeStage(
 PortraitRetouchService::Stage PortraitRetouchService::teethStage(float v)
 {
     Stage stage;
-    stage.curve = { QPointF(0.25, 0.25 + 0.055 * v), QPointF(0.5, 0.5 + 0.125 * v),
-        QPointF(0.75, std::min(0.75 + 0.11 * v, 0.97)) };
+    stage.curve = {
+        QPointF(0.25, 0.25 + 0.055 * v), QPointF(0.5, 0.5 + 0.125 * v), QPointF(0.75, std::min(0.75 + 0.11 * v, 0.97))};
     stage.saturation = 1 - 0.45 * v;
-    stage.gains = { 1, 1.015f, 1 + 0.068f * v };
-    stage.bias = { 0.008f * v, 0.01f * v, 0.03f * v };
+    stage.gains = {1, 1.015f, 1 + 0.068f * v};
+    stage.bias = {0.008f * v, 0.01f * v, 0.03f * v};
     stage.opacity = std::min(0.92 * v, 0.96);
     return stage;
 }
@@ -395,7 +397,7 @@ PortraitRetouchService::Stage PortraitRetouchService::lipStage(float v, Portrait
 {
     const PortraitLipShades::Colors colors = PortraitLipShades::colors(shade);
     Stage stage;
-    stage.curve = { QPointF(0.25, 0.25), QPointF(0.5, 0.51), QPointF(0.78, 0.83) };
+    stage.curve = {QPointF(0.25, 0.25), QPointF(0.5, 0.51), QPointF(0.78, 0.83)};
     stage.gains = colors.gains;
     stage.bias = colors.offsets;
     stage.mix = 0.52;
@@ -428,8 +430,8 @@ struct Hsv
 Hsv hsvOf(float r, float g, float b)
 {
     Hsv out;
-    out.v = std::max({ r, g, b });
-    const float chroma = out.v - std::min({ r, g, b });
+    out.v = std::max({r, g, b});
+    const float chroma = out.v - std::min({r, g, b});
     out.s = out.v > 0.00001f ? chroma / out.v : 0;
     if (chroma > 0.00001f) {
         if (r == out.v) {
@@ -489,8 +491,9 @@ std::array<float, 3> PortraitRetouchService::beautyCubeEntry(float r, float g, f
         if (w > 14)
             hue = w - (w - 14) * pull * f;
         s = std::clamp((1 - (0.06f * a + 0.18f * bw - 0.08f * c) * f) * s, 0.0f, 1.0f);
-        value = std::min(v + (0.045f * a + 0.095f * bw + 0.02f * c) * f
-                * std::max(std::sin(std::numbers::pi_v<float> * std::pow(v, 0.85f)), 0.0f),
+        value = std::min(v
+                + (0.045f * a + 0.095f * bw + 0.02f * c) * f
+                    * std::max(std::sin(std::numbers::pi_v<float> * std::pow(v, 0.85f)), 0.0f),
             1.0f);
     }
     const float influence = (1 - f) * a;
@@ -509,17 +512,17 @@ std::array<float, 3> PortraitRetouchService::beautyCubeEntry(float r, float g, f
     const float x = c2 * (1 - std::abs(std::fmod(sector, 2.0f) - 1));
     std::array<float, 3> out {};
     if (sector < 1)
-        out = { c2, x, 0 };
+        out = {c2, x, 0};
     else if (sector < 2)
-        out = { x, c2, 0 };
+        out = {x, c2, 0};
     else if (sector < 3)
-        out = { 0, c2, x };
+        out = {0, c2, x};
     else if (sector < 4)
-        out = { 0, x, c2 };
+        out = {0, x, c2};
     else if (sector < 5)
-        out = { x, 0, c2 };
+        out = {x, 0, c2};
     else
-        out = { c2, 0, x };
+        out = {c2, 0, x};
     for (float &component : out)
         component += value - c2;
     if (f > 0.001f && (bw > 0.01f || c > 0.01f)) {
@@ -537,7 +540,7 @@ std::shared_ptr<const std::vector<float>> PortraitRetouchService::makeBeautyColo
     if (dimension < 2)
         return std::make_shared<const std::vector<float>>();
     // A strength that is not a number is off.
-    for (float *strength : { &a, &b, &c })
+    for (float *strength : {&a, &b, &c})
         if (std::isnan(*strength))
             *strength = 0;
     // Tables are kept per strengths: building one takes a few milliseconds.
@@ -555,7 +558,8 @@ std::shared_ptr<const std::vector<float>> PortraitRetouchService::makeBeautyColo
     for (size_t k = 0; k < n; ++k)
         for (size_t j = 0; j < n; ++j)
             for (size_t i = 0; i < n; ++i) {
-                const std::array<float, 3> entry = beautyCubeEntry(float(i) / step, float(j) / step, float(k) / step, a, b, c);
+                const std::array<float, 3> entry
+                    = beautyCubeEntry(float(i) / step, float(j) / step, float(k) / step, a, b, c);
                 float *to = table->data() + 4 * (i + n * j + n * n * k);
                 to[0] = entry[0];
                 to[1] = entry[1];
@@ -583,11 +587,12 @@ ImageRecipe PortraitRetouchService::applyGlobalAtmosphereAndSkinLUT(
 ImageRecipe PortraitRetouchService::makeSpecularShineMask(
     const ImageRecipe &image, const ImageRecipe &facialSkin, const QRectF &extent)
 {
-    const Vector4 row { 0.95f, 1.15f, 0.9f, 0 };
-    const ImageRecipe spots = image.colorMatrix({ row, row, row, Vector4 { 0, 0, 0, 1 } }, Vector4 { -1.96f, -1.96f, -1.96f, 0 })
-                                  .cropped(extent)
-                                  .colorClamp(0, 1)
-                                  .cropped(extent);
+    const Vector4 row {0.95f, 1.15f, 0.9f, 0};
+    const ImageRecipe spots
+        = image.colorMatrix({row, row, row, Vector4 {0, 0, 0, 1}}, Vector4 {-1.96f, -1.96f, -1.96f, 0})
+              .cropped(extent)
+              .colorClamp(0, 1)
+              .cropped(extent);
     return multiplyMask(spots, facialSkin, extent);
 }
 
@@ -609,7 +614,7 @@ ImageRecipe PortraitRetouchService::renderNaturalSkin(const ImageRecipe &input, 
             smoothed = image.clampedToExtent().gaussianBlurred(0.6 * radius).cropped(extent);
         }
         const ImageRecipe difference = ImageRecipe::difference(image, smoothed).cropped(extent);
-        const ImageRecipe keep = rampMask(difference, { -1.8f, -3.55f, -0.65f }, 1.2f, extent);
+        const ImageRecipe keep = rampMask(difference, {-1.8f, -3.55f, -0.65f}, 1.2f, extent);
         const ImageRecipe mask = scaled(multiplyMask(keep, masks.facialSkin, extent), 0.78f * v, extent);
         image = blend(smoothed, image, mask, extent);
     }
@@ -625,10 +630,10 @@ ImageRecipe PortraitRetouchService::renderNaturalSkin(const ImageRecipe &input, 
         const float v = settings.shine;
         const ShineRamp ramp = shineRamp(masks.meanSkinColor);
         const auto span = float(ramp.span);
-        const ImageRecipe shine
-            = rampMask(image, { 0.2126f / span, 0.7152f / span, 0.0722f / span }, float(-ramp.threshold / ramp.span), extent);
+        const ImageRecipe shine = rampMask(
+            image, {0.2126f / span, 0.7152f / span, 0.0722f / span}, float(-ramp.threshold / ramp.span), extent);
         const float gain = 1 - 0.18f * v;
-        const ImageRecipe darkened = matrix(image, { gain, gain, gain }, { 0, 0, 0 }).cropped(extent);
+        const ImageRecipe darkened = matrix(image, {gain, gain, gain}, {0, 0, 0}).cropped(extent);
         image = blend(darkened, image, multiplyMask(shine, masks.facialSkin, extent), extent);
     }
     return image;
@@ -652,12 +657,13 @@ std::optional<PortraitRetouchService::SmoothedSkinPack> PortraitRetouchService::
     ImageRecipe base = dissolve(medium, wide, float(radii.dissolve), extent);
     base = blend(base, medium, masks.midfaceFoldZone, extent);
     const ImageRecipe delta = ImageRecipe::difference(padded, medium).cropped(extent);
-    const Vector4 row { -4.35f, -8.555f, -1.595f, 0 };
-    const ImageRecipe detail = delta.colorMatrix({ row, row, row, Vector4 { 0, 0, 0, 1 } }, Vector4 { 1.42f, 1.42f, 1.42f, 0 })
-                                   .colorClamp(0, 1)
-                                   .cropped(extent);
+    const Vector4 row {-4.35f, -8.555f, -1.595f, 0};
+    const ImageRecipe detail
+        = delta.colorMatrix({row, row, row, Vector4 {0, 0, 0, 1}}, Vector4 {1.42f, 1.42f, 1.42f, 0})
+              .colorClamp(0, 1)
+              .cropped(extent);
     base = blend(base, fine, detail, extent);
-    return SmoothedSkinPack { base, wide, detail };
+    return SmoothedSkinPack {base, wide, detail};
 }
 
 // --- Reshape
@@ -672,7 +678,7 @@ std::vector<PortraitLiquifyVector> PortraitRetouchService::liquifyVectors(
     const double nose = settings.noseSlim;
     const double smile = settings.smile;
     const auto add = [&list](QPointF start, QPointF delta, double radius) {
-        list.push_back(PortraitLiquifyVector { start, delta, radius });
+        list.push_back(PortraitLiquifyVector {start, delta, radius});
     };
     for (const PortraitFaceGeometry &face : faces) {
         const double w = face.faceWidth;
@@ -711,7 +717,7 @@ std::vector<PortraitLiquifyVector> PortraitRetouchService::liquifyVectors(
             if (std::abs(chinOffset) > 0.35)
                 add(face.chinTip, QPointF(0.55 * s * chinOffset, 0), std::max(0.22 * w, 14.0));
             if (n >= 11) {
-                for (const int i : { n / 8, 2 * n / 9, std::max(3, n / 2 - std::max(2, n / 6)) }) {
+                for (const int i : {n / 8, 2 * n / 9, std::max(3, n / 2 - std::max(2, n / 6))}) {
                     if (i >= n / 2)
                         continue;
                     const int j = std::clamp(n - 1 - i, 0, n - 1);
@@ -736,14 +742,14 @@ std::vector<PortraitLiquifyVector> PortraitRetouchService::liquifyVectors(
             const double cx = (face.noseCenter.x() + face.mouthCenter.x()) / 2;
             const int i1 = n / 9;
             const int i2 = 2 * n / 9;
-            const std::array<std::pair<int, int>, 2> pairs { std::pair { i1, std::max(n - 1 - i1, 0) },
-                std::pair { i2, n - 1 - i2 } };
+            const std::array<std::pair<int, int>, 2> pairs {
+                std::pair {i1, std::max(n - 1 - i1, 0)}, std::pair {i2, n - 1 - i2}};
             for (size_t k = 0; k < 2; ++k) {
                 const QPointF a = p[size_t(pairs[k].first)];
                 const QPointF b = p[size_t(pairs[k].second)];
                 const double ty = (a.y() + b.y()) / 2 + 0.015 * w;
                 const double amount = (k == 0 ? 0.062 : 0.078) * slim;
-                for (const QPointF &point : { a, b })
+                for (const QPointF &point : {a, b})
                     add(point, QPointF((cx - point.x()) * amount, (ty - point.y()) * amount * 0.3), 0.25 * w);
             }
         }
@@ -751,20 +757,20 @@ std::vector<PortraitLiquifyVector> PortraitRetouchService::liquifyVectors(
             const int k = std::max(2, n / 6);
             const double cx = (face.mouthCenter.x() + face.chinTip.x()) / 2;
             const double ty = 0.45 * face.mouthCenter.y() + 0.55 * face.chinTip.y();
-            for (const int index : { std::max(n / 2 - k, 0), std::min(n / 2 + k, n - 1) }) {
+            for (const int index : {std::max(n / 2 - k, 0), std::min(n / 2 + k, n - 1)}) {
                 const QPointF point = p[size_t(index)];
                 add(point, QPointF((cx - point.x()) * 0.082 * chin, (ty - point.y()) * 0.082 * chin * 0.5), 0.23 * w);
             }
         }
         if (on(settings.noseSlim)) {
-            for (const QPointF &point : { face.leftNostrilWing, face.rightNostrilWing })
+            for (const QPointF &point : {face.leftNostrilWing, face.rightNostrilWing})
                 add(point,
                     QPointF((face.noseCenter.x() - point.x()) * 0.16 * nose,
                         (face.noseCenter.y() - point.y()) * 0.16 * nose * 0.2),
                     std::max(0.11 * w, 8.0));
         }
         if (on(settings.smile)) {
-            for (const QPointF &point : { face.leftMouthCorner, face.rightMouthCorner })
+            for (const QPointF &point : {face.leftMouthCorner, face.rightMouthCorner})
                 add(point, QPointF(0, 0.018 * w * smile), std::max(0.1 * w, 8.0));
         }
     }
@@ -781,7 +787,7 @@ std::vector<PortraitRetouchService::PushPass> PortraitRetouchService::pushPasses
         for (size_t k = 0; k < 4; ++k) {
             const PortraitLiquifyVector slot = start + k < vectors.size()
                 ? vectors[start + k]
-                : PortraitLiquifyVector { QPointF(0, 0), QPointF(0, 0), 1 };
+                : PortraitLiquifyVector {QPointF(0, 0), QPointF(0, 0), 1};
             pass.pushes[k] = slot;
             pass.invR2[k] = 1 / std::max(slot.radius * slot.radius, 1.0);
             pass.margin = std::max(pass.margin, slot.radius);
@@ -809,13 +815,14 @@ std::vector<PortraitRetouchService::EyeZoom> PortraitRetouchService::eyeZooms(
         const double sr = base + extraR;
         if (sl <= 0.002 && sr <= 0.002)
             continue;
-        const double lift = clampSigned((face.leftEyeCenter.y() - face.rightEyeCenter.y()) / 2, 0.048 * face.faceWidth) * s;
+        const double lift
+            = clampSigned((face.leftEyeCenter.y() - face.rightEyeCenter.y()) / 2, 0.048 * face.faceWidth) * s;
         const double eyeSpan = std::max(QLineF(face.leftEyeCenter, face.rightEyeCenter).length(), 14.0);
         EyeZoom zoom;
         zoom.leftCenter = QPointF(face.leftEyeCenter.x(), face.leftEyeCenter.y() - lift);
         zoom.rightCenter = QPointF(face.rightEyeCenter.x(), face.rightEyeCenter.y() + lift);
         zoom.radius = std::max(0.44 * eyeSpan, 14.0);
-        zoom.scales = { sl, sl, sr, sr };
+        zoom.scales = {sl, sl, sr, sr};
         zooms.push_back(zoom);
     }
     return zooms;
@@ -925,7 +932,8 @@ ImageRecipe PortraitRetouchService::render(const ImageRecipe &base, const Portra
         const ImageRecipe spots = makeSpecularShineMask(image, masks.facialSkin, e);
         const ImageRecipe source = pack ? pack->smoothedBase : image;
         const ImageRecipe toned = source.highlightShadow(float(stage.mix), 0).cropped(e);
-        image = blend(matrix(toned, stage.gains, stage.bias).cropped(e), image, scaled(spots, float(stage.opacity), e), e);
+        image = blend(
+            matrix(toned, stage.gains, stage.bias).cropped(e), image, scaled(spots, float(stage.opacity), e), e);
     }
 
     // 4. Contour
@@ -949,14 +957,16 @@ ImageRecipe PortraitRetouchService::render(const ImageRecipe &base, const Portra
         const Stage stage = teethStage(settings.teethWhiten);
         const ImageRecipe curved = curve(image, stage.curve).cropped(e);
         const ImageRecipe pale = curved.colorControls(float(stage.saturation), 0, 1).cropped(e);
-        image = blend(matrix(pale, stage.gains, stage.bias).cropped(e), image, scaled(masks.teeth, float(stage.opacity), e), e);
+        image = blend(
+            matrix(pale, stage.gains, stage.bias).cropped(e), image, scaled(masks.teeth, float(stage.opacity), e), e);
     }
 
     // 7. Lips
     if (on(settings.lipTint)) {
         const Stage stage = lipStage(settings.lipTint, settings.lipShade);
         const auto tint = PortraitLipShades::colors(settings.lipShade).tint;
-        const ImageRecipe soft = ImageRecipe::softLight(srgbConstant(tint[0], tint[1], tint[2]).cropped(e), image).cropped(e);
+        const ImageRecipe soft
+            = ImageRecipe::softLight(srgbConstant(tint[0], tint[1], tint[2]).cropped(e), image).cropped(e);
         const ImageRecipe graded = matrix(image, stage.gains, stage.bias).cropped(e);
         const ImageRecipe mixed = dissolve(soft, graded, float(stage.mix), e);
         image = blend(curve(mixed, stage.curve).cropped(e), image, scaled(masks.lips, float(stage.opacity), e), e);

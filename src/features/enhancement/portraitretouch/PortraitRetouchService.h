@@ -70,7 +70,7 @@ public:
     // Whether two faces' boxes overlap by more than half of the smaller one.
     static bool isDuplicate(const QRectF &a, const QRectF &b);
     // The landmark pass runs on the CPU already; kept for callers that ask.
-    static void forceCPU() {}
+    static void forceCPU() { }
 
     // A one-channel mask of the people in the image at exactly `size`, or nothing.
     static std::optional<ImageRecipe> personMask(const QImage &image, QSizeF size);
@@ -99,14 +99,14 @@ public:
         const VisionFaceLandmarks::Region &region, const QRectF &box, QSizeF imageSize, double scale);
     // The points' outline scaled by `factor` about their centre, closed.
     static QPainterPath scaledPolygon(const std::vector<QPointF> &points, double factor);
-    static std::vector<QPainterPath> nasolabialFoldPaths(const VisionFaceObservation &face,
-        const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
-    static std::vector<QPainterPath> cheekBlushPaths(const VisionFaceObservation &face,
-        const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
-    static std::vector<QPainterPath> highlightPaths(const VisionFaceObservation &face,
-        const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
-    static std::vector<QPainterPath> shadowContourPaths(const VisionFaceObservation &face,
-        const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
+    static std::vector<QPainterPath> nasolabialFoldPaths(
+        const VisionFaceObservation &face, const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
+    static std::vector<QPainterPath> cheekBlushPaths(
+        const VisionFaceObservation &face, const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
+    static std::vector<QPainterPath> highlightPaths(
+        const VisionFaceObservation &face, const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
+    static std::vector<QPainterPath> shadowContourPaths(
+        const VisionFaceObservation &face, const VisionFaceLandmarks &landmarks, QSizeF imageSize, double scale);
 
     // --- Adaptive skin and teeth masks
 
@@ -163,12 +163,12 @@ public:
         const PortraitRetouchSettings &settings, bool strictSkin, double referenceScale);
 
     // Mask operations, each cropped to `extent`.
-    static ImageRecipe rampMask(const ImageRecipe &image, const std::array<float, 3> &vector, float bias,
-        const QRectF &extent);
+    static ImageRecipe rampMask(
+        const ImageRecipe &image, const std::array<float, 3> &vector, float bias, const QRectF &extent);
     static ImageRecipe multiplyMask(const ImageRecipe &mask, const ImageRecipe &with, const QRectF &extent);
     static ImageRecipe scaled(const ImageRecipe &mask, float factor, const QRectF &extent);
-    static ImageRecipe blend(const ImageRecipe &foreground, const ImageRecipe &background, const ImageRecipe &mask,
-        const QRectF &extent);
+    static ImageRecipe blend(
+        const ImageRecipe &foreground, const ImageRecipe &background, const ImageRecipe &mask, const QRectF &extent);
     static ImageRecipe dissolve(const ImageRecipe &from, const ImageRecipe &to, float amount, const QRectF &extent);
 
     // Smoothing, dark circles, rosy tone and shine of the natural skin path.
@@ -189,19 +189,20 @@ public:
     static std::shared_ptr<const std::vector<float>> makeBeautyColorCubeData(int dimension, float a, float b, float c);
     static ImageRecipe applyGlobalAtmosphereAndSkinLUT(
         const ImageRecipe &image, float atmosphere, float whiten, float rosy, const QRectF &extent);
-    static ImageRecipe makeSpecularShineMask(const ImageRecipe &image, const ImageRecipe &facialSkin, const QRectF &extent);
+    static ImageRecipe makeSpecularShineMask(
+        const ImageRecipe &image, const ImageRecipe &facialSkin, const QRectF &extent);
 
-    static ImageRecipe applyVectorLiquifyReshape(const ImageRecipe &image, const std::vector<PortraitFaceGeometry> &faces,
-        const PortraitRetouchSettings &settings, const QRectF &extent);
+    static ImageRecipe applyVectorLiquifyReshape(const ImageRecipe &image,
+        const std::vector<PortraitFaceGeometry> &faces, const PortraitRetouchSettings &settings, const QRectF &extent);
 
     // --- Stage parameters (pure; the stages above take their numbers from these)
 
     struct Stage
     {
         // The three inner points of a five-point tone curve from (0, 0) to (1, 1).
-        std::array<QPointF, 3> curve { QPointF(0.25, 0.25), QPointF(0.5, 0.5), QPointF(0.75, 0.75) };
-        std::array<float, 3> gains { 1, 1, 1 };
-        std::array<float, 3> bias { 0, 0, 0 };
+        std::array<QPointF, 3> curve {QPointF(0.25, 0.25), QPointF(0.5, 0.5), QPointF(0.75, 0.75)};
+        std::array<float, 3> gains {1, 1, 1};
+        std::array<float, 3> bias {0, 0, 0};
         double opacity = 1;
         // Dissolve amount, sharpness, radius and saturation where the stage has them.
         double mix = 0;

@@ -51,15 +51,15 @@ Colors colors(PortraitLipShade shade)
 {
     switch (shade) {
     case PortraitLipShade::rose:
-        return { { 0.85f, 0.24f, 0.38f }, { 1.12f, 0.82f, 0.88f }, { 0.085f, -0.038f, -0.012f } };
+        return {{0.85f, 0.24f, 0.38f}, {1.12f, 0.82f, 0.88f}, {0.085f, -0.038f, -0.012f}};
     case PortraitLipShade::beanPaste:
-        return { { 0.76f, 0.32f, 0.35f }, { 1.08f, 0.85f, 0.86f }, { 0.068f, -0.028f, -0.018f } };
+        return {{0.76f, 0.32f, 0.35f}, {1.08f, 0.85f, 0.86f}, {0.068f, -0.028f, -0.018f}};
     case PortraitLipShade::coral:
-        return { { 0.92f, 0.35f, 0.24f }, { 1.14f, 0.88f, 0.78f }, { 0.092f, -0.016f, -0.048f } };
+        return {{0.92f, 0.35f, 0.24f}, {1.14f, 0.88f, 0.78f}, {0.092f, -0.016f, -0.048f}};
     case PortraitLipShade::berry:
-        return { { 0.68f, 0.15f, 0.36f }, { 1.08f, 0.76f, 0.94f }, { 0.065f, -0.052f, 0.024f } };
+        return {{0.68f, 0.15f, 0.36f}, {1.08f, 0.76f, 0.94f}, {0.065f, -0.052f, 0.024f}};
     case PortraitLipShade::velvetRed:
-        return { { 0.88f, 0.12f, 0.18f }, { 1.16f, 0.74f, 0.76f }, { 0.102f, -0.058f, -0.045f } };
+        return {{0.88f, 0.12f, 0.18f}, {1.16f, 0.74f, 0.76f}, {0.102f, -0.058f, -0.045f}};
     }
     return {};
 }
@@ -68,8 +68,8 @@ Colors colors(PortraitLipShade shade)
 
 bool PortraitRetouchSettings::hasEffect() const
 {
-    for (const float strength : { atmosphere, smooth, whiten, rosy, darkCircle, shine, eyeBrighten, contour,
-             teethWhiten, lipTint, backgroundBlur })
+    for (const float strength : {atmosphere, smooth, whiten, rosy, darkCircle, shine, eyeBrighten, contour, teethWhiten,
+             lipTint, backgroundBlur})
         if (isOn(strength))
             return true;
     return hasReshape();
@@ -77,7 +77,7 @@ bool PortraitRetouchSettings::hasEffect() const
 
 bool PortraitRetouchSettings::hasReshape() const
 {
-    for (const float strength : { symmetry, faceSlim, chinShape, noseSlim, eyeEnlarge, smile })
+    for (const float strength : {symmetry, faceSlim, chinShape, noseSlim, eyeEnlarge, smile})
         if (isOn(strength))
             return true;
     return false;

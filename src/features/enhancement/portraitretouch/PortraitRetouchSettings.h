@@ -10,8 +10,8 @@ enum class PortraitLipShade { rose, beanPaste, coral, berry, velvetRed };
 
 namespace PortraitLipShades {
 
-inline constexpr std::array<PortraitLipShade, 5> allCases { PortraitLipShade::rose, PortraitLipShade::beanPaste,
-    PortraitLipShade::coral, PortraitLipShade::berry, PortraitLipShade::velvetRed };
+inline constexpr std::array<PortraitLipShade, 5> allCases {PortraitLipShade::rose, PortraitLipShade::beanPaste,
+    PortraitLipShade::coral, PortraitLipShade::berry, PortraitLipShade::velvetRed};
 
 QString rawValue(PortraitLipShade shade);
 // The shade whose raw value equals `raw` exactly (letter case counts).

@@ -9,7 +9,8 @@
 
 namespace PortraitBatchProcessing {
 
-PortraitEditDocument makeDocument(const PortraitRecipe &recipe, const std::vector<std::set<PortraitControl>> &unavailableControls)
+PortraitEditDocument makeDocument(
+    const PortraitRecipe &recipe, const std::vector<std::set<PortraitControl>> &unavailableControls)
 {
     PortraitEditDocument document(int(unavailableControls.size()));
     for (qsizetype i = 0; i < document.faces.size(); ++i) {
@@ -33,7 +34,8 @@ QString performPortrait(const QString &path, const PortraitRecipe &recipe, const
     report(0.05);
     // The photo's pictures and analysis are freed before the next photo.
     const PortraitStudioAnalysis analysis = [&path] {
-        const std::optional<QImage> photo = SharedImageProcessingContext::downsampledImage(path, PortraitStudioEngine::referenceEdge);
+        const std::optional<QImage> photo
+            = SharedImageProcessingContext::downsampledImage(path, PortraitStudioEngine::referenceEdge);
         if (!photo || photo->isNull())
             throw ProcessingError::unreadableFile(path);
         return PortraitStudioEngine::analyze(*photo);

@@ -18,7 +18,8 @@ namespace PortraitBatchProcessing {
 
 // One face edit per set (at most five), each the recipe's face with that face's unavailable
 // controls at 0; the recipe's global edit; the background protected.
-PortraitEditDocument makeDocument(const PortraitRecipe &recipe, const std::vector<std::set<PortraitControl>> &unavailableControls);
+PortraitEditDocument makeDocument(
+    const PortraitRecipe &recipe, const std::vector<std::set<PortraitControl>> &unavailableControls);
 
 // Analyses the photo at `path` (at most 2048 pixels), applies the recipe and writes the result
 // into `exporter`'s folder; reports 0.05, 0.35 and 1. Throws CancellationError or ProcessingError

@@ -6,22 +6,29 @@ namespace PortraitControlGroups {
 
 const QList<PortraitControlGroup> &allCases()
 {
-    static const QList<PortraitControlGroup> cases { PortraitControlGroup::skin, PortraitControlGroup::face,
+    static const QList<PortraitControlGroup> cases {PortraitControlGroup::skin, PortraitControlGroup::face,
         PortraitControlGroup::eyes, PortraitControlGroup::nose, PortraitControlGroup::lips, PortraitControlGroup::brows,
-        PortraitControlGroup::background };
+        PortraitControlGroup::background};
     return cases;
 }
 
 QString rawValue(PortraitControlGroup group)
 {
     switch (group) {
-    case PortraitControlGroup::skin: return QStringLiteral("skin");
-    case PortraitControlGroup::face: return QStringLiteral("face");
-    case PortraitControlGroup::eyes: return QStringLiteral("eyes");
-    case PortraitControlGroup::nose: return QStringLiteral("nose");
-    case PortraitControlGroup::lips: return QStringLiteral("lips");
-    case PortraitControlGroup::brows: return QStringLiteral("brows");
-    case PortraitControlGroup::background: return QStringLiteral("background");
+    case PortraitControlGroup::skin:
+        return QStringLiteral("skin");
+    case PortraitControlGroup::face:
+        return QStringLiteral("face");
+    case PortraitControlGroup::eyes:
+        return QStringLiteral("eyes");
+    case PortraitControlGroup::nose:
+        return QStringLiteral("nose");
+    case PortraitControlGroup::lips:
+        return QStringLiteral("lips");
+    case PortraitControlGroup::brows:
+        return QStringLiteral("brows");
+    case PortraitControlGroup::background:
+        return QStringLiteral("background");
     }
     return {};
 }
@@ -38,13 +45,20 @@ std::optional<PortraitControlGroup> fromRawValue(const QString &value)
 QString title(PortraitControlGroup group)
 {
     switch (group) {
-    case PortraitControlGroup::skin: return PortraitStudioText::text(QStringLiteral("portrait.group.skin"));
-    case PortraitControlGroup::face: return PortraitStudioText::text(QStringLiteral("portrait.group.face"));
-    case PortraitControlGroup::eyes: return PortraitStudioText::text(QStringLiteral("portrait.group.eyes"));
-    case PortraitControlGroup::nose: return PortraitStudioText::text(QStringLiteral("portrait.group.nose"));
-    case PortraitControlGroup::lips: return PortraitStudioText::text(QStringLiteral("portrait.group.lips"));
-    case PortraitControlGroup::brows: return PortraitStudioText::text(QStringLiteral("portrait.group.brows"));
-    case PortraitControlGroup::background: return PortraitStudioText::text(QStringLiteral("portrait.group.background"));
+    case PortraitControlGroup::skin:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.skin"));
+    case PortraitControlGroup::face:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.face"));
+    case PortraitControlGroup::eyes:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.eyes"));
+    case PortraitControlGroup::nose:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.nose"));
+    case PortraitControlGroup::lips:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.lips"));
+    case PortraitControlGroup::brows:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.brows"));
+    case PortraitControlGroup::background:
+        return PortraitStudioText::text(QStringLiteral("portrait.group.background"));
     }
     return {};
 }

@@ -4,8 +4,7 @@
 
 PortraitEditDocument::PortraitEditDocument(int faceCount)
     : faces(std::clamp(faceCount, 0, maximumFaces))
-{
-}
+{ }
 
 bool PortraitEditDocument::hasEffect() const
 {

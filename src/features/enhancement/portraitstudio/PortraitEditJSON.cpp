@@ -96,14 +96,14 @@ QJsonObject encode(const PortraitFaceEdit &edit)
     for (PortraitControl locked : edit.locks)
         locks.append(PortraitControls::rawValue(locked));
     return QJsonObject {
-        { QStringLiteral("values"), encodeMap(edit.values) },
-        { QStringLiteral("leftValues"), encodeMap(edit.leftValues) },
-        { QStringLiteral("rightValues"), encodeMap(edit.rightValues) },
-        { QStringLiteral("locks"), locks },
-        { QStringLiteral("lipShade"), edit.lipShade },
-        { QStringLiteral("skinStrength"), finite(edit.skinStrength) },
-        { QStringLiteral("shapeStrength"), finite(edit.shapeStrength) },
-        { QStringLiteral("makeupStrength"), finite(edit.makeupStrength) },
+        {QStringLiteral("values"), encodeMap(edit.values)},
+        {QStringLiteral("leftValues"), encodeMap(edit.leftValues)},
+        {QStringLiteral("rightValues"), encodeMap(edit.rightValues)},
+        {QStringLiteral("locks"), locks},
+        {QStringLiteral("lipShade"), edit.lipShade},
+        {QStringLiteral("skinStrength"), finite(edit.skinStrength)},
+        {QStringLiteral("shapeStrength"), finite(edit.shapeStrength)},
+        {QStringLiteral("makeupStrength"), finite(edit.makeupStrength)},
     };
 }
 
@@ -111,11 +111,11 @@ QJsonObject encode(const PortraitProtectionStroke &stroke)
 {
     QJsonArray points;
     for (const QPointF &point : stroke.points)
-        points.append(QJsonArray { finite(point.x()), finite(point.y()) });
+        points.append(QJsonArray {finite(point.x()), finite(point.y())});
     return QJsonObject {
-        { QStringLiteral("points"), points },
-        { QStringLiteral("radius"), finite(stroke.radius) },
-        { QStringLiteral("restores"), stroke.restores },
+        {QStringLiteral("points"), points},
+        {QStringLiteral("radius"), finite(stroke.radius)},
+        {QStringLiteral("restores"), stroke.restores},
     };
 }
 
@@ -128,10 +128,10 @@ QJsonObject encode(const PortraitEditDocument &document)
     for (const PortraitProtectionStroke &stroke : document.protectionStrokes)
         strokes.append(encode(stroke));
     return QJsonObject {
-        { QStringLiteral("faces"), faces },
-        { QStringLiteral("global"), encode(document.global) },
-        { QStringLiteral("protectBackground"), document.protectBackground },
-        { QStringLiteral("protectionStrokes"), strokes },
+        {QStringLiteral("faces"), faces},
+        {QStringLiteral("global"), encode(document.global)},
+        {QStringLiteral("protectBackground"), document.protectBackground},
+        {QStringLiteral("protectionStrokes"), strokes},
     };
 }
 

@@ -55,10 +55,17 @@ float PortraitFaceEdit::value(PortraitControl control, PortraitSide side) const
 {
     float factor = 1;
     switch (PortraitControls::strengthClass(control)) {
-    case PortraitStrengthClass::global: break;
-    case PortraitStrengthClass::makeup: factor = strengthFactor(makeupStrength); break;
-    case PortraitStrengthClass::skin: factor = strengthFactor(skinStrength); break;
-    case PortraitStrengthClass::shape: factor = strengthFactor(shapeStrength); break;
+    case PortraitStrengthClass::global:
+        break;
+    case PortraitStrengthClass::makeup:
+        factor = strengthFactor(makeupStrength);
+        break;
+    case PortraitStrengthClass::skin:
+        factor = strengthFactor(skinStrength);
+        break;
+    case PortraitStrengthClass::shape:
+        factor = strengthFactor(shapeStrength);
+        break;
     }
     return rawValue(control, side) * factor;
 }

@@ -96,9 +96,9 @@ void save(const QList<PortraitRecipe> &recipes)
 
 QJsonObject encode(const PortraitRecipe &recipe)
 {
-    return QJsonObject { { QStringLiteral("id"), recipe.id.toString(QUuid::WithoutBraces).toUpper() },
-        { QStringLiteral("name"), recipe.name }, { QStringLiteral("face"), PortraitEditJSON::encode(recipe.face) },
-        { QStringLiteral("global"), PortraitEditJSON::encode(recipe.global) } };
+    return QJsonObject {{QStringLiteral("id"), recipe.id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("name"), recipe.name}, {QStringLiteral("face"), PortraitEditJSON::encode(recipe.face)},
+        {QStringLiteral("global"), PortraitEditJSON::encode(recipe.global)}};
 }
 
 PortraitRecipe decode(const QJsonValue &value)

@@ -4,16 +4,19 @@ namespace PortraitSides {
 
 const QList<PortraitSide> &allCases()
 {
-    static const QList<PortraitSide> cases { PortraitSide::both, PortraitSide::left, PortraitSide::right };
+    static const QList<PortraitSide> cases {PortraitSide::both, PortraitSide::left, PortraitSide::right};
     return cases;
 }
 
 QString rawValue(PortraitSide side)
 {
     switch (side) {
-    case PortraitSide::both: return QStringLiteral("both");
-    case PortraitSide::left: return QStringLiteral("left");
-    case PortraitSide::right: return QStringLiteral("right");
+    case PortraitSide::both:
+        return QStringLiteral("both");
+    case PortraitSide::left:
+        return QStringLiteral("left");
+    case PortraitSide::right:
+        return QStringLiteral("right");
     }
     return {};
 }

@@ -48,7 +48,8 @@ PortraitStudioBatchPanel::PortraitStudioBatchPanel(PortraitStudioController &con
 
     column->addWidget(symbolLabel(QStringLiteral("square.stack.3d.up"), text("portrait.studio.batch.title"),
         ComponentFont::headline(), AppTheme::ink(), card));
-    column->addWidget(plainTextLabel(text("portrait.studio.batch.explanation"), ComponentFont::sized(10), AppTheme::mutedInk(), card));
+    column->addWidget(plainTextLabel(
+        text("portrait.studio.batch.explanation"), ComponentFont::sized(10), AppTheme::mutedInk(), card));
 
     m_progress = new QProgressBar(card);
     m_progress->setRange(0, 0);
@@ -56,8 +57,8 @@ PortraitStudioBatchPanel::PortraitStudioBatchPanel(PortraitStudioController &con
     m_progress->setMaximumHeight(6);
     column->addWidget(m_progress);
 
-    m_start = new PrimaryToolActionButton(QString(), QStringLiteral("square.stack.3d.up"), AppTheme::teal(),
-        [this] { m_controller.startBatch(); }, card);
+    m_start = new PrimaryToolActionButton(
+        QString(), QStringLiteral("square.stack.3d.up"), AppTheme::teal(), [this] { m_controller.startBatch(); }, card);
     m_start->setObjectName(QStringLiteral("portrait-studio-batch-start"));
     // The title for unfinished photos is long: it wraps in the narrow column rather than being cut short.
     m_start->setWrapsTitle(true);
@@ -82,7 +83,8 @@ PortraitStudioBatchPanel::PortraitStudioBatchPanel(PortraitStudioController &con
     m_resultSlot->setContentsMargins(0, 0, 0, 0);
     column->addWidget(resultHost);
 
-    column->addWidget(plainTextLabel(text("portrait.studio.batch.footnote"), ComponentFont::sized(9), AppTheme::mutedInk(), card));
+    column->addWidget(
+        plainTextLabel(text("portrait.studio.batch.footnote"), ComponentFont::sized(9), AppTheme::mutedInk(), card));
     refresh();
 }
 
@@ -115,8 +117,8 @@ void PortraitStudioBatchPanel::refresh()
     } else if (m_results) {
         m_results->setPaths(outputs);
     } else {
-        m_results = new ProcessingResultCard(outputs, text("portrait.studio.batch.results"), std::nullopt, {}, {},
-            m_resultSlot->parentWidget());
+        m_results = new ProcessingResultCard(
+            outputs, text("portrait.studio.batch.results"), std::nullopt, {}, {}, m_resultSlot->parentWidget());
         m_results->setObjectName(QStringLiteral("portrait-studio-batch-results"));
         m_resultSlot->addWidget(m_results);
     }

@@ -279,7 +279,8 @@ void PortraitStudioController::loadPhoto(const QString &url, std::optional<QUuid
 
     auto outcome = std::make_shared<std::optional<ProcessingOutcome<PortraitStudioAnalysis>>>();
     auto analyze = m_engine.analyze;
-    m_runners.analysis(this,
+    m_runners.analysis(
+        this,
         [outcome, analyze, url] {
             auto job = [&analyze, &url] {
                 try {
@@ -298,7 +299,7 @@ void PortraitStudioController::loadPhoto(const QString &url, std::optional<QUuid
             if (!*outcome || !(*outcome)->hasValue()) {
                 m_isLoading = false;
                 m_error = *outcome && (*outcome)->isError() ? (*outcome)->error()
-                                                             : ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+                                                            : ProcessingError(ProcessingError::Kind::mediaNotAvailable);
                 notify();
                 return;
             }
@@ -314,7 +315,8 @@ void PortraitStudioController::loadPhoto(const QString &url, std::optional<QUuid
             m_selectedSide = PortraitSide::both;
             m_undoStack.clear();
             m_redoStack.clear();
-            if (const std::optional<MacPortraitDraft> draft = m_desktopDrafts.draft(url, int(m_analysis->faces.size()))) {
+            if (const std::optional<MacPortraitDraft> draft
+                = m_desktopDrafts.draft(url, int(m_analysis->faces.size()))) {
                 setDocument(draft->document);
                 m_undoStack = draft->undoStack;
                 m_redoStack = draft->redoStack;
@@ -346,13 +348,16 @@ void PortraitStudioController::setDocument(const PortraitEditDocument &document)
     if (m_documentCheckQueued)
         return;
     m_documentCheckQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_documentCheckQueued = false;
-        if (m_document == m_lastSeenDocument)
-            return;
-        m_lastSeenDocument = m_document;
-        documentChanged();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_documentCheckQueued = false;
+            if (m_document == m_lastSeenDocument)
+                return;
+            m_lastSeenDocument = m_document;
+            documentChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void PortraitStudioController::documentChanged()
@@ -394,7 +399,8 @@ void PortraitStudioController::requestPreview(bool highQuality)
         workerDimension = highDimension;
         recorded = highDimension;
     }
-    if (m_lastRenderedSession == m_sessionID && m_lastRenderedDocument == m_document && m_lastRenderedDimension >= recorded) {
+    if (m_lastRenderedSession == m_sessionID && m_lastRenderedDocument == m_document
+        && m_lastRenderedDimension >= recorded) {
         m_pendingRender = false;
         return;
     }
@@ -416,7 +422,8 @@ void PortraitStudioController::requestPreview(bool highQuality)
 
     auto outcome = std::make_shared<std::optional<ProcessingOutcome<Previews>>>();
     auto render = m_engine.render;
-    m_runners.worker(this,
+    m_runners.worker(
+        this,
         [outcome, render, url, analysis, document, workerDimension, token, holder] {
             auto job = [&] {
                 token.throwIfCancelled();
@@ -633,7 +640,7 @@ void PortraitStudioController::addProtectionStroke(const QList<QPointF> &points)
 {
     if (!m_analysis || m_document.faces.isEmpty() || m_isLoading || m_isExporting || points.isEmpty())
         return;
-    const PortraitProtectionStroke stroke { points, m_brushRadius, m_erasingProtection };
+    const PortraitProtectionStroke stroke {points, m_brushRadius, m_erasingProtection};
     applyOneShotEdit([stroke](PortraitEditDocument &copy) { copy.protectionStrokes.append(stroke); });
 }
 
@@ -683,7 +690,7 @@ void PortraitStudioController::focusZoom(double scale, std::optional<QPointF> fo
     else if (const std::optional<QRectF> bounds = selectedBounds())
         point = bounds->center();
     m_zoomScale = scale;
-    m_zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), scale, point };
+    m_zoomRequest = PortraitStudioZoomRequest {QUuid::createUuid(), scale, point};
     requestPreview(true);
     notify();
 }
@@ -695,7 +702,8 @@ void PortraitStudioController::focusEditingRegion()
     const PortraitStudioFace &face = m_analysis->faces.at(std::size_t(m_selectedFace));
     const PortraitStudioGeometry &geometry = face.geometry;
     std::vector<QPointF> points;
-    const auto append = [&points](const std::vector<QPointF> &more) { points.insert(points.end(), more.begin(), more.end()); };
+    const auto append
+        = [&points](const std::vector<QPointF> &more) { points.insert(points.end(), more.begin(), more.end()); };
     switch (m_selectedGroup) {
     case PortraitControlGroup::skin:
     case PortraitControlGroup::face:
@@ -716,7 +724,7 @@ void PortraitStudioController::focusEditingRegion()
         break;
     case PortraitControlGroup::background:
         m_zoomScale = 1;
-        m_zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), 1, QPointF(0.5, 0.5) };
+        m_zoomRequest = PortraitStudioZoomRequest {QUuid::createUuid(), 1, QPointF(0.5, 0.5)};
         requestPreview(true);
         notify();
         return;
@@ -730,8 +738,8 @@ void PortraitStudioController::focusEditingRegion()
     const double scale = std::min(std::max(1.05 / width, 2.4), 5.0);
     const QSizeF reference = m_analysis->referenceSize;
     m_zoomScale = scale;
-    m_zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), scale,
-        QPointF(centre.x() / reference.width(), 1 - centre.y() / reference.height()) };
+    m_zoomRequest = PortraitStudioZoomRequest {
+        QUuid::createUuid(), scale, QPointF(centre.x() / reference.width(), 1 - centre.y() / reference.height())};
     requestPreview(true);
     notify();
 }
@@ -918,8 +926,8 @@ QString PortraitStudioController::batchStartTitle() const
 {
     if (!m_desktopTask.outputs().isEmpty())
         return PortraitStudioText::text(QStringLiteral("portrait.studio.batch.startUnfinished"));
-    return PortraitStudioText::format(QStringLiteral("portrait.studio.batch.start.format"),
-        { qlonglong(m_desktopTask.queue().size()) });
+    return PortraitStudioText::format(
+        QStringLiteral("portrait.studio.batch.start.format"), {qlonglong(m_desktopTask.queue().size())});
 }
 
 bool PortraitStudioController::batchStartEnabled() const
@@ -988,7 +996,8 @@ void PortraitStudioController::exportPhoto()
     QPointer<PortraitStudioController> screen(this);
     QPointer<ProcessingHistoryStore> history = m_modelContext;
     MacPortraitDraftStore *drafts = &m_desktopDrafts;
-    m_runners.worker(&m_desktopTask,
+    m_runners.worker(
+        &m_desktopTask,
         [outcome, exporter, url, analysis, document, token, holder] {
             auto job = [&] {
                 token.throwIfCancelled();
@@ -1010,10 +1019,9 @@ void PortraitStudioController::exportPhoto()
                 bool saved = false;
                 if (history) {
                     try {
-                        history->record({ *file }, QStringLiteral("portrait-retouch"));
+                        history->record({*file}, QStringLiteral("portrait-retouch"));
                         saved = true;
-                    } catch (...) {
-                    }
+                    } catch (...) { }
                 }
                 if (!saved)
                     status = PortraitStudioText::text(QStringLiteral("portrait.studio.export.historyFailed"));
@@ -1032,7 +1040,8 @@ void PortraitStudioController::exportPhoto()
                 if (*outcome && (*outcome)->isCancelled())
                     self.m_statusMessage = PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled"));
                 else
-                    self.m_error = *outcome && (*outcome)->isError() ? (*outcome)->error() : ProcessingError::from(nullptr);
+                    self.m_error
+                        = *outcome && (*outcome)->isError() ? (*outcome)->error() : ProcessingError::from(nullptr);
             }
             self.m_exportTask.reset();
             self.m_isExporting = false;
@@ -1043,7 +1052,8 @@ void PortraitStudioController::exportPhoto()
 
 // --- Desktop queue and drafts.
 
-void PortraitStudioController::acceptDesktopImport(const std::shared_ptr<DesktopImageImportSession> &session, bool append)
+void PortraitStudioController::acceptDesktopImport(
+    const std::shared_ptr<DesktopImageImportSession> &session, bool append)
 {
     if (m_isExporting || m_desktopTask.isRunning() || !session || session->urls().isEmpty())
         return;
@@ -1055,7 +1065,8 @@ void PortraitStudioController::acceptDesktopImport(const std::shared_ptr<Desktop
     if (append && m_inputURL)
         return;
     const QString first = session->urls().first();
-    QMetaObject::invokeMethod(this, [this, first] { loadPhoto(first); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, first] { loadPhoto(first); }, Qt::QueuedConnection);
 }
 
 void PortraitStudioController::saveDesktopDraft()
@@ -1097,7 +1108,8 @@ void PortraitStudioController::reconcileDesktopQueue(const QStringList &urls)
     notify();
     if (!urls.isEmpty()) {
         const QString first = urls.first();
-        QMetaObject::invokeMethod(this, [this, first] { loadPhoto(first); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, first] { loadPhoto(first); }, Qt::QueuedConnection);
     }
 }
 

@@ -32,8 +32,8 @@ QImage resized(const QImage &image, int longestEdge)
     if (image.isNull())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     const double scale = std::min(double(longestEdge) / std::max(image.width(), image.height()), 1.0);
-    const QSize size(std::max(1, int(std::lround(image.width() * scale))),
-        std::max(1, int(std::lround(image.height() * scale))));
+    const QSize size(
+        std::max(1, int(std::lround(image.width() * scale))), std::max(1, int(std::lround(image.height() * scale))));
     QImage bitmap(size, QImage::Format_RGBA8888_Premultiplied);
     if (bitmap.isNull())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
@@ -66,13 +66,15 @@ PortraitStudioAnalysis analyze(const QImage &image, const LandmarkSource &landma
         = landmarks ? landmarks(reference) : PortraitRetouchService::detectFaceLandmarks(reference, true);
     const std::vector<VisionFaceObservation> kept = keptFaces(found);
     if (kept.empty())
-        throw ProcessingError::invalidOperation(PortraitStudioText::text(QStringLiteral("portrait.error.landmarksNotFound")));
-    const std::optional<ImageRecipe> foreground = PortraitRetouchService::personMask(reference, QSizeF(reference.size()));
+        throw ProcessingError::invalidOperation(
+            PortraitStudioText::text(QStringLiteral("portrait.error.landmarksNotFound")));
+    const std::optional<ImageRecipe> foreground
+        = PortraitRetouchService::personMask(reference, QSizeF(reference.size()));
     return assembleAnalysis(reference, kept, foreground);
 }
 
-PortraitStudioAnalysis assembleAnalysis(
-    const QImage &reference, const std::vector<VisionFaceObservation> &observations, const std::optional<ImageRecipe> &foreground)
+PortraitStudioAnalysis assembleAnalysis(const QImage &reference, const std::vector<VisionFaceObservation> &observations,
+    const std::optional<ImageRecipe> &foreground)
 {
     PortraitStudioAnalysis analysis;
     analysis.referenceImage = reference;
@@ -83,7 +85,7 @@ PortraitStudioAnalysis assembleAnalysis(
         const VisionFaceObservation &o = observations[i];
         PortraitStudioFace face;
         face.id = int(i);
-        face.masks = PortraitRetouchService::analyze(reference, std::vector { o }, foreground, false, true);
+        face.masks = PortraitRetouchService::analyze(reference, std::vector {o}, foreground, false, true);
         face.geometry = PortraitStudioGeometry(o, analysis.referenceSize);
         face.unavailableControls = unavailableControls(
             face.geometry, face.masks.skinCoverage, teethCoverage(face.masks, analysis.referenceSize));
@@ -100,8 +102,9 @@ QRectF retouchSupport(const PortraitMasks &masks, QSizeF referenceSize)
     const double q = std::min(256 / std::max(referenceSize.width(), referenceSize.height()), 1.0);
     const QRect grid(0, 0, int(std::ceil(referenceSize.width() * q)), int(std::ceil(referenceSize.height() * q)));
     QRect found;
-    for (const ImageRecipe *mask : { &masks.skin, &masks.facialSkin, &masks.midfaceFoldZone, &masks.underEye,
-             &masks.eyesDetail, &masks.lips, &masks.teeth, &masks.cheeksBlush, &masks.highlightZone, &masks.shadowZone }) {
+    for (const ImageRecipe *mask :
+        {&masks.skin, &masks.facialSkin, &masks.midfaceFoldZone, &masks.underEye, &masks.eyesDetail, &masks.lips,
+            &masks.teeth, &masks.cheeksBlush, &masks.highlightZone, &masks.shadowZone}) {
         const ImageRecipe::Plane plane = mask->scaled(q, q).render(grid);
         const auto channels = std::size_t(plane.channels);
         for (int r = 0; r < grid.height(); ++r)
@@ -141,24 +144,24 @@ std::set<PortraitControl> unavailableControls(
     std::set<C> out;
     auto add = [&](std::initializer_list<C> controls) { out.insert(controls.begin(), controls.end()); };
     if (g.noseCrest.size() < 2)
-        add({ C::noseBridge, C::noseTip });
+        add({C::noseBridge, C::noseTip});
     if (g.leftBrow.size() < 3 || g.rightBrow.size() < 3)
-        add({ C::browArch, C::browVertical, C::browThickness, C::browDistance, C::browTilt, C::forehead });
+        add({C::browArch, C::browVertical, C::browThickness, C::browDistance, C::browTilt, C::forehead});
     if (g.lips.size() <= 5)
-        add({ C::lipWidth, C::upperLip, C::lowerLip, C::mouthVertical, C::smile, C::lipTint });
+        add({C::lipWidth, C::upperLip, C::lowerLip, C::mouthVertical, C::smile, C::lipTint});
     if (g.innerLips.size() <= 2)
-        add({ C::upperLip, C::lowerLip });
+        add({C::upperLip, C::lowerLip});
     if (teethCoverage < 0.5)
-        add({ C::teethWhiten });
+        add({C::teethWhiten});
     if (g.shapeConfidence <= 0.03) {
-        static const std::set<C> kept { C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour,
-            C::eyeBrighten, C::teethWhiten, C::lipTint, C::atmosphere, C::backgroundBlur };
+        static const std::set<C> kept {C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour,
+            C::eyeBrighten, C::teethWhiten, C::lipTint, C::atmosphere, C::backgroundBlur};
         for (C control : PortraitControls::allCases())
             if (!kept.contains(control))
                 out.insert(control);
     }
     if (skinCoverage <= 0.0005)
-        add({ C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour });
+        add({C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour});
     return out;
 }
 
@@ -195,8 +198,8 @@ PortraitStudioMetrics measure(const ImageRecipe &image, const PortraitMasks &mas
         for (int x = 0; x < side; ++x) {
             const int i = y * side + x;
             const QRgb c = row[x];
-            const int high = std::max({ qRed(c), qGreen(c), qBlue(c) });
-            const int low = std::min({ qRed(c), qGreen(c), qBlue(c) });
+            const int high = std::max({qRed(c), qGreen(c), qBlue(c)});
+            const int low = std::min({qRed(c), qGreen(c), qBlue(c)});
             lumas[i] = luma(c);
             saturations[i] = high > 0 ? double(high - low) / high : 0;
             isSkin[i] = s[x] > 160;

@@ -75,8 +75,8 @@ QImage resized(const QImage &image, int longestEdge);
 // Faces with landmarks, largest normalised box first (stable), at most five.
 std::vector<VisionFaceObservation> keptFaces(const std::vector<VisionFaceObservation> &observations);
 
-PortraitStudioAnalysis assembleAnalysis(
-    const QImage &reference, const std::vector<VisionFaceObservation> &observations, const std::optional<ImageRecipe> &foreground);
+PortraitStudioAnalysis assembleAnalysis(const QImage &reference, const std::vector<VisionFaceObservation> &observations,
+    const std::optional<ImageRecipe> &foreground);
 
 PortraitStudioMetrics measure(const ImageRecipe &image, const PortraitMasks &masks);
 // The box around every pixel where one of the retouch masks is above zero, read on a grid of at
@@ -113,7 +113,10 @@ struct DisplacementField
     // from an output position, 1 where the uncapped shift moves anything, and 1.
     std::vector<float> cells;
 
-    const float *cell(int x, int y) const { return cells.data() + 4 * (std::size_t(y) * std::size_t(width) + std::size_t(x)); }
+    const float *cell(int x, int y) const
+    {
+        return cells.data() + 4 * (std::size_t(y) * std::size_t(width) + std::size_t(x));
+    }
     // The grid as an image over the reference, interpolated between cells.
     ImageRecipe image(QSizeF reference) const;
 };
@@ -121,7 +124,8 @@ struct DisplacementField
 // The edited image of `base`, a picture of the analysed photo at any size of the same
 // proportions (within 1.5 %). Lazy: nothing is drawn until it is rasterized. Throws
 // ProcessingError.
-ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document);
+ImageRecipe render(
+    const ImageRecipe &base, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document);
 
 // An 8-bit sRGB picture of the image's integral extent, transparent where the image has
 // nothing; in tiles of `tileDimension` (1024 above 4,000,000 pixels when none is given).
@@ -149,8 +153,8 @@ void setWarpKernelDisabled(bool disabled);
 // The photo at `path` at full size (up to 24.5 megapixels), edited and written as a new
 // "portrait-<UUID>.jpg" in the exporter's folder, whose path is returned. The input is only
 // read. Throws CancellationError or ProcessingError; nothing is left behind on failure.
-QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document,
-    const FileExportService &exporter, const CancellationToken &token = {});
+QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analysis,
+    const PortraitEditDocument &document, const FileExportService &exporter, const CancellationToken &token = {});
 
 // The longer side a photo of `size` is decoded at for the export.
 int exportLongestSide(QSize size);

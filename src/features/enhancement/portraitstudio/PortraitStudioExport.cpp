@@ -31,8 +31,8 @@ int exportLongestSide(QSize size)
     return std::max(int(std::floor(f * std::max(size.width(), size.height()))), 1);
 }
 
-QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document,
-    const FileExportService &exporter, const CancellationToken &token)
+QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analysis,
+    const PortraitEditDocument &document, const FileExportService &exporter, const CancellationToken &token)
 {
     token.throwIfCancelled();
     ImageFormats::ensureRegistered();
@@ -46,7 +46,8 @@ QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analys
     if (!size.isValid() || size.isEmpty())
         throw ProcessingError::unreadableFile(path);
     // Only JPEG decodes straight to the reduced size; other formats decode whole first.
-    if (!scaledInDecoder && qint64(size.width()) * qint64(size.height()) > SharedImageProcessingContext::maximumDecodedPixelCount)
+    if (!scaledInDecoder
+        && qint64(size.width()) * qint64(size.height()) > SharedImageProcessingContext::maximumDecodedPixelCount)
         throw ProcessingError::unreadableFile(path);
 
     std::optional<QImage> photo = SharedImageProcessingContext::downsampledImage(path, exportLongestSide(size));
@@ -66,8 +67,9 @@ QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analys
     bitmap = QImage();
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QString output = QDir(exporter.directoryPath())
-                               .filePath(QStringLiteral("portrait-") + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
+    const QString output
+        = QDir(exporter.directoryPath())
+              .filePath(QStringLiteral("portrait-") + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(output, bytes);
     } catch (const FileOperationError &) {

@@ -30,8 +30,8 @@ std::vector<QPointF> imagePoints(const VisionFaceLandmarks::Region &region, cons
         return points;
     points.reserve(region->size());
     for (const QPointF &q : *region)
-        points.emplace_back((box.left() + q.x() * box.width()) * size.width(),
-            (box.top() + q.y() * box.height()) * size.height());
+        points.emplace_back(
+            (box.left() + q.x() * box.width()) * size.width(), (box.top() + q.y() * box.height()) * size.height());
     return points;
 }
 
@@ -114,8 +114,8 @@ PortraitStudioGeometry::PortraitStudioGeometry(const VisionFaceObservation &obse
 
     yaw = observation.yaw.value_or(0);
 
-    const bool usable = leftEye.size() >= 4 && rightEye.size() >= 4 && nose.size() >= 4 && lips.size() >= 6
-        && contour.size() >= 7;
+    const bool usable
+        = leftEye.size() >= 4 && rightEye.size() >= 4 && nose.size() >= 4 && lips.size() >= 6 && contour.size() >= 7;
     if (!usable) {
         shapeConfidence = 0;
         notice = smallFaceNotice();
@@ -200,7 +200,7 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
     const double avgY = std::max((span(leftEye, Y) + span(rightEye, Y)) / 2, 1.0);
     const std::vector<QPointF> pinnedLeftEye = expanded(leftEye, 1.45);
     const std::vector<QPointF> pinnedRightEye = expanded(rightEye, 1.45);
-    for (PortraitSide side : { PortraitSide::left, PortraitSide::right }) {
+    for (PortraitSide side : {PortraitSide::left, PortraitSide::right}) {
         const bool left = side == PortraitSide::left;
         const double sigma = left ? -1 : 1;
         const std::vector<QPointF> &eye = left ? leftEye : rightEye;
@@ -220,20 +220,21 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
         w.roundCenter = left ? leftPupil : rightPupil;
         w.roundRadius = std::max(0.28 * ey, 2.0);
         w.roundScale = g;
-        append(w, { w.translation.x(), w.translation.y(), w.scaleX, w.scaleY, w.rotation });
+        append(w, {w.translation.x(), w.translation.y(), w.scaleX, w.scaleY, w.rotation});
 
         if (brow.size() >= 3) {
             const double bx = span(brow, X), by = span(brow, Y);
             const double lift = bothBrows ? 0.45 * S * clampH(PY(browMid) - PY(mean(brow))) : 0;
-            PortraitStudioWarp b = make(mean(brow), 0.85 * std::max(bx, 0.14 * W),
-                std::max(2 * std::max(by, 0.028 * W), 0.065 * W), sigma * 0.025 * W * V(PortraitControl::browDistance) * c,
-                0.035 * W * Vs(PortraitControl::browVertical) * c + lift);
+            PortraitStudioWarp b
+                = make(mean(brow), 0.85 * std::max(bx, 0.14 * W), std::max(2 * std::max(by, 0.028 * W), 0.065 * W),
+                    sigma * 0.025 * W * V(PortraitControl::browDistance) * c,
+                    0.035 * W * Vs(PortraitControl::browVertical) * c + lift);
             b.scaleY = 0.48 * Vs(PortraitControl::browThickness) * c;
             b.rotation = 0.14 * Vs(PortraitControl::browTilt) * c;
             b.arch = 0.018 * W * Vs(PortraitControl::browArch) * c;
             b.pinnedPolygon = left ? pinnedLeftEye : pinnedRightEye;
             b.pinFalloff = 0.025 * W;
-            append(b, { b.translation.x(), b.translation.y(), b.scaleY, b.rotation, b.arch });
+            append(b, {b.translation.x(), b.translation.y(), b.scaleY, b.rotation, b.arch});
         }
     }
 
@@ -246,14 +247,14 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
             0.025 * H * V(PortraitControl::noseVertical) * c);
         w.scaleX = 0.22 * V(PortraitControl::noseWidth) * c;
         w.scaleY = 0.22 * V(PortraitControl::noseLength) * c;
-        append(w, { w.translation.x(), w.translation.y(), w.scaleX, w.scaleY });
+        append(w, {w.translation.x(), w.translation.y(), w.scaleX, w.scaleY});
     }
     if (noseCrest.size() >= 2) {
         PortraitStudioWarp bridge = make(mean(noseCrest), 0.72 * nx, 0.68 * ny, 0, 0);
         bridge.scaleX = 0.22 * V(PortraitControl::noseBridge) * c;
-        append(bridge, { bridge.scaleX });
+        append(bridge, {bridge.scaleX});
         const double tipTy = 0.018 * H * V(PortraitControl::noseTip) * c;
-        append(make(extremePoint(noseCrest, Y, false), 0.8 * nx, 0.55 * ny, 0, tipTy), { tipTy });
+        append(make(extremePoint(noseCrest, Y, false), 0.8 * nx, 0.55 * ny, 0, tipTy), {tipTy});
     }
 
     // Mouth, lips and corners.
@@ -264,11 +265,11 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
         PortraitStudioWarp w = make(lipsMean, 0.9 * lx, std::max(2.1 * ly, 0.12 * W),
             0.3 * S * clampW(PX(eyeMid) - PX(lipsMean)), 0.025 * H * V(PortraitControl::mouthVertical) * c);
         w.scaleX = 0.24 * V(PortraitControl::lipWidth) * c;
-        append(w, { w.translation.x(), w.translation.y(), w.scaleX });
+        append(w, {w.translation.x(), w.translation.y(), w.scaleX});
     }
     if (lips.size() >= 3 && innerLips.size() >= 3) {
-        static constexpr std::pair<PortraitControl, double> lipRows[] = {
-            { PortraitControl::upperLip, +1 }, { PortraitControl::lowerLip, -1 } };
+        static constexpr std::pair<PortraitControl, double> lipRows[]
+            = {{PortraitControl::upperLip, +1}, {PortraitControl::lowerLip, -1}};
         for (const auto &[control, direction] : lipRows) {
             const bool largest = direction > 0;
             const double outer = extremeProjection(lips, Y, largest);
@@ -280,13 +281,13 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
             w.scaleY = 0.35 * V(control) * c;
             w.pinnedPolygon = innerLips;
             w.pinFalloff = 0.035 * lx;
-            append(w, { w.translation.x(), w.translation.y(), w.scaleY });
+            append(w, {w.translation.x(), w.translation.y(), w.scaleY});
         }
     }
     if (!lips.empty()) {
         const double ty = 0.016 * H * V(PortraitControl::smile) * c;
-        append(make(extremePoint(lips, X, false), 0.105 * W, 0.105 * W, 0, ty), { ty });
-        append(make(extremePoint(lips, X, true), 0.105 * W, 0.105 * W, 0, ty), { ty });
+        append(make(extremePoint(lips, X, false), 0.105 * W, 0.105 * W, 0, ty), {ty});
+        append(make(extremePoint(lips, X, true), 0.105 * W, 0.105 * W, 0, ty), {ty});
     }
 
     // Contour, chin, forehead and midface.
@@ -299,8 +300,8 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
             continue;
         const double sign = off >= 0 ? 1 : -1;
         const QPointF mirror = contour[contour.size() - 1 - i];
-        const double target = PX(eyeMid)
-            + sign * (std::abs(PX(p) - PX(eyeMid)) + std::abs(PX(mirror) - PX(eyeMid))) / 2;
+        const double target
+            = PX(eyeMid) + sign * (std::abs(PX(p) - PX(eyeMid)) + std::abs(PX(mirror) - PX(eyeMid))) / 2;
         const double t = (PY(p) - PY(chin)) / vs;
         const double wj = std::max(0.0, 1 - std::abs(t - 0.35) / 0.32);
         const double wc = std::max(0.0, 1 - std::abs(t - 0.74) / 0.28);
@@ -308,21 +309,21 @@ std::vector<PortraitStudioWarp> PortraitStudioGeometry::warps(const PortraitFace
                 * (0.018 * V(PortraitControl::faceWidth) + 0.02 * V(PortraitControl::jawWidth) * wj
                     + 0.018 * V(PortraitControl::cheekbone) * wc)
             + 0.35 * S * clampW(target - PX(p));
-        append(make(p, 0.2 * W, 0.15 * H, dx, 0), { dx });
+        append(make(p, 0.2 * W, 0.15 * H, dx, 0), {dx});
     }
     {
         PortraitStudioWarp w = make(chin, 0.3 * W, 0.23 * H, 0.3 * S * clampW(PX(eyeMid) - PX(chin)),
             -0.035 * H * V(PortraitControl::chinLength) * c);
         w.scaleX = 0.24 * V(PortraitControl::chinWidth) * c;
-        append(w, { w.translation.x(), w.translation.y(), w.scaleX });
+        append(w, {w.translation.x(), w.translation.y(), w.scaleX});
     }
     if (bothBrows) {
         const double ty = 0.03 * H * V(PortraitControl::forehead) * c;
-        append(make(browMid + Y * (0.15 * H), 0.43 * W, 0.24 * H, 0, ty), { ty });
+        append(make(browMid + Y * (0.15 * H), 0.43 * W, 0.24 * H, 0, ty), {ty});
     }
     {
         const double ty = -0.025 * H * V(PortraitControl::midface) * c;
-        append(make(noseMean, 0.4 * W, 0.3 * H, 0, ty), { ty });
+        append(make(noseMean, 0.4 * W, 0.3 * H, 0, ty), {ty});
     }
     return result;
 }

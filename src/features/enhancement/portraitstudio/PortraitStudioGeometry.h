@@ -15,8 +15,8 @@
 struct PortraitStudioWarp
 {
     QPointF center;
-    QPointF axisX { 1, 0 };
-    QPointF axisY { 0, 1 };
+    QPointF axisX {1, 0};
+    QPointF axisY {0, 1};
     double radiusX = 2;
     double radiusY = 2;
     QPointF translation;
@@ -42,8 +42,8 @@ struct PortraitStudioGeometry
     QPointF center;
     double width = 0;
     double height = 0;
-    QPointF axisX { 1, 0 };
-    QPointF axisY { 0, 1 };
+    QPointF axisX {1, 0};
+    QPointF axisY {0, 1};
     std::vector<QPointF> leftEye;
     std::vector<QPointF> rightEye;
     QPointF leftPupil;

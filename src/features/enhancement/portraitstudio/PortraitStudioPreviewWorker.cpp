@@ -29,7 +29,8 @@ PortraitStudioController::Dispatch dispatchOn(QThreadPool *pool)
         BackgroundCall::Options options;
         options.pool = pool;
         // The job reports its own failures; `done` follows however it ends.
-        BackgroundCall::start<ProcessingError>(context, CancellationToken(), std::move(job),
+        BackgroundCall::start<ProcessingError>(
+            context, CancellationToken(), std::move(job),
             [done = std::move(done)](const ProcessingOutcome<std::monostate> &) { done(); }, options);
     };
 }
@@ -57,21 +58,22 @@ PortraitStudioController::Previews render(const QString &path, const PortraitStu
     const ImageRecipe rendered = PortraitStudioEngine::render(ImageRecipe::image(*photo), analysis, document);
     QImage edited = PortraitStudioEngine::rasterize(rendered);
     token.throwIfCancelled();
-    return { *photo, edited };
+    return {*photo, edited};
 }
 
 PortraitStudioController::Engine engine()
 {
     PortraitStudioController::Engine made;
     made.analyze = [](const QString &path) {
-        const std::optional<QImage> photo = SharedImageProcessingContext::downsampledImage(path, PortraitStudioEngine::referenceEdge);
+        const std::optional<QImage> photo
+            = SharedImageProcessingContext::downsampledImage(path, PortraitStudioEngine::referenceEdge);
         if (!photo || photo->isNull())
             throw ProcessingError::unreadableFile(path);
         return PortraitStudioEngine::analyze(*photo);
     };
     made.render = &render;
-    made.exportPhoto = [](const QString &path, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document,
-                           const CancellationToken &token) {
+    made.exportPhoto = [](const QString &path, const PortraitStudioAnalysis &analysis,
+                           const PortraitEditDocument &document, const CancellationToken &token) {
         return PortraitStudioEngine::exportPortrait(path, analysis, document, FileExportService::live(), token);
     };
     return made;
@@ -79,7 +81,7 @@ PortraitStudioController::Engine engine()
 
 PortraitStudioController::Runners runners()
 {
-    return { dispatchOn(nullptr), dispatchOn(&workerPool()) };
+    return {dispatchOn(nullptr), dispatchOn(&workerPool())};
 }
 
 } // namespace PortraitStudioPreviewWorker

@@ -85,13 +85,15 @@ void PortraitStudioRecipeSheet::rebuildRows()
         row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->setAutoRaise(true);
-        row->setObjectName(QStringLiteral("portrait-studio-recipe-") + recipe.id.toString(QUuid::WithoutBraces).toUpper());
-        row->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 8px 6px; color: %1; }").arg(AppTheme::ink().name()));
+        row->setObjectName(
+            QStringLiteral("portrait-studio-recipe-") + recipe.id.toString(QUuid::WithoutBraces).toUpper());
+        row->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 8px 6px; color: %1; }")
+                               .arg(AppTheme::ink().name()));
         connect(row, &QToolButton::clicked, this, [this, recipe] { m_controller.applyRecipe(recipe); });
         // Delete from the row's menu, or with Delete or Backspace while the row has focus.
         auto *remove = new QAction(text("portrait.studio.recipes.delete"), row);
         remove->setObjectName(QStringLiteral("portrait-studio-recipe-delete"));
-        for (const Qt::Key key : { Qt::Key_Delete, Qt::Key_Backspace }) {
+        for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
             auto *shortcut = new QShortcut(QKeySequence(key), row, nullptr, nullptr, Qt::WidgetShortcut);
             connect(shortcut, &QShortcut::activated, remove, &QAction::trigger);
         }
@@ -106,7 +108,7 @@ void PortraitStudioRecipeSheet::rebuildRows()
             const QList<PortraitRecipe> &current = m_controller.recipes();
             for (int index = 0; index < current.size(); ++index)
                 if (current.at(index).id == id) {
-                    m_controller.deleteRecipes({ index });
+                    m_controller.deleteRecipes({index});
                     return;
                 }
         });

@@ -21,7 +21,7 @@ namespace PortraitStudioEngine {
 
 namespace {
 
-std::atomic_bool warpKernelDisabled { false };
+std::atomic_bool warpKernelDisabled {false};
 
 constexpr double effectFloor = 0.0001;
 
@@ -65,13 +65,12 @@ PortraitRetouchSettings retouchSettings(const PortraitFaceEdit &edit)
 }
 
 // The face's retouch masks on the working frame, each limited to `own` (and skin to `subject`).
-PortraitMasks mappedMasks(const PortraitStudioFace &face, const ImageRecipe &own, const std::optional<ImageRecipe> &subject,
-    double sx, double sy, const QRectF &e)
+PortraitMasks mappedMasks(const PortraitStudioFace &face, const ImageRecipe &own,
+    const std::optional<ImageRecipe> &subject, double sx, double sy, const QRectF &e)
 {
     const PortraitMasks &source = face.masks;
-    const auto mapped = [&](const ImageRecipe &mask) {
-        return PortraitRetouchService::multiplyMask(mask.scaled(sx, sy), own, e);
-    };
+    const auto mapped
+        = [&](const ImageRecipe &mask) { return PortraitRetouchService::multiplyMask(mask.scaled(sx, sy), own, e); };
     const auto skin = [&](const ImageRecipe &mask) {
         const ImageRecipe limited = mapped(mask);
         return subject ? PortraitRetouchService::multiplyMask(limited, *subject, e) : limited;
@@ -176,7 +175,7 @@ std::vector<float> cells(const ImageRecipe &image, int width, int height)
 ImageRecipe DisplacementField::image(QSizeF reference) const
 {
     if (width <= 0 || height <= 0)
-        return ImageRecipe::constantColor(RecipeColor { 0, 0, 0, 1 }).cropped(referenceRect(reference));
+        return ImageRecipe::constantColor(RecipeColor {0, 0, 0, 1}).cropped(referenceRect(reference));
     ImageRecipe::Plane plane;
     plane.rect = QRect(0, 0, width, height);
     plane.channels = 4;
@@ -252,7 +251,8 @@ ImageRecipe ownershipMask(const PortraitStudioFace &face, const PortraitStudioAn
             const double own = std::hypot(dot(p - g.center, g.axisX) / w, dot(p - g.center, g.axisY) / h);
             for (const PortraitStudioGeometry *o : rivals) {
                 const double u = dot(p - o->center, o->axisX), v = dot(p - o->center, o->axisY);
-                const bool inCore = std::hypot(u / std::max(0.6 * o->width, 1.0), v / std::max(0.65 * o->height, 1.0)) <= 1;
+                const bool inCore
+                    = std::hypot(u / std::max(0.6 * o->width, 1.0), v / std::max(0.65 * o->height, 1.0)) <= 1;
                 const double theirs = std::hypot(u / std::max(o->width, 1.0), v / std::max(o->height, 1.0));
                 if (inCore || (theirs < own && theirs < 0.85)) {
                     line[c] = 0;
@@ -328,7 +328,8 @@ DisplacementField displacementField(const std::vector<Contribution> &contributio
     return field;
 }
 
-ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document)
+ImageRecipe render(
+    const ImageRecipe &base, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &document)
 {
     const QRect pixels = base.isInfinite() ? QRect() : base.extent().toAlignedRect();
     if (pixels.width() <= 0 || pixels.height() <= 0)
@@ -384,10 +385,11 @@ ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analys
         }
         const ImageRecipe owned = ownershipMask(face, analysis).scaled(sx, sy).cropped(area);
         const ImageRecipe own = PortraitRetouchService::multiplyMask(A, owned, area);
-        const ImageRecipe retouched
-            = PortraitRetouchService::render(working, mappedMasks(face, own, subject, sx, sy, area), settings, true, sx);
-        working = area == e ? retouched
-                            : ImageRecipe::blendWithMask(retouched, working, ImageRecipe::constantMask(1).cropped(area)).cropped(e);
+        const ImageRecipe retouched = PortraitRetouchService::render(
+            working, mappedMasks(face, own, subject, sx, sy, area), settings, true, sx);
+        working = area == e
+            ? retouched
+            : ImageRecipe::blendWithMask(retouched, working, ImageRecipe::constantMask(1).cropped(area)).cropped(e);
     }
 
     std::vector<Contribution> contributions;
@@ -395,7 +397,7 @@ ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analys
         if (const PortraitFaceEdit *edit = editOf(face)) {
             std::vector<PortraitStudioWarp> warps = face.geometry.warps(*edit);
             if (!warps.empty())
-                contributions.push_back({ face, std::move(warps) });
+                contributions.push_back({face, std::move(warps)});
         }
 
     std::optional<ImageRecipe> blurMask = subject;
@@ -406,15 +408,14 @@ ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analys
             throw studioError("portrait.error.reshapeUnavailable");
         const DisplacementField field = displacementField(contributions, analysis, document, allowance);
         const ImageRecipe D = field.image(reference).scaled(sx, sy).cropped(e);
-        const ImageRecipe::Vector4 blue { 0, 0, 1, 0 };
-        const ImageRecipe reshapeMask = D.colorMatrix({ blue, blue, blue, ImageRecipe::Vector4 { 0, 0, 0, 1 } }, {});
+        const ImageRecipe::Vector4 blue {0, 0, 1, 0};
+        const ImageRecipe reshapeMask = D.colorMatrix({blue, blue, blue, ImageRecipe::Vector4 {0, 0, 0, 1}}, {});
         double widest = 0;
         for (const Contribution &contribution : contributions)
             widest = std::max(widest, contribution.face.geometry.width);
         const int pad = int(std::ceil(std::max(sx, sy) * widest * 0.065)) + 4;
-        const auto warp = [&](const ImageRecipe &image) {
-            return image.clampedToExtent().displaced(D, QPointF(sx, sy), e, pad);
-        };
+        const auto warp
+            = [&](const ImageRecipe &image) { return image.clampedToExtent().displaced(D, QPointF(sx, sy), e, pad); };
         working = ImageRecipe::blendWithMask(warp(working), working, reshapeMask).cropped(e);
         if (subject)
             blurMask = ImageRecipe::blendWithMask(warp(*subject), *subject, reshapeMask).cropped(e);
@@ -468,8 +469,8 @@ QImage rasterize(const ImageRecipe &image, std::optional<int> tileDimension, con
 
     // Tiles, each drawn at its place in `out` (rows of the image from the top), in parallel.
     const auto draw = [&](const std::vector<QRect> &pieces) {
-        std::atomic_size_t next { 0 };
-        std::atomic_bool failed { false };
+        std::atomic_size_t next {0};
+        std::atomic_bool failed {false};
         const auto work = [&] {
             for (std::size_t at = next++; at < pieces.size() && !failed; at = next++) {
                 const QRect &piece = pieces[at];
@@ -481,8 +482,8 @@ QImage rasterize(const ImageRecipe &image, std::optional<int> tileDimension, con
                 const int firstRow = rect.y() + height - piece.y() - piece.height();
                 const auto bytes = std::size_t(piece.width()) * 4;
                 for (int r = 0; r < piece.height(); ++r)
-                    std::memcpy(out.scanLine(firstRow + r) + std::size_t(piece.x() - rect.x()) * 4, drawn.constScanLine(r),
-                        bytes);
+                    std::memcpy(out.scanLine(firstRow + r) + std::size_t(piece.x() - rect.x()) * 4,
+                        drawn.constScanLine(r), bytes);
             }
         };
         const int helpers = std::min(WorkerThreads::idealCount(), int(pieces.size())) - 1;

@@ -24,8 +24,10 @@ PortraitStudioSaveRecipeAlert::PortraitStudioSaveRecipeAlert(PortraitStudioContr
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(10);
-    column->addWidget(oneLineLabel(text("portrait.studio.saveRecipe.title"), ComponentFont::headline(), AppTheme::ink(), this));
-    column->addWidget(plainTextLabel(text("portrait.studio.saveRecipe.message"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
+    column->addWidget(
+        oneLineLabel(text("portrait.studio.saveRecipe.title"), ComponentFont::headline(), AppTheme::ink(), this));
+    column->addWidget(plainTextLabel(
+        text("portrait.studio.saveRecipe.message"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("portrait-studio-recipe-name"));
     m_name->setPlaceholderText(text("portrait.studio.recipeName"));

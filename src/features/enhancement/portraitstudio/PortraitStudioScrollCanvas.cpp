@@ -104,7 +104,7 @@ void PortraitStudioScrollCanvas::apply(const PortraitStudioCanvas &canvas)
         if (m_fittedSize.isEmpty())
             m_zoom = 1;
         else
-            showZoom(1, { 0.5, 0.5 });
+            showZoom(1, {0.5, 0.5});
         centerContent();
     }
     if (canvas.strokes != m_previousStrokes || !sameSession) {
@@ -182,12 +182,12 @@ QPointF PortraitStudioScrollCanvas::normalizedCenter() const
 QPointF PortraitStudioScrollCanvas::normalizedCenter(QSizeF viewportSize) const
 {
     if (m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
-        return { 0.5, 0.5 };
-    const QPointF origin = ZoomViewport::contentOrigin(viewportSize, m_fittedSize * m_zoom,
-        QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+        return {0.5, 0.5};
+    const QPointF origin = ZoomViewport::contentOrigin(
+        viewportSize, m_fittedSize * m_zoom, QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     const QPointF picture = (QPointF(viewportSize.width(), viewportSize.height()) / 2 - origin) / m_zoom;
-    return { std::clamp(picture.x() / m_fittedSize.width(), 0.0, 1.0),
-        std::clamp(picture.y() / m_fittedSize.height(), 0.0, 1.0) };
+    return {std::clamp(picture.x() / m_fittedSize.width(), 0.0, 1.0),
+        std::clamp(picture.y() / m_fittedSize.height(), 0.0, 1.0)};
 }
 
 void PortraitStudioScrollCanvas::setZoom(double scale, QPointF focus, bool animated)
@@ -271,7 +271,7 @@ void PortraitStudioScrollCanvas::updateAccessibilityValue()
 {
     const qlonglong percent = std::llround(m_zoom * 100);
     const QString value = PortraitStudioText::format(
-        QStringLiteral("portrait.canvas.value"), { percent, qlonglong(m_previousStrokes.size()) });
+        QStringLiteral("portrait.canvas.value"), {percent, qlonglong(m_previousStrokes.size())});
     if (value == m_accessibilityValue)
         return;
     m_accessibilityValue = value;
@@ -283,8 +283,8 @@ void PortraitStudioScrollCanvas::redrawProtection()
 {
     if (m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
         return;
-    const QSize size(std::max(1, int(std::lround(m_fittedSize.width()))),
-        std::max(1, int(std::lround(m_fittedSize.height()))));
+    const QSize size(
+        std::max(1, int(std::lround(m_fittedSize.width()))), std::max(1, int(std::lround(m_fittedSize.height()))));
     QImage overlay(size, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
@@ -361,14 +361,14 @@ void PortraitStudioScrollCanvas::drawStroke(StrokePhase phase, QPointF viewportP
     if (!m_drawing || m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
         return;
     const QPointF p = toPicture(viewportPosition);
-    const QPointF n(std::clamp(p.x() / m_fittedSize.width(), 0.0, 1.0),
-        std::clamp(p.y() / m_fittedSize.height(), 0.0, 1.0));
+    const QPointF n(
+        std::clamp(p.x() / m_fittedSize.width(), 0.0, 1.0), std::clamp(p.y() / m_fittedSize.height(), 0.0, 1.0));
     const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < m_fittedSize.width() && p.y() < m_fittedSize.height();
     QList<QPointF> finished;
     switch (phase) {
     case StrokePhase::began:
         // A stroke that starts outside the picture is dropped whole.
-        m_currentPoints = inside ? QList<QPointF> { n } : QList<QPointF> {};
+        m_currentPoints = inside ? QList<QPointF> {n} : QList<QPointF> {};
         break;
     case StrokePhase::changed:
         if (!m_currentPoints.isEmpty() && inside)
@@ -402,7 +402,7 @@ void PortraitStudioScrollCanvas::drawDot(QPointF viewportPosition)
     if (p.x() < 0 || p.y() < 0 || p.x() >= m_fittedSize.width() || p.y() >= m_fittedSize.height())
         return;
     if (m_onStroke)
-        m_onStroke({ QPointF(p.x() / m_fittedSize.width(), p.y() / m_fittedSize.height()) });
+        m_onStroke({QPointF(p.x() / m_fittedSize.width(), p.y() / m_fittedSize.height())});
 }
 
 void PortraitStudioScrollCanvas::doubleTap(QPointF viewportPosition)

@@ -87,10 +87,10 @@ private:
     QImage m_image;
     QImage m_protection;
     QPainterPath m_activeStroke;
-    QSizeF m_logicalSize { 1, 1 };
+    QSizeF m_logicalSize {1, 1};
     std::optional<QUuid> m_currentSession;
     std::optional<QUuid> m_lastRequest;
-    QSize m_lastSize { 0, 0 };
+    QSize m_lastSize {0, 0};
     QList<PortraitProtectionStroke> m_previousStrokes;
     QList<QPointF> m_currentPoints;
     bool m_applyingViewUpdate = false;

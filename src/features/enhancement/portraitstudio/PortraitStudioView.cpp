@@ -102,7 +102,8 @@ QIcon chipMarks(bool locked, bool dot, const QColor &color)
         painter.drawEllipse(QRectF(0, 3, 4, 4));
     }
     if (locked)
-        painter.drawPixmap(QRect(chipMarksWidth - 9, 0, 9, 9), SystemSymbols::tinted(QStringLiteral("lock.fill"), 9, color));
+        painter.drawPixmap(
+            QRect(chipMarksWidth - 9, 0, 9, 9), SystemSymbols::tinted(QStringLiteral("lock.fill"), 9, color));
     return QIcon(marks);
 }
 
@@ -194,7 +195,7 @@ protected:
         const int label = fontMetrics().horizontalAdvance(text()) + iconSize().width() + 4;
         const qreal barWidth = std::min(width() - 8, label);
         painter.drawRoundedRect(QRectF((width() - barWidth) / 2, height() - barHeight - 3, barWidth, barHeight),
-                                barHeight / 2.0, barHeight / 2.0);
+            barHeight / 2.0, barHeight / 2.0);
     }
 
 private:
@@ -230,9 +231,8 @@ PortraitStudioView::PortraitStudioView(ProcessingHistoryStore &history, QWidget 
     : PortraitStudioView(std::make_unique<PortraitStudioController>(PortraitStudioPreviewWorker::engine(),
                              PortraitStudioPreviewWorker::runners(), MacTaskCoordinator::shared().portrait(),
                              MacPortraitDraftStore::shared(), &history),
-          parent)
-{
-}
+        parent)
+{ }
 
 PortraitStudioView::PortraitStudioView(std::unique_ptr<PortraitStudioController> controller, QWidget *parent)
     : QWidget(parent)
@@ -289,9 +289,8 @@ MacImageImportCard *PortraitStudioView::makeImportCard(QWidget *parent)
     card->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
         m_controller->acceptDesktopImport(session, append);
     });
-    connect(card, &MacImageImportCard::importingChanged, this, [this](bool importing) {
-        m_controller->setDesktopImporting(importing);
-    });
+    connect(card, &MacImageImportCard::importingChanged, this,
+        [this](bool importing) { m_controller->setDesktopImporting(importing); });
     m_importCards.append(card);
     return card;
 }
@@ -302,8 +301,9 @@ QWidget *PortraitStudioView::buildWelcome()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(20);
-    column->addWidget(new ToolScreenHero(text("portrait.studio.welcome.title"), text("portrait.studio.welcome.subtitle"),
-        QStringLiteral("person.crop.circle.badge.checkmark"), ToolCategory::enhancement, std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(text("portrait.studio.welcome.title"), text("portrait.studio.welcome.subtitle"),
+            QStringLiteral("person.crop.circle.badge.checkmark"), ToolCategory::enhancement, std::nullopt, content));
     column->addWidget(makeImportCard(content));
     auto *footnote = new QLabel(text("portrait.studio.welcome.footnote"), content);
     footnote->setWordWrap(true);
@@ -340,22 +340,23 @@ QWidget *PortraitStudioView::buildToolbar()
         if (on != m_controller->comparing())
             m_controller->setComparing(on);
     });
-    m_menu = toolbarButton(text("portrait.studio.menu"), QStringLiteral("ellipsis.circle"),
-        QStringLiteral("portrait-studio-menu"), row);
+    m_menu = toolbarButton(
+        text("portrait.studio.menu"), QStringLiteral("ellipsis.circle"), QStringLiteral("portrait-studio-menu"), row);
     m_menu->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_menu);
-    QAction *saveRecipe = menu->addAction(SystemSymbols::icon(QStringLiteral("square.and.arrow.down")),
-        text("portrait.studio.saveRecipe"));
+    QAction *saveRecipe = menu->addAction(
+        SystemSymbols::icon(QStringLiteral("square.and.arrow.down")), text("portrait.studio.saveRecipe"));
     saveRecipe->setObjectName(QStringLiteral("portrait-studio-save-recipe"));
     connect(saveRecipe, &QAction::triggered, this, [this] { m_controller->beginSaveRecipe(); });
-    QAction *openRecipes = menu->addAction(SystemSymbols::icon(QStringLiteral("bookmark")), text("portrait.studio.recipes"));
+    QAction *openRecipes
+        = menu->addAction(SystemSymbols::icon(QStringLiteral("bookmark")), text("portrait.studio.recipes"));
     openRecipes->setObjectName(QStringLiteral("portrait-studio-open-recipes"));
     connect(openRecipes, &QAction::triggered, this, [this] { m_controller->setShowingRecipes(true); });
-    QAction *reset = menu->addAction(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")),
-        text("portrait.studio.resetAll"));
+    QAction *reset = menu->addAction(
+        SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), text("portrait.studio.resetAll"));
     reset->setObjectName(QStringLiteral("portrait-studio-reset-all"));
     connect(reset, &QAction::triggered, this, [this] { m_controller->resetAllPeople(); });
-    m_editActions = { saveRecipe, reset };
+    m_editActions = {saveRecipe, reset};
     m_menu->setMenu(menu);
     layout->addWidget(m_undo);
     layout->addWidget(m_redo);
@@ -402,9 +403,9 @@ QWidget *PortraitStudioView::buildPreview()
 
     auto *zoomBar = new QHBoxLayout;
     zoomBar->setSpacing(8);
-    for (const int preset : { 1, 2, 4 }) {
+    for (const int preset : {1, 2, 4}) {
         auto *button = new QToolButton(m_canvasHost);
-        button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.zoom.preset"), { qlonglong(preset) }));
+        button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.zoom.preset"), {qlonglong(preset)}));
         button->setObjectName(QStringLiteral("portrait-studio-zoom-%1").arg(preset));
         connect(button, &QToolButton::clicked, this, [this, preset] { m_controller->focusZoom(preset); });
         zoomBar->addWidget(button);
@@ -420,10 +421,12 @@ QWidget *PortraitStudioView::buildPreview()
     zoomBar->addWidget(zoomOut);
     zoomBar->addWidget(zoomIn);
     zoomBar->addStretch(1);
-    m_fullscreen = toolbarButton(text("portrait.studio.fullscreen"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-        QStringLiteral("portrait-studio-fullscreen"), m_canvasHost);
+    m_fullscreen
+        = toolbarButton(text("portrait.studio.fullscreen"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+            QStringLiteral("portrait-studio-fullscreen"), m_canvasHost);
     m_fullscreen->setFixedSize(36, 36);
-    connect(m_fullscreen, &QToolButton::clicked, this, [this] { m_controller->setFullscreen(!m_controller->fullscreen()); });
+    connect(m_fullscreen, &QToolButton::clicked, this,
+        [this] { m_controller->setFullscreen(!m_controller->fullscreen()); });
     zoomBar->addWidget(m_fullscreen);
     canvasColumn->addLayout(zoomBar);
     m_previewPages->addWidget(m_canvasHost);
@@ -450,8 +453,9 @@ QWidget *PortraitStudioView::buildColumn()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(buildPanel());
-    m_export = new PrimaryToolActionButton(text("portrait.studio.export"), QStringLiteral("square.and.arrow.up"),
-        AppTheme::teal(), [this] { m_controller->exportPhoto(); }, content);
+    m_export = new PrimaryToolActionButton(
+        text("portrait.studio.export"), QStringLiteral("square.and.arrow.up"), AppTheme::teal(),
+        [this] { m_controller->exportPhoto(); }, content);
     m_export->setObjectName(QStringLiteral("portrait-studio-export"));
     column->addWidget(m_export);
     auto *resultHost = new QWidget(content);
@@ -554,7 +558,8 @@ void PortraitStudioView::refreshStrip()
             const QString name = QFileInfo(item.path).fileName();
             chip->setText(name);
             chip->setToolTip(name.toHtmlEscaped());
-            chip->setIcon(SystemSymbols::icon(item.output ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("photo")));
+            chip->setIcon(
+                SystemSymbols::icon(item.output ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("photo")));
             chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             chip->setCheckable(true);
             chip->setObjectName(QStringLiteral("portrait-studio-photo-%1").arg(i));
@@ -573,10 +578,13 @@ void PortraitStudioView::refreshStrip()
         const bool open = c.inputURL() == chip->property("photoPath").toString();
         chip->setChecked(open);
         chip->setEnabled(!disabled);
-        chip->setStyleSheet(open ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 15px; padding: 6px 12px; }")
-                                       .arg(AppTheme::teal().name())
-                                 : QStringLiteral("QToolButton { background: rgba(0,0,0,18); color: %1; border-radius: 15px; padding: 6px 12px; }")
-                                       .arg(AppTheme::ink().name()));
+        chip->setStyleSheet(open
+                ? QStringLiteral(
+                    "QToolButton { background: %1; color: white; border-radius: 15px; padding: 6px 12px; }")
+                      .arg(AppTheme::teal().name())
+                : QStringLiteral(
+                    "QToolButton { background: rgba(0,0,0,18); color: %1; border-radius: 15px; padding: 6px 12px; }")
+                      .arg(AppTheme::ink().name()));
     }
 }
 
@@ -641,8 +649,9 @@ void PortraitStudioView::refreshColumn()
             m_resultCard = nullptr;
         }
         if (!result.isEmpty()) {
-            m_resultCard = new ProcessingResultCard({ result }, text("portrait.studio.result.title"), c.inputURL(),
-                [this] { m_controller->exportPhoto(); }, {}, m_resultSlot->parentWidget());
+            m_resultCard = new ProcessingResultCard(
+                {result}, text("portrait.studio.result.title"), c.inputURL(), [this] { m_controller->exportPhoto(); },
+                {}, m_resultSlot->parentWidget());
             m_resultCard->setObjectName(QStringLiteral("portrait-studio-result"));
             m_resultSlot->addWidget(m_resultCard);
         }
@@ -666,15 +675,16 @@ QWidget *PortraitStudioView::buildPanel()
     m_faceRow = new QHBoxLayout;
     m_faceRow->setSpacing(10);
     column->addLayout(m_faceRow);
-    column->addWidget(plainTextLabel(text("portrait.studio.faceHint"), ComponentFont::sized(9), AppTheme::mutedInk(), m_panel));
+    column->addWidget(
+        plainTextLabel(text("portrait.studio.faceHint"), ComponentFont::sized(9), AppTheme::mutedInk(), m_panel));
     m_faceNotice = noticeRow(QStringLiteral("portrait-studio-face-notice"), m_panel);
     column->addWidget(m_faceNotice->parentWidget());
     m_status = noticeRow(QStringLiteral("portrait-studio-status"), m_panel);
     column->addWidget(m_status->parentWidget());
 
     auto *styles = new AdaptiveGridLayout(102, QWIDGETSIZE_MAX, 8);
-    for (const PortraitStyle style : { PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
-             PortraitStyle::vitality, PortraitStyle::studio }) {
+    for (const PortraitStyle style : {PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
+             PortraitStyle::vitality, PortraitStyle::studio}) {
         auto *button = new QToolButton(m_panel);
         button->setText(PortraitStyles::title(style));
         button->setCheckable(true);
@@ -700,7 +710,8 @@ QWidget *PortraitStudioView::buildPanel()
     auto *divider = new QFrame(m_panel);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::rgba(AppTheme::mutedInk(), 60)));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(AppTheme::rgba(AppTheme::mutedInk(), 60)));
     column->addWidget(divider);
 
     m_controlGrid = new AdaptiveGridLayout(96, QWIDGETSIZE_MAX, 8);
@@ -717,8 +728,8 @@ QWidget *PortraitStudioView::buildPanel()
     sideRow->addSpacing(8);
     m_sideGroup = new QButtonGroup(m_sidePicker);
     m_sideGroup->setExclusive(true);
-    const std::pair<PortraitSide, const char *> sides[] = { { PortraitSide::both, "portrait.studio.side.both" },
-        { PortraitSide::left, "portrait.studio.side.left" }, { PortraitSide::right, "portrait.studio.side.right" } };
+    const std::pair<PortraitSide, const char *> sides[] = {{PortraitSide::both, "portrait.studio.side.both"},
+        {PortraitSide::left, "portrait.studio.side.left"}, {PortraitSide::right, "portrait.studio.side.right"}};
     for (const auto &[side, key] : sides) {
         auto *segment = new QToolButton(m_sidePicker);
         segment->setText(text(key));
@@ -833,19 +844,24 @@ QWidget *PortraitStudioView::buildPanel()
         }
         button->setObjectName(id);
         button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 12px; }").arg(AppTheme::teal().name()));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; font-size: 12px; }").arg(AppTheme::teal().name()));
         return button;
     };
-    m_strengthsToggle = actionButton("portrait.studio.strengths", QStringLiteral("slider.horizontal.3"), QStringLiteral("portrait-studio-strengths"));
+    m_strengthsToggle = actionButton("portrait.studio.strengths", QStringLiteral("slider.horizontal.3"),
+        QStringLiteral("portrait-studio-strengths"));
     m_strengthsToggle->setCheckable(true);
-    connect(m_strengthsToggle, &QToolButton::clicked, this, [this] { m_controller->setShowingStrengths(!m_controller->showingStrengths()); });
-    m_protectionToggle = actionButton("portrait.studio.protect", QStringLiteral("hand.draw"), QStringLiteral("portrait-studio-protection"));
+    connect(m_strengthsToggle, &QToolButton::clicked, this,
+        [this] { m_controller->setShowingStrengths(!m_controller->showingStrengths()); });
+    m_protectionToggle = actionButton(
+        "portrait.studio.protect", QStringLiteral("hand.draw"), QStringLiteral("portrait-studio-protection"));
     m_protectionToggle->setCheckable(true);
     connect(m_protectionToggle, &QToolButton::clicked, this, [this] {
         m_controller->setComparing(false);
         m_controller->setShowingProtection(!m_controller->showingProtection());
     });
-    auto *resetGroup = actionButton("portrait.studio.resetGroup", QString(), QStringLiteral("portrait-studio-reset-group"));
+    auto *resetGroup
+        = actionButton("portrait.studio.resetGroup", QString(), QStringLiteral("portrait-studio-reset-group"));
     connect(resetGroup, &QToolButton::clicked, this, [this] { m_controller->resetGroup(); });
     actions->addWidget(m_strengthsToggle);
     actions->addWidget(m_protectionToggle);
@@ -858,14 +874,15 @@ QWidget *PortraitStudioView::buildPanel()
     auto *strengthColumn = new QVBoxLayout(m_strengthPanel);
     strengthColumn->setContentsMargins(0, 0, 0, 0);
     strengthColumn->setSpacing(10);
-    const struct {
+    const struct
+    {
         const char *title;
         float PortraitFaceEdit::*field;
         const char *id;
     } strengths[] = {
-        { "portrait.studio.strength.skin", &PortraitFaceEdit::skinStrength, "skin" },
-        { "portrait.studio.strength.shape", &PortraitFaceEdit::shapeStrength, "shape" },
-        { "portrait.studio.strength.makeup", &PortraitFaceEdit::makeupStrength, "makeup" },
+        {"portrait.studio.strength.skin", &PortraitFaceEdit::skinStrength, "skin"},
+        {"portrait.studio.strength.shape", &PortraitFaceEdit::shapeStrength, "shape"},
+        {"portrait.studio.strength.makeup", &PortraitFaceEdit::makeupStrength, "makeup"},
     };
     for (const auto &row : strengths) {
         auto *line = new QHBoxLayout;
@@ -890,7 +907,8 @@ QWidget *PortraitStudioView::buildPanel()
         m_strengthSliders.append(slider);
         m_strengthReadouts.append(readout);
     }
-    strengthColumn->addWidget(plainTextLabel(text("portrait.studio.strengthNote"), ComponentFont::sized(9), AppTheme::mutedInk(), m_strengthPanel));
+    strengthColumn->addWidget(plainTextLabel(
+        text("portrait.studio.strengthNote"), ComponentFont::sized(9), AppTheme::mutedInk(), m_strengthPanel));
     column->addWidget(m_strengthPanel);
     column->addWidget(buildProtectionPanel());
     return m_panel;
@@ -947,7 +965,8 @@ QWidget *PortraitStudioView::buildProtectionPanel()
     m_brushSize = new QSlider(Qt::Horizontal, m_protectionPanel);
     m_brushSize->setObjectName(QStringLiteral("portrait-studio-brush-size"));
     m_brushSize->setRange(5, 80);
-    connect(m_brushSize, &QSlider::valueChanged, this, [this](int value) { m_controller->setBrushRadius(value / 1000.0); });
+    connect(
+        m_brushSize, &QSlider::valueChanged, this, [this](int value) { m_controller->setBrushRadius(value / 1000.0); });
     sizeRow->addWidget(m_brushSize, 1);
     auto *clear = new QToolButton(m_protectionPanel);
     clear->setObjectName(QStringLiteral("portrait-studio-clear-protection"));
@@ -992,7 +1011,7 @@ void PortraitStudioView::refreshPanel()
         }
         for (int i = 0; i < faces; ++i) {
             auto *button = new QToolButton(m_panel);
-            button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.person"), { qlonglong(i + 1) }));
+            button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.person"), {qlonglong(i + 1)}));
             button->setCheckable(true);
             button->setObjectName(QStringLiteral("portrait-studio-face-%1").arg(i));
             const QImage thumbnail = c.faceThumbnail(i);
@@ -1032,7 +1051,8 @@ void PortraitStudioView::refreshPanel()
                 button->setChecked(button->objectName() == prefix + selected);
         }
     };
-    const std::optional<QString> faceNotice = c.analysis() && c.selectedFace() >= 0 && c.selectedFace() < int(c.analysis()->faces.size())
+    const std::optional<QString> faceNotice
+        = c.analysis() && c.selectedFace() >= 0 && c.selectedFace() < int(c.analysis()->faces.size())
         ? c.analysis()->faces.at(std::size_t(c.selectedFace())).geometry.notice
         : std::nullopt;
     m_faceNotice->setText(faceNotice.value_or(QString()));
@@ -1040,11 +1060,13 @@ void PortraitStudioView::refreshPanel()
     m_status->setText(c.statusMessage().value_or(QString()));
     m_status->parentWidget()->setVisible(c.statusMessage().has_value());
     checkByName(QStringLiteral("portrait-studio-face-"), QString::number(c.selectedFace()));
-    checkByName(QStringLiteral("portrait-studio-style-"), c.selectedStyle() ? PortraitStyles::rawValue(*c.selectedStyle()) : QString());
+    checkByName(QStringLiteral("portrait-studio-style-"),
+        c.selectedStyle() ? PortraitStyles::rawValue(*c.selectedStyle()) : QString());
     checkByName(QStringLiteral("portrait-studio-group-"), PortraitControlGroups::rawValue(c.selectedGroup()));
     checkByName(QStringLiteral("portrait-studio-control-"), PortraitControls::rawValue(c.selectedControl()));
     for (const PortraitControl control : PortraitControlGroups::controls(c.selectedGroup())) {
-        auto *chip = m_panel->findChild<QToolButton *>(QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
+        auto *chip = m_panel->findChild<QToolButton *>(
+            QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
         if (!chip)
             continue;
         const PortraitFaceEdit edit = PortraitControls::isGlobal(control) ? c.document().global : c.currentFace();
@@ -1089,11 +1111,12 @@ void PortraitStudioView::refreshPanel()
     if (blur) {
         const bool foreground = c.hasForeground();
         m_blurNote->setText(text(foreground ? "portrait.studio.blur.note" : "portrait.studio.blur.unavailable"));
-        m_blurNote->setStyleSheet(QStringLiteral("color: %1;").arg((foreground ? AppTheme::mutedInk() : SystemColors::orange()).name()));
+        m_blurNote->setStyleSheet(
+            QStringLiteral("color: %1;").arg((foreground ? AppTheme::mutedInk() : SystemColors::orange()).name()));
     }
     m_unavailableNote->setVisible(c.selectedControlUnavailable());
     m_unavailableNote->setText(text(control == PortraitControl::teethWhiten ? "portrait.studio.unavailable.teeth"
-                                                                             : "portrait.studio.unavailable.control"));
+                                                                            : "portrait.studio.unavailable.control"));
     const bool locked = edit.locks.contains(control);
     m_lock->setIcon(SystemSymbols::icon(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open")));
     m_lock->setAccessibleName(text(locked ? "portrait.studio.unlock" : "portrait.studio.lock"));
@@ -1103,7 +1126,7 @@ void PortraitStudioView::refreshPanel()
     m_strengthsToggle->setChecked(c.showingStrengths());
     m_strengthPanel->setVisible(c.showingStrengths());
     const PortraitFaceEdit face = c.currentFace();
-    const float values[] = { face.skinStrength, face.shapeStrength, face.makeupStrength };
+    const float values[] = {face.skinStrength, face.shapeStrength, face.makeupStrength};
     for (int i = 0; i < m_strengthSliders.size(); ++i) {
         const QSignalBlocker block(m_strengthSliders.at(i));
         if (!m_strengthSliders.at(i)->isSliderDown())
@@ -1146,8 +1169,8 @@ void PortraitStudioView::showError()
     }
     if (m_errorView)
         return;
-    m_errorView = ProcessingErrorView::replace(m_errorView, *error, QStringLiteral("portrait-studio-error"), this,
-        [this] { m_controller->dismissError(); });
+    m_errorView = ProcessingErrorView::replace(
+        m_errorView, *error, QStringLiteral("portrait-studio-error"), this, [this] { m_controller->dismissError(); });
 }
 
 void PortraitStudioView::showEvent(QShowEvent *event)

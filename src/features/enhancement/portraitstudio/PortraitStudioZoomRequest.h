@@ -9,7 +9,7 @@ struct PortraitStudioZoomRequest
     QUuid id;
     double scale = 1;
     // The normalized picture point to centre on.
-    QPointF focus { 0.5, 0.5 };
+    QPointF focus {0.5, 0.5};
 
     bool operator==(const PortraitStudioZoomRequest &) const = default;
 };

@@ -6,19 +6,24 @@ namespace PortraitStyles {
 
 const QList<PortraitStyle> &allCases()
 {
-    static const QList<PortraitStyle> cases { PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
-        PortraitStyle::vitality, PortraitStyle::studio };
+    static const QList<PortraitStyle> cases {PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
+        PortraitStyle::vitality, PortraitStyle::studio};
     return cases;
 }
 
 QString rawValue(PortraitStyle style)
 {
     switch (style) {
-    case PortraitStyle::natural: return QStringLiteral("natural");
-    case PortraitStyle::soft: return QStringLiteral("soft");
-    case PortraitStyle::clear: return QStringLiteral("clear");
-    case PortraitStyle::vitality: return QStringLiteral("vitality");
-    case PortraitStyle::studio: return QStringLiteral("studio");
+    case PortraitStyle::natural:
+        return QStringLiteral("natural");
+    case PortraitStyle::soft:
+        return QStringLiteral("soft");
+    case PortraitStyle::clear:
+        return QStringLiteral("clear");
+    case PortraitStyle::vitality:
+        return QStringLiteral("vitality");
+    case PortraitStyle::studio:
+        return QStringLiteral("studio");
     }
     return {};
 }
@@ -35,11 +40,16 @@ std::optional<PortraitStyle> fromRawValue(const QString &value)
 QString title(PortraitStyle style)
 {
     switch (style) {
-    case PortraitStyle::natural: return PortraitStudioText::text(QStringLiteral("portrait.style.natural"));
-    case PortraitStyle::soft: return PortraitStudioText::text(QStringLiteral("portrait.style.soft"));
-    case PortraitStyle::clear: return PortraitStudioText::text(QStringLiteral("portrait.style.clear"));
-    case PortraitStyle::vitality: return PortraitStudioText::text(QStringLiteral("portrait.style.vitality"));
-    case PortraitStyle::studio: return PortraitStudioText::text(QStringLiteral("portrait.style.studio"));
+    case PortraitStyle::natural:
+        return PortraitStudioText::text(QStringLiteral("portrait.style.natural"));
+    case PortraitStyle::soft:
+        return PortraitStudioText::text(QStringLiteral("portrait.style.soft"));
+    case PortraitStyle::clear:
+        return PortraitStudioText::text(QStringLiteral("portrait.style.clear"));
+    case PortraitStyle::vitality:
+        return PortraitStudioText::text(QStringLiteral("portrait.style.vitality"));
+    case PortraitStyle::studio:
+        return PortraitStudioText::text(QStringLiteral("portrait.style.studio"));
     }
     return {};
 }

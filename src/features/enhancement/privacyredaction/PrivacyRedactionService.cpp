@@ -99,7 +99,7 @@ void drawBlur(QPainter &painter, const QImage &source, const QRect &target, doub
 
 RedactionCandidate detected(const QRectF &rect, RedactionKind kind)
 {
-    return { QUuid::createUuid(), rect, kind, false };
+    return {QUuid::createUuid(), rect, kind, false};
 }
 
 } // namespace
@@ -129,7 +129,7 @@ std::vector<RedactionCandidate> PrivacyRedactionService::detectCandidates(const 
 
     std::vector<RedactionCandidate> candidates;
     TextRecognizer::LineRequest request;
-    request.languages = { QStringLiteral("chi_sim"), QStringLiteral("eng") };
+    request.languages = {QStringLiteral("chi_sim"), QStringLiteral("eng")};
     for (const TextRecognizer::RecognizedLine &line : TextRecognizer::recognizeLines(image, request)) {
         if (containsSensitiveText(line.text))
             candidates.push_back(detected(topDown(line.boundingBox), RedactionKind::text));
@@ -192,7 +192,7 @@ QString PrivacyRedactionService::exportRedacted(
     const QColorSpace colorSpace = rendered.colorSpace();
     if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb))
         rendered.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    const QByteArray bytes = ImageEncoder::jpeg(rendered, { jpegQuality, true, false });
+    const QByteArray bytes = ImageEncoder::jpeg(rendered, {jpegQuality, true, false});
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
 

@@ -95,20 +95,20 @@ LoadedInput copiedInput(const QString &picked, const QString &folder)
 {
     QFile source(picked);
     if (!source.open(QIODevice::ReadOnly))
-        return { {}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable) };
+        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable)};
     const QByteArray data = source.readAll();
     if (data.isEmpty() || QImage::fromData(data).isNull())
-        return { {}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable) };
+        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable)};
     const QString path = QDir(folder).filePath(QStringLiteral("redaction-input-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
     QSaveFile copy(path);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(data) != data.size() || !copy.commit()
         || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return { {}, {}, {}, ProcessingError(ProcessingError::Kind::unableToWrite) };
+        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::unableToWrite)};
     const QImage preview = uprightThumbnail(path, PrivacyRedactionView::thumbnailSide);
     if (preview.isNull())
-        return { {}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable) };
-    return { path, preview, uprightSize(path), std::nullopt };
+        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable)};
+    return {path, preview, uprightSize(path), std::nullopt};
 }
 
 QPushButton *borderedButton(const QString &title, QWidget *parent)
@@ -394,11 +394,11 @@ void PrivacyRedactionView::detect()
         this,
         [path]() -> Detection {
             try {
-                return { PrivacyRedactionService(FileExportService::live()).detectCandidates(path), std::nullopt };
+                return {PrivacyRedactionService(FileExportService::live()).detectCandidates(path), std::nullopt};
             } catch (const ProcessingError &error) {
-                return { {}, error };
+                return {{}, error};
             } catch (...) {
-                return { {}, ProcessingError::unreadableFile(path) };
+                return {{}, ProcessingError::unreadableFile(path)};
             }
         },
         [this, path](const Detection &detection) {
@@ -417,7 +417,7 @@ void PrivacyRedactionView::detect()
 
 void PrivacyRedactionView::addManualArea()
 {
-    m_candidates.push_back({ QUuid::createUuid(), QRectF(0.25, 0.25, 0.5, 0.16), RedactionKind::manual, true });
+    m_candidates.push_back({QUuid::createUuid(), QRectF(0.25, 0.25, 0.5, 0.16), RedactionKind::manual, true});
     candidatesChanged();
 }
 
@@ -484,10 +484,10 @@ void PrivacyRedactionView::exportImage()
         [path = *m_inputPath, candidates = m_candidates,
             style = m_style]() -> std::pair<QString, std::optional<ProcessingError>> {
             try {
-                return { PrivacyRedactionService(FileExportService::live()).exportRedacted(path, candidates, style),
-                    std::nullopt };
+                return {PrivacyRedactionService(FileExportService::live()).exportRedacted(path, candidates, style),
+                    std::nullopt};
             } catch (...) {
-                return { QString(), ProcessingError::from(std::current_exception()) };
+                return {QString(), ProcessingError::from(std::current_exception())};
             }
         },
         [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
@@ -498,7 +498,7 @@ void PrivacyRedactionView::exportImage()
                 return;
             }
             try {
-                m_history.record({ outcome.first }, toolID);
+                m_history.record({outcome.first}, toolID);
             } catch (...) {
                 // Unrecorded, the file could not be reached from the history.
                 QFile::remove(outcome.first);
@@ -509,7 +509,7 @@ void PrivacyRedactionView::exportImage()
             m_resultPath = outcome.first;
             delete m_resultCard;
             m_resultCard = new ProcessingResultCard(
-                { *m_resultPath }, text("打码图片已生成"), m_inputPath, [this] { exportImage(); }, {}, m_editor);
+                {*m_resultPath}, text("打码图片已生成"), m_inputPath, [this] { exportImage(); }, {}, m_editor);
             m_resultCard->setObjectName(QStringLiteral("redaction-result"));
             m_editor->layout()->addWidget(m_resultCard);
             refresh();
@@ -561,7 +561,7 @@ void PrivacyRedactionView::rebuildList()
             const QUuid id = candidate.id;
             connect(box, &QCheckBox::toggled, this, [this, id](bool checked) { setConfirmed(id, checked); });
             m_rows->addWidget(box);
-            m_rowBoxes.append({ id, box });
+            m_rowBoxes.append({id, box});
         }
     }
     for (qsizetype i = 0; i < m_rowBoxes.size(); ++i) {

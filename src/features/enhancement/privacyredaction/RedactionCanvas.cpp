@@ -142,11 +142,11 @@ void RedactionCanvas::mousePressEvent(QMouseEvent *event)
     for (auto candidate = m_candidates.rbegin(); candidate != m_candidates.rend(); ++candidate) {
         const QPointF fromHandle = point - handleCentre(*candidate);
         if (std::hypot(fromHandle.x(), fromHandle.y()) <= handleDiameter / 2) {
-            m_drag = Drag { candidate->id, true, point, false };
+            m_drag = Drag {candidate->id, true, point, false};
             return;
         }
         if (drawnBox(*candidate).contains(point)) {
-            m_drag = Drag { candidate->id, false, point, false };
+            m_drag = Drag {candidate->id, false, point, false};
             return;
         }
     }

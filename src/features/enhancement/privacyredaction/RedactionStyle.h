@@ -8,7 +8,7 @@ enum class RedactionStyle { mosaic, blur, blackBar };
 
 inline QList<RedactionStyle> allRedactionStyles()
 {
-    return { RedactionStyle::mosaic, RedactionStyle::blur, RedactionStyle::blackBar };
+    return {RedactionStyle::mosaic, RedactionStyle::blur, RedactionStyle::blackBar};
 }
 
 inline QString rawValue(RedactionStyle style)

@@ -51,5 +51,5 @@ private:
     // Touched on the worker thread only.
     std::shared_ptr<InpaintingModel> m_cachedModel;
     QString m_cachedModelPath;
-    std::atomic_int m_loadCount { 0 };
+    std::atomic_int m_loadCount {0};
 };

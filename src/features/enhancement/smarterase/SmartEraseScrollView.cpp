@@ -96,7 +96,7 @@ SmartEraseStroke::Point SmartEraseScrollView::point(QPointF contentPosition) con
 {
     const double x = contentPosition.x() / std::max(m_fittedSize.width(), 1.0);
     const double y = contentPosition.y() / std::max(m_fittedSize.height(), 1.0);
-    return { std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0) };
+    return {std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
 }
 
 void SmartEraseScrollView::setZoomScale(double zoom, std::optional<QPointF> anchor)
@@ -213,7 +213,7 @@ void SmartEraseScrollView::paintEvent(QPaintEvent *)
 void SmartEraseScrollView::beginStroke(QPointF contentPosition)
 {
     m_activeWidth = m_brushWidth / m_zoom;
-    m_activePoints = { point(contentPosition) };
+    m_activePoints = {point(contentPosition)};
     m_drag = Drag::painting;
     showLiveFeedback(contentPosition);
 }
@@ -320,7 +320,7 @@ void SmartEraseScrollView::mouseReleaseEvent(QMouseEvent *event)
         endStroke();
     } else if (drag == Drag::pressed && event->button() == Qt::LeftButton && onStroke) {
         SmartEraseStroke dot;
-        dot.points = { point(toContent(m_pressPosition)) };
+        dot.points = {point(toContent(m_pressPosition))};
         dot.width = clampedWidth(m_brushWidth / m_zoom);
         dot.isEraser = m_tool == SmartEraseTool::eraser;
         onStroke(dot);

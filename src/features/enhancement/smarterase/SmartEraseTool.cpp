@@ -4,7 +4,7 @@ namespace SmartEraseTools {
 
 QList<SmartEraseTool> allCases()
 {
-    return { SmartEraseTool::brush, SmartEraseTool::eraser, SmartEraseTool::move };
+    return {SmartEraseTool::brush, SmartEraseTool::eraser, SmartEraseTool::move};
 }
 
 QString rawValue(SmartEraseTool tool)

@@ -235,7 +235,7 @@ SmartEraseView::LoadedPhoto SmartEraseView::copyPickedPhoto(const QString &sourc
         = QDir(folder).filePath(QStringLiteral("smart-erase-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
     if (!writeExclusive(path, bytes))
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    return { path, image };
+    return {path, image};
 }
 
 void SmartEraseView::load(const QString &path)
@@ -346,7 +346,7 @@ void SmartEraseView::finishRun(const std::optional<QString> &result, const QStri
     m_isProcessing = false;
     if (result) {
         try {
-            m_history.record({ *result }, toolID, QDateTime::currentDateTimeUtc());
+            m_history.record({*result}, toolID, QDateTime::currentDateTimeUtc());
             m_resultPath = result;
             m_resultImage = QImage();
             m_comparison = Comparison::result;
@@ -438,7 +438,7 @@ void SmartEraseView::prepareUITestingPhoto(const QStringList &arguments)
         return;
     setPhoto(path, image);
     SmartEraseStroke dot;
-    dot.points = { { 0.5, 0.5 } };
+    dot.points = {{0.5, 0.5}};
     dot.width = initialBrushWidth;
     m_mask.strokes.append(dot);
     m_mask.undoneStrokes.clear();
@@ -542,7 +542,7 @@ void SmartEraseView::rebuildResult()
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_comparisonGroup = new QButtonGroup(card);
-    for (const Comparison comparison : { Comparison::original, Comparison::result }) {
+    for (const Comparison comparison : {Comparison::original, Comparison::result}) {
         auto *segment = new QPushButton(AppLocalization::string(rawValue(comparison)), card);
         segment->setCheckable(true);
         segment->setChecked(comparison == m_comparison);
@@ -575,8 +575,8 @@ void SmartEraseView::rebuildResult()
     share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     share->setAutoRaise(true);
     const QString resultPath = *m_resultPath;
-    connect(share, &QToolButton::clicked, this,
-        [share, resultPath] { ShareSheet::popUnder({ resultPath }, share, share); });
+    connect(
+        share, &QToolButton::clicked, this, [share, resultPath] { ShareSheet::popUnder({resultPath}, share, share); });
     shareCard->contentLayout()->addWidget(share, 0, Qt::AlignLeft);
     m_resultSlot->addWidget(shareCard);
 

@@ -27,8 +27,8 @@ QString text(GIFQualityPreset preset, const std::optional<QLocale> &locale)
 
 const std::array<GIFQualityPreset, 4> &allCases()
 {
-    static const std::array<GIFQualityPreset, 4> cases {GIFQualityPreset::compact, GIFQualityPreset::balanced,
-                                                        GIFQualityPreset::high, GIFQualityPreset::custom};
+    static const std::array<GIFQualityPreset, 4> cases {
+        GIFQualityPreset::compact, GIFQualityPreset::balanced, GIFQualityPreset::high, GIFQualityPreset::custom};
     return cases;
 }
 

@@ -45,7 +45,7 @@ QString VideoToGIFService::outputFolder()
 }
 
 void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options,
-                                  Progress onProgress, std::function<void(const Outcome &)> done)
+    Progress onProgress, std::function<void(const Outcome &)> done)
 {
     const QPointer<QObject> receiver(context);
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
@@ -74,7 +74,7 @@ void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, c
 }
 
 GIFExportResult VideoToGIFService::exportGIF(const QString &sourcePath, const VideoToGIFOptions &options,
-                                             const Progress &onProgress, const std::function<bool()> &isCancelled)
+    const Progress &onProgress, const std::function<bool()> &isCancelled)
 {
     const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(sourcePath);
     const double videoDuration = facts && facts->durationSeconds ? *facts->durationSeconds : 0;
@@ -100,11 +100,11 @@ GIFExportResult VideoToGIFService::exportGIF(const QString &sourcePath, const Vi
         frames.framesPerSecond = int(clip.fps);
         frames.loopCount = int(clip.loopCount);
         const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
-        const VideoTranscoder::Outcome outcome = VideoTranscoder::exportFrames(
-            frames, cancelled, [&onProgress](double fraction) {
-                if (onProgress)
-                    onProgress(fraction);
-            });
+        const VideoTranscoder::Outcome outcome
+            = VideoTranscoder::exportFrames(frames, cancelled, [&onProgress](double fraction) {
+                  if (onProgress)
+                      onProgress(fraction);
+              });
         if (outcome.status == VideoTranscoder::Status::cancelled || cancelled())
             throw CancellationError();
         if (outcome.status == VideoTranscoder::Status::unreadable)

@@ -38,14 +38,14 @@ public:
 
     // Runs the export on the service's thread. `onProgress` and `done` are called in `context`'s
     // thread by queued calls, and not once `context` is gone.
-    void exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options,
-                   Progress onProgress, std::function<void(const Outcome &)> done);
+    void exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options, Progress onProgress,
+        std::function<void(const Outcome &)> done);
 
     // The export itself, on the calling thread; `onProgress` is called there too. Throws
     // ProcessingError (unreadableFile, invalidVideoRange, unableToWrite) or CancellationError;
     // nothing is left behind by a failure.
     static GIFExportResult exportGIF(const QString &sourcePath, const VideoToGIFOptions &options,
-                                     const Progress &onProgress, const std::function<bool()> &isCancelled = {});
+        const Progress &onProgress, const std::function<bool()> &isCancelled = {});
 
     // The folder GIFs go to: the per-user scratch root; empty when it cannot be made safe.
     static QString outputFolder();

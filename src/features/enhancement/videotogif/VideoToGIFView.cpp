@@ -93,15 +93,16 @@ public:
         auto *badge = new QLabel(this);
         badge->setFixedSize(64, 64);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(SystemSymbols::tinted(QStringLiteral("video.badge.plus"), 28, AppTheme::teal(),
-                                               devicePixelRatioF()));
+        badge->setPixmap(
+            SystemSymbols::tinted(QStringLiteral("video.badge.plus"), 28, AppTheme::teal(), devicePixelRatioF()));
         badge->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 32px;").arg(AppTheme::rgba(AppTheme::teal(), 31)));
         column->addWidget(badge, 0, Qt::AlignHCenter);
-        auto *title = plainTextLabel(localized("video-to-gif.drop.title"), ComponentFont::sized(15, QFont::DemiBold),
-                                     AppTheme::ink(), this);
+        auto *title = plainTextLabel(
+            localized("video-to-gif.drop.title"), ComponentFont::sized(15, QFont::DemiBold), AppTheme::ink(), this);
         title->setAlignment(Qt::AlignCenter);
-        auto *formats = plainTextLabel(localized("video-to-gif.drop.formats"), ComponentFont::sized(12), secondaryInk(), this);
+        auto *formats
+            = plainTextLabel(localized("video-to-gif.drop.formats"), ComponentFont::sized(12), secondaryInk(), this);
         formats->setAlignment(Qt::AlignCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
@@ -201,8 +202,7 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     setWindowTitle(localized("video-to-gif.navigation-title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
     column->addWidget(new ToolScreenHero(localized("video-to-gif.title"), localized("video-to-gif.subtitle"),
-                                         QStringLiteral("play.rectangle.on.rectangle"), ToolCategory::enhancement,
-                                         std::nullopt, content));
+        QStringLiteral("play.rectangle.on.rectangle"), ToolCategory::enhancement, std::nullopt, content));
 
     m_dropZone = new DropZone([this](const QMimeData *dropped) { return takeDrop(dropped); }, content);
     m_dropZone->setObjectName(QStringLiteral("video-to-gif-drop-zone"));
@@ -214,8 +214,9 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     section->addWidget(buildSourceCard(m_videoSection));
     section->addWidget(buildTrimCard(m_videoSection));
     section->addWidget(buildSettingsCard(m_videoSection));
-    m_generateButton = new PrimaryToolActionButton(localized("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"),
-                                                   AppTheme::teal(), [this] { generateGIF(); }, m_videoSection);
+    m_generateButton = new PrimaryToolActionButton(
+        localized("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"), AppTheme::teal(),
+        [this] { generateGIF(); }, m_videoSection);
     m_generateButton->setObjectName(QStringLiteral("video-to-gif-generate"));
     section->addWidget(m_generateButton);
     column->addWidget(m_videoSection);
@@ -225,8 +226,8 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     m_progressCard->contentLayout()->setSpacing(8);
     m_progressBar = thinProgressBar(m_progressCard);
     m_progressCard->contentLayout()->addWidget(m_progressBar);
-    QLabel *progressText = plainTextLabel(localized("video-to-gif.progress"), ComponentFont::sized(11), secondaryInk(),
-                                          m_progressCard);
+    QLabel *progressText
+        = plainTextLabel(localized("video-to-gif.progress"), ComponentFont::sized(11), secondaryInk(), m_progressCard);
     progressText->setAlignment(Qt::AlignCenter);
     m_progressCard->contentLayout()->addWidget(progressText);
     column->addWidget(m_progressCard);
@@ -241,8 +242,8 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     auto *errorRow = new QHBoxLayout;
     errorRow->setSpacing(10);
     auto *warning = new QLabel(m_errorCard);
-    warning->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14, Qt::red,
-                                             devicePixelRatioF()));
+    warning->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14, Qt::red, devicePixelRatioF()));
     errorRow->addWidget(warning, 0, Qt::AlignVCenter);
     m_errorText = plainTextLabel(QString(), ComponentFont::sized(12), Qt::red, m_errorCard);
     m_errorText->setObjectName(QStringLiteral("video-to-gif-error-text"));
@@ -267,18 +268,21 @@ QWidget *VideoToGIFView::buildSourceCard(QWidget *parent)
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(SystemSymbols::tinted(QStringLiteral("film"), 26, AppTheme::teal(), devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(AppTheme::teal(), 31)));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(AppTheme::teal(), 31)));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_videoName = caption(ComponentFont::sized(14, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-name"), card);
+    m_videoName
+        = caption(ComponentFont::sized(14, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-name"), card);
     m_videoName->setWordWrap(false);
     texts->addWidget(m_videoName);
     auto *facts = new QHBoxLayout;
     facts->setSpacing(10);
     m_durationText = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-duration"), card);
     m_sizeText = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-size"), card);
-    m_dimensionText = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-dimensions"), card);
+    m_dimensionText
+        = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-dimensions"), card);
     for (QLabel *fact : {m_durationText, m_sizeText, m_dimensionText}) {
         fact->setWordWrap(false);
         facts->addWidget(fact);
@@ -304,17 +308,19 @@ QWidget *VideoToGIFView::buildTrimCard(QWidget *parent)
     auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
     card->setObjectName(QStringLiteral("video-to-gif-trim"));
     card->contentLayout()->setSpacing(14);
-    card->contentLayout()->addWidget(
-        plainTextLabel(localized("video-to-gif.trim.heading"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        localized("video-to-gif.trim.heading"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
     auto *controls = new QVBoxLayout;
     controls->setSpacing(8);
     m_startLabel = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-start-label"), card);
     m_startSlider = slider(QStringLiteral("video-to-gif-start"), card);
-    m_lengthLabel = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-length-label"), card);
+    m_lengthLabel
+        = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-length-label"), card);
     m_lengthSlider = slider(QStringLiteral("video-to-gif-length"), card);
     connect(m_startSlider, &QSlider::valueChanged, this, [this](int value) { setTrimStart(value / 100.0); });
     connect(m_lengthSlider, &QSlider::valueChanged, this, [this](int value) { setTrimDuration(value / 100.0); });
-    for (QWidget *widget : std::initializer_list<QWidget *> {m_startLabel, m_startSlider, m_lengthLabel, m_lengthSlider})
+    for (QWidget *widget :
+        std::initializer_list<QWidget *> {m_startLabel, m_startSlider, m_lengthLabel, m_lengthSlider})
         controls->addWidget(widget);
     card->contentLayout()->addLayout(controls);
     return card;
@@ -325,8 +331,8 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
     card->setObjectName(QStringLiteral("video-to-gif-settings"));
     card->contentLayout()->setSpacing(14);
-    card->contentLayout()->addWidget(plainTextLabel(localized("video-to-gif.settings.heading"),
-                                                    ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        localized("video-to-gif.settings.heading"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_presets = new QButtonGroup(this);
@@ -340,7 +346,7 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
         segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; border: 1px solid %1; background: %2; }"
                                               "QPushButton:checked { background: %3; color: white; }")
                                    .arg(AppTheme::rgba(AppTheme::teal(), 120), AppTheme::rgba(AppTheme::teal(), 20),
-                                        AppTheme::teal().name()));
+                                       AppTheme::teal().name()));
         m_presets->addButton(segment, int(preset));
         segments->addWidget(segment, 1);
     }
@@ -350,29 +356,32 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     m_customSection = new QWidget(card);
     m_customSection->setObjectName(QStringLiteral("video-to-gif-custom"));
     QVBoxLayout *custom = ToolScreenCanvas::section(m_customSection, 8);
-    m_fpsLabel = caption(ComponentFont::sized(12), AppTheme::ink(), QStringLiteral("video-to-gif-fps-label"), m_customSection);
+    m_fpsLabel
+        = caption(ComponentFont::sized(12), AppTheme::ink(), QStringLiteral("video-to-gif-fps-label"), m_customSection);
     m_fpsSlider = slider(QStringLiteral("video-to-gif-fps"), m_customSection);
     m_fpsSlider->setRange(5, 24);
-    m_sizeLabel = caption(ComponentFont::sized(12), AppTheme::ink(), QStringLiteral("video-to-gif-size-label"), m_customSection);
+    m_sizeLabel = caption(
+        ComponentFont::sized(12), AppTheme::ink(), QStringLiteral("video-to-gif-size-label"), m_customSection);
     // Steps of 40 from 240 to 1080.
     m_sizeSlider = slider(QStringLiteral("video-to-gif-max-pixel"), m_customSection);
     m_sizeSlider->setRange(0, (1080 - smallestSize) / sizeStep);
     connect(m_fpsSlider, &QSlider::valueChanged, this, [this](int value) { setCustomFPS(value); });
     connect(m_sizeSlider, &QSlider::valueChanged, this,
-            [this](int step) { setCustomMaxPixel(smallestSize + step * sizeStep); });
+        [this](int step) { setCustomMaxPixel(smallestSize + step * sizeStep); });
     for (QWidget *widget : std::initializer_list<QWidget *> {m_fpsLabel, m_fpsSlider, m_sizeLabel, m_sizeSlider})
         custom->addWidget(widget);
     card->contentLayout()->addWidget(m_customSection);
 
     auto *loopRow = new QHBoxLayout;
-    loopRow->addWidget(plainTextLabel(localized("video-to-gif.loop.heading"), ComponentFont::sized(12), secondaryInk(), card));
+    loopRow->addWidget(
+        plainTextLabel(localized("video-to-gif.loop.heading"), ComponentFont::sized(12), secondaryInk(), card));
     loopRow->addStretch(1);
     m_loopMode = new QComboBox(card);
     m_loopMode->setObjectName(QStringLiteral("video-to-gif-loop"));
     m_loopMode->addItem(localized("video-to-gif.loop.endless"), 0);
     m_loopMode->addItem(localized("video-to-gif.loop.once"), 1);
     connect(m_loopMode, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setLoopCount(m_loopMode->itemData(index).toLongLong()); });
+        [this](int index) { setLoopCount(m_loopMode->itemData(index).toLongLong()); });
     loopRow->addWidget(m_loopMode);
     card->contentLayout()->addLayout(loopRow);
     return card;
@@ -456,8 +465,8 @@ void VideoToGIFView::loadVideo(const QString &path)
         });
 }
 
-void VideoToGIFView::finishExamination(int generation, const QString &path, const std::optional<double> &duration,
-                                       QSize size, qint64 bytes)
+void VideoToGIFView::finishExamination(
+    int generation, const QString &path, const std::optional<double> &duration, QSize size, qint64 bytes)
 {
     if (generation != m_loadGeneration)
         return;
@@ -469,7 +478,8 @@ void VideoToGIFView::finishExamination(int generation, const QString &path, cons
         m_sourceSize = std::max<qint64>(bytes, 0);
     } else {
         // The earlier video's numbers do not stay beside this one's name.
-        m_errorMessage = formatted("video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()});
+        m_errorMessage
+            = formatted("video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()});
         m_sourceDuration = 0;
         m_sourceSize = 0;
         m_sourceDimensions = QSize(0, 0);
@@ -561,11 +571,11 @@ void VideoToGIFView::finishExport(const VideoToGIFService::Outcome &outcome)
     if (outcome.result) {
         std::optional<QString> notice;
         try {
-            m_history.record({outcome.result->filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(),
-                             true);
+            m_history.record(
+                {outcome.result->filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
         } catch (...) {
-            notice = formatted("video-to-gif.record-failed",
-                               {ProcessingError::from(std::current_exception()).errorDescription()});
+            notice = formatted(
+                "video-to-gif.record-failed", {ProcessingError::from(std::current_exception()).errorDescription()});
         }
         setResult(outcome.result);
         m_recordNotice = notice;
@@ -601,8 +611,8 @@ void VideoToGIFView::revealGIF()
 void VideoToGIFView::shareGIF()
 {
     if (m_exportResult && m_resultCard)
-        ShareSheet::popUnder({m_exportResult->filePath},
-                             m_resultCard->findChild<QWidget *>(QStringLiteral("video-to-gif-share")), this);
+        ShareSheet::popUnder(
+            {m_exportResult->filePath}, m_resultCard->findChild<QWidget *>(QStringLiteral("video-to-gif-share")), this);
 }
 
 void VideoToGIFView::clearResult()
@@ -641,11 +651,14 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
 
     auto *header = new QHBoxLayout;
     auto *check = new QLabel(card);
-    check->setPixmap(SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, AppTheme::teal(), devicePixelRatioF()));
+    check->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, AppTheme::teal(), devicePixelRatioF()));
     header->addWidget(check);
-    header->addWidget(plainTextLabel(localized("video-to-gif.done"), ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), card));
+    header->addWidget(plainTextLabel(
+        localized("video-to-gif.done"), ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), card));
     header->addStretch(1);
-    QLabel *size = caption(ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-result-size"), card);
+    QLabel *size = caption(
+        ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-result-size"), card);
     size->setText(ByteCountFormatter::string(result.fileSize, AppLocalization::selectedLocale()));
     header->addWidget(size);
     card->contentLayout()->addLayout(header);
@@ -654,11 +667,13 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
     facts->setSpacing(12);
     facts->addStretch(1);
     const QStringList factTexts {
-        formatted("video-to-gif.result.dimensions", {qint64(result.dimensions.width()), qint64(result.dimensions.height())}),
+        formatted(
+            "video-to-gif.result.dimensions", {qint64(result.dimensions.width()), qint64(result.dimensions.height())}),
         formatted("video-to-gif.result.frames", {result.frameCount}),
         formatted("video-to-gif.duration", {result.duration}),
     };
-    const char *factNames[] = {"video-to-gif-result-dimensions", "video-to-gif-result-frames", "video-to-gif-result-duration"};
+    const char *factNames[]
+        = {"video-to-gif-result-dimensions", "video-to-gif-result-frames", "video-to-gif-result-duration"};
     for (int index = 0; index < factTexts.size(); ++index) {
         QLabel *fact = caption(ComponentFont::sized(11), secondaryInk(), QString::fromLatin1(factNames[index]), card);
         fact->setWordWrap(false);
@@ -680,9 +695,10 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
     const QColor teal = AppTheme::teal();
     const Action actions[] = {
         {"video-to-gif.reveal", "folder", "video-to-gif-reveal", Qt::white, teal.name(), &VideoToGIFView::revealGIF},
-        {"video-to-gif.copy", "doc.on.doc", "video-to-gif-copy", teal, AppTheme::rgba(teal, 31), &VideoToGIFView::copyGIF},
+        {"video-to-gif.copy", "doc.on.doc", "video-to-gif-copy", teal, AppTheme::rgba(teal, 31),
+            &VideoToGIFView::copyGIF},
         {"video-to-gif.share", "square.and.arrow.up", "video-to-gif-share", Qt::white, AppTheme::rgba(teal, 217),
-         &VideoToGIFView::shareGIF},
+            &VideoToGIFView::shareGIF},
     };
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -690,13 +706,14 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
     for (const Action &action : actions) {
         auto *button = new QPushButton(localized(action.key), card);
         button->setObjectName(QString::fromLatin1(action.name));
-        button->setIcon(QIcon(SystemSymbols::tinted(QString::fromLatin1(action.symbol), 14, action.foreground,
-                                                    devicePixelRatioF())));
+        button->setIcon(QIcon(
+            SystemSymbols::tinted(QString::fromLatin1(action.symbol), 14, action.foreground, devicePixelRatioF())));
         button->setFont(ComponentFont::sized(12, QFont::Medium));
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; "
-                                             "padding: 8px 14px; }")
-                                  .arg(action.foreground.name(), action.background));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; "
+                           "padding: 8px 14px; }")
+                .arg(action.foreground.name(), action.background));
         connect(button, &QPushButton::clicked, this, action.run);
         buttons->addWidget(button);
     }

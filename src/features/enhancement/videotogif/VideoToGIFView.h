@@ -93,8 +93,8 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void finishExamination(int generation, const QString &path, const std::optional<double> &duration, QSize size,
-                           qint64 bytes);
+    void finishExamination(
+        int generation, const QString &path, const std::optional<double> &duration, QSize size, qint64 bytes);
     void finishExport(const VideoToGIFService::Outcome &outcome);
     void clearResult();
     void setResult(const std::optional<GIFExportResult> &result);

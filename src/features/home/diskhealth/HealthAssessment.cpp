@@ -6,9 +6,9 @@ namespace HealthAssessments {
 
 namespace {
 
-constexpr std::array all { HealthAssessment::normal, HealthAssessment::attention, HealthAssessment::observed,
+constexpr std::array all {HealthAssessment::normal, HealthAssessment::attention, HealthAssessment::observed,
     HealthAssessment::unavailable, HealthAssessment::needsAccess, HealthAssessment::partial,
-    HealthAssessment::unsupported };
+    HealthAssessment::unsupported};
 
 } // namespace
 

@@ -96,11 +96,11 @@ QString extensionOf(const QString &name)
 
 bool accepts(HealthScanScope::Kind kind, const QString &name, const QString &extension)
 {
-    static const QStringList logs { QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("ips"),
-        QStringLiteral("diag"), QStringLiteral("trace") };
-    static const QStringList installers { QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso"),
+    static const QStringList logs {QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("ips"),
+        QStringLiteral("diag"), QStringLiteral("trace")};
+    static const QStringList installers {QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso"),
         QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("appimage"), QStringLiteral("flatpak"),
-        QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("ips") };
+        QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("ips")};
     switch (kind) {
     case HealthScanScope::Kind::caches:
         return true;
@@ -115,8 +115,8 @@ bool accepts(HealthScanScope::Kind kind, const QString &name, const QString &ext
 
 bool isTemporary(const QString &extension)
 {
-    static const QStringList temporary { QStringLiteral("part"), QStringLiteral("download"),
-        QStringLiteral("crdownload"), QStringLiteral("tmp"), QStringLiteral("temp"), QStringLiteral("swp") };
+    static const QStringList temporary {QStringLiteral("part"), QStringLiteral("download"),
+        QStringLiteral("crdownload"), QStringLiteral("tmp"), QStringLiteral("temp"), QStringLiteral("swp")};
     return temporary.contains(extension);
 }
 
@@ -147,8 +147,8 @@ std::optional<bool> isLocalVolume(const QString &path, quint64 device)
         return std::nullopt;
     const unsigned long type = static_cast<unsigned long>(facts.f_type) & 0xffffffffUL;
     switch (type) {
-    case 0x6969UL: // NFS
-    case 0x517BUL: // SMB
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
     case 0xFE534D42UL: // SMB2
     case 0xFF534D42UL: // CIFS
     case 0x5346414FUL: // AFS
@@ -230,7 +230,7 @@ HealthFileReport scan(const QList<HealthScanScope> &scopes, const QDateTime &now
 
             FolderWalk::Options options;
             options.skipHidden = false;
-            options.isPackage = FolderWalk::packageExtensions({ QStringLiteral("app") });
+            options.isPackage = FolderWalk::packageExtensions({QStringLiteral("app")});
             // Volumes are judged below, item by item.
             options.isPseudoFileSystem = [](const FolderWalk::Entry &) { return false; };
             options.onError = [&](const QString &path, int) { unreachable(path); };
@@ -331,7 +331,7 @@ HealthCleanupResult clean(const QList<HealthCleanupCandidate> &candidates, const
     QSet<QString> handled;
     const auto record = [&result](const HealthCleanupCandidate &candidate, const char *reason,
                             std::optional<QString> message = std::nullopt) {
-        result.outcomes.append({ candidate.url, QString::fromLatin1(reason), std::move(message) });
+        result.outcomes.append({candidate.url, QString::fromLatin1(reason), std::move(message)});
     };
     for (const HealthCleanupCandidate &candidate : candidates) {
         if (cancelled && cancelled()) {

@@ -23,7 +23,7 @@ QString HealthScanScope::rawValue(Kind kind)
 
 std::optional<HealthScanScope::Kind> HealthScanScope::kindFromRawValue(const QString &raw)
 {
-    for (const Kind kind : { Kind::downloads, Kind::caches, Kind::logs, Kind::chosen }) {
+    for (const Kind kind : {Kind::downloads, Kind::caches, Kind::logs, Kind::chosen}) {
         if (rawValue(kind) == raw)
             return kind;
     }

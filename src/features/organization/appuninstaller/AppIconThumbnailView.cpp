@@ -8,9 +8,10 @@
 
 #include "platform/threading/BackgroundCall.h"
 
-AppIconThumbnailView::AppIconThumbnailView(const std::optional<QString> &iconURL, const QString &fallbackText,
-                                           QWidget *parent)
-    : QWidget(parent), m_fallback(fallbackText)
+AppIconThumbnailView::AppIconThumbnailView(
+    const std::optional<QString> &iconURL, const QString &fallbackText, QWidget *parent)
+    : QWidget(parent)
+    , m_fallback(fallbackText)
 {
     setFixedSize(side, side);
     setIconURL(iconURL);
@@ -27,8 +28,8 @@ void AppIconThumbnailView::setIconURL(const std::optional<QString> &iconURL)
     if (!iconURL || iconURL->isEmpty())
         return;
     const QString path = *iconURL;
-    BackgroundCall::run(this, [path] { return decode(path); },
-                        [this, path](const QImage &image) { applyDecoded(path, image); });
+    BackgroundCall::run(
+        this, [path] { return decode(path); }, [this, path](const QImage &image) { applyDecoded(path, image); });
 }
 
 void AppIconThumbnailView::setFallbackText(const QString &fallbackText)

@@ -15,9 +15,9 @@ struct Row
 constexpr Row rows[] = {
     {AppResidualType::mainApp, u"应用主程序", "app-uninstaller.residual-main-app", "app.badge.fill"},
     {AppResidualType::applicationSupport, u"支持库与本地数据", "app-uninstaller.residual-app-support",
-     "folder.badge.gearshape"},
+        "folder.badge.gearshape"},
     {AppResidualType::caches, u"缓存与临时数据库", "app-uninstaller.residual-caches",
-     "arrow.triangle.2.circlepath.circle.fill"},
+        "arrow.triangle.2.circlepath.circle.fill"},
     {AppResidualType::preferences, u"偏好设置与注册表", "app-uninstaller.residual-preferences", "gearshape.2.fill"},
     {AppResidualType::savedState, u"窗口恢复状态", "app-uninstaller.residual-saved-state", "macwindow.badge.plus"},
     {AppResidualType::container, u"沙盒隔离容器", "app-uninstaller.residual-container", "shippingbox.fill"},

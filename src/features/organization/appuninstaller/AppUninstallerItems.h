@@ -32,9 +32,8 @@ struct InstalledAppItem
 {
     InstalledAppItem() = default;
     InstalledAppItem(const QString &name, const QString &bundleFileName, const QString &version,
-                     const std::optional<QString> &bundleId, const QString &appURL,
-                     const std::optional<QString> &iconURL, const QStringList &aliases, qint64 mainSize,
-                     const QList<AppResidualItem> &residuals, bool isSystemApp);
+        const std::optional<QString> &bundleId, const QString &appURL, const std::optional<QString> &iconURL,
+        const QStringList &aliases, qint64 mainSize, const QList<AppResidualItem> &residuals, bool isSystemApp);
 
     QString id;
     QString name;

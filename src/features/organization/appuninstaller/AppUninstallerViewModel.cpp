@@ -18,18 +18,18 @@ AppUninstallerViewModel::Backend AppUninstallerViewModel::Backend::forService(Ma
         service->scanInstalledApps(receiver, std::move(onProgress), std::move(done));
     };
     backend.uninstall = [service](const InstalledAppItem &app, const QSet<QString> &selection, QObject *receiver,
-                                  Progress onProgress, UninstallDone done) {
+                            Progress onProgress, UninstallDone done) {
         service->uninstall(app, selection, true, receiver, std::move(onProgress),
-                           [done](const UninstallResult &result) { done(result, QString()); });
+            [done](const UninstallResult &result) { done(result, QString()); });
     };
     return backend;
 }
 
 AppUninstallerViewModel::AppUninstallerViewModel(Backend backend, QObject *parent)
-    : QObject(parent), progressText(AppLocalization::string(QStringLiteral("app-uninstaller.scanning"))),
-      m_backend(std::move(backend))
-{
-}
+    : QObject(parent)
+    , progressText(AppLocalization::string(QStringLiteral("app-uninstaller.scanning")))
+    , m_backend(std::move(backend))
+{ }
 
 void AppUninstallerViewModel::loadInstalledApps(std::function<void()> finished)
 {
@@ -44,13 +44,16 @@ void AppUninstallerViewModel::loadInstalledApps(std::function<void()> finished)
         [self](double fraction, const QString &text) {
             if (!self)
                 return;
-            QMetaObject::invokeMethod(self.data(), [self, fraction, text] {
-                if (!self)
-                    return;
-                self->progressRatio = fraction;
-                self->progressText = text;
-                emit self->changed();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, fraction, text] {
+                    if (!self)
+                        return;
+                    self->progressRatio = fraction;
+                    self->progressText = text;
+                    emit self->changed();
+                },
+                Qt::QueuedConnection);
         },
         [this, running, finished](const QList<InstalledAppItem> &scanned) {
             runningBundleIds = running.bundleIds;
@@ -89,9 +92,8 @@ QList<InstalledAppItem> AppUninstallerViewModel::filteredApps() const
             result << app;
     }
     if (sortDescendingSize) {
-        std::stable_sort(result.begin(), result.end(), [](const InstalledAppItem &a, const InstalledAppItem &b) {
-            return a.totalSize() > b.totalSize();
-        });
+        std::stable_sort(result.begin(), result.end(),
+            [](const InstalledAppItem &a, const InstalledAppItem &b) { return a.totalSize() > b.totalSize(); });
     } else {
         QLocale locale = AppLocalization::selectedLocale();
         if (locale.language() == QLocale::C)
@@ -99,9 +101,10 @@ QList<InstalledAppItem> AppUninstallerViewModel::filteredApps() const
         QCollator collator(locale);
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(result.begin(), result.end(), [&collator](const InstalledAppItem &a, const InstalledAppItem &b) {
-            return collator.compare(a.name, b.name) < 0;
-        });
+        std::stable_sort(
+            result.begin(), result.end(), [&collator](const InstalledAppItem &a, const InstalledAppItem &b) {
+                return collator.compare(a.name, b.name) < 0;
+            });
     }
     return result;
 }
@@ -139,9 +142,8 @@ void AppUninstallerViewModel::toggleResidualSelection(const QString &appID, cons
     if (entry != selectedResidualMap.constEnd()) {
         selection = *entry;
     } else {
-        const auto app = std::find_if(apps.cbegin(), apps.cend(), [&appID](const InstalledAppItem &item) {
-            return item.id == appID;
-        });
+        const auto app = std::find_if(
+            apps.cbegin(), apps.cend(), [&appID](const InstalledAppItem &item) { return item.id == appID; });
         if (app != apps.cend())
             selection = effectiveSelection(*app);
     }
@@ -186,13 +188,11 @@ bool AppUninstallerViewModel::shouldShowFileNameTag(const InstalledAppItem &app)
 
 QString AppUninstallerViewModel::confirmMessage(const InstalledAppItem &app) const
 {
-    const QString displayName = shouldShowFileNameTag(app)
-        ? app.name + QStringLiteral(" (") + fileNameTag(app) + QLatin1Char(')')
-        : app.name;
-    QString message = AppLocalization::format(
-        QStringLiteral("app-uninstaller.confirm-message"),
+    const QString displayName
+        = shouldShowFileNameTag(app) ? app.name + QStringLiteral(" (") + fileNameTag(app) + QLatin1Char(')') : app.name;
+    QString message = AppLocalization::format(QStringLiteral("app-uninstaller.confirm-message"),
         {displayName, qlonglong(effectiveSelection(app).size()),
-         ByteCountFormatter::string(app.totalSize(), AppLocalization::selectedLocale())});
+            ByteCountFormatter::string(app.totalSize(), AppLocalization::selectedLocale())});
     if (isAppRunning(app))
         message += QLatin1Char('\n') + AppLocalization::string(QStringLiteral("app-uninstaller.running-warning"));
     return message;
@@ -224,12 +224,15 @@ void AppUninstallerViewModel::executeUninstall(const InstalledAppItem &app)
         [self](const QString &text) {
             if (!self)
                 return;
-            QMetaObject::invokeMethod(self.data(), [self, text] {
-                if (!self)
-                    return;
-                self->uninstallProgressStep = text;
-                emit self->changed();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, text] {
+                    if (!self)
+                        return;
+                    self->uninstallProgressStep = text;
+                    emit self->changed();
+                },
+                Qt::QueuedConnection);
         },
         [this, app](const std::optional<UninstallResult> &outcome, const QString &error) {
             isUninstalling = false;
@@ -244,8 +247,8 @@ void AppUninstallerViewModel::executeUninstall(const InstalledAppItem &app)
             }
             if (result.mainAppDeleted) {
                 apps.erase(std::remove_if(apps.begin(), apps.end(),
-                                          [&app](const InstalledAppItem &item) { return item.id == app.id; }),
-                           apps.end());
+                               [&app](const InstalledAppItem &item) { return item.id == app.id; }),
+                    apps.end());
             } else if (!result.deletedResiduals.isEmpty()) {
                 // The removed leftovers leave the card and its selection.
                 QSet<QString> removed;

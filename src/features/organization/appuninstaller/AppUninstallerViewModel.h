@@ -32,7 +32,7 @@ public:
         std::function<MacAppUninstallerService::RunningApps()> runningApps;
         std::function<void(QObject *receiver, ScanProgress onProgress, ScanDone done)> scan;
         std::function<void(const InstalledAppItem &app, const QSet<QString> &selection, QObject *receiver,
-                           Progress onProgress, UninstallDone done)>
+            Progress onProgress, UninstallDone done)>
             uninstall;
 
         static Backend forService(MacAppUninstallerService *service);

@@ -44,7 +44,9 @@ struct Candidate
 
 struct stat lstatOf(const QString &path, bool *ok)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     *ok = !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
     return info;
 }
@@ -86,7 +88,10 @@ QString realParentPath(const QString &path)
 } // namespace
 
 MacAppUninstallerService::MacAppUninstallerService(UninstallerEnvironment environment, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment)), m_thread(new QThread(this)), m_worker(new QObject)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_thread(new QThread(this))
+    , m_worker(new QObject)
 {
     m_thread->setObjectName(QStringLiteral("app-uninstaller"));
     m_worker->moveToThread(m_thread);
@@ -101,21 +106,24 @@ MacAppUninstallerService::~MacAppUninstallerService()
 }
 
 void MacAppUninstallerService::uninstall(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs,
-                                         bool includeMainApp, QObject *receiver, Progress onProgress,
-                                         UninstallDone done)
+    bool includeMainApp, QObject *receiver, Progress onProgress, UninstallDone done)
 {
-    onWorker(receiver, [this, app, selectedResidualIDs, includeMainApp, onProgress] {
-        return uninstallNow(app, selectedResidualIDs, includeMainApp, onProgress);
-    }, std::move(done));
+    onWorker(
+        receiver,
+        [this, app, selectedResidualIDs, includeMainApp, onProgress] {
+            return uninstallNow(app, selectedResidualIDs, includeMainApp, onProgress);
+        },
+        std::move(done));
 }
 
 void MacAppUninstallerService::scanInstalledApps(QObject *receiver, ScanProgress onProgress, ScanDone done)
 {
-    onWorker(receiver, [this, onProgress] { return scanInstalledAppsNow(onProgress); }, std::move(done));
+    onWorker(
+        receiver, [this, onProgress] { return scanInstalledAppsNow(onProgress); }, std::move(done));
 }
 
-QString MacAppUninstallerService::chooseDisplayName(const QStringList &candidates, const QString &fileName,
-                                                    bool chinese)
+QString MacAppUninstallerService::chooseDisplayName(
+    const QStringList &candidates, const QString &fileName, bool chinese)
 {
     static const QRegularExpression han(QStringLiteral("\\p{Han}"));
     if (chinese) {
@@ -133,48 +141,48 @@ QString MacAppUninstallerService::chooseDisplayName(const QStringList &candidate
 
 QList<InstalledAppItem> MacAppUninstallerService::scanInstalledAppsNow(const ScanProgress &onProgress) const
 {
-    const QList<ApplicationCatalog::Application> found =
-        ApplicationCatalog::find(m_environment.applications, m_environment.languages, m_environment.chinese);
+    const QList<ApplicationCatalog::Application> found
+        = ApplicationCatalog::find(m_environment.applications, m_environment.languages, m_environment.chinese);
     QList<InstalledAppItem> apps;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const ApplicationCatalog::Application &app = found[i];
-        const QStringList candidates = app.nameCandidates + QStringList{app.fileName};
+        const QStringList candidates = app.nameCandidates + QStringList {app.fileName};
         const QString name = chooseDisplayName(candidates, app.fileName, m_environment.chinese);
         QStringList aliases;
-        for (const QString &alias : candidates + app.extraAliases + QStringList{app.id}) {
+        for (const QString &alias : candidates + app.extraAliases + QStringList {app.id}) {
             if (!alias.isEmpty() && !aliases.contains(alias))
                 aliases << alias;
         }
         if (onProgress)
             onProgress(double(i + 1) / double(found.size()),
-                       AppLocalization::format(QStringLiteral("app-uninstaller.scanning-named"), {name}));
+                AppLocalization::format(QStringLiteral("app-uninstaller.scanning-named"), {name}));
         qint64 size = app.packageSize;
         if (size < 0) {
             bool present = false;
             const struct stat info = lstatOf(app.bundlePath, &present);
             size = !present ? 0 : S_ISDIR(info.st_mode) ? calculateDirectorySize(app.bundlePath) : qint64(info.st_size);
         }
-        QList<AppResidualItem> residuals = scanResiduals(aliases, app.id.isEmpty() ? std::nullopt : std::optional(app.id));
+        QList<AppResidualItem> residuals
+            = scanResiduals(aliases, app.id.isEmpty() ? std::nullopt : std::optional(app.id));
         // The entry that starts an AppImage goes with it.
         if (app.isAppImage && !app.entryPath.isEmpty()) {
             bool present = false;
             const struct stat info = lstatOf(app.entryPath, &present);
-            AppResidualItem entry(app.entryPath, QFileInfo(app.entryPath).fileName(), present ? qint64(info.st_size) : 0,
-                                  AppResidualType::applicationSupport, true);
+            AppResidualItem entry(app.entryPath, QFileInfo(app.entryPath).fileName(),
+                present ? qint64(info.st_size) : 0, AppResidualType::applicationSupport, true);
             entry.origin = entryOf(app.entryPath, std::nullopt);
             residuals.prepend(entry);
         }
         InstalledAppItem item(name, app.fileName, app.version, app.id.isEmpty() ? std::nullopt : std::optional(app.id),
-                              app.bundlePath, app.iconPath.isEmpty() ? std::nullopt : std::optional(app.iconPath), aliases,
-                              size, residuals, app.isSystem);
+            app.bundlePath, app.iconPath.isEmpty() ? std::nullopt : std::optional(app.iconPath), aliases, size,
+            residuals, app.isSystem);
         bool userFlatpak = false;
         if (!app.isSystem && !isFlatpakBundle(app.bundlePath, &userFlatpak))
             item.bundleOrigin = entryOf(app.bundlePath, std::nullopt);
         apps << item;
     }
-    std::stable_sort(apps.begin(), apps.end(), [](const InstalledAppItem &a, const InstalledAppItem &b) {
-        return a.totalSize() > b.totalSize();
-    });
+    std::stable_sort(apps.begin(), apps.end(),
+        [](const InstalledAppItem &a, const InstalledAppItem &b) { return a.totalSize() > b.totalSize(); });
     return apps;
 }
 
@@ -192,21 +200,38 @@ void MacAppUninstallerService::log(const QString &line) const
 bool MacAppUninstallerService::isSharedName(const QString &name)
 {
     static const QStringList shared = {
-        QStringLiteral("applications"), QStringLiteral("autostart"), QStringLiteral("dconf"),
-        QStringLiteral("desktop-directories"), QStringLiteral("environment.d"), QStringLiteral("flatpak"),
-        QStringLiteral("fontconfig"), QStringLiteral("fonts"), QStringLiteral("gnome-shell"),
-        QStringLiteral("icons"), QStringLiteral("keyrings"), QStringLiteral("menus"), QStringLiteral("mime"),
-        QStringLiteral("mimeapps.list"), QStringLiteral("orvanta"), QStringLiteral("pulse"),
-        QStringLiteral("recently-used.xbel"), QStringLiteral("sounds"), QStringLiteral("systemd"),
-        QStringLiteral("themes"), QStringLiteral("thumbnails"), QStringLiteral("trash"),
-        QStringLiteral("user-dirs.dirs"), QStringLiteral("user-dirs.locale"), QStringLiteral("xdg-desktop-portal"),
+        QStringLiteral("applications"),
+        QStringLiteral("autostart"),
+        QStringLiteral("dconf"),
+        QStringLiteral("desktop-directories"),
+        QStringLiteral("environment.d"),
+        QStringLiteral("flatpak"),
+        QStringLiteral("fontconfig"),
+        QStringLiteral("fonts"),
+        QStringLiteral("gnome-shell"),
+        QStringLiteral("icons"),
+        QStringLiteral("keyrings"),
+        QStringLiteral("menus"),
+        QStringLiteral("mime"),
+        QStringLiteral("mimeapps.list"),
+        QStringLiteral("orvanta"),
+        QStringLiteral("pulse"),
+        QStringLiteral("recently-used.xbel"),
+        QStringLiteral("sounds"),
+        QStringLiteral("systemd"),
+        QStringLiteral("themes"),
+        QStringLiteral("thumbnails"),
+        QStringLiteral("trash"),
+        QStringLiteral("user-dirs.dirs"),
+        QStringLiteral("user-dirs.locale"),
+        QStringLiteral("xdg-desktop-portal"),
     };
     const QString first = name.section(QLatin1Char('/'), 0, 0).toLower();
     return first.startsWith(QLatin1String("gtk-")) || shared.contains(first);
 }
 
-QList<AppResidualItem> MacAppUninstallerService::scanResiduals(const QStringList &names,
-                                                                const std::optional<QString> &bundleId) const
+QList<AppResidualItem> MacAppUninstallerService::scanResiduals(
+    const QStringList &names, const std::optional<QString> &bundleId) const
 {
     const UninstallerEnvironment &e = m_environment;
     QList<Candidate> candidates;
@@ -285,8 +310,8 @@ MacAppUninstallerService::RunningApps MacAppUninstallerService::getRunningAppIde
     return running;
 }
 
-bool MacAppUninstallerService::isAppRunning(const std::optional<QString> &bundleId,
-                                            const std::optional<QString> &appPath) const
+bool MacAppUninstallerService::isAppRunning(
+    const std::optional<QString> &bundleId, const std::optional<QString> &appPath) const
 {
     const RunningApps running = getRunningAppIdentifiers();
     if (bundleId && !bundleId->isEmpty() && running.bundleIds.contains(bundleId->toLower()))
@@ -304,8 +329,8 @@ bool MacAppUninstallerService::quitOverBus(const QString &id) const
         return false;
     QString path = QStringLiteral("/") + id;
     path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
-    QDBusMessage call = QDBusMessage::createMethodCall(id, path, QStringLiteral("org.freedesktop.Application"),
-                                                       QStringLiteral("ActivateAction"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        id, path, QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
     call << QStringLiteral("quit") << QVariantList() << QVariantMap();
     return bus.send(call);
 }
@@ -315,8 +340,8 @@ void MacAppUninstallerService::revealInFinder(const QString &path)
     MacFinderHelper::revealInFinder(QDir::cleanPath(path));
 }
 
-bool MacAppUninstallerService::terminateRunningApp(const std::optional<QString> &bundleId,
-                                                   const std::optional<QString> &appPath) const
+bool MacAppUninstallerService::terminateRunningApp(
+    const std::optional<QString> &bundleId, const std::optional<QString> &appPath) const
 {
     if (bundleId && !bundleId->isEmpty() && quitOverBus(*bundleId))
         return true;
@@ -329,8 +354,8 @@ bool MacAppUninstallerService::terminateRunningApp(const std::optional<QString> 
     for (const QString &entry : QDir(m_environment.procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         const qint32 pid = entry.toInt(&numeric);
-        if (const std::optional<ProcessSampler::Stat> stat =
-                numeric ? ProcessSampler::readStat(pid, m_environment.procRoot) : std::nullopt)
+        if (const std::optional<ProcessSampler::Stat> stat
+            = numeric ? ProcessSampler::readStat(pid, m_environment.procRoot) : std::nullopt)
             startTimes.insert(entry.toLatin1(), stat->startTime);
     }
     bool asked = false;
@@ -342,8 +367,8 @@ bool MacAppUninstallerService::terminateRunningApp(const std::optional<QString> 
         if (!matches || process.pid == own)
             continue;
         if (startTimes.contains(process.pid)
-            && ProcessSampler::signalIfStartedAt(process.pid.toInt(), startTimes.value(process.pid), SIGTERM,
-                                                 m_environment.procRoot))
+            && ProcessSampler::signalIfStartedAt(
+                process.pid.toInt(), startTimes.value(process.pid), SIGTERM, m_environment.procRoot))
             asked = true;
     }
     return asked;
@@ -356,8 +381,8 @@ QStringList MacAppUninstallerService::privilegedRemovalAllowedRoots() const
     const UninstallerEnvironment &e = m_environment;
     const QString home = QDir::cleanPath(e.home);
     QStringList roots;
-    for (const QString &folder : {e.dataHome, e.cacheHome, e.stateHome, e.configHome,
-                                  e.home + QStringLiteral("/.var/app")}) {
+    for (const QString &folder :
+        {e.dataHome, e.cacheHome, e.stateHome, e.configHome, e.home + QStringLiteral("/.var/app")}) {
         const QString root = QDir::cleanPath(folder);
         if (isInside(root, home) && !roots.contains(root))
             roots << root;
@@ -395,8 +420,8 @@ bool MacAppUninstallerService::isPrivilegedCandidate(const QString &path) const
     return !realRoot.isEmpty() && isInside(realParentPath(q), realRoot);
 }
 
-std::optional<ScannedEntry> MacAppUninstallerService::entryOf(const QString &path,
-                                                              const std::optional<ScannedEntry> &origin) const
+std::optional<ScannedEntry> MacAppUninstallerService::entryOf(
+    const QString &path, const std::optional<ScannedEntry> &origin) const
 {
     if (origin)
         return origin;
@@ -405,8 +430,8 @@ std::optional<ScannedEntry> MacAppUninstallerService::entryOf(const QString &pat
     return observeUnder({isInside(p, home) ? home : QFileInfo(p).path()}, p);
 }
 
-MacAppUninstallerService::Removal MacAppUninstallerService::safelyRemoveItem(const QString &path,
-                                                                             const std::optional<ScannedEntry> &entry) const
+MacAppUninstallerService::Removal MacAppUninstallerService::safelyRemoveItem(
+    const QString &path, const std::optional<ScannedEntry> &entry) const
 {
     const QString p = QDir::cleanPath(path);
     if (!entry) {
@@ -465,10 +490,9 @@ bool MacAppUninstallerService::removeFlatpak(const InstalledAppItem &app) const
     bool user = false;
     isFlatpakBundle(app.appURL, &user);
     const QString id = app.bundleId.value_or(QFileInfo(app.appURL).fileName());
-    const ProcessOutcome outcome = ProcessRunner::run(
-        m_environment.flatpakProgram,
+    const ProcessOutcome outcome = ProcessRunner::run(m_environment.flatpakProgram,
         {QStringLiteral("uninstall"), user ? QStringLiteral("--user") : QStringLiteral("--system"),
-         QStringLiteral("--noninteractive"), QStringLiteral("-y"), QStringLiteral("--"), id},
+            QStringLiteral("--noninteractive"), QStringLiteral("-y"), QStringLiteral("--"), id},
         flatpakTimeoutSeconds);
     if (!outcome.started || outcome.exitCode != 0)
         log(QStringLiteral("flatpak uninstall failed for %1: %2")
@@ -476,8 +500,8 @@ bool MacAppUninstallerService::removeFlatpak(const InstalledAppItem &app) const
     return !FileOperations::exists(QDir::cleanPath(app.appURL));
 }
 
-QStringList MacAppUninstallerService::privilegedRemoverArguments(const QStringList &roots,
-                                                                 const QList<ScannedEntry> &entries)
+QStringList MacAppUninstallerService::privilegedRemoverArguments(
+    const QStringList &roots, const QList<ScannedEntry> &entries)
 {
     if (entries.isEmpty())
         return {};
@@ -498,8 +522,8 @@ QStringList MacAppUninstallerService::privilegedRemoverArguments(const QStringLi
     return arguments;
 }
 
-MacAppUninstallerService::PrivilegedOutcome
-MacAppUninstallerService::performBatchedPrivilegedRemoval(const QList<std::pair<QString, ScannedEntry>> &items) const
+MacAppUninstallerService::PrivilegedOutcome MacAppUninstallerService::performBatchedPrivilegedRemoval(
+    const QList<std::pair<QString, ScannedEntry>> &items) const
 {
     const QString home = QDir::cleanPath(m_environment.home);
     QList<std::pair<QString, ScannedEntry>> candidates;
@@ -518,7 +542,7 @@ MacAppUninstallerService::performBatchedPrivilegedRemoval(const QList<std::pair<
     QList<ScannedEntry> entries;
     for (const auto &candidate : std::as_const(candidates))
         entries << candidate.second;
-    const QStringList arguments = QStringList{m_environment.privilegedRemoverProgram}
+    const QStringList arguments = QStringList {m_environment.privilegedRemoverProgram}
         + privilegedRemoverArguments(privilegedRemovalAllowedRoots(), entries);
     const ProcessOutcome outcome = ProcessRunner::run(m_environment.pkexecProgram, arguments, privilegedTimeoutSeconds);
     const bool refused = outcome.exitCode == 126 || outcome.exitCode == 127;
@@ -550,8 +574,7 @@ MacAppUninstallerService::performBatchedPrivilegedRemoval(const QList<std::pair<
 }
 
 UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &app,
-                                                        const QSet<QString> &selectedResidualIDs,
-                                                        bool includeMainApp, const Progress &onProgress) const
+    const QSet<QString> &selectedResidualIDs, bool includeMainApp, const Progress &onProgress) const
 {
     const auto report = [&](const QString &text) {
         if (onProgress)
@@ -627,7 +650,8 @@ UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &a
             result.mainAppDeleted = true;
         } else {
             report(AppLocalization::format(QStringLiteral("app-uninstaller.trashing-app"), {app.name}));
-            result.mainAppDeleted = flatpak ? removeFlatpak(app) : safelyRemoveItem(app.appURL, entry) == Removal::removed;
+            result.mainAppDeleted
+                = flatpak ? removeFlatpak(app) : safelyRemoveItem(app.appURL, entry) == Removal::removed;
             if (result.mainAppDeleted)
                 result.totalFreedBytes += app.mainSize;
             else

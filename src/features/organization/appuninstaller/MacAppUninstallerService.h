@@ -32,14 +32,14 @@ public:
     using ScanDone = std::function<void(const QList<InstalledAppItem> &apps)>;
     using UninstallDone = std::function<void(const UninstallResult &result)>;
 
-    explicit MacAppUninstallerService(UninstallerEnvironment environment = UninstallerEnvironment::live(),
-                                      QObject *parent = nullptr);
+    explicit MacAppUninstallerService(
+        UninstallerEnvironment environment = UninstallerEnvironment::live(), QObject *parent = nullptr);
     ~MacAppUninstallerService() override;
 
     // Runs the uninstall on the service's thread; `done` is called on `receiver`'s thread while it
     // exists. `onProgress` is called on the service's thread.
     void uninstall(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs, bool includeMainApp,
-                   QObject *receiver, Progress onProgress, UninstallDone done);
+        QObject *receiver, Progress onProgress, UninstallDone done);
 
     // Scans on the service's thread; `done` is called on `receiver`'s thread while it exists.
     void scanInstalledApps(QObject *receiver, ScanProgress onProgress, ScanDone done);
@@ -51,7 +51,7 @@ public:
     static QString chooseDisplayName(const QStringList &candidates, const QString &fileName, bool chinese);
 
     UninstallResult uninstallNow(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs,
-                                 bool includeMainApp, const Progress &onProgress) const;
+        bool includeMainApp, const Progress &onProgress) const;
 
     // Leftovers left under the user's folders by an application of these names and this id.
     QList<AppResidualItem> scanResiduals(const QStringList &names, const std::optional<QString> &bundleId) const;
@@ -85,19 +85,24 @@ public:
 private:
     // Runs `work` on the service's thread and hands its result to `done` on `receiver`'s thread
     // while the receiver exists.
-    template <typename Work, typename Done>
-    void onWorker(QObject *receiver, Work work, Done done)
+    template <typename Work, typename Done> void onWorker(QObject *receiver, Work work, Done done)
     {
         QPointer<QObject> target(receiver);
-        QMetaObject::invokeMethod(m_worker, [target, work, done] {
-            auto result = work();
-            if (!target)
-                return;
-            QMetaObject::invokeMethod(target.data(), [target, done, result] {
-                if (target && done)
-                    done(result);
-            }, Qt::QueuedConnection);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker,
+            [target, work, done] {
+                auto result = work();
+                if (!target)
+                    return;
+                QMetaObject::invokeMethod(
+                    target.data(),
+                    [target, done, result] {
+                        if (target && done)
+                            done(result);
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 
     enum class Removal {

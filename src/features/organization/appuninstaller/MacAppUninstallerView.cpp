@@ -66,7 +66,11 @@ QPushButton *flatButton(const QString &label, const QString &style, QWidget *par
 class DimLayer final : public QWidget
 {
 public:
-    explicit DimLayer(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_StyledBackground); }
+    explicit DimLayer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_StyledBackground);
+    }
     std::function<void()> onClick;
 
 protected:
@@ -82,7 +86,9 @@ protected:
 class ModalCard final : public QFrame
 {
 public:
-    explicit ModalCard(QWidget *parent) : QFrame(parent) {}
+    explicit ModalCard(QWidget *parent)
+        : QFrame(parent)
+    { }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
@@ -133,14 +139,16 @@ void fade(QWidget *widget, bool in)
 } // namespace
 
 MacAppUninstallerView::MacAppUninstallerView(QWidget *parent)
-    : QWidget(parent), m_service(std::make_unique<MacAppUninstallerService>())
+    : QWidget(parent)
+    , m_service(std::make_unique<MacAppUninstallerService>())
 {
     m_model = new AppUninstallerViewModel(AppUninstallerViewModel::Backend::forService(m_service.get()), this);
     build();
 }
 
 MacAppUninstallerView::MacAppUninstallerView(AppUninstallerViewModel::Backend backend, QWidget *parent)
-    : QWidget(parent), m_model(new AppUninstallerViewModel(std::move(backend), this))
+    : QWidget(parent)
+    , m_model(new AppUninstallerViewModel(std::move(backend), this))
 {
     build();
 }
@@ -167,9 +175,9 @@ void MacAppUninstallerView::build()
     column->setSpacing(20);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
-    column->addWidget(new ToolScreenHero(QStringLiteral("app-uninstaller.title"),
-                                         QStringLiteral("app-uninstaller.subtitle"), QStringLiteral("trash.square.fill"),
-                                         ToolCategory::organization, std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(QStringLiteral("app-uninstaller.title"), QStringLiteral("app-uninstaller.subtitle"),
+            QStringLiteral("trash.square.fill"), ToolCategory::organization, std::nullopt, content));
 
     m_loading = new QFrame(content);
     m_loading->setObjectName(QStringLiteral("uninstallerLoading"));
@@ -207,16 +215,19 @@ void MacAppUninstallerView::build()
         refresh();
     });
     summary->addWidget(m_search);
-    m_sortButton = flatButton(QString(), QStringLiteral("QPushButton { padding: 6px 10px; border-radius: 7px; background: %1; }")
-                                             .arg(AppTheme::rgba(AppTheme::card(), 255)), m_summary);
+    m_sortButton = flatButton(QString(),
+        QStringLiteral("QPushButton { padding: 6px 10px; border-radius: 7px; background: %1; }")
+            .arg(AppTheme::rgba(AppTheme::card(), 255)),
+        m_summary);
     m_sortButton->setObjectName(QStringLiteral("uninstallerSort"));
     connect(m_sortButton, &QPushButton::clicked, this, [this] {
         m_model->sortDescendingSize = !m_model->sortDescendingSize;
         refresh();
     });
     summary->addWidget(m_sortButton);
-    m_refreshButton = new ToolRefreshButton(AppTheme::mutedInk(), QStringLiteral("app-uninstaller.title"),
-                                            [this] { m_model->loadInstalledApps(); }, m_summary);
+    m_refreshButton = new ToolRefreshButton(
+        AppTheme::mutedInk(), QStringLiteral("app-uninstaller.title"), [this] { m_model->loadInstalledApps(); },
+        m_summary);
     summary->addWidget(m_refreshButton);
     column->addWidget(m_summary);
 
@@ -224,7 +235,7 @@ void MacAppUninstallerView::build()
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(0, 60, 0, 60);
     empty->addWidget(text(tr_("app-uninstaller.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty), 0,
-                     Qt::AlignHCenter);
+        Qt::AlignHCenter);
     column->addWidget(m_empty);
 
     m_list = new QWidget(content);
@@ -267,8 +278,8 @@ void MacAppUninstallerView::build()
     m_overlay->hide();
 
     connect(m_model, &AppUninstallerViewModel::changed, this, &MacAppUninstallerView::refresh);
-    ToolAutoRefreshModifier::apply(this, true, true,
-                                   [this](std::function<void()> finished) { m_model->autoRefresh(std::move(finished)); });
+    ToolAutoRefreshModifier::apply(
+        this, true, true, [this](std::function<void()> finished) { m_model->autoRefresh(std::move(finished)); });
     refresh();
 }
 
@@ -296,11 +307,12 @@ void MacAppUninstallerView::refresh()
     m_progress->setValue(int(model.progressRatio * 1000));
     m_progressLabel->setText(model.progressText);
     m_summary->setVisible(!model.isLoading);
-    m_countLabel->setText(AppLocalization::plural(QStringLiteral("app-uninstaller.discovered-count"), model.apps.size()));
-    m_totalLabel->setText(AppLocalization::format(QStringLiteral("app-uninstaller.total-size"),
-                                                  {bytes(model.totalOccupiedBytes())}));
+    m_countLabel->setText(
+        AppLocalization::plural(QStringLiteral("app-uninstaller.discovered-count"), model.apps.size()));
+    m_totalLabel->setText(
+        AppLocalization::format(QStringLiteral("app-uninstaller.total-size"), {bytes(model.totalOccupiedBytes())}));
     m_sortButton->setText((model.sortDescendingSize ? QStringLiteral("↓ ") : QStringLiteral("↑ "))
-                          + tr_(model.sortDescendingSize ? "app-uninstaller.sort-by-size" : "app-uninstaller.sort-by-name"));
+        + tr_(model.sortDescendingSize ? "app-uninstaller.sort-by-size" : "app-uninstaller.sort-by-name"));
     const QList<InstalledAppItem> shown = model.filteredApps();
     m_empty->setVisible(!model.isLoading && shown.isEmpty());
     m_list->setVisible(!model.isLoading && !shown.isEmpty());
@@ -327,8 +339,9 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     auto *card = new QFrame(m_list);
     card->setObjectName(QStringLiteral("appCard"));
     card->setProperty("appID", app.id);
-    card->setStyleSheet(QStringLiteral("QFrame#appCard { background: %1; border-radius: 12px; border: 1px solid rgba(0,0,0,15); }")
-                            .arg(AppTheme::rgba(AppTheme::card(), 255)));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#appCard { background: %1; border-radius: 12px; border: 1px solid rgba(0,0,0,15); }")
+            .arg(AppTheme::rgba(AppTheme::card(), 255)));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -346,7 +359,8 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     const auto badge = [&](const QString &label, const QColor &color, const char *name) {
         QLabel *b = text(label, 10, QFont::DemiBold, color, card);
         b->setObjectName(QString::fromLatin1(name));
-        b->setStyleSheet(QStringLiteral("padding: 1px 6px; border-radius: 8px; background: %1;").arg(AppTheme::rgba(color, 31)));
+        b->setStyleSheet(
+            QStringLiteral("padding: 1px 6px; border-radius: 8px; background: %1;").arg(AppTheme::rgba(color, 31)));
         first->addWidget(b);
     };
     if (app.isSystemApp)
@@ -368,13 +382,14 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
         second->addWidget(tag);
         second->addWidget(text(QStringLiteral("·"), 11, QFont::Normal, AppTheme::mutedInk(), card));
     }
-    second->addWidget(text(AppLocalization::format(QStringLiteral("app-uninstaller.main-program-size"), {bytes(app.mainSize)}),
-                           11, QFont::Normal, AppTheme::mutedInk(), card));
+    second->addWidget(
+        text(AppLocalization::format(QStringLiteral("app-uninstaller.main-program-size"), {bytes(app.mainSize)}), 11,
+            QFont::Normal, AppTheme::mutedInk(), card));
     if (!app.residuals.isEmpty()) {
         second->addWidget(text(QStringLiteral("·"), 11, QFont::Normal, AppTheme::mutedInk(), card));
-        QLabel *summary = text(AppLocalization::plural(QStringLiteral("app-uninstaller.residuals-summary"), app.residuals.size(),
-                                                       {qlonglong(app.residuals.size()), bytes(app.residualSize())}),
-                               11, QFont::Normal, orange, card);
+        QLabel *summary = text(AppLocalization::plural(QStringLiteral("app-uninstaller.residuals-summary"),
+                                   app.residuals.size(), {qlonglong(app.residuals.size()), bytes(app.residualSize())}),
+            11, QFont::Normal, orange, card);
         summary->setObjectName(QStringLiteral("residualsSummary"));
         second->addWidget(summary);
     }
@@ -387,10 +402,10 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     right->addWidget(total, 0, Qt::AlignRight);
     const bool expanded = model.isExpanded(app);
     if (!app.residuals.isEmpty()) {
-        QPushButton *details = flatButton(
-            tr_(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals")
-                + (expanded ? QStringLiteral(" ▴") : QStringLiteral(" ▾")),
-            QStringLiteral("QPushButton { color: %1; font-size: 10pt; border: none; }").arg(blue.name()), card);
+        QPushButton *details
+            = flatButton(tr_(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals")
+                    + (expanded ? QStringLiteral(" ▴") : QStringLiteral(" ▾")),
+                QStringLiteral("QPushButton { color: %1; font-size: 10pt; border: none; }").arg(blue.name()), card);
         details->setObjectName(QStringLiteral("detailsSwitch"));
         const QString id = app.id;
         connect(details, &QPushButton::clicked, this, [this, id] { m_model->toggleExpanded(id); });
@@ -398,8 +413,7 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     }
     header->addLayout(right);
     if (!app.isSystemApp) {
-        QPushButton *uninstall = flatButton(
-            tr_("app-uninstaller.uninstall-action"),
+        QPushButton *uninstall = flatButton(tr_("app-uninstaller.uninstall-action"),
             QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 6px 10px; border-radius: 6px; "
                            "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
                 .arg(red.name(), orange.name()),
@@ -412,7 +426,8 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     if (expanded) {
         auto *panel = new QFrame(card);
         panel->setObjectName(QStringLiteral("residualsPanel"));
-        panel->setStyleSheet(QStringLiteral("QFrame#residualsPanel { border-top: 1px solid rgba(0,0,0,15); background: rgba(0,0,0,5); }"));
+        panel->setStyleSheet(QStringLiteral(
+            "QFrame#residualsPanel { border-top: 1px solid rgba(0,0,0,15); background: rgba(0,0,0,5); }"));
         auto *rows = new QVBoxLayout(panel);
         rows->setContentsMargins(0, 8, 0, 10);
         rows->setSpacing(8);
@@ -437,11 +452,12 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
             const QString appID = app.id;
             const QString residualID = residual.id;
             connect(check, &QPushButton::clicked, this,
-                    [this, appID, residualID] { m_model->toggleResidualSelection(appID, residualID); });
+                [this, appID, residualID] { m_model->toggleResidualSelection(appID, residualID); });
             row->addWidget(check);
             auto *labels = new QVBoxLayout;
             labels->setSpacing(1);
-            labels->addWidget(text(AppResidualTypes::localizedTitle(residual.type), 11, QFont::Medium, AppTheme::ink(), panel));
+            labels->addWidget(
+                text(AppResidualTypes::localizedTitle(residual.type), 11, QFont::Medium, AppTheme::ink(), panel));
             QLabel *path = text(residual.url, 9, QFont::Normal, AppTheme::mutedInk(), panel);
             path->setMinimumWidth(0);
             path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -480,10 +496,10 @@ void MacAppUninstallerView::refreshOverlay()
     if (show) {
         m_overlayIcon->setFallbackText(AppIconThumbnailView::tileLetter(m_model->uninstallingAppTarget->name));
         m_overlayIcon->setIconURL(m_model->uninstallingAppTarget->iconURL);
-        m_overlayTitle->setText(AppLocalization::format(QStringLiteral("app-uninstaller.uninstalling-target"),
-                                                        {m_model->uninstallingAppTarget->name}));
+        m_overlayTitle->setText(AppLocalization::format(
+            QStringLiteral("app-uninstaller.uninstalling-target"), {m_model->uninstallingAppTarget->name}));
         m_overlayStep->setText(m_model->uninstallProgressStep.isEmpty() ? tr_("app-uninstaller.processing")
-                                                                       : m_model->uninstallProgressStep);
+                                                                        : m_model->uninstallProgressStep);
     }
     if (show == m_overlayShown)
         return;
@@ -523,17 +539,19 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     auto *card = new ModalCard(nullptr);
     card->setObjectName(QStringLiteral("uninstallResultCard"));
     card->setFixedWidth(320);
-    card->setStyleSheet(QStringLiteral("#uninstallResultCard { background: %1; border-radius: 16px; border: 1px solid rgba(0,0,0,20); }")
+    card->setStyleSheet(QStringLiteral(
+        "#uninstallResultCard { background: %1; border-radius: 16px; border: 1px solid rgba(0,0,0,20); }")
                             .arg(AppTheme::rgba(AppTheme::card(), 255)));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     const bool deleted = result.mainAppDeleted;
-    QLabel *mark = text(deleted ? QStringLiteral("✔") : QStringLiteral("⚠"), 36, QFont::Bold, deleted ? green : orange, card);
+    QLabel *mark
+        = text(deleted ? QStringLiteral("✔") : QStringLiteral("⚠"), 36, QFont::Bold, deleted ? green : orange, card);
     mark->setObjectName(deleted ? QStringLiteral("completeMark") : QStringLiteral("partialMark"));
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    QLabel *title = text(tr_(deleted ? "app-uninstaller.complete-title" : "app-uninstaller.partial-title"), 17, QFont::Bold,
-                         AppTheme::ink(), card);
+    QLabel *title = text(tr_(deleted ? "app-uninstaller.complete-title" : "app-uninstaller.partial-title"), 17,
+        QFont::Bold, AppTheme::ink(), card);
     title->setObjectName(QStringLiteral("resultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *details = new QVBoxLayout;
@@ -549,23 +567,28 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     };
     line(AppLocalization::format(deleted ? QStringLiteral("app-uninstaller.success-moved-to-trash")
                                          : QStringLiteral("app-uninstaller.fail-moved-to-trash"),
-                                 {result.appName}),
-         13, AppTheme::mutedInk(), "resultMessage");
-    QLabel *freed = line(AppLocalization::format(QStringLiteral("app-uninstaller.freed-summary"), {bytes(result.totalFreedBytes)}),
-                         14, deleted ? green : AppTheme::ink(), "freedLine");
-    freed->setStyleSheet(QStringLiteral("padding: 4px 10px; border-radius: 12px; background: %1;").arg(AppTheme::rgba(green, 25)));
+             {result.appName}),
+        13, AppTheme::mutedInk(), "resultMessage");
+    QLabel *freed = line(
+        AppLocalization::format(QStringLiteral("app-uninstaller.freed-summary"), {bytes(result.totalFreedBytes)}), 14,
+        deleted ? green : AppTheme::ink(), "freedLine");
+    freed->setStyleSheet(
+        QStringLiteral("padding: 4px 10px; border-radius: 12px; background: %1;").arg(AppTheme::rgba(green, 25)));
     if (!result.deletedResiduals.isEmpty())
-        line(AppLocalization::format(QStringLiteral("app-uninstaller.residuals-cleared"), {qlonglong(result.deletedResiduals.size())}),
-             11, AppTheme::mutedInk(), "clearedLine");
+        line(AppLocalization::format(
+                 QStringLiteral("app-uninstaller.residuals-cleared"), {qlonglong(result.deletedResiduals.size())}),
+            11, AppTheme::mutedInk(), "clearedLine");
     if (!result.failedResiduals.isEmpty())
-        line(AppLocalization::format(QStringLiteral("app-uninstaller.residuals-failed"), {qlonglong(result.failedResiduals.size())}),
-             11, orange, "failedLine");
+        line(AppLocalization::format(
+                 QStringLiteral("app-uninstaller.residuals-failed"), {qlonglong(result.failedResiduals.size())}),
+            11, orange, "failedLine");
     if (!result.changedResiduals.isEmpty()) {
         QStringList names;
         for (const AppResidualItem &residual : result.changedResiduals)
             names << residual.name;
-        line(AppLocalization::format(QStringLiteral("app-uninstaller.residuals-changed"), {names.join(QStringLiteral(", "))}),
-             11, orange, "changedLine");
+        line(AppLocalization::format(
+                 QStringLiteral("app-uninstaller.residuals-changed"), {names.join(QStringLiteral(", "))}),
+            11, orange, "changedLine");
     }
     if (result.errorMessage && !result.errorMessage->isEmpty())
         line(*result.errorMessage, 11, red, "errorLine");
@@ -573,7 +596,7 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     if (locate.kind != AppUninstallerViewModel::LocateAction::Kind::none) {
         QPushButton *button = flatButton(
             tr_(locate.kind == AppUninstallerViewModel::LocateAction::Kind::app ? "app-uninstaller.locate-app"
-                                                                                  : "app-uninstaller.locate-residual"),
+                                                                                : "app-uninstaller.locate-residual"),
             QStringLiteral("QPushButton { color: %1; border: none; font-weight: 500; }").arg(blue.name()), card);
         button->setObjectName(QStringLiteral("locateButton"));
         const QString path = locate.path;
@@ -582,9 +605,10 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     }
     column->addLayout(details);
     QPushButton *done = flatButton(tr_("app-uninstaller.done-action"),
-                                   QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 8px; "
-                                                  "border-radius: 8px; background: %1; }").arg(blue.name()),
-                                   card);
+        QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 8px; "
+                       "border-radius: 8px; background: %1; }")
+            .arg(blue.name()),
+        card);
     done->setObjectName(QStringLiteral("doneButton"));
     connect(done, &QPushButton::clicked, this, [this] { m_model->closeResult(); });
     column->addSpacing(8);

@@ -64,7 +64,7 @@ std::unordered_set<std::string_view> packagedAmong(
     const QDir lists(folder);
     // One buffer for every list: thousands of them, read whole.
     QByteArray text;
-    for (const QString &name : lists.entryList({ QStringLiteral("*.list") }, QDir::Files)) {
+    for (const QString &name : lists.entryList({QStringLiteral("*.list")}, QDir::Files)) {
         const int fd = ::open(QFile::encodeName(lists.filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -182,9 +182,9 @@ bool DiskDuplicateFinderService::isSystemFolder(const QString &folder)
         if (!clean.startsWith(QLatin1Char('/')))
             return false;
         const QString top = clean.section(QLatin1Char('/'), 1, 1);
-        static const QStringList roots { QStringLiteral("usr"), QStringLiteral("bin"), QStringLiteral("sbin"),
+        static const QStringList roots {QStringLiteral("usr"), QStringLiteral("bin"), QStringLiteral("sbin"),
             QStringLiteral("etc"), QStringLiteral("opt"), QStringLiteral("boot"), QStringLiteral("var"),
-            QStringLiteral("snap") };
+            QStringLiteral("snap")};
         return top.isEmpty() || roots.contains(top) || top.startsWith(QLatin1String("lib"));
     };
     const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -212,16 +212,16 @@ QStringList DiskDuplicateFinderService::danglingLinks(const QString &folder, con
 
 QStringList DiskDuplicateFinderService::packageExtensions()
 {
-    return { QStringLiteral("app"), QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
+    return {QStringLiteral("app"), QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
         QStringLiteral("photoslibrary"), QStringLiteral("pvt"), QStringLiteral("rtfd"), QStringLiteral("pages"),
-        QStringLiteral("numbers"), QStringLiteral("key") };
+        QStringLiteral("numbers"), QStringLiteral("key")};
 }
 
 std::optional<QString> DiskDuplicateFinderService::computeFileHash(
     const DiskFileItem &file, const std::function<void()> &beforeChunk)
 {
     const MacSecurityScopedAccess access(file.url);
-    return FileDigests::sha256(file.url, { file.found.device, file.found.inode }, beforeChunk);
+    return FileDigests::sha256(file.url, {file.found.device, file.found.inode}, beforeChunk);
 }
 
 QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
@@ -245,10 +245,10 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
             || entry.size < minFileSize)
             return FolderWalk::Step::go;
         // A second path of a file already taken is the same file, not a copy.
-        if (!seen.insert({ entry.device, entry.inode }).second)
+        if (!seen.insert({entry.device, entry.inode}).second)
             return FolderWalk::Step::go;
         bySize[entry.size].append(DiskFileItem(entry.path, entry.size, dateOf(entry.modifiedNanoseconds),
-            { entry.device, entry.inode, entry.modifiedNanoseconds, entry.linkCount }));
+            {entry.device, entry.inode, entry.modifiedNanoseconds, entry.linkCount}));
         ++accepted;
         if (accepted % walkReportInterval == 0)
             report(0.1, AppLocalization::plural(QStringLiteral("duplicate.progress.walked"), accepted));
@@ -275,7 +275,7 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
     };
     const auto reportHashing = [&] {
         report(0.2 + 0.8 * (double(processed) / double(total)),
-            AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), { processed, total }));
+            AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), {processed, total}));
     };
     // With threads to spare, the candidates are looked up in the package lists while compared.
     std::future<Protection> candidatesProtection;
@@ -355,8 +355,8 @@ void DiskDuplicateFinderService::compareSideBySide(const std::vector<const QList
     std::vector<Slot> results(lists.size());
     std::mutex mutex;
     std::condition_variable finished;
-    std::atomic<std::size_t> next { 0 };
-    std::atomic_bool failed { false };
+    std::atomic<std::size_t> next {0};
+    std::atomic_bool failed {false};
     const auto work = [&] {
         for (std::size_t i = next++; i < lists.size() && !failed; i = next++) {
             Slot slot;
@@ -399,7 +399,7 @@ DiskDuplicateFinderService::ContentSets DiskDuplicateFinderService::sameContent(
 {
     const std::function<void()> beforeChunk = [&cancel] { cancel.throwIfCancelled(); };
     const auto found = [](const DiskFileItem &file) {
-        return FileDigests::FoundFile { file.url, { file.found.device, file.found.inode } };
+        return FileDigests::FoundFile {file.url, {file.found.device, file.found.inode}};
     };
     ContentSets result;
     const auto compare = [&](const QList<DiskFileItem> &alike) {
@@ -407,11 +407,12 @@ DiskDuplicateFinderService::ContentSets DiskDuplicateFinderService::sameContent(
         paths.reserve(alike.size());
         for (const DiskFileItem &file : alike)
             paths.append(found(file));
-        for (const FileDigests::ContentSet &set : FileDigests::identicalContents(paths, alike.first().size, beforeChunk)) {
+        for (const FileDigests::ContentSet &set :
+            FileDigests::identicalContents(paths, alike.first().size, beforeChunk)) {
             QList<DiskFileItem> same;
             for (const qsizetype index : set.files)
                 same.append(alike.at(index));
-            result.append({ set.sha256, same });
+            result.append({set.sha256, same});
         }
     };
     // Few files are compared side by side from their start at once.
@@ -500,7 +501,7 @@ DiskDuplicateFinderService::TrashResult DiskDuplicateFinderService::trashSelecti
                 fail(file);
                 continue;
             }
-            const TrashResult moved = trashFiles({ file.url });
+            const TrashResult moved = trashFiles({file.url});
             if (moved.successCount == 1) {
                 ++result.successCount;
                 result.movedPaths.append(file.url);

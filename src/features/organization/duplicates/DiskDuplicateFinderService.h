@@ -14,8 +14,8 @@
 #include "platform/threading/CancellationToken.h"
 
 // Finds files of identical content under a folder (equal sizes first, then equal first blocks,
-// then the files compared byte for byte, with one SHA-256 per set of copies) and moves chosen files to the trash. Holds no state; every call is
-// synchronous and runs off the GUI thread.
+// then the files compared byte for byte, with one SHA-256 per set of copies) and moves chosen files to the trash. Holds
+// no state; every call is synchronous and runs off the GUI thread.
 class DiskDuplicateFinderService final
 {
 public:

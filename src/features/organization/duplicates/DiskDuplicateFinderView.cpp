@@ -71,7 +71,7 @@ DiskDuplicateFinderView::DiskDuplicateFinderView(QWidget *parent, DiskDuplicateF
     setObjectName(QStringLiteral("duplicate-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("tool.disk-duplicate-finder.title")));
     const auto [content, column]
-        = ToolScreenCanvas::content(this, { 20, 20, 20, 100 }, 20, QStringLiteral("duplicate-content"));
+        = ToolScreenCanvas::content(this, {20, 20, 20, 100}, 20, QStringLiteral("duplicate-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("tool.disk-duplicate-finder.title"),
         QStringLiteral("tool.disk-duplicate-finder.subtitle"), QStringLiteral("doc.on.doc.fill"),
         ToolCategory::organization, std::nullopt, content));
@@ -136,10 +136,12 @@ void DiskDuplicateFinderView::startScan(const QString &folder)
         [service = m_service, folder, cancel](const BackgroundCall::ProgressReport &report) {
             return service.scanFolder(
                 folder, DiskDuplicateFinderService::screenMinimumFileSize,
-                [report](double fraction, const QString &status) { report(TaskProgress::ofFraction(fraction, status)); },
+                [report](
+                    double fraction, const QString &status) { report(TaskProgress::ofFraction(fraction, status)); },
                 cancel);
         },
-        [this, generation](const ProcessingOutcome<QList<DuplicateGroup>> &outcome) { finishScan(generation, outcome); },
+        [this, generation](
+            const ProcessingOutcome<QList<DuplicateGroup>> &outcome) { finishScan(generation, outcome); },
         options);
 }
 
@@ -170,7 +172,8 @@ void DiskDuplicateFinderView::finishScan(quint64 generation, const ProcessingOut
         return;
     m_isScanning = false;
     if (outcome.isError()) {
-        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), { outcome.error().errorDescription() });
+        m_errorMessage
+            = AppLocalization::format(QStringLiteral("duplicate.error"), {outcome.error().errorDescription()});
     } else {
         m_hasCompletedScan = true;
         m_duplicateGroups = outcome.value();
@@ -244,7 +247,7 @@ void DiskDuplicateFinderView::requestTrash()
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("duplicate.confirm-trash"));
     confirmation.message = AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"),
-        m_selectedFileIDs.size(), { qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes()) });
+        m_selectedFileIDs.size(), {qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes())});
     confirmation.confirm = AppLocalization::string(QStringLiteral("common.move-to-trash"));
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     PromptDialogs::confirm(this, confirmation, [self = QPointer<DiskDuplicateFinderView>(this)](bool confirmed) {
@@ -281,16 +284,16 @@ void DiskDuplicateFinderView::finishTrash(const ProcessingOutcome<Trashed> &outc
     m_isTrashing = false;
     if (!outcome.hasValue()) {
         const ProcessingError error = outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
-        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), { error.errorDescription() });
+        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), {error.errorDescription()});
     } else {
         const auto &result = outcome.value().result;
         const QStringList &danglingLinks = outcome.value().danglingLinks;
         m_feedbackMessage = AppLocalization::plural(QStringLiteral("duplicate.success"), result.successCount,
-            { qint64(result.successCount), fileSizeText(result.movedBytes) });
+            {qint64(result.successCount), fileSizeText(result.movedBytes)});
         if (!danglingLinks.isEmpty())
             *m_feedbackMessage += QStringLiteral("\n")
                 + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), danglingLinks.size(),
-                    { qint64(danglingLinks.size()), danglingLinks.join(QStringLiteral(", ")) });
+                    {qint64(danglingLinks.size()), danglingLinks.join(QStringLiteral(", "))});
         if (result.failedCount > 0)
             m_errorMessage
                 = AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount);
@@ -383,12 +386,12 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
         const char *name;
         std::function<void()> action;
     } buttons[] = {
-        { AppLocalization::string(QStringLiteral("duplicate.preset.downloads")), "arrow.down.circle",
-            "duplicate-preset-downloads", [this] { selectPreset(QStandardPaths::DownloadLocation); } },
-        { AppLocalization::string(QStringLiteral("duplicate.preset.documents")), "folder", "duplicate-preset-documents",
-            [this] { selectPreset(QStandardPaths::DocumentsLocation); } },
-        { AppLocalization::string(QStringLiteral("duplicate.preset.custom")), "ellipsis.circle",
-            "duplicate-preset-custom", [this] { chooseCustomFolder(); } },
+        {AppLocalization::string(QStringLiteral("duplicate.preset.downloads")), "arrow.down.circle",
+            "duplicate-preset-downloads", [this] { selectPreset(QStandardPaths::DownloadLocation); }},
+        {AppLocalization::string(QStringLiteral("duplicate.preset.documents")), "folder", "duplicate-preset-documents",
+            [this] { selectPreset(QStandardPaths::DocumentsLocation); }},
+        {AppLocalization::string(QStringLiteral("duplicate.preset.custom")), "ellipsis.circle",
+            "duplicate-preset-custom", [this] { chooseCustomFolder(); }},
     };
     for (const auto &entry : buttons) {
         auto *button = new QPushButton(entry.title, m_folderCard);
@@ -543,7 +546,8 @@ QWidget *DiskDuplicateFinderView::buildSummaryCard()
     card->setObjectName(QStringLiteral("duplicate-summary"));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
+    row->addWidget(
+        tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     const qint64 copies = DuplicateSelection::duplicateFileCount(m_duplicateGroups);
@@ -552,10 +556,9 @@ QWidget *DiskDuplicateFinderView::buildSummaryCard()
             ComponentFont::sized(14, QFont::DemiBold), AppTheme::ink(), card);
     found->setObjectName(QStringLiteral("duplicate-found-summary"));
     texts->addWidget(found);
-    auto *wasted
-        = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), copies,
-                             { copies, fileSizeText(DuplicateSelection::totalWastedBytes(m_duplicateGroups)) }),
-            ComponentFont::sized(12), AppTheme::mutedInk(), card);
+    auto *wasted = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), copies,
+                                      {copies, fileSizeText(DuplicateSelection::totalWastedBytes(m_duplicateGroups))}),
+        ComponentFont::sized(12), AppTheme::mutedInk(), card);
     wasted->setObjectName(QStringLiteral("duplicate-wasted-summary"));
     texts->addWidget(wasted);
     row->addLayout(texts, 1);
@@ -578,12 +581,12 @@ QWidget *DiskDuplicateFinderView::buildSelectionBar()
         QColor color;
         void (DiskDuplicateFinderView::*action)();
     } strategies[] = {
-        { AppLocalization::string(QStringLiteral("duplicate.strategy.oldest")), "clock.arrow.circlepath",
-            "duplicate-keep-oldest", AppTheme::teal(), &DiskDuplicateFinderView::selectKeepOldest },
-        { AppLocalization::string(QStringLiteral("duplicate.strategy.newest")), "clock", "duplicate-keep-newest",
-            SystemColors::purple(), &DiskDuplicateFinderView::selectKeepNewest },
-        { AppLocalization::string(QStringLiteral("duplicate.strategy.shortest")), "folder.fill",
-            "duplicate-keep-shortest", SystemColors::blue(), &DiskDuplicateFinderView::selectKeepShortestPath },
+        {AppLocalization::string(QStringLiteral("duplicate.strategy.oldest")), "clock.arrow.circlepath",
+            "duplicate-keep-oldest", AppTheme::teal(), &DiskDuplicateFinderView::selectKeepOldest},
+        {AppLocalization::string(QStringLiteral("duplicate.strategy.newest")), "clock", "duplicate-keep-newest",
+            SystemColors::purple(), &DiskDuplicateFinderView::selectKeepNewest},
+        {AppLocalization::string(QStringLiteral("duplicate.strategy.shortest")), "folder.fill",
+            "duplicate-keep-shortest", SystemColors::blue(), &DiskDuplicateFinderView::selectKeepShortestPath},
     };
     for (const auto &strategy : strategies) {
         QPushButton *button = tintedButton(QString::fromLatin1(strategy.symbol), strategy.title, strategy.color, bar);
@@ -616,11 +619,11 @@ QWidget *DiskDuplicateFinderView::buildGroupCard(const DuplicateGroup &group)
     layout->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->addWidget(
-        oneLineLabel(AppLocalization::format(QStringLiteral("duplicate.single-size"), { fileSizeText(group.fileSize) }),
+        oneLineLabel(AppLocalization::format(QStringLiteral("duplicate.single-size"), {fileSizeText(group.fileSize)}),
             ComponentFont::sized(12, QFont::DemiBold), AppTheme::ink(), card));
     header->addStretch(1);
     header->addWidget(oneLineLabel(
-        AppLocalization::format(QStringLiteral("duplicate.wasted-size"), { fileSizeText(group.wastedBytes()) }),
+        AppLocalization::format(QStringLiteral("duplicate.wasted-size"), {fileSizeText(group.wastedBytes())}),
         ComponentFont::sized(11, QFont::Medium), SystemColors::orange(), card));
     layout->addLayout(header);
     auto *divider = new QFrame(card);
@@ -646,7 +649,7 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     check->setProperty("fileID", file.id);
     check->setCheckable(true);
     check->setAutoRaise(true);
-    check->setIconSize({ 16, 16 });
+    check->setIconSize({16, 16});
     check->setCursor(Qt::PointingHandCursor);
     check->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     check->setAccessibleName(file.name);
@@ -696,7 +699,7 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     reveal->setAutoRaise(true);
     reveal->setIcon(SystemSymbols::tinted(
         QStringLiteral("magnifyingglass.circle"), 15, AppTheme::mutedInk(), row->devicePixelRatioF()));
-    reveal->setIconSize({ 15, 15 });
+    reveal->setIconSize({15, 15});
     reveal->setToolTip(AppLocalization::string(QStringLiteral("result.reveal-finder")));
     reveal->setAccessibleName(reveal->toolTip());
     reveal->setCursor(Qt::PointingHandCursor);
@@ -739,13 +742,13 @@ void DiskDuplicateFinderView::refreshSelection()
         m_selectionStatus->setText(m_selectedFileIDs.isEmpty()
                 ? QString()
                 : AppLocalization::plural(QStringLiteral("duplicate.selected-status"), m_selectedFileIDs.size(),
-                    { qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes()) }));
+                    {qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes())}));
     }
     if (m_trashButton) {
         const bool empty = m_selectedFileIDs.isEmpty();
         m_trashButton->setTitle(empty
                 ? AppLocalization::string(QStringLiteral("duplicate.action.placeholder"))
-                : AppLocalization::format(QStringLiteral("duplicate.action.trash"), { fileSizeText(selectedBytes()) }));
+                : AppLocalization::format(QStringLiteral("duplicate.action.trash"), {fileSizeText(selectedBytes())}));
         m_trashButton->setTint(empty ? AppTheme::teal() : trashTint());
         m_trashButton->setActionDisabled(empty || m_isTrashing || m_isScanning);
     }
@@ -783,9 +786,9 @@ QWidget *DiskDuplicateFinderView::buildMessageCard(const QString &message, bool 
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     const QColor tone = success ? AppTheme::teal() : SystemColors::red();
-    row->addWidget(
-        tintedSymbolLabel(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
-            16, tone, card));
+    row->addWidget(tintedSymbolLabel(
+        success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 16, tone,
+        card));
     auto *label = plainTextLabel(
         message, success ? ComponentFont::sized(13, QFont::Medium) : ComponentFont::sized(12), tone, card);
     label->setObjectName(QStringLiteral("duplicate-message-text"));

@@ -78,7 +78,7 @@ public:
     // The colour of the trash button with a selection.
     static QColor trashTint();
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 signals:
     // A scan of the current generation ended (results, nothing or an error applied).

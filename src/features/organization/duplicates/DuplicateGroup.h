@@ -20,9 +20,8 @@ struct DuplicateGroup
     // other hard links, less one to keep when no file has other links.
     qint64 duplicateCount() const
     {
-        const auto freeing = std::count_if(files.cbegin(), files.cend(), [](const DiskFileItem &file) {
-            return file.freesSpace();
-        });
+        const auto freeing
+            = std::count_if(files.cbegin(), files.cend(), [](const DiskFileItem &file) { return file.freesSpace(); });
         return std::max<qint64>(freeing < files.size() ? freeing : freeing - 1, 0);
     }
     // What keeping one copy would free.

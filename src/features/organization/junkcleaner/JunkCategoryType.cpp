@@ -17,14 +17,14 @@ struct Facts
 
 const Facts facts[] = {
     {JunkCategoryType::appCaches, "appCaches", "junk.cat.app-caches", "arrow.triangle.2.circlepath.circle.fill",
-     JunkSafetyLevel::safeToClean},
+        JunkSafetyLevel::safeToClean},
     {JunkCategoryType::logsAndDiagnostics, "logsAndDiagnostics", "junk.cat.logs", "doc.text.magnifyingglass",
-     JunkSafetyLevel::safeToClean},
+        JunkSafetyLevel::safeToClean},
     {JunkCategoryType::trashBin, "trashBin", "junk.cat.trash", "trash.fill", JunkSafetyLevel::reviewNeeded},
     {JunkCategoryType::leftoverInstallers, "leftoverInstallers", "junk.cat.installers", "shippingbox.fill",
-     JunkSafetyLevel::reviewNeeded},
+        JunkSafetyLevel::reviewNeeded},
     {JunkCategoryType::developerCaches, "developerCaches", "junk.cat.developer", "hammer.fill",
-     JunkSafetyLevel::reviewNeeded},
+        JunkSafetyLevel::reviewNeeded},
     {JunkCategoryType::systemClutter, "systemClutter", "junk.cat.clutter", "leaf.fill", JunkSafetyLevel::safeToClean},
 };
 

@@ -3,8 +3,7 @@
 #include <QDir>
 
 JunkItem::JunkItem(const QString &itemPath, QString itemName, qint64 itemSize, JunkCategoryType itemCategory,
-                   JunkSafetyLevel level, std::optional<QString> itemDetail, bool directory,
-                   std::optional<ScannedEntry> itemOrigin)
+    JunkSafetyLevel level, std::optional<QString> itemDetail, bool directory, std::optional<ScannedEntry> itemOrigin)
     : id(QDir::cleanPath(itemPath))
     , path(id)
     , name(std::move(itemName))
@@ -14,5 +13,4 @@ JunkItem::JunkItem(const QString &itemPath, QString itemName, qint64 itemSize, J
     , detail(std::move(itemDetail))
     , isDirectory(directory)
     , origin(std::move(itemOrigin))
-{
-}
+{ }

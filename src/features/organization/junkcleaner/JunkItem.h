@@ -12,7 +12,7 @@
 struct JunkItem
 {
     JunkItem(const QString &path, QString name, qint64 size, JunkCategoryType category, JunkSafetyLevel safetyLevel,
-             std::optional<QString> detail, bool isDirectory, std::optional<ScannedEntry> origin = std::nullopt);
+        std::optional<QString> detail, bool isDirectory, std::optional<ScannedEntry> origin = std::nullopt);
 
     QString id;
     QString path;

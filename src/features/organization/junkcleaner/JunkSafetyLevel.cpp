@@ -27,7 +27,7 @@ std::optional<JunkSafetyLevel> fromRawValue(const QString &raw)
 QString title(JunkSafetyLevel level)
 {
     return AppLocalization::string(level == JunkSafetyLevel::safeToClean ? QStringLiteral("junk.safety.safe")
-                                                                          : QStringLiteral("junk.safety.review"));
+                                                                         : QStringLiteral("junk.safety.review"));
 }
 
 } // namespace JunkSafetyLevels

@@ -48,7 +48,9 @@ struct WalkState
 // Visits the entries of the open folder `fd` (closed here), and those below as `visit` asks.
 void walkOpen(int fd, const QString &path, WalkState &state, const Visitor &visit)
 {
-    struct stat own {};
+    struct stat own
+    {
+    };
     DIR *folder = ::fstat(fd, &own) == 0 ? ::fdopendir(fd) : nullptr;
     if (!folder) {
         ::close(fd);
@@ -91,7 +93,9 @@ bool walk(const QString &root, const QStringList &below, bool includeHidden, con
     WalkState state {QDir::cleanPath(root), {}, {}, includeHidden};
     QString path = state.root;
     for (const QString &name : below) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         const int child = ::fstat(fd, &info) == 0
             ? ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
             : -1;
@@ -108,8 +112,8 @@ bool walk(const QString &root, const QStringList &below, bool includeHidden, con
 }
 
 // The direct entries of `root` + `below`.
-bool list(const QString &root, const QStringList &below, bool includeHidden,
-          const std::function<void(const Entry &)> &take)
+bool list(
+    const QString &root, const QStringList &below, bool includeHidden, const std::function<void(const Entry &)> &take)
 {
     return walk(root, below, includeHidden, [&take](const Entry &entry) {
         take(entry);
@@ -163,7 +167,8 @@ struct Listing
 
     MacJunkCleanerService::RunningAppSnapshot snapshot() const
     {
-        return protectRunningApps ? MacJunkCleanerService::currentRunningApps() : MacJunkCleanerService::RunningAppSnapshot {};
+        return protectRunningApps ? MacJunkCleanerService::currentRunningApps()
+                                  : MacJunkCleanerService::RunningAppSnapshot {};
     }
 
     QList<JunkItem> subfolders(const QString &folder, const QSet<QString> &excluded = {}) const
@@ -185,7 +190,7 @@ struct Listing
             if (size < 1024)
                 return;
             items.append(JunkItem(entry.path, entry.name, size, category, level, formatAppFriendlyName(entry.name),
-                                  isFolder, entry.origin()));
+                isFolder, entry.origin()));
         });
         sortLargestFirst(items);
         return items;
@@ -223,7 +228,7 @@ struct Listing
                 if (size < 1 || !system.allows(parentOf(entry.path)) || isProtected(entry.path))
                     return false;
                 items.append(JunkItem(entry.path, entry.name, size, category, level,
-                                      parentOf(entry.path).section(QLatin1Char('/'), -1), false, entry.origin()));
+                    parentOf(entry.path).section(QLatin1Char('/'), -1), false, entry.origin()));
                 return false;
             });
         } else if (system.allows(folder)) {
@@ -253,8 +258,7 @@ struct Listing
                 const qint64 size = DirectorySize::onDisk(entry.path);
                 if (size >= 1)
                     items.append(JunkItem(entry.path, entry.name, size, category, level,
-                                          AppLocalization::string(QStringLiteral("junk.item.folder")), true,
-                                          entry.origin()));
+                        AppLocalization::string(QStringLiteral("junk.item.folder")), true, entry.origin()));
                 return;
             }
             const qint64 size = DirectorySize::sizeOnDisk(entry.info);
@@ -365,10 +369,12 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
 {
     const QString base = QDir::cleanPath(baseFolder);
     const bool isRealHome = base == MacJunkCleanerService::realUserHome(environment);
-    const QString downloads = isRealHome && !environment.homeDownloads.isEmpty() ? environment.homeDownloads
-                                                                                  : join(base, QStringLiteral("Downloads"));
-    const QString trash = isRealHome && !environment.homeTrash.isEmpty() ? environment.homeTrash
-                                                                          : join(base, QStringLiteral(".local/share/Trash"));
+    const QString downloads = isRealHome && !environment.homeDownloads.isEmpty()
+        ? environment.homeDownloads
+        : join(base, QStringLiteral("Downloads"));
+    const QString trash = isRealHome && !environment.homeTrash.isEmpty()
+        ? environment.homeTrash
+        : join(base, QStringLiteral(".local/share/Trash"));
     const SystemRule systemRule {true, environment.runsAsRoot};
     QList<JunkGroup> groups;
 
@@ -388,7 +394,8 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
         Listing listing {environment, JunkCategoryType::logsAndDiagnostics, JunkSafetyLevel::safeToClean, true, {}};
         QList<JunkItem> items = listing.withExtensions(join(base, QStringLiteral(".local/state")),
             {QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("diag"), QStringLiteral("ips"),
-             QStringLiteral("trace")}, true);
+                QStringLiteral("trace")},
+            true);
         if (!environment.systemLogs.isEmpty() && QFileInfo::exists(environment.systemLogs)) {
             listing.system = systemRule;
             items += listing.withExtensions(environment.systemLogs,
@@ -405,10 +412,11 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
 
     report(onProgress, 0.7, AppLocalization::string(QStringLiteral("junk.scanning.installers")));
     {
-        const Listing listing {environment, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, false, {}};
+        const Listing listing {
+            environment, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, false, {}};
         addGroup(groups, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded,
-                 listing.withExtensions(downloads, {QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso")},
-                                        false));
+            listing.withExtensions(
+                downloads, {QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso")}, false));
     }
 
     report(onProgress, 0.85, AppLocalization::string(QStringLiteral("junk.scanning.developer")));
@@ -422,8 +430,8 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
             const qint64 size = DirectorySize::onDisk(path);
             if (size > 0)
                 items.append(JunkItem(path, AppLocalization::string(QString::fromUtf8(row.name)), size,
-                                      JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
-                                      AppLocalization::string(QString::fromUtf8(row.detail)), true, origin));
+                    JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
+                    AppLocalization::string(QString::fromUtf8(row.detail)), true, origin));
         }
         sortLargestFirst(items);
         addGroup(groups, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded, items);
@@ -433,8 +441,8 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
     {
         const Listing listing {environment, JunkCategoryType::systemClutter, JunkSafetyLevel::safeToClean, false, {}};
         addGroup(groups, JunkCategoryType::systemClutter, JunkSafetyLevel::safeToClean,
-                 listing.withExtensions(downloads,
-                     {QStringLiteral("crdownload"), QStringLiteral("download"), QStringLiteral("part")}, false));
+            listing.withExtensions(
+                downloads, {QStringLiteral("crdownload"), QStringLiteral("download"), QStringLiteral("part")}, false));
     }
 
     report(onProgress, 1.0, AppLocalization::string(QStringLiteral("junk.scanning.done")));
@@ -444,11 +452,12 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
 JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onProgress)
 {
     const QString target = QDir::cleanPath(targetFolder);
-    report(onProgress, 0.1, AppLocalization::format(QStringLiteral("junk.scanning.custom.folder"),
-                                                    {target.section(QLatin1Char('/'), -1)}));
-    static const QSet<QString> logExtensions {QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("diag"),
-                                              QStringLiteral("trace")};
-    static const QSet<QString> installerExtensions {QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso")};
+    report(onProgress, 0.1,
+        AppLocalization::format(QStringLiteral("junk.scanning.custom.folder"), {target.section(QLatin1Char('/'), -1)}));
+    static const QSet<QString> logExtensions {
+        QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("diag"), QStringLiteral("trace")};
+    static const QSet<QString> installerExtensions {
+        QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso")};
     static const QSet<QString> temporaryExtensions {QStringLiteral("tmp"), QStringLiteral("temp"),
         QStringLiteral("crdownload"), QStringLiteral("download"), QStringLiteral("part"), QStringLiteral("swp")};
     static const QSet<QString> buildFolderNames {QStringLiteral("deriveddata"), QStringLiteral(".build"),
@@ -463,37 +472,38 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
         ++visited;
         if (visited % 100 == 0)
             report(onProgress, std::min(double(visited) / 2000.0, 0.7) + 0.2,
-                   AppLocalization::plural(QStringLiteral("已扫描 %lld 个文件…"), visited));
+                AppLocalization::plural(QStringLiteral("已扫描 %lld 个文件…"), visited));
         if (S_ISDIR(entry.info.st_mode)) {
             if (!buildFolderNames.contains(entry.name.toLower()))
                 return true;
             const qint64 size = DirectorySize::onDisk(entry.path);
             if (size > 102400)
-                builds.append(JunkItem(entry.path, parentOf(entry.path).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name,
-                                       size, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
-                                       AppLocalization::string(QStringLiteral("项目构建衍生缓存")), true, entry.origin()));
+                builds.append(JunkItem(entry.path,
+                    parentOf(entry.path).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name, size,
+                    JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
+                    AppLocalization::string(QStringLiteral("项目构建衍生缓存")), true, entry.origin()));
             return false;
         }
         const qint64 size = DirectorySize::sizeOnDisk(entry.info);
         const QString extension = extensionOf(entry.name);
         if (entry.name == QLatin1String(".DS_Store")) {
             clutter.append(JunkItem(entry.path, entry.name, size > 0 ? size : 4096, JunkCategoryType::systemClutter,
-                                    JunkSafetyLevel::safeToClean, parentOf(entry.path).section(QLatin1Char('/'), -1),
-                                    false, entry.origin()));
+                JunkSafetyLevel::safeToClean, parentOf(entry.path).section(QLatin1Char('/'), -1), false,
+                entry.origin()));
         } else if (temporaryExtensions.contains(extension)) {
-            clutter.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::systemClutter,
-                                    JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("临时或中断下载文件")),
-                                    false, entry.origin()));
+            clutter.append(
+                JunkItem(entry.path, entry.name, size, JunkCategoryType::systemClutter, JunkSafetyLevel::safeToClean,
+                    AppLocalization::string(QStringLiteral("临时或中断下载文件")), false, entry.origin()));
         } else if (logExtensions.contains(extension)) {
             if (size > 0)
                 logs.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::logsAndDiagnostics,
-                                     JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("运行日志")), false,
-                                     entry.origin()));
+                    JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("运行日志")), false,
+                    entry.origin()));
         } else if (installerExtensions.contains(extension)) {
             if (size > 0)
                 installers.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::leftoverInstallers,
-                                           JunkSafetyLevel::reviewNeeded,
-                                           AppLocalization::string(QStringLiteral("应用安装包镜像")), false, entry.origin()));
+                    JunkSafetyLevel::reviewNeeded, AppLocalization::string(QStringLiteral("应用安装包镜像")), false,
+                    entry.origin()));
         }
         return false;
     });

@@ -43,7 +43,8 @@ bool isHomeFolder(const QString &folder, const std::optional<JunkAccount> &accou
     if (folder == home)
         return true;
     const QFileInfo candidate(folder);
-    return cleaned(candidate.path()) == cleaned(QFileInfo(home).path()) && candidate.fileName().startsWith(account->login);
+    return cleaned(candidate.path()) == cleaned(QFileInfo(home).path())
+        && candidate.fileName().startsWith(account->login);
 }
 
 struct BookmarkData
@@ -55,7 +56,9 @@ struct BookmarkData
 
 std::optional<BookmarkData> bookmarkOf(const QString &folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
         return std::nullopt;
     return BookmarkData {cleaned(QFileInfo(folder).absoluteFilePath()), quint64(info.st_dev), quint64(info.st_ino)};
@@ -104,9 +107,12 @@ std::optional<JunkAccount> JunkEnvironment::systemAccount()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-    struct passwd entry {};
+    struct passwd entry
+    {
+    };
     struct passwd *found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    while (
+        ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
         buffer.resize(buffer.size() * 2);
     if (!found)
         return std::nullopt;
@@ -136,58 +142,70 @@ void MacJunkCleanerService::deleteWhenIdle()
 {
     // Queued behind the work already asked for.
     QThread *thread = m_thread;
-    QMetaObject::invokeMethod(m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
     connect(m_thread, &QThread::finished, this, &QObject::deleteLater);
 }
 
-void MacJunkCleanerService::scanJunk(const std::optional<QString> &customFolder, QObject *receiver,
-                                     ScanProgress onProgress, ScanDone done)
+void MacJunkCleanerService::scanJunk(
+    const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done)
 {
     const QPointer<QObject> target(receiver);
-    QMetaObject::invokeMethod(m_worker, [this, customFolder, target, onProgress, done] {
-        const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
-            if (target && onProgress)
-                QMetaObject::invokeMethod(target, [onProgress, fraction, status] { onProgress(fraction, status); },
-                                          Qt::QueuedConnection);
-        };
-        std::optional<JunkScanResult> result;
-        std::optional<ProcessingError> error;
-        try {
-            result = scanJunkNow(customFolder, forward);
-        } catch (...) {
-            error = ProcessingError::unreadableFile(customFolder.value_or(QString()));
-        }
-        if (target && done)
-            QMetaObject::invokeMethod(target, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, customFolder, target, onProgress, done] {
+            const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
+                if (target && onProgress)
+                    QMetaObject::invokeMethod(
+                        target, [onProgress, fraction, status] { onProgress(fraction, status); }, Qt::QueuedConnection);
+            };
+            std::optional<JunkScanResult> result;
+            std::optional<ProcessingError> error;
+            try {
+                result = scanJunkNow(customFolder, forward);
+            } catch (...) {
+                error = ProcessingError::unreadableFile(customFolder.value_or(QString()));
+            }
+            if (target && done)
+                QMetaObject::invokeMethod(
+                    target, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
-void MacJunkCleanerService::cleanItems(const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver,
-                                       CleanProgress onProgress, CleanDone done)
+void MacJunkCleanerService::cleanItems(
+    const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress, CleanDone done)
 {
     const QPointer<QObject> target(receiver);
-    QMetaObject::invokeMethod(m_worker, [this, items, useTrashForFiles, target, onProgress, done] {
-        const CleanProgress forward = [target, onProgress](double fraction, const QString &name, qint64 bytes, int index,
-                                                           int count) {
-            if (target && onProgress)
-                QMetaObject::invokeMethod(target,
-                    [onProgress, fraction, name, bytes, index, count] { onProgress(fraction, name, bytes, index, count); },
-                    Qt::QueuedConnection);
-        };
-        std::optional<CleanOutcome> outcome;
-        std::optional<ProcessingError> error;
-        try {
-            outcome = cleanItemsNow(items, useTrashForFiles, forward);
-        } catch (...) {
-            error = ProcessingError::from(std::current_exception());
-        }
-        if (target && done)
-            QMetaObject::invokeMethod(target, [done, outcome, error] { done(outcome, error); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, items, useTrashForFiles, target, onProgress, done] {
+            const CleanProgress forward
+                = [target, onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
+                      if (target && onProgress)
+                          QMetaObject::invokeMethod(
+                              target,
+                              [onProgress, fraction, name, bytes, index, count] {
+                                  onProgress(fraction, name, bytes, index, count);
+                              },
+                              Qt::QueuedConnection);
+                  };
+            std::optional<CleanOutcome> outcome;
+            std::optional<ProcessingError> error;
+            try {
+                outcome = cleanItemsNow(items, useTrashForFiles, forward);
+            } catch (...) {
+                error = ProcessingError::from(std::current_exception());
+            }
+            if (target && done)
+                QMetaObject::invokeMethod(
+                    target, [done, outcome, error] { done(outcome, error); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
-JunkScanResult MacJunkCleanerService::scanJunkNow(const std::optional<QString> &customFolder,
-                                                  const ScanProgress &onProgress) const
+JunkScanResult MacJunkCleanerService::scanJunkNow(
+    const std::optional<QString> &customFolder, const ScanProgress &onProgress) const
 {
     const QString realHome = realUserHome(m_environment);
     if (!customFolder)
@@ -199,9 +217,8 @@ JunkScanResult MacJunkCleanerService::scanJunkNow(const std::optional<QString> &
     return JunkScans::scanCustomFolder(folder, onProgress);
 }
 
-MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(const QList<JunkItem> &items,
-                                                                         bool useTrashForFiles,
-                                                                         const CleanProgress &onProgress) const
+MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(
+    const QList<JunkItem> &items, bool useTrashForFiles, const CleanProgress &onProgress) const
 {
     const auto report = [&onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
         if (onProgress)
@@ -279,8 +296,8 @@ bool MacJunkCleanerService::saveBookmark(const QString &folder)
     if (!bookmark)
         return false;
     const QJsonObject data {{QStringLiteral("path"), bookmark->path},
-                            {QStringLiteral("device"), QString::number(bookmark->device)},
-                            {QStringLiteral("inode"), QString::number(bookmark->inode)}};
+        {QStringLiteral("device"), QString::number(bookmark->device)},
+        {QStringLiteral("inode"), QString::number(bookmark->inode)}};
     Settings::standard().setValue(bookmarkDefaultsKey, QJsonDocument(data).toJson(QJsonDocument::Compact));
     Settings::standard().setValue(bookmarkPathKey, bookmark->path);
     return true;

@@ -45,10 +45,12 @@ public:
     using ScanProgress = std::function<void(double fraction, const QString &status)>;
     // The fraction, the current item's name (or the completion text), the bytes cleaned so
     // far, the 1-based position of the current item and the number of items.
-    using CleanProgress =
-        std::function<void(double fraction, const QString &name, qint64 cleanedBytes, int index, int count)>;
-    using ScanDone = std::function<void(const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error)>;
-    using CleanDone = std::function<void(const std::optional<CleanOutcome> &outcome, const std::optional<ProcessingError> &error)>;
+    using CleanProgress
+        = std::function<void(double fraction, const QString &name, qint64 cleanedBytes, int index, int count)>;
+    using ScanDone
+        = std::function<void(const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error)>;
+    using CleanDone
+        = std::function<void(const std::optional<CleanOutcome> &outcome, const std::optional<ProcessingError> &error)>;
 
     static inline const QString bookmarkDefaultsKey = QStringLiteral("authorized_mac_cleaner_bookmark_data");
     static inline const QString bookmarkPathKey = QStringLiteral("authorized_mac_cleaner_bookmark_path");
@@ -58,18 +60,20 @@ public:
 
     // Scans the real home folder (no folder), or the folder given: a home folder gets the full
     // scan from there, any other folder the custom scan.
-    void scanJunk(const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done);
+    void scanJunk(
+        const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done);
     // Removes `items` in order; installer images go to the trash when `useTrashForFiles`. Each item
     // is reached again from its scan's root folder by descriptor, and only removed while it and
     // every folder on the way are still what the scan found.
     void cleanItems(const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress,
-                    CleanDone done);
+        CleanDone done);
     // Lets the work already asked for finish, then ends the thread and deletes the service.
     void deleteWhenIdle();
 
     // The same work, done on the calling thread.
     JunkScanResult scanJunkNow(const std::optional<QString> &customFolder, const ScanProgress &onProgress) const;
-    CleanOutcome cleanItemsNow(const QList<JunkItem> &items, bool useTrashForFiles, const CleanProgress &onProgress) const;
+    CleanOutcome cleanItemsNow(
+        const QList<JunkItem> &items, bool useTrashForFiles, const CleanProgress &onProgress) const;
 
     const JunkEnvironment &environment() const { return m_environment; }
 

@@ -75,7 +75,7 @@ QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *pare
 
 // A text button on a capsule.
 QPushButton *capsuleButton(const QString &title, const QString &symbolName, const QColor &foreground,
-                           const QColor &background, QWidget *parent)
+    const QColor &background, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setAccessibleName(title);
@@ -83,12 +83,12 @@ QPushButton *capsuleButton(const QString &title, const QString &symbolName, cons
     button->setFont(ComponentFont::footnote(QFont::Medium));
     if (!symbolName.isEmpty())
         button->setIcon(QIcon(SystemSymbols::tinted(symbolName, 14, foreground, parent->devicePixelRatioF())));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 13px;"
-                                         " padding: 5px 11px; }"
-                                         "QPushButton:disabled { color: %3; }"
-                                         "QPushButton::menu-indicator { image: none; width: 0; }")
-                              .arg(foreground.name(), AppTheme::rgba(background, background.alpha()),
-                                   AppTheme::rgba(foreground, 110)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 13px;"
+                       " padding: 5px 11px; }"
+                       "QPushButton:disabled { color: %3; }"
+                       "QPushButton::menu-indicator { image: none; width: 0; }")
+            .arg(foreground.name(), AppTheme::rgba(background, background.alpha()), AppTheme::rgba(foreground, 110)));
     return button;
 }
 
@@ -125,14 +125,14 @@ QWidget *safetyBadge(JunkSafetyLevel level, QWidget *parent)
 }
 
 QWidget *statBox(const QString &objectName, const QString &title, const QString &value, const QString &subtitle,
-                 const QColor &tint, QWidget *parent)
+    const QColor &tint, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(objectName);
     auto *column = ToolScreenCanvas::section(box, 4);
     for (QLabel *line : {label(title, caption(), AppTheme::mutedInk(), box, true),
-                         label(value, ComponentFont::title3(QFont::Bold), tint, box, true),
-                         label(subtitle, caption2(), AppTheme::mutedInk(), box, true)}) {
+             label(value, ComponentFont::title3(QFont::Bold), tint, box, true),
+             label(subtitle, caption2(), AppTheme::mutedInk(), box, true)}) {
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }
@@ -144,8 +144,7 @@ QWidget *statBox(const QString &objectName, const QString &title, const QString 
 
 MacJunkCleanerView::MacJunkCleanerView(QWidget *parent)
     : MacJunkCleanerView(JunkEnvironment::live(), parent)
-{
-}
+{ }
 
 MacJunkCleanerView::MacJunkCleanerView(JunkEnvironment environment, QWidget *parent)
     : QWidget(parent)
@@ -207,8 +206,8 @@ void MacJunkCleanerView::startScan()
     m_feedbackMessage.reset();
     m_expandedGroupIDs.clear();
     rebuild();
-    m_service->scanJunk(m_customFolder, this,
-        [this](double fraction, const QString &status) { applyScanProgress(fraction, status); },
+    m_service->scanJunk(
+        m_customFolder, this, [this](double fraction, const QString &status) { applyScanProgress(fraction, status); },
         [this](const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error) {
             m_isScanning = false;
             if (result) {
@@ -216,7 +215,8 @@ void MacJunkCleanerView::startScan()
                 selectRecommendedSafe(*result);
                 m_expandedGroupIDs.clear();
             } else {
-                m_errorMessage = error.value_or(ProcessingError(ProcessingError::Kind::unreadableFile)).errorDescription();
+                m_errorMessage
+                    = error.value_or(ProcessingError(ProcessingError::Kind::unreadableFile)).errorDescription();
             }
             rebuild();
         });
@@ -238,7 +238,7 @@ void MacJunkCleanerView::chooseFullMac()
 void MacJunkCleanerView::showFolderPicker()
 {
     FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("选择特定文件夹或外接盘…")),
-                              [this](const std::optional<QString> &folder) { handlePickerResult(folder); });
+        [this](const std::optional<QString> &folder) { handlePickerResult(folder); });
 }
 
 void MacJunkCleanerView::handlePickerResult(const std::optional<QString> &folder)
@@ -258,8 +258,8 @@ void MacJunkCleanerView::requestClean()
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("junk.confirm.title"));
     confirmation.message = AppLocalization::string(QStringLiteral("junk.confirm.message"));
-    confirmation.confirm = AppLocalization::plural(QStringLiteral("junk.confirm.action.format"), count,
-                                                   {count, sizeText(selectedBytes())});
+    confirmation.confirm = AppLocalization::plural(
+        QStringLiteral("junk.confirm.action.format"), count, {count, sizeText(selectedBytes())});
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     PromptDialogs::confirm(this, confirmation, [this](bool confirmed) {
         if (confirmed)
@@ -293,22 +293,25 @@ void MacJunkCleanerView::executeCleaning()
         return;
     }
     rebuild();
-    m_service->cleanItems(items, true, this,
+    m_service->cleanItems(
+        items, true, this,
         [this](double fraction, const QString &name, qint64 freed, int index, int count) {
             applyCleanProgress(fraction, name, freed, index, count);
         },
-        [this](const std::optional<MacJunkCleanerService::CleanOutcome> &outcome, const std::optional<ProcessingError> &error) {
+        [this](const std::optional<MacJunkCleanerService::CleanOutcome> &outcome,
+            const std::optional<ProcessingError> &error) {
             m_isCleaning = false;
             if (!outcome) {
-                m_errorMessage = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)).errorDescription();
+                m_errorMessage
+                    = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)).errorDescription();
                 rebuild();
                 return;
             }
             QString message = outcome->failedCount < 1
                 ? AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), outcome->successCount,
-                                          {outcome->successCount, sizeText(outcome->cleanedBytes)})
+                    {outcome->successCount, sizeText(outcome->cleanedBytes)})
                 : AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), outcome->successCount,
-                                          {outcome->successCount, sizeText(outcome->cleanedBytes), outcome->failedCount});
+                    {outcome->successCount, sizeText(outcome->cleanedBytes), outcome->failedCount});
             if (!outcome->changedItems.isEmpty()) {
                 QStringList names;
                 for (const JunkItem &item : outcome->changedItems)
@@ -316,7 +319,7 @@ void MacJunkCleanerView::executeCleaning()
                 const qint64 changed = outcome->changedItems.size();
                 message += QLatin1Char(' ')
                     + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), changed,
-                                              {changed, AppLocalization::selectedLocale().createSeparatedList(names)});
+                        {changed, AppLocalization::selectedLocale().createSeparatedList(names)});
             }
             m_selectedItemIDs.clear();
             startScan();
@@ -460,27 +463,32 @@ QWidget *MacJunkCleanerView::buildScopeCard()
     tile->setFixedSize(46, 46);
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(symbol(full ? QStringLiteral("internaldrive.fill") : QStringLiteral("folder.fill"), 24, accent(), tile),
-                          0, Qt::AlignCenter);
+    tileLayout->addWidget(
+        symbol(full ? QStringLiteral("internaldrive.fill") : QStringLiteral("folder.fill"), 24, accent(), tile), 0,
+        Qt::AlignCenter);
     row->addWidget(tile);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    QLabel *title = label((full ? AppLocalization::string(QStringLiteral("扫描范围：整台电脑 (Macintosh HD)")) : AppLocalization::string(QStringLiteral("扫描范围：指定文件夹"))),
-                          ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card, true);
+    QLabel *title = label((full ? AppLocalization::string(QStringLiteral("扫描范围：整台电脑 (Macintosh HD)"))
+                                : AppLocalization::string(QStringLiteral("扫描范围：指定文件夹"))),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card, true);
     title->setObjectName(QStringLiteral("junk-scope-title"));
     titleRow->addWidget(title);
     const QColor badgeTone = full ? green : blue;
     QFrame *badge = panel(QStringLiteral("junk-scope-badge"), badgeTone, 9, card);
     auto *badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(6, 2, 6, 2);
-    badgeLayout->addWidget(label((full ? AppLocalization::string(QStringLiteral("系统推荐")) : AppLocalization::string(QStringLiteral("自定义"))), ComponentFont::sized(10, QFont::Bold), Qt::white, badge, true));
+    badgeLayout->addWidget(label((full ? AppLocalization::string(QStringLiteral("系统推荐"))
+                                       : AppLocalization::string(QStringLiteral("自定义"))),
+        ComponentFont::sized(10, QFont::Bold), Qt::white, badge, true));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    const QString description = full ? AppLocalization::string(QStringLiteral("深度覆盖所有应用缓存、系统运行日志、废纸篓未清理文件、下载安装包与开发构建"))
+    const QString description = full ? AppLocalization::string(QStringLiteral(
+                                    "深度覆盖所有应用缓存、系统运行日志、废纸篓未清理文件、下载安装包与开发构建"))
                                      : AppLocalization::format(QStringLiteral("目标路径: %@"), {*m_customFolder});
     QLabel *descriptionLabel = label(description, ComponentFont::footnote(), AppTheme::mutedInk(), card, true);
     descriptionLabel->setObjectName(QStringLiteral("junk-scope-description"));
@@ -489,16 +497,18 @@ QWidget *MacJunkCleanerView::buildScopeCard()
     row->addLayout(texts, 1);
 
     const bool busy = m_isScanning || m_isCleaning;
-    QPushButton *menuButton = capsuleButton((full ? AppLocalization::string(QStringLiteral("更改范围")) : AppLocalization::string(QStringLiteral("切换为整台电脑"))),
+    QPushButton *menuButton = capsuleButton((full ? AppLocalization::string(QStringLiteral("更改范围"))
+                                                  : AppLocalization::string(QStringLiteral("切换为整台电脑"))),
         QStringLiteral("chevron.up.chevron.down"), accent(), withAlpha(accent(), 0.10), card);
     menuButton->setObjectName(QStringLiteral("junk-scope-menu"));
     menuButton->setLayoutDirection(Qt::RightToLeft);
     auto *menu = new QMenu(menuButton);
-    QAction *fullAction = menu->addAction(SystemSymbols::icon(QStringLiteral("internaldrive")), AppLocalization::string(QStringLiteral("扫描整台电脑 (默认)")));
+    QAction *fullAction = menu->addAction(SystemSymbols::icon(QStringLiteral("internaldrive")),
+        AppLocalization::string(QStringLiteral("扫描整台电脑 (默认)")));
     fullAction->setObjectName(QStringLiteral("junk-scope-full"));
     connect(fullAction, &QAction::triggered, this, &MacJunkCleanerView::chooseFullMac);
     QAction *folderAction = menu->addAction(SystemSymbols::icon(QStringLiteral("folder.badge.gearshape")),
-                                            AppLocalization::string(QStringLiteral("选择特定文件夹或外接盘…")));
+        AppLocalization::string(QStringLiteral("选择特定文件夹或外接盘…")));
     folderAction->setObjectName(QStringLiteral("junk-scope-folder"));
     connect(folderAction, &QAction::triggered, this, &MacJunkCleanerView::showFolderPicker);
     fullAction->setEnabled(!busy);
@@ -509,15 +519,21 @@ QWidget *MacJunkCleanerView::buildScopeCard()
     layout->addLayout(row);
 
     if (!busy) {
-        auto *scan = new QPushButton((!m_scanResult ? (full ? AppLocalization::string(QStringLiteral("一键全面扫描整台电脑")) : AppLocalization::string(QStringLiteral("开始扫描指定文件夹"))) : AppLocalization::string(QStringLiteral("重新全面体检"))), card);
+        auto *scan
+            = new QPushButton((!m_scanResult ? (full ? AppLocalization::string(QStringLiteral("一键全面扫描整台电脑"))
+                                                     : AppLocalization::string(QStringLiteral("开始扫描指定文件夹")))
+                                             : AppLocalization::string(QStringLiteral("重新全面体检"))),
+                card);
         scan->setObjectName(QStringLiteral("junk-scan-button"));
         scan->setAccessibleName(scan->text());
         scan->setCursor(Qt::PointingHandCursor);
         scan->setFont(ComponentFont::subheadline(QFont::Bold));
-        scan->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("magnifyingglass"), 16, Qt::white, devicePixelRatioF())));
-        scan->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px;"
-                                           " padding: 13px; }")
-                                .arg(accent().name()));
+        scan->setIcon(
+            QIcon(SystemSymbols::tinted(QStringLiteral("magnifyingglass"), 16, Qt::white, devicePixelRatioF())));
+        scan->setStyleSheet(
+            QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px;"
+                           " padding: 13px; }")
+                .arg(accent().name()));
         connect(scan, &QPushButton::clicked, this, &MacJunkCleanerView::startScan);
         layout->addWidget(scan);
     }
@@ -556,8 +572,10 @@ QWidget *MacJunkCleanerView::buildCleaningCard()
     row->addWidget(new ActivitySpinner(accent(), 20, card));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(AppLocalization::string(QStringLiteral("junk.cleaning.title")), ComponentFont::subheadline(QFont::Bold), AppTheme::ink(), card, true));
-    titles->addWidget(label(AppLocalization::string(QStringLiteral("junk.cleaning.in-progress")), caption(), AppTheme::mutedInk(), card, true));
+    titles->addWidget(label(AppLocalization::string(QStringLiteral("junk.cleaning.title")),
+        ComponentFont::subheadline(QFont::Bold), AppTheme::ink(), card, true));
+    titles->addWidget(label(AppLocalization::string(QStringLiteral("junk.cleaning.in-progress")), caption(),
+        AppTheme::mutedInk(), card, true));
     row->addLayout(titles, 1);
     m_percent = label(QString(), ComponentFont::title3(QFont::Bold), accent(), card, true);
     m_percent->setObjectName(QStringLiteral("junk-clean-percent"));
@@ -591,22 +609,26 @@ void MacJunkCleanerView::refreshProgress()
         m_bar->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
     if (m_status) {
         if (!m_isCleaning)
-            m_status->setText(m_scanStatus.isEmpty() ? AppLocalization::string(QStringLiteral("junk.scanning.in-progress")) : m_scanStatus);
+            m_status->setText(m_scanStatus.isEmpty()
+                    ? AppLocalization::string(QStringLiteral("junk.scanning.in-progress"))
+                    : m_scanStatus);
         else if (m_cleanCurrentItemName.isEmpty())
             m_status->setText(AppLocalization::string(QStringLiteral("正在准备清理…")));
         else if (m_cleanTotalCount < 1)
             m_status->setText(m_cleanCurrentItemName);
         else
-            m_status->setText(AppLocalization::format(QStringLiteral("(%lld/%lld) %@"),
-                                                      {m_cleanCurrentIndex, m_cleanTotalCount, m_cleanCurrentItemName}));
+            m_status->setText(AppLocalization::format(
+                QStringLiteral("(%lld/%lld) %@"), {m_cleanCurrentIndex, m_cleanTotalCount, m_cleanCurrentItemName}));
     }
     if (m_freed)
-        m_freed->setText(AppLocalization::format(QStringLiteral("junk.cleaning.freed.format"), {sizeText(m_cleanFreedBytes)}));
+        m_freed->setText(
+            AppLocalization::format(QStringLiteral("junk.cleaning.freed.format"), {sizeText(m_cleanFreedBytes)}));
     if (m_stripCount)
-        m_stripCount->setText(AppLocalization::format(QStringLiteral("正在清理第 %lld / %lld 项"),
-                                                      {m_cleanCurrentIndex, m_cleanTotalCount}));
+        m_stripCount->setText(AppLocalization::format(
+            QStringLiteral("正在清理第 %lld / %lld 项"), {m_cleanCurrentIndex, m_cleanTotalCount}));
     if (m_stripName)
-        m_stripName->setText(m_cleanCurrentItemName.isEmpty() ? AppLocalization::string(QStringLiteral("正在删除…")) : m_cleanCurrentItemName);
+        m_stripName->setText(m_cleanCurrentItemName.isEmpty() ? AppLocalization::string(QStringLiteral("正在删除…"))
+                                                              : m_cleanCurrentItemName);
     if (m_stripFreed)
         m_stripFreed->setText(sizeText(m_cleanFreedBytes));
 }
@@ -625,15 +647,21 @@ QWidget *MacJunkCleanerView::buildSummary(const JunkScanResult &result)
         line->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 30);"));
         return line;
     };
-    row->addWidget(statBox(QStringLiteral("junk-stat-total"), AppLocalization::string(QStringLiteral("junk.stat.total-found")), sizeText(result.totalBytes),
-        AppLocalization::plural(QStringLiteral("junk.stat.items-count.format"), result.totalItemsCount),
-        AppTheme::ink(), card), 1);
+    row->addWidget(statBox(QStringLiteral("junk-stat-total"),
+                       AppLocalization::string(QStringLiteral("junk.stat.total-found")), sizeText(result.totalBytes),
+                       AppLocalization::plural(QStringLiteral("junk.stat.items-count.format"), result.totalItemsCount),
+                       AppTheme::ink(), card),
+        1);
     row->addWidget(divider());
-    row->addWidget(statBox(QStringLiteral("junk-stat-safe"), AppLocalization::string(QStringLiteral("junk.stat.safe-clean")), sizeText(result.safeBytes),
-        AppLocalization::string(QStringLiteral("junk.stat.safe-clean.desc")), green, card), 1);
+    row->addWidget(statBox(QStringLiteral("junk-stat-safe"),
+                       AppLocalization::string(QStringLiteral("junk.stat.safe-clean")), sizeText(result.safeBytes),
+                       AppLocalization::string(QStringLiteral("junk.stat.safe-clean.desc")), green, card),
+        1);
     row->addWidget(divider());
-    row->addWidget(statBox(QStringLiteral("junk-stat-review"), AppLocalization::string(QStringLiteral("junk.stat.review-needed")), sizeText(result.reviewBytes),
-        AppLocalization::string(QStringLiteral("junk.stat.review-needed.desc")), orange, card), 1);
+    row->addWidget(statBox(QStringLiteral("junk-stat-review"),
+                       AppLocalization::string(QStringLiteral("junk.stat.review-needed")), sizeText(result.reviewBytes),
+                       AppLocalization::string(QStringLiteral("junk.stat.review-needed.desc")), orange, card),
+        1);
     card->contentLayout()->addLayout(row);
     return card;
 }
@@ -646,19 +674,23 @@ QWidget *MacJunkCleanerView::buildToolbar(const JunkScanResult &result)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     const QColor quiet(0, 0, 0, 15);
-    QPushButton *all = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.all")), QStringLiteral("checkmark.circle.fill"), Qt::white, accent(), bar);
+    QPushButton *all = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.all")),
+        QStringLiteral("checkmark.circle.fill"), Qt::white, accent(), bar);
     all->setObjectName(QStringLiteral("junk-select-all"));
     connect(all, &QPushButton::clicked, this, [this] { selectAll(*m_scanResult); });
-    QPushButton *safe = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.recommended-safe")), QStringLiteral("shield.lefthalf.filled"),
-                                      accent(), withAlpha(accent(), 0.12), bar);
+    QPushButton *safe = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.recommended-safe")),
+        QStringLiteral("shield.lefthalf.filled"), accent(), withAlpha(accent(), 0.12), bar);
     safe->setObjectName(QStringLiteral("junk-select-safe"));
     connect(safe, &QPushButton::clicked, this, [this] { selectRecommendedSafe(*m_scanResult); });
-    QPushButton *none = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.none")), QString(), AppTheme::mutedInk(), quiet, bar);
+    QPushButton *none = capsuleButton(
+        AppLocalization::string(QStringLiteral("junk.select.none")), QString(), AppTheme::mutedInk(), quiet, bar);
     none->setObjectName(QStringLiteral("junk-select-none"));
     connect(none, &QPushButton::clicked, this, &MacJunkCleanerView::clearSelection);
     const bool allOpen = !result.groups.isEmpty() && m_expandedGroupIDs.size() == result.groups.size();
-    QPushButton *expand = capsuleButton((allOpen ? AppLocalization::string(QStringLiteral("junk.collapse.all")) : AppLocalization::string(QStringLiteral("junk.expand.all"))),
-        allOpen ? QStringLiteral("chevron.up.circle") : QStringLiteral("chevron.down.circle"), AppTheme::mutedInk(), quiet, bar);
+    QPushButton *expand = capsuleButton((allOpen ? AppLocalization::string(QStringLiteral("junk.collapse.all"))
+                                                 : AppLocalization::string(QStringLiteral("junk.expand.all"))),
+        allOpen ? QStringLiteral("chevron.up.circle") : QStringLiteral("chevron.down.circle"), AppTheme::mutedInk(),
+        quiet, bar);
     expand->setObjectName(QStringLiteral("junk-expand-all"));
     connect(expand, &QPushButton::clicked, this, &MacJunkCleanerView::toggleExpandAll);
     for (QPushButton *button : {all, safe, none, expand}) {
@@ -668,8 +700,8 @@ QWidget *MacJunkCleanerView::buildToolbar(const JunkScanResult &result)
     row->addStretch(1);
     const qint64 count = m_selectedItemIDs.size();
     QLabel *summary = label(AppLocalization::plural(QStringLiteral("junk.selected.summary.format"), count,
-                                                    {count, sizeText(selectedBytes())}),
-                            ComponentFont::footnote(), AppTheme::mutedInk(), bar, true);
+                                {count, sizeText(selectedBytes())}),
+        ComponentFont::footnote(), AppTheme::mutedInk(), bar, true);
     summary->setObjectName(QStringLiteral("junk-selection-summary"));
     row->addWidget(summary);
     return bar;
@@ -687,8 +719,10 @@ QWidget *MacJunkCleanerView::buildGroups(const JunkScanResult &result)
         auto *layout = card->contentLayout();
         layout->setSpacing(8);
         layout->addWidget(symbol(QStringLiteral("checkmark.shield.fill"), 38, green, card), 0, Qt::AlignHCenter);
-        for (QLabel *line : {label(AppLocalization::string(QStringLiteral("当前范围未发现可清理的垃圾缓存")), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card),
-                             label(AppLocalization::string(QStringLiteral("您的系统或文件夹非常整洁。")), caption(), AppTheme::mutedInk(), card)}) {
+        for (QLabel *line : {label(AppLocalization::string(QStringLiteral("当前范围未发现可清理的垃圾缓存")),
+                                 ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card),
+                 label(AppLocalization::string(QStringLiteral("您的系统或文件夹非常整洁。")), caption(),
+                     AppTheme::mutedInk(), card)}) {
             line->setAlignment(Qt::AlignHCenter);
             layout->addWidget(line);
         }
@@ -726,25 +760,28 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
     toggleRow->setSpacing(12);
     auto *mark = new JunkSelectionMark(28, 22, accent(), toggle);
     mark->setObjectName(QStringLiteral("junk-group-mark-") + group.id());
-    mark->setState(all ? JunkSelectionMark::State::all
-                       : selected > 0 ? JunkSelectionMark::State::some : JunkSelectionMark::State::none);
+    mark->setState(all     ? JunkSelectionMark::State::all
+            : selected > 0 ? JunkSelectionMark::State::some
+                           : JunkSelectionMark::State::none);
     toggleRow->addWidget(mark);
     QFrame *tile = panel(QStringLiteral("junk-group-tile"), withAlpha(accent(), 0.1), 8, toggle);
     tile->setFixedSize(36, 36);
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(symbol(JunkCategoryTypes::systemImage(group.category), 20, accent(), tile), 0, Qt::AlignCenter);
+    tileLayout->addWidget(
+        symbol(JunkCategoryTypes::systemImage(group.category), 20, accent(), tile), 0, Qt::AlignCenter);
     toggleRow->addWidget(tile);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(label(JunkCategoryTypes::title(group.category), ComponentFont::subheadline(QFont::DemiBold),
-                              AppTheme::ink(), toggle, true));
+        AppTheme::ink(), toggle, true));
     titleRow->addWidget(safetyBadge(group.safetyLevel, toggle));
     titleRow->addStretch(1);
     titles->addLayout(titleRow);
-    QLabel *subtitle = label(JunkCategoryTypes::subtitle(group.category), caption2(), AppTheme::mutedInk(), toggle, true);
+    QLabel *subtitle
+        = label(JunkCategoryTypes::subtitle(group.category), caption2(), AppTheme::mutedInk(), toggle, true);
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(subtitle);
     toggleRow->addLayout(titles, 1);
@@ -756,18 +793,21 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
 
     auto *totals = new QVBoxLayout;
     totals->setSpacing(2);
-    QLabel *total = label(sizeText(group.totalSize()), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card, true);
+    QLabel *total
+        = label(sizeText(group.totalSize()), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card, true);
     total->setAlignment(Qt::AlignRight);
     totals->addWidget(total);
     QLabel *count = label(AppLocalization::plural(QStringLiteral("junk.stat.items-count.format"), group.items.size()),
-                          caption2(), AppTheme::mutedInk(), card, true);
+        caption2(), AppTheme::mutedInk(), card, true);
     count->setObjectName(QStringLiteral("junk-group-count"));
     count->setAlignment(Qt::AlignRight);
     totals->addWidget(count);
     header->addLayout(totals);
 
-    QPushButton *expand = capsuleButton((expanded ? AppLocalization::string(QStringLiteral("junk.collapse")) : AppLocalization::string(QStringLiteral("junk.expand.detail"))),
-        expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), AppTheme::mutedInk(), QColor(0, 0, 0, 10), card);
+    QPushButton *expand = capsuleButton((expanded ? AppLocalization::string(QStringLiteral("junk.collapse"))
+                                                  : AppLocalization::string(QStringLiteral("junk.expand.detail"))),
+        expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), AppTheme::mutedInk(),
+        QColor(0, 0, 0, 10), card);
     expand->setObjectName(QStringLiteral("junk-group-expand-") + group.id());
     expand->setFont(caption2());
     expand->setLayoutDirection(Qt::RightToLeft);
@@ -803,7 +843,8 @@ QWidget *MacJunkCleanerView::buildItemRow(const JunkItem &item, QWidget *parent)
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(12);
     auto *mark = new JunkSelectionMark(24, 18, accent(), row);
-    mark->setState(m_selectedItemIDs.contains(item.id) ? JunkSelectionMark::State::all : JunkSelectionMark::State::none);
+    mark->setState(
+        m_selectedItemIDs.contains(item.id) ? JunkSelectionMark::State::all : JunkSelectionMark::State::none);
     layout->addWidget(mark);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -848,8 +889,8 @@ QWidget *MacJunkCleanerView::buildActionBar()
     }
     const qint64 count = m_selectedItemIDs.size();
     auto *button = new QPushButton(AppLocalization::plural(QStringLiteral("junk.action.clean-btn.format"), count,
-                                                           {count, sizeText(selectedBytes())}),
-                                   m_sectionsHost);
+                                       {count, sizeText(selectedBytes())}),
+        m_sectionsHost);
     button->setObjectName(QStringLiteral("junk-clean-button"));
     button->setAccessibleName(button->text());
     button->setCursor(Qt::PointingHandCursor);
@@ -857,9 +898,10 @@ QWidget *MacJunkCleanerView::buildActionBar()
     button->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("trash.fill"), 16, Qt::white, devicePixelRatioF())));
     const QColor fill = count > 0 ? red : gray;
     button->setProperty("fillColor", fill);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 14px;"
-                                         " padding: 14px; }")
-                              .arg(fill.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 14px;"
+                       " padding: 14px; }")
+            .arg(fill.name()));
     button->setEnabled(count > 0 && !m_isCleaning);
     connect(button, &QPushButton::clicked, this, &MacJunkCleanerView::requestClean);
     return button;
@@ -873,20 +915,22 @@ QWidget *MacJunkCleanerView::buildMessageCard(const QString &message, bool succe
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(10);
-    row->addWidget(symbol(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
-                          18, tone, card));
+    row->addWidget(
+        symbol(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 18,
+            tone, card));
     QLabel *messageLabel = label(message, ComponentFont::footnote(), success ? AppTheme::ink() : red, card);
     messageLabel->setObjectName(QStringLiteral("junk-%1-text").arg(kind));
     row->addWidget(messageLabel, 1);
     auto *close = new QPushButton(card);
     close->setObjectName(QStringLiteral("junk-%1-close").arg(kind));
     close->setAccessibleName(AppLocalization::string(QStringLiteral("common.close")));
-    close->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 12, success ? AppTheme::mutedInk() : red,
-                                               devicePixelRatioF())));
+    close->setIcon(QIcon(
+        SystemSymbols::tinted(QStringLiteral("xmark"), 12, success ? AppTheme::mutedInk() : red, devicePixelRatioF())));
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px; }"));
-    connect(close, &QPushButton::clicked, this, success ? &MacJunkCleanerView::dismissFeedback : &MacJunkCleanerView::dismissError);
+    connect(close, &QPushButton::clicked, this,
+        success ? &MacJunkCleanerView::dismissFeedback : &MacJunkCleanerView::dismissError);
     row->addWidget(close);
     return card;
 }

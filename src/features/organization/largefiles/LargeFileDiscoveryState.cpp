@@ -238,8 +238,7 @@ QList<FileKind> LargeFileDiscoveryState::visibleKinds() const
 QString LargeFileDiscoveryState::selectionCountText() const
 {
     return AppLocalization::plural(QStringLiteral("large-file.action-trash-format"), m_selectedIDs.size(),
-        { qint64(m_selectedIDs.size()),
-            ByteCountFormatter::string(selectedBytes(), AppLocalization::selectedLocale()) });
+        {qint64(m_selectedIDs.size()), ByteCountFormatter::string(selectedBytes(), AppLocalization::selectedLocale())});
 }
 
 #include "moc_LargeFileDiscoveryState.cpp"

@@ -73,7 +73,7 @@ LargeFileDiscoveryView::LargeFileDiscoveryView(QWidget *parent, LargeFileScan::H
     setObjectName(QStringLiteral("large-file-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("tool.large-file-discovery.title")));
     const auto [content, column]
-        = ToolScreenCanvas::content(this, { 20, 20, 20, 40 }, 20, QStringLiteral("large-file-content"));
+        = ToolScreenCanvas::content(this, {20, 20, 20, 40}, 20, QStringLiteral("large-file-content"));
     auto *hero = new ToolScreenHero(QStringLiteral("large-file.hero.title"), QStringLiteral("large-file.hero.subtitle"),
         QStringLiteral("internaldrive.fill"), ToolCategory::organization, std::nullopt, content);
     column->addWidget(hero);
@@ -126,9 +126,8 @@ void LargeFileDiscoveryView::requestDelete()
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("large-file.confirm-trash"));
     confirmation.message = AppLocalization::string(QStringLiteral("large-file.confirm-trash-desc"));
-    confirmation.confirm
-        = AppLocalization::plural(QStringLiteral("large-file.confirm-trash-format"), m_state->selectedIDs().size(),
-            { qint64(m_state->selectedIDs().size()), fileSizeText(m_state->selectedBytes()) });
+    confirmation.confirm = AppLocalization::plural(QStringLiteral("large-file.confirm-trash-format"),
+        m_state->selectedIDs().size(), {qint64(m_state->selectedIDs().size()), fileSizeText(m_state->selectedBytes())});
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     PromptDialogs::confirm(this, confirmation, [state = QPointer<LargeFileDiscoveryState>(m_state)](bool confirmed) {
         if (state && confirmed)
@@ -259,11 +258,13 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
     auto *row = new QHBoxLayout(choose);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    auto *icon = tintedSymbolLabel(
-        chosen ? QStringLiteral("folder.badge.gearshape") : QStringLiteral("folder.badge.plus"), 24, AppTheme::accent(ToolCategory::organization), choose);
+    auto *icon
+        = tintedSymbolLabel(chosen ? QStringLiteral("folder.badge.gearshape") : QStringLiteral("folder.badge.plus"), 24,
+            AppTheme::accent(ToolCategory::organization), choose);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(AppTheme::accent(ToolCategory::organization), 31)));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                            .arg(AppTheme::rgba(AppTheme::accent(ToolCategory::organization), 31)));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -295,12 +296,12 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
         const char *name;
         QStandardPaths::StandardLocation location;
     } presets[] = {
-        { AppLocalization::string(QStringLiteral("large-file.preset.downloads")), "large-file-preset-downloads",
-            QStandardPaths::DownloadLocation },
-        { AppLocalization::string(QStringLiteral("large-file.preset.documents")), "large-file-preset-documents",
-            QStandardPaths::DocumentsLocation },
-        { AppLocalization::string(QStringLiteral("large-file.preset.desktop")), "large-file-preset-desktop",
-            QStandardPaths::DesktopLocation },
+        {AppLocalization::string(QStringLiteral("large-file.preset.downloads")), "large-file-preset-downloads",
+            QStandardPaths::DownloadLocation},
+        {AppLocalization::string(QStringLiteral("large-file.preset.documents")), "large-file-preset-documents",
+            QStandardPaths::DocumentsLocation},
+        {AppLocalization::string(QStringLiteral("large-file.preset.desktop")), "large-file-preset-desktop",
+            QStandardPaths::DesktopLocation},
     };
     for (const auto &preset : presets) {
         auto *button = new QPushButton(preset.title, card);
@@ -308,11 +309,13 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
         button->setAccessibleName(preset.title);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::sized(10, QFont::Medium));
-        button->setIcon(SystemSymbols::tinted(QStringLiteral("folder"), 11, AppTheme::accent(ToolCategory::organization), devicePixelRatioF()));
+        button->setIcon(SystemSymbols::tinted(
+            QStringLiteral("folder"), 11, AppTheme::accent(ToolCategory::organization), devicePixelRatioF()));
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 11px;"
                            " padding: 4px 10px; }")
-                .arg(AppTheme::accent(ToolCategory::organization).name(), AppTheme::rgba(AppTheme::accent(ToolCategory::organization), 26)));
+                .arg(AppTheme::accent(ToolCategory::organization).name(),
+                    AppTheme::rgba(AppTheme::accent(ToolCategory::organization), 26)));
         connect(button, &QPushButton::clicked, this,
             [this, location = preset.location] { m_state->selectQuickTarget(location); });
         quick->addWidget(button);
@@ -337,7 +340,8 @@ QWidget *LargeFileDiscoveryView::buildScanningCard()
     stop->setObjectName(QStringLiteral("large-file-stop"));
     stop->setAccessibleName(stop->text());
     stop->setFlat(true);
-    stop->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::accent(ToolCategory::organization).name()));
+    stop->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
+                            .arg(AppTheme::accent(ToolCategory::organization).name()));
     connect(stop, &QPushButton::clicked, m_state, &LargeFileDiscoveryState::stopScan);
     row->addWidget(stop);
     card->contentLayout()->addLayout(row);
@@ -398,7 +402,8 @@ QWidget *LargeFileDiscoveryView::buildFiltersCard()
     idleAccent.setAlpha(31);
     for (const FileKind kind : m_state->visibleKinds()) {
         QPushButton *button = chip(FileKinds::title(kind), FileKinds::systemImage(kind),
-            kind == m_state->selectedKind(), AppTheme::accent(ToolCategory::organization), AppTheme::accent(ToolCategory::organization), idleAccent, 13, kinds);
+            kind == m_state->selectedKind(), AppTheme::accent(ToolCategory::organization),
+            AppTheme::accent(ToolCategory::organization), idleAccent, 13, kinds);
         button->setObjectName(QStringLiteral("large-file-kind-") + FileKinds::rawValue(kind));
         connect(button, &QPushButton::clicked, this, [this, kind] { m_state->setSelectedKind(kind); });
         kindRow->addWidget(button);
@@ -438,7 +443,8 @@ QWidget *LargeFileDiscoveryView::buildQuickSelectBar()
     all->setObjectName(QStringLiteral("large-file-select-all"));
     all->setAccessibleName(all->text());
     all->setFont(ComponentFont::sized(11));
-    all->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppTheme::accent(ToolCategory::organization).name()));
+    all->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(AppTheme::accent(ToolCategory::organization).name()));
     connect(all, &QPushButton::clicked, m_state, &LargeFileDiscoveryState::selectAllFiltered);
     layout->addWidget(all);
     auto *none = new QPushButton(AppLocalization::string(QStringLiteral("large-file.deselect-all")), bar);

@@ -33,7 +33,7 @@ public:
     // Asks for confirmation, then moves the selection to the trash.
     void requestDelete();
 
-    QSize sizeHint() const override { return { 900, 900 }; }
+    QSize sizeHint() const override { return {900, 900}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -43,7 +43,7 @@ void LargeFileListModel::setSelection(const QSet<QString> &selected)
 {
     m_selected = selected;
     if (!m_files.isEmpty())
-        emit dataChanged(index(0), index(int(m_files.size()) - 1), { selectedRole });
+        emit dataChanged(index(0), index(int(m_files.size()) - 1), {selectedRole});
 }
 
 int LargeFileListModel::rowCount(const QModelIndex &parent) const
@@ -75,12 +75,12 @@ LargeFileRowDelegate::LargeFileRowDelegate(QObject *parent)
 
 QSize LargeFileRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return { option.rect.width(), rowHeight };
+    return {option.rect.width(), rowHeight};
 }
 
 QRect LargeFileRowDelegate::revealRect(const QRect &rect)
 {
-    return { rect.right() - 12 - 24, rect.center().y() - 12, 24, 24 };
+    return {rect.right() - 12 - 24, rect.center().y() - 12, 24, 24};
 }
 
 void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -107,7 +107,8 @@ void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QPainterPath tileShape;
     tileShape.addRoundedRect(QRectF(tile), 8, 8);
     painter->fillPath(tileShape, faded(AppTheme::accent(ToolCategory::organization), 0.10));
-    const QPixmap symbol = SystemSymbols::tinted(FileKinds::systemImage(file.kind), 20, AppTheme::accent(ToolCategory::organization), ratio);
+    const QPixmap symbol = SystemSymbols::tinted(
+        FileKinds::systemImage(file.kind), 20, AppTheme::accent(ToolCategory::organization), ratio);
     painter->drawPixmap(tile.center().x() - 10, tile.center().y() - 10, symbol);
 
     // Reveal, selection mark and size from the right.
@@ -203,7 +204,7 @@ LargeFileListView::LargeFileListView(QWidget *parent)
 QSize LargeFileListView::sizeHint() const
 {
     const int rows = model() ? model()->rowCount() : 0;
-    return { 200, rows * (LargeFileRowDelegate::rowHeight + rowSpacing) };
+    return {200, rows * (LargeFileRowDelegate::rowHeight + rowSpacing)};
 }
 
 QSize LargeFileListView::minimumSizeHint() const

@@ -24,8 +24,8 @@ namespace FileKinds {
 
 QList<FileKind> allCases()
 {
-    return { FileKind::all, FileKind::video, FileKind::installer, FileKind::archive, FileKind::document,
-        FileKind::audio, FileKind::other };
+    return {FileKind::all, FileKind::video, FileKind::installer, FileKind::archive, FileKind::document, FileKind::audio,
+        FileKind::other};
 }
 
 QString rawValue(FileKind kind)
@@ -99,25 +99,25 @@ QString systemImage(FileKind kind)
 FileKind classify(const QString &path)
 {
     static const QList<std::pair<FileKind, QStringList>> lists {
-        { FileKind::video,
-            { QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("avi"),
+        {FileKind::video,
+            {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("avi"),
                 QStringLiteral("mkv"), QStringLiteral("wmv"), QStringLiteral("flv"), QStringLiteral("webm"),
-                QStringLiteral("hevc"), QStringLiteral("m2v") } },
-        { FileKind::installer,
-            { QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso"), QStringLiteral("app") } },
-        { FileKind::archive,
-            { QStringLiteral("zip"), QStringLiteral("gz"), QStringLiteral("bz2"), QStringLiteral("tar"),
+                QStringLiteral("hevc"), QStringLiteral("m2v")}},
+        {FileKind::installer,
+            {QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso"), QStringLiteral("app")}},
+        {FileKind::archive,
+            {QStringLiteral("zip"), QStringLiteral("gz"), QStringLiteral("bz2"), QStringLiteral("tar"),
                 QStringLiteral("rar"), QStringLiteral("7z"), QStringLiteral("xz"), QStringLiteral("tgz"),
-                QStringLiteral("lzma") } },
-        { FileKind::document,
-            { QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
+                QStringLiteral("lzma")}},
+        {FileKind::document,
+            {QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),
                 QStringLiteral("xlsx"), QStringLiteral("ppt"), QStringLiteral("pptx"), QStringLiteral("pages"),
                 QStringLiteral("numbers"), QStringLiteral("key"), QStringLiteral("txt"), QStringLiteral("rtf"),
-                QStringLiteral("epub"), QStringLiteral("csv"), QStringLiteral("md") } },
-        { FileKind::audio,
-            { QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("m4a"), QStringLiteral("flac"),
+                QStringLiteral("epub"), QStringLiteral("csv"), QStringLiteral("md")}},
+        {FileKind::audio,
+            {QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("m4a"), QStringLiteral("flac"),
                 QStringLiteral("wav"), QStringLiteral("ogg"), QStringLiteral("opus"), QStringLiteral("aiff"),
-                QStringLiteral("wma") } },
+                QStringLiteral("wma")}},
     };
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -135,7 +135,7 @@ namespace FileSizeTiers {
 
 QList<FileSizeTier> allCases()
 {
-    return { FileSizeTier::all, FileSizeTier::huge, FileSizeTier::large, FileSizeTier::medium, FileSizeTier::small };
+    return {FileSizeTier::all, FileSizeTier::huge, FileSizeTier::large, FileSizeTier::medium, FileSizeTier::small};
 }
 
 QString rawValue(FileSizeTier tier)
@@ -200,7 +200,7 @@ namespace FileAgeFilters {
 
 QList<FileAgeFilter> allCases()
 {
-    return { FileAgeFilter::all, FileAgeFilter::overYear, FileAgeFilter::over6Months, FileAgeFilter::overMonth };
+    return {FileAgeFilter::all, FileAgeFilter::overYear, FileAgeFilter::over6Months, FileAgeFilter::overMonth};
 }
 
 QString rawValue(FileAgeFilter filter)

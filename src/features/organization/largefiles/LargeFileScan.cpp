@@ -18,7 +18,7 @@ void run(const QString &folder, const CancellationToken &cancel,
     QList<FileSpaceItem> batch;
     int found = 0;
     FolderWalk::Options options;
-    options.isPackage = FolderWalk::packageExtensions({ QStringLiteral("app") });
+    options.isPackage = FolderWalk::packageExtensions({QStringLiteral("app")});
     options.isPseudoFileSystem = hooks.isPseudoFileSystem;
     try {
         FolderWalk::walk(folder, options, [&](const FolderWalk::Entry &entry) {
@@ -30,7 +30,7 @@ void run(const QString &folder, const CancellationToken &cancel,
             item.size = entry.size;
             item.kind = FileKinds::classify(entry.path);
             item.modificationDate = QDateTime::fromMSecsSinceEpoch(entry.modifiedNanoseconds / 1'000'000, Qt::UTC);
-            item.found = { entry.device, entry.inode };
+            item.found = {entry.device, entry.inode};
             batch.append(item);
             ++found;
             if (hooks.onFound)

@@ -14,11 +14,10 @@ const QString hasDocumentTextKey = QStringLiteral("hasDocumentText");
 
 QJsonObject AlbumSceneAsset::toJson() const
 {
-    QJsonObject object { { QStringLiteral("id"), id },
-        { QStringLiteral("mediaKind"), PhotoMediaKinds::rawValue(mediaKind) },
-        { QStringLiteral("duration"), PhotoLibraryJson::number(duration) }, { QStringLiteral("byteCount"), byteCount },
-        { isScreenRecordingKey, isScreenRecording }, { isScreenshotKey, isScreenshot },
-        { isSelfPortraitKey, isSelfPortrait }, { hasQRCodeKey, hasQRCode }, { hasDocumentTextKey, hasDocumentText } };
+    QJsonObject object {{QStringLiteral("id"), id}, {QStringLiteral("mediaKind"), PhotoMediaKinds::rawValue(mediaKind)},
+        {QStringLiteral("duration"), PhotoLibraryJson::number(duration)}, {QStringLiteral("byteCount"), byteCount},
+        {isScreenRecordingKey, isScreenRecording}, {isScreenshotKey, isScreenshot}, {isSelfPortraitKey, isSelfPortrait},
+        {hasQRCodeKey, hasQRCode}, {hasDocumentTextKey, hasDocumentText}};
     if (creationDate)
         object.insert(QStringLiteral("creationDate"), PhotoLibraryJson::date(*creationDate));
     return object;
@@ -44,6 +43,6 @@ std::optional<AlbumSceneAsset> AlbumSceneAsset::fromJson(const QJsonValue &value
     if (!id || !creationDate || !mediaKind || !duration || !byteCount || !screenRecording || !screenshot
         || !selfPortrait || !qrCode || !documentText)
         return std::nullopt;
-    return AlbumSceneAsset { *id, *creationDate, *mediaKind, *duration, *byteCount, *screenRecording, *screenshot,
-        *selfPortrait, *qrCode, *documentText };
+    return AlbumSceneAsset {*id, *creationDate, *mediaKind, *duration, *byteCount, *screenRecording, *screenshot,
+        *selfPortrait, *qrCode, *documentText};
 }

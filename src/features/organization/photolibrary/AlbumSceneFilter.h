@@ -14,9 +14,9 @@ enum class AlbumSceneFilter { screenRecordings, shortVideos, qrCodes, documents,
 
 namespace AlbumSceneFilters {
 
-inline constexpr std::array<AlbumSceneFilter, 6> allCases { AlbumSceneFilter::screenRecordings,
+inline constexpr std::array<AlbumSceneFilter, 6> allCases {AlbumSceneFilter::screenRecordings,
     AlbumSceneFilter::shortVideos, AlbumSceneFilter::qrCodes, AlbumSceneFilter::documents, AlbumSceneFilter::selfies,
-    AlbumSceneFilter::recentScreenshots };
+    AlbumSceneFilter::recentScreenshots};
 
 // How long a screenshot counts as recent: 30 days of 86,400 seconds.
 inline constexpr qint64 recentScreenshotSeconds = 2592000;

@@ -10,8 +10,8 @@ enum class BurstDiscoveryMode { nativeOnly, includingRapidShots };
 
 namespace BurstDiscoveryModes {
 
-inline constexpr std::array<BurstDiscoveryMode, 2> allCases { BurstDiscoveryMode::nativeOnly,
-    BurstDiscoveryMode::includingRapidShots };
+inline constexpr std::array<BurstDiscoveryMode, 2> allCases {
+    BurstDiscoveryMode::nativeOnly, BurstDiscoveryMode::includingRapidShots};
 
 QString rawValue(BurstDiscoveryMode mode);
 std::optional<BurstDiscoveryMode> fromRawValue(const QString &rawValue);

@@ -12,7 +12,7 @@ BurstPhotoGroup BurstPhotoGroup::make(std::vector<PhotoQualityCandidate> candida
     BurstPhotoGroupSource source, std::optional<QString> identifier)
 {
     QString id = identifier ? std::move(*identifier) : derivedIdentifier(source, candidates);
-    return { std::move(candidates), std::move(recommendedAssetID), source, std::move(id) };
+    return {std::move(candidates), std::move(recommendedAssetID), source, std::move(id)};
 }
 
 QString BurstPhotoGroup::derivedIdentifier(
@@ -32,9 +32,9 @@ QJsonObject BurstPhotoGroup::toJson() const
     QJsonArray members;
     for (const PhotoQualityCandidate &candidate : candidates)
         members.append(candidate.toJson());
-    return { { QStringLiteral("candidates"), members }, { QStringLiteral("recommendedAssetID"), recommendedAssetID },
-        { QStringLiteral("source"), BurstPhotoGroupSources::rawValue(source) },
-        { QStringLiteral("identifier"), identifier } };
+    return {{QStringLiteral("candidates"), members}, {QStringLiteral("recommendedAssetID"), recommendedAssetID},
+        {QStringLiteral("source"), BurstPhotoGroupSources::rawValue(source)},
+        {QStringLiteral("identifier"), identifier}};
 }
 
 std::optional<BurstPhotoGroup> BurstPhotoGroup::fromJson(const QJsonValue &value)
@@ -50,5 +50,5 @@ std::optional<BurstPhotoGroup> BurstPhotoGroup::fromJson(const QJsonValue &value
     const auto identifier = PhotoLibraryJson::string(object, QStringLiteral("identifier"));
     if (!members || !recommended || !source || !identifier)
         return std::nullopt;
-    return BurstPhotoGroup { std::move(*members), *recommended, *source, *identifier };
+    return BurstPhotoGroup {std::move(*members), *recommended, *source, *identifier};
 }

@@ -8,8 +8,7 @@ QString BurstPhotoGroupSources::rawValue(BurstPhotoGroupSource source)
 
 std::optional<BurstPhotoGroupSource> BurstPhotoGroupSources::fromRawValue(const QString &rawValue)
 {
-    for (const BurstPhotoGroupSource source :
-        { BurstPhotoGroupSource::nativeBurst, BurstPhotoGroupSource::rapidShots }) {
+    for (const BurstPhotoGroupSource source : {BurstPhotoGroupSource::nativeBurst, BurstPhotoGroupSource::rapidShots}) {
         if (BurstPhotoGroupSources::rawValue(source) == rawValue)
             return source;
     }

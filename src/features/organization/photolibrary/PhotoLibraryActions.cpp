@@ -85,11 +85,11 @@ PhotoLibraryDeletePlan plan(const QSet<QString> &ids, PhotoLibraryIndex &index)
         if (!asset || taken.contains(asset->identifier))
             continue;
         ++out.found;
-        std::vector<PhotoLibraryAsset> members { *asset };
+        std::vector<PhotoLibraryAsset> members {*asset};
         if (asset->livePairIdentifier && !taken.contains(*asset->livePairIdentifier))
             if (const auto video = index.asset(*asset->livePairIdentifier))
                 members.push_back(*video);
-        PhotoLibraryDeletePlan::Asset planned { asset->identifier, {} };
+        PhotoLibraryDeletePlan::Asset planned {asset->identifier, {}};
         for (const PhotoLibraryAsset &member : members) {
             taken.insert(member.identifier);
             if (const auto entry = indexedEntry(index.canonicalRoot(), member))
@@ -110,7 +110,7 @@ PhotoLibraryDeletePlan plan(const QSet<QString> &ids, PhotoLibraryIndex &index)
 
 PhotoLibraryDeleteResult trash(const PhotoLibraryDeletePlan &plan, const QString &trashRoot)
 {
-    PhotoLibraryDeleteResult result { 0, plan.changed };
+    PhotoLibraryDeleteResult result {0, plan.changed};
     TrashedEntries moved;
     try {
         for (const PhotoLibraryDeletePlan::Asset &asset : plan.assets) {
@@ -127,14 +127,14 @@ PhotoLibraryDeleteResult trash(const PhotoLibraryDeletePlan &plan, const QString
     return result;
 }
 
-PhotoLibraryDeleteResult deleteAssets(const QSet<QString> &ids, PhotoLibraryIndex &index,
-    const ConfirmDeletion &confirm, const QString &trashRoot)
+PhotoLibraryDeleteResult deleteAssets(
+    const QSet<QString> &ids, PhotoLibraryIndex &index, const ConfirmDeletion &confirm, const QString &trashRoot)
 {
     if (ids.isEmpty())
         return {};
     const PhotoLibraryDeletePlan planned = plan(ids, index);
     if (planned.paths.isEmpty())
-        return { 0, planned.changed };
+        return {0, planned.changed};
     if (!confirm || !confirm(int(planned.paths.size()), planned.bytes))
         throw PhotoLibraryDeleteDeclined();
     return trash(planned, trashRoot);
@@ -144,7 +144,7 @@ std::optional<QString> partialNotice(int requested, const PhotoLibraryDeleteResu
 {
     if (!result.changed.isEmpty())
         return AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), result.changed.size(),
-            { qint64(result.changed.size()), result.changed.join(QStringLiteral(", ")) });
+            {qint64(result.changed.size()), result.changed.join(QStringLiteral(", "))});
     if (result.deleted < requested)
         return AppLocalization::string(QStringLiteral("photo.delete.partial"));
     return std::nullopt;

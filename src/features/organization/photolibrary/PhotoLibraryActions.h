@@ -19,10 +19,10 @@ struct PhotoLibraryDeleteTarget
 {
     enum class Kind { all, group };
 
-    static PhotoLibraryDeleteTarget all(QSet<QString> ids) { return { Kind::all, {}, std::move(ids) }; }
+    static PhotoLibraryDeleteTarget all(QSet<QString> ids) { return {Kind::all, {}, std::move(ids)}; }
     static PhotoLibraryDeleteTarget group(QString title, QSet<QString> ids)
     {
-        return { Kind::group, std::move(title), std::move(ids) };
+        return {Kind::group, std::move(title), std::move(ids)};
     }
 
     // "all-12", "group-March-5": the case, the title and the count, never the members.
@@ -92,8 +92,8 @@ using ConfirmDeletion = std::function<bool(int count, qint64 bytes)>;
 // `trashRoot` as `trash` does. Identifiers resolve only through the index, so nothing outside
 // its root is touched; unknown ones are skipped. Nothing that could go: the changed ones named,
 // without asking. A decline throws PhotoLibraryDeleteDeclined.
-PhotoLibraryDeleteResult deleteAssets(const QSet<QString> &ids, PhotoLibraryIndex &index,
-    const ConfirmDeletion &confirm, const QString &trashRoot);
+PhotoLibraryDeleteResult deleteAssets(
+    const QSet<QString> &ids, PhotoLibraryIndex &index, const ConfirmDeletion &confirm, const QString &trashRoot);
 
 // What a screen says after a deletion of `requested` identifiers that did not move them all: the
 // changed ones by name, else that some were no longer in the library; nothing when all went.

@@ -116,7 +116,7 @@ std::vector<SimilarPhotoGroup> similarGroups(
 
     std::vector<std::pair<qint64, std::size_t>> bytes(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i)
-        bytes[i] = { groups[i].reclaimableBytes(), i };
+        bytes[i] = {groups[i].reclaimableBytes(), i};
     std::stable_sort(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     std::vector<SimilarPhotoGroup> sorted;
     sorted.reserve(groups.size());
@@ -138,7 +138,8 @@ std::vector<PhotoLibraryMonthGroup> monthGroups(
     }
 
     // Titles in the interface language, with its month pattern.
-    const QByteArray locale = AppLocalization::currentLanguageCode().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+    const QByteArray locale
+        = AppLocalization::currentLanguageCode().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
     const QString pattern = AppLocalization::string(QStringLiteral("yyyy年M月"));
     std::vector<PhotoLibraryMonthGroup> groups;
     groups.reserve(months.size());

@@ -28,7 +28,7 @@ PhotoLibraryAssetLoader::PageWindow PhotoLibraryAssetLoader::pageWindow(int star
     const int start = std::clamp(startingAt, 0, std::max(count, 0));
     // start + limit could overflow; what remains after start cannot.
     const int end = start + std::min(std::max(limit, 1), count - start);
-    return { start, end };
+    return {start, end};
 }
 
 QImage PhotoLibraryAssetLoader::thumbnail(const PhotoLibraryAsset &asset, int side)
@@ -57,8 +57,8 @@ PhotoAnalysisBatch<PhotoQualityInput> PhotoLibraryAssetLoader::qualityInputs(
         }
         if (stop.stop_requested())
             throw PhotoScanCancelled();
-        batch.values.push_back({ asset.identifier, std::move(image), QSizeF(asset.pixelSize), asset.creationDate, 0,
-            asset.burstIdentifier });
+        batch.values.push_back({asset.identifier, std::move(image), QSizeF(asset.pixelSize), asset.creationDate, 0,
+            asset.burstIdentifier});
     }
     return batch;
 }
@@ -79,7 +79,7 @@ PhotoAnalysisBatch<PhotoLibraryCandidate> PhotoLibraryAssetLoader::similarPhotos
             fingerprint = ImagePerceptualHash::make(image);
         if (!fingerprint)
             batch.unreadableIDs.insert(asset.identifier);
-        batch.values.push_back({ asset.identifier, asset.creationDate, 0, fingerprint, std::nullopt, 0 });
+        batch.values.push_back({asset.identifier, asset.creationDate, 0, fingerprint, std::nullopt, 0});
         ++batch.attemptedCount;
     }
     return batch;
@@ -98,8 +98,8 @@ QSet<QString> PhotoLibraryAssetLoader::recommendedSimilarPhotoIDs(const std::vec
             QImage image = thumbnail(*asset, recommendationThumbnailSide);
             if (image.isNull())
                 continue;
-            inputs.push_back({ candidate.id, std::move(image), QSizeF(asset->pixelSize), asset->creationDate,
-                candidate.byteCount, std::nullopt });
+            inputs.push_back({candidate.id, std::move(image), QSizeF(asset->pixelSize), asset->creationDate,
+                candidate.byteCount, std::nullopt});
         }
         std::optional<QString> chosen;
         if (!group.candidates.empty())
@@ -206,8 +206,7 @@ PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::sceneAssets(
         std::vector<VisionItem> items;
         for (int i = window.start; i < window.end; ++i) {
             const PhotoLibraryAsset &asset = assets[std::size_t(i)];
-            items.push_back(
-                { asset.identifier, m_index.resolve(asset.identifier), asset.creationDate, asset.duration });
+            items.push_back({asset.identifier, m_index.resolve(asset.identifier), asset.creationDate, asset.duration});
         }
         const bool barcode = filter == AlbumSceneFilter::qrCodes;
         return scanVisionAssets(items, barcode, !barcode, onProcessed, stop);
@@ -241,10 +240,10 @@ std::vector<std::pair<int, int>> PhotoLibraryAssetLoader::laneRanges(int count)
 
 bool PhotoLibraryAssetLoader::holdsDocumentKeyword(const QString &recognizedLines)
 {
-    static const std::array<QString, 11> keywords { QStringLiteral("发票"), QStringLiteral("快递"),
+    static const std::array<QString, 11> keywords {QStringLiteral("发票"), QStringLiteral("快递"),
         QStringLiteral("运单"), QStringLiteral("取件"), QStringLiteral("身份证"), QStringLiteral("收据"),
         QStringLiteral("订单"), QStringLiteral("invoice"), QStringLiteral("receipt"), QStringLiteral("tracking"),
-        QStringLiteral("identity") };
+        QStringLiteral("identity")};
     QString text = recognizedLines;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text = text.toLower();
@@ -262,8 +261,7 @@ std::optional<PhotoLibraryAssetLoader::SceneSignals> PhotoLibraryAssetLoader::sc
         found.hasQRCode = Barcodes::containsCode(image);
     if (needsText) {
         try {
-            const QString lines
-                = TextRecognizer::recognize(image, { QStringLiteral("chi_sim"), QStringLiteral("eng") });
+            const QString lines = TextRecognizer::recognize(image, {QStringLiteral("chi_sim"), QStringLiteral("eng")});
             found.hasDocumentText = holdsDocumentKeyword(lines);
         } catch (const TextRecognitionError &) {
             return std::nullopt;

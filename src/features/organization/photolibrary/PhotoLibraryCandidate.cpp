@@ -4,8 +4,8 @@
 
 QJsonObject PhotoLibraryCandidate::toJson() const
 {
-    QJsonObject object { { QStringLiteral("id"), id }, { QStringLiteral("byteCount"), byteCount },
-        { QStringLiteral("duration"), PhotoLibraryJson::number(duration) } };
+    QJsonObject object {{QStringLiteral("id"), id}, {QStringLiteral("byteCount"), byteCount},
+        {QStringLiteral("duration"), PhotoLibraryJson::number(duration)}};
     if (creationDate)
         object.insert(QStringLiteral("creationDate"), PhotoLibraryJson::date(*creationDate));
     if (fingerprint)
@@ -34,5 +34,5 @@ std::optional<PhotoLibraryCandidate> PhotoLibraryCandidate::fromJson(const QJson
         if (!mediaKind)
             return std::nullopt;
     }
-    return PhotoLibraryCandidate { *id, *creationDate, *byteCount, *fingerprint, mediaKind, *duration };
+    return PhotoLibraryCandidate {*id, *creationDate, *byteCount, *fingerprint, mediaKind, *duration};
 }

@@ -19,8 +19,7 @@ bool PhotoLibraryScanProgress::isFullyAnalyzed() const
 
 QJsonObject PhotoLibraryScanProgress::toJson() const
 {
-    QJsonObject object { { QStringLiteral("totalCount"), totalCount },
-        { QStringLiteral("processedCount"), processedCount } };
+    QJsonObject object {{QStringLiteral("totalCount"), totalCount}, {QStringLiteral("processedCount"), processedCount}};
     if (started)
         object.insert(QStringLiteral("started"), *started);
     if (unreadable)
@@ -42,5 +41,5 @@ std::optional<PhotoLibraryScanProgress> PhotoLibraryScanProgress::fromJson(const
     const auto failed = PhotoLibraryJson::optionalBoolean(object, QStringLiteral("failed"));
     if (!totalCount || !processedCount || !started || !unreadable || !failed)
         return std::nullopt;
-    return PhotoLibraryScanProgress { *totalCount, *processedCount, *started, *unreadable, *failed };
+    return PhotoLibraryScanProgress {*totalCount, *processedCount, *started, *unreadable, *failed};
 }

@@ -11,7 +11,7 @@ namespace {
 
 PhotoLibraryScanProgress freshProgress(qint64 total)
 {
-    return { total, 0, false, QSet<QString>(), false };
+    return {total, 0, false, QSet<QString>(), false};
 }
 
 } // namespace
@@ -65,8 +65,8 @@ PhotoLibraryScanProgress PhotoLibraryScanProgressStore::progress(
     }
     if (!includingNewItems && startedBefore && stored->processedCount >= stored->totalCount)
         return *stored;
-    return { total, std::clamp<qint64>(stored->processedCount, 0, total),
-        stored->started.value_or(false) || stored->processedCount > 0, stored->unreadable, stored->failed };
+    return {total, std::clamp<qint64>(stored->processedCount, 0, total),
+        stored->started.value_or(false) || stored->processedCount > 0, stored->unreadable, stored->failed};
 }
 
 void PhotoLibraryScanProgressStore::save(const PhotoLibraryScanProgress &progress, PhotoLibraryScanTask task) const

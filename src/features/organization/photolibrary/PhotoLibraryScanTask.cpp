@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr std::array<const char16_t *, 13> rawValues { u"similarPhotos", u"blurryPhotos", u"burstPhotos",
+constexpr std::array<const char16_t *, 13> rawValues {u"similarPhotos", u"blurryPhotos", u"burstPhotos",
     u"nativeBurstPhotos", u"rapidBurstPhotos", u"largeMedia", u"screenshots", u"screenRecordings", u"shortVideos",
-    u"qrCodes", u"documents", u"selfies", u"recentScreenshots" };
+    u"qrCodes", u"documents", u"selfies", u"recentScreenshots"};
 
 // The scene tasks follow the scenes, in their order, from this position on.
 constexpr std::size_t firstSceneTask = 7;

@@ -26,11 +26,11 @@ enum class PhotoLibraryScanTask {
 
 namespace PhotoLibraryScanTasks {
 
-inline constexpr std::array<PhotoLibraryScanTask, 13> allCases { PhotoLibraryScanTask::similarPhotos,
+inline constexpr std::array<PhotoLibraryScanTask, 13> allCases {PhotoLibraryScanTask::similarPhotos,
     PhotoLibraryScanTask::blurryPhotos, PhotoLibraryScanTask::burstPhotos, PhotoLibraryScanTask::nativeBurstPhotos,
     PhotoLibraryScanTask::rapidBurstPhotos, PhotoLibraryScanTask::largeMedia, PhotoLibraryScanTask::screenshots,
     PhotoLibraryScanTask::screenRecordings, PhotoLibraryScanTask::shortVideos, PhotoLibraryScanTask::qrCodes,
-    PhotoLibraryScanTask::documents, PhotoLibraryScanTask::selfies, PhotoLibraryScanTask::recentScreenshots };
+    PhotoLibraryScanTask::documents, PhotoLibraryScanTask::selfies, PhotoLibraryScanTask::recentScreenshots};
 
 QString rawValue(PhotoLibraryScanTask task);
 std::optional<PhotoLibraryScanTask> fromRawValue(const QString &rawValue);

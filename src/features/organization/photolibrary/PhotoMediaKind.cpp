@@ -13,7 +13,7 @@ QString PhotoMediaKinds::rawValue(PhotoMediaKind kind)
 
 std::optional<PhotoMediaKind> PhotoMediaKinds::fromRawValue(const QString &rawValue)
 {
-    for (const PhotoMediaKind kind : { PhotoMediaKind::photo, PhotoMediaKind::video }) {
+    for (const PhotoMediaKind kind : {PhotoMediaKind::photo, PhotoMediaKind::video}) {
         if (PhotoMediaKinds::rawValue(kind) == rawValue)
             return kind;
     }

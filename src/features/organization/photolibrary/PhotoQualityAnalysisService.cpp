@@ -38,7 +38,7 @@ void sortWorstFirst(PhotoQualityAnalysisService::Candidates &candidates)
 {
     std::vector<std::pair<double, std::size_t>> keys(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        keys[i] = { PhotoQualityAnalysisService::worstFirstKey(candidates[i].score), i };
+        keys[i] = {PhotoQualityAnalysisService::worstFirstKey(candidates[i].score), i};
     std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     PhotoQualityAnalysisService::Candidates sorted;
     sorted.reserve(candidates.size());
@@ -116,7 +116,7 @@ PhotoQualityCandidate PhotoQualityAnalysisService::score(const PhotoQualityInput
     score.sharpness = sharpness(pixels) * resolutionFactor(input.pixelSize);
     score.exposure = clippedExposure(pixels);
     score.faceQuality = faceQuality(input.thumbnail);
-    return { input.assetID, score, input.creationDate, input.byteCount };
+    return {input.assetID, score, input.creationDate, input.byteCount};
 }
 
 PhotoQualityAnalysisService::GrayPixels PhotoQualityAnalysisService::grayscalePixels(const QImage &thumbnail)
@@ -124,7 +124,7 @@ PhotoQualityAnalysisService::GrayPixels PhotoQualityAnalysisService::grayscalePi
     std::optional<std::vector<std::uint8_t>> values = DeviceGrayRaster::draw(thumbnail, QSize(rasterSide, rasterSide));
     if (!values)
         throw PhotoQualityAnalysisError(PhotoQualityAnalysisError::Case::unreadableImage);
-    return { std::move(*values), rasterSide, rasterSide };
+    return {std::move(*values), rasterSide, rasterSide};
 }
 
 double PhotoQualityAnalysisService::sharpness(const GrayPixels &pixels)

@@ -85,7 +85,7 @@ std::vector<BurstPhotoGroup> PhotoQualityAnalysisService::rapidShotGroups(
                 continue;
             }
         }
-        chains.push_back({ input });
+        chains.push_back({input});
     }
 
     std::vector<BurstPhotoGroup> groups;

@@ -4,8 +4,8 @@
 
 QJsonObject PhotoQualityCandidate::toJson() const
 {
-    QJsonObject object { { QStringLiteral("assetID"), assetID }, { QStringLiteral("score"), score.toJson() },
-        { QStringLiteral("byteCount"), byteCount } };
+    QJsonObject object {{QStringLiteral("assetID"), assetID}, {QStringLiteral("score"), score.toJson()},
+        {QStringLiteral("byteCount"), byteCount}};
     if (creationDate)
         object.insert(QStringLiteral("creationDate"), PhotoLibraryJson::date(*creationDate));
     return object;
@@ -22,5 +22,5 @@ std::optional<PhotoQualityCandidate> PhotoQualityCandidate::fromJson(const QJson
     const auto byteCount = PhotoLibraryJson::integer(object, QStringLiteral("byteCount"));
     if (!assetID || !score || !creationDate || !byteCount)
         return std::nullopt;
-    return PhotoQualityCandidate { *assetID, *score, *creationDate, *byteCount };
+    return PhotoQualityCandidate {*assetID, *score, *creationDate, *byteCount};
 }

@@ -4,9 +4,9 @@
 
 QJsonObject PhotoQualityScore::toJson() const
 {
-    QJsonObject object { { QStringLiteral("sharpness"), PhotoLibraryJson::number(sharpness) },
-        { QStringLiteral("exposure"), PhotoLibraryJson::number(exposure) },
-        { QStringLiteral("recommendation"), PhotoQualityRecommendations::rawValue(recommendation) } };
+    QJsonObject object {{QStringLiteral("sharpness"), PhotoLibraryJson::number(sharpness)},
+        {QStringLiteral("exposure"), PhotoLibraryJson::number(exposure)},
+        {QStringLiteral("recommendation"), PhotoQualityRecommendations::rawValue(recommendation)}};
     if (faceQuality)
         object.insert(QStringLiteral("faceQuality"), PhotoLibraryJson::number(*faceQuality));
     return object;
@@ -25,5 +25,5 @@ std::optional<PhotoQualityScore> PhotoQualityScore::fromJson(const QJsonValue &v
         = recommendationText ? PhotoQualityRecommendations::fromRawValue(*recommendationText) : std::nullopt;
     if (!sharpness || !exposure || !faceQuality || !recommendation)
         return std::nullopt;
-    return PhotoQualityScore { *sharpness, *exposure, *faceQuality, *recommendation };
+    return PhotoQualityScore {*sharpness, *exposure, *faceQuality, *recommendation};
 }

@@ -27,7 +27,7 @@ QJsonObject SimilarPhotoGroup::toJson() const
     QJsonArray members;
     for (const PhotoLibraryCandidate &candidate : candidates)
         members.append(candidate.toJson());
-    return { { QStringLiteral("candidates"), members } };
+    return {{QStringLiteral("candidates"), members}};
 }
 
 std::optional<SimilarPhotoGroup> SimilarPhotoGroup::fromJson(const QJsonValue &value)
@@ -38,5 +38,5 @@ std::optional<SimilarPhotoGroup> SimilarPhotoGroup::fromJson(const QJsonValue &v
         value.toObject().value(QStringLiteral("candidates")), PhotoLibraryCandidate::fromJson);
     if (!members)
         return std::nullopt;
-    return SimilarPhotoGroup { std::move(*members) };
+    return SimilarPhotoGroup {std::move(*members)};
 }

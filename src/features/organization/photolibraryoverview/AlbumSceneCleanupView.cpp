@@ -42,7 +42,7 @@ AlbumSceneCleanupView::AlbumSceneCleanupView(
     : QWidget(parent)
     , m_filter(filter)
     , m_environment(std::move(environment))
-    , m_controller(PhotoReviewScreenParts::folderController<SceneReviewController>(this, SceneReviewPolicy { filter },
+    , m_controller(PhotoReviewScreenParts::folderController<SceneReviewController>(this, SceneReviewPolicy {filter},
           m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder))
 {
     build();
@@ -93,7 +93,7 @@ QString AlbumSceneCleanupView::deleteTitle()
 QString AlbumSceneCleanupView::deleteButtonTitle() const
 {
     return AppLocalization::format(
-        QStringLiteral("album-cleanup.delete-count.format"), { qint64(m_controller->selectedIDs().size()) });
+        QStringLiteral("album-cleanup.delete-count.format"), {qint64(m_controller->selectedIDs().size())});
 }
 
 void AlbumSceneCleanupView::build()
@@ -101,9 +101,10 @@ void AlbumSceneCleanupView::build()
     setObjectName(QStringLiteral("album-scene-cleanup-screen"));
     setWindowTitle(PhotoLibraryOverviewView::sceneTitle(m_filter));
     m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
-    const auto [content, column]
-        = ToolScreenCanvas::content(this, { margin, margin, margin, margin + 100 }, 20, QStringLiteral("album-scene-content"));
-    auto *back = new QPushButton(SystemSymbols::icon(QStringLiteral("chevron.left")), AppLocalization::string("common.close"), content);
+    const auto [content, column] = ToolScreenCanvas::content(
+        this, {margin, margin, margin, margin + 100}, 20, QStringLiteral("album-scene-content"));
+    auto *back = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("chevron.left")), AppLocalization::string("common.close"), content);
     back->setObjectName(QStringLiteral("album-scene-back"));
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, &AlbumSceneCleanupView::backRequested);
@@ -112,8 +113,8 @@ void AlbumSceneCleanupView::build()
         PhotoLibraryOverviewView::sceneSymbol(m_filter), ToolCategory::organization, std::nullopt, content);
     hero->setObjectName(QStringLiteral("album-scene-hero"));
     column->addWidget(hero);
-    QLabel *explanation
-        = plainTextLabel(AppLocalization::string("album-cleanup.explanation"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+    QLabel *explanation = plainTextLabel(
+        AppLocalization::string("album-cleanup.explanation"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     explanation->setObjectName(QStringLiteral("album-scene-explanation"));
     column->addWidget(explanation);
 
@@ -132,14 +133,16 @@ void AlbumSceneCleanupView::build()
     m_delete->setObjectName(QStringLiteral("album-scene-delete"));
     m_delete->setMinimumHeight(44);
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { color: #E53935; border: 1px solid #E53935; border-radius: 8px;"
-                                           " padding: 14px 0; } QPushButton:disabled { color: %1; border-color: %1; }")
-                                .arg(AppTheme::mutedInk().name()));
+    m_delete->setStyleSheet(
+        QStringLiteral("QPushButton { color: #E53935; border: 1px solid #E53935; border-radius: 8px;"
+                       " padding: 14px 0; } QPushButton:disabled { color: %1; border-color: %1; }")
+            .arg(AppTheme::mutedInk().name()));
     connect(m_delete, &QPushButton::clicked, this, [this] { requestDelete(); });
     list->addWidget(m_delete);
     review->addWidget(m_parts.listSection);
 
-    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"), AppLocalization::string("album-cleanup.empty.title"),
+    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"),
+        AppLocalization::string("album-cleanup.empty.title"),
         AppLocalization::string("album-cleanup.empty.description"), m_parts.review);
     review->addWidget(m_empty);
     column->addWidget(m_parts.review);
@@ -175,8 +178,9 @@ void AlbumSceneCleanupView::requestDelete()
         return;
     m_showingDeleteConfirmation = true;
     QPointer<AlbumSceneCleanupView> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(), QMessageBox::Yes | QMessageBox::Cancel,
-        { { QMessageBox::Yes, deleteButtonTitle() } }, [self](QMessageBox::StandardButton answer) {
+    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(),
+        QMessageBox::Yes | QMessageBox::Cancel, {{QMessageBox::Yes, deleteButtonTitle()}},
+        [self](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
             self->m_showingDeleteConfirmation = false;
@@ -188,16 +192,16 @@ void AlbumSceneCleanupView::requestDelete()
 void AlbumSceneCleanupView::openPreview(int row)
 {
     const QString id = m_controller->items()[std::size_t(row)].id;
-    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), { id, { id } }, *m_controller, m_previewingItem);
+    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), {id, {id}}, *m_controller, m_previewingItem);
 }
 
 void AlbumSceneCleanupView::refreshList()
 {
     m_rows->setAssets(m_controller->items(), m_controller->selectedIDs());
     m_parts.countLabel->setText(AppLocalization::format(
-        QStringLiteral("album-cleanup.candidate-count.format"), { qint64(m_controller->items().size()) }));
+        QStringLiteral("album-cleanup.candidate-count.format"), {qint64(m_controller->items().size())}));
     m_delete->setText(AppLocalization::format(
-        QStringLiteral("album-cleanup.delete-selected-count.format"), { qint64(m_controller->selectedIDs().size()) }));
+        QStringLiteral("album-cleanup.delete-selected-count.format"), {qint64(m_controller->selectedIDs().size())}));
     m_delete->setEnabled(!m_controller->selectedIDs().isEmpty());
     refreshState();
 }
@@ -210,9 +214,10 @@ void AlbumSceneCleanupView::refreshState()
     m_parts.review->setVisible(access);
 
     QPointer<AlbumSceneCleanupView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("album-cleanup.start"), QStringLiteral("magnifyingglass"),
+    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("album-cleanup.start"),
+        QStringLiteral("magnifyingglass"),
         AppLocalization::plural(QStringLiteral("album-cleanup.completed.format"), qint64(c.items().size()),
-        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
+            {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
 
     const bool hasItems = !c.items().empty();
     m_parts.listSection->setVisible(hasItems);

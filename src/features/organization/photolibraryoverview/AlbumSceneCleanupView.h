@@ -60,7 +60,7 @@ public:
     QString deleteButtonTitle() const;
     QString deleteMessage() const { return m_controller->deleteMessage(QStringLiteral("album-cleanup")); }
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 signals:
     void backRequested();

@@ -69,8 +69,8 @@ QLabel *symbol(const QString &name, int size, const QColor &colour, QWidget *par
 
 PhotoLibraryOverviewEnvironment PhotoLibraryOverviewEnvironment::standard()
 {
-    return { PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(),
-        [] { return QDateTime::currentDateTime(); } };
+    return {
+        PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(), [] { return QDateTime::currentDateTime(); }};
 }
 
 PhotoLibraryOverviewView::PhotoLibraryOverviewView(QWidget *parent)
@@ -192,8 +192,9 @@ void PhotoLibraryOverviewView::showEvent(QShowEvent *event)
 void PhotoLibraryOverviewView::requestAccess()
 {
     QPointer<PhotoLibraryOverviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"), AppLocalization::string("photo-library.consent.message"),
-        QMessageBox::Yes | QMessageBox::No, [self](QMessageBox::StandardButton button) {
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"),
+        AppLocalization::string("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
+        [self](QMessageBox::StandardButton button) {
             if (!self)
                 return;
             PhotoLibraryAuthorization::storeAnswer(button == QMessageBox::Yes);
@@ -212,24 +213,27 @@ bool PhotoLibraryOverviewView::refreshCounts()
     const PhotoLibraryOverviewEnvironment environment = m_environment;
     const QDateTime now = environment.now();
     const QDateTime cutoff = now.addDays(-30);
-    BackgroundCall::start<ProcessingError>(this, CancellationToken(), [environment, now, cutoff] {
-        Counts counts;
-        for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
-            counts.scenes[filter] = std::nullopt;
-        try {
-            PhotoLibraryIndex index(environment.root, environment.indexPath);
-            index.refresh();
-            counts.photos = index.count(PhotoLibraryAsset::Kind::image);
-            counts.videos = index.count(PhotoLibraryAsset::Kind::video);
-            counts.recent = index.countCreatedSince(cutoff);
-            PhotoLibraryAssetLoader loader(index);
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [environment, now, cutoff] {
+            Counts counts;
             for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
-                counts.scenes[filter] = loader.sceneMemberCount(filter, now);
-        } catch (const PersistenceError &) {
-            // An index that cannot be opened counts nothing.
-        }
-        return counts;
-    }, [this](const ProcessingOutcome<Counts> &counts) { applyCounts(counts.valueOr({})); });
+                counts.scenes[filter] = std::nullopt;
+            try {
+                PhotoLibraryIndex index(environment.root, environment.indexPath);
+                index.refresh();
+                counts.photos = index.count(PhotoLibraryAsset::Kind::image);
+                counts.videos = index.count(PhotoLibraryAsset::Kind::video);
+                counts.recent = index.countCreatedSince(cutoff);
+                PhotoLibraryAssetLoader loader(index);
+                for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
+                    counts.scenes[filter] = loader.sceneMemberCount(filter, now);
+            } catch (const PersistenceError &) {
+                // An index that cannot be opened counts nothing.
+            }
+            return counts;
+        },
+        [this](const ProcessingOutcome<Counts> &counts) { applyCounts(counts.valueOr({})); });
     return true;
 }
 
@@ -252,8 +256,8 @@ void PhotoLibraryOverviewView::openScene(AlbumSceneFilter filter)
         m_scene->deleteLater();
     // The scene reads the overview's library; its saved scans and trash are the user's.
     auto *scene = new AlbumSceneCleanupView(filter,
-        BlurPhotoReviewEnvironment { m_environment.root, m_environment.indexPath,
-            PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash() },
+        BlurPhotoReviewEnvironment {m_environment.root, m_environment.indexPath,
+            PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash()},
         m_stack);
     m_scene = scene;
     m_stack->addWidget(scene);
@@ -303,9 +307,9 @@ QWidget *PhotoLibraryOverviewView::buildStatsCard()
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(10);
     const std::tuple<const char *, int, const char *, const char *> metrics[] = {
-        { "照片", m_photoCount, "photo", "photo-count" },
-        { "视频", m_videoCount, "video", "video-count" },
-        { "近 30 天", m_recentCount, "calendar", "recent-count" },
+        {"照片", m_photoCount, "photo", "photo-count"},
+        {"视频", m_videoCount, "video", "video-count"},
+        {"近 30 天", m_recentCount, "calendar", "recent-count"},
     };
     for (const auto &[title, value, icon, name] : metrics) {
         auto *tile = new QFrame(card);
@@ -316,11 +320,12 @@ QWidget *PhotoLibraryOverviewView::buildStatsCard()
         tileLayout->setContentsMargins(12, 12, 12, 12);
         tileLayout->setSpacing(4);
         tileLayout->addWidget(symbol(QString::fromLatin1(icon), 18, accent(), tile));
-        QLabel *number = label(AppLocalization::format(QStringLiteral("%lld"), { qlonglong(value) }), AppTheme::ink(),
+        QLabel *number = label(AppLocalization::format(QStringLiteral("%lld"), {qlonglong(value)}), AppTheme::ink(),
             ComponentFont::title3(QFont::Bold), tile);
         number->setObjectName(QStringLiteral("value"));
         tileLayout->addWidget(number);
-        tileLayout->addWidget(label(AppLocalization::string(title), AppTheme::mutedInk(), ComponentFont::footnote(), tile));
+        tileLayout->addWidget(
+            label(AppLocalization::string(title), AppTheme::mutedInk(), ComponentFont::footnote(), tile));
         tiles->addWidget(tile, 1);
     }
     layout->addLayout(tiles);
@@ -386,9 +391,10 @@ QWidget *PhotoLibraryOverviewView::buildTipCard()
     header->addWidget(label(AppLocalization::string("下一步"), accent(), ComponentFont::headline(), card));
     header->addStretch(1);
     card->contentLayout()->addLayout(header);
-    card->contentLayout()->addWidget(label(AppLocalization::string("相似照片、大照片与视频和截图整理已在相册整理首页提供；这里按场景继续筛"
-                                                "选。每项清理都会先让你预览和勾选，删除操作始终由你确认。"),
-        AppTheme::mutedInk(), ComponentFont::footnote(), card));
+    card->contentLayout()->addWidget(
+        label(AppLocalization::string("相似照片、大照片与视频和截图整理已在相册整理首页提供；这里按场景继续筛"
+                                      "选。每项清理都会先让你预览和勾选，删除操作始终由你确认。"),
+            AppTheme::mutedInk(), ComponentFont::footnote(), card));
     return card;
 }
 
@@ -398,11 +404,13 @@ QWidget *PhotoLibraryOverviewView::buildAccessRequest()
     box->setObjectName(QStringLiteral("photo-library-access"));
     auto *layout = ToolScreenCanvas::section(box, 10);
     auto *allow = new PrimaryToolActionButton(
-        AppLocalization::string("允许访问相册"), QStringLiteral("photo.on.rectangle"), accent(), [this] { requestAccess(); }, box);
+        AppLocalization::string("允许访问相册"), QStringLiteral("photo.on.rectangle"), accent(),
+        [this] { requestAccess(); }, box);
     allow->setObjectName(QStringLiteral("photo-library-allow"));
     layout->addWidget(allow);
-    QLabel *footnote = label(AppLocalization::string("授权后，你可以查看照片与视频概览。应用不会上传或自动删除任何内容。"),
-        AppTheme::mutedInk(), ComponentFont::footnote(), box);
+    QLabel *footnote
+        = label(AppLocalization::string("授权后，你可以查看照片与视频概览。应用不会上传或自动删除任何内容。"),
+            AppTheme::mutedInk(), ComponentFont::footnote(), box);
     footnote->setObjectName(QStringLiteral("photo-library-footnote"));
     layout->addWidget(footnote);
     return box;

@@ -65,7 +65,7 @@ public:
     // The destination shown for a scene entry, once one was opened.
     QWidget *openedScene() const;
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 signals:
     void countsRefreshed();

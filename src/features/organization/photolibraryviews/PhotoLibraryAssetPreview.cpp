@@ -155,9 +155,9 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     connect(m_toggle, &QPushButton::clicked, this, &PhotoLibraryAssetPreview::toggleMark);
     // Shortcuts rather than key presses: a focused button would take the arrows to move the focus.
     connect(new QShortcut(QKeySequence(Qt::Key_Left), this), &QShortcut::activated, this,
-            [this] { setCurrentIndex(m_currentIndex - 1); });
+        [this] { setCurrentIndex(m_currentIndex - 1); });
     connect(new QShortcut(QKeySequence(Qt::Key_Right), this), &QShortcut::activated, this,
-            [this] { setCurrentIndex(m_currentIndex + 1); });
+        [this] { setCurrentIndex(m_currentIndex + 1); });
     refresh();
     if (m_pages->currentWidget())
         m_pages->currentWidget()->setFocus();
@@ -176,7 +176,7 @@ QString PhotoLibraryAssetPreview::currentID() const
     if (m_identifiers.isEmpty())
         return {};
     return m_currentIndex >= 0 && m_currentIndex < m_identifiers.size() ? m_identifiers[m_currentIndex]
-                                                                       : m_identifiers.first();
+                                                                        : m_identifiers.first();
 }
 
 QString PhotoLibraryAssetPreview::currentMediaTypeTitle() const
@@ -227,15 +227,21 @@ void PhotoLibraryAssetPreview::refresh()
         return;
     const bool marked = m_selectedIDs->contains(currentID());
     const QColor ink = marked ? QColor(0xFF, 0x45, 0x3A) : QColor(Qt::white);
-    m_toggle->setText(AppLocalization::string(marked ? QStringLiteral("photo.marked-for-cleanup") : QStringLiteral("photo.mark-cleanup")));
-    m_toggle->setAccessibleName(AppLocalization::string(marked ? QStringLiteral("已选待清理") : QStringLiteral("标记清理")));
+    m_toggle->setText(AppLocalization::string(
+        marked ? QStringLiteral("photo.marked-for-cleanup") : QStringLiteral("photo.mark-cleanup")));
+    m_toggle->setAccessibleName(
+        AppLocalization::string(marked ? QStringLiteral("已选待清理") : QStringLiteral("标记清理")));
     m_toggle->setIcon(QIcon(SystemSymbols::tinted(
         marked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 15, ink, devicePixelRatioF())));
-    m_toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 13px; min-height: 26px;"
-                                           " padding: 0px 12px; font-weight: 600; }")
-                                .arg(ink.name(), QStringLiteral("rgba(%1, %2, %3, %4)")
-                                                      .arg(ink.red()).arg(ink.green()).arg(ink.blue())
-                                                      .arg(marked ? 0.2 : 0.18)));
+    m_toggle->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 13px; min-height: 26px;"
+                       " padding: 0px 12px; font-weight: 600; }")
+            .arg(ink.name(),
+                QStringLiteral("rgba(%1, %2, %3, %4)")
+                    .arg(ink.red())
+                    .arg(ink.green())
+                    .arg(ink.blue())
+                    .arg(marked ? 0.2 : 0.18)));
 }
 
 void PhotoLibraryAssetPreview::toggleMark()

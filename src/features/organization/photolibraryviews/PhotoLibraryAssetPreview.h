@@ -32,7 +32,8 @@ class PhotoLibraryMediaAssetView final : public QWidget
 public:
     enum class Kind { photo, video, livePhoto };
 
-    PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
+    PhotoLibraryMediaAssetView(
+        PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
     Kind kind() const { return m_kind; }
     const QString &identifier() const { return m_identifier; }
     QWidget *content() const { return m_content; }

@@ -27,13 +27,14 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
     const QPointer<QObject> receiver(context);
     const PhotoLibraryDeletePlan plan = PhotoLibraryActions::plan(ids, index);
     if (plan.paths.isEmpty()) {
-        QTimer::singleShot(0, context, [done, changed = plan.changed] { done({ 0, changed }, nullptr); });
+        QTimer::singleShot(0, context, [done, changed = plan.changed] { done({0, changed}, nullptr); });
         return;
     }
     const QString text = AppLocalization::format(QStringLiteral("photo.delete-confirm.format"),
-        { qint64(plan.paths.size()), ByteCountFormatter::string(plan.bytes, AppLocalization::selectedLocale()) });
-    MessageBoxes::show(parent, QMessageBox::Warning, AppLocalization::string(QStringLiteral("photo.delete-confirm.title")),
-        text, QMessageBox::Yes | QMessageBox::Cancel,
+        {qint64(plan.paths.size()), ByteCountFormatter::string(plan.bytes, AppLocalization::selectedLocale())});
+    MessageBoxes::show(parent, QMessageBox::Warning,
+        AppLocalization::string(QStringLiteral("photo.delete-confirm.title")), text,
+        QMessageBox::Yes | QMessageBox::Cancel,
         [plan, trashRoot, receiver, done, pool](QMessageBox::StandardButton button) {
             if (!receiver)
                 return;
@@ -46,9 +47,9 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
                 receiver.data(),
                 [plan, trashRoot]() -> Trashed {
                     try {
-                        return { PhotoLibraryActions::trash(plan, trashRoot), nullptr };
+                        return {PhotoLibraryActions::trash(plan, trashRoot), nullptr};
                     } catch (...) {
-                        return { {}, std::current_exception() };
+                        return {{}, std::current_exception()};
                     }
                 },
                 [done](const Trashed &trashed) { done(trashed.result, trashed.error); }, pool);

@@ -40,10 +40,11 @@ void LivePhotoRepresentableView::startPlayback()
     ++m_playbackCount;
     if (!m_playback) {
         m_playback = MediaPlayers::createVideoPlayback(m_livePhoto.moviePath,
-            { {}, {}, [this] {
-                 // The still again once the motion has played.
-                 m_playback->view()->hide();
-             } },
+            {{}, {},
+                [this] {
+                    // The still again once the motion has played.
+                    m_playback->view()->hide();
+                }},
             this);
         if (!m_playback)
             return;
@@ -62,8 +63,8 @@ void LivePhotoRepresentableView::paintEvent(QPaintEvent *)
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                          m_livePhoto.still.size().scaled(size(), Qt::KeepAspectRatio), rect()),
-                      m_livePhoto.still);
+                          m_livePhoto.still.size().scaled(size(), Qt::KeepAspectRatio), rect()),
+        m_livePhoto.still);
 }
 
 void LivePhotoRepresentableView::resizeEvent(QResizeEvent *event)
@@ -175,7 +176,8 @@ void PhotoLibraryLivePhotoPreviewView::loadLivePhoto()
     cancelLoad();
     const auto asset = m_index.asset(m_identifier);
     const QString stillPath = asset ? m_index.resolve(m_identifier) : QString();
-    const QString moviePath = asset && asset->livePairIdentifier ? m_index.resolve(*asset->livePairIdentifier) : QString();
+    const QString moviePath
+        = asset && asset->livePairIdentifier ? m_index.resolve(*asset->livePairIdentifier) : QString();
     auto state = std::make_shared<State>();
     m_state = state;
     QPointer<PhotoLibraryLivePhotoPreviewView> self(this);
@@ -187,15 +189,15 @@ void PhotoLibraryLivePhotoPreviewView::loadLivePhoto()
     });
     const std::int32_t requestID = stillPath.isEmpty() || moviePath.isEmpty()
         ? PhotoImageManager::invalidRequestID
-        : m_requests.request(stillPath, QSize(targetSide, targetSide),
-              [state, moviePath](const QImage &image, const QVariantMap &info) {
-                  if (PhotoImageManager::isDegraded(info))
-                      return;
-                  if (!image.isNull())
-                      state->finish(LivePhoto { image, moviePath });
-                  else if (info.value(cancelledKey).toBool() || info.contains(errorKey))
-                      state->finish(std::nullopt);
-              });
+        : m_requests.request(
+            stillPath, QSize(targetSide, targetSide), [state, moviePath](const QImage &image, const QVariantMap &info) {
+                if (PhotoImageManager::isDegraded(info))
+                    return;
+                if (!image.isNull())
+                    state->finish(LivePhoto {image, moviePath});
+                else if (info.value(cancelledKey).toBool() || info.contains(errorKey))
+                    state->finish(std::nullopt);
+            });
     if (state->storeRequestID(requestID) && requestID != PhotoImageManager::invalidRequestID && m_requests.cancel)
         m_requests.cancel(requestID);
     if (requestID == PhotoImageManager::invalidRequestID)

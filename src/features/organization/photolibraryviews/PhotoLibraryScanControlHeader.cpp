@@ -35,7 +35,8 @@ QWidget *warningLabel(const QString &text, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *icon = new QLabel(row);
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 16, warningOrange, row->devicePixelRatioF()));
+    icon->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 16, warningOrange, row->devicePixelRatioF()));
     auto *line = textLine(text, row, 12, false, warningOrange);
     line->setObjectName(QStringLiteral("photo-analysis-warning"));
     layout->addWidget(icon);
@@ -51,11 +52,13 @@ QString unreadableNames(const QSet<QString> &ids)
 {
     QStringList names(ids.begin(), ids.end());
     const QCollator collator = NaturalOrder::collator(AppLocalization::selectedLocale());
-    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::sort(
+        names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     const qsizetype rest = names.size() - unreadableNamesShown;
     if (rest > 0) {
         names.resize(unreadableNamesShown);
-        names.append(AppLocalization::plural(QStringLiteral("photo.analysis.unreadable-more.format"), rest, { qint64(rest) }));
+        names.append(
+            AppLocalization::plural(QStringLiteral("photo.analysis.unreadable-more.format"), rest, {qint64(rest)}));
     }
     return names.join(QLatin1Char('\n'));
 }
@@ -76,7 +79,8 @@ PhotoLibraryScanControlHeader::State PhotoLibraryScanControlHeader::state(
         return State::scanning;
     if (progress.failed.value_or(false))
         return State::failed;
-    if (started && progress.processedCount >= progress.totalCount && progress.unreadable && !progress.unreadable->isEmpty())
+    if (started && progress.processedCount >= progress.totalCount && progress.unreadable
+        && !progress.unreadable->isEmpty())
         return State::partlyUnreadable;
     if (started && progress.processedCount < progress.totalCount)
         return State::paused;
@@ -163,9 +167,8 @@ void PhotoLibraryScanControlHeader::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     const auto &progress = m_values.scanProgress;
-    const auto action = [this](std::function<void()> Values::*member) {
-        return [this, member] { fire(m_values.*member); };
-    };
+    const auto action
+        = [this](std::function<void()> Values::*member) { return [this, member] { fire(m_values.*member); }; };
     const auto primary = [&](const QString &title, const QString &symbol, std::function<void()> Values::*member) {
         auto *button = new PrimaryToolActionButton(title, symbol, AppTheme::teal(), action(member), m_content);
         button->setObjectName(QStringLiteral("photo-analysis-primary"));
@@ -193,8 +196,8 @@ void PhotoLibraryScanControlHeader::rebuild()
         column->addWidget(rescanButton(true, &Values::onRescan), 0, Qt::AlignLeft);
         break;
     case State::partlyUnreadable: {
-        QWidget *warning = warningLabel(
-            AppLocalization::format(QStringLiteral("photo.analysis.partial.format"), { qint64(progress.unreadable->size()) }),
+        QWidget *warning = warningLabel(AppLocalization::format(QStringLiteral("photo.analysis.partial.format"),
+                                            {qint64(progress.unreadable->size())}),
             m_content);
         // The unreadable files by name, on the warning and for screen readers.
         const QString names = unreadableNames(*progress.unreadable);
@@ -214,7 +217,7 @@ void PhotoLibraryScanControlHeader::rebuild()
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         const qint64 left = std::max<qint64>(progress.totalCount - progress.processedCount, 0);
-        row->addWidget(primary(AppLocalization::format(QStringLiteral("photo.continue-analysis.format"), { left }),
+        row->addWidget(primary(AppLocalization::format(QStringLiteral("photo.continue-analysis.format"), {left}),
                            QStringLiteral("play.fill"), &Values::onStartOrResume),
             1);
         auto *again = ToolButtonStyle::bordered(
@@ -234,17 +237,17 @@ void PhotoLibraryScanControlHeader::rebuild()
     }
     case State::newItemsFound:
         column->addWidget(summaryCard(QStringLiteral("photo.badge.plus"),
-            { AppLocalization::format(QStringLiteral("photo.found-new.format"),
-                  { m_values.currentTotalCount - progress.totalCount }),
-                AppLocalization::string(QStringLiteral("photo.analysis.library-changed")) },
+            {AppLocalization::format(
+                 QStringLiteral("photo.found-new.format"), {m_values.currentTotalCount - progress.totalCount}),
+                AppLocalization::string(QStringLiteral("photo.analysis.library-changed"))},
             rescanButton(true, &Values::onStartOrResume)));
         break;
     case State::completed:
         column->addWidget(summaryCard(QStringLiteral("checkmark.circle.fill"),
-            { AppLocalization::string(progress.totalCount == 0 ? QStringLiteral("photo.analysis.empty")
-                                                               : QStringLiteral("相册分析已完成")),
+            {AppLocalization::string(
+                 progress.totalCount == 0 ? QStringLiteral("photo.analysis.empty") : QStringLiteral("相册分析已完成")),
                 AppLocalization::string(QStringLiteral("photo.analysis.review-required")),
-                AppLocalization::string(m_values.completedSummary) },
+                AppLocalization::string(m_values.completedSummary)},
             rescanButton(false, &Values::onRescan, QStringLiteral("arrow.clockwise"))));
         break;
     }

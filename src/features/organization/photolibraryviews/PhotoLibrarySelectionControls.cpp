@@ -51,7 +51,8 @@ PhotoLibraryBulkSelectionControls::PhotoLibraryBulkSelectionControls(Values valu
     row->setSpacing(8);
     m_selectAll = ToolButtonStyle::bordered(QStringLiteral("photo-select-all"), {}, AppTheme::teal(), this);
     m_clear = ToolButtonStyle::bordered(QStringLiteral("photo-clear"), text("common.clear"), AppTheme::teal(), this);
-    m_delete = ToolButtonStyle::prominent(QStringLiteral("photo-delete"), {}, deleteRed, this, QStringLiteral("trash.fill"));
+    m_delete
+        = ToolButtonStyle::prominent(QStringLiteral("photo-delete"), {}, deleteRed, this, QStringLiteral("trash.fill"));
     row->addWidget(m_selectAll, 0, Qt::AlignVCenter);
     row->addWidget(m_clear, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -70,7 +71,7 @@ void PhotoLibraryBulkSelectionControls::setValues(Values values)
     m_clear->setVisible(!m_values.isSelectionEmpty);
     m_delete->setText(m_values.selectedCount < 1
             ? text("common.delete")
-            : AppLocalization::format(QStringLiteral("common.delete.format"), { m_values.selectedCount }));
+            : AppLocalization::format(QStringLiteral("common.delete.format"), {m_values.selectedCount}));
     m_delete->setAccessibleName(m_delete->text());
     m_delete->setVisible(!m_values.isSelectionEmpty && m_values.deleteAction);
 }
@@ -94,10 +95,10 @@ PhotoLibrarySmartSelectionControls::PhotoLibrarySmartSelectionControls(Values va
     column->setSizeConstraint(QLayout::SetNoConstraint);
     buttons->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_smart = ToolButtonStyle::prominent(QStringLiteral("photo-smart-select"), {}, AppTheme::teal(), buttons);
-    m_keepFirst = ToolButtonStyle::bordered(
-        QStringLiteral("photo-keep-first"), AppLocalization::string(QStringLiteral("每组保留首张")), AppTheme::teal(), buttons);
+    m_keepFirst = ToolButtonStyle::bordered(QStringLiteral("photo-keep-first"),
+        AppLocalization::string(QStringLiteral("每组保留首张")), AppTheme::teal(), buttons);
     m_clear = ToolButtonStyle::bordered(QStringLiteral("photo-clear"), text("common.clear"), AppTheme::teal(), buttons);
-    for (QPushButton *button : { m_smart, m_keepFirst, m_clear })
+    for (QPushButton *button : {m_smart, m_keepFirst, m_clear})
         m_buttonLayout->addWidget(button, 0, Qt::AlignLeft);
     m_buttonLayout->addStretch(1);
     column->addWidget(buttons);
@@ -110,7 +111,8 @@ PhotoLibrarySmartSelectionControls::PhotoLibrarySmartSelectionControls(Values va
 void PhotoLibrarySmartSelectionControls::setValues(Values values)
 {
     m_values = std::move(values);
-    m_smart->setText(AppLocalization::string(m_values.isWorking ? QStringLiteral("正在智能优选…") : QStringLiteral("智能优选")));
+    m_smart->setText(
+        AppLocalization::string(m_values.isWorking ? QStringLiteral("正在智能优选…") : QStringLiteral("智能优选")));
     m_smart->setAccessibleName(m_smart->text());
     m_clear->setVisible(!m_values.isSelectionEmpty);
     setEnabled(!m_values.isWorking);
@@ -132,7 +134,7 @@ void PhotoLibrarySmartSelectionControls::placeButtons()
 {
     int rowWidth = 0;
     int shown = 0;
-    for (QPushButton *button : { m_smart, m_keepFirst, m_clear }) {
+    for (QPushButton *button : {m_smart, m_keepFirst, m_clear}) {
         if (button->isHidden())
             continue;
         rowWidth += button->sizeHint().width();
@@ -159,7 +161,8 @@ PhotoLibraryFloatingDeleteBar::PhotoLibraryFloatingDeleteBar(Values values, QWid
     column->addWidget(m_size);
     row->addLayout(column);
     row->addStretch(1);
-    m_delete = ToolButtonStyle::prominent(QStringLiteral("photo-delete-selected"), {}, deleteRed, this, QStringLiteral("trash.fill"));
+    m_delete = ToolButtonStyle::prominent(
+        QStringLiteral("photo-delete-selected"), {}, deleteRed, this, QStringLiteral("trash.fill"));
     row->addWidget(m_delete);
     connect(m_delete, &QPushButton::clicked, this, [this] { run(m_values.deleteAction); });
     setValues(std::move(values));
@@ -168,11 +171,12 @@ PhotoLibraryFloatingDeleteBar::PhotoLibraryFloatingDeleteBar(Values values, QWid
 void PhotoLibraryFloatingDeleteBar::setValues(Values values)
 {
     m_values = std::move(values);
-    m_count->setText(AppLocalization::format(QStringLiteral("photo.selected-count.format"), { m_values.selectedCount }));
-    m_size->setText(m_values.isMeasuring
-            ? text("wait.measure")
-            : AppLocalization::format(QStringLiteral("photo.estimated-free.format"), { bytesText(m_values.selectedBytes) }));
-    m_delete->setText(AppLocalization::format(QStringLiteral("photo.delete-selected.format"), { m_values.selectedCount }));
+    m_count->setText(AppLocalization::format(QStringLiteral("photo.selected-count.format"), {m_values.selectedCount}));
+    m_size->setText(m_values.isMeasuring ? text("wait.measure")
+                                         : AppLocalization::format(QStringLiteral("photo.estimated-free.format"),
+                                             {bytesText(m_values.selectedBytes)}));
+    m_delete->setText(
+        AppLocalization::format(QStringLiteral("photo.delete-selected.format"), {m_values.selectedCount}));
     m_delete->setAccessibleName(m_delete->text());
 }
 
@@ -181,22 +185,24 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
     , m_values(std::move(values))
 {
     setObjectName(QStringLiteral("photo-safe-delete-banner"));
-    setStyleSheet(QStringLiteral("#photo-safe-delete-banner { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                      .arg(AppTheme::rgba(safeGreen, 25), AppTheme::rgba(safeGreen, 110)));
+    setStyleSheet(
+        QStringLiteral("#photo-safe-delete-banner { background: %1; border: 1px solid %2; border-radius: 14px; }")
+            .arg(AppTheme::rgba(safeGreen, 25), AppTheme::rgba(safeGreen, 110)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 10);
     auto *row = new QHBoxLayout;
     auto *shield = new QLabel(this);
-    shield->setPixmap(SystemSymbols::tinted(QStringLiteral("checkmark.shield.fill"), 22, safeGreen, devicePixelRatioF()));
+    shield->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("checkmark.shield.fill"), 22, safeGreen, devicePixelRatioF()));
     row->addWidget(shield, 0, Qt::AlignVCenter);
     auto *lines = new QVBoxLayout;
     auto *titleRow = new QHBoxLayout;
     auto *title = label(QStringLiteral("photo-banner-title"), this, 12, true, AppTheme::ink());
-    title->setText(AppLocalization::format(QStringLiteral("photo.safe-delete-banner.format"), { m_values.deletedCount }));
+    title->setText(AppLocalization::format(QStringLiteral("photo.safe-delete-banner.format"), {m_values.deletedCount}));
     titleRow->addWidget(title);
     if (m_values.deletedBytes > 0) {
         auto *capsule = label(QStringLiteral("photo-banner-freed"), this, 9, true, Qt::white);
-        capsule->setText(AppLocalization::format(QStringLiteral("释放 %@"), { bytesText(m_values.deletedBytes) }));
+        capsule->setText(AppLocalization::format(QStringLiteral("释放 %@"), {bytesText(m_values.deletedBytes)}));
         capsule->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; padding: 1px 7px;")
                                    .arg(safeGreen.name()));
         titleRow->addWidget(capsule);
@@ -204,7 +210,8 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
     titleRow->addStretch(1);
     lines->addLayout(titleRow);
     auto *caption = label(QStringLiteral("photo-banner-caption"), this, 10, false, AppTheme::mutedInk());
-    caption->setText(AppLocalization::string(QStringLiteral("已安全移至系统「最近删除」，30 天内可在系统相册随时一键复原")));
+    caption->setText(
+        AppLocalization::string(QStringLiteral("已安全移至系统「最近删除」，30 天内可在系统相册随时一键复原")));
     caption->setWordWrap(true);
     lines->addWidget(caption);
     row->addLayout(lines, 1);
@@ -212,7 +219,8 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
     auto *close = new QPushButton(this);
     close->setObjectName(QStringLiteral("photo-banner-close"));
     close->setFlat(true);
-    close->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 14, AppTheme::mutedInk(), devicePixelRatioF())));
+    close->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 14, AppTheme::mutedInk(), devicePixelRatioF())));
     close->setAccessibleName(text("common.close-hint"));
     close->setCursor(Qt::PointingHandCursor);
     row->addWidget(close, 0, Qt::AlignTop);
@@ -220,10 +228,12 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
     auto *open = new QPushButton(AppLocalization::string(QStringLiteral("前往系统相册查看")), this);
     open->setObjectName(QStringLiteral("photo-banner-open-library"));
     open->setFlat(true);
-    open->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("arrow.up.forward.app"), 12, safeGreen, devicePixelRatioF())));
+    open->setIcon(
+        QIcon(SystemSymbols::tinted(QStringLiteral("arrow.up.forward.app"), 12, safeGreen, devicePixelRatioF())));
     open->setLayoutDirection(Qt::RightToLeft);
     open->setCursor(Qt::PointingHandCursor);
-    open->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-weight: 500; }").arg(safeGreen.name()));
+    open->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; font-weight: 500; }").arg(safeGreen.name()));
     column->addWidget(open, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, [this] { run(m_values.onDismiss); });
     connect(open, &QPushButton::clicked, this, [this] {

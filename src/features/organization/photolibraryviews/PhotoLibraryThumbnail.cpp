@@ -25,10 +25,10 @@ bool PhotoLibraryThumbnailRequestGate::shouldResume(const QVariantMap *info)
 
 PhotoLibraryThumbnail::Requests PhotoLibraryThumbnail::Requests::standard()
 {
-    return { [](const QString &path, QSize size, PhotoImageManager::ResultHandler handler) {
+    return {[](const QString &path, QSize size, PhotoImageManager::ResultHandler handler) {
                 return PhotoImageManager::standard().requestImage(path, size, std::move(handler));
             },
-        [](std::int32_t id) { PhotoImageManager::standard().cancelImageRequest(id); } };
+        [](std::int32_t id) { PhotoImageManager::standard().cancelImageRequest(id); }};
 }
 
 PhotoLibraryThumbnail::PhotoLibraryThumbnail(PhotoLibraryIndex &index, const QString &identifier, QSize targetSize,
@@ -40,8 +40,7 @@ PhotoLibraryThumbnail::PhotoLibraryThumbnail(PhotoLibraryIndex &index, const QSt
     , m_contentMode(contentMode)
     , m_showLivePhotoBadge(showLivePhotoBadge)
     , m_requests(std::move(requests))
-{
-}
+{ }
 
 PhotoLibraryThumbnail::~PhotoLibraryThumbnail()
 {
@@ -102,13 +101,14 @@ void PhotoLibraryThumbnail::load()
     auto gate = std::make_shared<PhotoLibraryThumbnailRequestGate>();
     const int token = *m_token;
     QPointer<PhotoLibraryThumbnail> self(this);
-    m_requestID = m_requests.request(path, m_targetSize, [self, gate, token](const QImage &image, const QVariantMap &info) {
-        if (!gate->shouldResume(&info) || !self || *self->m_token != token)
-            return;
-        self->m_requestID = PhotoImageManager::invalidRequestID;
-        self->m_image = image;
-        self->update();
-    });
+    m_requestID
+        = m_requests.request(path, m_targetSize, [self, gate, token](const QImage &image, const QVariantMap &info) {
+              if (!gate->shouldResume(&info) || !self || *self->m_token != token)
+                  return;
+              self->m_requestID = PhotoImageManager::invalidRequestID;
+              self->m_image = image;
+              self->update();
+          });
 }
 
 void PhotoLibraryThumbnail::paintEvent(QPaintEvent *)
@@ -121,14 +121,18 @@ void PhotoLibraryThumbnail::paintEvent(QPaintEvent *)
         const auto mode = m_contentMode == ContentMode::fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
         const QSize drawn = m_image.size().scaled(bounds.size(), mode);
         painter.setClipRect(bounds);
-        painter.drawImage(QRect(QPoint(bounds.center().x() - drawn.width() / 2 + 1, bounds.center().y() - drawn.height() / 2 + 1), drawn), m_image);
+        painter.drawImage(
+            QRect(QPoint(bounds.center().x() - drawn.width() / 2 + 1, bounds.center().y() - drawn.height() / 2 + 1),
+                drawn),
+            m_image);
         painter.setClipping(false);
     } else {
         QColor wash = placeholderGreen;
         wash.setAlphaF(0.12f);
         painter.fillRect(bounds, wash);
         const int side = std::max(12, std::min(bounds.width(), bounds.height()) / 3);
-        const QPixmap symbol = SystemSymbols::tinted(QStringLiteral("photo"), side, placeholderGreen, devicePixelRatioF());
+        const QPixmap symbol
+            = SystemSymbols::tinted(QStringLiteral("photo"), side, placeholderGreen, devicePixelRatioF());
         painter.drawPixmap(QRect(bounds.center() - QPoint(side / 2, side / 2), QSize(side, side)), symbol);
     }
     if (isBadgeShown()) {

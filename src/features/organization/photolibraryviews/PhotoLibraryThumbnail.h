@@ -38,13 +38,15 @@ public:
     // How images are asked for; the standard manager unless a caller brings its own.
     struct Requests
     {
-        std::function<std::int32_t(const QString &path, QSize targetSize, PhotoImageManager::ResultHandler handler)> request;
+        std::function<std::int32_t(const QString &path, QSize targetSize, PhotoImageManager::ResultHandler handler)>
+            request;
         std::function<void(std::int32_t requestID)> cancel;
         static Requests standard();
     };
 
-    PhotoLibraryThumbnail(PhotoLibraryIndex &index, const QString &identifier, QSize targetSize, ContentMode contentMode,
-        bool showLivePhotoBadge, QWidget *parent = nullptr, Requests requests = Requests::standard());
+    PhotoLibraryThumbnail(PhotoLibraryIndex &index, const QString &identifier, QSize targetSize,
+        ContentMode contentMode, bool showLivePhotoBadge, QWidget *parent = nullptr,
+        Requests requests = Requests::standard());
     ~PhotoLibraryThumbnail() override;
 
     void setIdentifier(const QString &identifier);

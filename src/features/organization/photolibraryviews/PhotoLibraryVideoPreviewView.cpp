@@ -77,11 +77,11 @@ protected:
         painter.setBrush(QColor(255, 255, 255, 224));
         painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
         const QString glyph = m_symbol.startsWith(QLatin1String("arrow")) ? QStringLiteral("arrow.counterclockwise")
-                            : m_symbol.startsWith(QLatin1String("pause")) ? QStringLiteral("pause.fill")
+            : m_symbol.startsWith(QLatin1String("pause"))                 ? QStringLiteral("pause.fill")
                                                                           : QStringLiteral("play.fill");
         const int side = diameter / 2;
         painter.drawPixmap(QRectF(centre.x() - side / 2.0, centre.y() - side / 2.0, side, side).toRect(),
-                           SystemSymbols::tinted(glyph, side, QColor(0, 0, 0, 190), devicePixelRatioF()));
+            SystemSymbols::tinted(glyph, side, QColor(0, 0, 0, 190), devicePixelRatioF()));
     }
 
 private:
@@ -175,8 +175,8 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     , m_index(index)
     , m_identifier(identifier)
     , m_isActive(isActive)
-    , m_still(new PhotoLibraryThumbnail(index, identifier, QSize(1024, 1024), PhotoLibraryThumbnail::ContentMode::fit,
-                                        false, this))
+    , m_still(new PhotoLibraryThumbnail(
+          index, identifier, QSize(1024, 1024), PhotoLibraryThumbnail::ContentMode::fit, false, this))
     , m_loadingCard(new QWidget(this))
     , m_errorCard(new QWidget(this))
     , m_errorText(photoLibraryTextLine(QString(), m_errorCard, 11, false, Qt::white))
@@ -209,16 +209,18 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     loading->setSpacing(12);
     loading->addWidget(new ActivitySpinner(Qt::white, 24, m_loadingCard), 0, Qt::AlignHCenter);
     loading->addWidget(photoLibraryTextLine(AppLocalization::string(QStringLiteral("photo.video-loading")),
-                                            m_loadingCard, 10, false, Qt::white), 0, Qt::AlignHCenter);
+                           m_loadingCard, 10, false, Qt::white),
+        0, Qt::AlignHCenter);
     loading->addWidget(photoLibraryTextLine(AppLocalization::string(QStringLiteral("wait.preview")), m_loadingCard, 9,
-                                            false, QColor(204, 204, 204)), 0, Qt::AlignHCenter);
+                           false, QColor(204, 204, 204)),
+        0, Qt::AlignHCenter);
 
     m_errorCard->setObjectName(QStringLiteral("video-error-card"));
     auto *error = new QVBoxLayout(m_errorCard);
     error->setSpacing(12);
     auto *warning = new QLabel(m_errorCard);
-    warning->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 34, QColor(0xFF, 0xCC, 0x00),
-                                             devicePixelRatioF()));
+    warning->setPixmap(SystemSymbols::tinted(
+        QStringLiteral("exclamationmark.triangle.fill"), 34, QColor(0xFF, 0xCC, 0x00), devicePixelRatioF()));
     error->addWidget(warning, 0, Qt::AlignHCenter);
     m_errorText->setObjectName(QStringLiteral("video-error-text"));
     m_errorText->setTextFormat(Qt::PlainText);
@@ -238,7 +240,8 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     m_bar->setObjectName(QStringLiteral("video-controls-bar"));
     m_bar->setAttribute(Qt::WA_StyledBackground);
     m_bar->setAttribute(Qt::WA_NoMousePropagation);
-    m_bar->setStyleSheet(QStringLiteral("#video-controls-bar { background: rgba(28, 28, 30, 190); border-radius: 18px; }"));
+    m_bar->setStyleSheet(
+        QStringLiteral("#video-controls-bar { background: rgba(28, 28, 30, 190); border-radius: 18px; }"));
     auto *row = new QHBoxLayout(m_bar);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(12);
@@ -329,7 +332,7 @@ void PhotoLibraryVideoPreviewView::loadVideo()
     const int token = m_loadToken;
     if (!path.isEmpty()) {
         m_pending = MediaPlayers::createVideoPlayback(path,
-            { [this, token](double itemDuration) {
+            {[this, token](double itemDuration) {
                  if (token == m_loadToken)
                      loaded(itemDuration);
              },
@@ -340,7 +343,7 @@ void PhotoLibraryVideoPreviewView::loadVideo()
                 [this, token] {
                     if (token == m_loadToken)
                         reachedEnd();
-                } },
+                }},
             this);
     }
     if (m_pending)
@@ -522,7 +525,7 @@ void PhotoLibraryVideoPreviewView::place()
     m_still->setGeometry(rect());
     if (m_player)
         m_player->view()->setGeometry(rect());
-    for (QWidget *card : { m_loadingCard, m_errorCard }) {
+    for (QWidget *card : {m_loadingCard, m_errorCard}) {
         card->adjustSize();
         card->move((width() - card->width()) / 2, (height() - card->height()) / 2);
     }
@@ -541,12 +544,12 @@ void PhotoLibraryVideoPreviewView::refresh()
     m_errorCard->setVisible(!hasPlayer && !m_isLoading && m_loadError.has_value());
     m_centreButton->setVisible(hasPlayer && (m_showControls || !m_isPlaying));
     m_centreButton->setSymbol(m_didReachEnd ? QStringLiteral("arrow.counterclockwise.circle.fill")
-                              : m_isPlaying ? QStringLiteral("pause.circle.fill")
+            : m_isPlaying                   ? QStringLiteral("pause.circle.fill")
                                             : QStringLiteral("play.circle.fill"));
     m_bar->setVisible(hasPlayer && m_showControls);
     const qreal ratio = devicePixelRatioF();
     const QString play = m_didReachEnd ? QStringLiteral("arrow.counterclockwise")
-                       : m_isPlaying   ? QStringLiteral("pause.fill")
+        : m_isPlaying                  ? QStringLiteral("pause.fill")
                                        : QStringLiteral("play.fill");
     m_barPlay->setIcon(QIcon(SystemSymbols::tinted(play, 16, Qt::white, ratio)));
     m_barPlay->setAccessibleName(play);

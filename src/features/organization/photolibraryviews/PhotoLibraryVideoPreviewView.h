@@ -28,7 +28,8 @@ public:
     static constexpr int controlsHideDelay = 3500; // ms
     static constexpr int timeUpdateInterval = 100; // ms
 
-    PhotoLibraryVideoPreviewView(PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
+    PhotoLibraryVideoPreviewView(
+        PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
     ~PhotoLibraryVideoPreviewView() override;
 
     const QString &identifier() const { return m_identifier; }

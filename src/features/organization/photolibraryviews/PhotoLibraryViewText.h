@@ -5,7 +5,8 @@
 #include <QLabel>
 
 // A label of the photo library views in one size, weight and colour.
-inline QLabel *photoLibraryTextLine(const QString &text, QWidget *parent, int pointSize, bool semibold, const QColor &colour)
+inline QLabel *photoLibraryTextLine(
+    const QString &text, QWidget *parent, int pointSize, bool semibold, const QColor &colour)
 {
     auto *out = new QLabel(text, parent);
     QFont font = out->font();

@@ -6,7 +6,8 @@
 #include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "shared/components/PictureGestureInput.h"
 
-ZoomablePhotoLibraryAsset::ZoomablePhotoLibraryAsset(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent)
+ZoomablePhotoLibraryAsset::ZoomablePhotoLibraryAsset(
+    PhotoLibraryIndex &index, const QString &identifier, QWidget *parent)
     : QWidget(parent)
     , m_thumbnail(new PhotoLibraryThumbnail(
           index, identifier, QSize(2048, 2048), PhotoLibraryThumbnail::ContentMode::fit, false, this))

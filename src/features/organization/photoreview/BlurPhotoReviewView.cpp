@@ -41,8 +41,8 @@ QLabel *label(const QString &value, const QColor &colour, const QFont &font, QWi
 
 BlurPhotoReviewEnvironment BlurPhotoReviewEnvironment::standard()
 {
-    return { PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(),
-        PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash() };
+    return {PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(),
+        PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash()};
 }
 
 BlurPhotoReviewView::BlurPhotoReviewView(QWidget *parent)
@@ -53,8 +53,8 @@ BlurPhotoReviewView::BlurPhotoReviewView(BlurPhotoReviewEnvironment environment,
     : QWidget(parent)
     , m_environment(std::move(environment))
 {
-    m_controller = PhotoReviewScreenParts::folderController<BlurReviewController>(this, BlurReviewPolicy {}, m_environment.root,
-        m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
+    m_controller = PhotoReviewScreenParts::folderController<BlurReviewController>(this, BlurReviewPolicy {},
+        m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
     build();
 }
 
@@ -84,8 +84,8 @@ int BlurPhotoReviewView::bottomSpace() const
 
 QString BlurPhotoReviewView::countText() const
 {
-    return AppLocalization::format(QStringLiteral("blur-review.found.format"),
-        { qint64(m_controller->items().size()), qint64(shownCount()) });
+    return AppLocalization::format(
+        QStringLiteral("blur-review.found.format"), {qint64(m_controller->items().size()), qint64(shownCount())});
 }
 
 std::optional<QString> BlurPhotoReviewView::loadMoreTitle() const
@@ -94,7 +94,7 @@ std::optional<QString> BlurPhotoReviewView::loadMoreTitle() const
     if (m_visibleCandidateCount >= count)
         return std::nullopt;
     return AppLocalization::format(
-        QStringLiteral("blur-review.load-more.format"), { qint64(std::min(pageStep, count - m_visibleCandidateCount)) });
+        QStringLiteral("blur-review.load-more.format"), {qint64(std::min(pageStep, count - m_visibleCandidateCount))});
 }
 
 ToolWaitRequest BlurPhotoReviewView::waitRequest(
@@ -106,7 +106,8 @@ ToolWaitRequest BlurPhotoReviewView::waitRequest(
         return request;
     if (progress.totalCount >= 1)
         request.progress = double(progress.processedCount) / double(progress.totalCount);
-    request.detail = QString::number(progress.processedCount) + QStringLiteral(" / ") + QString::number(progress.totalCount);
+    request.detail
+        = QString::number(progress.processedCount) + QStringLiteral(" / ") + QString::number(progress.totalCount);
     request.cancelTitle = ToolWaitRequest::pauseTitle();
     request.cancel = std::move(pause);
     return request;
@@ -119,12 +120,13 @@ void BlurPhotoReviewView::build()
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
-        this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("blur-photo-review-content"));
+        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("blur-photo-review-content"));
     m_content = content;
     m_column = column;
     column->addWidget(new ToolScreenHero(QStringLiteral("blur-review.title"), QStringLiteral("blur-review.subtitle"),
         QStringLiteral("photo.badge.magnifyingglass"), ToolCategory::organization, std::nullopt, content));
-    QLabel *explanation = label(AppLocalization::string("blur-review.explanation"), AppTheme::mutedInk(), ComponentFont::footnote(), content);
+    QLabel *explanation = label(
+        AppLocalization::string("blur-review.explanation"), AppTheme::mutedInk(), ComponentFont::footnote(), content);
     explanation->setObjectName(QStringLiteral("blur-review-explanation"));
     column->addWidget(explanation);
 
@@ -150,8 +152,9 @@ void BlurPhotoReviewView::build()
     list->addWidget(m_loadMore);
     review->addWidget(m_parts.listSection);
 
-    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("blur-review-empty"), AppLocalization::string("blur-review.empty.title"),
-        AppLocalization::string("blur-review.empty.description"), m_parts.review);
+    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("blur-review-empty"),
+        AppLocalization::string("blur-review.empty.title"), AppLocalization::string("blur-review.empty.description"),
+        m_parts.review);
     review->addWidget(m_empty);
     column->addWidget(m_parts.review);
     column->addStretch(1);
@@ -196,7 +199,8 @@ void BlurPhotoReviewView::refreshList()
 {
     const auto &items = m_controller->items();
     const int shown = shownCount();
-    m_model->setRows(std::vector<PhotoQualityCandidate>(items.begin(), items.begin() + shown), m_controller->selectedIDs());
+    m_model->setRows(
+        std::vector<PhotoQualityCandidate>(items.begin(), items.begin() + shown), m_controller->selectedIDs());
     m_list->fitRows(shown);
     m_parts.countLabel->setText(countText());
     const std::optional<QString> more = loadMoreTitle();
@@ -230,7 +234,7 @@ void BlurPhotoReviewView::refreshState()
     PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("blur-review.start"),
         QStringLiteral("magnifyingglass"),
         AppLocalization::format(QStringLiteral("blur-review.completed.format"),
-            { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
+            {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
 
     const bool hasItems = !c.items().empty();
     m_parts.listSection->setVisible(hasItems);
@@ -255,10 +259,10 @@ void BlurPhotoReviewView::refreshState()
     m_bulk->setValues(std::move(bulk));
 
     const bool selected = !c.selectedIDs().isEmpty();
-    m_floatingBar->setValues({ int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
+    m_floatingBar->setValues({int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
                                   if (self)
                                       self->requestDelete();
-                              } });
+                              }});
     const bool appears = selected && !m_floatingBar->isVisibleTo(this);
     m_floatingBar->setVisible(selected);
     placeFloatingBar();
@@ -285,10 +289,10 @@ void BlurPhotoReviewView::requestDelete()
 void BlurPhotoReviewView::confirmDelete()
 {
     const QString button = AppLocalization::format(
-        QStringLiteral("high-resolution.delete-count.format"), { qint64(m_controller->selectedIDs().size()) });
+        QStringLiteral("high-resolution.delete-count.format"), {qint64(m_controller->selectedIDs().size())});
     QPointer<BlurPhotoReviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("blur-review.delete-title"), m_controller->deleteMessage(),
-        QMessageBox::Yes | QMessageBox::Cancel, { { QMessageBox::Yes, button } },
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("blur-review.delete-title"),
+        m_controller->deleteMessage(), QMessageBox::Yes | QMessageBox::Cancel, {{QMessageBox::Yes, button}},
         [self](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
@@ -301,7 +305,7 @@ void BlurPhotoReviewView::confirmDelete()
 void BlurPhotoReviewView::openPreview(const QString &assetID)
 {
     m_preview = PhotoReviewScreenParts::openPreview(
-        this, m_index.get(), { assetID, { assetID } }, *m_controller, m_previewingItem);
+        this, m_index.get(), {assetID, {assetID}}, *m_controller, m_previewingItem);
 }
 
 #include "moc_BlurPhotoReviewView.cpp"

@@ -78,7 +78,7 @@ public:
     static ToolWaitRequest waitRequest(
         bool isScanning, const PhotoLibraryScanProgress &progress, std::function<void()> pause);
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 protected:
     void showEvent(QShowEvent *event) override;

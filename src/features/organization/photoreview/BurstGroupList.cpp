@@ -19,7 +19,8 @@ const QColor destructive = QColor(0xE5, 0x39, 0x35);
 
 QString groupButtonTitle(int selected)
 {
-    return selected > 0 ? AppLocalization::string("burst-review.reset") : AppLocalization::string("burst-review.select-rest");
+    return selected > 0 ? AppLocalization::string("burst-review.reset")
+                        : AppLocalization::string("burst-review.select-rest");
 }
 
 } // namespace
@@ -97,7 +98,8 @@ QRect BurstGroupList::deleteRect(int group) const
     if (selected == 0)
         return {};
     const QRect card = cardRect(group);
-    const int width = QFontMetrics(ComponentFont::sized(12, QFont::DemiBold)).horizontalAdvance(QString::number(selected)) + 40;
+    const int width
+        = QFontMetrics(ComponentFont::sized(12, QFont::DemiBold)).horizontalAdvance(QString::number(selected)) + 40;
     return QRect(card.right() - cardPadding - width + 1, card.top() + cardPadding + 6, width, 28);
 }
 
@@ -114,8 +116,8 @@ QRect BurstGroupList::groupButtonRect(int group) const
 QRect BurstGroupList::rowRect(int group, int row) const
 {
     const QRect card = cardRect(group);
-    const int top = card.top() + cardPadding + headerHeight + rowSpacing
-        + row * (QualitySelectableRow::height + rowSpacing);
+    const int top
+        = card.top() + cardPadding + headerHeight + rowSpacing + row * (QualitySelectableRow::height + rowSpacing);
     return QRect(card.left() + cardPadding, top, card.width() - 2 * cardPadding, QualitySelectableRow::height);
 }
 
@@ -141,7 +143,8 @@ void BurstGroupList::paintCard(QPainter &painter, int index)
     const bool enabled = isEnabled();
     const QColor muted = AppTheme::mutedInk();
 
-    const QRect header(card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding, headerHeight);
+    const QRect header(
+        card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding, headerHeight);
     painter.setFont(ComponentFont::sized(12, QFont::DemiBold));
     painter.setPen(PhotoReviewScreenParts::accent());
     painter.drawText(QRect(header.left(), header.top(), header.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
@@ -191,13 +194,13 @@ void BurstGroupList::mouseReleaseEvent(QMouseEvent *event)
         if (!cardRect(group).contains(at))
             continue;
         if (deleteRect(group).contains(at)) {
-            setFocusTo({ group, deleteSlot }, false);
+            setFocusTo({group, deleteSlot}, false);
             if (m_actions.deleteGroup)
                 m_actions.deleteGroup(group);
             return;
         }
         if (groupButtonRect(group).contains(at)) {
-            setFocusTo({ group, groupButtonSlot }, false);
+            setFocusTo({group, groupButtonSlot}, false);
             if (m_actions.selectRestOrReset)
                 m_actions.selectRestOrReset(group);
             return;
@@ -206,8 +209,8 @@ void BurstGroupList::mouseReleaseEvent(QMouseEvent *event)
             const QRect area = rowRect(group, row);
             const bool preview = QualitySelectableRow::previewRect(area).contains(at);
             if (preview || QualitySelectableRow::selectRect(area).contains(at)) {
-                setFocusTo({ group, row }, false);
-                press({ group, row }, preview);
+                setFocusTo({group, row}, false);
+                press({group, row}, preview);
                 return;
             }
         }
@@ -226,11 +229,11 @@ std::vector<BurstGroupList::Focus> BurstGroupList::focusOrder() const
 {
     std::vector<Focus> order;
     for (int group = 0; group < groupCount(); ++group) {
-        order.push_back({ group, groupButtonSlot });
+        order.push_back({group, groupButtonSlot});
         if (selectedCount(group) > 0)
-            order.push_back({ group, deleteSlot });
+            order.push_back({group, deleteSlot});
         for (int row = 0; row < int(m_groups[std::size_t(group)].candidates.size()); ++row)
-            order.push_back({ group, row });
+            order.push_back({group, row});
     }
     return order;
 }
@@ -334,17 +337,17 @@ std::vector<PaintedRowsAccessible::Part> BurstGroupList::accessibleParts() const
         const BurstPhotoGroup &group = m_groups[std::size_t(index)];
         const int selected = selectedCount(index);
         if (groupButtonRect(index).intersects(shown))
-            button({ index, groupButtonSlot }, QStringLiteral("group:") + group.identifier, groupButtonTitle(selected));
+            button({index, groupButtonSlot}, QStringLiteral("group:") + group.identifier, groupButtonTitle(selected));
         if (selected > 0 && deleteRect(index).intersects(shown))
-            button({ index, deleteSlot }, QStringLiteral("delete:") + group.identifier,
-                AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), { qint64(selected) }));
+            button({index, deleteSlot}, QStringLiteral("delete:") + group.identifier,
+                AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), {qint64(selected)}));
         for (int row = 0; row < int(group.candidates.size()); ++row) {
             const QRect area = rowRect(index, row);
             if (!area.intersects(shown))
                 continue;
             const PhotoQualityCandidate &candidate = group.candidates[std::size_t(row)];
             const bool isSelected = m_selected.contains(candidate.assetID);
-            const Focus place { index, row };
+            const Focus place {index, row};
             PaintedRowsAccessible::Part preview;
             preview.key = QStringLiteral("preview:") + candidate.assetID;
             preview.rect = QualitySelectableRow::previewRect(area);
@@ -353,8 +356,8 @@ std::vector<PaintedRowsAccessible::Part> BurstGroupList::accessibleParts() const
             PaintedRowsAccessible::Part select;
             select.key = QStringLiteral("select:") + candidate.assetID;
             select.rect = QualitySelectableRow::selectRect(area);
-            select.name
-                = QualitySelectableRow::selectName(candidate, isSelected, candidate.assetID == group.recommendedAssetID);
+            select.name = QualitySelectableRow::selectName(
+                candidate, isSelected, candidate.assetID == group.recommendedAssetID);
             select.checkable = true;
             select.checked = isSelected;
             select.focused = place == m_focus;

@@ -63,7 +63,7 @@ public:
     static QString sourceLabel(BurstPhotoGroupSource source);
     static int cardHeight(std::size_t photos);
 
-    QSize sizeHint() const override { return { 560, height() }; }
+    QSize sizeHint() const override { return {560, height()}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

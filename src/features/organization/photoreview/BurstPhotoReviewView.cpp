@@ -54,8 +54,8 @@ BurstPhotoReviewView::BurstPhotoReviewView(BlurPhotoReviewEnvironment environmen
     : QWidget(parent)
     , m_environment(std::move(environment))
 {
-    m_controller = PhotoReviewScreenParts::folderController<BurstReviewController>(this, BurstReviewPolicy {}, m_environment.root,
-        m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
+    m_controller = PhotoReviewScreenParts::folderController<BurstReviewController>(this, BurstReviewPolicy {},
+        m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
     build();
 }
 
@@ -75,13 +75,15 @@ BurstPhotoReviewView::~BurstPhotoReviewView()
 
 QString BurstPhotoReviewView::segmentTitle(BurstDiscoveryMode mode)
 {
-    return mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native") : AppLocalization::string("burst-review.mode.rapid");
+    return mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native")
+                                                  : AppLocalization::string("burst-review.mode.rapid");
 }
 
 QString BurstPhotoReviewView::explanation(BurstDiscoveryMode mode)
 {
-    const QString sentence = mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native.explanation")
-                                                                    : AppLocalization::string("burst-review.mode.rapid.explanation");
+    const QString sentence = mode == BurstDiscoveryMode::nativeOnly
+        ? AppLocalization::string("burst-review.mode.native.explanation")
+        : AppLocalization::string("burst-review.mode.rapid.explanation");
     return sentence + AppLocalization::string("burst-review.explanation-suffix");
 }
 
@@ -98,7 +100,8 @@ int BurstPhotoReviewView::bottomSpace() const
 
 QString BurstPhotoReviewView::groupButtonTitle(int group) const
 {
-    return m_groups->selectedCount(group) > 0 ? AppLocalization::string("burst-review.reset") : AppLocalization::string("burst-review.select-rest");
+    return m_groups->selectedCount(group) > 0 ? AppLocalization::string("burst-review.reset")
+                                              : AppLocalization::string("burst-review.select-rest");
 }
 
 QString BurstPhotoReviewView::deleteTitle() const
@@ -114,8 +117,8 @@ QString BurstPhotoReviewView::deleteButtonTitle() const
         return {};
     const qint64 count = m_deleteTarget->ids.size();
     return m_deleteTarget->groupTitle
-        ? AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), { count })
-        : AppLocalization::format(QStringLiteral("high-resolution.delete-count.format"), { count });
+        ? AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), {count})
+        : AppLocalization::format(QStringLiteral("high-resolution.delete-count.format"), {count});
 }
 
 void BurstPhotoReviewView::build()
@@ -125,7 +128,7 @@ void BurstPhotoReviewView::build()
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
-        this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("burst-photo-review-content"));
+        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("burst-photo-review-content"));
     m_column = column;
     column->addWidget(new ToolScreenHero(QStringLiteral("burst-review.title"), QStringLiteral("burst-review.subtitle"),
         QStringLiteral("rectangle.stack.badge.play"), ToolCategory::organization, std::nullopt, content));
@@ -151,7 +154,8 @@ void BurstPhotoReviewView::build()
     onSegmentChosen(m_modes, this, [this](int id) { setDiscoveryMode(BurstDiscoveryMode(id)); });
     column->addWidget(picker);
 
-    m_explanation = plainTextLabel(explanation(discoveryMode()), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+    m_explanation
+        = plainTextLabel(explanation(discoveryMode()), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     m_explanation->setObjectName(QStringLiteral("burst-review-explanation"));
     column->addWidget(m_explanation);
 
@@ -163,11 +167,11 @@ void BurstPhotoReviewView::build()
     list->addWidget(m_smart);
     m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);
     m_groups = new BurstGroupList(*m_thumbnails,
-        { [this](int group) { selectRestOrReset(group); }, [this](int group) { requestGroupDelete(group); },
+        {[this](int group) { selectRestOrReset(group); }, [this](int group) { requestGroupDelete(group); },
             [this](int group, int row) { openPreview(group, row); },
             [this](int group, int row) {
                 m_controller->toggle(m_controller->items()[std::size_t(group)].candidates[std::size_t(row)].assetID);
-            } },
+            }},
         m_parts.listSection);
     list->addWidget(m_groups);
     review->addWidget(m_parts.listSection);
@@ -257,7 +261,7 @@ void BurstPhotoReviewView::requestGroupDelete(int index)
             ids.insert(candidate.assetID);
     if (ids.isEmpty() || m_deleteTarget)
         return;
-    m_deleteTarget = DeleteTarget { BurstGroupList::sourceLabel(group.source), ids };
+    m_deleteTarget = DeleteTarget {BurstGroupList::sourceLabel(group.source), ids};
     confirmDelete();
 }
 
@@ -265,7 +269,7 @@ void BurstPhotoReviewView::requestDeleteAll()
 {
     if (m_deleteTarget)
         return;
-    m_deleteTarget = DeleteTarget { std::nullopt, m_controller->selectedIDs() };
+    m_deleteTarget = DeleteTarget {std::nullopt, m_controller->selectedIDs()};
     confirmDelete();
 }
 
@@ -273,8 +277,9 @@ void BurstPhotoReviewView::confirmDelete()
 {
     const QSet<QString> ids = m_deleteTarget->ids;
     QPointer<BurstPhotoReviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(), QMessageBox::Yes | QMessageBox::Cancel,
-        { { QMessageBox::Yes, deleteButtonTitle() } }, [self, ids](QMessageBox::StandardButton answer) {
+    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(),
+        QMessageBox::Yes | QMessageBox::Cancel, {{QMessageBox::Yes, deleteButtonTitle()}},
+        [self, ids](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
             self->m_deleteTarget.reset();
@@ -293,14 +298,15 @@ void BurstPhotoReviewView::openPreview(int index, int row)
         all.append(candidate.assetID);
     if (all.isEmpty())
         all.append(assetID);
-    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), { assetID, all }, *m_controller, m_previewingItem);
+    m_preview
+        = PhotoReviewScreenParts::openPreview(this, m_index.get(), {assetID, all}, *m_controller, m_previewingItem);
 }
 
 void BurstPhotoReviewView::refreshList()
 {
     m_groups->setGroups(m_controller->items(), m_controller->selectedIDs());
     m_parts.countLabel->setText(AppLocalization::format(
-        QStringLiteral("quality-review.burst-group-count.format"), { qint64(m_controller->items().size()) }));
+        QStringLiteral("quality-review.burst-group-count.format"), {qint64(m_controller->items().size())}));
     QMargins margins = m_column->contentsMargins();
     margins.setBottom(margin + bottomSpace());
     m_column->setContentsMargins(margins);
@@ -315,9 +321,10 @@ void BurstPhotoReviewView::refreshState()
     m_parts.review->setVisible(access);
 
     QPointer<BurstPhotoReviewView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("burst-review.start"), QStringLiteral("rectangle.stack.badge.play"),
+    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("burst-review.start"),
+        QStringLiteral("rectangle.stack.badge.play"),
         AppLocalization::format(QStringLiteral("burst-review.completed.format"),
-        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
+            {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
 
     const bool hasItems = !c.items().empty();
     m_parts.listSection->setVisible(hasItems);
@@ -325,7 +332,7 @@ void BurstPhotoReviewView::refreshState()
     m_empty->setVisible(!hasItems && c.scanProgress().isFinished() && !c.isScanning());
     m_emptyText->setText(emptyDescription(discoveryMode()));
 
-    m_smart->setValues({ false, c.selectedIDs().isEmpty(),
+    m_smart->setValues({false, c.selectedIDs().isEmpty(),
         [self] {
             if (self)
                 self->m_controller->selectAllNonRecommended();
@@ -337,13 +344,13 @@ void BurstPhotoReviewView::refreshState()
         [self] {
             if (self)
                 self->m_controller->clearSelection();
-        } });
+        }});
 
     const bool selected = !c.selectedIDs().isEmpty();
-    m_floatingBar->setValues({ int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
+    m_floatingBar->setValues({int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
                                   if (self)
                                       self->requestDeleteAll();
-                              } });
+                              }});
     const bool appears = selected && !m_floatingBar->isVisibleTo(this);
     m_floatingBar->setVisible(selected);
     placeFloatingBar();

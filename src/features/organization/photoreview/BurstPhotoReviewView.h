@@ -77,7 +77,7 @@ public:
     QString deleteButtonTitle() const;
     QString deleteMessage() const { return m_controller->deleteMessage(); }
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 signals:
     // The confirmation opened for `deleteTarget()`.

@@ -39,7 +39,7 @@ qint64 HighResolutionPhotoModel::selectedBytes() const
 
 const std::vector<HighResolutionPhoto> &HighResolutionPhotoModel::sortedPhotos() const
 {
-    const std::pair<int, HighResolutionPhotoSortMode> key { m_candidatesVersion, m_sortMode };
+    const std::pair<int, HighResolutionPhotoSortMode> key {m_candidatesVersion, m_sortMode};
     if (m_sortedFor != key) {
         m_sorted = HighResolutionPhotoService::sorted(m_candidates, m_sortMode);
         m_sortedFor = key;
@@ -50,7 +50,7 @@ const std::vector<HighResolutionPhoto> &HighResolutionPhotoModel::sortedPhotos()
 std::vector<HighResolutionPhoto> HighResolutionPhotoModel::displayedPhotos() const
 {
     const std::vector<HighResolutionPhoto> &all = sortedPhotos();
-    return { all.begin(), all.begin() + std::min<std::ptrdiff_t>(m_visibleCount, std::ptrdiff_t(all.size())) };
+    return {all.begin(), all.begin() + std::min<std::ptrdiff_t>(m_visibleCount, std::ptrdiff_t(all.size()))};
 }
 
 QString HighResolutionPhotoModel::spaceSummary() const
@@ -60,7 +60,7 @@ QString HighResolutionPhotoModel::spaceSummary() const
     if (m_isMeasuringSize && total == 0)
         return measuring;
     QString text = AppLocalization::format(QStringLiteral("high-resolution.total-space.format"),
-        { ByteCountFormatter::string(total, AppLocalization::selectedLocale()) });
+        {ByteCountFormatter::string(total, AppLocalization::selectedLocale())});
     if (m_isMeasuringSize)
         text += QStringLiteral(" \u00B7 ") + measuring;
     return text;

@@ -42,7 +42,7 @@ HighResolutionPhotoRow::HighResolutionPhotoRow(PhotoLibraryIndex *index, Values 
     if (m_values.isSelected)
         spoken.append(AppLocalization::string(QStringLiteral("photo-review.status.delete")));
     spoken.append(dimensionText(m_values.photo, DateFormatter::systemTimeLocaleName()));
-    for (const QString &part : { sizeText(m_values.photo), dateText(m_values.photo) })
+    for (const QString &part : {sizeText(m_values.photo), dateText(m_values.photo)})
         if (!part.isEmpty())
             spoken.append(part);
     m_select->setAccessibleName(spoken.join(QStringLiteral(", ")));
@@ -53,7 +53,7 @@ QString HighResolutionPhotoRow::dimensionText(const HighResolutionPhoto &photo, 
     const QString megapixels
         = DecimalFormatter::fixedFraction(double(photo.width * photo.height) / 1'000'000.0, 1, localeName);
     return AppLocalization::format(
-        QStringLiteral("high-resolution.dimension.format"), { photo.width, photo.height, megapixels });
+        QStringLiteral("high-resolution.dimension.format"), {photo.width, photo.height, megapixels});
 }
 
 QString HighResolutionPhotoRow::sizeText(const HighResolutionPhoto &photo)
@@ -72,7 +72,8 @@ QString HighResolutionPhotoRow::dateText(const HighResolutionPhoto &photo)
 void HighResolutionPhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badge }.place(rect(), thumbnailSide, spacing, highResolutionRowCornerRadius);
+    PhotoRowButtons {m_preview, m_select, m_thumbnail, m_badge}.place(
+        rect(), thumbnailSide, spacing, highResolutionRowCornerRadius);
 }
 
 bool HighResolutionPhotoRow::eventFilter(QObject *watched, QEvent *event)

@@ -42,7 +42,7 @@ public:
     static QString sizeText(const HighResolutionPhoto &photo);
     static QString dateText(const HighResolutionPhoto &photo);
 
-    QSize sizeHint() const override { return { 420, height }; }
+    QSize sizeHint() const override { return {420, height}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,8 +10,8 @@ enum class HighResolutionPhotoSortMode { resolution, fileSize, date };
 
 namespace HighResolutionPhotoSortModes {
 
-inline constexpr std::array<HighResolutionPhotoSortMode, 3> allCases { HighResolutionPhotoSortMode::resolution,
-    HighResolutionPhotoSortMode::fileSize, HighResolutionPhotoSortMode::date };
+inline constexpr std::array<HighResolutionPhotoSortMode, 3> allCases {
+    HighResolutionPhotoSortMode::resolution, HighResolutionPhotoSortMode::fileSize, HighResolutionPhotoSortMode::date};
 
 QString rawValue(HighResolutionPhotoSortMode mode);
 std::optional<HighResolutionPhotoSortMode> fromRawValue(const QString &rawValue);

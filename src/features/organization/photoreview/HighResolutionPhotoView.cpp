@@ -88,7 +88,7 @@ void HighResolutionPhotoView::build()
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
-        this, { margin, margin, margin, margin + 100 }, 20, QStringLiteral("high-resolution-content"));
+        this, {margin, margin, margin, margin + 100}, 20, QStringLiteral("high-resolution-content"));
     column->addWidget(new ToolScreenHero(tool ? tool->titleKey : QStringLiteral("high-resolution.title"),
         tool ? tool->subtitleKey : QStringLiteral("high-resolution.subtitle"),
         QStringLiteral("photo.badge.magnifyingglass"), ToolCategory::organization, std::nullopt, content));
@@ -99,8 +99,8 @@ void HighResolutionPhotoView::build()
     access->addWidget(new PrimaryToolActionButton(
         QStringLiteral("high-resolution.auth.button"), QStringLiteral("photo.on.rectangle"),
         PhotoReviewScreenParts::accent(), [this] { m_model->requestAccess(); }, m_access));
-    access->addWidget(
-        plainTextLabel(AppLocalization::string("high-resolution.auth.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
+    access->addWidget(plainTextLabel(AppLocalization::string("high-resolution.auth.hint"), ComponentFont::footnote(),
+        AppTheme::mutedInk(), m_access));
     column->addWidget(m_access);
 
     m_body = new QWidget(content);
@@ -108,9 +108,11 @@ void HighResolutionPhotoView::build()
     QVBoxLayout *body = ToolScreenCanvas::section(m_body, 20);
     body->addWidget(buildSummary(m_body));
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("high-resolution-empty"),
-        AppLocalization::string("high-resolution.empty.title"), AppLocalization::string("high-resolution.empty.desc"), m_body);
+        AppLocalization::string("high-resolution.empty.title"), AppLocalization::string("high-resolution.empty.desc"),
+        m_body);
     body->addWidget(m_empty);
-    m_rescan = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")), AppLocalization::string("photo.rescan"), m_body);
+    m_rescan = new QPushButton(
+        SystemSymbols::icon(QStringLiteral("arrow.clockwise")), AppLocalization::string("photo.rescan"), m_body);
     m_rescan->setObjectName(QStringLiteral("high-resolution-rescan"));
     m_rescan->setStyleSheet(sortButtonStyle());
     connect(m_rescan, &QPushButton::clicked, this, [this] { m_model->refreshCandidates(true); });
@@ -126,8 +128,8 @@ void HighResolutionPhotoView::build()
             .arg(AppTheme::mutedInk().name()));
     connect(m_delete, &QPushButton::clicked, this, [this] { requestDelete(); });
     body->addWidget(m_delete);
-    QLabel *tip
-        = plainTextLabel(AppLocalization::string("high-resolution.review.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), m_body);
+    QLabel *tip = plainTextLabel(
+        AppLocalization::string("high-resolution.review.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), m_body);
     tip->setObjectName(QStringLiteral("high-resolution-tip"));
     QColor tint = PhotoReviewScreenParts::accent();
     tip->setStyleSheet(
@@ -179,8 +181,8 @@ QWidget *HighResolutionPhotoView::buildSummary(QWidget *parent)
     m_space = plainTextLabel({}, ComponentFont::subheadline(QFont::DemiBold), PhotoReviewScreenParts::accent(), card);
     m_space->setObjectName(QStringLiteral("high-resolution-space"));
     texts->addWidget(m_space);
-    texts->addWidget(
-        plainTextLabel(AppLocalization::string("high-resolution.standard"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    texts->addWidget(plainTextLabel(
+        AppLocalization::string("high-resolution.standard"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     m_scanned = plainTextLabel({}, ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_scanned->setObjectName(QStringLiteral("high-resolution-scanned"));
     texts->addWidget(m_scanned);
@@ -202,8 +204,8 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
     card->setContentPadding(18);
     card->contentLayout()->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(
-        plainTextLabel(AppLocalization::string("high-resolution.list.title"), ComponentFont::headline(), AppTheme::ink(), card));
+    header->addWidget(plainTextLabel(
+        AppLocalization::string("high-resolution.list.title"), ComponentFont::headline(), AppTheme::ink(), card));
     header->addStretch(1);
     m_selection = plainTextLabel({}, ComponentFont::footnote(QFont::DemiBold), PhotoReviewScreenParts::accent(), card);
     m_selection->setObjectName(QStringLiteral("high-resolution-selection"));
@@ -275,7 +277,7 @@ bool HighResolutionPhotoView::hasLoadMore() const
 QString HighResolutionPhotoView::candidateCountText() const
 {
     return AppLocalization::format(
-        QStringLiteral("high-resolution.candidate-count.format"), { qint64(m_model->candidates().size()) });
+        QStringLiteral("high-resolution.candidate-count.format"), {qint64(m_model->candidates().size())});
 }
 
 QString HighResolutionPhotoView::deleteButtonTitle() const
@@ -283,7 +285,7 @@ QString HighResolutionPhotoView::deleteButtonTitle() const
     if (m_model->isDeleting())
         return AppLocalization::string("high-resolution.deleting");
     return AppLocalization::format(
-        QStringLiteral("high-resolution.delete-selected.format"), { qint64(m_model->selectedIDs().size()) });
+        QStringLiteral("high-resolution.delete-selected.format"), {qint64(m_model->selectedIDs().size())});
 }
 
 void HighResolutionPhotoView::openPreview(const QString &id)
@@ -295,7 +297,7 @@ void HighResolutionPhotoView::openPreview(const QString &id)
         ids.append(id);
     QPointer<HighResolutionPhotoModel> model(m_model.get());
     m_preview = PhotoReviewScreenParts::openPreview(
-        this, m_index.get(), { id, ids }, m_model->selectedIDs(),
+        this, m_index.get(), {id, ids}, m_model->selectedIDs(),
         [model](const QSet<QString> &selection) {
             if (model)
                 model->setSelection(selection);
@@ -312,7 +314,7 @@ void HighResolutionPhotoView::requestDelete()
     MessageBoxes::confirmDestructive(this, AppLocalization::string("high-resolution.delete.confirm"),
         AppLocalization::string("high-resolution.delete.warning"),
         AppLocalization::format(
-            QStringLiteral("high-resolution.delete-count.format"), { qint64(m_model->selectedIDs().size()) }),
+            QStringLiteral("high-resolution.delete-count.format"), {qint64(m_model->selectedIDs().size())}),
         [self](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
@@ -329,7 +331,7 @@ void HighResolutionPhotoView::refreshList()
     for (const HighResolutionPhoto &photo : m_model->displayedPhotos()) {
         const QString id = photo.id;
         m_rows->addWidget(new HighResolutionPhotoRow(m_index.get(),
-            { photo, selected.contains(id), [this, id] { openPreview(id); }, [this, id] { m_model->toggle(id); } },
+            {photo, selected.contains(id), [this, id] { openPreview(id); }, [this, id] { m_model->toggle(id); }},
             m_rows->parentWidget()));
     }
     m_loadMore->setVisible(m_model->visibleCount() < int(m_model->candidates().size()));
@@ -348,7 +350,7 @@ void HighResolutionPhotoView::refreshState()
     m_space->setVisible(!m.candidates().empty());
     m_space->setText(m.spaceSummary());
     m_scanned->setText(
-        AppLocalization::format(QStringLiteral("high-resolution.scanned-count.format"), { qint64(m.scannedCount()) }));
+        AppLocalization::format(QStringLiteral("high-resolution.scanned-count.format"), {qint64(m.scannedCount())}));
     m_refresh->setRefreshing(m.isLoadingLibrary());
     const bool found = !m.candidates().empty();
     m_empty->setVisible(m.hasLoadedLibrary() && !found);
@@ -360,10 +362,10 @@ void HighResolutionPhotoView::refreshState()
     m_delete->setEnabled(!m.selectedIDs().isEmpty() && !m.isDeleting());
     m_selection->setVisible(!m.selectedIDs().isEmpty());
     m_selection->setText(AppLocalization::format(QStringLiteral("high-resolution.selection.format"),
-        { qint64(m.selectedIDs().size()), highResolutionBytesText(m.selectedBytes()) }));
+        {qint64(m.selectedIDs().size()), highResolutionBytesText(m.selectedBytes())}));
     QPointer<HighResolutionPhotoView> self(this);
     m_bulk->setValues(
-        { QStringLiteral("high-resolution.select-all"), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()),
+        {QStringLiteral("high-resolution.select-all"), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()),
             [self] {
                 if (self)
                     self->requestDelete();
@@ -375,7 +377,7 @@ void HighResolutionPhotoView::refreshState()
             [self] {
                 if (self)
                     self->m_model->clearSelection();
-            } });
+            }});
 
     ToolWaitRequest request;
     request.isAlbum = m.isLoadingLibrary();

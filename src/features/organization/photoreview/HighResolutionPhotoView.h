@@ -52,7 +52,7 @@ public:
     QString candidateCountText() const;
     QString deleteButtonTitle() const;
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 protected:
     void showEvent(QShowEvent *event) override;

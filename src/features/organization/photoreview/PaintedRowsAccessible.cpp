@@ -73,7 +73,7 @@ public:
         const auto part = m_list->part(m_key);
         if (!part || !m_list->isListEnabled())
             return {};
-        return part->checkable ? QStringList { toggleAction(), pressAction() } : QStringList { pressAction() };
+        return part->checkable ? QStringList {toggleAction(), pressAction()} : QStringList {pressAction()};
     }
     void doAction(const QString &actionName) override
     {

@@ -17,7 +17,7 @@ public:
     struct Part
     {
         QString key; // stays with what the part shows while the list changes
-        QRect rect; // in the surface's coordinates
+        QRect rect;  // in the surface's coordinates
         QString name;
         QString description;
         bool checkable = false;

@@ -20,7 +20,10 @@ template <typename Policy> struct PhotoReviewShown
     using type = typename Policy::Item;
 };
 template <typename Policy>
-    requires requires { typename Policy::Shown; }
+requires requires
+{
+    typename Policy::Shown;
+}
 struct PhotoReviewShown<Policy>
 {
     using type = typename Policy::Shown;
@@ -180,26 +183,28 @@ public:
         const qint64 bytes = m_estimatedBytes;
         emit stateChanged();
         QPointer<PhotoReviewControllerBase> self(this);
-        m_library->deleteAssets(ids, [this, self, requested, bytes](const PhotoLibraryDeleteResult &result,
-                                         std::exception_ptr failure) {
-            if (!self)
-                return;
-            finishDelete(requested, bytes, result, failure, [this] {
-                const QSet<QString> gone = m_selectedIDs;
-                std::erase_if(m_items, [&](const Item &item) {
-                    const QStringList members = Policy::assetIDs(item);
-                    return std::any_of(
-                        members.begin(), members.end(), [&](const QString &id) { return gone.contains(id); });
+        m_library->deleteAssets(
+            ids, [this, self, requested, bytes](const PhotoLibraryDeleteResult &result, std::exception_ptr failure) {
+                if (!self)
+                    return;
+                finishDelete(requested, bytes, result, failure, [this] {
+                    const QSet<QString> gone = m_selectedIDs;
+                    std::erase_if(m_items, [&](const Item &item) {
+                        const QStringList members = Policy::assetIDs(item);
+                        return std::any_of(
+                            members.begin(), members.end(), [&](const QString &id) { return gone.contains(id); });
+                    });
+                    setSelection({});
                 });
-                setSelection({});
             });
-        });
     }
 
     // Group screens: selects every photo of every group but the retained ones, a group with
     // none retained keeping its first.
-    void applyRetainedIDs(const QSet<QString> &retained)
-        requires requires(const Shown &group) { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
+    void applyRetainedIDs(const QSet<QString> &retained) requires requires(const Shown &group)
+    {
+        Policy::withoutIDs(std::vector<Shown>(), QSet<QString>());
+    }
     {
         std::vector<std::vector<QString>> groups;
         for (const Shown &group : m_items) {
@@ -210,8 +215,7 @@ public:
     }
 
     // Group screens: keeps the first photo of every group and selects the others.
-    void keepFirst()
-        requires requires { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
+    void keepFirst() requires requires { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
     {
         QSet<QString> firsts;
         for (const Shown &group : m_items)
@@ -221,8 +225,7 @@ public:
     }
 
     // Similar: keeps the photo the ranking recommends in every group and selects the others.
-    void selectBestPhotos()
-        requires std::is_same_v<Policy, SimilarReviewPolicy>
+    void selectBestPhotos() requires std::is_same_v<Policy, SimilarReviewPolicy>
     {
         if (m_isAutoSelecting)
             return;
@@ -239,8 +242,7 @@ public:
         });
     }
 
-    void selectAllNonRecommended()
-        requires std::is_same_v<Policy, BurstReviewPolicy>
+    void selectAllNonRecommended() requires std::is_same_v<Policy, BurstReviewPolicy>
     {
         QSet<QString> recommended;
         for (const Item &group : m_items)
@@ -250,8 +252,7 @@ public:
 
     // Burst: another discovery mode. The running scan stops, the selection empties and the
     // mode's own saved scan shows; nothing starts.
-    void setDiscoveryMode(BurstDiscoveryMode mode)
-        requires std::is_same_v<Policy, BurstReviewPolicy>
+    void setDiscoveryMode(BurstDiscoveryMode mode) requires std::is_same_v<Policy, BurstReviewPolicy>
     {
         if (mode == m_policy.mode)
             return;
@@ -269,16 +270,17 @@ public:
     }
 
     // Burst: deletes `ids` unless that would empty a group.
-    void executeDelete(const QSet<QString> &ids)
-        requires std::is_same_v<Policy, BurstReviewPolicy>
+    void executeDelete(const QSet<QString> &ids) requires std::is_same_v<Policy, BurstReviewPolicy>
     {
         executeGroupDelete(ids, m_estimatedBytes);
     }
 
     // Group screens: deletes `ids` unless that would empty a group; `bytes` is what the
     // confirmation showed and the banner reports.
-    void executeGroupDelete(const QSet<QString> &ids, qint64 bytes)
-        requires requires { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
+    void executeGroupDelete(const QSet<QString> &ids, qint64 bytes) requires requires
+    {
+        Policy::withoutIDs(std::vector<Shown>(), QSet<QString>());
+    }
     {
         if (m_isDeleting)
             return;
@@ -295,15 +297,15 @@ public:
         const int requested = int(ids.size());
         emit stateChanged();
         QPointer<PhotoReviewControllerBase> self(this);
-        m_library->deleteAssets(ids, [this, self, ids, requested, bytes](const PhotoLibraryDeleteResult &result,
-                                         std::exception_ptr failure) {
-            if (!self)
-                return;
-            finishDelete(requested, bytes, result, failure, [this, ids] {
-                m_items = Policy::withoutIDs(m_items, ids);
-                setSelection(m_selectedIDs - ids);
+        m_library->deleteAssets(ids,
+            [this, self, ids, requested, bytes](const PhotoLibraryDeleteResult &result, std::exception_ptr failure) {
+                if (!self)
+                    return;
+                finishDelete(requested, bytes, result, failure, [this, ids] {
+                    m_items = Policy::withoutIDs(m_items, ids);
+                    setSelection(m_selectedIDs - ids);
+                });
             });
-        });
     }
 
 private:
@@ -452,7 +454,8 @@ private:
     template <typename Done> void display(std::vector<Item> values, Done done)
     {
         BackgroundCall::run(
-            this, [policy = m_policy, values = std::move(values)] { return policy.displayed(values); }, std::move(done));
+            this, [policy = m_policy, values = std::move(values)] { return policy.displayed(values); },
+            std::move(done));
     }
 
     void endRestore()

@@ -132,7 +132,7 @@ QString PhotoReviewControllerBase::deleteMessage(const QString &keys) const
     if (m_estimatedBytes < 1)
         return AppLocalization::string(keys + QStringLiteral(".release-space-unknown"));
     return AppLocalization::format(keys + QStringLiteral(".release-space.format"),
-        { ByteCountFormatter::string(m_estimatedBytes, AppLocalization::selectedLocale()) });
+        {ByteCountFormatter::string(m_estimatedBytes, AppLocalization::selectedLocale())});
 }
 
 void PhotoReviewControllerBase::finishDelete(int requested, qint64 bytes, const PhotoLibraryDeleteResult &result,

@@ -26,7 +26,8 @@ PhotoReviewFolderLibrary::PhotoReviewFolderLibrary(QString root, QString indexPa
 PhotoReviewFolderLibrary::~PhotoReviewFolderLibrary()
 {
     // The index goes on its own thread, after the job under way.
-    QMetaObject::invokeMethod(m_worker, [index = m_index] { index->reset(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [index = m_index] { index->reset(); }, Qt::QueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -101,8 +102,7 @@ void PhotoReviewFolderLibrary::sceneCount(AlbumSceneFilter filter, std::function
 namespace {
 
 // The page's loading may be stopped; what follows it always finishes.
-template <typename Item, typename Load>
-PhotoReviewPage<Item> guardedPage(Load load)
+template <typename Item, typename Load> PhotoReviewPage<Item> guardedPage(Load load)
 {
     try {
         PhotoReviewPage<Item> page;
@@ -187,9 +187,8 @@ void PhotoReviewFolderLibrary::recommendedSimilar(
     std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done)
 {
     post<QSet<QString>>(
-        [groups = std::move(groups)](PhotoLibraryIndex &index) {
-            return PhotoLibraryAssetLoader(index).recommendedSimilarPhotoIDs(groups);
-        },
+        [groups = std::move(groups)](
+            PhotoLibraryIndex &index) { return PhotoLibraryAssetLoader(index).recommendedSimilarPhotoIDs(groups); },
         std::move(done));
 }
 
@@ -205,10 +204,10 @@ void PhotoReviewFolderLibrary::highResolutionPhotos(std::function<void(HighResol
                 const qint64 width = asset.pixelSize.width();
                 const qint64 height = asset.pixelSize.height();
                 if (width > 0 && height > 0 && width * height >= HighResolutionPhotoService::pixelThreshold)
-                    load.photos.push_back({ asset.identifier, width, height, asset.creationDate, 0 });
+                    load.photos.push_back({asset.identifier, width, height, asset.creationDate, 0});
             }
-            load.photos = HighResolutionPhotoService::sorted(
-                std::move(load.photos), HighResolutionPhotoSortMode::resolution);
+            load.photos
+                = HighResolutionPhotoService::sorted(std::move(load.photos), HighResolutionPhotoSortMode::resolution);
             return load;
         },
         std::move(done));
@@ -222,7 +221,7 @@ void PhotoReviewFolderLibrary::byteCounts(QStringList ids, std::function<void(QH
                 std::vector<HighResolutionPhotoService::AssetSize> found;
                 for (const QString &id : batch)
                     if (const auto asset = index.asset(id); asset && asset->kind == PhotoLibraryAsset::Kind::image)
-                        found.push_back({ asset->identifier, asset->size, asset->pixelSize });
+                        found.push_back({asset->identifier, asset->size, asset->pixelSize});
                 return found;
             });
         },
@@ -236,7 +235,8 @@ void PhotoReviewFolderLibrary::screenshotPhotos(std::function<void(std::vector<H
             index.refresh();
             std::vector<HighResolutionPhoto> rows;
             for (const PhotoLibraryAsset &asset : index.albumAssets(PhotoLibraryAsset::screenshotsSubtype))
-                rows.push_back({ asset.identifier, asset.pixelSize.width(), asset.pixelSize.height(), asset.creationDate, 0 });
+                rows.push_back(
+                    {asset.identifier, asset.pixelSize.width(), asset.pixelSize.height(), asset.creationDate, 0});
             return rows;
         },
         std::move(done));
@@ -244,8 +244,8 @@ void PhotoReviewFolderLibrary::screenshotPhotos(std::function<void(std::vector<H
 
 void PhotoReviewFolderLibrary::byteCount(QSet<QString> ids, std::function<void(qint64)> done)
 {
-    post<qint64>([ids](PhotoLibraryIndex &index) { return PhotoLibraryAssetLoader(index).byteCount(ids); },
-        std::move(done));
+    post<qint64>(
+        [ids](PhotoLibraryIndex &index) { return PhotoLibraryAssetLoader(index).byteCount(ids); }, std::move(done));
 }
 
 namespace {
@@ -267,9 +267,9 @@ void PhotoReviewFolderLibrary::deleteAssets(QSet<QString> ids, DeleteDone done)
                 PhotoLibraryDeleteResult result = PhotoLibraryActions::deleteAssets(
                     ids, index, [](int, qint64) { return true; }, trashRoot);
                 index.refresh();
-                return { std::move(result), nullptr };
+                return {std::move(result), nullptr};
             } catch (...) {
-                return { {}, std::current_exception() };
+                return {{}, std::current_exception()};
             }
         },
         [done](const Deleted &deleted) { done(deleted.result, deleted.error); });

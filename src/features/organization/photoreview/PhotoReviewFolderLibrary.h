@@ -56,7 +56,7 @@ private:
     QString m_trashRoot;
     AskAccess m_ask;
     QThread m_thread;
-    QObject *m_worker = nullptr;     // lives on m_thread
-    QObject m_receiver;              // lives on the GUI thread
+    QObject *m_worker = nullptr;                                 // lives on m_thread
+    QObject m_receiver;                                          // lives on the GUI thread
     std::shared_ptr<std::unique_ptr<PhotoLibraryIndex>> m_index; // touched on m_thread only
 };

@@ -26,7 +26,7 @@
 // The images of a library that reach the high-resolution threshold.
 struct HighResolutionLoad
 {
-    int scannedCount = 0; // every image examined
+    int scannedCount = 0;                    // every image examined
     std::vector<HighResolutionPhoto> photos; // in the resolution order, ties newest first
 };
 
@@ -40,8 +40,8 @@ template <typename Item> struct PhotoReviewPage
     // Set when failed.
     std::exception_ptr error;
 
-    static PhotoReviewPage cancelled() { return { Outcome::cancelled, {}, nullptr }; }
-    static PhotoReviewPage failure(std::exception_ptr error) { return { Outcome::failed, {}, std::move(error) }; }
+    static PhotoReviewPage cancelled() { return {Outcome::cancelled, {}, nullptr}; }
+    static PhotoReviewPage failure(std::exception_ptr error) { return {Outcome::failed, {}, std::move(error)}; }
 };
 
 // What a review screen asks of the photo library. Every call answers later, once, on the GUI
@@ -70,11 +70,13 @@ public:
     virtual void blurPage(int start, int limit, std::stop_token stop, PageDone<PhotoQualityCandidate> done) = 0;
     // The burst groups among `limit` images from `start`, stopped like a blur page.
     virtual void burstPage(
-        int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done) = 0;
+        int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done)
+        = 0;
     // A scene's members among `limit` items from `start`; `onExamined` after every item. A stop
     // ends the page early with the examined prefix, never cancelled.
     virtual void scenePage(AlbumSceneFilter filter, int start, int limit, std::stop_token stop,
-        std::function<void()> onExamined, PageDone<AlbumSceneAsset> done) = 0;
+        std::function<void()> onExamined, PageDone<AlbumSceneAsset> done)
+        = 0;
 
     // The fingerprinted images among `limit` images from `start`. A page the stop reached is
     // cancelled, so nothing of it is kept.

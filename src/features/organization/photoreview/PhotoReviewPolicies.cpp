@@ -213,7 +213,8 @@ QStringList SimilarReviewPolicy::assetIDs(const Shown &group)
     return ids;
 }
 
-std::vector<SimilarPhotoGroup> SimilarReviewPolicy::withoutIDs(const std::vector<Shown> &groups, const QSet<QString> &ids)
+std::vector<SimilarPhotoGroup> SimilarReviewPolicy::withoutIDs(
+    const std::vector<Shown> &groups, const QSet<QString> &ids)
 {
     std::vector<Shown> kept;
     for (const Shown &group : groups) {

@@ -37,7 +37,7 @@ struct BlurReviewPolicy
     // New candidates replace old ones of the same photo; least sharp first.
     std::vector<Item> merge(const std::vector<Item> &accumulated, const std::vector<Item> &found) const;
     std::vector<Item> displayed(std::vector<Item> merged) const { return merged; }
-    static QStringList assetIDs(const Item &item) { return { item.assetID }; }
+    static QStringList assetIDs(const Item &item) { return {item.assetID}; }
 };
 
 // Burst groups: 500 images a page, the next page 30 images back so a group across the border
@@ -84,7 +84,7 @@ struct SceneReviewPolicy
     std::vector<Item> merge(const std::vector<Item> &accumulated, const std::vector<Item> &found) const;
     // Newest first, undated last, stable.
     std::vector<Item> displayed(std::vector<Item> merged) const;
-    static QStringList assetIDs(const Item &item) { return { item.id }; }
+    static QStringList assetIDs(const Item &item) { return {item.id}; }
 };
 
 // Similar photos: 500 images a page, each one fingerprinted; the whole list is grouped again

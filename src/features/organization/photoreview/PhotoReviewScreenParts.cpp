@@ -30,8 +30,8 @@ QColor accent()
     return QColor::fromRgbF(0.18f, 0.66f, 0.57f);
 }
 
-ReviewColumn addReviewColumn(QWidget *content, QVBoxLayout *column, const QString &prefix, int listSpacing,
-    std::function<void()> requestAccess)
+ReviewColumn addReviewColumn(
+    QWidget *content, QVBoxLayout *column, const QString &prefix, int listSpacing, std::function<void()> requestAccess)
 {
     ReviewColumn parts;
     auto *bannerHost = new QWidget(content);
@@ -67,7 +67,8 @@ PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen)
         if (!self)
             return;
         MessageBoxes::show(self, QMessageBox::Question, AppLocalization::string(QStringLiteral("允许访问相册")),
-            AppLocalization::string(QStringLiteral("photo-library.consent.message")), QMessageBox::Yes | QMessageBox::No,
+            AppLocalization::string(QStringLiteral("photo-library.consent.message")),
+            QMessageBox::Yes | QMessageBox::No,
             [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
     };
 }
@@ -106,8 +107,8 @@ QWidget *emptyResult(const QString &objectName, const QString &title, const QStr
     column->setContentsMargins(0, 24, 0, 24);
     column->setSpacing(8);
     auto *symbol = new QLabel(empty);
-    symbol->setPixmap(
-        SystemSymbols::tinted(QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), empty->devicePixelRatioF()));
+    symbol->setPixmap(SystemSymbols::tinted(
+        QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), empty->devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
     QLabel *heading = plainTextLabel(title, ComponentFont::title3(QFont::DemiBold), AppTheme::ink(), empty);
@@ -155,17 +156,18 @@ void Notices::refresh(PhotoReviewControllerBase &c)
         ToolScreenCanvas::discardSections(m_bannerSlot);
         if (m_bannerShown)
             m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner(
-                { c.lastDeletedCount(), c.lastDeletedBytes(), m_libraryRoot, [controller] {
+                {c.lastDeletedCount(), c.lastDeletedBytes(), m_libraryRoot, [controller] {
                      if (controller)
                          controller->dismissBanner();
-                 } }));
+                 }}));
         m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
     }
 
-    m_waitHost->toolWaiting(c.isBusy(), BlurPhotoReviewView::waitRequest(c.isScanning(), c.scanProgress(), [controller] {
-        if (controller)
-            controller->pause();
-    }));
+    m_waitHost->toolWaiting(
+        c.isBusy(), BlurPhotoReviewView::waitRequest(c.isScanning(), c.scanProgress(), [controller] {
+            if (controller)
+                controller->pause();
+        }));
 
     showError(m_screen, m_errorView, m_shownError, c.error(), m_errorName, [controller] {
         if (controller)
@@ -189,7 +191,8 @@ PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index,
     PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing)
 {
     QPointer<PhotoReviewControllerBase> c(&controller);
-    return openPreview(screen, index, std::move(item), controller.selectedIDs(),
+    return openPreview(
+        screen, index, std::move(item), controller.selectedIDs(),
         [c](const QSet<QString> &selection) {
             if (c)
                 c->setSelection(selection);

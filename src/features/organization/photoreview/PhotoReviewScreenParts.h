@@ -36,8 +36,8 @@ inline constexpr int margin = 20;
 struct ReviewColumn
 {
     QVBoxLayout *bannerSlot = nullptr; // the safe-delete banner's place, hidden until used
-    QWidget *access = nullptr; // the access button
-    QWidget *review = nullptr; // the body shown once access is granted
+    QWidget *access = nullptr;         // the access button
+    QWidget *review = nullptr;         // the body shown once access is granted
     QVBoxLayout *reviewLayout = nullptr;
     PhotoLibraryScanControlHeader *header = nullptr;
     QWidget *listSection = nullptr;
@@ -46,8 +46,8 @@ struct ReviewColumn
 };
 // Adds the banner slot, the access button and the review body with its scan header and list section
 // to `column`, named "<prefix>-banner", "-access", "-body", "-list-section" and "-count".
-ReviewColumn addReviewColumn(QWidget *content, QVBoxLayout *column, const QString &prefix, int listSpacing,
-    std::function<void()> requestAccess);
+ReviewColumn addReviewColumn(
+    QWidget *content, QVBoxLayout *column, const QString &prefix, int listSpacing, std::function<void()> requestAccess);
 
 // Asks for access in our own dialog over `screen`.
 PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen);

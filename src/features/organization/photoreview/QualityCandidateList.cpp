@@ -25,12 +25,13 @@ QImage ReviewThumbnailCache::thumbnail(const QString &id)
     if (path.isEmpty())
         return {};
     QPointer<ReviewThumbnailCache> self(this);
-    PhotoImageManager::standard().requestImage(path, QSize(160, 160), [self, id](const QImage &image, const QVariantMap &info) {
-        if (!self || PhotoImageManager::isDegraded(info) || image.isNull())
-            return;
-        self->m_thumbnails.insert(id, image);
-        emit self->loaded(id);
-    });
+    PhotoImageManager::standard().requestImage(
+        path, QSize(160, 160), [self, id](const QImage &image, const QVariantMap &info) {
+            if (!self || PhotoImageManager::isDegraded(info) || image.isNull())
+                return;
+            self->m_thumbnails.insert(id, image);
+            emit self->loaded(id);
+        });
     return {};
 }
 
@@ -114,7 +115,8 @@ void QualityCandidateDelegate::toggle(int row) const
         m_toggle(row);
 }
 
-void QualityCandidateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void QualityCandidateDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int row = index.row();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1.0;
@@ -132,7 +134,7 @@ void QualityCandidateDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
 QSize QualityCandidateDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return { option.rect.width(), rowPitch };
+    return {option.rect.width(), rowPitch};
 }
 
 bool QualityCandidateDelegate::editorEvent(

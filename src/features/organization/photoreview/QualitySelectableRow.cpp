@@ -44,7 +44,8 @@ QString QualitySelectableRow::statusText(bool isSelected, bool isRecommended)
     if (isSelected)
         return AppLocalization::string("photo-review.status.delete");
     if (isRecommended)
-        return AppLocalization::string("photo-review.status.keep-recommended") + QLatin1Char(' ') + AppLocalization::string("photo-review.sharpest");
+        return AppLocalization::string("photo-review.status.keep-recommended") + QLatin1Char(' ')
+            + AppLocalization::string("photo-review.sharpest");
     return AppLocalization::string("photo-review.check-suggested");
 }
 
@@ -116,8 +117,8 @@ void QualitySelectableRow::paintMagnifier(QPainter &painter, const QRect &area, 
     painter.restore();
 }
 
-void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area,
-    const PhotoQualityCandidate &candidate, bool isSelected, bool isRecommended, qreal devicePixelRatio)
+void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area, const PhotoQualityCandidate &candidate,
+    bool isSelected, bool isRecommended, qreal devicePixelRatio)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -130,13 +131,14 @@ void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area,
     const QFont caption2 = ComponentFont::sized(11, QFont::DemiBold);
     const QFont subheadline = ComponentFont::subheadline(QFont::DemiBold);
     const QFont footnote = ComponentFont::footnote();
-    const int statusHeight = isSelected || isRecommended ? QFontMetrics(caption2).height() + 4
-                                                         : QFontMetrics(subheadline).height();
+    const int statusHeight
+        = isSelected || isRecommended ? QFontMetrics(caption2).height() + 4 : QFontMetrics(subheadline).height();
     const int dateHeight = QFontMetrics(footnote).height();
     const int top = area.center().y() - (statusHeight + 4 + dateHeight) / 2;
     const int statusCentre = top + statusHeight / 2;
     if (isSelected) {
-        capsule(painter, area.left(), statusCentre, AppLocalization::string("photo-review.status.delete"), caption2, qualityRed);
+        capsule(painter, area.left(), statusCentre, AppLocalization::string("photo-review.status.delete"), caption2,
+            qualityRed);
     } else if (isRecommended) {
         // One capsule holding both texts, 3 points apart.
         const QString keep = AppLocalization::string("photo-review.status.keep-recommended");
@@ -150,8 +152,8 @@ void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area,
         painter.setFont(caption2);
         painter.setPen(qualityGreen);
         painter.drawText(box.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, keep);
-        painter.drawText(box.adjusted(6 + metrics.horizontalAdvance(keep) + 3, 0, 0, 0),
-            Qt::AlignLeft | Qt::AlignVCenter, sharpest);
+        painter.drawText(
+            box.adjusted(6 + metrics.horizontalAdvance(keep) + 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, sharpest);
     } else {
         painter.setFont(subheadline);
         painter.setPen(AppTheme::ink());

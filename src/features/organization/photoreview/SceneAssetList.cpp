@@ -64,8 +64,8 @@ QString SceneAssetList::videoLine(const AlbumSceneAsset &asset)
     const QString duration = durationText(asset.duration);
     if (asset.byteCount >= 1)
         return AppLocalization::format(QStringLiteral("album-cleanup.video-summary.format"),
-            { duration, ByteCountFormatter::string(asset.byteCount, AppLocalization::selectedLocale()) });
-    return AppLocalization::format(QStringLiteral("album-cleanup.video-size-unavailable.format"), { duration });
+            {duration, ByteCountFormatter::string(asset.byteCount, AppLocalization::selectedLocale())});
+    return AppLocalization::format(QStringLiteral("album-cleanup.video-size-unavailable.format"), {duration});
 }
 
 void SceneAssetList::setAssets(std::vector<AlbumSceneAsset> assets, QSet<QString> selected)
@@ -119,8 +119,8 @@ void SceneAssetList::paintEvent(QPaintEvent *event)
         if (selected) {
             const QString status = AppLocalization::string(QStringLiteral("photo-review.status.delete"));
             const QFontMetrics metrics(caption2);
-            const QRect badge(x, top + (firstHeight - metrics.height() - 4) / 2,
-                metrics.horizontalAdvance(status) + 12, metrics.height() + 4);
+            const QRect badge(x, top + (firstHeight - metrics.height() - 4) / 2, metrics.horizontalAdvance(status) + 12,
+                metrics.height() + 4);
             painter.setPen(Qt::NoPen);
             QColor fill = sceneRed;
             fill.setAlphaF(0.12f);
@@ -138,7 +138,8 @@ void SceneAssetList::paintEvent(QPaintEvent *event)
         if (!line.isEmpty()) {
             painter.setFont(footnote);
             painter.setPen(AppTheme::mutedInk());
-            painter.drawText(QRect(select.left(), top + firstHeight + 4, mark.left() - select.left() - 12, secondHeight),
+            painter.drawText(
+                QRect(select.left(), top + firstHeight + 4, mark.left() - select.left() - 12, secondHeight),
                 Qt::AlignLeft | Qt::AlignVCenter, line);
         }
     }

@@ -23,7 +23,7 @@ const QColor monthRed(255, 59, 48);
 
 QString dimensions(const HighResolutionPhoto &row)
 {
-    return AppLocalization::format(QStringLiteral("screenshot-review.dimension.format"), { row.width, row.height });
+    return AppLocalization::format(QStringLiteral("screenshot-review.dimension.format"), {row.width, row.height});
 }
 
 QString dateOf(const HighResolutionPhoto &row)

@@ -85,7 +85,7 @@ public:
 
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
-    QSize sizeHint() const override { return { 560, heightForWidth(560) }; }
+    QSize sizeHint() const override { return {560, heightForWidth(560)}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

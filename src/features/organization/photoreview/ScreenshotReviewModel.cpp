@@ -21,7 +21,7 @@ std::vector<PhotoLibraryMonthGroup> ScreenshotReviewModel::monthGroups() const
 {
     std::vector<PhotoLibraryCandidate> members;
     for (const HighResolutionPhoto &row : filteredCandidates())
-        members.push_back({ row.id, row.creationDate, 0, std::nullopt, std::nullopt, 0 });
+        members.push_back({row.id, row.creationDate, 0, std::nullopt, std::nullopt, 0});
     return PhotoLibraryAnalysisService::monthGroups(members, CalendarSystem::current());
 }
 
@@ -133,28 +133,28 @@ void ScreenshotReviewModel::executeDelete(const QSet<QString> &ids, qint64 bytes
     const int requested = int(ids.size());
     emit stateChanged();
     QPointer<ScreenshotReviewModel> self(this);
-    m_library->deleteAssets(ids, [self, ids, requested, bytes](const PhotoLibraryDeleteResult &result,
-                                     std::exception_ptr failure) {
-        if (!self)
-            return;
-        if (failure) {
-            self->m_error = ProcessingError::from(failure);
-        } else if (result.deleted < 1 && result.changed.isEmpty()) {
-            self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
-        } else {
-            // What stays selected is measured again rather than shown as 0.
-            self->setSelection(self->m_selectedIDs - ids);
-            self->refreshCount();
-            self->m_lastDeletedCount = result.deleted;
-            self->m_lastDeletedBytes = bytes;
-            if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
-                self->m_error = ProcessingError::invalidOperation(*notice);
-            else
-                self->m_showSafeDeleteBanner = true;
-        }
-        self->m_isDeleting = false;
-        emit self->stateChanged();
-    });
+    m_library->deleteAssets(
+        ids, [self, ids, requested, bytes](const PhotoLibraryDeleteResult &result, std::exception_ptr failure) {
+            if (!self)
+                return;
+            if (failure) {
+                self->m_error = ProcessingError::from(failure);
+            } else if (result.deleted < 1 && result.changed.isEmpty()) {
+                self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+            } else {
+                // What stays selected is measured again rather than shown as 0.
+                self->setSelection(self->m_selectedIDs - ids);
+                self->refreshCount();
+                self->m_lastDeletedCount = result.deleted;
+                self->m_lastDeletedBytes = bytes;
+                if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
+                    self->m_error = ProcessingError::invalidOperation(*notice);
+                else
+                    self->m_showSafeDeleteBanner = true;
+            }
+            self->m_isDeleting = false;
+            emit self->stateChanged();
+        });
 }
 
 void ScreenshotReviewModel::dismissError()

@@ -85,7 +85,7 @@ void ScreenshotReviewView::build()
     m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     m_thumbnails = new ScreenshotThumbnails(m_index.get(), PhotoImageManager::standard(), this);
     const auto [content, column] = ToolScreenCanvas::content(
-        this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("screenshot-review-content"));
+        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("screenshot-review-content"));
     m_column = column;
     column->addWidget(
         new ToolScreenHero(QStringLiteral("screenshot-review.title"), QStringLiteral("screenshot-review.subtitle"),
@@ -100,8 +100,8 @@ void ScreenshotReviewView::build()
     access->addWidget(new PrimaryToolActionButton(
         QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), PhotoReviewScreenParts::accent(),
         [this] { m_model->requestAccess(); }, m_access));
-    access->addWidget(plainTextLabel(
-        AppLocalization::string("screenshot-review.access-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
+    access->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.access-hint"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
     column->addWidget(m_access);
 
     m_body = new QWidget(content);
@@ -122,13 +122,13 @@ void ScreenshotReviewView::build()
     summaryRow->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(plainTextLabel(
-        AppLocalization::string("screenshot-review.summary.lead"), ComponentFont::subheadline(), AppTheme::mutedInk(), summary));
+    texts->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.summary.lead"),
+        ComponentFont::subheadline(), AppTheme::mutedInk(), summary));
     m_count = plainTextLabel({}, ComponentFont::title3(QFont::Bold), AppTheme::ink(), summary);
     m_count->setObjectName(QStringLiteral("screenshot-review-count"));
     texts->addWidget(m_count);
-    texts->addWidget(plainTextLabel(
-        AppLocalization::string("screenshot-review.summary.note"), ComponentFont::footnote(), AppTheme::mutedInk(), summary));
+    texts->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.summary.note"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), summary));
     summaryRow->addLayout(texts, 1);
     m_refresh = new ToolRefreshButton(
         tint, QStringLiteral("photo.rescan"), [this] { m_model->refreshCount(); }, summary);
@@ -181,8 +181,8 @@ void ScreenshotReviewView::build()
     tipTitle->setFont(ComponentFont::headline());
     tipTitle->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
     tip->contentLayout()->addWidget(tipTitle);
-    tip->contentLayout()->addWidget(
-        plainTextLabel(AppLocalization::string("screenshot-review.tip"), ComponentFont::subheadline(), AppTheme::mutedInk(), tip));
+    tip->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("screenshot-review.tip"), ComponentFont::subheadline(), AppTheme::mutedInk(), tip));
     body->addWidget(tip);
     column->addWidget(m_body);
     column->addStretch(1);
@@ -220,18 +220,19 @@ void ScreenshotReviewView::resizeEvent(QResizeEvent *event)
 QString ScreenshotReviewView::filteredCountText() const
 {
     return AppLocalization::format(
-        QStringLiteral("screenshot-review.filtered-count.format"), { qint64(m_model->filteredCandidates().size()) });
+        QStringLiteral("screenshot-review.filtered-count.format"), {qint64(m_model->filteredCandidates().size())});
 }
 
 QString ScreenshotReviewView::selectAllTitle() const
 {
     return AppLocalization::format(
-        QStringLiteral("screenshot-review.select-filter.format"), { qint64(m_model->filteredCandidates().size()) });
+        QStringLiteral("screenshot-review.select-filter.format"), {qint64(m_model->filteredCandidates().size())});
 }
 
 QString ScreenshotReviewView::viewToggleTitle() const
 {
-    return m_isGridView ? AppLocalization::string("screenshot-review.view.list") : AppLocalization::string("screenshot-review.view.grid");
+    return m_isGridView ? AppLocalization::string("screenshot-review.view.list")
+                        : AppLocalization::string("screenshot-review.view.grid");
 }
 
 QString ScreenshotReviewView::viewToggleSymbol() const
@@ -302,12 +303,13 @@ void ScreenshotReviewView::requestDelete(PhotoLibraryDeleteTarget target)
         const bool month = pending.kind == PhotoLibraryDeleteTarget::Kind::group;
         const qint64 count = pending.ids.size();
         MessageBoxes::confirmDestructive(self,
-            month ? AppLocalization::string("screenshot-review.delete-month-title") : AppLocalization::string("screenshot-review.delete-all-title"),
+            month ? AppLocalization::string("screenshot-review.delete-month-title")
+                  : AppLocalization::string("screenshot-review.delete-all-title"),
             AppLocalization::format(QStringLiteral("screenshot-review.delete-confirmation.format"),
-                { count, ByteCountFormatter::string(bytes, AppLocalization::selectedLocale()) }),
+                {count, ByteCountFormatter::string(bytes, AppLocalization::selectedLocale())}),
             AppLocalization::format(month ? QStringLiteral("photo-review.delete-month.format")
                                           : QStringLiteral("screenshot-review.delete-count.format"),
-                { count }),
+                {count}),
             [self, pending, bytes](QMessageBox::StandardButton answer) {
                 if (!self)
                     return;
@@ -325,7 +327,7 @@ void ScreenshotReviewView::openPreview(int month, const QString &id)
         ids.append(member.id);
     QPointer<ScreenshotReviewModel> model(m_model.get());
     m_preview = PhotoReviewScreenParts::openPreview(
-        this, m_index.get(), { id, ids }, m_model->selectedIDs(),
+        this, m_index.get(), {id, ids}, m_model->selectedIDs(),
         [model](const QSet<QString> &selection) {
             if (model)
                 model->setSelection(selection);
@@ -362,8 +364,9 @@ void ScreenshotReviewView::refreshList()
         header->addWidget(
             plainTextLabel(group.title, ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), section), 1);
         const QSet<QString> marks = monthSelection(month);
-        auto *pick = new QPushButton(
-            marks.isEmpty() ? AppLocalization::string("screenshot-review.select-month") : AppLocalization::string("similar-photo.reset"), section);
+        auto *pick = new QPushButton(marks.isEmpty() ? AppLocalization::string("screenshot-review.select-month")
+                                                     : AppLocalization::string("similar-photo.reset"),
+            section);
         pick->setObjectName(QStringLiteral("screenshot-month-select"));
         pick->setStyleSheet(borderedStyle());
         connect(pick, &QPushButton::clicked, this, [this, month] { selectOrResetMonth(month); });
@@ -371,7 +374,7 @@ void ScreenshotReviewView::refreshList()
         if (!marks.isEmpty()) {
             auto *remove = new QPushButton(
                 SystemSymbols::tinted(QStringLiteral("trash.fill"), 12, Qt::white, devicePixelRatioF()),
-                AppLocalization::format(QStringLiteral("photo-review.delete-month.format"), { qint64(marks.size()) }),
+                AppLocalization::format(QStringLiteral("photo-review.delete-month.format"), {qint64(marks.size())}),
                 section);
             remove->setObjectName(QStringLiteral("screenshot-month-delete"));
             remove->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #FF3B30; border: none;"
@@ -386,8 +389,8 @@ void ScreenshotReviewView::refreshList()
                 found != m_model->candidatesByID().constEnd())
                 rows.push_back(*found);
         auto *grid = new ScreenshotMonthGrid(*m_thumbnails,
-            { [this](const QString &id) { m_model->toggle(id); },
-                [this, month](const QString &id) { openPreview(month, id); } },
+            {[this](const QString &id) { m_model->toggle(id); },
+                [this, month](const QString &id) { openPreview(month, id); }},
             section);
         grid->setContent(std::move(rows), selected, m_isGridView, m_isCompact);
         layout->addWidget(grid);
@@ -414,11 +417,11 @@ void ScreenshotReviewView::refreshState()
     m_access->setVisible(!access);
     m_body->setVisible(access);
     m_count->setText(
-        AppLocalization::format(QStringLiteral("screenshot-review.count.format"), { qint64(m.screenshotCount()) }));
+        AppLocalization::format(QStringLiteral("screenshot-review.count.format"), {qint64(m.screenshotCount())}));
     m_refresh->setRefreshing(m.isLoadingLibrary());
     m_listCard->setVisible(!m.candidates().empty());
     QPointer<ScreenshotReviewView> self(this);
-    m_bulk->setValues({ selectAllTitle(), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()), {},
+    m_bulk->setValues({selectAllTitle(), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()), {},
         [self] {
             if (self)
                 self->selectAllInFilter();
@@ -426,12 +429,12 @@ void ScreenshotReviewView::refreshState()
         [self] {
             if (self)
                 self->m_model->setSelection({});
-        } });
+        }});
     const bool selected = !m.selectedIDs().isEmpty();
-    m_floatingBar->setValues({ int(m.selectedIDs().size()), m.estimatedBytes(), m.isMeasuringSelectedSize(), [self] {
+    m_floatingBar->setValues({int(m.selectedIDs().size()), m.estimatedBytes(), m.isMeasuringSelectedSize(), [self] {
                                   if (self)
                                       self->requestDeleteAll();
-                              } });
+                              }});
     const bool appears = selected && !m_floatingBar->isVisibleTo(this);
     m_floatingBar->setVisible(selected);
     PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
@@ -443,10 +446,10 @@ void ScreenshotReviewView::refreshState()
         ToolScreenCanvas::discardSections(m_bannerSlot);
         if (m_bannerShown)
             m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner(
-                { m.lastDeletedCount(), m.lastDeletedBytes(), m_environment.root, [self] {
+                {m.lastDeletedCount(), m.lastDeletedBytes(), m_environment.root, [self] {
                      if (self)
                          self->m_model->dismissBanner();
-                 } }));
+                 }}));
         m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
     }
     ToolWaitRequest request;

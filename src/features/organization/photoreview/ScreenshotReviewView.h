@@ -62,7 +62,7 @@ public:
     QString viewToggleTitle() const;
     QString viewToggleSymbol() const;
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,8 +10,8 @@ namespace {
 
 QString key(ScreenshotTimeFilter filter)
 {
-    static const char *const keys[] = { "screenshot-review.filter.all", "screenshot-review.filter.past-30-days",
-        "screenshot-review.filter.over-3-months", "screenshot-review.filter.over-1-year" };
+    static const char *const keys[] = {"screenshot-review.filter.all", "screenshot-review.filter.past-30-days",
+        "screenshot-review.filter.over-3-months", "screenshot-review.filter.over-1-year"};
     return QString::fromLatin1(keys[int(filter)]);
 }
 

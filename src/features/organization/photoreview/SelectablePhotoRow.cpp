@@ -38,17 +38,17 @@ SelectablePhotoRow::SelectablePhotoRow(PhotoLibraryIndex *index, Values values, 
 {
     setObjectName(QStringLiteral("selectable-photo-row"));
     setFixedHeight(height);
-    const PhotoRowButtons buttons = PhotoRowButtons::make(this, index, m_values.candidate.id, m_values.preview,
-        m_values.action);
+    const PhotoRowButtons buttons
+        = PhotoRowButtons::make(this, index, m_values.candidate.id, m_values.preview, m_values.action);
     m_preview = buttons.preview;
     m_select = buttons.select;
     m_thumbnail = buttons.thumbnail;
     m_badges = buttons.badge;
     m_badges->installEventFilter(this);
     QStringList spoken;
-    for (const QString &part : { statusText(m_values.isSelected, m_values.isRetained, m_values.retentionReason),
-             mediaTitle(m_values.candidate), QualitySelectableRow::dateText(m_values.candidate.creationDate),
-             sizeText(m_values.candidate) })
+    for (const QString &part :
+        {statusText(m_values.isSelected, m_values.isRetained, m_values.retentionReason), mediaTitle(m_values.candidate),
+            QualitySelectableRow::dateText(m_values.candidate.creationDate), sizeText(m_values.candidate)})
         if (!part.isEmpty())
             spoken.append(part);
     m_select->setAccessibleName(spoken.join(QStringLiteral(", ")));
@@ -77,8 +77,8 @@ QString SelectablePhotoRow::statusText(bool isSelected, bool isRetained, const s
         return {};
     QString keep = AppLocalization::string("photo-review.status.keep");
     if (reason)
-        keep += QLatin1Char(' ')
-            + AppLocalization::format(QStringLiteral("photo-review.keep-reason.format"), { *reason });
+        keep
+            += QLatin1Char(' ') + AppLocalization::format(QStringLiteral("photo-review.keep-reason.format"), {*reason});
     return keep;
 }
 
@@ -105,7 +105,8 @@ QString SelectablePhotoRow::markSymbol(bool isSelected)
 void SelectablePhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badges }.place(rect(), thumbnailSide, spacing, selectableRowCornerRadius);
+    PhotoRowButtons {m_preview, m_select, m_thumbnail, m_badges}.place(
+        rect(), thumbnailSide, spacing, selectableRowCornerRadius);
 }
 
 bool SelectablePhotoRow::eventFilter(QObject *watched, QEvent *event)
@@ -159,8 +160,8 @@ void SelectablePhotoRow::paintEvent(QPaintEvent *)
     const int markSide = 22;
     const QRect mark(area.right() - markSide + 1, area.center().y() - markSide / 2, markSide, markSide);
     painter.drawPixmap(mark,
-        SystemSymbols::tinted(
-            markSymbol(m_values.isSelected), markSide, m_values.isSelected ? selectableRed : AppTheme::mutedInk(), ratio));
+        SystemSymbols::tinted(markSymbol(m_values.isSelected), markSide,
+            m_values.isSelected ? selectableRed : AppTheme::mutedInk(), ratio));
 
     const QFont caption2 = ComponentFont::sized(11, QFont::DemiBold);
     const QFont caption = ComponentFont::sized(12, QFont::DemiBold);

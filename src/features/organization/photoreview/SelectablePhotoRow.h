@@ -54,7 +54,7 @@ public:
     static QString sizeText(const PhotoLibraryCandidate &candidate);
     static QString markSymbol(bool isSelected);
 
-    QSize sizeHint() const override { return { 420, height }; }
+    QSize sizeHint() const override { return {420, height}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

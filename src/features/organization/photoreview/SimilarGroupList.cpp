@@ -143,7 +143,7 @@ private:
         };
 
         auto *collapse = new QPushButton(AppLocalization::format(QStringLiteral("similar-photo.group-title.format"),
-                                             { qint64(m_group.candidates.size()) }),
+                                             {qint64(m_group.candidates.size())}),
             row);
         collapse->setObjectName(QStringLiteral("collapse"));
         collapse->setFlat(true);
@@ -164,17 +164,20 @@ private:
         const int marked = int(std::count_if(m_group.candidates.begin(), m_group.candidates.end(),
             [&](const PhotoLibraryCandidate &candidate) { return m_selected.contains(candidate.id); }));
         auto *keep = headerButton(row, QStringLiteral("keep-first"),
-            marked == 0 ? AppLocalization::string("similar-photo.keep-first") : AppLocalization::string("similar-photo.reset"), accent);
+            marked == 0 ? AppLocalization::string("similar-photo.keep-first")
+                        : AppLocalization::string("similar-photo.reset"),
+            accent);
         connect(keep, &QPushButton::clicked, keep, run(m_list.m_actions.keepFirstOrReset));
         line->addWidget(keep);
         if (marked > 0) {
-            auto *invert = headerButton(row, QStringLiteral("invert"), AppLocalization::string("similar-photo.invert"), accent);
+            auto *invert
+                = headerButton(row, QStringLiteral("invert"), AppLocalization::string("similar-photo.invert"), accent);
             connect(invert, &QPushButton::clicked, invert, run(m_list.m_actions.invert));
             line->addWidget(invert);
             auto *remove = new QPushButton(QString::number(marked), row);
             remove->setObjectName(QStringLiteral("delete"));
             remove->setAccessibleName(
-                AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), { qint64(marked) }));
+                AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), {qint64(marked)}));
             remove->setCursor(Qt::PointingHandCursor);
             remove->setFont(ComponentFont::sized(12, QFont::DemiBold));
             remove->setIcon(SystemSymbols::tinted(QStringLiteral("trash.fill"), 12, Qt::white, devicePixelRatioF()));
@@ -297,7 +300,7 @@ std::vector<SelectablePhotoRow *> SimilarGroupList::rows(int group) const
 {
     const QList<SelectablePhotoRow *> found
         = m_cards[std::size_t(group)]->findChildren<SelectablePhotoRow *>(Qt::FindDirectChildrenOnly);
-    return { found.begin(), found.end() };
+    return {found.begin(), found.end()};
 }
 
 QPushButton *SimilarGroupList::button(int group, const QString &name) const

@@ -57,7 +57,7 @@ public:
     static QString retentionReason(const SimilarPhotoGroup &group, std::size_t index);
     static int cardHeight(std::size_t photos, bool collapsed);
 
-    QSize sizeHint() const override { return { 560, height() }; }
+    QSize sizeHint() const override { return {560, height()}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -48,8 +48,8 @@ SimilarPhotoReviewView::SimilarPhotoReviewView(BlurPhotoReviewEnvironment enviro
     : QWidget(parent)
     , m_environment(std::move(environment))
 {
-    m_controller = PhotoReviewScreenParts::folderController<SimilarReviewController>(this, SimilarReviewPolicy {}, m_environment.root,
-        m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
+    m_controller = PhotoReviewScreenParts::folderController<SimilarReviewController>(this, SimilarReviewPolicy {},
+        m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
     build();
 }
 
@@ -79,12 +79,13 @@ void SimilarPhotoReviewView::build()
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
-        this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("similar-photos-content"));
+        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("similar-photos-content"));
     m_column = column;
     column->addWidget(
         new ToolScreenHero(QStringLiteral("tool.similar-photos.title"), QStringLiteral("similar-photo.subtitle"),
             QStringLiteral("photo.on.rectangle.angled"), ToolCategory::organization, std::nullopt, content));
-    QLabel *note = plainTextLabel(AppLocalization::string("similar-photo.note"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+    QLabel *note = plainTextLabel(
+        AppLocalization::string("similar-photo.note"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     note->setObjectName(QStringLiteral("similar-photo-note"));
     column->addWidget(note);
 
@@ -109,16 +110,17 @@ void SimilarPhotoReviewView::build()
 
     m_parts.list->addWidget(buildBatchActions(m_parts.listSection));
     m_groups = new SimilarGroupList(m_index.get(),
-        { [this](int group) { toggleCollapsed(group); }, [this](int group) { keepFirstOrReset(group); },
+        {[this](int group) { toggleCollapsed(group); }, [this](int group) { keepFirstOrReset(group); },
             [this](int group) { invert(group); }, [this](int group) { requestGroupDelete(group); },
             [this](int group, int row) { openPreview(group, row); },
-            [this](const QString &id) { m_controller->toggle(id); } },
+            [this](const QString &id) { m_controller->toggle(id); }},
         m_parts.listSection);
     m_parts.list->addWidget(m_groups);
     m_parts.reviewLayout->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("similar-photo-empty"),
-        AppLocalization::string("similar-photo.empty.title"), AppLocalization::string("photo.analysis.no-similar"), m_parts.review);
+        AppLocalization::string("similar-photo.empty.title"), AppLocalization::string("photo.analysis.no-similar"),
+        m_parts.review);
     m_parts.reviewLayout->addWidget(m_empty);
     column->addWidget(m_parts.review);
     column->addStretch(1);
@@ -257,7 +259,8 @@ void SimilarPhotoReviewView::toggleCollapsed(int group)
 
 QString SimilarPhotoReviewView::expandAllTitle() const
 {
-    return m_collapsedGroupIDs.isEmpty() ? AppLocalization::string("similar-photo.collapse-all") : AppLocalization::string("similar-photo.expand-all");
+    return m_collapsedGroupIDs.isEmpty() ? AppLocalization::string("similar-photo.collapse-all")
+                                         : AppLocalization::string("similar-photo.expand-all");
 }
 
 void SimilarPhotoReviewView::expandOrCollapseAll()
@@ -337,7 +340,7 @@ QString SimilarPhotoReviewView::deleteMessage() const
     const bool group = m_deleteTarget->kind == PhotoLibraryDeleteTarget::Kind::group;
     return AppLocalization::format(group ? QStringLiteral("similar-photo.delete-group-confirmation.format")
                                          : QStringLiteral("similar-photo.delete-confirmation.format"),
-        { qint64(m_deleteTarget->ids.size()), bytesText(m_deleteTargetBytes) });
+        {qint64(m_deleteTarget->ids.size()), bytesText(m_deleteTargetBytes)});
 }
 
 QString SimilarPhotoReviewView::deleteButtonTitle() const
@@ -347,7 +350,7 @@ QString SimilarPhotoReviewView::deleteButtonTitle() const
     const bool group = m_deleteTarget->kind == PhotoLibraryDeleteTarget::Kind::group;
     return AppLocalization::format(group ? QStringLiteral("photo-review.delete-group-count.format")
                                          : QStringLiteral("similar-photo.delete-count.format"),
-        { qint64(m_deleteTarget->ids.size()) });
+        {qint64(m_deleteTarget->ids.size())});
 }
 
 void SimilarPhotoReviewView::confirmDelete()
@@ -374,19 +377,19 @@ void SimilarPhotoReviewView::openPreview(int index, int row)
     if (all.isEmpty())
         all.append(assetID);
     m_preview
-        = PhotoReviewScreenParts::openPreview(this, m_index.get(), { assetID, all }, *m_controller, m_previewingItem);
+        = PhotoReviewScreenParts::openPreview(this, m_index.get(), {assetID, all}, *m_controller, m_previewingItem);
 }
 
 QString SimilarPhotoReviewView::completedSummary() const
 {
     return AppLocalization::format(QStringLiteral("similar-photo.completed.format"),
-        { qint64(m_controller->scanProgress().totalCount), qint64(m_controller->items().size()) });
+        {qint64(m_controller->scanProgress().totalCount), qint64(m_controller->items().size())});
 }
 
 QString SimilarPhotoReviewView::selectionCountText() const
 {
     return AppLocalization::format(
-        QStringLiteral("similar-photo.selected-count.format"), { qint64(m_controller->selectedIDs().size()) });
+        QStringLiteral("similar-photo.selected-count.format"), {qint64(m_controller->selectedIDs().size())});
 }
 
 QString SimilarPhotoReviewView::selectionSizeText() const
@@ -394,13 +397,13 @@ QString SimilarPhotoReviewView::selectionSizeText() const
     if (m_controller->isMeasuringSelectedSize())
         return AppLocalization::string("wait.measure");
     return AppLocalization::format(
-        QStringLiteral("photo.estimated-free.format"), { bytesText(m_controller->estimatedBytes()) });
+        QStringLiteral("photo.estimated-free.format"), {bytesText(m_controller->estimatedBytes())});
 }
 
 QString SimilarPhotoReviewView::deleteSelectedTitle() const
 {
     return AppLocalization::format(
-        QStringLiteral("similar-photo.delete-selected.format"), { qint64(m_controller->selectedIDs().size()) });
+        QStringLiteral("similar-photo.delete-selected.format"), {qint64(m_controller->selectedIDs().size())});
 }
 
 bool SimilarPhotoReviewView::isDeleteSelectedEnabled() const
@@ -414,7 +417,7 @@ void SimilarPhotoReviewView::refreshList()
     // Collapsed marks of groups that left the list stay: "expand all" then clears them.
     m_groups->setGroups(groups, m_controller->selectedIDs(), m_collapsedGroupIDs);
     m_parts.countLabel->setText(
-        AppLocalization::format(QStringLiteral("similar-photo.group-count.format"), { qint64(groups.size()) }));
+        AppLocalization::format(QStringLiteral("similar-photo.group-count.format"), {qint64(groups.size())}));
     m_expandAll->setText(expandAllTitle());
     QMargins margins = m_column->contentsMargins();
     margins.setBottom(margin + bottomSpace());
@@ -441,7 +444,7 @@ void SimilarPhotoReviewView::refreshState()
     m_empty->setVisible(!hasGroups && c.scanProgress().isFinished() && !c.isScanning());
 
     QPointer<SimilarPhotoReviewView> self(this);
-    m_smart->setValues({ c.isAutoSelecting(), c.selectedIDs().isEmpty(),
+    m_smart->setValues({c.isAutoSelecting(), c.selectedIDs().isEmpty(),
         [self] {
             if (self)
                 self->m_controller->selectBestPhotos();
@@ -453,7 +456,7 @@ void SimilarPhotoReviewView::refreshState()
         [self] {
             if (self)
                 self->m_controller->clearSelection();
-        } });
+        }});
 
     const bool selected = !c.selectedIDs().isEmpty();
     m_selectionBar->setVisible(selected);
@@ -462,10 +465,10 @@ void SimilarPhotoReviewView::refreshState()
     m_deleteSelected->setText(deleteSelectedTitle());
     m_deleteSelected->setEnabled(!c.isMeasuringSelectedSize());
 
-    m_floatingBar->setValues({ int(c.selectedIDs().size()), c.estimatedBytes(), c.isMeasuringSelectedSize(), [self] {
+    m_floatingBar->setValues({int(c.selectedIDs().size()), c.estimatedBytes(), c.isMeasuringSelectedSize(), [self] {
                                   if (self)
                                       self->requestDeleteAll();
-                              } });
+                              }});
     const bool appears = selected && !m_floatingBar->isVisibleTo(this);
     m_floatingBar->setVisible(selected);
     placeFloatingBar();

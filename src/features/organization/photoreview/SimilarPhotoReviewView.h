@@ -76,7 +76,7 @@ public:
     QString deleteSelectedTitle() const;
     bool isDeleteSelectedEnabled() const;
 
-    QSize sizeHint() const override { return { 820, 900 }; }
+    QSize sizeHint() const override { return {820, 900}; }
 
 signals:
     // The confirmation opened for `deleteTarget()`.

@@ -106,8 +106,8 @@ MacStartupItemsService &MacStartupItemsService::shared()
     return service;
 }
 
-QString MacStartupItemsService::resolveFriendlyName(const QString &label, const std::optional<QString> &program,
-                                                   const QString &declaredName)
+QString MacStartupItemsService::resolveFriendlyName(
+    const QString &label, const std::optional<QString> &program, const QString &declaredName)
 {
     if (!declaredName.trimmed().isEmpty())
         return declaredName.trimmed();
@@ -141,9 +141,8 @@ QList<StartupItem> MacStartupItemsService::scanStartupItems() const
     const auto add = [&items](const QList<StartupEntries::Entry> &entries, StartupItemType type) {
         for (const StartupEntries::Entry &entry : entries) {
             items << StartupItem(entry.label, resolveFriendlyName(entry.label, entry.program, entry.name), entry.path,
-                                 entry.program,
-                                 type, entry.enabled,
-                                 entry.isProtected || entry.label.startsWith(QLatin1String("com.apple.")));
+                entry.program, type, entry.enabled,
+                entry.isProtected || entry.label.startsWith(QLatin1String("com.apple.")));
         }
     };
     const QStringList languages {AppLocalization::selectedLocale().name()};
@@ -156,9 +155,7 @@ QList<StartupItem> MacStartupItemsService::scanStartupItems() const
         add(StartupEntries::autostartEntries(sources.systemAutostart, sources.ownEntryId, languages),
             StartupItemType::systemAgent);
     const bool anyDaemonFolder = std::any_of(sources.daemonFolders.cbegin(), sources.daemonFolders.cend(),
-                                             [&](const QString &folder) {
-                                                 return FileOperations::isDirectory(sources.systemRoot + folder);
-                                             });
+        [&](const QString &folder) { return FileOperations::isDirectory(sources.systemRoot + folder); });
     if (anyDaemonFolder) {
         const MacShellRunner::Result listing = m_environment.run(
             sources.systemctl, StartupEntries::listUnitFilesArguments(sources.systemRoot), commandTimeout);
@@ -186,7 +183,8 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleItem(const St
 std::optional<StartupItem> MacStartupItemsService::storedItem(const StartupItem &item) const
 {
     // The same file under its name switched on or off.
-    const QString on = item.fileURL.endsWith(disabledSuffix) ? item.fileURL.chopped(disabledSuffix.size()) : item.fileURL;
+    const QString on
+        = item.fileURL.endsWith(disabledSuffix) ? item.fileURL.chopped(disabledSuffix.size()) : item.fileURL;
     for (const StartupItem &found : scanStartupItems()) {
         if (found.type == item.type && (found.fileURL == on || found.fileURL == on + disabledSuffix))
             return found;
@@ -255,8 +253,8 @@ void MacStartupItemsService::administratorMove(const QString &from, const QStrin
         throw FileOperationError(to, EEXIST, QString::fromLocal8Bit(std::strerror(EEXIST)));
     if (!m_environment.elevate)
         throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
-    const MacShellRunner::Result result = m_environment.elevate(
-        {m_environment.sources.mv, QStringLiteral("-T"), QStringLiteral("--no-clobber"), QStringLiteral("--"), from, to});
+    const MacShellRunner::Result result = m_environment.elevate({m_environment.sources.mv, QStringLiteral("-T"),
+        QStringLiteral("--no-clobber"), QStringLiteral("--"), from, to});
     if (result.exitCode == 126) {
         const QString message = result.errorOutput.trimmed();
         throw StartupItemsError(
@@ -275,8 +273,7 @@ void MacStartupItemsService::runGeneratedUnit(const QString &label, bool start) 
         return;
     // Whether it stops or starts, the entry's new name holds from the next login.
     m_environment.run(sources.systemctl,
-                      {QStringLiteral("--user"), start ? QStringLiteral("start") : QStringLiteral("stop"), unit},
-                      commandTimeout);
+        {QStringLiteral("--user"), start ? QStringLiteral("start") : QStringLiteral("stop"), unit}, commandTimeout);
 }
 
 MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const StartupItem &item, bool enable) const
@@ -294,8 +291,8 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const St
             throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-switched")));
         result = m_environment.elevate(vector);
     } else {
-        result = m_environment.run(sources.systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--"), unit},
-                                   commandTimeout);
+        result = m_environment.run(
+            sources.systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--"), unit}, commandTimeout);
     }
     if (!result.succeeded) {
         const QString message = result.errorOutput.trimmed();
@@ -305,9 +302,9 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const St
     if (item.type == StartupItemType::systemDaemon)
         return {item.fileURL, std::nullopt};
     // The next login is settled; whether it runs now is another matter, reported apart.
-    const MacShellRunner::Result now = m_environment.run(
-        sources.systemctl,
-        {QStringLiteral("--user"), enable ? QStringLiteral("start") : QStringLiteral("stop"), QStringLiteral("--"), unit},
+    const MacShellRunner::Result now = m_environment.run(sources.systemctl,
+        {QStringLiteral("--user"), enable ? QStringLiteral("start") : QStringLiteral("stop"), QStringLiteral("--"),
+            unit},
         commandTimeout);
     if (!now.succeeded)
         return {item.fileURL, now.errorOutput.trimmed()};

@@ -17,7 +17,8 @@
 class MacStartupItemsService final
 {
 public:
-    using Runner = std::function<MacShellRunner::Result(const QString &program, const QStringList &arguments, double timeout)>;
+    using Runner
+        = std::function<MacShellRunner::Result(const QString &program, const QStringList &arguments, double timeout)>;
     // Runs an argument vector with administrator rights.
     using Elevator = std::function<MacShellRunner::Result(const QStringList &vector)>;
     // Renames without replacing; throws FileOperationError.
@@ -60,8 +61,8 @@ public:
 
     // The readable name of an item: its own `declaredName` (Name, Description) when it has one,
     // else one from its label and the program it starts.
-    static QString resolveFriendlyName(const QString &label, const std::optional<QString> &program,
-                                       const QString &declaredName = {});
+    static QString resolveFriendlyName(
+        const QString &label, const std::optional<QString> &program, const QString &declaredName = {});
 
     const Environment &environment() const { return m_environment; }
 

@@ -72,7 +72,11 @@ QColor withAlpha(QColor color, qreal alpha)
 class CountDisc final : public QWidget
 {
 public:
-    explicit CountDisc(QWidget *parent) : QWidget(parent) { setFixedSize(48, 48); }
+    explicit CountDisc(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(48, 48);
+    }
 
     void setColors(const QColor &start, const QColor &end)
     {
@@ -92,7 +96,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
         painter.drawEllipse(rect());
-        const QPixmap glyph = SystemSymbols::tinted(QStringLiteral("power.circle.fill"), 24, Qt::white, devicePixelRatioF());
+        const QPixmap glyph
+            = SystemSymbols::tinted(QStringLiteral("power.circle.fill"), 24, Qt::white, devicePixelRatioF());
         painter.drawPixmap(QRect(12, 12, 24, 24), glyph);
     }
 };
@@ -101,7 +106,7 @@ QString cardStyle(const QString &name, int radius, bool outlined)
 {
     return QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; %4 }")
         .arg(name, AppTheme::rgba(AppTheme::card(), 255), QString::number(radius),
-             outlined ? QStringLiteral("border: 1px solid rgba(0,0,0,15);") : QString());
+            outlined ? QStringLiteral("border: 1px solid rgba(0,0,0,15);") : QString());
 }
 
 } // namespace
@@ -111,41 +116,41 @@ MacStartupItemsView::Backend MacStartupItemsView::Backend::forService(MacStartup
     Backend backend;
     MacStartupItemsService *target = &service;
     backend.scan = [target](QObject *context, std::function<void(QList<StartupItem>)> done) {
-        BackgroundCall::run(context, [target] { return target->scanStartupItems(); }, std::move(done));
-    };
-    backend.toggle = [target](QObject *context, const StartupItem &item, bool enable,
-                              std::function<void(ToggleOutcome)> done) {
         BackgroundCall::run(
-            context,
-            [target, item, enable]() {
-                ToggleOutcome outcome;
-                try {
-                    const MacStartupItemsService::ToggleResult result = target->toggleItem(item, enable);
-                    outcome.fileURL = result.fileURL;
-                    outcome.runFailure = result.runFailure;
-                } catch (const StartupItemsError &error) {
-                    outcome.error = error.localizedDescription();
-                } catch (const FileOperationError &error) {
-                    outcome.error = error.reason();
-                } catch (const std::exception &error) {
-                    outcome.error = QString::fromLocal8Bit(error.what());
-                }
-                try {
-                    outcome.stored = target->storedItem(item);
-                } catch (const std::exception &) {
-                    // Unknown: the card keeps what the answer says.
-                }
-                return outcome;
-            },
-            std::move(done));
+            context, [target] { return target->scanStartupItems(); }, std::move(done));
     };
+    backend.toggle
+        = [target](QObject *context, const StartupItem &item, bool enable, std::function<void(ToggleOutcome)> done) {
+              BackgroundCall::run(
+                  context,
+                  [target, item, enable]() {
+                      ToggleOutcome outcome;
+                      try {
+                          const MacStartupItemsService::ToggleResult result = target->toggleItem(item, enable);
+                          outcome.fileURL = result.fileURL;
+                          outcome.runFailure = result.runFailure;
+                      } catch (const StartupItemsError &error) {
+                          outcome.error = error.localizedDescription();
+                      } catch (const FileOperationError &error) {
+                          outcome.error = error.reason();
+                      } catch (const std::exception &error) {
+                          outcome.error = QString::fromLocal8Bit(error.what());
+                      }
+                      try {
+                          outcome.stored = target->storedItem(item);
+                      } catch (const std::exception &) {
+                          // Unknown: the card keeps what the answer says.
+                      }
+                      return outcome;
+                  },
+                  std::move(done));
+          };
     return backend;
 }
 
 MacStartupItemsView::MacStartupItemsView(QWidget *parent)
     : MacStartupItemsView(Backend::forService(MacStartupItemsService::shared()), parent)
-{
-}
+{ }
 
 MacStartupItemsView::MacStartupItemsView(Backend backend, QWidget *parent)
     : QWidget(parent)
@@ -185,8 +190,8 @@ QString MacStartupItemsView::filterTitleKey(StartupItemFilter filter)
     return {};
 }
 
-QList<StartupItem> MacStartupItemsView::filteredItems(const QList<StartupItem> &items, StartupItemFilter filter,
-                                                      const QString &searchText)
+QList<StartupItem> MacStartupItemsView::filteredItems(
+    const QList<StartupItem> &items, StartupItemFilter filter, const QString &searchText)
 {
     const QString search = searchText.trimmed();
     QList<StartupItem> kept;
@@ -221,9 +226,9 @@ void MacStartupItemsView::build()
     QWidget *content = canvas.widget;
     QVBoxLayout *column = canvas.column;
     ToolScreenCanvas::fill(this, ToolScreenCanvas::scrollArea(content, this));
-    column->addWidget(new ToolScreenHero(QStringLiteral("startup-items.title"), QStringLiteral("startup-items.subtitle"),
-                                         QStringLiteral("bolt.horizontal.circle.fill"), ToolCategory::organization,
-                                         std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(QStringLiteral("startup-items.title"), QStringLiteral("startup-items.subtitle"),
+            QStringLiteral("bolt.horizontal.circle.fill"), ToolCategory::organization, std::nullopt, content));
 
     m_loading = new QFrame(content);
     m_loading->setObjectName(QStringLiteral("startupLoading"));
@@ -232,8 +237,8 @@ void MacStartupItemsView::build()
     loading->setContentsMargins(20, 40, 20, 40);
     loading->setSpacing(12);
     loading->addWidget(new ActivitySpinner(organizationAccent, 24, m_loading), 0, Qt::AlignHCenter);
-    loading->addWidget(text(tr_("startup-items.scanning"), 13, QFont::Normal, AppTheme::mutedInk(), m_loading), 0,
-                       Qt::AlignHCenter);
+    loading->addWidget(
+        text(tr_("startup-items.scanning"), 13, QFont::Normal, AppTheme::mutedInk(), m_loading), 0, Qt::AlignHCenter);
     column->addWidget(m_loading);
 
     m_stats = new QFrame(content);
@@ -255,7 +260,8 @@ void MacStartupItemsView::build()
     counts->addWidget(m_countLabel);
     counts->addWidget(m_tipLabel);
     stats->addLayout(counts, 1);
-    auto *rescan = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")), tr_("startup-items.rescan"), m_stats);
+    auto *rescan
+        = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")), tr_("startup-items.rescan"), m_stats);
     rescan->setObjectName(QStringLiteral("startupRescan"));
     rescan->setCursor(Qt::PointingHandCursor);
     rescan->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: none; "
@@ -331,9 +337,10 @@ void MacStartupItemsView::build()
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(0, 40, 0, 40);
     empty->setSpacing(10);
-    empty->addWidget(symbol(QStringLiteral("checkmark.shield"), 40, AppTheme::mutedInk(), m_empty), 0, Qt::AlignHCenter);
-    empty->addWidget(text(tr_("startup-items.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty), 0,
-                     Qt::AlignHCenter);
+    empty->addWidget(
+        symbol(QStringLiteral("checkmark.shield"), 40, AppTheme::mutedInk(), m_empty), 0, Qt::AlignHCenter);
+    empty->addWidget(
+        text(tr_("startup-items.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty), 0, Qt::AlignHCenter);
     column->addWidget(m_empty);
 
     m_list = new QWidget(content);
@@ -344,8 +351,8 @@ void MacStartupItemsView::build()
     column->addWidget(m_list);
     column->addStretch();
 
-    ToolAutoRefreshModifier::apply(content, true, true,
-                                   [this](std::function<void()> finished) { loadItems(std::move(finished)); });
+    ToolAutoRefreshModifier::apply(
+        content, true, true, [this](std::function<void()> finished) { loadItems(std::move(finished)); });
     refresh();
 }
 
@@ -385,7 +392,7 @@ void MacStartupItemsView::toggleItem(const StartupItem &item, bool enable)
                 entry = *outcome.stored;
             else if (outcome.fileURL)
                 entry = StartupItem(item.label, item.displayName, *outcome.fileURL, item.programPath, item.type, enable,
-                                    item.isAppleProtected);
+                    item.isAppleProtected);
             break;
         }
         // A switch the files do not show is no success, whatever the answer said.
@@ -394,12 +401,13 @@ void MacStartupItemsView::toggleItem(const StartupItem &item, bool enable)
             const QString reason = outcome.fileURL ? tr_("startup-items.error-not-switched") : outcome.error;
             m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
         } else if (outcome.runFailure) {
-            m_toggleFeedback = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled-not-started")
-                                                              : QStringLiteral("startup-items.feedback-disabled-still-running"),
-                                                       {item.displayName, *outcome.runFailure});
+            m_toggleFeedback
+                = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled-not-started")
+                                                 : QStringLiteral("startup-items.feedback-disabled-still-running"),
+                    {item.displayName, *outcome.runFailure});
         } else {
-            m_toggleFeedback = AppLocalization::format(
-                enable ? QStringLiteral("startup-items.feedback-enabled") : QStringLiteral("startup-items.feedback-disabled"),
+            m_toggleFeedback = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled")
+                                                              : QStringLiteral("startup-items.feedback-disabled"),
                 {item.displayName});
         }
         refresh();
@@ -455,8 +463,8 @@ QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *pare
     QLabel *name = text(item.displayName, 14, QFont::Bold, AppTheme::ink(), card);
     name->setObjectName(QStringLiteral("startupItemName"));
     title->addWidget(name);
-    title->addWidget(capsule(StartupItemTypes::localizedTitle(item.type), AppTheme::mutedInk(),
-                             QColor(0, 0, 0, 13), card));
+    title->addWidget(
+        capsule(StartupItemTypes::localizedTitle(item.type), AppTheme::mutedInk(), QColor(0, 0, 0, 13), card));
     if (item.isAppleProtected) {
         QLabel *badge = capsule(tr_("startup-items.apple-protected"), orange, withAlpha(orange, 0.1), card);
         badge->setObjectName(QStringLiteral("startupProtectedBadge"));
@@ -471,7 +479,8 @@ QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *pare
     label->setObjectName(QStringLiteral("startupItemLabel"));
     lines->addWidget(label);
     if (item.programPath) {
-        QLabel *path = text(QString(), 9, QFont::Normal, withAlpha(AppTheme::mutedInk(), 0.7 * AppTheme::mutedInk().alphaF()), card);
+        QLabel *path = text(
+            QString(), 9, QFont::Normal, withAlpha(AppTheme::mutedInk(), 0.7 * AppTheme::mutedInk().alphaF()), card);
         path->setObjectName(QStringLiteral("startupItemProgram"));
         path->setText(path->fontMetrics().elidedText(*item.programPath, Qt::ElideMiddle, 420));
         path->setToolTip(*item.programPath);

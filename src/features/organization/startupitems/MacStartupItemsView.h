@@ -40,7 +40,8 @@ public:
     struct Backend
     {
         std::function<void(QObject *context, std::function<void(QList<StartupItem>)> done)> scan;
-        std::function<void(QObject *context, const StartupItem &item, bool enable, std::function<void(ToggleOutcome)> done)>
+        std::function<void(
+            QObject *context, const StartupItem &item, bool enable, std::function<void(ToggleOutcome)> done)>
             toggle;
 
         static Backend forService(MacStartupItemsService &service);
@@ -53,8 +54,8 @@ public:
     static QString filterRawValue(StartupItemFilter filter);
     static QString filterTitleKey(StartupItemFilter filter);
     // `items` after the kind filter and the search, in their order.
-    static QList<StartupItem> filteredItems(const QList<StartupItem> &items, StartupItemFilter filter,
-                                            const QString &searchText);
+    static QList<StartupItem> filteredItems(
+        const QList<StartupItem> &items, StartupItemFilter filter, const QString &searchText);
     static constexpr int highCount = 6;
 
     // Starts a scan; the last one started decides the list. `finished` runs when it answers.

@@ -20,8 +20,7 @@ struct StartupItem
         , type(type_)
         , isEnabled(isEnabled_)
         , isAppleProtected(isAppleProtected_)
-    {
-    }
+    { }
 
     QString id;
     QString label;

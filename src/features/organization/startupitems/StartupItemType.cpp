@@ -26,7 +26,8 @@ QString titleKey(StartupItemType type)
 
 QString rawValue(StartupItemType type)
 {
-    return AppLocalization::string(titleKey(type), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(
+        titleKey(type), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 std::optional<StartupItemType> fromRawValue(const QString &raw)

@@ -15,8 +15,7 @@ public:
         : m_message(std::move(message))
         , m_code(code)
         , m_utf8(m_message.toStdString())
-    {
-    }
+    { }
 
     static QString domain() { return QStringLiteral("MacStartupItemsService"); }
     int code() const { return m_code; }

@@ -8,9 +8,9 @@
 struct BatteryHardwareTelemetry
 {
     std::optional<int> cycleCount;
-    std::optional<int> maxCapacityPercent; // full charge against design, 1...100
+    std::optional<int> maxCapacityPercent;    // full charge against design, 1...100
     std::optional<double> temperatureCelsius; // one decimal
-    std::optional<double> powerWatts; // one decimal; negative while discharging
+    std::optional<double> powerWatts;         // one decimal; negative while discharging
     bool operator==(const BatteryHardwareTelemetry &) const = default;
 };
 

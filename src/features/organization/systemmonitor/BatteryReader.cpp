@@ -15,7 +15,8 @@ namespace {
 
 QString supplyValue(const QString &folder, const char *name)
 {
-    return QString::fromUtf8(SystemStatistics::readSmallFile(folder + QLatin1Char('/') + QLatin1String(name))).trimmed();
+    return QString::fromUtf8(SystemStatistics::readSmallFile(folder + QLatin1Char('/') + QLatin1String(name)))
+        .trimmed();
 }
 
 std::optional<qint64> supplyNumber(const QString &folder, const char *name)
@@ -44,8 +45,7 @@ QStringList supplies(const QString &sysRoot)
 BatteryReader::BatteryReader(QString sysRoot)
     : lowPowerMode(&BatteryReader::powerSaverActive)
     , m_sysRoot(std::move(sysRoot))
-{
-}
+{ }
 
 QString BatteryReader::batteryFolder() const
 {
@@ -77,7 +77,8 @@ std::optional<BatteryPowerInfo> BatteryReader::fetchBatteryInfo() const
 
     bool mainsOnline = false;
     for (const QString &supply : supplies(m_sysRoot)) {
-        if (supplyValue(supply, "type") == QLatin1String("Mains") && supplyValue(supply, "online") == QLatin1String("1"))
+        if (supplyValue(supply, "type") == QLatin1String("Mains")
+            && supplyValue(supply, "online") == QLatin1String("1"))
             mainsOnline = true;
     }
     const QString status = supplyValue(folder, "status");
@@ -106,8 +107,8 @@ std::optional<BatteryPowerInfo> BatteryReader::fetchBatteryInfoWithTelemetry(con
     info->temperatureCelsius = telemetry->temperatureCelsius;
     info->powerWatts = telemetry->powerWatts;
     if (const std::optional<int> health = telemetry->maxCapacityPercent) {
-        info->condition = AppLocalization::format(*health > 79 ? QStringLiteral("健康度 %lld%%") : QStringLiteral("建议维护 (%lld%%)"),
-                                                  {qint64(*health)});
+        info->condition = AppLocalization::format(
+            *health > 79 ? QStringLiteral("健康度 %lld%%") : QStringLiteral("建议维护 (%lld%%)"), {qint64(*health)});
     }
     return info;
 }
@@ -121,7 +122,7 @@ std::optional<BatteryHardwareTelemetry> BatteryReader::fetchSmartBatteryTelemetr
         return std::nullopt;
     const std::optional<BatteryHardwareTelemetry> telemetry = parseSmartBatteryIoreg(registryText(folder));
     if (telemetry)
-        m_cached = Cached{*telemetry, lowPowerMode ? lowPowerMode() : false, now};
+        m_cached = Cached {*telemetry, lowPowerMode ? lowPowerMode() : false, now};
     return telemetry;
 }
 
@@ -132,9 +133,8 @@ QString BatteryReader::registryText(const QString &supplyFolder)
         if (value)
             lines << QStringLiteral("\"%1\" = %2").arg(QLatin1String(key)).arg(*value);
     };
-    auto divided = [](std::optional<qint64> value) {
-        return value ? std::optional<qint64>(*value / 1000) : std::nullopt;
-    };
+    auto divided
+        = [](std::optional<qint64> value) { return value ? std::optional<qint64>(*value / 1000) : std::nullopt; };
     // Capacities in µAh, or µWh on batteries that count energy.
     const bool energy = !supplyNumber(supplyFolder, "charge_full");
     line("CycleCount", supplyNumber(supplyFolder, "cycle_count"));

@@ -11,8 +11,9 @@
 namespace {
 
 // Hands a result back on the service's thread, only while the receiver exists.
-template<typename T>
-void deliver(QObject *service, const QPointer<QObject> &guard, const std::function<void(const T &)> &done, const T &value)
+template <typename T>
+void deliver(
+    QObject *service, const QPointer<QObject> &guard, const std::function<void(const T &)> &done, const T &value)
 {
     QMetaObject::invokeMethod(
         service,
@@ -34,12 +35,11 @@ MacSystemMonitorService &MacSystemMonitorService::shared()
 }
 
 MacSystemMonitorService::MacSystemMonitorService(QObject *parent)
-    : MacSystemMonitorService(SystemResourceSampler::Roots{}, {}, parent)
-{
-}
+    : MacSystemMonitorService(SystemResourceSampler::Roots {}, {}, parent)
+{ }
 
-MacSystemMonitorService::MacSystemMonitorService(const SystemResourceSampler::Roots &roots,
-                                                 QStringList dnsFlushCommand, QObject *parent)
+MacSystemMonitorService::MacSystemMonitorService(
+    const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand, QObject *parent)
     : QObject(parent)
     , m_roots(roots)
     , m_dnsFlushCommand(std::move(dnsFlushCommand))
@@ -82,7 +82,8 @@ SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &proc
     const SystemStatistics::Hardware hardware = SystemStatistics::readHardware(procRoot, sysRoot);
     SystemHardwareInfo info;
     info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
-    info.chipName = hardware.processorName.isEmpty() ? AppLocalization::string(QStringLiteral("Intel Core 处理器")) : hardware.processorName;
+    info.chipName = hardware.processorName.isEmpty() ? AppLocalization::string(QStringLiteral("Intel Core 处理器"))
+                                                     : hardware.processorName;
     info.coreCount = hardware.processorCount;
     info.physicalMemoryBytes = hardware.physicalMemoryBytes;
     info.osVersion = hardware.osVersion;
@@ -101,49 +102,53 @@ void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function
 }
 
 void MacSystemMonitorService::terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force,
-                                               QObject *receiver, std::function<void(const bool &)> done)
+    QObject *receiver, std::function<void(const bool &)> done)
 {
-    run<bool>(receiver,
-              [this, pid, startTime, category, force] {
-                  return m_processes.terminateProcess(pid, startTime, category, force);
-              },
-              std::move(done));
+    run<bool>(
+        receiver,
+        [this, pid, startTime, category, force] {
+            return m_processes.terminateProcess(pid, startTime, category, force);
+        },
+        std::move(done));
 }
 
-template<typename T>
+template <typename T>
 void MacSystemMonitorService::run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done)
 {
     QPointer<QObject> guard(receiver);
     m_pool.start([this, guard, work = std::move(work), done = std::move(done)] { deliver(this, guard, done, work()); });
 }
 
-void MacSystemMonitorService::fetchListeningPorts(QObject *receiver,
-                                                  std::function<void(const QList<ListeningPortInfo> &)> done)
+void MacSystemMonitorService::fetchListeningPorts(
+    QObject *receiver, std::function<void(const QList<ListeningPortInfo> &)> done)
 {
-    run<QList<ListeningPortInfo>>(receiver, [] { return MonitorCommands::fetchListeningPorts(); }, std::move(done));
+    run<QList<ListeningPortInfo>>(
+        receiver, [] { return MonitorCommands::fetchListeningPorts(); }, std::move(done));
 }
 
-void MacSystemMonitorService::fetchMountedVolumes(QObject *receiver,
-                                                  std::function<void(const QList<MountedVolumeInfo> &)> done)
+void MacSystemMonitorService::fetchMountedVolumes(
+    QObject *receiver, std::function<void(const QList<MountedVolumeInfo> &)> done)
 {
     run<QList<MountedVolumeInfo>>(
         receiver, [proc = m_roots.proc, sys = m_roots.sys] { return MonitorCommands::fetchMountedVolumes(proc, sys); },
         std::move(done));
 }
 
-void MacSystemMonitorService::ejectVolume(const QString &path, QObject *receiver,
-                                          std::function<void(const std::pair<bool, QString> &)> done)
+void MacSystemMonitorService::ejectVolume(
+    const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done)
 {
-    run<std::pair<bool, QString>>(receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done));
+    run<std::pair<bool, QString>>(
+        receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done));
 }
 
 void MacSystemMonitorService::flushDNSCache(QObject *receiver, std::function<void(const bool &)> done)
 {
-    run<bool>(receiver,
-              [command = m_dnsFlushCommand] {
-                  return command.isEmpty() ? MonitorCommands::flushDNSCache() : MonitorCommands::runDNSFlush(command);
-              },
-              std::move(done));
+    run<bool>(
+        receiver,
+        [command = m_dnsFlushCommand] {
+            return command.isEmpty() ? MonitorCommands::flushDNSCache() : MonitorCommands::runDNSFlush(command);
+        },
+        std::move(done));
 }
 
 #include "moc_MacSystemMonitorService.cpp"

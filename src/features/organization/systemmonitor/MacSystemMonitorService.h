@@ -28,8 +28,8 @@ public:
     explicit MacSystemMonitorService(QObject *parent = nullptr);
     // A service reading the trees under `roots` (tests give it trees of their own) that flushes
     // the DNS cache with `dnsFlushCommand` (program, then arguments; empty: the resolver's own).
-    explicit MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand = {},
-                                     QObject *parent = nullptr);
+    explicit MacSystemMonitorService(
+        const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand = {}, QObject *parent = nullptr);
     ~MacSystemMonitorService() override;
 
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
@@ -38,24 +38,24 @@ public:
     // Ends the process `pid` that started at `startTime` (the clicked row's) on the service's
     // thread; `done` gets whether the signal was delivered.
     void terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force, QObject *receiver,
-                          std::function<void(const bool &)> done);
+        std::function<void(const bool &)> done);
 
     void fetchListeningPorts(QObject *receiver, std::function<void(const QList<ListeningPortInfo> &)> done);
     void fetchMountedVolumes(QObject *receiver, std::function<void(const QList<MountedVolumeInfo> &)> done);
-    void ejectVolume(const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done);
+    void ejectVolume(
+        const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done);
     void flushDNSCache(QObject *receiver, std::function<void(const bool &)> done);
 
     // The machine's identity from <procRoot> and <sysRoot>; never fails.
-    static SystemHardwareInfo readHardwareInfo(const QString &procRoot = QStringLiteral("/proc"),
-                                               const QString &sysRoot = QStringLiteral("/sys"));
+    static SystemHardwareInfo readHardwareInfo(
+        const QString &procRoot = QStringLiteral("/proc"), const QString &sysRoot = QStringLiteral("/sys"));
 
     // Waits for the fetches already started; for orderly shutdown and tests.
     void waitForIdle();
 
 private:
     // Runs `work` on the service's thread and hands its result to `done`.
-    template<typename T>
-    void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done);
+    template <typename T> void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done);
 
     SystemResourceSampler::Roots m_roots;
     QStringList m_dnsFlushCommand;

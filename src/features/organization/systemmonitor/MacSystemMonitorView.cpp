@@ -20,8 +20,8 @@ MacSystemMonitorView::MacSystemMonitorView(QWidget *parent, MacSystemMonitorServ
     setObjectName(QStringLiteral("mac-system-monitor"));
     setWindowTitle(AppLocalization::string(QStringLiteral("mac.system-monitor.title")));
 
-    const ToolScreenCanvas::Content content =
-        ToolScreenCanvas::content(this, QMargins(20, 20, 20, 80), 18, QStringLiteral("monitor.content"));
+    const ToolScreenCanvas::Content content
+        = ToolScreenCanvas::content(this, QMargins(20, 20, 20, 80), 18, QStringLiteral("monitor.content"));
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content.widget, this);
     scroll->setObjectName(QStringLiteral("monitor.scroll"));
     ToolScreenCanvas::fill(this, scroll);
@@ -77,7 +77,8 @@ void MacSystemMonitorView::requestJunkClean()
         return;
     m_sheet = new MonitorJunkCleanSheet(this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_sheet, &QDialog::finished, this, [this](int result) { finishJunkCleanSheet(result == QDialog::Accepted); });
+    connect(
+        m_sheet, &QDialog::finished, this, [this](int result) { finishJunkCleanSheet(result == QDialog::Accepted); });
     m_sheet->open();
     Q_EMIT stateChanged();
 }
@@ -95,8 +96,10 @@ void MacSystemMonitorView::setProcessToTerminate(const std::optional<ProcessMemo
     if (!process)
         return;
     PromptDialogs::Choice choice;
-    choice.title = AppLocalization::format(QStringLiteral("monitor.process.terminate.title.format"), {process->displayName});
-    choice.message = AppLocalization::format(QStringLiteral("monitor.process.terminate.message.format"), {qlonglong(process->id)});
+    choice.title
+        = AppLocalization::format(QStringLiteral("monitor.process.terminate.title.format"), {process->displayName});
+    choice.message
+        = AppLocalization::format(QStringLiteral("monitor.process.terminate.message.format"), {qlonglong(process->id)});
     choice.action = AppLocalization::string(QStringLiteral("monitor.process.terminate.quit"));
     choice.destructiveAction = AppLocalization::string(QStringLiteral("monitor.process.terminate.force"));
     choice.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
@@ -113,9 +116,10 @@ void MacSystemMonitorView::setPortToTerminate(const std::optional<ListeningPortI
     if (!port)
         return;
     PromptDialogs::Choice choice;
-    choice.title = AppLocalization::format(QStringLiteral("monitor.port.release.title.format"), {qlonglong(port->port), port->processName});
-    choice.message = AppLocalization::format(QStringLiteral("monitor.port.release.message.format"),
-                                             {port->address, qlonglong(port->pid), port->user});
+    choice.title = AppLocalization::format(
+        QStringLiteral("monitor.port.release.title.format"), {qlonglong(port->port), port->processName});
+    choice.message = AppLocalization::format(
+        QStringLiteral("monitor.port.release.message.format"), {port->address, qlonglong(port->pid), port->user});
     choice.action = AppLocalization::string(QStringLiteral("monitor.port.release.quit"));
     choice.destructiveAction = AppLocalization::string(QStringLiteral("monitor.port.release.force"));
     choice.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
@@ -151,7 +155,8 @@ void MacSystemMonitorView::refresh()
         } else if (mode == Mode::unavailable) {
             content = MonitorPanels::unavailableNotice(host);
         } else {
-            m_dashboard = new MonitorDashboard(m_state, [this] { requestJunkClean(); }, host);
+            m_dashboard = new MonitorDashboard(
+                m_state, [this] { requestJunkClean(); }, host);
             content = m_dashboard;
         }
         replaceWidget(m_content, content, 0);
@@ -186,7 +191,8 @@ void MacSystemMonitorView::refresh()
         key << QString::number(tab);
         if (hardware)
             key << hardware->modelName << hardware->chipName << QString::number(hardware->coreCount)
-                << QString::number(hardware->physicalMemoryBytes) << hardware->osVersion << MonitorTexts::storageKind(*hardware);
+                << QString::number(hardware->physicalMemoryBytes) << hardware->osVersion
+                << MonitorTexts::storageKind(*hardware);
     }
     key << (feedback ? QStringLiteral("feedback:") + *feedback : QString());
     const QString tailKey = key.join(QLatin1Char('\n'));
@@ -199,7 +205,8 @@ void MacSystemMonitorView::refresh()
         if (hardwareTab)
             tailLayout->addWidget(MonitorPanels::tabSection(tab, hardware, tail));
         if (feedback)
-            tailLayout->addWidget(MonitorPanels::feedbackCard(*feedback, [this] { m_state.setActionFeedback(std::nullopt); }, tail));
+            tailLayout->addWidget(MonitorPanels::feedbackCard(
+                *feedback, [this] { m_state.setActionFeedback(std::nullopt); }, tail));
         replaceWidget(m_tail, tail, 3);
         m_tail->setVisible(tailLayout->count() > 0);
     }

@@ -24,7 +24,8 @@ class MacSystemMonitorView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit MacSystemMonitorView(QWidget *parent = nullptr, MacSystemMonitorService &service = MacSystemMonitorService::shared());
+    explicit MacSystemMonitorView(
+        QWidget *parent = nullptr, MacSystemMonitorService &service = MacSystemMonitorService::shared());
     ~MacSystemMonitorView() override;
 
     SystemMonitorState &state() { return m_state; }

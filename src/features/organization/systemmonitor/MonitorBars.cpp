@@ -24,11 +24,11 @@ QList<QPointF> wavePoints(const QList<double> &data, double width, double height
 std::array<double, 4> memoryLayerWidths(const MemoryBreakdown &memory, quint64 totalBytes, double width)
 {
     const double denominator = std::max(1.0, double(totalBytes));
-    const std::array<double, 4> shares{double(memory.appBytes) / denominator, double(memory.wiredBytes) / denominator,
-                                       double(memory.compressedBytes) / denominator, double(memory.freeBytes) / denominator};
+    const std::array<double, 4> shares {double(memory.appBytes) / denominator, double(memory.wiredBytes) / denominator,
+        double(memory.compressedBytes) / denominator, double(memory.freeBytes) / denominator};
     const double sum = std::max(0.0001, shares[0] + shares[1] + shares[2] + shares[3]);
     const double available = std::max(1.0, width - 3 * segmentGap);
-    std::array<double, 4> widths{};
+    std::array<double, 4> widths {};
     for (size_t i = 0; i < widths.size(); ++i)
         widths[i] = std::max(shares[i] / sum * available, minimumSegment);
     const double excess = widths[0] + widths[1] + widths[2] + widths[3] - available;

@@ -44,8 +44,8 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
-QHBoxLayout *cardHeader(const QString &symbolName, const QColor &tint, const QString &title, const QString &subtitle,
-                        QWidget *parent)
+QHBoxLayout *cardHeader(
+    const QString &symbolName, const QColor &tint, const QString &title, const QString &subtitle, QWidget *parent)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -72,18 +72,18 @@ QVBoxLayout *figure(const QString &label, QLabel *value, QWidget *parent)
 }
 
 // A button whose label is a spinner or a symbol followed by a text, on a capsule.
-QPushButton *spinnerButton(bool busy, const QString &symbolName, const QString &title, const QColor &tint, int padding,
-                           QWidget *parent)
+QPushButton *spinnerButton(
+    bool busy, const QString &symbolName, const QString &title, const QColor &tint, int padding, QWidget *parent)
 {
     QPushButton *button = capsuleButton(busy ? QString() : symbolName, title, tint, 0.10, parent);
     button->setFont(ComponentFont::sized(10, QFont::Medium));
-    button->setStyleSheet(button->styleSheet().replace(QStringLiteral("padding: 5px 10px"),
-                                                        QStringLiteral("padding: 5px %1px").arg(padding)));
+    button->setStyleSheet(button->styleSheet().replace(
+        QStringLiteral("padding: 5px 10px"), QStringLiteral("padding: 5px %1px").arg(padding)));
     if (busy) {
         auto *spinner = new ActivitySpinner(tint, 10, button);
         spinner->move(padding / 2 - 2, 6);
         button->setStyleSheet(button->styleSheet().replace(QStringLiteral("padding: 5px %1px").arg(padding),
-                                                            QStringLiteral("padding: 5px %1px 5px %2px").arg(padding).arg(padding + 12)));
+            QStringLiteral("padding: 5px %1px 5px %2px").arg(padding).arg(padding + 12)));
     }
     button->setEnabled(!busy);
     return button;
@@ -163,7 +163,8 @@ protected:
         clipToRoundedRow(painter, *this);
         const double w = width();
         painter.fillRect(QRectF(0, 0, w * m_ratio, height()), purple());
-        painter.fillRect(QRectF(w * m_ratio + MonitorBars::segmentGap, 0, (1 - m_ratio) * w, height()), withAlpha(primary(), 0.12));
+        painter.fillRect(
+            QRectF(w * m_ratio + MonitorBars::segmentGap, 0, (1 - m_ratio) * w, height()), withAlpha(primary(), 0.12));
     }
 
 private:
@@ -202,7 +203,7 @@ QLabel *monospaced(const QString &content, qreal points, QFont::Weight weight, c
 } // namespace
 
 QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent,
-                     NetworkCardParts *parts)
+    NetworkCardParts *parts)
 {
     NetworkCardParts built;
     auto *card = new ToolSurfaceCard(blue(), parent);
@@ -211,18 +212,19 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
     layout->setSpacing(12);
 
     QHBoxLayout *header = cardHeader(QStringLiteral("antenna.radiowaves.left.and.right"), blue(),
-                                     AppLocalization::string(QStringLiteral("monitor.network.title")),
-                                     AppLocalization::string(QStringLiteral("monitor.network.subtitle")), card);
+        AppLocalization::string(QStringLiteral("monitor.network.title")),
+        AppLocalization::string(QStringLiteral("monitor.network.subtitle")), card);
     header->setSpacing(6);
     QPushButton *dns = spinnerButton(actions.isFlushingDNS, QStringLiteral("arrow.clockwise.circle"),
-                                     AppLocalization::string(QStringLiteral("monitor.network.flush-dns")), AppTheme::teal(), 9, card);
+        AppLocalization::string(QStringLiteral("monitor.network.flush-dns")), AppTheme::teal(), 9, card);
     dns->setObjectName(QStringLiteral("monitor.network.dns"));
     QObject::connect(dns, &QPushButton::clicked, card, [flush = actions.flushDNS] { flush(); });
     header->addWidget(dns);
     const QString testTitle = actions.isRunningSpeedTest
-                                  ? AppLocalization::string(QStringLiteral("monitor.diagnosis.running"))
-                                  : actions.speedTestResult.value_or(AppLocalization::string(QStringLiteral("monitor.diagnosis.idle")));
-    QPushButton *test = spinnerButton(actions.isRunningSpeedTest, QStringLiteral("speedometer"), testTitle, blue(), 10, card);
+        ? AppLocalization::string(QStringLiteral("monitor.diagnosis.running"))
+        : actions.speedTestResult.value_or(AppLocalization::string(QStringLiteral("monitor.diagnosis.idle")));
+    QPushButton *test
+        = spinnerButton(actions.isRunningSpeedTest, QStringLiteral("speedometer"), testTitle, blue(), 10, card);
     test->setObjectName(QStringLiteral("monitor.network.diagnosis"));
     QObject::connect(test, &QPushButton::clicked, card, [run = actions.runSpeedTest] { run(); });
     header->addWidget(test);
@@ -237,10 +239,12 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
         QString label;
         QLabel *&value;
         QString name;
-    } tiles[] = {{QStringLiteral("arrow.down.circle.fill"), green(), AppLocalization::string(QStringLiteral("monitor.network.download")),
-                  built.download, QStringLiteral("monitor.network.download")},
-                 {QStringLiteral("arrow.up.circle.fill"), cyan(), AppLocalization::string(QStringLiteral("monitor.network.upload")),
-                  built.upload, QStringLiteral("monitor.network.upload")}};
+    } tiles[] = {{QStringLiteral("arrow.down.circle.fill"), green(),
+                     AppLocalization::string(QStringLiteral("monitor.network.download")), built.download,
+                     QStringLiteral("monitor.network.download")},
+        {QStringLiteral("arrow.up.circle.fill"), cyan(),
+            AppLocalization::string(QStringLiteral("monitor.network.upload")), built.upload,
+            QStringLiteral("monitor.network.upload")}};
     for (const auto &tile : tiles) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
@@ -271,7 +275,8 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
     QVBoxLayout *copyLabel = stack(2);
     auto *copyTitle = new QHBoxLayout;
     copyTitle->setSpacing(3);
-    copyTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.network.local-ip")), 9, QFont::Normal, AppTheme::mutedInk(), copy));
+    copyTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.network.local-ip")), 9, QFont::Normal,
+        AppTheme::mutedInk(), copy));
     if (snapshot.localIP)
         copyTitle->addWidget(symbol(QStringLiteral("doc.on.doc"), 8, blue(), copy));
     copyTitle->addStretch(1);
@@ -283,13 +288,15 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
     footer->addWidget(copy);
     footer->addStretch(1);
     built.interface = text(QString(), 10, QFont::DemiBold, AppTheme::ink(), card);
-    footer->addLayout(figure(AppLocalization::string(QStringLiteral("monitor.network.interface")), built.interface, card));
+    footer->addLayout(
+        figure(AppLocalization::string(QStringLiteral("monitor.network.interface")), built.interface, card));
     footer->addStretch(1);
     QLabel *totals = monospaced(QString(), 10, QFont::DemiBold, AppTheme::ink(), card);
     built.totals = totals;
     totals->setObjectName(QStringLiteral("monitor.network.totals"));
     totals->setAlignment(Qt::AlignRight);
-    QVBoxLayout *totalsColumn = figure(AppLocalization::string(QStringLiteral("monitor.network.session-total")), totals, card);
+    QVBoxLayout *totalsColumn
+        = figure(AppLocalization::string(QStringLiteral("monitor.network.session-total")), totals, card);
     static_cast<QLabel *>(totalsColumn->itemAt(0)->widget())->setAlignment(Qt::AlignRight);
     footer->addLayout(totalsColumn);
     layout->addLayout(footer);
@@ -305,20 +312,21 @@ void updateNetworkCard(const NetworkCardParts &parts, const SystemResourceSnapsh
     parts.download->setText(MonitorTexts::formatSpeed(snapshot.downloadBytesPerSec));
     parts.upload->setText(MonitorTexts::formatSpeed(snapshot.uploadBytesPerSec));
     parts.wave->setHistory(snapshot.downloadSpeedHistory, snapshot.uploadSpeedHistory);
-    const QString address = snapshot.localIP.value_or(AppLocalization::string(QStringLiteral("monitor.network.local-ip.pending")));
+    const QString address
+        = snapshot.localIP.value_or(AppLocalization::string(QStringLiteral("monitor.network.local-ip.pending")));
     parts.address->setText(address);
-    const QString copyName = AppLocalization::string(QStringLiteral("monitor.network.local-ip")) + QLatin1Char(' ') + address;
+    const QString copyName
+        = AppLocalization::string(QStringLiteral("monitor.network.local-ip")) + QLatin1Char(' ') + address;
     if (parts.copy->accessibleName() != copyName)
         parts.copy->setAccessibleName(copyName);
     parts.interface->setText(snapshot.primaryInterface);
     parts.totals->setText(AppLocalization::format(QStringLiteral("monitor.network.session-total.format"),
-                                                  {MonitorTexts::fileBytes(qint64(snapshot.totalInBytes)),
-                                                   MonitorTexts::fileBytes(qint64(snapshot.totalOutBytes))}));
+        {MonitorTexts::fileBytes(qint64(snapshot.totalInBytes)),
+            MonitorTexts::fileBytes(qint64(snapshot.totalOutBytes))}));
 }
 
 QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
-                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent,
-                           MemoryStorageCardParts *parts)
+    const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent, MemoryStorageCardParts *parts)
 {
     MemoryStorageCardParts built;
     auto *card = new ToolSurfaceCard(orange(), parent);
@@ -326,14 +334,15 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(0);
     layout->addLayout(cardHeader(QStringLiteral("square.stack.3d.up.fill"), orange(),
-                                 AppLocalization::string(QStringLiteral("monitor.storage-card.title")),
-                                 AppLocalization::string(QStringLiteral("monitor.storage-card.subtitle")), card));
+        AppLocalization::string(QStringLiteral("monitor.storage-card.title")),
+        AppLocalization::string(QStringLiteral("monitor.storage-card.subtitle")), card));
     layout->addSpacing(10);
     layout->addStretch(1);
 
     QVBoxLayout *memoryBlock = stack(7);
     auto *memoryTitle = new QHBoxLayout;
-    memoryTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.memory.title")), 12, QFont::Medium, AppTheme::ink(), card));
+    memoryTitle->addWidget(text(
+        AppLocalization::string(QStringLiteral("monitor.memory.title")), 12, QFont::Medium, AppTheme::ink(), card));
     memoryTitle->addStretch(1);
     QLabel *memoryTotal = monospaced(QString(), 10, QFont::Normal, AppTheme::mutedInk(), card);
     built.memoryTotal = memoryTotal;
@@ -371,7 +380,8 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
 
     QVBoxLayout *storageBlock = stack(7);
     auto *storageTitle = new QHBoxLayout;
-    storageTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.storage.title")), 12, QFont::Medium, AppTheme::ink(), card));
+    storageTitle->addWidget(text(
+        AppLocalization::string(QStringLiteral("monitor.storage.title")), 12, QFont::Medium, AppTheme::ink(), card));
     storageTitle->addStretch(1);
     QLabel *diskTotal = monospaced(QString(), 10, QFont::Normal, AppTheme::mutedInk(), card);
     built.diskTotal = diskTotal;
@@ -398,8 +408,9 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
         storageBlock->addWidget(line);
         storageBlock->addSpacing(4);
         QVBoxLayout *list = stack(6);
-        QLabel *heading = text(AppLocalization::format(QStringLiteral("monitor.volumes.heading.format"), {qlonglong(external.size())}),
-                               10, QFont::DemiBold, AppTheme::mutedInk(), card);
+        QLabel *heading = text(
+            AppLocalization::format(QStringLiteral("monitor.volumes.heading.format"), {qlonglong(external.size())}), 10,
+            QFont::DemiBold, AppTheme::mutedInk(), card);
         heading->setObjectName(QStringLiteral("monitor.volumes.heading"));
         list->addWidget(heading);
         for (const MountedVolumeInfo &volume : external) {
@@ -408,13 +419,13 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
             row->addWidget(symbol(QStringLiteral("externaldrive.fill"), 11, purple(), card));
             row->addWidget(limitedText(volume.name, 1, 10, QFont::DemiBold, AppTheme::ink(), card));
             row->addStretch(1);
-            row->addWidget(monospaced(AppLocalization::format(QStringLiteral("monitor.volume.free.format"),
-                                                              {MonitorTexts::fileBytes(volume.availableBytes),
-                                                               MonitorTexts::fileBytes(volume.totalBytes)}),
-                                      10, QFont::Normal, AppTheme::mutedInk(), card));
+            row->addWidget(monospaced(
+                AppLocalization::format(QStringLiteral("monitor.volume.free.format"),
+                    {MonitorTexts::fileBytes(volume.availableBytes), MonitorTexts::fileBytes(volume.totalBytes)}),
+                10, QFont::Normal, AppTheme::mutedInk(), card));
             if (volume.isEjectable) {
-                QPushButton *eject = capsuleButton(QStringLiteral("eject.fill"), AppLocalization::string(QStringLiteral("monitor.volume.eject")),
-                                                   purple(), 0.12, card);
+                QPushButton *eject = capsuleButton(QStringLiteral("eject.fill"),
+                    AppLocalization::string(QStringLiteral("monitor.volume.eject")), purple(), 0.12, card);
                 eject->setObjectName(QStringLiteral("monitor.volume.eject"));
                 eject->setFont(ComponentFont::sized(10, QFont::DemiBold));
                 QObject::connect(eject, &QPushButton::clicked, card, [onEject, volume] { onEject(volume); });
@@ -434,8 +445,8 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
 void updateMemoryStorageCard(const MemoryStorageCardParts &parts, const SystemResourceSnapshot &snapshot)
 {
     const MemoryBreakdown &memory = snapshot.memoryBreakdown;
-    parts.memoryTotal->setText(AppLocalization::format(QStringLiteral("monitor.memory.total.format"),
-                                                       {MonitorTexts::memoryBytes(qint64(snapshot.memoryTotalBytes))}));
+    parts.memoryTotal->setText(AppLocalization::format(
+        QStringLiteral("monitor.memory.total.format"), {MonitorTexts::memoryBytes(qint64(snapshot.memoryTotalBytes))}));
     static_cast<MemoryLayerBar *>(parts.memoryBar)->setLayers(memory, snapshot.memoryTotalBytes);
     const std::pair<QString, quint64> layers[] = {
         {QStringLiteral("App"), memory.appBytes},
@@ -446,14 +457,16 @@ void updateMemoryStorageCard(const MemoryStorageCardParts &parts, const SystemRe
     for (qsizetype i = 0; i < parts.memoryLegend.size(); ++i)
         parts.memoryLegend[i]->setText(legendText(layers[i].first, qint64(layers[i].second)));
     parts.swap->setText(AppLocalization::format(QStringLiteral("monitor.memory.swap.format"),
-                                                {MonitorTexts::memoryBytes(qint64(memory.swapUsedBytes)),
-                                                 MonitorTexts::memoryBytes(qint64(memory.swapTotalBytes))}));
-    parts.diskTotal->setText(AppLocalization::format(QStringLiteral("monitor.storage.total.format"),
-                                                     {MonitorTexts::fileBytes(snapshot.diskTotalBytes)}));
+        {MonitorTexts::memoryBytes(qint64(memory.swapUsedBytes)),
+            MonitorTexts::memoryBytes(qint64(memory.swapTotalBytes))}));
+    parts.diskTotal->setText(AppLocalization::format(
+        QStringLiteral("monitor.storage.total.format"), {MonitorTexts::fileBytes(snapshot.diskTotalBytes)}));
     static_cast<StorageUsageBar *>(parts.storageBar)
         ->setRatio(MonitorBars::storageUsedRatio(snapshot.diskUsedBytes, snapshot.diskTotalBytes));
-    parts.storageLegend[0]->setText(legendText(AppLocalization::string(QStringLiteral("monitor.storage.used")), snapshot.diskUsedBytes));
-    parts.storageLegend[1]->setText(legendText(AppLocalization::string(QStringLiteral("monitor.storage.free")), snapshot.diskFreeBytes));
+    parts.storageLegend[0]->setText(
+        legendText(AppLocalization::string(QStringLiteral("monitor.storage.used")), snapshot.diskUsedBytes));
+    parts.storageLegend[1]->setText(
+        legendText(AppLocalization::string(QStringLiteral("monitor.storage.free")), snapshot.diskFreeBytes));
 }
 
 } // namespace MonitorPanels

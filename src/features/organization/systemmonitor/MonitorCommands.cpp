@@ -21,8 +21,8 @@
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "platform/system/SystemStatistics.h"
 
-ListeningPortInfo::ListeningPortInfo(int portNumber, qint32 processID, QString name, QString userName,
-    QString listeningAddress, bool protectedPort)
+ListeningPortInfo::ListeningPortInfo(
+    int portNumber, qint32 processID, QString name, QString userName, QString listeningAddress, bool protectedPort)
     : id(QStringLiteral("%1-%2-%3").arg(processID).arg(portNumber).arg(listeningAddress))
     , port(portNumber)
     , pid(processID)
@@ -30,8 +30,7 @@ ListeningPortInfo::ListeningPortInfo(int portNumber, qint32 processID, QString n
     , user(std::move(userName))
     , address(std::move(listeningAddress))
     , isProtected(protectedPort)
-{
-}
+{ }
 
 double MountedVolumeInfo::usageRatio() const
 {
@@ -47,17 +46,17 @@ constexpr uid_t firstUserId = 1000;
 // Kernel and virtual file systems: never volumes.
 const QSet<QByteArray> &pseudoFileSystems()
 {
-    static const QSet<QByteArray> types = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs", "pstore", "bpf",
-        "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs", "binfmt_misc", "efivarfs",
-        "ramfs", "rpc_pipefs", "nsfs", "overlay", "squashfs", "fuse.portal", "fuse.gvfsd-fuse", "selinuxfs"};
+    static const QSet<QByteArray> types
+        = {"proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs", "pstore", "bpf",
+            "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs", "binfmt_misc", "efivarfs",
+            "ramfs", "rpc_pipefs", "nsfs", "overlay", "squashfs", "fuse.portal", "fuse.gvfsd-fuse", "selinuxfs"};
     return types;
 }
 
 bool isNetworkFileSystem(const QString &type)
 {
     return type.startsWith(QLatin1String("nfs")) || type == QLatin1String("cifs") || type == QLatin1String("smb3")
-           || type == QLatin1String("9p") || type.startsWith(QLatin1String("fuse.sshfs"));
+        || type == QLatin1String("9p") || type.startsWith(QLatin1String("fuse.sshfs"));
 }
 
 // Octal escapes of mountinfo ("\040" for a space).
@@ -91,7 +90,8 @@ std::pair<qint64, qint64> statvfsCapacity(const QString &path)
 // A dead network server can block statvfs for minutes; wait a little, then give up on it.
 std::pair<qint64, qint64> boundedCapacity(const QString &path)
 {
-    auto task = std::make_shared<std::packaged_task<std::pair<qint64, qint64>()>>([path] { return statvfsCapacity(path); });
+    auto task
+        = std::make_shared<std::packaged_task<std::pair<qint64, qint64>()>>([path] { return statvfsCapacity(path); });
     std::future<std::pair<qint64, qint64>> result = task->get_future();
     std::thread([task] { (*task)(); }).detach();
     if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
@@ -140,15 +140,15 @@ QList<ListeningPortInfo> parseListeningPorts(const QString &text, qint32 ownPid)
         if (!ok || pid < 1)
             continue;
         const QString address = fields.last() == QLatin1String("(LISTEN)") && fields.size() > 9
-                                    ? fields[fields.size() - 2]
-                                    : fields.last();
+            ? fields[fields.size() - 2]
+            : fields.last();
         const int colon = address.lastIndexOf(QLatin1Char(':'));
         const int port = colon < 0 ? 0 : address.mid(colon + 1).toInt(&ok);
         if (colon < 0 || !ok || port < 1 || port > 65535)
             continue;
         const QString user = fields[2];
         ListeningPortInfo info(port, pid, QString(fields[0]).replace(QLatin1String("\\x20"), QLatin1String(" ")), user,
-                               address, pid == 1 || pid == ownPid || isSystemAccount(user));
+            address, pid == 1 || pid == ownPid || isSystemAccount(user));
         if (seen.contains(info.id))
             continue;
         seen.insert(info.id);
@@ -162,8 +162,7 @@ QList<ListeningPortInfo> parseListeningPorts(const QString &text, qint32 ownPid)
 
 QList<ListeningPortInfo> fetchListeningPorts()
 {
-    const MacShellRunner::Result result = MacShellRunner::runBlocking(
-        QStringLiteral("/usr/bin/lsof"),
+    const MacShellRunner::Result result = MacShellRunner::runBlocking(QStringLiteral("/usr/bin/lsof"),
         {QStringLiteral("-iTCP"), QStringLiteral("-sTCP:LISTEN"), QStringLiteral("-n"), QStringLiteral("-P")},
         commandTimeout);
     if (result.output.isEmpty())
@@ -185,37 +184,40 @@ QList<MountEntry> parseMountInfo(const QByteArray &text)
         const qsizetype separator = fields.indexOf("-");
         if (fields.size() < 5 || separator < 6 || separator + 1 >= fields.size())
             continue;
-        entries.append({unescaped(fields[4]), QString::fromUtf8(fields[separator + 1]), QString::fromLatin1(fields[2])});
+        entries.append(
+            {unescaped(fields[4]), QString::fromUtf8(fields[separator + 1]), QString::fromLatin1(fields[2])});
     }
     return entries;
 }
 
 QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot, const QString &sysRoot,
-                                             const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity)
+    const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity)
 {
     QList<MountedVolumeInfo> volumes;
     QSet<QString> seen;
-    for (const MountEntry &entry : parseMountInfo(SystemStatistics::readSmallFile(procRoot + QStringLiteral("/self/mountinfo")))) {
+    for (const MountEntry &entry :
+        parseMountInfo(SystemStatistics::readSmallFile(procRoot + QStringLiteral("/self/mountinfo")))) {
         const bool startup = entry.mountPoint == QLatin1String("/");
         if ((!startup && pseudoFileSystems().contains(entry.fileSystem.toUtf8())) || seen.contains(entry.mountPoint))
             continue;
-        const auto [total, available] = capacity ? capacity(entry)
-                                        : isNetworkFileSystem(entry.fileSystem) ? boundedCapacity(entry.mountPoint)
-                                                                                : statvfsCapacity(entry.mountPoint);
+        const auto [total, available] = capacity    ? capacity(entry)
+            : isNetworkFileSystem(entry.fileSystem) ? boundedCapacity(entry.mountPoint)
+                                                    : statvfsCapacity(entry.mountPoint);
         if (total <= 0)
             continue;
         seen.insert(entry.mountPoint);
         MountedVolumeInfo volume;
         volume.id = entry.mountPoint;
         volume.path = entry.mountPoint;
-        volume.name = entry.mountPoint == QLatin1String("/") ? QStringLiteral("/") : QFileInfo(entry.mountPoint).fileName();
+        volume.name
+            = entry.mountPoint == QLatin1String("/") ? QStringLiteral("/") : QFileInfo(entry.mountPoint).fileName();
         volume.totalBytes = total;
         volume.availableBytes = std::max<qint64>(available, 0);
         if (entry.mountPoint != QLatin1String("/")) {
             const bool removable = removableDevice(sysRoot, entry.device);
             const bool userMount = entry.mountPoint.startsWith(QLatin1String("/media/"))
-                                   || entry.mountPoint.startsWith(QLatin1String("/run/media/"))
-                                   || entry.mountPoint.startsWith(QLatin1String("/mnt/"));
+                || entry.mountPoint.startsWith(QLatin1String("/run/media/"))
+                || entry.mountPoint.startsWith(QLatin1String("/mnt/"));
             volume.isExternal = removable || userMount;
             volume.isEjectable = removable || volume.isExternal;
         }
@@ -238,17 +240,19 @@ std::pair<bool, QString> ejectVolume(const QString &path)
 {
     if (QDir::cleanPath(path) == QLatin1String("/"))
         return {false, AppLocalization::string(QStringLiteral("系统主卷不可推出"))};
-    return ejectOutcome(path, MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gio"),
-                                                          {QStringLiteral("mount"), QStringLiteral("-e"), path},
-                                                          commandTimeout));
+    return ejectOutcome(path,
+        MacShellRunner::runBlocking(
+            QStringLiteral("/usr/bin/gio"), {QStringLiteral("mount"), QStringLiteral("-e"), path}, commandTimeout));
 }
 
 std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result)
 {
     if (result.succeeded)
-        return {true, AppLocalization::format(QStringLiteral("已安全推出「%@」"), {QFileInfo(QDir::cleanPath(path)).fileName()})};
+        return {true,
+            AppLocalization::format(QStringLiteral("已安全推出「%@」"), {QFileInfo(QDir::cleanPath(path)).fileName()})};
     const QString message = result.errorOutput.trimmed();
-    return {false, message.isEmpty() ? AppLocalization::string(QStringLiteral("无法推出该卷，可能有文件正在占用。")) : message};
+    return {false,
+        message.isEmpty() ? AppLocalization::string(QStringLiteral("无法推出该卷，可能有文件正在占用。")) : message};
 }
 
 bool flushDNSCache(const QString &resolvedSocket)

@@ -66,8 +66,8 @@ struct MountEntry
 };
 QList<MountEntry> parseMountInfo(const QByteArray &text);
 // `capacity` measures a mount point: {total, available}, or {0, 0} when unknown.
-QList<MountedVolumeInfo> fetchMountedVolumes(
-    const QString &procRoot = QStringLiteral("/proc"), const QString &sysRoot = QStringLiteral("/sys"),
+QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot = QStringLiteral("/proc"),
+    const QString &sysRoot = QStringLiteral("/sys"),
     const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity = {});
 
 // (success, message for the user).

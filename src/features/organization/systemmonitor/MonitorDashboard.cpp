@@ -66,14 +66,15 @@ void MonitorDashboard::refresh()
 
     // The status bar shows only what changes seldom: built again when any of it changed.
     const bool bell = m_state.skipJunkCleanConfirmation();
-    const QString statusKey =
-        dashboardKey({hardware ? hardware->modelName : QString(), hardware ? hardware->chipName : QString(),
-                      hardware ? hardware->osVersion : QString(), dashboardFlag(hardware.has_value()), dashboardFlag(bell),
-                      dashboardFlag(ThermalPressure::isNominal(sample.thermalLevel)), sample.thermalStateText, sample.uptimeString});
+    const QString statusKey = dashboardKey({hardware ? hardware->modelName : QString(),
+        hardware ? hardware->chipName : QString(), hardware ? hardware->osVersion : QString(),
+        dashboardFlag(hardware.has_value()), dashboardFlag(bell),
+        dashboardFlag(ThermalPressure::isNominal(sample.thermalLevel)), sample.thermalStateText, sample.uptimeString});
     if (!m_statusBar.widget || m_statusBar.key != statusKey) {
         replace(m_statusBar,
-                MonitorPanels::statusBar(sample, hardware, bell, [this] { m_state.restoreJunkCleanConfirmation(); }, this),
-                m_layout, 0);
+            MonitorPanels::statusBar(
+                sample, hardware, bell, [this] { m_state.restoreJunkCleanConfirmation(); }, this),
+            m_layout, 0);
         m_statusBar.key = statusKey;
     }
 
@@ -84,7 +85,7 @@ void MonitorDashboard::refresh()
     for (int column = 0; column < gauges.size(); ++column) {
         const MonitorGauge &gauge = gauges[column];
         const QString key = dashboardKey({gauge.title, gauge.icon, gauge.color.name(), gauge.actionTitle,
-                                          gauge.actionIcon.value_or(QString()), dashboardFlag(bool(gauge.action))});
+            gauge.actionIcon.value_or(QString()), dashboardFlag(bool(gauge.action))});
         Card &card = m_gaugeCards[column];
         if (card.widget && card.key == key) {
             MonitorPanels::updateGaugeCard(m_gaugeParts[column], gauge);
@@ -107,8 +108,8 @@ void MonitorDashboard::refresh()
     const bool flushing = m_state.isFlushingDNS();
     const bool testing = m_state.isRunningSpeedTest();
     const std::optional<QString> &result = m_state.speedTestResult();
-    const QString networkKey = dashboardKey({dashboardFlag(flushing), dashboardFlag(testing), dashboardFlag(result.has_value()), result.value_or(QString()),
-                                             dashboardFlag(sample.localIP.has_value())});
+    const QString networkKey = dashboardKey({dashboardFlag(flushing), dashboardFlag(testing),
+        dashboardFlag(result.has_value()), result.value_or(QString()), dashboardFlag(sample.localIP.has_value())});
     if (m_network.widget && m_network.key == networkKey) {
         MonitorPanels::updateNetworkCard(m_networkParts, sample);
     } else {
@@ -135,10 +136,11 @@ void MonitorDashboard::refresh()
         MonitorPanels::updateMemoryStorageCard(m_memoryStorageParts, sample);
     } else {
         replace(m_memoryStorage,
-                MonitorPanels::memoryStorageCard(
-                    sample, m_state.mountedVolumes(), [this](const MountedVolumeInfo &volume) { m_state.ejectMountedVolume(volume); },
-                    this, &m_memoryStorageParts),
-                m_split, 1, 1);
+            MonitorPanels::memoryStorageCard(
+                sample, m_state.mountedVolumes(),
+                [this](const MountedVolumeInfo &volume) { m_state.ejectMountedVolume(volume); }, this,
+                &m_memoryStorageParts),
+            m_split, 1, 1);
         m_memoryStorage.key = memoryStorageKey;
     }
 
@@ -147,9 +149,10 @@ void MonitorDashboard::refresh()
         MonitorPanels::updatePortsTab(m_portsTab, m_state.listeningPorts().size());
     } else {
         replace(m_tabs,
-                MonitorPanels::tabSelector(m_state.selectedTab(), m_state.listeningPorts().size(),
-                                           [this](int index) { m_state.selectTab(index); }, this, &m_portsTab),
-                m_layout, m_layout->count());
+            MonitorPanels::tabSelector(
+                m_state.selectedTab(), m_state.listeningPorts().size(), [this](int index) { m_state.selectTab(index); },
+                this, &m_portsTab),
+            m_layout, m_layout->count());
         m_tabs.key = tabsKey;
     }
 }

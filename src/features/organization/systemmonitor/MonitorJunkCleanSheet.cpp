@@ -25,7 +25,8 @@ QFrame *line(QWidget *parent)
     return frame;
 }
 
-QWidget *detailCard(const QString &icon, const QColor &iconColor, const QString &title, const QString &content, QWidget *parent)
+QWidget *detailCard(
+    const QString &icon, const QColor &iconColor, const QString &title, const QString &content, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("monitor.junk.card"));
@@ -59,7 +60,8 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     setMinimumWidth(500);
     setMaximumWidth(540);
     // Drawn on the window's own background, edged so it stands apart where no frame is drawn.
-    setStyleSheet(QStringLiteral("QDialog#monitor\\.junk-sheet { border: 1px solid %1; }").arg(AppTheme::rgba(primary(), 40)));
+    setStyleSheet(
+        QStringLiteral("QDialog#monitor\\.junk-sheet { border: 1px solid %1; }").arg(AppTheme::rgba(primary(), 40)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 22);
     layout->setSpacing(18);
@@ -73,8 +75,10 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     header->addWidget(badgeIcon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(text(AppLocalization::string(QStringLiteral("monitor.junk.title")), 15, QFont::Bold, AppTheme::ink(), this));
-    QLabel *subtitle = text(AppLocalization::string(QStringLiteral("monitor.junk.subtitle")), 12, QFont::Normal, AppTheme::mutedInk(), this);
+    titles->addWidget(
+        text(AppLocalization::string(QStringLiteral("monitor.junk.title")), 15, QFont::Bold, AppTheme::ink(), this));
+    QLabel *subtitle = text(AppLocalization::string(QStringLiteral("monitor.junk.subtitle")), 12, QFont::Normal,
+        AppTheme::mutedInk(), this);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
@@ -91,14 +95,14 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     auto *cards = new QVBoxLayout;
     cards->setSpacing(10);
     cards->addWidget(detailCard(QStringLiteral("magnifyingglass.circle.fill"), purple(),
-                                AppLocalization::string(QStringLiteral("monitor.junk.what.title")),
-                                AppLocalization::string(QStringLiteral("monitor.junk.what.body")), this));
+        AppLocalization::string(QStringLiteral("monitor.junk.what.title")),
+        AppLocalization::string(QStringLiteral("monitor.junk.what.body")), this));
     cards->addWidget(detailCard(QStringLiteral("shield.lefthalf.filled"), green(),
-                                AppLocalization::string(QStringLiteral("monitor.junk.safe.title")),
-                                AppLocalization::string(QStringLiteral("monitor.junk.safe.body")), this));
+        AppLocalization::string(QStringLiteral("monitor.junk.safe.title")),
+        AppLocalization::string(QStringLiteral("monitor.junk.safe.body")), this));
     cards->addWidget(detailCard(QStringLiteral("lightbulb.fill"), blue(),
-                                AppLocalization::string(QStringLiteral("monitor.junk.when.title")),
-                                AppLocalization::string(QStringLiteral("monitor.junk.when.body")), this));
+        AppLocalization::string(QStringLiteral("monitor.junk.when.title")),
+        AppLocalization::string(QStringLiteral("monitor.junk.when.body")), this));
     layout->addLayout(cards);
     layout->addWidget(line(this));
 
@@ -110,8 +114,9 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     m_box->setCursor(Qt::PointingHandCursor);
     m_box->setFont(ComponentFont::sized(12));
     m_box->setIconSize(QSize(15, 15));
-    m_box->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: left; }")
-                             .arg(AppTheme::ink().name()));
+    m_box->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: left; }")
+            .arg(AppTheme::ink().name()));
     connect(m_box, &QPushButton::clicked, this, &MonitorJunkCleanSheet::toggleRememberChoice);
     auto *boxRow = new QHBoxLayout;
     boxRow->addWidget(m_box);
@@ -126,11 +131,13 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     cancel->setAccessibleName(cancel->text());
     cancel->setFont(ComponentFont::sized(13, QFont::Medium));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; padding: 9px; }")
-                              .arg(AppTheme::mutedInk().name(), AppTheme::rgba(primary(), 20)));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; padding: 9px; }")
+            .arg(AppTheme::mutedInk().name(), AppTheme::rgba(primary(), 20)));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *go = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.right.circle.fill"), 13, Qt::white, devicePixelRatioF()),
-                               AppLocalization::string(QStringLiteral("monitor.junk.go")), this);
+    auto *go = new QPushButton(
+        SystemSymbols::tinted(QStringLiteral("arrow.right.circle.fill"), 13, Qt::white, devicePixelRatioF()),
+        AppLocalization::string(QStringLiteral("monitor.junk.go")), this);
     go->setObjectName(QStringLiteral("monitor.junk.go"));
     go->setAccessibleName(go->text());
     go->setFont(ComponentFont::sized(13, QFont::Bold));
@@ -156,8 +163,9 @@ void MonitorJunkCleanSheet::updateBox()
 {
     m_box->setChecked(m_remember);
     const QColor color = m_remember ? AppTheme::teal() : AppTheme::mutedInk();
-    m_box->setIcon(SystemSymbols::tinted(m_remember ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 15,
-                                         color, devicePixelRatioF()));
+    m_box->setIcon(
+        SystemSymbols::tinted(m_remember ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 15,
+            color, devicePixelRatioF()));
 }
 
 #include "moc_MonitorJunkCleanSheet.cpp"

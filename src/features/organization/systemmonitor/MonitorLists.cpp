@@ -9,8 +9,8 @@ QString query(const QString &searchText)
     return searchText.trimmed();
 }
 
-QList<ProcessMemoryInfo> rankedProcesses(const QList<ProcessMemoryInfo> &processes, const QString &searchText,
-                                         bool regularAppsOnly, int sortBy)
+QList<ProcessMemoryInfo> rankedProcesses(
+    const QList<ProcessMemoryInfo> &processes, const QString &searchText, bool regularAppsOnly, int sortBy)
 {
     const QString q = query(searchText);
     QList<ProcessMemoryInfo> kept;

@@ -17,8 +17,8 @@ QString query(const QString &searchText);
 
 // The processes passing the switch and the query (names case-insensitive, pid as decimal
 // substring), largest first by memory (`sortBy` 0) or processor load; ties keep the list's order.
-QList<ProcessMemoryInfo> rankedProcesses(const QList<ProcessMemoryInfo> &processes, const QString &searchText,
-                                         bool regularAppsOnly, int sortBy);
+QList<ProcessMemoryInfo> rankedProcesses(
+    const QList<ProcessMemoryInfo> &processes, const QString &searchText, bool regularAppsOnly, int sortBy);
 
 // "12.3%", or "—" until the processor figures are ready.
 QString cpuFigure(double cpuPercent, bool ready);

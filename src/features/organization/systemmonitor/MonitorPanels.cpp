@@ -41,8 +41,7 @@ public:
         : QWidget(parent)
         , m_fill(fill)
         , m_radius(radius)
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -62,7 +61,7 @@ private:
 
 // A capsule of a dot or symbol and a short text.
 QWidget *badge(const QString &symbolName, bool dot, const QString &content, const QColor &tint, const QColor &textColor,
-               const QColor &fill, QWidget *parent)
+    const QColor &fill, QWidget *parent)
 {
     auto *capsule = new Backdrop(fill, -1, parent);
     auto *row = new QHBoxLayout(capsule);
@@ -89,7 +88,8 @@ QVBoxLayout *column(int spacing)
 
 } // namespace
 
-QPushButton *capsuleButton(const QString &symbolName, const QString &title, const QColor &tint, qreal fill, QWidget *parent)
+QPushButton *capsuleButton(
+    const QString &symbolName, const QString &title, const QColor &tint, qreal fill, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setAccessibleName(title);
@@ -101,10 +101,10 @@ QPushButton *capsuleButton(const QString &symbolName, const QString &title, cons
         button->setIconSize(QSize(10, 10));
     }
     const QColor background = withAlpha(tint, fill);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 11px; "
-                                         "padding: 5px 10px; } QPushButton:disabled { color: %3; }")
-                              .arg(tint.name(), AppTheme::rgba(background, background.alpha()),
-                                   AppTheme::rgba(tint, 140)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 11px; "
+                       "padding: 5px 10px; } QPushButton:disabled { color: %3; }")
+            .arg(tint.name(), AppTheme::rgba(background, background.alpha()), AppTheme::rgba(tint, 140)));
     return button;
 }
 
@@ -114,7 +114,7 @@ QWidget *backdrop(const QColor &fill, qreal radius, QWidget *parent)
 }
 
 SearchField searchField(const QString &name, const QString &placeholder, int verticalPadding,
-                        const std::function<void(const QString &)> &onSearch, QWidget *parent)
+    const std::function<void(const QString &)> &onSearch, QWidget *parent)
 {
     QWidget *box = backdrop(QColor(0xF2, 0xF2, 0xF7), 8, parent);
     auto *row = new QHBoxLayout(box);
@@ -134,7 +134,8 @@ SearchField searchField(const QString &name, const QString &placeholder, int ver
     clear->setObjectName(name + QStringLiteral(".clear"));
     clear->setFlat(true);
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 11, AppTheme::mutedInk(), box->devicePixelRatioF()));
+    clear->setIcon(
+        SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 11, AppTheme::mutedInk(), box->devicePixelRatioF()));
     clear->setIconSize(QSize(11, 11));
     clear->setFixedSize(18, 18);
     clear->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
@@ -154,14 +155,17 @@ QWidget *loadingCard(QWidget *parent)
     layout->setSpacing(12);
     layout->addSpacing(44);
     layout->addWidget(new ActivitySpinner(selectionColor(), 20, card), 0, Qt::AlignHCenter);
-    layout->addWidget(text(AppLocalization::string(QStringLiteral("monitor.loading")), 13, QFont::Normal, AppTheme::mutedInk(), card), 0, Qt::AlignHCenter);
+    layout->addWidget(
+        text(AppLocalization::string(QStringLiteral("monitor.loading")), 13, QFont::Normal, AppTheme::mutedInk(), card),
+        0, Qt::AlignHCenter);
     layout->addSpacing(44);
     return card;
 }
 
 QWidget *unavailableNotice(QWidget *parent)
 {
-    QLabel *label = text(AppLocalization::string(QStringLiteral("health.monitor.unavailable")), 13, QFont::Normal, AppTheme::mutedInk(), parent);
+    QLabel *label = text(AppLocalization::string(QStringLiteral("health.monitor.unavailable")), 13, QFont::Normal,
+        AppTheme::mutedInk(), parent);
     label->setObjectName(QStringLiteral("monitor.unavailable"));
     label->setWordWrap(true);
     label->setContentsMargins(24, 24, 24, 24);
@@ -169,7 +173,7 @@ QWidget *unavailableNotice(QWidget *parent)
 }
 
 QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<SystemHardwareInfo> &hardware,
-                   bool showsBell, const std::function<void()> &onBell, QWidget *parent)
+    bool showsBell, const std::function<void()> &onBell, QWidget *parent)
 {
     auto *card = new ToolSurfaceCard(blue(), parent);
     card->setObjectName(QStringLiteral("monitor.status-bar"));
@@ -192,7 +196,8 @@ QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<S
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
         painter.drawRoundedRect(QRectF(0, 0, 44, 44), 12, 12);
-        painter.drawPixmap(QPointF(12, 12), SystemSymbols::tinted(QStringLiteral("macbook.gen2"), 20, blue(), card->devicePixelRatioF()));
+        painter.drawPixmap(QPointF(12, 12),
+            SystemSymbols::tinted(QStringLiteral("macbook.gen2"), 20, blue(), card->devicePixelRatioF()));
     }
     tile->setPixmap(tilePixmap);
     row->addWidget(tile);
@@ -200,19 +205,22 @@ QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<S
     QVBoxLayout *identity = column(2);
     auto *firstLine = new QHBoxLayout;
     firstLine->setSpacing(6);
-    QLabel *model = text(hardware ? hardware->modelName : QStringLiteral("MacBook"), 13, QFont::Bold, AppTheme::ink(), card);
+    QLabel *model
+        = text(hardware ? hardware->modelName : QStringLiteral("MacBook"), 13, QFont::Bold, AppTheme::ink(), card);
     model->setObjectName(QStringLiteral("monitor.status.model"));
     firstLine->addWidget(model);
     auto *chipCapsule = new Backdrop(withAlpha(blue(), 0.10), -1, card);
     auto *chipLayout = new QHBoxLayout(chipCapsule);
     chipLayout->setContentsMargins(6, 2, 6, 2);
-    QLabel *chip = text(hardware ? hardware->chipName : QStringLiteral("Apple Silicon"), 10, QFont::DemiBold, blue(), chipCapsule);
+    QLabel *chip = text(
+        hardware ? hardware->chipName : QStringLiteral("Apple Silicon"), 10, QFont::DemiBold, blue(), chipCapsule);
     chip->setObjectName(QStringLiteral("monitor.status.chip"));
     chipLayout->addWidget(chip);
     firstLine->addWidget(chipCapsule);
     firstLine->addStretch(1);
     identity->addLayout(firstLine);
-    QLabel *system = text(hardware ? hardware->osVersion : QStringLiteral("macOS"), 10, QFont::Normal, AppTheme::mutedInk(), card);
+    QLabel *system
+        = text(hardware ? hardware->osVersion : QStringLiteral("macOS"), 10, QFont::Normal, AppTheme::mutedInk(), card);
     system->setObjectName(QStringLiteral("monitor.status.system"));
     identity->addWidget(system);
     row->addLayout(identity);
@@ -224,14 +232,15 @@ QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<S
     thermal->setProperty("statusColor", status);
     row->addWidget(thermal);
     row->addWidget(badge(QStringLiteral("clock.arrow.circlepath"), false, snapshot.uptimeString, AppTheme::mutedInk(),
-                         AppTheme::ink(), withAlpha(primary(), 0.05), card));
+        AppTheme::ink(), withAlpha(primary(), 0.05), card));
 
     if (showsBell) {
         auto *bell = new QPushButton(card);
         bell->setObjectName(QStringLiteral("monitor.status.bell"));
         bell->setFlat(true);
         bell->setCursor(Qt::PointingHandCursor);
-        bell->setIcon(SystemSymbols::tinted(QStringLiteral("bell.badge"), 13, AppTheme::mutedInk(), card->devicePixelRatioF()));
+        bell->setIcon(
+            SystemSymbols::tinted(QStringLiteral("bell.badge"), 13, AppTheme::mutedInk(), card->devicePixelRatioF()));
         bell->setIconSize(QSize(13, 13));
         bell->setFixedSize(25, 25);
         bell->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }")
@@ -246,28 +255,36 @@ QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<S
 }
 
 QList<MonitorGauge> gauges(const SystemResourceSnapshot &snapshot, const std::function<void(int sortBy)> &onSort,
-                           const std::function<void()> &onJunkClean)
+    const std::function<void()> &onJunkClean)
 {
     QList<MonitorGauge> list;
-    list.append({AppLocalization::string(QStringLiteral("monitor.gauge.cpu.title")), MonitorTexts::percent(snapshot.cpuLoadRatio),
-                 MonitorTexts::cpuSubtitle(snapshot.cpuUserRatio, snapshot.cpuSysRatio), snapshot.cpuLoadRatio, cyan(),
-                 QStringLiteral("cpu"), AppLocalization::string(QStringLiteral("monitor.gauge.cpu.action")), QStringLiteral("list.number"), [onSort] { onSort(1); }});
-    list.append({AppLocalization::string(QStringLiteral("monitor.gauge.memory.title")), MonitorTexts::percent(snapshot.memoryUsageRatio),
-                 MonitorTexts::memorySubtitle(snapshot.memoryUsedBytes), snapshot.memoryUsageRatio, orange(),
-                 QStringLiteral("memorychip"), AppLocalization::string(QStringLiteral("monitor.gauge.memory.action")), QStringLiteral("list.number"),
-                 [onSort] { onSort(0); }});
-    list.append({AppLocalization::string(QStringLiteral("monitor.gauge.disk.title")), MonitorTexts::percent(snapshot.diskUsageRatio),
-                 MonitorTexts::diskSubtitle(snapshot.diskFreeBytes), snapshot.diskUsageRatio, purple(),
-                 QStringLiteral("internaldrive"), AppLocalization::string(QStringLiteral("monitor.gauge.disk.action")), QStringLiteral("trash.fill"), onJunkClean});
+    list.append({AppLocalization::string(QStringLiteral("monitor.gauge.cpu.title")),
+        MonitorTexts::percent(snapshot.cpuLoadRatio),
+        MonitorTexts::cpuSubtitle(snapshot.cpuUserRatio, snapshot.cpuSysRatio), snapshot.cpuLoadRatio, cyan(),
+        QStringLiteral("cpu"), AppLocalization::string(QStringLiteral("monitor.gauge.cpu.action")),
+        QStringLiteral("list.number"), [onSort] { onSort(1); }});
+    list.append({AppLocalization::string(QStringLiteral("monitor.gauge.memory.title")),
+        MonitorTexts::percent(snapshot.memoryUsageRatio), MonitorTexts::memorySubtitle(snapshot.memoryUsedBytes),
+        snapshot.memoryUsageRatio, orange(), QStringLiteral("memorychip"),
+        AppLocalization::string(QStringLiteral("monitor.gauge.memory.action")), QStringLiteral("list.number"),
+        [onSort] { onSort(0); }});
+    list.append({AppLocalization::string(QStringLiteral("monitor.gauge.disk.title")),
+        MonitorTexts::percent(snapshot.diskUsageRatio), MonitorTexts::diskSubtitle(snapshot.diskFreeBytes),
+        snapshot.diskUsageRatio, purple(), QStringLiteral("internaldrive"),
+        AppLocalization::string(QStringLiteral("monitor.gauge.disk.action")), QStringLiteral("trash.fill"),
+        onJunkClean});
     if (const auto &battery = snapshot.battery) {
-        list.append({AppLocalization::string(QStringLiteral("monitor.gauge.battery.title")), QString::number(battery->capacity) + QLatin1Char('%'),
-                     MonitorTexts::batteryLine(*battery), battery->capacity / 100.0, green(),
-                     battery->isACPowered ? QStringLiteral("powerplug.fill") : QStringLiteral("battery.100"),
-                     MonitorTexts::batteryHealthLine(*battery), QStringLiteral("shield.fill"), {}});
+        list.append({AppLocalization::string(QStringLiteral("monitor.gauge.battery.title")),
+            QString::number(battery->capacity) + QLatin1Char('%'), MonitorTexts::batteryLine(*battery),
+            battery->capacity / 100.0, green(),
+            battery->isACPowered ? QStringLiteral("powerplug.fill") : QStringLiteral("battery.100"),
+            MonitorTexts::batteryHealthLine(*battery), QStringLiteral("shield.fill"), {}});
     } else {
-        list.append({AppLocalization::string(QStringLiteral("monitor.gauge.power.title")), AppLocalization::string(QStringLiteral("monitor.gauge.power.value")), AppLocalization::string(QStringLiteral("monitor.gauge.power.subtitle")), 1.0,
-                     green(), QStringLiteral("powercord.fill"), AppLocalization::string(QStringLiteral("monitor.gauge.power.action")),
-                     QStringLiteral("checkmark.circle.fill"), {}});
+        list.append({AppLocalization::string(QStringLiteral("monitor.gauge.power.title")),
+            AppLocalization::string(QStringLiteral("monitor.gauge.power.value")),
+            AppLocalization::string(QStringLiteral("monitor.gauge.power.subtitle")), 1.0, green(),
+            QStringLiteral("powercord.fill"), AppLocalization::string(QStringLiteral("monitor.gauge.power.action")),
+            QStringLiteral("checkmark.circle.fill"), {}});
     }
     return list;
 }
@@ -298,7 +315,8 @@ QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent, GaugeCardParts *p
     layout->addLayout(ringRow);
     updateGaugeCard(built, gauge);
 
-    QPushButton *button = capsuleButton(gauge.actionIcon.value_or(QString()), gauge.actionTitle, gauge.color, 0.12, card);
+    QPushButton *button
+        = capsuleButton(gauge.actionIcon.value_or(QString()), gauge.actionTitle, gauge.color, 0.12, card);
     button->setObjectName(QStringLiteral("monitor.gauge.action.") + gauge.icon);
     button->setEnabled(bool(gauge.action));
     if (gauge.action)
@@ -319,7 +337,7 @@ void updateGaugeCard(const GaugeCardParts &parts, const MonitorGauge &gauge)
 }
 
 QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent,
-                     QPushButton **portsTab)
+    QPushButton **portsTab)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("monitor.tabs"));
@@ -331,8 +349,8 @@ QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<v
         QString title;
         QString symbol;
     } tabs[] = {{AppLocalization::string(QStringLiteral("monitor.tab.processes")), QStringLiteral("app.dashed")},
-                {MonitorTexts::portsTabTitle(portCount), QStringLiteral("network")},
-                {AppLocalization::string(QStringLiteral("monitor.tab.hardware")), QStringLiteral("laptopcomputer")}};
+        {MonitorTexts::portsTabTitle(portCount), QStringLiteral("network")},
+        {AppLocalization::string(QStringLiteral("monitor.tab.hardware")), QStringLiteral("laptopcomputer")}};
     auto *group = new QButtonGroup(bar);
     group->setExclusive(true);
     for (int index = 0; index < 3; ++index) {
@@ -347,9 +365,10 @@ QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<v
         button->setFont(ComponentFont::footnote(selected ? QFont::Bold : QFont::Medium));
         button->setIcon(SystemSymbols::tinted(tabs[index].symbol, 12, content, bar->devicePixelRatioF()));
         button->setIconSize(QSize(12, 12));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 15px; "
-                                             "padding: 8px 14px; }")
-                                  .arg(content.name(), selected ? selectionColor().name() : AppTheme::rgba(primary(), 15)));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 15px; "
+                           "padding: 8px 14px; }")
+                .arg(content.name(), selected ? selectionColor().name() : AppTheme::rgba(primary(), 15)));
         group->addButton(button, index);
         row->addWidget(button);
         if (index == 1 && portsTab)
@@ -386,7 +405,8 @@ QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &ha
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(symbol(QStringLiteral("laptopcomputer"), 18, blue(), card));
-    header->addWidget(text(AppLocalization::string(QStringLiteral("monitor.hardware.title")), 15, QFont::Bold, AppTheme::ink(), card));
+    header->addWidget(text(
+        AppLocalization::string(QStringLiteral("monitor.hardware.title")), 15, QFont::Bold, AppTheme::ink(), card));
     header->addStretch(1);
     layout->addLayout(header);
 
@@ -396,12 +416,17 @@ QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &ha
         QString value;
         QString symbol;
     } items[] = {
-        {AppLocalization::string(QStringLiteral("monitor.hardware.model")), hardware->modelName, QStringLiteral("macbook")},
+        {AppLocalization::string(QStringLiteral("monitor.hardware.model")), hardware->modelName,
+            QStringLiteral("macbook")},
         {AppLocalization::string(QStringLiteral("monitor.hardware.chip")), hardware->chipName, QStringLiteral("cpu")},
-        {AppLocalization::string(QStringLiteral("monitor.hardware.cores")), MonitorTexts::coreCount(hardware->coreCount), QStringLiteral("square.grid.2x2")},
-        {AppLocalization::string(QStringLiteral("monitor.hardware.memory")), MonitorTexts::memoryGigabytes(hardware->physicalMemoryBytes), QStringLiteral("memorychip")},
-        {AppLocalization::string(QStringLiteral("monitor.hardware.system")), hardware->osVersion, QStringLiteral("gearshape.2")},
-        {AppLocalization::string(QStringLiteral("monitor.hardware.storage")), MonitorTexts::storageKind(*hardware), QStringLiteral("internaldrive")},
+        {AppLocalization::string(QStringLiteral("monitor.hardware.cores")),
+            MonitorTexts::coreCount(hardware->coreCount), QStringLiteral("square.grid.2x2")},
+        {AppLocalization::string(QStringLiteral("monitor.hardware.memory")),
+            MonitorTexts::memoryGigabytes(hardware->physicalMemoryBytes), QStringLiteral("memorychip")},
+        {AppLocalization::string(QStringLiteral("monitor.hardware.system")), hardware->osVersion,
+            QStringLiteral("gearshape.2")},
+        {AppLocalization::string(QStringLiteral("monitor.hardware.storage")), MonitorTexts::storageKind(*hardware),
+            QStringLiteral("internaldrive")},
     };
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

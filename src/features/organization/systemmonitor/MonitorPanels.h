@@ -48,7 +48,8 @@ struct MonitorNetworkActions
 namespace MonitorPanels {
 
 // A plain button of a symbol and a text on a capsule of `tint` at `fill` opacity.
-QPushButton *capsuleButton(const QString &symbol, const QString &title, const QColor &tint, qreal fill, QWidget *parent);
+QPushButton *capsuleButton(
+    const QString &symbol, const QString &title, const QColor &tint, qreal fill, QWidget *parent);
 // A plain widget painted as a rounded rectangle of `fill` (a capsule when `radius` is negative).
 QWidget *backdrop(const QColor &fill, qreal radius, QWidget *parent);
 
@@ -61,7 +62,7 @@ struct SearchField
     QPushButton *clear;
 };
 SearchField searchField(const QString &name, const QString &placeholder, int verticalPadding,
-                        const std::function<void(const QString &)> &onSearch, QWidget *parent);
+    const std::function<void(const QString &)> &onSearch, QWidget *parent);
 
 QWidget *loadingCard(QWidget *parent);
 QWidget *unavailableNotice(QWidget *parent);
@@ -69,11 +70,11 @@ QWidget *unavailableNotice(QWidget *parent);
 // The device identity, the thermal and uptime badges and, while the junk-clean explanation is
 // skipped, the bell that brings it back.
 QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<SystemHardwareInfo> &hardware,
-                   bool showsBell, const std::function<void()> &onBell, QWidget *parent);
+    bool showsBell, const std::function<void()> &onBell, QWidget *parent);
 
 // The four gauges, left to right: processor, memory, storage, power.
 QList<MonitorGauge> gauges(const SystemResourceSnapshot &snapshot, const std::function<void(int sortBy)> &onSort,
-                           const std::function<void()> &onJunkClean);
+    const std::function<void()> &onJunkClean);
 
 // The widgets of a card that follow each sample; a card's update sets them from the figures
 // without rebuilding it (the rest of the card depends on what its builder took).
@@ -108,16 +109,16 @@ QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent, GaugeCardParts *p
 void updateGaugeCard(const GaugeCardParts &parts, const MonitorGauge &gauge);
 
 QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent,
-                     NetworkCardParts *parts = nullptr);
+    NetworkCardParts *parts = nullptr);
 void updateNetworkCard(const NetworkCardParts &parts, const SystemResourceSnapshot &snapshot);
 QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
-                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent,
-                           MemoryStorageCardParts *parts = nullptr);
+    const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent,
+    MemoryStorageCardParts *parts = nullptr);
 void updateMemoryStorageCard(const MemoryStorageCardParts &parts, const SystemResourceSnapshot &snapshot);
 
 // The tab buttons; `portsTab` (when given) gets the second, whose title counts the ports.
 QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent,
-                     QPushButton **portsTab = nullptr);
+    QPushButton **portsTab = nullptr);
 void updatePortsTab(QPushButton *portsTab, qsizetype portCount);
 // The hardware grid shown for any tab but 0 and 1, which have panels of their own.
 QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &hardware, QWidget *parent);

@@ -50,16 +50,18 @@ MonitorPortPanel::MonitorPortPanel(MonitorPortActions actions, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(text(AppLocalization::string("monitor.ports.title"), 15, QFont::Bold, AppTheme::ink(), card));
-    QLabel *subtitle = text(AppLocalization::string("monitor.ports.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
+    QLabel *subtitle
+        = text(AppLocalization::string("monitor.ports.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    m_scan = MonitorPanels::capsuleButton(QStringLiteral("arrow.clockwise"), AppLocalization::string("monitor.ports.scan"), AppTheme::teal(),
-                                          1.0, card);
+    m_scan = MonitorPanels::capsuleButton(
+        QStringLiteral("arrow.clockwise"), AppLocalization::string("monitor.ports.scan"), AppTheme::teal(), 1.0, card);
     m_scan->setObjectName(QStringLiteral("monitor.ports.scan"));
-    m_scan->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px; "
-                                         "padding: 6px 12px; } QPushButton:disabled { color: white; background: %2; }")
-                              .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 150)));
+    m_scan->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px; "
+                       "padding: 6px 12px; } QPushButton:disabled { color: white; background: %2; }")
+            .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 150)));
     connect(m_scan, &QPushButton::clicked, this, [this] {
         if (m_actions.scan)
             m_actions.scan();
@@ -86,7 +88,8 @@ MonitorPortPanel::MonitorPortPanel(MonitorPortActions actions, QWidget *parent)
     loadingRow->setSpacing(8);
     loadingRow->addStretch(1);
     loadingRow->addWidget(new ActivitySpinner(AppTheme::teal(), 14, m_loading));
-    loadingRow->addWidget(text(AppLocalization::string("monitor.ports.loading"), 11, QFont::Normal, AppTheme::mutedInk(), m_loading));
+    loadingRow->addWidget(
+        text(AppLocalization::string("monitor.ports.loading"), 11, QFont::Normal, AppTheme::mutedInk(), m_loading));
     loadingRow->addStretch(1);
     m_loading->hide();
     layout->addWidget(m_loading);
@@ -127,8 +130,9 @@ void MonitorPortPanel::update(const MonitorPortState &state)
     m_scan->setEnabled(!state.isLoading);
     m_scan->setText(AppLocalization::string(state.isLoading ? "monitor.ports.scanning" : "monitor.ports.scan"));
     m_scan->setAccessibleName(m_scan->text());
-    m_scan->setIcon(state.isLoading ? QIcon()
-                                    : SystemSymbols::tinted(QStringLiteral("arrow.clockwise"), 10, Qt::white, devicePixelRatioF()));
+    m_scan->setIcon(state.isLoading
+            ? QIcon()
+            : SystemSymbols::tinted(QStringLiteral("arrow.clockwise"), 10, Qt::white, devicePixelRatioF()));
     const bool listChanged = !m_hasState || state.ports != m_state.ports || state.searchText != m_state.searchText;
     m_state = state;
     m_hasState = true;
@@ -161,9 +165,9 @@ void MonitorPortPanel::update(const MonitorPortState &state)
         m_empty->hide();
     } else {
         m_empty->setText(state.ports.isEmpty()
-                             ? AppLocalization::string("monitor.ports.none")
-                             : AppLocalization::format(QStringLiteral("monitor.ports.no-match.format"),
-                                                       {MonitorLists::query(state.searchText)}));
+                ? AppLocalization::string("monitor.ports.none")
+                : AppLocalization::format(
+                    QStringLiteral("monitor.ports.no-match.format"), {MonitorLists::query(state.searchText)}));
         m_empty->show();
     }
     for (QWidget *row : std::as_const(m_order))
@@ -216,11 +220,12 @@ QWidget *MonitorPortPanel::makeRow(const ListeningPortInfo &port)
     slot->setMinimumWidth(74);
     auto *slotRow = new QHBoxLayout(slot);
     slotRow->setContentsMargins(0, 0, 0, 0);
-    QLabel *badge = text(AppLocalization::format(QStringLiteral("monitor.port.badge.format"), {qlonglong(port.port)}), 13,
-                         QFont::Bold, Qt::white, slot);
+    QLabel *badge = text(AppLocalization::format(QStringLiteral("monitor.port.badge.format"), {qlonglong(port.port)}),
+        13, QFont::Bold, Qt::white, slot);
     badge->setObjectName(QStringLiteral("monitor.port.badge"));
-    badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 7px; padding: 5px 10px; }")
-                             .arg(AppTheme::teal().name()));
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background: %1; border-radius: 7px; padding: 5px 10px; }")
+            .arg(AppTheme::teal().name()));
     slotRow->addWidget(badge, 0, Qt::AlignCenter);
     line->addWidget(slot);
 
@@ -251,12 +256,13 @@ QWidget *MonitorPortPanel::makeRow(const ListeningPortInfo &port)
     line->addLayout(texts, 1);
 
     if (port.isProtected) {
-        QLabel *guarded = text(AppLocalization::string("monitor.port.protected"), 9, QFont::Normal, AppTheme::mutedInk(), row);
+        QLabel *guarded
+            = text(AppLocalization::string("monitor.port.protected"), 9, QFont::Normal, AppTheme::mutedInk(), row);
         guarded->setObjectName(QStringLiteral("monitor.port.protected"));
         line->addWidget(guarded);
     } else {
-        QPushButton *release = MonitorPanels::capsuleButton(QStringLiteral("xmark.circle.fill"), AppLocalization::string("monitor.port.release"),
-                                                            QColor(Qt::red), 0.1, row);
+        QPushButton *release = MonitorPanels::capsuleButton(QStringLiteral("xmark.circle.fill"),
+            AppLocalization::string("monitor.port.release"), QColor(Qt::red), 0.1, row);
         release->setObjectName(QStringLiteral("monitor.port.release"));
         connect(release, &QPushButton::clicked, this, [this, port] {
             if (m_actions.release)

@@ -64,8 +64,7 @@ public:
     explicit SummaryLine(QWidget *parent)
         : QWidget(parent)
         , button(new QPushButton(this))
-    {
-    }
+    { }
     QPushButton *button;
 
 protected:
@@ -95,11 +94,13 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(text(AppLocalization::string("monitor.processes.title"), 15, QFont::Bold, AppTheme::ink(), card));
-    QLabel *subtitle = text(AppLocalization::string("monitor.processes.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
+    QLabel *subtitle
+        = text(AppLocalization::string("monitor.processes.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    header->addWidget(text(AppLocalization::string("monitor.processes.sort"), 11, QFont::Normal, AppTheme::mutedInk(), card));
+    header->addWidget(
+        text(AppLocalization::string("monitor.processes.sort"), 11, QFont::Normal, AppTheme::mutedInk(), card));
     auto *segments = new QWidget(card);
     segments->setObjectName(QStringLiteral("monitor.processes.sort"));
     segments->setFixedWidth(190);
@@ -114,10 +115,11 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::sized(11, QFont::Medium));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: 5px 6px; "
-                                             "border-radius: 6px; } QPushButton:checked { background: white; color: %1; "
-                                             "font-weight: 600; }")
-                                  .arg(AppTheme::ink().name(), AppTheme::rgba(primary(), 15)));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: none; padding: 5px 6px; "
+                           "border-radius: 6px; } QPushButton:checked { background: white; color: %1; "
+                           "font-weight: 600; }")
+                .arg(AppTheme::ink().name(), AppTheme::rgba(primary(), 15)));
         m_sort->addButton(button, id);
         segmentRow->addWidget(button, 1);
     }
@@ -185,8 +187,8 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
         m_regularOnly->setChecked(state.regularAppsOnly);
     }
 
-    const QList<ProcessMemoryInfo> shown =
-        MonitorLists::rankedProcesses(state.processes, state.searchText, state.regularAppsOnly, state.sortBy);
+    const QList<ProcessMemoryInfo> shown
+        = MonitorLists::rankedProcesses(state.processes, state.searchText, state.regularAppsOnly, state.sortBy);
     QHash<qint32, MonitorProcessRow *> kept;
     QList<MonitorProcessRow *> order;
     for (const ProcessMemoryInfo &process : shown) {
@@ -291,7 +293,8 @@ MonitorProcessRow::MonitorProcessRow(const MonitorProcessActions &actions, QWidg
 void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorProcessState &state)
 {
     const QColor color = tint(process.category);
-    if (!m_hasProcess || process.iconSystemImage != m_process.iconSystemImage || process.category != m_process.category) {
+    if (!m_hasProcess || process.iconSystemImage != m_process.iconSystemImage
+        || process.category != m_process.category) {
         const qreal ratio = devicePixelRatioF();
         QPixmap tile(QSize(34, 34) * ratio);
         tile.setDevicePixelRatio(ratio);
@@ -306,8 +309,9 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
         }
         m_icon->setPixmap(tile);
         m_badge->setText(AppLocalization::string(ProcessCategories::localizationKey(process.category)));
-        m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; padding: 1px 6px; }")
-                                   .arg(color.name(), AppTheme::rgba(color, 31)));
+        m_badge->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; padding: 1px 6px; }")
+                .arg(color.name(), AppTheme::rgba(color, 31)));
     }
     m_title->setText(process.displayName);
     m_insight->setText(process.aiInsight);
@@ -326,7 +330,8 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
     m_expanded = state.expandedProcessID == process.id;
     if (m_summary->accessibleName() != process.displayName)
         m_summary->setAccessibleName(process.displayName);
-    setSymbol(m_chevron, m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 10, AppTheme::mutedInk());
+    setSymbol(m_chevron, m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 10,
+        AppTheme::mutedInk());
     m_divider->setVisible(m_expanded);
     rebuildDetails(state);
 }
@@ -334,12 +339,12 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
 void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
 {
     const bool canEnd = ProcessSampler::canTerminateProcess(m_process.id, m_process.category);
-    const QString key = !m_expanded ? QString()
-                                    : QStringList{m_process.aiInsight, m_process.associatedCachePath.value_or(QString()),
-                                                  state.cacheSize ? QString::number(*state.cacheSize) : QStringLiteral("-"),
-                                                  canEnd ? QStringLiteral("1") : QStringLiteral("0"),
-                                                  AppLocalization::selectedLocale().name()}
-                                          .join(QChar(0));
+    const QString key = !m_expanded
+        ? QString()
+        : QStringList {m_process.aiInsight, m_process.associatedCachePath.value_or(QString()),
+            state.cacheSize ? QString::number(*state.cacheSize) : QStringLiteral("-"),
+            canEnd ? QStringLiteral("1") : QStringLiteral("0"), AppLocalization::selectedLocale().name()}
+              .join(QChar(0));
     if (m_details && key == m_detailKey)
         return;
     if (!m_details && !m_expanded)
@@ -363,7 +368,8 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     layout->setSpacing(10);
     QHBoxLayout *header = row(6);
     header->addWidget(symbol(QStringLiteral("chart.bar.xaxis"), 11, purple(), m_details));
-    header->addWidget(text(AppLocalization::string("monitor.process.details.title"), 11, QFont::Bold, purple(), m_details));
+    header->addWidget(
+        text(AppLocalization::string("monitor.process.details.title"), 11, QFont::Bold, purple(), m_details));
     header->addStretch(1);
     layout->addLayout(header);
     QLabel *insight = text(m_process.aiInsight, 11, QFont::Normal, AppTheme::ink(), m_details);
@@ -375,7 +381,8 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
         QHBoxLayout *cacheLine = row(8);
         auto *labels = new QVBoxLayout;
         labels->setSpacing(2);
-        labels->addWidget(text(AppLocalization::string("monitor.process.cache.label"), 10, QFont::Normal, AppTheme::mutedInk(), m_details));
+        labels->addWidget(text(AppLocalization::string("monitor.process.cache.label"), 10, QFont::Normal,
+            AppTheme::mutedInk(), m_details));
         QLabel *path = limitedText(*m_process.associatedCachePath, 1, 10, QFont::Normal, AppTheme::ink(), m_details);
         path->setObjectName(QStringLiteral("monitor.process.cache.path"));
         path->setFont([&] {
@@ -388,14 +395,14 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
         cacheLine->addLayout(labels, 1);
         if (state.cacheSize) {
             QLabel *size = text(AppLocalization::format(QStringLiteral("monitor.process.cache.size.format"),
-                                                        {MonitorTexts::fileBytes(*state.cacheSize)}),
-                                11, QFont::Medium, orange(), m_details);
+                                    {MonitorTexts::fileBytes(*state.cacheSize)}),
+                11, QFont::Medium, orange(), m_details);
             size->setObjectName(QStringLiteral("monitor.process.cache.size"));
             cacheLine->addWidget(size);
         }
         layout->addLayout(cacheLine);
-        QPushButton *clean = MonitorPanels::capsuleButton(QStringLiteral("trash.circle"), AppLocalization::string("monitor.process.cache.clean"),
-                                                          orange(), 1.0, m_details);
+        QPushButton *clean = MonitorPanels::capsuleButton(QStringLiteral("trash.circle"),
+            AppLocalization::string("monitor.process.cache.clean"), orange(), 1.0, m_details);
         clean->setObjectName(QStringLiteral("monitor.process.cache.clean"));
         clean->setStyleSheet(clean->styleSheet().replace(orange().name() + QLatin1Char(';'), QStringLiteral("white;")));
         connect(clean, &QPushButton::clicked, this, [this] {
@@ -409,8 +416,8 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     }
 
     QHBoxLayout *actions = row(8);
-    QPushButton *reveal = MonitorPanels::capsuleButton(QStringLiteral("folder"), AppLocalization::string("monitor.process.reveal"), AppTheme::ink(),
-                                                       0.07, m_details);
+    QPushButton *reveal = MonitorPanels::capsuleButton(
+        QStringLiteral("folder"), AppLocalization::string("monitor.process.reveal"), AppTheme::ink(), 0.07, m_details);
     reveal->setObjectName(QStringLiteral("monitor.process.reveal"));
     const qint32 pid = m_process.id;
     connect(reveal, &QPushButton::clicked, this, [this, pid] {
@@ -419,10 +426,9 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     });
     actions->addWidget(reveal);
     if (canEnd) {
-        QPushButton *end = MonitorPanels::capsuleButton(
-            QStringLiteral("xmark.octagon.fill"),
-            AppLocalization::format(QStringLiteral("monitor.process.end.format"), {qlonglong(pid)}), QColor(Qt::red), 0.1,
-            m_details);
+        QPushButton *end = MonitorPanels::capsuleButton(QStringLiteral("xmark.octagon.fill"),
+            AppLocalization::format(QStringLiteral("monitor.process.end.format"), {qlonglong(pid)}), QColor(Qt::red),
+            0.1, m_details);
         end->setObjectName(QStringLiteral("monitor.process.end"));
         connect(end, &QPushButton::clicked, this, [this] {
             if (m_actions.terminate)

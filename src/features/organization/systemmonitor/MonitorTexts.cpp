@@ -38,12 +38,13 @@ QString percent(double ratio)
 QString cpuSubtitle(double userRatio, double systemRatio)
 {
     return AppLocalization::format(QStringLiteral("monitor.gauge.cpu.subtitle.format"),
-                                   {truncatedPercentNumber(userRatio), truncatedPercentNumber(systemRatio)});
+        {truncatedPercentNumber(userRatio), truncatedPercentNumber(systemRatio)});
 }
 
 QString memorySubtitle(quint64 usedBytes)
 {
-    return AppLocalization::format(QStringLiteral("monitor.gauge.memory.subtitle.format"), {memoryBytes(qint64(usedBytes))});
+    return AppLocalization::format(
+        QStringLiteral("monitor.gauge.memory.subtitle.format"), {memoryBytes(qint64(usedBytes))});
 }
 
 QString diskSubtitle(qint64 freeBytes)
@@ -63,7 +64,8 @@ QString batteryLine(const BatteryPowerInfo &battery)
     else
         parts.append(AppLocalization::string(QStringLiteral("monitor.battery.ac-power")));
     if (battery.cycleCount)
-        parts.append(AppLocalization::format(QStringLiteral("monitor.battery.cycles.format"), {qlonglong(*battery.cycleCount)}));
+        parts.append(
+            AppLocalization::format(QStringLiteral("monitor.battery.cycles.format"), {qlonglong(*battery.cycleCount)}));
     if (battery.temperatureCelsius)
         parts.append(QString::asprintf("%.1f\u00b0C", *battery.temperatureCelsius));
     return parts.join(QStringLiteral(" \u00b7 "));
@@ -77,8 +79,9 @@ QString batteryHealthLine(const BatteryPowerInfo &battery)
         return AppLocalization::format(QStringLiteral("monitor.battery.condition.format"), {battery.condition});
     if (battery.powerWatts && std::abs(*battery.powerWatts) >= 0.5)
         return AppLocalization::format(QStringLiteral("monitor.battery.health-power.format"),
-                                       {qlonglong(*battery.maxCapacityPercent), std::abs(*battery.powerWatts)});
-    return AppLocalization::format(QStringLiteral("monitor.battery.max-capacity.format"), {qlonglong(*battery.maxCapacityPercent)});
+            {qlonglong(*battery.maxCapacityPercent), std::abs(*battery.powerWatts)});
+    return AppLocalization::format(
+        QStringLiteral("monitor.battery.max-capacity.format"), {qlonglong(*battery.maxCapacityPercent)});
 }
 
 QString portsTabTitle(qsizetype portCount)
@@ -99,12 +102,14 @@ QString coreCount(int cores)
 
 QString storageKind(const SystemHardwareInfo &info)
 {
-    const QString system = info.storageFileSystem.isEmpty() ? DashboardFormat::unavailableFigure : info.storageFileSystem;
+    const QString system
+        = info.storageFileSystem.isEmpty() ? DashboardFormat::unavailableFigure : info.storageFileSystem;
     if (!info.storageSolidState)
         return system;
-    return AppLocalization::format(*info.storageSolidState ? QStringLiteral("monitor.hardware.storage.solid-state.format")
-                                                           : QStringLiteral("monitor.hardware.storage.rotational.format"),
-                                   {system});
+    return AppLocalization::format(*info.storageSolidState
+            ? QStringLiteral("monitor.hardware.storage.solid-state.format")
+            : QStringLiteral("monitor.hardware.storage.rotational.format"),
+        {system});
 }
 
 QString memoryBytes(qint64 bytes)

@@ -30,8 +30,7 @@ public:
         , m_options(std::move(options))
         , m_done(std::move(done))
         , m_session(new HttpsGetSession(m_options.http, this))
-    {
-    }
+    { }
 
     void probeLatency(int index)
     {
@@ -42,15 +41,16 @@ public:
             return;
         }
         const qint64 start = m_options.clock();
-        m_session->get(QUrl(m_options.latencyEndpoints[index]), [this, index, start](const HttpsGetSession::Response &r) {
-            const qint64 end = m_options.clock();
-            if (!r.answered || r.status < 200 || r.status > 299) {
-                probeLatency(index + 1);
-                return;
-            }
-            m_result.latencyMs = int((end - start) / 1000000);
-            download(0);
-        });
+        m_session->get(
+            QUrl(m_options.latencyEndpoints[index]), [this, index, start](const HttpsGetSession::Response &r) {
+                const qint64 end = m_options.clock();
+                if (!r.answered || r.status < 200 || r.status > 299) {
+                    probeLatency(index + 1);
+                    return;
+                }
+                m_result.latencyMs = int((end - start) / 1000000);
+                download(0);
+            });
     }
 
     void download(int index)
@@ -60,15 +60,16 @@ public:
             return;
         }
         const qint64 start = m_options.clock();
-        m_session->get(QUrl(m_options.downloadEndpoints[index]), [this, index, start](const HttpsGetSession::Response &r) {
-            const double seconds = double(m_options.clock() - start) / 1e9;
-            if (!r.answered || seconds <= 0 || r.bodyBytes <= 0 || r.status < 200 || r.status > 299) {
-                download(index + 1);
-                return;
-            }
-            m_result.downloadMbps = double(r.bodyBytes) / seconds * 8 / 1000000;
-            finish(m_result);
-        });
+        m_session->get(
+            QUrl(m_options.downloadEndpoints[index]), [this, index, start](const HttpsGetSession::Response &r) {
+                const double seconds = double(m_options.clock() - start) / 1e9;
+                if (!r.answered || seconds <= 0 || r.bodyBytes <= 0 || r.status < 200 || r.status > 299) {
+                    download(index + 1);
+                    return;
+                }
+                m_result.downloadMbps = double(r.bodyBytes) / seconds * 8 / 1000000;
+                finish(m_result);
+            });
     }
 
 private:
@@ -90,14 +91,16 @@ private:
 
 QStringList latencyEndpoints()
 {
-    return endpoints(latencyEndpointsKey, {QStringLiteral("https://www.baidu.com/"), QStringLiteral("https://www.qq.com/"),
-                                           QStringLiteral("https://captive.apple.com/hotspot-detect.html")});
+    return endpoints(latencyEndpointsKey,
+        {QStringLiteral("https://www.baidu.com/"), QStringLiteral("https://www.qq.com/"),
+            QStringLiteral("https://captive.apple.com/hotspot-detect.html")});
 }
 
 QStringList downloadEndpoints()
 {
-    return endpoints(downloadEndpointsKey, {QStringLiteral("https://speed.cloudflare.com/__down?bytes=1048576"),
-                                            QStringLiteral("https://cachefly.cachefly.net/1mb.test")});
+    return endpoints(downloadEndpointsKey,
+        {QStringLiteral("https://speed.cloudflare.com/__down?bytes=1048576"),
+            QStringLiteral("https://cachefly.cachefly.net/1mb.test")});
 }
 
 Options defaultOptions()
@@ -138,10 +141,11 @@ QString resultText(const NetworkDiagnosticResult &result)
     QStringList parts;
     if (result.latencyMs) {
         parts.append(AppLocalization::format(QStringLiteral("monitor.diagnosis.latency.format"),
-                                             {qlonglong(*result.latencyMs), AppLocalization::string(latencyRatingKey(*result.latencyMs))}));
+            {qlonglong(*result.latencyMs), AppLocalization::string(latencyRatingKey(*result.latencyMs))}));
     }
     if (result.downloadMbps)
-        parts.append(AppLocalization::format(QStringLiteral("monitor.diagnosis.download.format"), {*result.downloadMbps}));
+        parts.append(
+            AppLocalization::format(QStringLiteral("monitor.diagnosis.download.format"), {*result.downloadMbps}));
     if (parts.isEmpty())
         return AppLocalization::string(QStringLiteral("monitor.diagnosis.offline"));
     return parts.join(QStringLiteral(" \u00b7 "));

@@ -28,6 +28,6 @@ QString memoryText(qint64 bytes);
 Metadata ownApplicationMetadata();
 
 Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId, qint64 memory, bool isRegular,
-                                int processCount, const QString &home);
+    int processCount, const QString &home);
 
 } // namespace ProcessClassifier

@@ -37,7 +37,7 @@ ProcessTintGroup tintGroup(ProcessCategory category);
 inline bool isProtectedCategory(ProcessCategory category)
 {
     return category == ProcessCategory::systemCore || category == ProcessCategory::systemSecurity
-           || category == ProcessCategory::systemSearch;
+        || category == ProcessCategory::systemSearch;
 }
 
 // One row of the busiest-process list: a process with the helpers grouped under it.

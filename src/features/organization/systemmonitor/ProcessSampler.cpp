@@ -62,8 +62,7 @@ ProcessSampler::ProcessSampler(QString procRoot)
     , m_procRoot(std::move(procRoot))
     // This process is only in the real tree.
     , m_ownPid(m_procRoot == QLatin1String("/proc") ? qint32(::getpid()) : 0)
-{
-}
+{ }
 
 std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &text)
 {
@@ -113,7 +112,7 @@ QHash<QString, ProcessSampler::DesktopProgram> ProcessSampler::desktopPrograms(c
 {
     QHash<QString, DesktopProgram> programs;
     for (const QString &folder : folders) {
-        const QFileInfoList entries = QDir(folder).entryInfoList({ QStringLiteral("*.desktop") }, QDir::Files);
+        const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files);
         for (const QFileInfo &entry : entries) {
             const std::optional<DesktopEntry> keys = DesktopEntry::read(entry.filePath());
             if (!keys)
@@ -123,7 +122,7 @@ QHash<QString, ProcessSampler::DesktopProgram> ProcessSampler::desktopPrograms(c
                     || keys->value(QStringLiteral("Type")) == QLatin1String("Application"));
             const QString program = execProgram(keys->value(QStringLiteral("Exec")));
             if (visible && !program.isEmpty() && !programs.contains(program))
-                programs.insert(program, DesktopProgram { entry.completeBaseName(), localizedName(*keys) });
+                programs.insert(program, DesktopProgram {entry.completeBaseName(), localizedName(*keys)});
         }
     }
     return programs;
@@ -158,11 +157,13 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
         if (!stat || stat->comm.isEmpty())
             continue;
         parents.insert(pid, stat->parentPid);
-        Entry entry{pid, stat->comm, {}, false};
+        Entry entry {pid, stat->comm, {}, false};
         // The kernel cuts names at 15 characters; the program's file name is whole.
         if (entry.name.size() >= 15) {
-            const QString exe = QFileInfo(m_procRoot + QLatin1Char('/') + name + QStringLiteral("/exe")).symLinkTarget();
-            const QString base = QFileInfo(exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe).fileName();
+            const QString exe
+                = QFileInfo(m_procRoot + QLatin1Char('/') + name + QStringLiteral("/exe")).symLinkTarget();
+            const QString base
+                = QFileInfo(exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe).fileName();
             if (base.startsWith(entry.name))
                 entry.name = base;
         }
@@ -175,7 +176,8 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
                 entry.name = shown;
         } else if (!programs.isEmpty()) {
             const QString exe = executableOrAppURL(pid, m_procRoot);
-            const auto program = exe.isEmpty() ? programs.cend() : programs.constFind(QFileInfo(exe).canonicalFilePath());
+            const auto program
+                = exe.isEmpty() ? programs.cend() : programs.constFind(QFileInfo(exe).canonicalFilePath());
             if (program != programs.cend()) {
                 entry.bundleId = program->id;
                 entry.isRegular = true;
@@ -209,7 +211,7 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
         if (!stat || !stat->residentPages || pageSize <= 0)
             continue;
         const std::optional<quint64> resident = *stat->residentPages * quint64(pageSize);
-        current.insert(entry.pid, CpuTime{stat->cpuTicks, stat->startTime, now});
+        current.insert(entry.pid, CpuTime {stat->cpuTicks, stat->startTime, now});
         double share = 0;
         const auto before = m_previous.constFind(entry.pid);
         // A process started anew under the same id is not compared with its predecessor.
@@ -218,8 +220,8 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
             if (interval > 0.2 && interval <= maxValidSampleInterval && stat->cpuTicks >= before->ticks)
                 share = double(stat->cpuTicks - before->ticks) / double(ticksPerSecond) / interval * 100;
         }
-        records.append({entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share, stat->startTime,
-                        entry.isOwn});
+        records.append(
+            {entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share, stat->startTime, entry.isOwn});
     }
     m_hasBaseline = !m_previous.isEmpty();
     m_previous = current;
@@ -304,8 +306,8 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
             continue;
         }
         const QString key = !record.bundleId.isEmpty() ? record.bundleId
-                            : !record.rawName.isEmpty() ? record.rawName
-                                                        : QStringLiteral("pid_%1").arg(record.pid);
+            : !record.rawName.isEmpty()                ? record.rawName
+                                                       : QStringLiteral("pid_%1").arg(record.pid);
         if (aggregates.contains(key))
             addTo(aggregates[key], counts[key], record);
         else
@@ -320,8 +322,8 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
             continue;
         const ProcessClassifier::Metadata m = key == ownKey
             ? ProcessClassifier::ownApplicationMetadata()
-            : ProcessClassifier::analyzeProcessMetadata(a.rawName, a.bundleId, qint64(a.resident), a.isRegular,
-                                                        counts[key], home);
+            : ProcessClassifier::analyzeProcessMetadata(
+                a.rawName, a.bundleId, qint64(a.resident), a.isRegular, counts[key], home);
         ProcessMemoryInfo row;
         row.id = a.pid;
         row.startTime = a.startTime;
@@ -337,7 +339,7 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
         rows.append(row);
     }
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const ProcessMemoryInfo &l, const ProcessMemoryInfo &r) { return l.residentBytes > r.residentBytes; });
+        [](const ProcessMemoryInfo &l, const ProcessMemoryInfo &r) { return l.residentBytes > r.residentBytes; });
     if (rows.size() > maxRows)
         rows.resize(maxRows);
     return rows;

@@ -43,8 +43,8 @@ public:
     {
         QString comm;
         qint32 parentPid = 0;
-        quint64 cpuTicks = 0; // user + system
-        quint64 startTime = 0; // clock ticks after boot
+        quint64 cpuTicks = 0;                 // user + system
+        quint64 startTime = 0;                // clock ticks after boot
         std::optional<quint64> residentPages; // field 24, the figure statm reports as resident
     };
 
@@ -56,7 +56,7 @@ public:
     // A desktop application as its visible entry describes it.
     struct DesktopProgram
     {
-        QString id; // the entry's file name without ".desktop"
+        QString id;   // the entry's file name without ".desktop"
         QString name; // Name[locale], else Name
     };
 
@@ -98,7 +98,6 @@ public:
     QString home;
 
 private:
-
     struct CpuTime
     {
         quint64 ticks = 0;

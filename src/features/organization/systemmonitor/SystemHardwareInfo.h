@@ -12,6 +12,6 @@ struct SystemHardwareInfo
     int coreCount = 0;
     quint64 physicalMemoryBytes = 0;
     QString osVersion;
-    QString storageFileSystem; // of the startup volume, empty when unknown
+    QString storageFileSystem;             // of the startup volume, empty when unknown
     std::optional<bool> storageSolidState; // the startup disk does not rotate; absent when unknown
 };

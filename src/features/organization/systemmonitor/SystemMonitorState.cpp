@@ -130,7 +130,8 @@ void SystemMonitorState::runFlushDNS()
     Q_EMIT changed();
     m_service.flushDNSCache(this, [this](const bool &flushed) {
         m_isFlushingDNS = false;
-        m_actionFeedback = AppLocalization::string(flushed ? QStringLiteral("monitor.dns.flushed") : QStringLiteral("monitor.dns.failed"));
+        m_actionFeedback = AppLocalization::string(
+            flushed ? QStringLiteral("monitor.dns.flushed") : QStringLiteral("monitor.dns.failed"));
         Q_EMIT changed();
     });
 }
@@ -152,7 +153,8 @@ void SystemMonitorState::copyLocalIP()
     if (!m_snapshot || !m_snapshot->localIP || m_snapshot->localIP->isEmpty())
         return;
     QGuiApplication::clipboard()->setText(*m_snapshot->localIP);
-    m_actionFeedback = AppLocalization::format(QStringLiteral("monitor.network.ip-copied.format"), {*m_snapshot->localIP});
+    m_actionFeedback
+        = AppLocalization::format(QStringLiteral("monitor.network.ip-copied.format"), {*m_snapshot->localIP});
     Q_EMIT changed();
 }
 
@@ -162,8 +164,8 @@ void SystemMonitorState::ejectMountedVolume(const MountedVolumeInfo &volume)
         m_service.fetchMountedVolumes(this, [this, outcome](const QList<MountedVolumeInfo> &volumes) {
             m_mountedVolumes = volumes;
             m_actionFeedback = outcome.first
-                                   ? outcome.second
-                                   : AppLocalization::format(QStringLiteral("monitor.volume.eject-failed.format"), {outcome.second});
+                ? outcome.second
+                : AppLocalization::format(QStringLiteral("monitor.volume.eject-failed.format"), {outcome.second});
             Q_EMIT changed();
         });
     });
@@ -265,49 +267,51 @@ void SystemMonitorState::refreshListeningPorts()
 
 void SystemMonitorState::performTerminate(const ProcessMemoryInfo &process, bool force)
 {
-    m_service.terminateProcess(process.id, process.startTime, process.category, force, this, [this, process, force](const bool &sent) {
-        if (!sent) {
-            setActionFeedback(AppLocalization::format(QStringLiteral("monitor.process.end-failed.format"),
-                                                      {process.displayName, qlonglong(process.id)}));
-            return;
-        }
-        QTimer::singleShot(terminationSettleMs, this, [this, process, force] {
-            m_service.fetchSnapshot(this, [this, process, force](const SystemResourceSnapshot &sample) {
-                if (m_expandedProcessID == process.id)
-                    m_expandedProcessID.reset();
-                m_snapshot = sample;
-                m_isProcessCpuReady = sample.isProcessCpuReady;
-                setActionFeedback(AppLocalization::format(force ? QStringLiteral("monitor.process.force-quit.format")
-                                                                : QStringLiteral("monitor.process.quit-sent.format"),
-                                                          {process.displayName, qlonglong(process.id)}));
+    m_service.terminateProcess(
+        process.id, process.startTime, process.category, force, this, [this, process, force](const bool &sent) {
+            if (!sent) {
+                setActionFeedback(AppLocalization::format(
+                    QStringLiteral("monitor.process.end-failed.format"), {process.displayName, qlonglong(process.id)}));
+                return;
+            }
+            QTimer::singleShot(terminationSettleMs, this, [this, process, force] {
+                m_service.fetchSnapshot(this, [this, process, force](const SystemResourceSnapshot &sample) {
+                    if (m_expandedProcessID == process.id)
+                        m_expandedProcessID.reset();
+                    m_snapshot = sample;
+                    m_isProcessCpuReady = sample.isProcessCpuReady;
+                    setActionFeedback(
+                        AppLocalization::format(force ? QStringLiteral("monitor.process.force-quit.format")
+                                                      : QStringLiteral("monitor.process.quit-sent.format"),
+                            {process.displayName, qlonglong(process.id)}));
+                });
             });
         });
-    });
 }
 
 void SystemMonitorState::performTerminatePort(const ListeningPortInfo &port, bool force)
 {
     // Only the process that owned the port when it was scanned gets the signal.
-    m_service.terminateProcess(port.pid, port.startTime, ProcessCategory::backgroundService, force, this,
-                               [this, port](const bool &sent) {
-        if (!sent) {
-            setActionFeedback(AppLocalization::format(QStringLiteral("monitor.port.end-failed.format"), {qlonglong(port.pid)}));
-            return;
-        }
-        QTimer::singleShot(terminationSettleMs, this, [this, port] {
-            m_service.fetchListeningPorts(this, [this, port](const QList<ListeningPortInfo> &ports) {
-                m_listeningPorts = ports;
-                const bool stillListening = std::any_of(ports.cbegin(), ports.cend(), [&](const ListeningPortInfo &row) {
-                    return row.pid == port.pid && row.port == port.port;
+    m_service.terminateProcess(
+        port.pid, port.startTime, ProcessCategory::backgroundService, force, this, [this, port](const bool &sent) {
+            if (!sent) {
+                setActionFeedback(
+                    AppLocalization::format(QStringLiteral("monitor.port.end-failed.format"), {qlonglong(port.pid)}));
+                return;
+            }
+            QTimer::singleShot(terminationSettleMs, this, [this, port] {
+                m_service.fetchListeningPorts(this, [this, port](const QList<ListeningPortInfo> &ports) {
+                    m_listeningPorts = ports;
+                    const bool stillListening = std::any_of(ports.cbegin(), ports.cend(),
+                        [&](const ListeningPortInfo &row) { return row.pid == port.pid && row.port == port.port; });
+                    setActionFeedback(stillListening
+                            ? AppLocalization::format(QStringLiteral("monitor.port.still-listening.format"),
+                                {qlonglong(port.pid), qlonglong(port.port)})
+                            : AppLocalization::format(QStringLiteral("monitor.port.released.format"),
+                                {qlonglong(port.port), port.processName, qlonglong(port.pid)}));
                 });
-                setActionFeedback(stillListening
-                                      ? AppLocalization::format(QStringLiteral("monitor.port.still-listening.format"),
-                                                                {qlonglong(port.pid), qlonglong(port.port)})
-                                      : AppLocalization::format(QStringLiteral("monitor.port.released.format"),
-                                                                {qlonglong(port.port), port.processName, qlonglong(port.pid)}));
             });
         });
-    });
 }
 
 #include "moc_SystemMonitorState.cpp"

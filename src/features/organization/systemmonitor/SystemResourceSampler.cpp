@@ -74,7 +74,7 @@ SystemResourceSampler::Readings SystemResourceSampler::read(const Roots &roots)
     if (!readings.disk) {
         const QStorageInfo storage(roots.home);
         if (storage.isValid())
-            readings.diskFallback = SystemStatistics::Disk{storage.bytesTotal(), storage.bytesAvailable()};
+            readings.diskFallback = SystemStatistics::Disk {storage.bytesTotal(), storage.bytesAvailable()};
     }
     readings.cpu = SystemStatistics::readCpuTicks(roots.proc);
     const QString net = roots.sys + QStringLiteral("/class/net");
@@ -124,7 +124,7 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
         snapshot.memoryUsageRatio = total ? clampedRatio(double(snapshot.memoryUsedBytes) / double(total)) : 0;
     } else {
         m_unavailable.insert(SystemResourceSnapshot::memoryMetric);
-        m_breakdown = MemoryBreakdown{};
+        m_breakdown = MemoryBreakdown {};
         snapshot.memoryTotalBytes = readings.physicalMemoryBytes;
     }
     snapshot.memoryBreakdown = m_breakdown;
@@ -154,8 +154,7 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
         m_previousCpu = now;
         // No earlier sample, or a counter went backwards: this one becomes the baseline.
         const bool comparable = before && now.user >= before->user && now.nice >= before->nice
-                                && now.system >= before->system && now.idle >= before->idle
-                                && now.other >= before->other;
+            && now.system >= before->system && now.idle >= before->idle && now.other >= before->other;
         const quint64 total = comparable ? now.total() - before->total() : 0;
         if (total == 0) {
             m_unavailable.insert(SystemResourceSnapshot::cpuMetric);
@@ -174,7 +173,7 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
     snapshot.cpuSysRatio = m_cpuSysRatio;
 
     // Network: byte rates since the baseline, which each sample renews.
-    const SystemStatistics::NetworkTotals totals = readings.network.value_or(SystemStatistics::NetworkTotals{});
+    const SystemStatistics::NetworkTotals totals = readings.network.value_or(SystemStatistics::NetworkTotals {});
     snapshot.totalInBytes = totals.receivedBytes;
     snapshot.totalOutBytes = totals.sentBytes;
     if (!m_networkTimestamp) {
@@ -208,8 +207,8 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
         snapshot.localIP = chosen->address;
         const QString name = chosen->interfaceName;
         snapshot.primaryInterface = readings.wirelessInterfaces.contains(name)
-                                        ? AppLocalization::format(QStringLiteral("Wi-Fi 无线网络 (%@)"), {name})
-                                        : AppLocalization::format(QStringLiteral("以太网接口 (%@)"), {name});
+            ? AppLocalization::format(QStringLiteral("Wi-Fi 无线网络 (%@)"), {name})
+            : AppLocalization::format(QStringLiteral("以太网接口 (%@)"), {name});
     } else {
         snapshot.primaryInterface = QStringLiteral("Wi-Fi (en0)");
     }

@@ -28,7 +28,10 @@ namespace ThermalPressure {
 QString rawValue(ThermalPressureLevel level);
 std::optional<ThermalPressureLevel> fromRawValue(const QString &raw);
 QString localizationKey(ThermalPressureLevel level);
-inline bool isNominal(ThermalPressureLevel level) { return level == ThermalPressureLevel::nominal; }
+inline bool isNominal(ThermalPressureLevel level)
+{
+    return level == ThermalPressureLevel::nominal;
+}
 } // namespace ThermalPressure
 
 // One sample of the machine's processor, memory, disk and network figures.
@@ -71,7 +74,7 @@ struct SystemResourceSnapshot
     ThermalPressureLevel thermalLevel = ThermalPressureLevel::nominal;
     quint64 memoryReclaimableBytes = 0;
     QList<ProcessMemoryInfo> topProcesses; // largest memory first, at most 35
-    bool isProcessCpuReady = false; // the rows' processor shares are measured
+    bool isProcessCpuReady = false;        // the rows' processor shares are measured
 
     bool isAvailable(const QString &metric) const { return !unavailableMetrics.contains(metric); }
 };

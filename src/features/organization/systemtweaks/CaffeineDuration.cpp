@@ -7,7 +7,7 @@ namespace CaffeineDurations {
 QList<CaffeineDuration> allCases()
 {
     return {CaffeineDuration::fifteenMinutes, CaffeineDuration::thirtyMinutes, CaffeineDuration::oneHour,
-            CaffeineDuration::twoHours, CaffeineDuration::indefinite};
+        CaffeineDuration::twoHours, CaffeineDuration::indefinite};
 }
 
 int rawValue(CaffeineDuration duration)

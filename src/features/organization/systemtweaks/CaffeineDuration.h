@@ -6,7 +6,13 @@
 #include <optional>
 
 // How long keep-awake mode lasts, in seconds; 0 until stopped.
-enum class CaffeineDuration { fifteenMinutes = 900, thirtyMinutes = 1800, oneHour = 3600, twoHours = 7200, indefinite = 0 };
+enum class CaffeineDuration {
+    fifteenMinutes = 900,
+    thirtyMinutes = 1800,
+    oneHour = 3600,
+    twoHours = 7200,
+    indefinite = 0
+};
 
 namespace CaffeineDurations {
 

@@ -116,7 +116,8 @@ QString MacSystemTweaksService::screenshotFormat(const QString &output)
     return format.isEmpty() ? QStringLiteral("png") : format;
 }
 
-QString MacSystemTweaksService::screenshotLocation(const QString &path, const QString &downloads, const QString &pictures)
+QString MacSystemTweaksService::screenshotLocation(
+    const QString &path, const QString &downloads, const QString &pictures)
 {
     const QString clean = path.trimmed();
     if (clean.isEmpty())
@@ -157,8 +158,8 @@ void MacSystemTweaksService::runSteps(QList<Step> steps, std::function<void(bool
     });
 }
 
-void MacSystemTweaksService::readSettings(const QList<Setting> &settings,
-                                          std::function<void(QList<std::optional<QString>>)> then)
+void MacSystemTweaksService::readSettings(
+    const QList<Setting> &settings, std::function<void(QList<std::optional<QString>>)> then)
 {
     auto values = std::make_shared<QList<std::optional<QString>>>();
     auto next = std::make_shared<std::function<void(qsizetype)>>();
@@ -177,8 +178,9 @@ void MacSystemTweaksService::readSettings(const QList<Setting> &settings,
             return;
         }
         runStep(*read, [this, setting, values, step, index](const Result &result) {
-            values->append(result.succeeded ? std::optional<QString>(m_environment.backend.value(setting, result.output.toUtf8()))
-                                            : std::nullopt);
+            values->append(result.succeeded
+                    ? std::optional<QString>(m_environment.backend.value(setting, result.output.toUtf8()))
+                    : std::nullopt);
             (*step)(index + 1);
         });
     };
@@ -198,73 +200,75 @@ void MacSystemTweaksService::checkMenuBarSpacing(std::function<void()> done)
 {
     // No desktop of ours spaces its tray icons by a setting; one that does reads as a switch.
     const quint64 generation = m_generation[menuBarGroup];
-    readSettings({Setting::menuBarSpacing}, [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
-        if (generation == m_generation[menuBarGroup]) {
-            m_isMenuBarCompact = values[0] && isTruthy(*values[0]);
-            emit changed();
-        }
-        if (done)
-            done();
-    });
+    readSettings({Setting::menuBarSpacing},
+        [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
+            if (generation == m_generation[menuBarGroup]) {
+                m_isMenuBarCompact = values[0] && isTruthy(*values[0]);
+                emit changed();
+            }
+            if (done)
+                done();
+        });
 }
 
 void MacSystemTweaksService::loadFinderTweaks(std::function<void()> done)
 {
     const quint64 generation = m_generation[finderGroup];
     readSettings({Setting::hiddenFiles, Setting::fileExtensions, Setting::fullPath, Setting::foldersFirst},
-                 [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
-                     // A switch written since this read began wins over what the read found.
-                     if (generation == m_generation[finderGroup]) {
-                         const auto truthy = [](const std::optional<QString> &v) { return v && isTruthy(*v); };
-                         m_finderState = {truthy(values[0]), truthy(values[1]), truthy(values[2]), truthy(values[3])};
-                         emit changed();
-                     }
-                     if (done)
-                         done();
-                 });
+        [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
+            // A switch written since this read began wins over what the read found.
+            if (generation == m_generation[finderGroup]) {
+                const auto truthy = [](const std::optional<QString> &v) { return v && isTruthy(*v); };
+                m_finderState = {truthy(values[0]), truthy(values[1]), truthy(values[2]), truthy(values[3])};
+                emit changed();
+            }
+            if (done)
+                done();
+        });
 }
 
 void MacSystemTweaksService::loadScreenshotTweaks(std::function<void()> done)
 {
     const quint64 generation = m_generation[screenshotGroup];
     readSettings({Setting::screenshotShadow, Setting::screenshotFormat, Setting::screenshotFolder},
-                 [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
-                     if (generation == m_generation[screenshotGroup]) {
-                         m_screenshotState.disableShadow = values[0] && isTruthy(*values[0]);
-                         m_screenshotState.format = screenshotFormat(values[1].value_or(QString()));
-                         m_screenshotState.location = screenshotLocation(values[2].value_or(QString()),
-                                                                         m_environment.downloads, m_environment.pictures);
-                         emit changed();
-                     }
-                     if (done)
-                         done();
-                 });
+        [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
+            if (generation == m_generation[screenshotGroup]) {
+                m_screenshotState.disableShadow = values[0] && isTruthy(*values[0]);
+                m_screenshotState.format = screenshotFormat(values[1].value_or(QString()));
+                m_screenshotState.location = screenshotLocation(
+                    values[2].value_or(QString()), m_environment.downloads, m_environment.pictures);
+                emit changed();
+            }
+            if (done)
+                done();
+        });
 }
 
 // Switches.
 
-void MacSystemTweaksService::writeAndReRead(Setting setting, Group group, const QString &value,
-                                            std::function<void(const QString &)> done)
+void MacSystemTweaksService::writeAndReRead(
+    Setting setting, Group group, const QString &value, std::function<void(const QString &)> done)
 {
     ++m_generation[group];
-    runStep(*m_environment.backend.write(setting, value), [this, setting, group, done = std::move(done)](const Result &written) {
-        if (!written.succeeded) {
-            message(text("system-tweaks.change-failed"), true);
-            return;
-        }
-        runStep(*m_environment.backend.read(setting), [this, setting, group, done](const Result &back) {
-            ++m_generation[group];
-            if (!back.succeeded) {
+    runStep(*m_environment.backend.write(setting, value),
+        [this, setting, group, done = std::move(done)](const Result &written) {
+            if (!written.succeeded) {
                 message(text("system-tweaks.change-failed"), true);
                 return;
             }
-            done(m_environment.backend.value(setting, back.output.toUtf8()));
+            runStep(*m_environment.backend.read(setting), [this, setting, group, done](const Result &back) {
+                ++m_generation[group];
+                if (!back.succeeded) {
+                    message(text("system-tweaks.change-failed"), true);
+                    return;
+                }
+                done(m_environment.backend.value(setting, back.output.toUtf8()));
+            });
         });
-    });
 }
 
-void MacSystemTweaksService::flip(Setting setting, Group group, bool current, const char *keyOn, const char *keyOff,
-                                  std::function<void(bool)> assign)
+void MacSystemTweaksService::flip(
+    Setting setting, Group group, bool current, const char *keyOn, const char *keyOff, std::function<void(bool)> assign)
 {
     if (!isAvailable(setting)) {
         message(text("system-tweaks.unavailable-desktop"), true);
@@ -272,45 +276,46 @@ void MacSystemTweaksService::flip(Setting setting, Group group, bool current, co
     }
     const bool wanted = !current;
     writeAndReRead(setting, group, wanted ? QStringLiteral("true") : QStringLiteral("false"),
-                   [this, wanted, keyOn, keyOff, assign = std::move(assign)](const QString &readBack) {
-                       if (isTruthy(readBack) != wanted) {
-                           message(text("system-tweaks.change-failed"), true);
-                           return;
-                       }
-                       assign(wanted);
-                       message(text(wanted ? keyOn : keyOff));
-                   });
+        [this, wanted, keyOn, keyOff, assign = std::move(assign)](const QString &readBack) {
+            if (isTruthy(readBack) != wanted) {
+                message(text("system-tweaks.change-failed"), true);
+                return;
+            }
+            assign(wanted);
+            message(text(wanted ? keyOn : keyOff));
+        });
 }
 
 void MacSystemTweaksService::toggleHiddenFiles()
 {
     flip(Setting::hiddenFiles, finderGroup, m_finderState.showHiddenFiles, "system-tweaks.finder-hidden-shown",
-         "system-tweaks.finder-hidden-hidden", [this](bool on) { m_finderState.showHiddenFiles = on; });
+        "system-tweaks.finder-hidden-hidden", [this](bool on) { m_finderState.showHiddenFiles = on; });
 }
 
 void MacSystemTweaksService::toggleShowExtensions()
 {
-    flip(Setting::fileExtensions, finderGroup, m_finderState.showFileExtensions, "system-tweaks.finder-extensions-shown",
-         "system-tweaks.finder-extensions-hidden", [this](bool on) { m_finderState.showFileExtensions = on; });
+    flip(Setting::fileExtensions, finderGroup, m_finderState.showFileExtensions,
+        "system-tweaks.finder-extensions-shown", "system-tweaks.finder-extensions-hidden",
+        [this](bool on) { m_finderState.showFileExtensions = on; });
 }
 
 void MacSystemTweaksService::togglePathInTitle()
 {
     flip(Setting::fullPath, finderGroup, m_finderState.showPathInTitle, "system-tweaks.finder-path-shown",
-         "system-tweaks.finder-path-hidden", [this](bool on) { m_finderState.showPathInTitle = on; });
+        "system-tweaks.finder-path-hidden", [this](bool on) { m_finderState.showPathInTitle = on; });
 }
 
 void MacSystemTweaksService::toggleFoldersOnTop()
 {
     flip(Setting::foldersFirst, finderGroup, m_finderState.foldersOnTop, "system-tweaks.finder-folders-top-enabled",
-         "system-tweaks.finder-folders-top-disabled", [this](bool on) { m_finderState.foldersOnTop = on; });
+        "system-tweaks.finder-folders-top-disabled", [this](bool on) { m_finderState.foldersOnTop = on; });
 }
 
 void MacSystemTweaksService::toggleScreenshotShadow()
 {
     flip(Setting::screenshotShadow, screenshotGroup, m_screenshotState.disableShadow,
-         "system-tweaks.screenshot-shadow-disabled", "system-tweaks.screenshot-shadow-enabled",
-         [this](bool on) { m_screenshotState.disableShadow = on; });
+        "system-tweaks.screenshot-shadow-disabled", "system-tweaks.screenshot-shadow-enabled",
+        [this](bool on) { m_screenshotState.disableShadow = on; });
 }
 
 void MacSystemTweaksService::toggleMenuBarCompact()
@@ -321,15 +326,18 @@ void MacSystemTweaksService::toggleMenuBarCompact()
     }
     // The message follows the state at the start, whatever the re-read finds.
     const bool wasCompact = m_isMenuBarCompact;
-    const QString done = text(wasCompact ? "system-tweaks.menubar-compact-disabled" : "system-tweaks.menubar-compact-enabled");
+    const QString done
+        = text(wasCompact ? "system-tweaks.menubar-compact-disabled" : "system-tweaks.menubar-compact-enabled");
     beginBusy();
     ++m_generation[menuBarGroup];
-    runStep(*m_environment.backend.write(Setting::menuBarSpacing, wasCompact ? QStringLiteral("false") : QStringLiteral("true")),
-            [this, done](const Result &written) {
-                m_environment.delay(600, [this, done, ok = written.succeeded] {
-                    checkMenuBarSpacing([this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed"), !ok); });
-                });
+    runStep(*m_environment.backend.write(
+                Setting::menuBarSpacing, wasCompact ? QStringLiteral("false") : QStringLiteral("true")),
+        [this, done](const Result &written) {
+            m_environment.delay(600, [this, done, ok = written.succeeded] {
+                checkMenuBarSpacing(
+                    [this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed"), !ok); });
             });
+        });
 }
 
 void MacSystemTweaksService::resetMenuBarSpacing()
@@ -386,7 +394,7 @@ void MacSystemTweaksService::resetFinderDefaults()
 }
 
 void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
-                                      void (MacSystemTweaksService::*reload)(std::function<void()>), const char *doneKey)
+    void (MacSystemTweaksService::*reload)(std::function<void()>), const char *doneKey)
 {
     if (steps.isEmpty()) {
         message(text("system-tweaks.unavailable-desktop"), true);
@@ -412,7 +420,8 @@ void MacSystemTweaksService::resetScreenshotDefaults()
         steps << *format;
     if (const auto folder = m_environment.backend.reset(Setting::screenshotFolder))
         steps << *folder;
-    runReset(steps, screenshotGroup, &MacSystemTweaksService::loadScreenshotTweaks, "system-tweaks.screenshot-reset-done");
+    runReset(
+        steps, screenshotGroup, &MacSystemTweaksService::loadScreenshotTweaks, "system-tweaks.screenshot-reset-done");
 }
 
 void MacSystemTweaksService::setScreenshotFormat(const QString &format)
@@ -456,14 +465,16 @@ void MacSystemTweaksService::setScreenshotLocation(const QString &location)
         return;
     }
     const QString folder = folderFor(lower);
-    writeAndReRead(Setting::screenshotFolder, screenshotGroup, folder, [this, folder, labelKey](const QString &readBack) {
-        if (QDir::cleanPath(readBack) != QDir::cleanPath(folder)) {
-            message(text("system-tweaks.change-failed"), true);
-            return;
-        }
-        m_screenshotState.location = screenshotLocation(readBack, m_environment.downloads, m_environment.pictures);
-        message(AppLocalization::format(QStringLiteral("system-tweaks.screenshot-location-changed"), {text(labelKey)}));
-    });
+    writeAndReRead(
+        Setting::screenshotFolder, screenshotGroup, folder, [this, folder, labelKey](const QString &readBack) {
+            if (QDir::cleanPath(readBack) != QDir::cleanPath(folder)) {
+                message(text("system-tweaks.change-failed"), true);
+                return;
+            }
+            m_screenshotState.location = screenshotLocation(readBack, m_environment.downloads, m_environment.pictures);
+            message(
+                AppLocalization::format(QStringLiteral("system-tweaks.screenshot-location-changed"), {text(labelKey)}));
+        });
 }
 
 // Keep-awake mode.
@@ -548,12 +559,12 @@ void MacSystemTweaksService::restartCoreAudio()
     beginBusy();
     const auto restart = [this, systemctl](const QStringList &units) {
         runStep({systemctl, QStringList {QStringLiteral("--user"), QStringLiteral("restart")} + units},
-                [this](const Result &result) {
-                    if (!result.succeeded)
-                        finishBusy(text("system-tweaks.rescue-failed"), true);
-                    else
-                        finishBusyAfter(600, text("system-tweaks.rescue-audio-reloaded"));
-                });
+            [this](const Result &result) {
+                if (!result.succeeded)
+                    finishBusy(text("system-tweaks.rescue-failed"), true);
+                else
+                    finishBusyAfter(600, text("system-tweaks.rescue-audio-reloaded"));
+            });
     };
     const QStringList active {QStringLiteral("--user"), QStringLiteral("is-active"), QStringLiteral("--quiet")};
     runStep({systemctl, active + QStringList {QStringLiteral("pipewire.service")}}, [=, this](const Result &pipewire) {
@@ -561,12 +572,13 @@ void MacSystemTweaksService::restartCoreAudio()
             restart({QStringLiteral("wireplumber"), QStringLiteral("pipewire"), QStringLiteral("pipewire-pulse")});
             return;
         }
-        runStep({systemctl, active + QStringList {QStringLiteral("pulseaudio.service")}}, [=, this](const Result &pulse) {
-            if (pulse.succeeded)
-                restart({QStringLiteral("pulseaudio")});
-            else
-                finishBusy(text("system-tweaks.rescue-unavailable"), true);
-        });
+        runStep(
+            {systemctl, active + QStringList {QStringLiteral("pulseaudio.service")}}, [=, this](const Result &pulse) {
+                if (pulse.succeeded)
+                    restart({QStringLiteral("pulseaudio")});
+                else
+                    finishBusy(text("system-tweaks.rescue-unavailable"), true);
+            });
     });
 }
 
@@ -612,9 +624,10 @@ void MacSystemTweaksService::openControlCenterSettings()
         {"xfce4-panel", {QStringLiteral("--preferences")}},
     };
     const DesktopTweaks::Desktop desktop = m_environment.backend.desktop();
-    const int index = desktop == DesktopTweaks::Desktop::gnome ? 0 : desktop == DesktopTweaks::Desktop::plasma ? 1
-        : desktop == DesktopTweaks::Desktop::xfce                                                        ? 2
-                                                                                                          : -1;
+    const int index = desktop == DesktopTweaks::Desktop::gnome ? 0
+        : desktop == DesktopTweaks::Desktop::plasma            ? 1
+        : desktop == DesktopTweaks::Desktop::xfce              ? 2
+                                                               : -1;
     if (index < 0 || !m_environment.detach)
         return;
     const QString settings = program(QLatin1String(candidates[index].first));

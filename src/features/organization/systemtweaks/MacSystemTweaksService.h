@@ -26,8 +26,8 @@ class MacSystemTweaksService final : public QObject
 
 public:
     using Setting = DesktopTweaks::Setting;
-    using Runner = std::function<QFuture<MacShellRunner::Result>(const QString &program, const QStringList &arguments,
-                                                                 double timeout)>;
+    using Runner = std::function<QFuture<MacShellRunner::Result>(
+        const QString &program, const QStringList &arguments, double timeout)>;
     // Starts a program that outlives the call; false when it could not start.
     using Detach = std::function<bool(const QString &program, const QStringList &arguments)>;
     // Runs `then` after `milliseconds`.
@@ -127,12 +127,12 @@ private:
     void runSteps(QList<Step> steps, std::function<void(bool succeeded)> then);
     void readSettings(const QList<Setting> &settings, std::function<void(QList<std::optional<QString>>)> then);
     void flip(Setting setting, Group group, bool current, const char *keyOn, const char *keyOff,
-              std::function<void(bool)> assign);
-    void writeAndReRead(Setting setting, Group group, const QString &value,
-                        std::function<void(const QString &readBack)> done);
+        std::function<void(bool)> assign);
+    void writeAndReRead(
+        Setting setting, Group group, const QString &value, std::function<void(const QString &readBack)> done);
     // Runs a group's reset, then re-reads the group, busy throughout.
     void runReset(const QList<Step> &steps, Group group, void (MacSystemTweaksService::*reload)(std::function<void()>),
-                  const char *doneKey);
+        const char *doneKey);
     void beginBusy();
     void finishBusy(const QString &message, bool failed = false);
     void finishBusyAfter(int milliseconds, const QString &message);

@@ -55,8 +55,7 @@ const Tab tabs[] {
 
 MacSystemTweaksView::MacSystemTweaksView(QWidget *parent)
     : MacSystemTweaksView(MacSystemTweaksService::shared(), parent)
-{
-}
+{ }
 
 MacSystemTweaksView::MacSystemTweaksView(MacSystemTweaksService &service, QWidget *parent)
     : QWidget(parent)
@@ -73,24 +72,30 @@ void MacSystemTweaksView::build()
     QWidget *content = canvas.widget;
     QVBoxLayout *column = canvas.column;
     ToolScreenCanvas::fill(this, ToolScreenCanvas::scrollArea(content, this));
-    column->addWidget(new ToolScreenHero(QStringLiteral("system-tweaks.title"), QStringLiteral("system-tweaks.subtitle"),
-                                         QStringLiteral("slider.horizontal.3"), ToolCategory::organization, std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(QStringLiteral("system-tweaks.title"), QStringLiteral("system-tweaks.subtitle"),
+            QStringLiteral("slider.horizontal.3"), ToolCategory::organization, std::nullopt, content));
 
     auto *overview = new QVBoxLayout;
     overview->setSpacing(8);
     auto *refreshRow = new QHBoxLayout;
     refreshRow->addStretch();
     // Each press starts one more refresh; the service's group generations keep overlapping ones harmless.
-    auto *refreshButton = new ToolRefreshButton(accent, QStringLiteral("photo.rescan"), [this] { m_service.refreshAllStates(); }, content);
+    auto *refreshButton = new ToolRefreshButton(
+        accent, QStringLiteral("photo.rescan"), [this] { m_service.refreshAllStates(); }, content);
     refreshButton->setObjectName(QStringLiteral("tweaksRefresh"));
     refreshRow->addWidget(refreshButton);
     overview->addLayout(refreshRow);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(12);
-    m_pills[0] = overviewPill(QStringLiteral("pillCaffeine"), AppLocalization::string("system-tweaks.pill-caffeine"), content, pills);
-    m_pills[1] = overviewPill(QStringLiteral("pillMenubar"), AppLocalization::string("system-tweaks.pill-menubar"), content, pills);
-    m_pills[2] = overviewPill(QStringLiteral("pillHiddenFiles"), AppLocalization::string("system-tweaks.pill-hidden-files"), content, pills);
-    m_pills[3] = overviewPill(QStringLiteral("pillScreenshotShadow"), AppLocalization::string("system-tweaks.pill-screenshot-shadow"), content, pills);
+    m_pills[0] = overviewPill(
+        QStringLiteral("pillCaffeine"), AppLocalization::string("system-tweaks.pill-caffeine"), content, pills);
+    m_pills[1] = overviewPill(
+        QStringLiteral("pillMenubar"), AppLocalization::string("system-tweaks.pill-menubar"), content, pills);
+    m_pills[2] = overviewPill(
+        QStringLiteral("pillHiddenFiles"), AppLocalization::string("system-tweaks.pill-hidden-files"), content, pills);
+    m_pills[3] = overviewPill(QStringLiteral("pillScreenshotShadow"),
+        AppLocalization::string("system-tweaks.pill-screenshot-shadow"), content, pills);
     overview->addLayout(pills);
     column->addLayout(overview);
 
@@ -106,8 +111,9 @@ void MacSystemTweaksView::build()
     m_bannerText->setObjectName(QStringLiteral("tweaksFeedbackText"));
     m_bannerText->setWordWrap(true);
     banner->addWidget(m_bannerText, 1);
-    auto *close = new QPushButton(SystemSymbols::tinted(QStringLiteral("xmark"), 10, AppTheme::mutedInk(), devicePixelRatioF()), QString(),
-                                  m_banner);
+    auto *close
+        = new QPushButton(SystemSymbols::tinted(QStringLiteral("xmark"), 10, AppTheme::mutedInk(), devicePixelRatioF()),
+            QString(), m_banner);
     close->setObjectName(QStringLiteral("tweaksFeedbackClose"));
     close->setAccessibleName(AppLocalization::string("common.close"));
     close->setFlat(true);
@@ -121,16 +127,18 @@ void MacSystemTweaksView::build()
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
     for (int index = 0; index < 5; ++index) {
-        auto *button = new QPushButton(SystemSymbols::icon(QLatin1String(tabs[index].icon)), AppLocalization::string(tabs[index].title), content);
+        auto *button = new QPushButton(
+            SystemSymbols::icon(QLatin1String(tabs[index].icon)), AppLocalization::string(tabs[index].title), content);
         button->setObjectName(QStringLiteral("tweaksTab-%1").arg(index));
         button->setCheckable(true);
         button->setChecked(index == m_selectedTab);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton { padding: 7px 12px; border: none; border-radius: 8px; background: %1; color: %2; "
-                                             "font-weight: 700; }"
-                                             "QPushButton:checked { background: %3; color: white; }")
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { padding: 7px 12px; border: none; border-radius: 8px; background: %1; color: %2; "
+            "font-weight: 700; }"
+            "QPushButton:checked { background: %3; color: white; }")
                                   .arg(AppTheme::rgba(AppTheme::card(), 255), AppTheme::rgba(AppTheme::ink(), 255),
-                                       AppTheme::rgba(accent, 255)));
+                                      AppTheme::rgba(accent, 255)));
         m_tabs->addButton(button, index);
         tabRow->addWidget(button);
     }
@@ -143,9 +151,8 @@ void MacSystemTweaksView::build()
 
     m_sectionLayout = ToolScreenCanvas::addSections(column, 0);
     connect(&m_service, &MacSystemTweaksService::changed, this, &MacSystemTweaksView::refresh);
-    ToolAutoRefreshModifier::apply(content, true, true, [this](std::function<void()> finished) {
-        m_service.refreshAllStates(std::move(finished));
-    });
+    ToolAutoRefreshModifier::apply(content, true, true,
+        [this](std::function<void()> finished) { m_service.refreshAllStates(std::move(finished)); });
     refresh();
 }
 
@@ -163,11 +170,13 @@ void MacSystemTweaksView::setSelectedTab(int index)
     rebuildSection();
 }
 
-MacSystemTweaksView::Pill MacSystemTweaksView::overviewPill(const QString &name, const QString &title, QWidget *parent, QLayout *row)
+MacSystemTweaksView::Pill MacSystemTweaksView::overviewPill(
+    const QString &name, const QString &title, QWidget *parent, QLayout *row)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }").arg(name, AppTheme::rgba(AppTheme::card(), 255)));
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
+                             .arg(name, AppTheme::rgba(AppTheme::card(), 255)));
     auto *line = new QHBoxLayout(frame);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(8);
@@ -194,7 +203,8 @@ void MacSystemTweaksView::setPill(const Pill &pill, const QString &value, const 
 {
     pill.value->setText(value);
     pill.value->setProperty("pillColor", color);
-    pill.dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppTheme::rgba(color, color.alpha())));
+    pill.dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(AppTheme::rgba(color, color.alpha())));
     pill.icon->setPixmap(SystemSymbols::tinted(icon, 12, color, devicePixelRatioF()));
 }
 
@@ -208,25 +218,34 @@ void MacSystemTweaksView::refresh()
             : formattedSeconds(m_service.caffeineRemainingSeconds());
         setPill(m_pills[0], value, QStringLiteral("cup.and.saucer.fill"), orange);
     } else {
-        setPill(m_pills[0], AppLocalization::string("system-tweaks.pill-inactive"), QStringLiteral("cup.and.saucer.fill"), secondary);
+        setPill(m_pills[0], AppLocalization::string("system-tweaks.pill-inactive"),
+            QStringLiteral("cup.and.saucer.fill"), secondary);
     }
     if (unavailable(Setting::menuBarSpacing))
-        setPill(m_pills[1], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("menubar.rectangle"), secondary);
+        setPill(m_pills[1], AppLocalization::string("system-tweaks.pill-unavailable"),
+            QStringLiteral("menubar.rectangle"), secondary);
     else
-        setPill(m_pills[1], AppLocalization::string(m_service.isMenuBarCompact() ? "system-tweaks.menubar-compact" : "system-tweaks.menubar-standard"),
-                QStringLiteral("menubar.rectangle"), m_service.isMenuBarCompact() ? green : secondary);
+        setPill(m_pills[1],
+            AppLocalization::string(
+                m_service.isMenuBarCompact() ? "system-tweaks.menubar-compact" : "system-tweaks.menubar-standard"),
+            QStringLiteral("menubar.rectangle"), m_service.isMenuBarCompact() ? green : secondary);
     const bool hidden = m_service.finderState().showHiddenFiles;
     if (unavailable(Setting::hiddenFiles))
-        setPill(m_pills[2], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("eye.fill"), secondary);
+        setPill(m_pills[2], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("eye.fill"),
+            secondary);
     else
-        setPill(m_pills[2], AppLocalization::string(hidden ? "system-tweaks.status-shown" : "system-tweaks.status-hidden"), QStringLiteral("eye.fill"),
-                hidden ? blue : secondary);
+        setPill(m_pills[2],
+            AppLocalization::string(hidden ? "system-tweaks.status-shown" : "system-tweaks.status-hidden"),
+            QStringLiteral("eye.fill"), hidden ? blue : secondary);
     const bool shadowless = m_service.screenshotState().disableShadow;
     if (unavailable(Setting::screenshotShadow))
-        setPill(m_pills[3], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("camera.viewfinder"), secondary);
+        setPill(m_pills[3], AppLocalization::string("system-tweaks.pill-unavailable"),
+            QStringLiteral("camera.viewfinder"), secondary);
     else
-        setPill(m_pills[3], AppLocalization::string(shadowless ? "system-tweaks.status-shadow-removed" : "system-tweaks.status-shadow-enabled"),
-                QStringLiteral("camera.viewfinder"), shadowless ? purple : secondary);
+        setPill(m_pills[3],
+            AppLocalization::string(
+                shadowless ? "system-tweaks.status-shadow-removed" : "system-tweaks.status-shadow-enabled"),
+            QStringLiteral("camera.viewfinder"), shadowless ? purple : secondary);
 
     const std::optional<QString> &message = m_service.actionFeedbackMessage();
     m_banner->setVisible(message.has_value());
@@ -234,9 +253,10 @@ void MacSystemTweaksView::refresh()
     // A failure is told apart from a done change by its symbol and colour.
     const bool failed = m_service.actionFeedbackIsFailure();
     const QColor tone = failed ? orange : green;
-    m_banner->setStyleSheet(
-        QStringLiteral("QFrame#tweaksFeedbackBanner { background: %1; border-radius: 8px; }").arg(AppTheme::rgba(tone, 31)));
-    const QString symbol = failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
+    m_banner->setStyleSheet(QStringLiteral("QFrame#tweaksFeedbackBanner { background: %1; border-radius: 8px; }")
+                                .arg(AppTheme::rgba(tone, 31)));
+    const QString symbol
+        = failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
     m_bannerIcon->setPixmap(SystemSymbols::tinted(symbol, 16, tone, devicePixelRatioF()));
     m_bannerIcon->setProperty("symbol", symbol);
     rebuildSection();

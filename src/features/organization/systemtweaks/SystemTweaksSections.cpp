@@ -36,7 +36,8 @@ const QColor red = SystemColors::red();
 const QColor tertiaryFill(118, 118, 128, 31);
 const QColor tertiaryGrouped(0xf2, 0xf2, 0xf7);
 
-QLabel *sectionText(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent, bool wrap = false)
+QLabel *sectionText(
+    const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent, bool wrap = false)
 {
     QLabel *label = lineLabel(value, points, weight, color, parent);
     label->setWordWrap(wrap);
@@ -58,19 +59,21 @@ QFrame *card(const QString &name, const QColor &fill, int radius, QWidget *paren
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }").arg(name, rgba(fill)).arg(radius));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }").arg(name, rgba(fill)).arg(radius));
     return frame;
 }
 
 QPushButton *chip(const QString &label, const QString &name, qreal points, QFont::Weight weight, const QColor &ink,
-                  int padX, int padY, QWidget *parent)
+    int padX, int padY, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(ComponentFont::sized(points, weight));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: %3px %4px; }"
-                                         "QPushButton:disabled { color: rgba(60,60,67,90); }")
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: %1; background: %2; border: none; border-radius: 6px; padding: %3px %4px; }"
+        "QPushButton:disabled { color: rgba(60,60,67,90); }")
                               .arg(rgba(ink), rgba(tertiaryGrouped))
                               .arg(padY)
                               .arg(padX));
@@ -110,7 +113,12 @@ QWidget *iconStrip(const QStringList &icons, int spacing, const QColor &fill, QW
 class CaffeineRing final : public QWidget
 {
 public:
-    CaffeineRing(bool active, QWidget *parent) : QWidget(parent), m_active(active) { setFixedSize(76, 76); }
+    CaffeineRing(bool active, QWidget *parent)
+        : QWidget(parent)
+        , m_active(active)
+    {
+        setFixedSize(76, 76);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -126,7 +134,7 @@ protected:
         }
         const QString glyph = m_active ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("cup.and.saucer");
         painter.drawPixmap(QRect(25, 25, 26, 26),
-                           SystemSymbols::tinted(glyph, 26, m_active ? sectionOrange : AppTheme::mutedInk(), devicePixelRatioF()));
+            SystemSymbols::tinted(glyph, 26, m_active ? sectionOrange : AppTheme::mutedInk(), devicePixelRatioF()));
     }
 
 private:
@@ -134,16 +142,17 @@ private:
 };
 
 // A picker of exclusive segments showing `current` (none when it is not among them).
-QWidget *segments(const QString &name, const QList<std::pair<QString, QString>> &choices, const QString &current, int width,
-                  std::function<void(const QString &)> chosen, QWidget *parent)
+QWidget *segments(const QString &name, const QList<std::pair<QString, QString>> &choices, const QString &current,
+    int width, std::function<void(const QString &)> chosen, QWidget *parent)
 {
     auto *picker = new QWidget(parent);
     picker->setObjectName(name);
     picker->setFixedWidth(width);
-    picker->setStyleSheet(QStringLiteral("QWidget#%1 { background: rgba(118,118,128,31); border-radius: 8px; }"
-                                         "QPushButton { border: none; border-radius: 6px; padding: 4px 8px; background: transparent; }"
-                                         "QPushButton:checked { background: white; font-weight: 600; }")
-                              .arg(name));
+    picker->setStyleSheet(
+        QStringLiteral("QWidget#%1 { background: rgba(118,118,128,31); border-radius: 8px; }"
+                       "QPushButton { border: none; border-radius: 6px; padding: 4px 8px; background: transparent; }"
+                       "QPushButton:checked { background: white; font-weight: 600; }")
+            .arg(name));
     auto *row = new QHBoxLayout(picker);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
@@ -157,8 +166,8 @@ QWidget *segments(const QString &name, const QList<std::pair<QString, QString>> 
         row->addWidget(segment);
     }
     if (QAbstractButton *shown = group->button(int(std::find_if(choices.cbegin(), choices.cend(), [&](const auto &c) {
-                                                      return c.second == current;
-                                                  }) - choices.cbegin())))
+            return c.second == current;
+        }) - choices.cbegin())))
         shown->setChecked(true);
     // The picker shows the service's value: a choice asks for it and waits for the answer.
     onSegmentChosen(group, picker, [choices, current, chosen](int id) {
@@ -185,18 +194,20 @@ QWidget *sectionHeader(const QString &title, const QString &subtitle, QWidget *p
 }
 
 QWidget *tweakRow(const QString &title, const QString &subtitle, bool isOn, const QString &icon, bool available,
-                  std::function<void()> onToggle, QWidget *parent)
+    std::function<void()> onToggle, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("tweakRow"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    line->addWidget(symbol(icon, 18, isOn && available ? sectionAccent : AppTheme::mutedInk(), row), 0, Qt::AlignVCenter);
+    line->addWidget(
+        symbol(icon, 18, isOn && available ? sectionAccent : AppTheme::mutedInk(), row), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(sectionText(title, 13, QFont::DemiBold, AppTheme::ink(), row));
-    QLabel *sub = sectionText(available ? subtitle : unavailableNote(subtitle), 11, QFont::Normal, AppTheme::mutedInk(), row, true);
+    QLabel *sub = sectionText(
+        available ? subtitle : unavailableNote(subtitle), 11, QFont::Normal, AppTheme::mutedInk(), row, true);
     sub->setObjectName(QStringLiteral("tweakRowSubtitle"));
     texts->addWidget(sub);
     line->addLayout(texts, 1);
@@ -220,7 +231,8 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("menubarSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.menubar-title"), AppLocalization::string("system-tweaks.menubar-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.menubar-title"),
+        AppLocalization::string("system-tweaks.menubar-subtitle"), section));
 
     const bool compact = service.isMenuBarCompact();
     const bool available = service.isAvailable(Setting::menuBarSpacing);
@@ -231,26 +243,30 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     words->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(sectionText(AppLocalization::string("system-tweaks.menubar-compact-card-title"), 14, QFont::Bold, AppTheme::ink(), compactCard));
+    titleRow->addWidget(sectionText(AppLocalization::string("system-tweaks.menubar-compact-card-title"), 14,
+        QFont::Bold, AppTheme::ink(), compactCard));
     if (compact) {
-        QLabel *badge = sectionText(AppLocalization::string("system-tweaks.menubar-compact-badge"), 10, QFont::Bold, Qt::white, compactCard);
+        QLabel *badge = sectionText(
+            AppLocalization::string("system-tweaks.menubar-compact-badge"), 10, QFont::Bold, Qt::white, compactCard);
         badge->setObjectName(QStringLiteral("menubarCompactBadge"));
-        badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; color: white; }").arg(rgba(sectionGreen)));
+        badge->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; color: white; }")
+                .arg(rgba(sectionGreen)));
         titleRow->addWidget(badge);
     }
     titleRow->addStretch();
     words->addLayout(titleRow);
     const QString description = AppLocalization::string("system-tweaks.menubar-compact-desc");
     QLabel *descriptionLabel = sectionText(available ? description : unavailableNote(description), 12, QFont::Normal,
-                                    AppTheme::mutedInk(), compactCard, true);
+        AppTheme::mutedInk(), compactCard, true);
     descriptionLabel->setObjectName(QStringLiteral("menubarCompactDescription"));
     words->addWidget(descriptionLabel);
     top->addLayout(words, 1);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (compact) {
-        QPushButton *reset = chip(AppLocalization::string("system-tweaks.reset-default"), QStringLiteral("menubarResetChip"), 11, QFont::Medium,
-                                  AppTheme::mutedInk(), 10, 6, compactCard);
+        QPushButton *reset = chip(AppLocalization::string("system-tweaks.reset-default"),
+            QStringLiteral("menubarResetChip"), 11, QFont::Medium, AppTheme::mutedInk(), 10, 6, compactCard);
         QObject::connect(reset, &QPushButton::clicked, &service, [&service] { service.resetMenuBarSpacing(); });
         actions->addWidget(reset);
     }
@@ -265,8 +281,9 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
         spinner->setObjectName(QStringLiteral("menubarCompactSpinner"));
         buttonRow->addWidget(spinner);
     }
-    QLabel *buttonText = sectionText(AppLocalization::string(compact ? "system-tweaks.menubar-action-restore" : "system-tweaks.menubar-action-compact"), 12,
-                              QFont::DemiBold, compact ? AppTheme::ink() : QColor(Qt::white), button);
+    QLabel *buttonText = sectionText(AppLocalization::string(compact ? "system-tweaks.menubar-action-restore"
+                                                                     : "system-tweaks.menubar-action-compact"),
+        12, QFont::DemiBold, compact ? AppTheme::ink() : QColor(Qt::white), button);
     buttonText->setObjectName(QStringLiteral("menubarCompactButtonText"));
     buttonText->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(buttonText);
@@ -282,20 +299,24 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     inner->addWidget(divider(compactCard));
     auto *demo = new QHBoxLayout;
     demo->setSpacing(16);
-    const auto strip = [&](const char *label, const QStringList &icons, int spacing, const QColor &fill, const QString &name) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(4);
-        box->addWidget(sectionText(AppLocalization::string(label), 11, QFont::Medium, AppTheme::mutedInk(), compactCard));
-        QWidget *icons_ = iconStrip(icons, spacing, fill, compactCard);
-        icons_->setObjectName(name);
-        box->addWidget(icons_);
-        demo->addLayout(box);
-    };
-    const QStringList four {QStringLiteral("wifi"), QStringLiteral("battery.100"), QStringLiteral("magnifyingglass"), QStringLiteral("switch.2")};
+    const auto strip
+        = [&](const char *label, const QStringList &icons, int spacing, const QColor &fill, const QString &name) {
+              auto *box = new QVBoxLayout;
+              box->setSpacing(4);
+              box->addWidget(
+                  sectionText(AppLocalization::string(label), 11, QFont::Medium, AppTheme::mutedInk(), compactCard));
+              QWidget *icons_ = iconStrip(icons, spacing, fill, compactCard);
+              icons_->setObjectName(name);
+              box->addWidget(icons_);
+              demo->addLayout(box);
+          };
+    const QStringList four {QStringLiteral("wifi"), QStringLiteral("battery.100"), QStringLiteral("magnifyingglass"),
+        QStringLiteral("switch.2")};
     strip("system-tweaks.menubar-demo-default", four, 16, tertiaryGrouped, QStringLiteral("menubarStripBefore"));
     demo->addWidget(symbol(QStringLiteral("arrow.right"), 11, AppTheme::mutedInk(), compactCard));
-    strip("system-tweaks.menubar-demo-compact", four + QStringList {QStringLiteral("moon.fill"), QStringLiteral("speaker.wave.2.fill")},
-          7, QColor(52, 199, 89, 31), QStringLiteral("menubarStripAfter"));
+    strip("system-tweaks.menubar-demo-compact",
+        four + QStringList {QStringLiteral("moon.fill"), QStringLiteral("speaker.wave.2.fill")}, 7,
+        QColor(52, 199, 89, 31), QStringLiteral("menubarStripAfter"));
     demo->addStretch();
     inner->addLayout(demo);
     stack->addWidget(compactCard);
@@ -304,19 +325,23 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     QVBoxLayout *controlColumn = column(control, 10, QMargins(16, 16, 16, 16));
     auto *controlRow = new QHBoxLayout;
     controlRow->addWidget(symbol(QStringLiteral("switch.2"), 16, sectionBlue, control));
-    controlRow->addWidget(sectionText(AppLocalization::string("system-tweaks.control-center-title"), 13, QFont::Bold, AppTheme::ink(), control));
+    controlRow->addWidget(sectionText(
+        AppLocalization::string("system-tweaks.control-center-title"), 13, QFont::Bold, AppTheme::ink(), control));
     controlRow->addStretch();
-    auto *link = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.up.right.square"), 12, sectionBlue, control->devicePixelRatioF()),
-                                 AppLocalization::string("system-tweaks.control-center-action"), control);
+    auto *link = new QPushButton(
+        SystemSymbols::tinted(QStringLiteral("arrow.up.right.square"), 12, sectionBlue, control->devicePixelRatioF()),
+        AppLocalization::string("system-tweaks.control-center-action"), control);
     link->setObjectName(QStringLiteral("controlCenterLink"));
     link->setLayoutDirection(Qt::RightToLeft);
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(ComponentFont::sized(12, QFont::Medium));
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(rgba(sectionBlue)));
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(rgba(sectionBlue)));
     QObject::connect(link, &QPushButton::clicked, &service, [&service] { service.openControlCenterSettings(); });
     controlRow->addWidget(link);
     controlColumn->addLayout(controlRow);
-    controlColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.control-center-desc"), 12, QFont::Normal, AppTheme::mutedInk(), control, true));
+    controlColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.control-center-desc"), 12,
+        QFont::Normal, AppTheme::mutedInk(), control, true));
     stack->addWidget(control);
 
     QFrame *notch = card(QStringLiteral("notchGuideCard"), QColor(255, 149, 0, 20), 10, section);
@@ -324,10 +349,12 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     auto *notchRow = new QHBoxLayout;
     notchRow->setSpacing(6);
     notchRow->addWidget(symbol(QStringLiteral("info.circle.fill"), 14, sectionOrange, notch));
-    notchRow->addWidget(sectionText(AppLocalization::string("system-tweaks.notch-guide-title"), 13, QFont::Bold, AppTheme::ink(), notch));
+    notchRow->addWidget(sectionText(
+        AppLocalization::string("system-tweaks.notch-guide-title"), 13, QFont::Bold, AppTheme::ink(), notch));
     notchRow->addStretch();
     notchColumn->addLayout(notchRow);
-    notchColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.notch-guide-desc"), 12, QFont::Normal, AppTheme::mutedInk(), notch, true));
+    notchColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.notch-guide-desc"), 12, QFont::Normal,
+        AppTheme::mutedInk(), notch, true));
     stack->addWidget(notch);
     return section;
 }
@@ -337,7 +364,8 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("caffeineSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.caffeine-title"), AppLocalization::string("system-tweaks.caffeine-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.caffeine-title"),
+        AppLocalization::string("system-tweaks.caffeine-subtitle"), section));
     const bool active = service.isCaffeineActive();
     const CaffeineDuration selected = service.caffeineSelectedDuration();
 
@@ -351,19 +379,22 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     statusRow->addWidget(ring);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
-    QLabel *title = sectionText(AppLocalization::string(active ? "system-tweaks.caffeine-active-status" : "system-tweaks.caffeine-inactive-status"), 16,
-                         QFont::Bold, active ? sectionOrange : AppTheme::ink(), status);
+    QLabel *title = sectionText(AppLocalization::string(active ? "system-tweaks.caffeine-active-status"
+                                                               : "system-tweaks.caffeine-inactive-status"),
+        16, QFont::Bold, active ? sectionOrange : AppTheme::ink(), status);
     title->setObjectName(QStringLiteral("caffeineStatusTitle"));
     lines->addWidget(title);
     QLabel *description = nullptr;
     if (!active) {
-        description = sectionText(AppLocalization::string("system-tweaks.caffeine-inactive-desc"), 12, QFont::Normal, AppTheme::mutedInk(), status, true);
+        description = sectionText(AppLocalization::string("system-tweaks.caffeine-inactive-desc"), 12, QFont::Normal,
+            AppTheme::mutedInk(), status, true);
     } else if (selected == CaffeineDuration::indefinite) {
-        description = sectionText(AppLocalization::string("system-tweaks.caffeine-indefinite-desc"), 12, QFont::Normal, AppTheme::mutedInk(), status, true);
+        description = sectionText(AppLocalization::string("system-tweaks.caffeine-indefinite-desc"), 12, QFont::Normal,
+            AppTheme::mutedInk(), status, true);
     } else {
         description = sectionText(AppLocalization::format(QStringLiteral("system-tweaks.caffeine-remaining-prefix"),
-                                                   {formattedSeconds(service.caffeineRemainingSeconds())}),
-                           14, QFont::DemiBold, AppTheme::ink(), status);
+                                      {formattedSeconds(service.caffeineRemainingSeconds())}),
+            14, QFont::DemiBold, AppTheme::ink(), status);
         QFont mono = description->font();
         mono.setFamily(QStringLiteral("monospace"));
         mono.setStyleHint(QFont::Monospace);
@@ -377,7 +408,8 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
         stop->setObjectName(QStringLiteral("caffeineStop"));
         stop->setCursor(Qt::PointingHandCursor);
         stop->setFont(ComponentFont::sized(13, QFont::Bold));
-        stop->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 8px; padding: 8px 16px; }")
+        stop->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; background: %1; border: none; border-radius: 8px; padding: 8px 16px; }")
                                 .arg(rgba(red)));
         QObject::connect(stop, &QPushButton::clicked, &service, [&service] { service.stopCaffeine(); });
         statusRow->addWidget(stop);
@@ -386,7 +418,8 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
 
     auto *durations = new QWidget(section);
     QVBoxLayout *durationColumn = column(durations, 8);
-    durationColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.caffeine-duration-title"), 12, QFont::DemiBold, AppTheme::mutedInk(), durations));
+    durationColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.caffeine-duration-title"), 12,
+        QFont::DemiBold, AppTheme::mutedInk(), durations));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     for (CaffeineDuration duration : CaffeineDurations::allCases()) {
@@ -407,7 +440,8 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
         button->setMinimumHeight(face->sizeHint().height());
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }")
                                   .arg(rgba(highlighted ? sectionOrange : AppTheme::card())));
-        QObject::connect(button, &QPushButton::clicked, &service, [&service, duration] { service.startCaffeine(duration); });
+        QObject::connect(
+            button, &QPushButton::clicked, &service, [&service, duration] { service.startCaffeine(duration); });
         buttons->addWidget(button, 1);
     }
     durationColumn->addLayout(buttons);
@@ -417,7 +451,9 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     tip->setContentsMargins(4, 0, 4, 0);
     tip->setSpacing(8);
     tip->addWidget(symbol(QStringLiteral("battery.75percent"), 13, AppTheme::mutedInk(), section), 0, Qt::AlignTop);
-    tip->addWidget(sectionText(AppLocalization::string("system-tweaks.caffeine-tip"), 11, QFont::Normal, AppTheme::mutedInk(), section, true), 1);
+    tip->addWidget(sectionText(AppLocalization::string("system-tweaks.caffeine-tip"), 11, QFont::Normal,
+                       AppTheme::mutedInk(), section, true),
+        1);
     stack->addLayout(tip);
     return section;
 }
@@ -427,7 +463,8 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("finderSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.finder-title"), AppLocalization::string("system-tweaks.finder-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.finder-title"),
+        AppLocalization::string("system-tweaks.finder-subtitle"), section));
     QFrame *switches = card(QStringLiteral("finderSwitchCard"), AppTheme::card(), 12, section);
     QVBoxLayout *rows = column(switches, 10, QMargins(16, 16, 16, 16));
     const FinderTweaksState &state = service.finderState();
@@ -442,33 +479,37 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
     };
     const QList<Row> table {
         {"system-tweaks.finder-hidden-title", "system-tweaks.finder-hidden-sub", "eye.fill", state.showHiddenFiles,
-         Setting::hiddenFiles, &MacSystemTweaksService::toggleHiddenFiles},
-        {"system-tweaks.finder-ext-title", "system-tweaks.finder-ext-sub", "doc.plaintext.fill", state.showFileExtensions,
-         Setting::fileExtensions, &MacSystemTweaksService::toggleShowExtensions},
-        {"system-tweaks.finder-path-title", "system-tweaks.finder-path-sub", "folder.badge.gearshape", state.showPathInTitle,
-         Setting::fullPath, &MacSystemTweaksService::togglePathInTitle},
-        {"system-tweaks.finder-folders-top-title", "system-tweaks.finder-folders-top-sub", "arrow.up.and.down.text.horizontal",
-         state.foldersOnTop, Setting::foldersFirst, &MacSystemTweaksService::toggleFoldersOnTop},
+            Setting::hiddenFiles, &MacSystemTweaksService::toggleHiddenFiles},
+        {"system-tweaks.finder-ext-title", "system-tweaks.finder-ext-sub", "doc.plaintext.fill",
+            state.showFileExtensions, Setting::fileExtensions, &MacSystemTweaksService::toggleShowExtensions},
+        {"system-tweaks.finder-path-title", "system-tweaks.finder-path-sub", "folder.badge.gearshape",
+            state.showPathInTitle, Setting::fullPath, &MacSystemTweaksService::togglePathInTitle},
+        {"system-tweaks.finder-folders-top-title", "system-tweaks.finder-folders-top-sub",
+            "arrow.up.and.down.text.horizontal", state.foldersOnTop, Setting::foldersFirst,
+            &MacSystemTweaksService::toggleFoldersOnTop},
     };
     for (qsizetype i = 0; i < table.size(); ++i) {
         const Row &row = table[i];
         if (i > 0)
             rows->addWidget(divider(switches));
-        QWidget *widget = tweakRow(AppLocalization::string(row.title), AppLocalization::string(row.subtitle), row.on, QLatin1String(row.icon), service.isAvailable(row.setting),
-                                   [&service, toggle = row.toggle] { (service.*toggle)(); }, switches);
+        QWidget *widget = tweakRow(
+            AppLocalization::string(row.title), AppLocalization::string(row.subtitle), row.on, QLatin1String(row.icon),
+            service.isAvailable(row.setting), [&service, toggle = row.toggle] { (service.*toggle)(); }, switches);
         widget->setProperty("setting", int(row.setting));
         rows->addWidget(widget);
     }
     stack->addWidget(switches);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(sectionText(AppLocalization::string("system-tweaks.finder-restart-warning"), 11, QFont::Normal, AppTheme::mutedInk(), section, true), 1);
-    QPushButton *reset = chip(AppLocalization::string("system-tweaks.reset-default"), QStringLiteral("finderReset"), 11, QFont::Medium,
-                              AppTheme::mutedInk(), 10, 6, section);
+    bar->addWidget(sectionText(AppLocalization::string("system-tweaks.finder-restart-warning"), 11, QFont::Normal,
+                       AppTheme::mutedInk(), section, true),
+        1);
+    QPushButton *reset = chip(AppLocalization::string("system-tweaks.reset-default"), QStringLiteral("finderReset"), 11,
+        QFont::Medium, AppTheme::mutedInk(), 10, 6, section);
     QObject::connect(reset, &QPushButton::clicked, &service, [&service] { service.resetFinderDefaults(); });
     bar->addWidget(reset);
-    QPushButton *restart = chip(AppLocalization::string("system-tweaks.finder-restart-action"), QStringLiteral("finderRestart"), 12, QFont::DemiBold,
-                                sectionAccent, 12, 6, section);
+    QPushButton *restart = chip(AppLocalization::string("system-tweaks.finder-restart-action"),
+        QStringLiteral("finderRestart"), 12, QFont::DemiBold, sectionAccent, 12, 6, section);
     QObject::connect(restart, &QPushButton::clicked, &service, [&service] { service.restartFinder(); });
     bar->addWidget(restart);
     stack->addLayout(bar);
@@ -477,14 +518,15 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
 
 QList<std::pair<QString, QString>> shortcutBadges(DesktopTweaks::Desktop desktop)
 {
-    const QStringList labels {QStringLiteral("system-tweaks.shortcut-fullscreen"), QStringLiteral("system-tweaks.shortcut-area"),
-                              QStringLiteral("system-tweaks.shortcut-window"), QStringLiteral("system-tweaks.shortcut-toolbar")};
+    const QStringList labels {QStringLiteral("system-tweaks.shortcut-fullscreen"),
+        QStringLiteral("system-tweaks.shortcut-area"), QStringLiteral("system-tweaks.shortcut-window"),
+        QStringLiteral("system-tweaks.shortcut-toolbar")};
     QStringList keys;
     if (desktop == DesktopTweaks::Desktop::gnome)
         keys = {QStringLiteral("Shift + Print"), QString(), QStringLiteral("Alt + Print"), QStringLiteral("Print")};
     else if (desktop == DesktopTweaks::Desktop::plasma)
         keys = {QStringLiteral("Shift + Print"), QStringLiteral("Meta + Shift + Print"), QStringLiteral("Meta + Print"),
-                QStringLiteral("Print")};
+            QStringLiteral("Print")};
     else
         keys = {QString(), QString(), QString(), QString()};
     QList<std::pair<QString, QString>> badges;
@@ -498,13 +540,15 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("screenshotSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.screenshot-title"), AppLocalization::string("system-tweaks.screenshot-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.screenshot-title"),
+        AppLocalization::string("system-tweaks.screenshot-subtitle"), section));
     const ScreenshotTweaksState &state = service.screenshotState();
     QFrame *settings = card(QStringLiteral("screenshotCard"), AppTheme::card(), 12, section);
     QVBoxLayout *rows = column(settings, 12, QMargins(16, 16, 16, 16));
-    QWidget *shadow = tweakRow(AppLocalization::string("system-tweaks.screenshot-shadow-title"), AppLocalization::string("system-tweaks.screenshot-shadow-sub"),
-                               state.disableShadow, QStringLiteral("shadow"), service.isAvailable(Setting::screenshotShadow),
-                               [&service] { service.toggleScreenshotShadow(); }, settings);
+    QWidget *shadow = tweakRow(
+        AppLocalization::string("system-tweaks.screenshot-shadow-title"),
+        AppLocalization::string("system-tweaks.screenshot-shadow-sub"), state.disableShadow, QStringLiteral("shadow"),
+        service.isAvailable(Setting::screenshotShadow), [&service] { service.toggleScreenshotShadow(); }, settings);
     shadow->setProperty("setting", int(Setting::screenshotShadow));
     rows->addWidget(shadow);
     const auto pickerRow = [&](const char *title, const char *subtitle, Setting setting, QWidget *picker) {
@@ -514,40 +558,46 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
         words->setSpacing(3);
         words->addWidget(sectionText(AppLocalization::string(title), 13, QFont::DemiBold, AppTheme::ink(), settings));
         const bool available = service.isAvailable(setting);
-        words->addWidget(sectionText(available ? AppLocalization::string(subtitle) : unavailableNote(AppLocalization::string(subtitle)), 11, QFont::Normal, AppTheme::mutedInk(),
-                              settings, true));
+        words->addWidget(sectionText(
+            available ? AppLocalization::string(subtitle) : unavailableNote(AppLocalization::string(subtitle)), 11,
+            QFont::Normal, AppTheme::mutedInk(), settings, true));
         line->addLayout(words, 1);
         picker->setEnabled(available);
         line->addWidget(picker);
         rows->addLayout(line);
     };
     pickerRow("system-tweaks.screenshot-format-title", "system-tweaks.screenshot-format-sub", Setting::screenshotFormat,
-              segments(QStringLiteral("screenshotFormat"),
-                       {{QStringLiteral("system-tweaks.screenshot-format-png"), QStringLiteral("png")},
-                        {QStringLiteral("system-tweaks.screenshot-format-jpg"), QStringLiteral("jpg")}},
-                       state.format, 180, [&service](const QString &value) { service.setScreenshotFormat(value); }, settings));
-    pickerRow("system-tweaks.screenshot-location-title", "system-tweaks.screenshot-location-sub", Setting::screenshotFolder,
-              segments(QStringLiteral("screenshotLocation"),
-                       {{QStringLiteral("system-tweaks.screenshot-loc-desktop"), QStringLiteral("desktop")},
-                        {QStringLiteral("system-tweaks.screenshot-loc-downloads"), QStringLiteral("downloads")},
-                        {QStringLiteral("system-tweaks.screenshot-loc-pictures"), QStringLiteral("pictures")}},
-                       state.location, 260, [&service](const QString &value) { service.setScreenshotLocation(value); }, settings));
+        segments(
+            QStringLiteral("screenshotFormat"),
+            {{QStringLiteral("system-tweaks.screenshot-format-png"), QStringLiteral("png")},
+                {QStringLiteral("system-tweaks.screenshot-format-jpg"), QStringLiteral("jpg")}},
+            state.format, 180, [&service](const QString &value) { service.setScreenshotFormat(value); }, settings));
+    pickerRow("system-tweaks.screenshot-location-title", "system-tweaks.screenshot-location-sub",
+        Setting::screenshotFolder,
+        segments(
+            QStringLiteral("screenshotLocation"),
+            {{QStringLiteral("system-tweaks.screenshot-loc-desktop"), QStringLiteral("desktop")},
+                {QStringLiteral("system-tweaks.screenshot-loc-downloads"), QStringLiteral("downloads")},
+                {QStringLiteral("system-tweaks.screenshot-loc-pictures"), QStringLiteral("pictures")}},
+            state.location, 260, [&service](const QString &value) { service.setScreenshotLocation(value); }, settings));
     stack->addWidget(settings);
 
     auto *resetRow = new QHBoxLayout;
     resetRow->addStretch();
-    QPushButton *reset = chip(AppLocalization::string("system-tweaks.screenshot-reset-btn"), QStringLiteral("screenshotReset"), 11, QFont::Medium,
-                              AppTheme::mutedInk(), 10, 5, section);
+    QPushButton *reset = chip(AppLocalization::string("system-tweaks.screenshot-reset-btn"),
+        QStringLiteral("screenshotReset"), 11, QFont::Medium, AppTheme::mutedInk(), 10, 5, section);
     QObject::connect(reset, &QPushButton::clicked, &service, [&service] { service.resetScreenshotDefaults(); });
     resetRow->addWidget(reset);
     stack->addLayout(resetRow);
 
     const QList<std::pair<QString, QString>> badges = shortcutBadges(service.backend().desktop());
-    const bool anyKey = std::any_of(badges.cbegin(), badges.cend(), [](const auto &badge) { return !badge.first.isEmpty(); });
+    const bool anyKey
+        = std::any_of(badges.cbegin(), badges.cend(), [](const auto &badge) { return !badge.first.isEmpty(); });
     if (anyKey) {
         QFrame *panel = card(QStringLiteral("shortcutPanel"), AppTheme::card(), 10, section);
         QVBoxLayout *panelColumn = column(panel, 8, QMargins(14, 14, 14, 14));
-        panelColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.screenshot-shortcuts-title"), 12, QFont::Bold, AppTheme::ink(), panel));
+        panelColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.screenshot-shortcuts-title"), 12,
+            QFont::Bold, AppTheme::ink(), panel));
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         for (const auto &[keys, label] : badges) {
@@ -555,7 +605,8 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
                 continue;
             auto *badge = new QFrame(panel);
             badge->setObjectName(QStringLiteral("shortcutBadge"));
-            badge->setStyleSheet(QStringLiteral("QFrame#shortcutBadge { background: %1; border-radius: 6px; }").arg(rgba(tertiaryGrouped)));
+            badge->setStyleSheet(QStringLiteral("QFrame#shortcutBadge { background: %1; border-radius: 6px; }")
+                                     .arg(rgba(tertiaryGrouped)));
             QVBoxLayout *face = column(badge, 2, QMargins(8, 4, 8, 4));
             QLabel *keyText = sectionText(keys, 11, QFont::Bold, AppTheme::ink(), badge);
             keyText->setObjectName(QStringLiteral("shortcutKeys"));
@@ -565,7 +616,8 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
             keyText->setFont(mono);
             keyText->setAlignment(Qt::AlignCenter);
             face->addWidget(keyText);
-            QLabel *labelText = sectionText(AppLocalization::string(label), 10, QFont::Normal, AppTheme::mutedInk(), badge);
+            QLabel *labelText
+                = sectionText(AppLocalization::string(label), 10, QFont::Normal, AppTheme::mutedInk(), badge);
             labelText->setAlignment(Qt::AlignCenter);
             face->addWidget(labelText);
             row->addWidget(badge);
@@ -582,7 +634,8 @@ QWidget *emergencyRescueSection(MacSystemTweaksService &service, QWidget *parent
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("rescueSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.rescue-title"), AppLocalization::string("system-tweaks.rescue-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.rescue-title"),
+        AppLocalization::string("system-tweaks.rescue-subtitle"), section));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
@@ -599,13 +652,13 @@ QWidget *emergencyRescueSection(MacSystemTweaksService &service, QWidget *parent
     };
     const QList<Card> cards {
         {"dns", "system-tweaks.rescue-dns-title", "system-tweaks.rescue-dns-sub", "network.badge.shield.half.filled",
-         "system-tweaks.rescue-dns-btn", &MacSystemTweaksService::flushDNSCache},
+            "system-tweaks.rescue-dns-btn", &MacSystemTweaksService::flushDNSCache},
         {"audio", "system-tweaks.rescue-audio-title", "system-tweaks.rescue-audio-sub", "speaker.wave.3.fill",
-         "system-tweaks.rescue-audio-btn", &MacSystemTweaksService::restartCoreAudio},
-        {"dock", "system-tweaks.rescue-dock-title", "system-tweaks.rescue-dock-sub", "dock.rectangle", "system-tweaks.rescue-dock-btn",
-         &MacSystemTweaksService::restartDock},
+            "system-tweaks.rescue-audio-btn", &MacSystemTweaksService::restartCoreAudio},
+        {"dock", "system-tweaks.rescue-dock-title", "system-tweaks.rescue-dock-sub", "dock.rectangle",
+            "system-tweaks.rescue-dock-btn", &MacSystemTweaksService::restartDock},
         {"clipboard", "system-tweaks.rescue-clipboard-title", "system-tweaks.rescue-clipboard-sub", "scissors",
-         "system-tweaks.rescue-clipboard-btn", &MacSystemTweaksService::clearClipboard},
+            "system-tweaks.rescue-clipboard-btn", &MacSystemTweaksService::clearClipboard},
     };
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const Card &entry = cards[i];
@@ -630,11 +683,13 @@ QWidget *emergencyRescueSection(MacSystemTweaksService &service, QWidget *parent
         button->setObjectName(QStringLiteral("rescueButton-") + QLatin1String(entry.name));
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::sized(11, QFont::DemiBold));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 6px; padding: 6px; }"
-                                             "QPushButton:disabled { background: %2; }")
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; background: %1; border: none; border-radius: 6px; padding: 6px; }"
+            "QPushButton:disabled { background: %2; }")
                                   .arg(rgba(sectionAccent), AppTheme::rgba(sectionAccent, 110)));
         button->setEnabled(!service.isExecutingAction());
-        QObject::connect(button, &QPushButton::clicked, &service, [&service, action = entry.action] { (service.*action)(); });
+        QObject::connect(
+            button, &QPushButton::clicked, &service, [&service, action = entry.action] { (service.*action)(); });
         inner->addWidget(button);
         grid->addWidget(frame, int(i / 2), int(i % 2));
     }

@@ -19,7 +19,7 @@ QWidget *sectionHeader(const QString &title, const QString &subtitle, QWidget *p
 // A setting's row: icon, texts and a switch that always shows `isOn` and calls `onToggle` once
 // per flip. An unavailable row is disabled and says so under its subtitle.
 QWidget *tweakRow(const QString &title, const QString &subtitle, bool isOn, const QString &icon, bool available,
-                  std::function<void()> onToggle, QWidget *parent);
+    std::function<void()> onToggle, QWidget *parent);
 
 QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent);
 QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent);

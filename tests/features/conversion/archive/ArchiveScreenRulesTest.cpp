@@ -57,7 +57,7 @@ TEST_F(ArchiveScreenRulesTest, CopiesKeepTheGivenNamesAndAFailedImportLeavesNone
     ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("other/album"))));
     // 255 bytes: the longest name the file system holds, kept whole.
     const QStringList names {QStringLiteral("photo.jpg"), QStringLiteral("README"), QString(85, QChar(0x957F)),
-                             QStringLiteral("other/photo.jpg"), QStringLiteral("other/album")};
+        QStringLiteral("other/photo.jpg"), QStringLiteral("other/album")};
     QStringList given;
     for (const QString &name : names)
         given << (name.endsWith(QLatin1String("album")) ? source.filePath(name) : writeBytes(source, name, 3));
@@ -70,8 +70,9 @@ TEST_F(ArchiveScreenRulesTest, CopiesKeepTheGivenNamesAndAFailedImportLeavesNone
     EXPECT_NE(copies[0], copies[3]);
 
     // A missing file fails the import and takes the copies made before it along.
-    EXPECT_THROW(ArchiveScreenRules::importFiles({given[0], source.filePath(QStringLiteral("gone.txt"))}, folder.path()),
-                 ProcessingError);
+    EXPECT_THROW(
+        ArchiveScreenRules::importFiles({given[0], source.filePath(QStringLiteral("gone.txt"))}, folder.path()),
+        ProcessingError);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), copies.size());
 
     // Removal takes each copy's own folder and never anything outside.
@@ -84,11 +85,18 @@ TEST_F(ArchiveScreenRulesTest, CopiesKeepTheGivenNamesAndAFailedImportLeavesNone
 TEST_F(ArchiveScreenRulesTest, FileIconsFollowTheLowerCasedExtension)
 {
     const std::pair<const char *, const char *> cases[] {
-        {"a.JPG", "photo"}, {"a.heic", "photo"}, {"a.Pdf", "doc.richtext"}, {"a.mov", "video"},
-        {"a.m4a", "waveform"}, {"a.ZIP", "archivebox"}, {"a.txt", "doc"}, {"README", "doc"},
+        {"a.JPG", "photo"},
+        {"a.heic", "photo"},
+        {"a.Pdf", "doc.richtext"},
+        {"a.mov", "video"},
+        {"a.m4a", "waveform"},
+        {"a.ZIP", "archivebox"},
+        {"a.txt", "doc"},
+        {"README", "doc"},
     };
     for (const auto &[name, symbol] : cases)
-        EXPECT_EQ(ArchiveScreenRules::fileIcon(QStringLiteral("/x/") + QString::fromUtf8(name)), QString::fromUtf8(symbol));
+        EXPECT_EQ(
+            ArchiveScreenRules::fileIcon(QStringLiteral("/x/") + QString::fromUtf8(name)), QString::fromUtf8(symbol));
 }
 
 TEST_F(ArchiveScreenRulesTest, TheZipLineTellsAReductionOnlyWhenThereIsOne)
@@ -99,8 +107,14 @@ TEST_F(ArchiveScreenRulesTest, TheZipLineTellsAReductionOnlyWhenThereIsOne)
         qint64 archive;
         std::optional<int> percent;
     } cases[] {
-        {1000, 995, 1}, {1000, 994, 1}, {1000, 985, 2}, {1000, 1000, std::nullopt}, {1000, 1200, std::nullopt},
-        {0, 22, std::nullopt}, {0, 0, std::nullopt}, {4, 1, 75},
+        {1000, 995, 1},
+        {1000, 994, 1},
+        {1000, 985, 2},
+        {1000, 1000, std::nullopt},
+        {1000, 1200, std::nullopt},
+        {0, 22, std::nullopt},
+        {0, 0, std::nullopt},
+        {4, 1, 75},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ArchiveScreenRules::reductionPercent(c.input, c.archive), c.percent) << c.input << " " << c.archive;
@@ -108,13 +122,13 @@ TEST_F(ArchiveScreenRulesTest, TheZipLineTellsAReductionOnlyWhenThereIsOne)
     QTemporaryDir dir;
     const QString archive = writeBytes(dir, QStringLiteral("pack.zip"), 995);
     EXPECT_EQ(ArchiveScreenRules::zipDescription(archive, 1000),
-              AppLocalization::format(QStringLiteral("archive.zip-reduced.format"),
-                  {QStringLiteral("pack.zip"), ArchiveScreenRules::sizeText(1000), ArchiveScreenRules::sizeText(995), 1}));
+        AppLocalization::format(QStringLiteral("archive.zip-reduced.format"),
+            {QStringLiteral("pack.zip"), ArchiveScreenRules::sizeText(1000), ArchiveScreenRules::sizeText(995), 1}));
     EXPECT_TRUE(ArchiveScreenRules::zipDescription(archive, 1000).contains(QStringLiteral("1%")));
     // Inputs whose sizes could not be read count 0: not reduced, and nothing divides by 0.
     EXPECT_EQ(ArchiveScreenRules::zipDescription(archive, 0),
-              AppLocalization::format(QStringLiteral("archive.zip-not-reduced.format"),
-                  {QStringLiteral("pack.zip"), ArchiveScreenRules::sizeText(0), ArchiveScreenRules::sizeText(995)}));
+        AppLocalization::format(QStringLiteral("archive.zip-not-reduced.format"),
+            {QStringLiteral("pack.zip"), ArchiveScreenRules::sizeText(0), ArchiveScreenRules::sizeText(995)}));
     EXPECT_EQ(ArchiveScreenRules::byteCount({archive, dir.filePath(QStringLiteral("gone")), dir.path()}), 995);
 }
 
@@ -124,7 +138,7 @@ TEST_F(ArchiveScreenRulesTest, TheUnzipLineNamesCountSizeAndTheFirstThreeTypes)
     five.fileCount = 7;
     five.totalByteCount = 12'000;
     five.fileTypes = {QStringLiteral("CSV"), QStringLiteral("JPG"), QStringLiteral("PDF"), QStringLiteral("PNG"),
-                      QStringLiteral("TXT")};
+        QStringLiteral("TXT")};
     const QString text = ArchiveScreenRules::unzipDescription(QStringLiteral("/out/extracted-1"), five);
     EXPECT_EQ(text, QStringLiteral("7 files, 12 KB in total. Types: CSV、JPG、PDF"));
 
@@ -133,10 +147,10 @@ TEST_F(ArchiveScreenRulesTest, TheUnzipLineNamesCountSizeAndTheFirstThreeTypes)
     one.totalByteCount = 5;
     one.fileTypes = {QStringLiteral("TXT")};
     EXPECT_EQ(ArchiveScreenRules::unzipDescription(QStringLiteral("/out/x"), one),
-              QStringLiteral("1 file, 5 bytes in total. Types: TXT"));
+        QStringLiteral("1 file, 5 bytes in total. Types: TXT"));
 
     EXPECT_EQ(ArchiveScreenRules::unzipDescription(QStringLiteral("/out/extracted-2"), ArchiveResultSummary {}),
-              QStringLiteral("0 files, 0 KB in total. Types: "));
+        QStringLiteral("0 files, 0 KB in total. Types: "));
     EXPECT_EQ(ArchiveScreenRules::unzipDescription(QStringLiteral("/out/extracted-3"), std::nullopt),
-              AppLocalization::format(QStringLiteral("archive.extracted-folder.format"), {QStringLiteral("extracted-3")}));
+        AppLocalization::format(QStringLiteral("archive.extracted-folder.format"), {QStringLiteral("extracted-3")}));
 }

@@ -77,7 +77,8 @@ protected:
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isImporting() && !view->isProcessing(); }, archiveViewTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !view->isImporting() && !view->isProcessing(); }, archiveViewTimeoutMs));
         QTest::qWait(1);
     }
     void import(const QStringList &paths)
@@ -88,8 +89,9 @@ protected:
     void handOver(const QStringList &paths)
     {
         MacFileImportInbox::shared().enqueue(paths, QStringLiteral("zip-tool"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool"))
-                                                && !view->isImporting(); }, archiveViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool")) && !view->isImporting(); },
+            archiveViewTimeoutMs));
         waitIdle();
     }
     void run()
@@ -133,7 +135,8 @@ QStringList entriesOf(const QString &archive)
 
 TEST_F(ArchiveScreen, OneHandedOverZipSwitchesToUnzipWithItsCopyAlone)
 {
-    import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"), write(QStringLiteral("c.txt"), "c")});
+    import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"),
+        write(QStringLiteral("c.txt"), "c")});
     ASSERT_EQ(view->inputs().size(), 3);
     const QString archive = write(QStringLiteral("Holiday.ZIP"), "not read until a run");
 
@@ -183,7 +186,7 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
     EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("zip-tool-name"))->text(), QStringLiteral("压缩包"));
     // Stored entries plus headers: never smaller than the inputs.
     EXPECT_EQ(view->resultDescription(),
-              ArchiveScreenRules::zipDescription(*view->resultPath(), ArchiveScreenRules::byteCount(view->inputs())));
+        ArchiveScreenRules::zipDescription(*view->resultPath(), ArchiveScreenRules::byteCount(view->inputs())));
     EXPECT_FALSE(ArchiveScreenRules::reductionPercent(5000, ArchiveScreenRules::fileSize(*view->resultPath())));
     EXPECT_EQ(history->items().size(), 3);
 
@@ -199,10 +202,11 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
 {
     const QString photo = QStringLiteral("scan photo 书页.jpg");
     import({write(QStringLiteral("random.bin"), QByteArray(300, 'r')), write(photo, QByteArray(400, 'p')),
-            write(QStringLiteral("other/random.bin"), QByteArray(500, 'o'))});
+        write(QStringLiteral("other/random.bin"), QByteArray(500, 'o'))});
     EXPECT_EQ(copyNames(), (QStringList {QStringLiteral("random.bin"), photo, QStringLiteral("random.bin")}));
     QStringList listed;
-    for (const QLabel *label : view->findChild<QWidget *>(QStringLiteral("zip-tool-selected"))->findChildren<QLabel *>()) {
+    for (const QLabel *label :
+        view->findChild<QWidget *>(QStringLiteral("zip-tool-selected"))->findChildren<QLabel *>()) {
         if (!label->toolTip().isEmpty())
             listed << label->toolTip();
     }
@@ -222,7 +226,8 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
 
     // Only the archive reaches the output folder and the history.
     QStringList written;
-    for (QDirIterator it(exportFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    for (QDirIterator it(
+             exportFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
          it.hasNext();)
         written << it.next();
     EXPECT_EQ(written, QStringList {*view->resultPath()});
@@ -230,7 +235,8 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
     EXPECT_EQ(history->items().first().filePath, *view->resultPath());
 
     // The copies go with the selection: a new pick, a removal, "Clear All", the closed screen.
-    import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"), write(QStringLiteral("c.txt"), "c")});
+    import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"),
+        write(QStringLiteral("c.txt"), "c")});
     for (const QString &copy : copies)
         EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
     const QStringList second = view->inputs();
@@ -286,8 +292,9 @@ TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
     write(QStringLiteral("hidden/.cache/state"), "1");
     QProcess zip;
     zip.setWorkingDirectory(files.filePath(QStringLiteral("hidden")));
-    zip.start(QStringLiteral("zip"), {QStringLiteral("-qr0"), files.filePath(QStringLiteral("hidden.zip")),
-                                      QStringLiteral(".env"), QStringLiteral(".cache")});
+    zip.start(QStringLiteral("zip"),
+        {QStringLiteral("-qr0"), files.filePath(QStringLiteral("hidden.zip")), QStringLiteral(".env"),
+            QStringLiteral(".cache")});
     ASSERT_TRUE(zip.waitForFinished(archiveViewTimeoutMs));
     ASSERT_EQ(zip.exitCode(), 0);
     const QString hidden = files.filePath(QStringLiteral("hidden.zip"));
@@ -348,14 +355,16 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
         const QString archive = files.filePath(QStringLiteral("hostile.zip"));
         QFile::remove(archive);
         QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(
-            "import sys, zipfile\n"
-            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-            "    z.writestr('ok.txt', 'fine')\n"
-            "    info = zipfile.ZipInfo(sys.argv[2])\n"
-            "    if sys.argv[3] == '1': info.external_attr = 0o120777 << 16\n"
-            "    z.writestr(info, sys.argv[4])\n"),
-            archive, c.name, c.link ? QStringLiteral("1") : QStringLiteral("0"), c.link ? outside : QStringLiteral("evil")});
+        python.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+                QStringLiteral("import sys, zipfile\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                               "    z.writestr('ok.txt', 'fine')\n"
+                               "    info = zipfile.ZipInfo(sys.argv[2])\n"
+                               "    if sys.argv[3] == '1': info.external_attr = 0o120777 << 16\n"
+                               "    z.writestr(info, sys.argv[4])\n"),
+                archive, c.name, c.link ? QStringLiteral("1") : QStringLiteral("0"),
+                c.link ? outside : QStringLiteral("evil")});
         ASSERT_TRUE(python.waitForFinished(archiveViewTimeoutMs));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 
@@ -364,7 +373,8 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
         ASSERT_EQ(view->inputs().size(), 1) << c.label;
         run();
         ASSERT_TRUE(view->error().has_value()) << c.label;
-        EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry"))) << c.label;
+        EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry")))
+            << c.label;
         EXPECT_FALSE(view->resultPath().has_value()) << c.label;
         EXPECT_TRUE(QDir(outside).isEmpty()) << c.label;
         EXPECT_TRUE(QDir(exportFolder).entryList({QStringLiteral("extracted-*")}, QDir::Dirs).isEmpty()) << c.label;
@@ -434,7 +444,8 @@ TEST_F(ArchiveScreen, TheModeSwitchAndTheDefaultNameReadInTheInterfaceLanguage)
         EXPECT_EQ(zip->text(), QString::fromUtf8(c.zip)) << c.code;
         EXPECT_EQ(zip->accessibleName(), QString::fromUtf8(c.zip)) << c.code;
         EXPECT_EQ(screen.findChild<QAbstractButton *>(QStringLiteral("zip-tool-mode-unzip"))->accessibleName(),
-                  QString::fromUtf8(c.unzip)) << c.code;
+            QString::fromUtf8(c.unzip))
+            << c.code;
         EXPECT_EQ(screen.archiveName(), QString::fromUtf8(c.name)) << c.code;
     }
 }

@@ -61,7 +61,10 @@ protected:
     QTemporaryDir exportDir;
 
     // The default prefix is a table text: these cases read the Chinese one.
-    void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
 
     QString write(const QString &relative, const QByteArray &bytes = QByteArrayLiteral("data"))
@@ -127,83 +130,86 @@ TEST_F(BatchRenameEngine, NamesFollowEachModeAndRefuseBadOrClashingNames)
         };
     };
     const QList<NameCase> cases {
-        {"starting settings", {QStringLiteral("IMG_1.JPG")}, [](C &) {}, {{QStringLiteral("文件-2026-03-05-0001.JPG")}, {}}},
+        {"starting settings", {QStringLiteral("IMG_1.JPG")}, [](C &) {},
+            {{QStringLiteral("文件-2026-03-05-0001.JPG")}, {}}},
         {"prefix, suffix and date", {QStringLiteral("report.pdf")},
-         [](C &c) {
-             c.mode = BatchRenameMode::prefixSuffix;
-             c.prefixText = QStringLiteral("2026_");
-             c.suffixText = QStringLiteral("_已审核");
-             c.includeDateInOriginal = true;
-         },
-         {{QStringLiteral("2026_report_已审核-2026-03-05.pdf")}, {}}},
+            [](C &c) {
+                c.mode = BatchRenameMode::prefixSuffix;
+                c.prefixText = QStringLiteral("2026_");
+                c.suffixText = QStringLiteral("_已审核");
+                c.includeDateInOriginal = true;
+            },
+            {{QStringLiteral("2026_report_已审核-2026-03-05.pdf")}, {}}},
         {"empty list", {}, [](C &) {}, {{}, noInput}},
         {"start at 0", {QStringLiteral("a.txt")}, [](C &c) { c.startAt = 0; }, {{}, noInput}},
         {"start at 0 outside sequence", {QStringLiteral("a.txt")},
-         [](C &c) {
-             c.startAt = 0;
-             c.mode = BatchRenameMode::prefixSuffix;
-             c.prefixText = QStringLiteral("x");
-         },
-         {{QStringLiteral("xa.txt")}, {}}},
+            [](C &c) {
+                c.startAt = 0;
+                c.mode = BatchRenameMode::prefixSuffix;
+                c.prefixText = QStringLiteral("x");
+            },
+            {{QStringLiteral("xa.txt")}, {}}},
         {"digits 0", {QStringLiteral("a.txt")},
-         [](C &c) {
-             c.digits = 0;
-             c.includeDate = false;
-         },
-         {{QStringLiteral("文件-1.txt")}, {}}},
+            [](C &c) {
+                c.digits = 0;
+                c.includeDate = false;
+            },
+            {{QStringLiteral("文件-1.txt")}, {}}},
         {"digits 12", {QStringLiteral("a.txt")},
-         [](C &c) {
-             c.digits = 12;
-             c.includeDate = false;
-         },
-         {{QStringLiteral("文件-00000001.txt")}, {}}},
+            [](C &c) {
+                c.digits = 12;
+                c.includeDate = false;
+            },
+            {{QStringLiteral("文件-00000001.txt")}, {}}},
         {"longer number not cut", {QStringLiteral("a.txt")},
-         [](C &c) {
-             c.startAt = 12345;
-             c.includeDate = false;
-         },
-         {{QStringLiteral("文件-12345.txt")}, {}}},
+            [](C &c) {
+                c.startAt = 12345;
+                c.includeDate = false;
+            },
+            {{QStringLiteral("文件-12345.txt")}, {}}},
         {"prefix of spaces", {QStringLiteral("a.txt")},
-         [](C &c) {
-             c.prefix = QStringLiteral("   ");
-             c.includeDate = false;
-         },
-         {{QStringLiteral("文件-0001.txt")}, {}}},
+            [](C &c) {
+                c.prefix = QStringLiteral("   ");
+                c.includeDate = false;
+            },
+            {{QStringLiteral("文件-0001.txt")}, {}}},
         {"prefix text trimmed", {QStringLiteral("a.txt")},
-         [](C &c) {
-             c.mode = BatchRenameMode::prefixSuffix;
-             c.prefixText = QStringLiteral(" A ");
-         },
-         {{QStringLiteral("Aa.txt")}, {}}},
+            [](C &c) {
+                c.mode = BatchRenameMode::prefixSuffix;
+                c.prefixText = QStringLiteral(" A ");
+            },
+            {{QStringLiteral("Aa.txt")}, {}}},
         {"no extension, last extension only", {QStringLiteral("README"), QStringLiteral("archive.tar.gz")},
-         [](C &c) { c.includeDate = false; }, {{QStringLiteral("文件-0001"), QStringLiteral("文件-0002.gz")}, {}}},
-        {"replace in the stem only", {QStringLiteral("IMG_IMG.IMG")}, replace(QStringLiteral("IMG"), QStringLiteral("照片")),
-         {{QStringLiteral("照片_照片.IMG")}, {}}},
+            [](C &c) { c.includeDate = false; }, {{QStringLiteral("文件-0001"), QStringLiteral("文件-0002.gz")}, {}}},
+        {"replace in the stem only", {QStringLiteral("IMG_IMG.IMG")},
+            replace(QStringLiteral("IMG"), QStringLiteral("照片")), {{QStringLiteral("照片_照片.IMG")}, {}}},
         {"regex groups on Chinese names", {QStringLiteral("照片 12.jpg")},
-         replace(QStringLiteral("照片 (\\d+)"), QStringLiteral("photo-$1"), true), {{QStringLiteral("photo-12.jpg")}, {}}},
+            replace(QStringLiteral("照片 (\\d+)"), QStringLiteral("photo-$1"), true),
+            {{QStringLiteral("photo-12.jpg")}, {}}},
         {"bad pattern", {QStringLiteral("a.txt")}, replace(QStringLiteral("("), {}, true),
-         {{}, text("batch-rename.error.regex")}},
+            {{}, text("batch-rename.error.regex")}},
         {"number overflow", {QStringLiteral("a.txt")}, [](C &c) { c.startAt = std::numeric_limits<qint64>::max(); },
-         {{}, text("batch-rename.error.number")}},
+            {{}, text("batch-rename.error.number")}},
         {"empty result", {QStringLiteral("abc.txt")}, replace(QStringLiteral("abc"), {}), {{}, badName}},
         {"leading dot", {QStringLiteral("abc.txt")}, replace(QStringLiteral("a"), QStringLiteral(".")), {{}, badName}},
         {"slash", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("/")), {{}, badName}},
         {"colon", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral(":")), {{}, badName}},
-        {"control character", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\t")), {{}, badName}},
+        {"control character", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\t")),
+            {{}, badName}},
         {"right-to-left override", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\u202e")),
-         {{}, badName}},
+            {{}, badName}},
         {"zero-width space", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\u200b")),
-         {{}, badName}},
-        {"86 CJK characters, 258 bytes", {QStringLiteral("a")}, replace(QStringLiteral("a"), QString(86, QChar(0x6C49))),
-         {{}, badName}},
-        {"85 CJK characters, 255 bytes", {QStringLiteral("a")}, replace(QStringLiteral("a"), QString(85, QChar(0x6C49))),
-         {{QString(85, QChar(0x6C49))}, {}}},
+            {{}, badName}},
+        {"86 CJK characters, 258 bytes", {QStringLiteral("a")},
+            replace(QStringLiteral("a"), QString(86, QChar(0x6C49))), {{}, badName}},
+        {"85 CJK characters, 255 bytes", {QStringLiteral("a")},
+            replace(QStringLiteral("a"), QString(85, QChar(0x6C49))), {{QString(85, QChar(0x6C49))}, {}}},
         {"names differing in case", {QStringLiteral("one/A.txt"), QStringLiteral("two/a.TXT")},
-         [](C &c) { c.mode = BatchRenameMode::prefixSuffix; }, {{}, conflictText(QStringLiteral("a.TXT"))}},
+            [](C &c) { c.mode = BatchRenameMode::prefixSuffix; }, {{}, conflictText(QStringLiteral("a.TXT"))}},
         {"composed and decomposed é", {QStringLiteral("one/\u00e9.txt"), QStringLiteral("two/e\u0301.txt")},
-         [](C &c) { c.mode = BatchRenameMode::prefixSuffix; }, {{}, conflictText(QStringLiteral("e\u0301.txt"))}},
+            [](C &c) { c.mode = BatchRenameMode::prefixSuffix; }, {{}, conflictText(QStringLiteral("e\u0301.txt"))}},
         {"same file twice, other modes", {QStringLiteral("a.txt"), QStringLiteral("a.txt")},
-         [](C &c) { c.mode = BatchRenameMode::prefixSuffix; }, {{}, conflictText(QStringLiteral("a.txt"))}},
+            [](C &c) { c.mode = BatchRenameMode::prefixSuffix; }, {{}, conflictText(QStringLiteral("a.txt"))}},
     };
     for (const NameCase &entry : cases) {
         SCOPED_TRACE(entry.label);
@@ -263,7 +269,8 @@ TEST_F(BatchRenameEngine, RegexTemplatesNameGroupsAndEscapes)
         SCOPED_TRACE(entry.pattern);
         const auto regex = BoundedRegex::compile(QString::fromUtf8(entry.pattern));
         ASSERT_TRUE(regex.has_value());
-        const auto replaced = regex->replaceAll(QString::fromUtf8(entry.subject), QString::fromUtf8(entry.replacement), deadline);
+        const auto replaced
+            = regex->replaceAll(QString::fromUtf8(entry.subject), QString::fromUtf8(entry.replacement), deadline);
         EXPECT_EQ(replaced.outcome, BoundedRegex::Outcome::done);
         EXPECT_EQ(replaced.text, QString::fromUtf8(entry.expected));
     }
@@ -272,10 +279,10 @@ TEST_F(BatchRenameEngine, RegexTemplatesNameGroupsAndEscapes)
 struct MoveCase
 {
     const char *label;
-    QStringList present;  // files in the folder
-    QStringList batch;    // the batch, in order
+    QStringList present; // files in the folder
+    QStringList batch;   // the batch, in order
     std::function<void(BatchRenameConfiguration &)> configure;
-    QString error;        // empty when accepted
+    QString error;               // empty when accepted
     QStringList after = present; // the folder afterwards
 };
 
@@ -292,18 +299,19 @@ TEST_F(BatchRenameEngine, InPlacePreflightRefusesTakenNamesChainsAndSwaps)
     };
     const QList<MoveCase> cases {
         {"case only, on a file system that keeps case", {QStringLiteral("a.txt")}, {QStringLiteral("a.txt")},
-         replaceA(QStringLiteral("A")), {}, {QStringLiteral("A.txt")}},
+            replaceA(QStringLiteral("A")), {}, {QStringLiteral("A.txt")}},
         {"onto a name differing only in case", {QStringLiteral("a"), QStringLiteral("B")}, {QStringLiteral("a")},
-         replaceA(QStringLiteral("b")), {}, {QStringLiteral("B"), QStringLiteral("b")}},
+            replaceA(QStringLiteral("b")), {}, {QStringLiteral("B"), QStringLiteral("b")}},
         {"onto an existing file", {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("a")},
-         replaceA(QStringLiteral("b")), conflictText(QStringLiteral("b"))},
+            replaceA(QStringLiteral("b")), conflictText(QStringLiteral("b"))},
         {"onto a file leaving in the same batch", {QStringLiteral("x"), QStringLiteral("文件-0001")},
-         {QStringLiteral("x"), QStringLiteral("文件-0001")}, sequence, conflictText(QStringLiteral("文件-0001"))},
+            {QStringLiteral("x"), QStringLiteral("文件-0001")}, sequence, conflictText(QStringLiteral("文件-0001"))},
         {"swap", {QStringLiteral("文件-0002"), QStringLiteral("文件-0001")},
-         {QStringLiteral("文件-0002"), QStringLiteral("文件-0001")}, sequence, conflictText(QStringLiteral("文件-0001"))},
+            {QStringLiteral("文件-0002"), QStringLiteral("文件-0001")}, sequence,
+            conflictText(QStringLiteral("文件-0001"))},
         {"unchanged name", {QStringLiteral("文件-0001")}, {QStringLiteral("文件-0001")}, sequence, {}},
         {"same file twice", {QStringLiteral("a")}, {QStringLiteral("a"), QStringLiteral("a")}, sequence,
-         text("batch-rename.error.name")},
+            text("batch-rename.error.name")},
     };
     for (const MoveCase &entry : cases) {
         SCOPED_TRACE(entry.label);
@@ -347,8 +355,8 @@ TEST_F(BatchRenameEngine, SameFileTwiceIsCopiedUnderTwoNumbers)
 
 TEST_F(BatchRenameEngine, InPlaceRunRenamesUnicodeNamesAndUndoRestoresThem)
 {
-    const QStringList originals = writeAll({QStringLiteral("照片 1.jpg"), QStringLiteral("e\u0301te\u0301.txt"),
-                                            QStringLiteral("Straße.md")});
+    const QStringList originals
+        = writeAll({QStringLiteral("照片 1.jpg"), QStringLiteral("e\u0301te\u0301.txt"), QStringLiteral("Straße.md")});
     BatchRenameConfiguration config = startingConfig();
     config.inPlace = true;
     config.mode = BatchRenameMode::prefixSuffix;
@@ -356,20 +364,22 @@ TEST_F(BatchRenameEngine, InPlaceRunRenamesUnicodeNamesAndUndoRestoresThem)
     const BatchRenameService engine = service();
     const auto snapshots = engine.snapshots(originals);
     const QStringList renamed = engine.rename(originals, config);
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("新_Straße.md"), QStringLiteral("新_e\u0301te\u0301.txt"),
-                                      QStringLiteral("新_照片 1.jpg")}));
+    EXPECT_EQ(listing(),
+        (QStringList {QStringLiteral("新_Straße.md"), QStringLiteral("新_e\u0301te\u0301.txt"),
+            QStringLiteral("新_照片 1.jpg")}));
     QFile moved(renamed.at(0));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), QStringLiteral("照片 1.jpg").toUtf8());
     engine.undo(originals, renamed, snapshots);
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("Straße.md"), QStringLiteral("e\u0301te\u0301.txt"),
-                                      QStringLiteral("照片 1.jpg")}));
+    EXPECT_EQ(listing(),
+        (QStringList {
+            QStringLiteral("Straße.md"), QStringLiteral("e\u0301te\u0301.txt"), QStringLiteral("照片 1.jpg")}));
 }
 
 TEST_F(BatchRenameEngine, CancellingAfterTheThirdOfFiveMovesRestoresAll)
 {
-    const QStringList names {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                             QStringLiteral("e")};
+    const QStringList names {
+        QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
     const QStringList paths = writeAll(names);
     CancellationToken token;
     int moves = 0;
@@ -401,8 +411,9 @@ TEST_F(BatchRenameEngine, ANameAppearingAfterThePreflightRollsBackAndOverwritesN
         EXPECT_EQ(error.errorNumber(), EEXIST);
         EXPECT_EQ(error.path(), dir.filePath(QStringLiteral("文件-0003")));
     }
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                                      QStringLiteral("文件-0003")}));
+    EXPECT_EQ(listing(),
+        (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+            QStringLiteral("文件-0003")}));
     QFile intruder(dir.filePath(QStringLiteral("文件-0003")));
     ASSERT_TRUE(intruder.open(QIODevice::ReadOnly));
     EXPECT_EQ(intruder.readAll(), QByteArrayLiteral("intruder"));
@@ -410,7 +421,8 @@ TEST_F(BatchRenameEngine, ANameAppearingAfterThePreflightRollsBackAndOverwritesN
 
 TEST_F(BatchRenameEngine, AFailedMoveBackIsNamedInTheRollbackText)
 {
-    const QStringList paths = writeAll({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    const QStringList paths
+        = writeAll({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     BatchRenameConfiguration config = startingConfig();
     config.inPlace = true;
     config.includeDate = false;
@@ -423,14 +435,15 @@ TEST_F(BatchRenameEngine, AFailedMoveBackIsNamedInTheRollbackText)
     };
     const QString error = errorOf([&] { service(hooks).rename(paths, config); });
     EXPECT_EQ(error, AppLocalization::format(QStringLiteral("batch-rename.error.rollback"), {stranded}));
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"),
-                                      QStringLiteral("文件-0002"), QStringLiteral("文件-0004")}));
+    EXPECT_EQ(listing(),
+        (QStringList {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("文件-0002"),
+            QStringLiteral("文件-0004")}));
 }
 
 TEST_F(BatchRenameEngine, ACopyFailingOnTheFourthFileLeavesNoFolder)
 {
-    const QStringList paths = writeAll({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                                        QStringLiteral("e")});
+    const QStringList paths = writeAll(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
     int copies = 0;
     BatchRenameService::Hooks hooks;
     hooks.beforeFileStep = [&](const QString &from, const QString &) {
@@ -445,7 +458,8 @@ TEST_F(BatchRenameEngine, ACopyFailingOnTheFourthFileLeavesNoFolder)
 
 TEST_F(BatchRenameEngine, FreeSpaceEqualToTheNeedIsEnough)
 {
-    const QStringList paths {write(QStringLiteral("a"), QByteArray(1000, 'a')), write(QStringLiteral("b"), QByteArray(24, 'b'))};
+    const QStringList paths {
+        write(QStringLiteral("a"), QByteArray(1000, 'a')), write(QStringLiteral("b"), QByteArray(24, 'b'))};
     for (const qint64 available : {qint64(1024), qint64(1023)}) {
         SCOPED_TRACE(available);
         QDir(exportDir.path()).removeRecursively();
@@ -481,10 +495,12 @@ TEST_F(BatchRenameEngine, CancellationStopsARunawayPattern)
     config.useRegex = true;
     config.findText = QStringLiteral("(a+)+$");
     int checks = 0;
-    EXPECT_THROW(service().previewNames({path}, config, [&] {
-        if (++checks > 2)
-            throw CancellationError();
-    }), CancellationError);
+    EXPECT_THROW(service().previewNames({path}, config,
+                     [&] {
+                         if (++checks > 2)
+                             throw CancellationError();
+                     }),
+        CancellationError);
 }
 
 struct UndoCase
@@ -496,42 +512,58 @@ struct UndoCase
 
 TEST_F(BatchRenameEngine, UndoRefusesChangedMissingOrTakenFiles)
 {
-    const auto changed = [](const QStringList &, const QStringList &) {
-        return text("batch-rename.error.undo-changed");
-    };
+    const auto changed
+        = [](const QStringList &, const QStringList &) { return text("batch-rename.error.undo-changed"); };
     const QList<UndoCase> cases {
-        {"size", [](const QStringList &, const QStringList &renamed) {
-             QFile file(renamed.at(1));
-             ASSERT_TRUE(file.open(QIODevice::Append));
-             file.write("more");
-         }, changed},
-        {"modification time", [](const QStringList &, const QStringList &renamed) {
-             const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(renamed.at(1)).constData(), times, 0), 0);
-         }, changed},
-        {"inode", [](const QStringList &, const QStringList &renamed) {
-             const QString other = renamed.at(1) + QStringLiteral(".new");
-             QFile::copy(renamed.at(1), other);
-             const struct stat before = [&] { struct stat s {}; ::stat(QFile::encodeName(renamed.at(1)).constData(), &s); return s; }();
-             const struct timespec times[2] = {before.st_atim, before.st_mtim};
-             ::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0);
-             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(renamed.at(1)).constData()), 0);
-         }, changed},
+        {"size",
+            [](const QStringList &, const QStringList &renamed) {
+                QFile file(renamed.at(1));
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write("more");
+            },
+            changed},
+        {"modification time",
+            [](const QStringList &, const QStringList &renamed) {
+                const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(renamed.at(1)).constData(), times, 0), 0);
+            },
+            changed},
+        {"inode",
+            [](const QStringList &, const QStringList &renamed) {
+                const QString other = renamed.at(1) + QStringLiteral(".new");
+                QFile::copy(renamed.at(1), other);
+                const struct stat before = [&] {
+                    struct stat s
+                    {
+                    };
+                    ::stat(QFile::encodeName(renamed.at(1)).constData(), &s);
+                    return s;
+                }();
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                ::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0);
+                ASSERT_EQ(
+                    ::rename(QFile::encodeName(other).constData(), QFile::encodeName(renamed.at(1)).constData()), 0);
+            },
+            changed},
         {"deleted", [](const QStringList &, const QStringList &renamed) { QFile::remove(renamed.at(1)); },
-         [](const QStringList &, const QStringList &renamed) {
-             return ProcessingError::unreadableFile(renamed.at(1)).errorDescription();
-         }},
-        {"old name taken", [](const QStringList &originals, const QStringList &) {
-             QFile file(originals.at(2));
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         },
-         [](const QStringList &originals, const QStringList &) { return conflictText(QFileInfo(originals.at(2)).fileName()); }},
+            [](const QStringList &, const QStringList &renamed) {
+                return ProcessingError::unreadableFile(renamed.at(1)).errorDescription();
+            }},
+        {"old name taken",
+            [](const QStringList &originals, const QStringList &) {
+                QFile file(originals.at(2));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            },
+            [](const QStringList &originals, const QStringList &) {
+                return conflictText(QFileInfo(originals.at(2)).fileName());
+            }},
     };
     for (const UndoCase &entry : cases) {
         SCOPED_TRACE(entry.label);
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
-        const QStringList originals = writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+        const QStringList originals
+            = writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
         BatchRenameConfiguration config = startingConfig();
         config.inPlace = true;
         const BatchRenameService engine = service();
@@ -542,7 +574,8 @@ TEST_F(BatchRenameEngine, UndoRefusesChangedMissingOrTakenFiles)
         EXPECT_EQ(errorOf([&] { engine.undo(originals, renamed, snapshots); }), entry.error(originals, renamed));
         EXPECT_EQ(listing(), before) << "nothing moved";
     }
-    EXPECT_EQ(errorOf([&] { service().undo({}, {}, {}); }), ProcessingError(ProcessingError::Kind::noInput).errorDescription());
+    EXPECT_EQ(errorOf([&] { service().undo({}, {}, {}); }),
+        ProcessingError(ProcessingError::Kind::noInput).errorDescription());
 }
 
 TEST_F(BatchRenameEngine, ASymbolicLinkPassesThePreviewAndFailsTheRun)
@@ -554,7 +587,8 @@ TEST_F(BatchRenameEngine, ASymbolicLinkPassesThePreviewAndFailsTheRun)
         BatchRenameConfiguration config = startingConfig();
         config.inPlace = inPlace;
         EXPECT_EQ(service().previewNames({link}, config).size(), 1);
-        EXPECT_EQ(errorOf([&] { service().rename({link}, config); }), ProcessingError::unreadableFile(link).errorDescription());
+        EXPECT_EQ(errorOf([&] { service().rename({link}, config); }),
+            ProcessingError::unreadableFile(link).errorDescription());
     }
     EXPECT_TRUE(renamedFolders().isEmpty());
 }
@@ -576,7 +610,9 @@ TEST_F(BatchRenameEngine, CopiesKeepModeTimesOwnerAndUserAttributes)
     const QStringList copies = service().rename({source}, startingConfig());
     ASSERT_EQ(copies.size(), 1);
     const QByteArray copy = QFile::encodeName(copies.first());
-    struct stat from {}, to {};
+    struct stat from
+    {
+    }, to {};
     ASSERT_EQ(::stat(encoded.constData(), &from), 0);
     ASSERT_EQ(::stat(copy.constData(), &to), 0);
     EXPECT_EQ(to.st_mode & 07777, 0640u);
@@ -631,8 +667,11 @@ TEST_F(BatchRenameEngine, ACopierWhoMayNotKeepTheOwnerStillCopiesWithoutSetIdBit
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const QStringList folders = QDir(exportFolder).entryList({QStringLiteral("renamed-*")}, QDir::Dirs);
     ASSERT_EQ(folders.size(), 1);
-    const QString copy = QDir(QDir(exportFolder).filePath(folders.first())).filePath(QStringLiteral("文件-2026-03-05-0001.bin"));
-    struct stat info {};
+    const QString copy
+        = QDir(QDir(exportFolder).filePath(folders.first())).filePath(QStringLiteral("文件-2026-03-05-0001.bin"));
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
@@ -726,12 +765,13 @@ TEST_F(BatchRenameEngine, ACompletedOrUndoneBatchLeavesNoJournal)
     QStringList journalsDuringRun;
     BatchRenameService::Hooks hooks;
     hooks.afterJournal = [&] {
-        journalsDuringRun = QDir(BatchRenameJournal::defaultFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
+        journalsDuringRun
+            = QDir(BatchRenameJournal::defaultFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
     };
     const QStringList renamed = service(hooks).rename(paths, config);
     EXPECT_EQ(journalsDuringRun.size(), 1);
     service().undo(paths, renamed, service().snapshots(renamed));
-    EXPECT_EQ(listing(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     EXPECT_EQ(QDir(BatchRenameJournal::defaultFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -740,7 +780,7 @@ TEST_F(BatchRenameEngine, ACompletedOrUndoneBatchLeavesNoJournal)
 TEST_F(BatchRenameEngine, TheJournalCarriesEveryCharacterOfANameBack)
 {
     const QStringList names = {QStringLiteral("quote \" and \\ back.txt"), QStringLiteral("tab\tline\nend.txt"),
-                               QStringLiteral("照片 ü \u0001.txt")};
+        QStringLiteral("照片 ü \u0001.txt")};
     const QStringList from = writeAll(names);
     QStringList to;
     for (const QString &path : from)

@@ -85,11 +85,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, renameViewTimeoutMs));
         waitPreview();
     }
-    template <typename T>
-    T *named(const QString &name) const
-    {
-        return view->findChild<T *>(name);
-    }
+    template <typename T> T *named(const QString &name) const { return view->findChild<T *>(name); }
     int visibleFileRows() const
     {
         int shown = 0;
@@ -131,10 +127,10 @@ TEST_F(BatchRenameScreen, CollapsedListShowsFourRowsAndCountsTheRest)
         EXPECT_EQ(shows(QStringLiteral("batch-rename-remaining")), entry.remaining > 0);
         if (entry.remaining > 0) {
             EXPECT_EQ(named<QLabel>(QStringLiteral("batch-rename-remaining"))->text(),
-                      AppLocalization::plural(QStringLiteral("batch-rename.remaining-count.format"), entry.remaining));
+                AppLocalization::plural(QStringLiteral("batch-rename.remaining-count.format"), entry.remaining));
         }
         EXPECT_EQ(named<QPushButton>(QStringLiteral("batch-rename-expand"))->text(),
-                  AppLocalization::string(entry.expanded ? QStringLiteral("收起") : QStringLiteral("展开全部")));
+            AppLocalization::string(entry.expanded ? QStringLiteral("收起") : QStringLiteral("展开全部")));
         waitPreview();
         EXPECT_EQ(view->namePreview().size(), entry.files) << "the preview has no row limit";
     }
@@ -145,7 +141,8 @@ TEST_F(BatchRenameScreen, CollapsedListShowsFourRowsAndCountsTheRest)
 
 TEST_F(BatchRenameScreen, SortsByNameWithNumbersByValue)
 {
-    const QStringList paths = writeAll({QStringLiteral("IMG_10.jpg"), QStringLiteral("img_2.jpg"), QStringLiteral("IMG_1.jpg")});
+    const QStringList paths
+        = writeAll({QStringLiteral("IMG_10.jpg"), QStringLiteral("img_2.jpg"), QStringLiteral("IMG_1.jpg")});
     view->setFiles(paths);
     named<QPushButton>(QStringLiteral("batch-rename-sort-ascending"))->click();
     EXPECT_EQ(view->urls(), (QStringList {paths.at(2), paths.at(1), paths.at(0)}));
@@ -158,8 +155,14 @@ TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
     view->setFiles(writeAll({QStringLiteral("a.txt")}));
     const QString noInput = ProcessingError(ProcessingError::Kind::noInput).errorDescription();
     const QList<std::pair<QString, qint64>> cases {
-        {QStringLiteral("007"), 7}, {QStringLiteral("+5"), 5}, {QStringLiteral("-3"), -3}, {QString(), 0},
-        {QStringLiteral("+"), 0}, {QStringLiteral(" 5"), 0}, {QStringLiteral("5a"), 0}, {QStringLiteral("５"), 0},
+        {QStringLiteral("007"), 7},
+        {QStringLiteral("+5"), 5},
+        {QStringLiteral("-3"), -3},
+        {QString(), 0},
+        {QStringLiteral("+"), 0},
+        {QStringLiteral(" 5"), 0},
+        {QStringLiteral("5a"), 0},
+        {QStringLiteral("５"), 0},
         {QStringLiteral("99999999999999999999"), 0},
     };
     auto *field = named<QLineEdit>(QStringLiteral("batch-rename-start"));
@@ -262,8 +265,9 @@ TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
     const QString date = BatchRenameService::dateText(view->config().date);
     // The default prefix reads in the interface language.
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("File-%1-0001.txt").arg(date), QStringLiteral("File-%1-0002.txt").arg(date),
-                                      QStringLiteral("File-%1-0003.txt").arg(date)}));
+    EXPECT_EQ(listing(),
+        (QStringList {QStringLiteral("File-%1-0001.txt").arg(date), QStringLiteral("File-%1-0002.txt").arg(date),
+            QStringLiteral("File-%1-0003.txt").arg(date)}));
     view->undoRename();
     waitIdle();
     EXPECT_EQ(view->urls(), paths);
@@ -285,7 +289,8 @@ TEST_F(BatchRenameScreen, UndoOfChangedFilesKeepsTheButtonAndShowsWhy)
     view->undoRename();
     waitIdle();
     ASSERT_TRUE(view->error().has_value());
-    EXPECT_EQ(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("batch-rename.error.undo-changed")));
+    EXPECT_EQ(
+        view->error()->errorDescription(), AppLocalization::string(QStringLiteral("batch-rename.error.undo-changed")));
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
     EXPECT_EQ(view->undoRenamed(), view->urls());
 }
@@ -313,7 +318,7 @@ TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
         EXPECT_TRUE(shows(QStringLiteral("batch-rename-progress")));
         EXPECT_EQ(shows(QStringLiteral("batch-rename-cancel")), !undo);
         EXPECT_EQ(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->titleText(),
-                  AppLocalization::string(QStringLiteral("正在生成…")));
+            AppLocalization::string(QStringLiteral("正在生成…")));
         EXPECT_FALSE(named<QWidget>(QStringLiteral("batch-rename-settings"))->isEnabled());
         EXPECT_TRUE(shows(QStringLiteral("batch-rename-preview")));
         release = true;
@@ -324,8 +329,8 @@ TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
 
 TEST_F(BatchRenameScreen, LeavingMidRunRestoresEveryName)
 {
-    const QStringList names {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                             QStringLiteral("e")};
+    const QStringList names {
+        QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
     view->setFiles(writeAll(names));
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
     waitPreview();
@@ -334,11 +339,13 @@ TEST_F(BatchRenameScreen, LeavingMidRunRestoresEveryName)
     hooks.beforeFileStep = [&](const QString &, const QString &) {
         // The screen goes away while the third file moves.
         if (++moves == 3)
-            QMetaObject::invokeMethod(qApp, [&] { view.reset(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&] { view.reset(); }, Qt::BlockingQueuedConnection);
     };
     view->setServiceHooks(hooks);
     view->rename();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view && DesktopActivityRegistry::shared().isEmpty(); }, renameViewTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !view && DesktopActivityRegistry::shared().isEmpty(); }, renameViewTimeoutMs));
     EXPECT_EQ(moves, 6) << "three moves and three moves back";
     EXPECT_EQ(listing(), names);
 }

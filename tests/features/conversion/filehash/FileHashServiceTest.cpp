@@ -46,16 +46,14 @@ QByteArray fileHashServicePatterned(qint64 size)
     return bytes;
 }
 
-const FileHashResult emptyInput {
-    QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
+const FileHashResult emptyInput {QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
     QStringLiteral("da39a3ee5e6b4b0d3255bfef95601890afd80709"),
     QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"),
     QStringLiteral("cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
                    "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"),
     0};
 
-const FileHashResult abcInput {
-    QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
+const FileHashResult abcInput {QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
     QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"),
     QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"),
     QStringLiteral("ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
@@ -91,8 +89,7 @@ TEST(FileHashServiceTest, ThreeMebibytesReportOnePerChunk)
     });
 
     ASSERT_EQ(calls.size(), 3u);
-    const std::vector<std::tuple<double, qint64>> expected {
-        {1.0 / 3.0, 1048576}, {2.0 / 3.0, 2097152}, {1.0, 3145728}};
+    const std::vector<std::tuple<double, qint64>> expected {{1.0 / 3.0, 1048576}, {2.0 / 3.0, 2097152}, {1.0, 3145728}};
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_DOUBLE_EQ(calls[i].fraction, std::get<0>(expected[i]));
         EXPECT_EQ(calls[i].bytesRead, std::get<1>(expected[i]));
@@ -107,7 +104,8 @@ TEST(FileHashServiceTest, ThreeMebibytesReportOnePerChunk)
 TEST(FileHashServiceTest, AFileGrowingDuringTheRunStaysAtOneAndCountsWhatWasRead)
 {
     QTemporaryDir dir;
-    const QString path = fileHashServiceWriteFile(dir, QStringLiteral("growing.bin"), fileHashServicePatterned(mebibyte + mebibyte / 2));
+    const QString path = fileHashServiceWriteFile(
+        dir, QStringLiteral("growing.bin"), fileHashServicePatterned(mebibyte + mebibyte / 2));
     std::vector<ProgressCall> calls;
     const FileHashResult result = FileHashService().computeHashes(path, [&](double f, qint64 r, qint64 s) {
         calls.push_back({f, r, s});
@@ -206,7 +204,9 @@ TEST(FileHashServiceTest, AlgorithmRawValuesAreExactAndOrdered)
         names << HashAlgorithms::rawValue(algorithm);
         EXPECT_EQ(HashAlgorithms::fromRawValue(names.last()), algorithm);
     }
-    EXPECT_EQ(names, QStringList({QStringLiteral("MD5"), QStringLiteral("SHA-1"), QStringLiteral("SHA-256"), QStringLiteral("SHA-512")}));
+    EXPECT_EQ(names,
+        QStringList(
+            {QStringLiteral("MD5"), QStringLiteral("SHA-1"), QStringLiteral("SHA-256"), QStringLiteral("SHA-512")}));
     EXPECT_EQ(HashAlgorithms::fromRawValue(QStringLiteral("sha-256")), std::nullopt);
     EXPECT_EQ(HashAlgorithms::fromRawValue(QStringLiteral("SHA256")), std::nullopt);
 }

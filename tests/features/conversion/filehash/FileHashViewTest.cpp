@@ -91,10 +91,7 @@ protected:
         return nullptr;
     }
     QWidget *verdict() const { return view->findChild<QWidget *>(QStringLiteral("file-hash-verdict")); }
-    QString verdictText() const
-    {
-        return view->findChild<QLabel *>(QStringLiteral("file-hash-verdict-text"))->text();
-    }
+    QString verdictText() const { return view->findChild<QLabel *>(QStringLiteral("file-hash-verdict-text"))->text(); }
     ResultActionButton *shareButton() const
     {
         auto *button = view->findChild<ResultActionButton *>(QStringLiteral("file-hash-share"));
@@ -117,14 +114,16 @@ TEST_F(FileHashScreen, BlankTextShowsTheMismatchLineAndMarksNoRow)
     // Assistive tools read each digest as it is, without the line-break marks between its digits.
     for (FileHashDigestRow *row : rows()) {
         const auto *digest = row->findChild<QLabel *>(QStringLiteral("file-hash-digest"));
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(digest))->text(QAccessible::Name), row->digest());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(digest))->text(QAccessible::Name),
+            row->digest());
         EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description), row->digest());
     }
 
     view->setCompareText(QStringLiteral("   "));
     EXPECT_FALSE(verdict()->isHidden());
-    EXPECT_EQ(verdictText(), AppLocalization::string(
-                                 QStringLiteral("file-tools.校验不匹配：未匹配任何算法，请确认输入或检查文件是否损坏。")));
+    EXPECT_EQ(verdictText(),
+        AppLocalization::string(
+            QStringLiteral("file-tools.校验不匹配：未匹配任何算法，请确认输入或检查文件是否损坏。")));
     for (FileHashDigestRow *row : rows())
         EXPECT_FALSE(row->isMatched());
 }
@@ -138,7 +137,8 @@ TEST_F(FileHashScreen, AnUpperCaseDigestNamesItsAlgorithmAndMarksOnlyItsRow)
     Q_EMIT field->textEdited(typed);
 
     EXPECT_EQ(view->compareText(), typed);
-    EXPECT_EQ(verdictText(), AppLocalization::format(QStringLiteral("file-tools.hash.match"), {QStringLiteral("SHA-256")}));
+    EXPECT_EQ(
+        verdictText(), AppLocalization::format(QStringLiteral("file-tools.hash.match"), {QStringLiteral("SHA-256")}));
     EXPECT_TRUE(verdictText().contains(QStringLiteral("SHA-256")));
     for (FileHashDigestRow *row : rows())
         EXPECT_EQ(row->isMatched(), row->algorithm() == HashAlgorithm::sha256) << int(row->algorithm());
@@ -201,8 +201,9 @@ TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
 TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
 {
     const QString first = write(QStringLiteral("first.txt"), "abc");
-    MacFileImportInbox::shared().enqueue({first, write(QStringLiteral("second.txt"), "2"),
-                                          write(QStringLiteral("third.txt"), "3")}, QStringLiteral("file-hash"));
+    MacFileImportInbox::shared().enqueue(
+        {first, write(QStringLiteral("second.txt"), "2"), write(QStringLiteral("third.txt"), "3")},
+        QStringLiteral("file-hash"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hashResult().has_value(); }, hashViewTimeoutMs));
     EXPECT_EQ(view->selectedFilePath(), first);
     EXPECT_EQ(view->hashResult()->sha1, QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
@@ -237,7 +238,7 @@ TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
     const QString report = *view->reportPath();
     EXPECT_NE(shareButton(), nullptr);
     EXPECT_EQ(QFileInfo(report).fileName(),
-              AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {QStringLiteral("report me.txt")}));
+        AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {QStringLiteral("report me.txt")}));
     EXPECT_EQ(QFileInfo(report).absolutePath(), FileHashView::reportFolder());
     // The screen says where the report went.
     auto *location = view->findChild<QLabel *>(QStringLiteral("file-hash-report-location"));
@@ -270,7 +271,8 @@ TEST_F(FileHashScreen, NamesCannotForgeReportLinesAndReportsOfOneNameAllStay)
 {
     ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("a"))));
     ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("b"))));
-    const QString forged = QStringLiteral("same.bin\nSHA-256: %1\r\u202E\u0085\u2028").arg(QString(64, QLatin1Char('0')));
+    const QString forged
+        = QStringLiteral("same.bin\nSHA-256: %1\r\u202E\u0085\u2028").arg(QString(64, QLatin1Char('0')));
     const struct
     {
         QString path;
@@ -279,7 +281,7 @@ TEST_F(FileHashScreen, NamesCannotForgeReportLinesAndReportsOfOneNameAllStay)
         {write(QStringLiteral("a/same.bin"), "first"), QStringLiteral("same.bin")},
         {write(QStringLiteral("b/same.bin"), "second"), QStringLiteral("same.bin")},
         {write(QStringLiteral("a/") + forged, "forged"),
-         QStringLiteral("same.bin\\nSHA-256: %1\\r\\u{202E}\\u{0085}\\u{2028}").arg(QString(64, QLatin1Char('0')))},
+            QStringLiteral("same.bin\\nSHA-256: %1\\r\\u{202E}\\u{0085}\\u{2028}").arg(QString(64, QLatin1Char('0')))},
     };
     QStringList reports;
     for (const auto &c : cases) {
@@ -291,11 +293,12 @@ TEST_F(FileHashScreen, NamesCannotForgeReportLinesAndReportsOfOneNameAllStay)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^SHA-256:"))),
-                  QStringList {QStringLiteral("SHA-256: ") + view->hashResult()->sha256})
+            QStringList {QStringLiteral("SHA-256: ") + view->hashResult()->sha256})
             << c.shown.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("File: ") + c.shown)) << lines.join(u'|').toStdString();
         view->copyAll();
-        EXPECT_EQ(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).first(), QStringLiteral("File: ") + c.shown);
+        EXPECT_EQ(
+            QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).first(), QStringLiteral("File: ") + c.shown);
     }
     // Three reports, none replaced, each with its own file's digest.
     EXPECT_EQ(QSet<QString>(reports.cbegin(), reports.cend()).size(), 3);

@@ -61,11 +61,15 @@ protected:
         return path;
     }
 
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !model().isProcessing(); }, splitterViewWaitMs)); }
+    void waitIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model().isProcessing(); }, splitterViewWaitMs));
+    }
 
     QStringList outputs() const
     {
-        return QDir(FileExportService::liveDirectoryPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(FileExportService::liveDirectoryPath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     // Splits a 3 MiB file into 1 MiB parts.
@@ -85,8 +89,18 @@ protected:
 TEST(SplitMergeSizes, CustomTextAndEstimate)
 {
     const std::vector<std::pair<QString, qint64>> cases = {
-        {s(""), 20}, {s("abc"), 20}, {s("1.5"), 20}, {s(" 5"), 20}, {s("5 "), 20}, {s("9223372036854775808"), 20},
-        {s("0"), 1}, {s("-3"), 1}, {s("+7"), 7}, {s("007"), 7}, {s("5000"), 4096}, {s("4096"), 4096},
+        {s(""), 20},
+        {s("abc"), 20},
+        {s("1.5"), 20},
+        {s(" 5"), 20},
+        {s("5 "), 20},
+        {s("9223372036854775808"), 20},
+        {s("0"), 1},
+        {s("-3"), 1},
+        {s("+7"), 7},
+        {s("007"), 7},
+        {s("5000"), 4096},
+        {s("4096"), 4096},
     };
     for (const auto &[text, mib] : cases)
         EXPECT_EQ(Model::partSizeBytes(Model::PresetSize::custom, text), mib * 1'048'576) << text.toStdString();
@@ -119,7 +133,7 @@ TEST_F(SplitMergeScreen, TheShownSizeAndTheEstimateUseOneUnit)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->text(), QString::fromLatin1(c.shown)) << c.bytes;
         EXPECT_EQ(view->findChild<QLabel *>(s("split-estimate"))->text(),
-                  AppLocalization::plural(s("split.estimate"), c.parts, {qlonglong(c.parts), name}))
+            AppLocalization::plural(s("split.estimate"), c.parts, {qlonglong(c.parts), name}))
             << c.bytes;
     }
 }

@@ -49,7 +49,10 @@ protected:
     QTemporaryDir exports;
     CancellationToken cancel;
 
-    FileSplitterService service(qint64 buffer = 4) const { return FileSplitterService(FileExportService(exports.path()), buffer, cancel); }
+    FileSplitterService service(qint64 buffer = 4) const
+    {
+        return FileSplitterService(FileExportService(exports.path()), buffer, cancel);
+    }
 
     QString write(const QString &name, const QByteArray &data) const
     {
@@ -97,7 +100,8 @@ TEST(SplitManifest, EncodesKeysInOrderAndDecodesStrictly)
     const QByteArray golden = QString::fromUtf8(
         "{\"OriginalFileName\":\"报告 v2.pdf\",\"TotalSizeBytes\":9,\"TotalParts\":1,\"MasterSha256\":\"ab\","
         "\"Parts\":[{\"PartIndex\":1,\"TotalParts\":1,\"PartFilePath\":\"报告 v2.pdf.part001\",\"PartSizeBytes\":9,"
-        "\"ChecksumSha256\":\"cd\"}]}").toUtf8();
+        "\"ChecksumSha256\":\"cd\"}]}")
+                                  .toUtf8();
     EXPECT_EQ(manifest.encode(), golden);
     EXPECT_EQ(SplitManifest::decode(golden), manifest);
 
@@ -113,8 +117,8 @@ TEST(SplitManifest, EncodesKeysInOrderAndDecodesStrictly)
 
 TEST(SplitManifest, NamesAndMatching)
 {
-    for (const QString &name : {QString(), s("."), s(".."), s("a/b"), s("a\\b"), s("a\tb"), s("a\nb"), s("a\u202eb"),
-                                s("a\u200bb")})
+    for (const QString &name :
+        {QString(), s("."), s(".."), s("a/b"), s("a\\b"), s("a\tb"), s("a\nb"), s("a\u202eb"), s("a\u200bb")})
         EXPECT_FALSE(SplitManifest::validName(name)) << name.toStdString();
     EXPECT_TRUE(SplitManifest::validName(s("报告 v2.pdf")));
     EXPECT_EQ(SplitManifest::matchingName(s("dir\\sub\\a.part001")), s("a.part001"));
@@ -182,8 +186,8 @@ TEST_F(Splitting, PartCountsAtTheirBounds)
     EXPECT_EQ(tooMany->payload(), AppLocalization::string(s("split.too-many-parts")));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
 
-    for (const auto &[path, size] : std::vector<std::pair<QString, qint64>> {
-             {write(s("empty"), {}), 10}, {exact, 0}, {exact, -1}}) {
+    for (const auto &[path, size] :
+        std::vector<std::pair<QString, qint64>> {{write(s("empty"), {}), 10}, {exact, 0}, {exact, -1}}) {
         const auto error = processingError([&] { service().splitFile(path, size); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), ProcessingError::Kind::noInput);
@@ -228,23 +232,58 @@ TEST_F(Splitting, TamperedPartsLeaveNothingBehind)
         file.write(all);
     };
     const std::vector<Case> cases = {
-        {"flipped byte", [&](QStringList p) { edit(p[1], [](QByteArray &b) { b[3] = char(b[3] ^ 1); }); return p; },
-         std::nullopt, "split.part.checksum-mismatch", 1},
-        {"appended byte", [&](QStringList p) { edit(p[2], [](QByteArray &b) { b.append('x'); }); return p; },
-         std::nullopt, "split.part.checksum-mismatch", 2},
-        {"missing part", [](QStringList p) { p.removeAt(1); return p; }, std::nullopt, "split.integrity.failed"},
-        {"one name twice", [&](QStringList p) { p[1] = copyAll(s("other"))[0]; return p; }, std::nullopt,
-         "split.integrity.failed"},
-        {"extra file", [&](QStringList p) { p << write(s("extra.txt"), "x"); return p; }, std::nullopt,
-         "split.integrity.failed"},
-        {"no manifest", [](QStringList p) { p.removeLast(); return p; }, std::nullopt, "split.manifest.required"},
-        {"two manifests", [&](QStringList p) { p << copyAll(s("second")).last(); return p; }, std::nullopt,
-         "split.manifest.required"},
-        {"index gap", [&](QStringList p) { edit(p.last(), [](QByteArray &b) { b.replace("\"PartIndex\":3", "\"PartIndex\":4"); }); return p; },
-         std::nullopt, "split.integrity.failed"},
+        {"flipped byte",
+            [&](QStringList p) {
+                edit(p[1], [](QByteArray &b) { b[3] = char(b[3] ^ 1); });
+                return p;
+            },
+            std::nullopt, "split.part.checksum-mismatch", 1},
+        {"appended byte",
+            [&](QStringList p) {
+                edit(p[2], [](QByteArray &b) { b.append('x'); });
+                return p;
+            },
+            std::nullopt, "split.part.checksum-mismatch", 2},
+        {"missing part",
+            [](QStringList p) {
+                p.removeAt(1);
+                return p;
+            },
+            std::nullopt, "split.integrity.failed"},
+        {"one name twice",
+            [&](QStringList p) {
+                p[1] = copyAll(s("other"))[0];
+                return p;
+            },
+            std::nullopt, "split.integrity.failed"},
+        {"extra file",
+            [&](QStringList p) {
+                p << write(s("extra.txt"), "x");
+                return p;
+            },
+            std::nullopt, "split.integrity.failed"},
+        {"no manifest",
+            [](QStringList p) {
+                p.removeLast();
+                return p;
+            },
+            std::nullopt, "split.manifest.required"},
+        {"two manifests",
+            [&](QStringList p) {
+                p << copyAll(s("second")).last();
+                return p;
+            },
+            std::nullopt, "split.manifest.required"},
+        {"index gap",
+            [&](QStringList p) {
+                edit(p.last(), [](QByteArray &b) { b.replace("\"PartIndex\":3", "\"PartIndex\":4"); });
+                return p;
+            },
+            std::nullopt, "split.integrity.failed"},
     };
     for (const Case &test : cases) {
-        const QStringList picked = test.tamper(copyAll(QString::fromLatin1(test.name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        const QStringList picked
+            = test.tamper(copyAll(QString::fromLatin1(test.name).replace(QLatin1Char(' '), QLatin1Char('-'))));
         const auto error = processingError([&] { service().mergeParts(picked); });
         ASSERT_TRUE(error) << test.name;
         if (test.kind) {
@@ -252,8 +291,9 @@ TEST_F(Splitting, TamperedPartsLeaveNothingBehind)
         } else {
             EXPECT_EQ(error->kind(), ProcessingError::Kind::invalidOperation) << test.name;
             const QString key = QString::fromLatin1(test.textKey);
-            EXPECT_EQ(error->payload(), test.named < 0 ? AppLocalization::string(key)
-                                                       : AppLocalization::format(key, {QFileInfo(picked[test.named]).fileName()}))
+            EXPECT_EQ(error->payload(),
+                test.named < 0 ? AppLocalization::string(key)
+                               : AppLocalization::format(key, {QFileInfo(picked[test.named]).fileName()}))
                 << test.name;
         }
         EXPECT_EQ(leftovers(), kept) << test.name;
@@ -310,29 +350,33 @@ TEST_F(Splitting, ChangedSourcesCancellationAndFifosLeaveNothing)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
 
     const QString stop = write(s("stop.bin"), bytes(40));
-    EXPECT_THROW(service().splitFile(stop, 10, [&](double, qint64 part, qint64) {
-        if (part == 2)
-            cancel.cancel();
-    }), CancellationError);
+    EXPECT_THROW(service().splitFile(stop, 10,
+                     [&](double, qint64 part, qint64) {
+                         if (part == 2)
+                             cancel.cancel();
+                     }),
+        CancellationError);
     EXPECT_TRUE(leftovers().isEmpty());
     CancellationToken mergeCancel;
     const QStringList parts = FileSplitterService(FileExportService(exports.path()), 4).splitFile(stop, 10);
     const QStringList before = leftovers();
     EXPECT_THROW(FileSplitterService(FileExportService(exports.path()), 4, mergeCancel)
                      .mergeParts(parts, [&](double, qint64, qint64) { mergeCancel.cancel(); }),
-                 CancellationError);
+        CancellationError);
     EXPECT_EQ(leftovers(), before);
 
     const QString fifo = inputs.filePath(s("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const auto fromFifo = processingError([&] { FileSplitterService(FileExportService(exports.path()), 4).splitFile(fifo, 10); });
+    const auto fromFifo
+        = processingError([&] { FileSplitterService(FileExportService(exports.path()), 4).splitFile(fifo, 10); });
     ASSERT_TRUE(fromFifo);
     EXPECT_EQ(fromFifo->kind(), ProcessingError::Kind::unreadableFile);
     QStringList withFifo = parts;
     const QString fifoPart = QDir(inputs.path()).filePath(QFileInfo(parts[0]).fileName());
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPart).constData(), 0600), 0);
     withFifo[0] = fifoPart;
-    const auto partFifo = processingError([&] { FileSplitterService(FileExportService(exports.path()), 4).mergeParts(withFifo); });
+    const auto partFifo
+        = processingError([&] { FileSplitterService(FileExportService(exports.path()), 4).mergeParts(withFifo); });
     ASSERT_TRUE(partFifo);
     EXPECT_EQ(partFifo->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_EQ(leftovers(), before);
@@ -347,7 +391,8 @@ TEST_F(Splitting, PartsReadBackWithTheSystemTools)
     QProcess sum;
     sum.start(s("sha256sum"), outputs.mid(0, 4));
     ASSERT_TRUE(sum.waitForFinished(30'000));
-    const QStringList lines = QString::fromUtf8(sum.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines
+        = QString::fromUtf8(sum.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(lines[i].section(QLatin1Char(' '), 0, 0), manifest.parts[i].checksumSha256);

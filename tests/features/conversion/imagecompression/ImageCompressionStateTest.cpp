@@ -14,8 +14,8 @@ class CompressionState : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    ProcessingHistoryStore store { dir.filePath(QStringLiteral("history.sqlite")) };
-    ImageCompressionState state { store };
+    ProcessingHistoryStore store {dir.filePath(QStringLiteral("history.sqlite"))};
+    ImageCompressionState state {store};
 };
 
 } // namespace
@@ -105,9 +105,12 @@ TEST_F(CompressionState, HighlightsOnlyTheChipTypedExactly)
         {"1", CompressionTargetUnit::kilobytes, ""},
         {"1", CompressionTargetUnit::megabytes, "1 MB"},
     };
-    const std::pair<QString, CompressionTargetUnit> chips[] = {{QStringLiteral("100"), CompressionTargetUnit::kilobytes},
-        {QStringLiteral("200"), CompressionTargetUnit::kilobytes}, {QStringLiteral("500"), CompressionTargetUnit::kilobytes},
-        {QStringLiteral("1"), CompressionTargetUnit::megabytes}, {QStringLiteral("2"), CompressionTargetUnit::megabytes}};
+    const std::pair<QString, CompressionTargetUnit> chips[]
+        = {{QStringLiteral("100"), CompressionTargetUnit::kilobytes},
+            {QStringLiteral("200"), CompressionTargetUnit::kilobytes},
+            {QStringLiteral("500"), CompressionTargetUnit::kilobytes},
+            {QStringLiteral("1"), CompressionTargetUnit::megabytes},
+            {QStringLiteral("2"), CompressionTargetUnit::megabytes}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         state.setTargetKBText(QString::fromUtf8(c.text));

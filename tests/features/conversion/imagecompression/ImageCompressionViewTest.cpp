@@ -79,9 +79,8 @@ protected:
     void handOver(const QStringList &paths, qsizetype expectedInputs)
     {
         inbox.enqueue(paths, QStringLiteral("image-compress"));
-        ASSERT_TRUE(waitForCompression([&] {
-            return view->state().inputURLs().size() == expectedInputs && !view->state().isLoading();
-        }));
+        ASSERT_TRUE(waitForCompression(
+            [&] { return view->state().inputURLs().size() == expectedInputs && !view->state().isLoading(); }));
     }
 
     PrimaryToolActionButton *runButton() const

@@ -84,7 +84,8 @@ protected:
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
                 painter.fillRect(QRect(0, 0, 40, 30), Qt::transparent);
             }
-            const QString path = dir.filePath(QStringLiteral("sources/photo-%1.%2").arg(i).arg(png ? QStringLiteral("png") : QStringLiteral("jpg")));
+            const QString path = dir.filePath(
+                QStringLiteral("sources/photo-%1.%2").arg(i).arg(png ? QStringLiteral("png") : QStringLiteral("jpg")));
             paths << save(picture, path, png ? "png" : "jpeg");
         }
         return paths;
@@ -94,7 +95,8 @@ protected:
     void load(const QStringList &paths)
     {
         view->importCard()->importPaths(paths);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isLoading() && !view->importCard()->isImporting()); }, waitLimitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bool(!view->isLoading() && !view->importCard()->isImporting()); }, waitLimitMs));
         ASSERT_EQ(view->inputURLs().size(), paths.size());
     }
 
@@ -130,14 +132,14 @@ TEST_F(ImageFormatScreen, EachFormatHasItsLabelDescriptionAndRunTitle)
         const char *chinese;
     };
     const Case cases[] = {
-        { ImageOutputFormat::png, "Convert to PNG", "Suits transparent backgrounds and crisp graphics",
-          "适合透明背景和清晰图形" },
-        { ImageOutputFormat::heic, "Convert to HEIC", "An efficient format that saves storage space",
-          "适合节省存储空间的高效格式" },
-        { ImageOutputFormat::pdf, "Convert to PDF", "Each image becomes a PDF file of its own",
-          "每张图片将转换为独立 PDF 文件" },
-        { ImageOutputFormat::jpeg, "Convert to JPG", "A common format that is good for sharing",
-          "通用且适合分享的图片格式" },
+        {ImageOutputFormat::png, "Convert to PNG", "Suits transparent backgrounds and crisp graphics",
+            "适合透明背景和清晰图形"},
+        {ImageOutputFormat::heic, "Convert to HEIC", "An efficient format that saves storage space",
+            "适合节省存储空间的高效格式"},
+        {ImageOutputFormat::pdf, "Convert to PDF", "Each image becomes a PDF file of its own",
+            "每张图片将转换为独立 PDF 文件"},
+        {ImageOutputFormat::jpeg, "Convert to JPG", "A common format that is good for sharing",
+            "通用且适合分享的图片格式"},
     };
     load(images(1));
     ImageFormatProcessingControls *controls = view->processingControls();
@@ -169,8 +171,8 @@ TEST_F(ImageFormatScreen, ARunRecordsEveryOutputAndShowsTheResults)
         ConversionOutputTile::PreviewKind kind;
     };
     const Case cases[] = {
-        { ImageOutputFormat::png, "PNG", ConversionOutputTile::PreviewKind::image },
-        { ImageOutputFormat::pdf, "PDF", ConversionOutputTile::PreviewKind::pdf },
+        {ImageOutputFormat::png, "PNG", ConversionOutputTile::PreviewKind::image},
+        {ImageOutputFormat::pdf, "PDF", ConversionOutputTile::PreviewKind::pdf},
     };
     load(images(3));
     // The second staged copy stops being a picture: that input fails, the others go on.
@@ -253,7 +255,7 @@ TEST_F(ImageFormatScreen, ARunRecordsEveryOutputAndShowsTheResults)
         }
         ASSERT_EQ(section->failureLines().size(), 1);
         EXPECT_EQ(section->failureLines().first()->text(),
-                  QFileInfo(broken).fileName() + QStringLiteral(": ") + *results[1].errorMessage);
+            QFileInfo(broken).fileName() + QStringLiteral(": ") + *results[1].errorMessage);
         EXPECT_FALSE(view->error()) << "nothing to report beyond the failed input";
     }
     EXPECT_EQ(view->inputURLs().size(), 3) << "the images stay through runs and format changes";
@@ -296,7 +298,8 @@ TEST_F(ImageFormatScreen, ARunOutlivesItsScreenAndKeepsItsImagesUntilItEnds)
     (void)QTest::qWaitFor([&] { return DesktopActivityRegistry::shared().count() == activities; }, waitLimitMs);
     ASSERT_EQ(DesktopActivityRegistry::shared().count(), activities);
     EXPECT_EQ(recorded().size(), 3) << "every image was still there to convert";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!QFileInfo::exists(staged.first())); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bool(!QFileInfo::exists(staged.first())); }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
@@ -310,7 +313,8 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     ASSERT_NE(view->errorView(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, TestEnvironment::eventWaitMs));
     ASSERT_NE(view->conversionResults(), nullptr);
     ASSERT_NE(view->conversionResults()->resultCard(), nullptr);
     for (const QString &output : view->conversionResults()->resultCard()->paths())
@@ -353,8 +357,8 @@ TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
 
 TEST_F(ImageFormatScreen, WideLayoutOnlyAbove850Points)
 {
-    const std::pair<int, bool> widths[] = { { 850, false }, { 851, true }, { 700, false } };
-    for (const bool loaded : { false, true }) {
+    const std::pair<int, bool> widths[] = {{850, false}, {851, true}, {700, false}};
+    for (const bool loaded : {false, true}) {
         if (loaded)
             load(images(2));
         for (const auto &[width, wide] : widths) {
@@ -364,7 +368,9 @@ TEST_F(ImageFormatScreen, WideLayoutOnlyAbove850Points)
             ImageFormatProcessingControls *controls = view->processingControls();
             EXPECT_EQ(controls->isVisible(), loaded) << "no controls before images are loaded";
             if (loaded && wide) {
-                (void)QTest::qWaitFor([&] { return controls->width() == ImageFormatConversionView::controlsColumnWidth; }, TestEnvironment::eventWaitMs);
+                (void)QTest::qWaitFor(
+                    [&] { return controls->width() == ImageFormatConversionView::controlsColumnWidth; },
+                    TestEnvironment::eventWaitMs);
                 ASSERT_EQ(controls->width(), ImageFormatConversionView::controlsColumnWidth);
             }
         }

@@ -160,7 +160,8 @@ TEST_F(LocalTransferServerTest, RefusesMalformedRequests)
         {"PUT", "PUT /upload" + session + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
         {"POST elsewhere", "POST /other" + session + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
         {"Host twice", "GET /" + session + " HTTP/1.1\r\nHost: a\r\nhost: a\r\n\r\n", 400},
-        {"Transfer-Encoding", "POST /upload" + session + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"Transfer-Encoding", "POST /upload" + session + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+            400},
         {"length -1", "POST /upload" + session + " HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
         {"length 1 GiB + 1", "POST /upload" + session + " HTTP/1.1\r\nContent-Length: 1073741825\r\n\r\n", 400},
         {"no length", "POST /upload" + session + " HTTP/1.1\r\n\r\n", 400},
@@ -365,14 +366,14 @@ TEST_F(LocalTransferServerTest, ServesTheLocalRangesAndTheShownSubnetOnly)
     // Each loopback source stands for a peer; the shown address is 192.0.2.2/24.
     server.peerAddressMap = [](const QHostAddress &real) {
         const QHash<QString, QString> peers {{QStringLiteral("127.0.0.7"), QStringLiteral("203.0.113.5")},
-                                             {QStringLiteral("127.0.0.8"), QStringLiteral("192.168.4.2")},
-                                             {QStringLiteral("127.0.0.9"), QStringLiteral("192.0.2.77")},
-                                             {QStringLiteral("127.0.0.10"), QStringLiteral("192.0.3.77")}};
+            {QStringLiteral("127.0.0.8"), QStringLiteral("192.168.4.2")},
+            {QStringLiteral("127.0.0.9"), QStringLiteral("192.0.2.77")},
+            {QStringLiteral("127.0.0.10"), QStringLiteral("192.0.3.77")}};
         const QString source = QHostAddress(real.toIPv4Address()).toString();
         return QHostAddress(peers.value(source, source));
     };
-    server.shownSubnets = QList<LocalNetworkAddress::Subnet> {
-        QHostAddress::parseSubnet(QStringLiteral("192.0.2.0/24"))};
+    server.shownSubnets
+        = QList<LocalNetworkAddress::Subnet> {QHostAddress::parseSubnet(QStringLiteral("192.0.2.0/24"))};
     startService(server);
     const QByteArray request = getRequest("/?session=" + codeBytes());
     const struct
@@ -392,7 +393,7 @@ TEST_F(LocalTransferServerTest, UploadsThroughARealClientKeepTheirBytes)
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"file\"; filename=\"中文 video.mov\""));
+        QStringLiteral("form-data; name=\"file\"; filename=\"中文 video.mov\""));
     part.setBody(content);
     multipart->append(part);
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/upload?session=%2").arg(port()).arg(code())));
@@ -407,7 +408,7 @@ TEST_F(LocalTransferServerTest, UploadsThroughARealClientKeepTheirBytes)
 
     const QString landed = boxFile(QStringLiteral("中文 video.mov"));
     EXPECT_EQ(QCryptographicHash::hash(fileBytes(landed), QCryptographicHash::Sha256),
-              QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+        QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles() == QStringList {landed}; }, 10'000));
     EXPECT_TRUE(waitForNoConnections());
     EXPECT_EQ(boxEntries(), QStringList {QStringLiteral("中文 video.mov")});
@@ -454,17 +455,18 @@ TEST_F(LocalTransferServerTest, RefusesBadMultipartBodies)
         int status;
         const char *landed;
     } cases[] = {
-        {"quoted boundary", uploadRequest(code(), "q.txt", body, "multipart/form-data; boundary=\"XyZb0und\""), 200, "q.txt"},
+        {"quoted boundary", uploadRequest(code(), "q.txt", body, "multipart/form-data; boundary=\"XyZb0und\""), 200,
+            "q.txt"},
         {"empty file", uploadRequest(code(), "empty.txt", QByteArray()), 200, "empty.txt"},
         {"hidden name", uploadRequest(code(), ".profile", body), 400, nullptr},
         {"slash", uploadRequest(code(), "../a", body), 400, nullptr},
         {"long name", uploadRequest(code(), QByteArray(256, 'n'), body), 400, nullptr},
         {"not multipart", uploadRequest(code(), "t.txt", body, "text/plain"), 400, nullptr},
         {"no final line end",
-         "POST /upload?session=" + codeBytes()
-             + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XyZb0und\r\nContent-Length: "
-             + QByteArray::number(noFinalLineEnd.size()) + "\r\n\r\n" + noFinalLineEnd,
-         400, nullptr},
+            "POST /upload?session=" + codeBytes()
+                + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XyZb0und\r\nContent-Length: "
+                + QByteArray::number(noFinalLineEnd.size()) + "\r\n\r\n" + noFinalLineEnd,
+            400, nullptr},
     };
     QStringList landed;
     for (const auto &c : cases) {
@@ -518,7 +520,7 @@ TEST_F(LocalTransferServerTest, LongNamesUploadedAgainAreShortenedToFit)
             EXPECT_EQ(exchange(port(), uploadRequest(code(), name.toUtf8(), "x")).status, 200) << i;
     }
     QStringList expected {latin, QString(247, QLatin1Char('n')) + QStringLiteral(" (1).txt"), han,
-                          QString(83, QChar(0x4E2D)) + QStringLiteral(" (1)")};
+        QString(83, QChar(0x4E2D)) + QStringLiteral(" (1)")};
     expected.sort();
     EXPECT_TRUE(waitForNoConnections());
     EXPECT_EQ(boxEntries(), expected);
@@ -534,7 +536,8 @@ TEST_F(LocalTransferServerTest, ADisconnectMidBodyLeavesNothing)
     socket.write(full.left(full.size() / 2));
     ASSERT_TRUE(socket.waitForBytesWritten(10'000));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".upload-")); }, 10'000));
+        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".upload-")); },
+        10'000));
     socket.abort();
     ASSERT_TRUE(waitForNoConnections());
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxEntries().isEmpty(); }, 10'000));
@@ -549,7 +552,7 @@ TEST_F(LocalTransferServerTest, AnswersSeveralRequestsOnOneConnectionInOrder)
     ASSERT_TRUE(socket.waitForConnected(10'000));
     // Sent at once: each request is answered in turn on the one connection.
     socket.write(getRequest("/?session=" + codeBytes()) + getRequest("/download?name=a.txt&session=" + codeBytes())
-                 + uploadRequest(code(), "b.txt", "def") + getRequest("/download?name=b.txt&session=" + codeBytes()));
+        + uploadRequest(code(), "b.txt", "def") + getRequest("/download?name=b.txt&session=" + codeBytes()));
     const struct
     {
         int status;
@@ -714,7 +717,8 @@ TEST_F(LocalTransferServerTest, WritesUploadsOffTheNetworkThreadAndDropsCutOnes)
     ASSERT_TRUE(cut.waitForBytesWritten(10'000));
     // The cut upload is being written on another worker; its client goes away.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".upload-")); }, 10'000));
+        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".upload-")); },
+        10'000));
     cut.abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 1; }, 10'000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxEntries().isEmpty(); }, 10'000));
@@ -773,8 +777,9 @@ TEST_F(LocalTransferServerTest, ReceivedFilesReachTheListInOrderAFewNoticesAtATi
     // The others wait for the next notice, which stopping sends.
     m_service->stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 3; }, 10'000));
-    EXPECT_EQ(m_service->receivedFiles(), (QStringList {boxFile(QStringLiteral("a.txt")), boxFile(QStringLiteral("b.txt")),
-                                                        boxFile(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(m_service->receivedFiles(),
+        (QStringList {
+            boxFile(QStringLiteral("a.txt")), boxFile(QStringLiteral("b.txt")), boxFile(QStringLiteral("c.txt"))}));
     EXPECT_EQ(notices, 2);
 }
 
@@ -789,10 +794,10 @@ TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)
     ASSERT_TRUE(QFile::link(boxFile(QStringLiteral("zero.bin")), boxFile(QStringLiteral("link.bin"))));
 
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(
-        QStringLiteral("http://127.0.0.1:%1/download?name=%2&session=%3")
-            .arg(port())
-            .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("中文.txt"))), code()))));
+    QNetworkReply *reply = manager.get(QNetworkRequest(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/download?name=%2&session=%3")
+                 .arg(port())
+                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("中文.txt"))), code()))));
     ASSERT_TRUE(waitForReply(reply));
     EXPECT_EQ(reply->rawHeader("Content-Disposition"), "attachment; filename*=UTF-8''%E4%B8%AD%E6%96%87%2Etxt");
     EXPECT_EQ(reply->readAll(), chinese);
@@ -803,7 +808,8 @@ TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)
     EXPECT_EQ(zero.header("Content-Length"), "0");
     EXPECT_TRUE(zero.body.isEmpty());
     for (const char *name : {".hidden", "folder", "link.bin", "a%2Fb", "%2E%2E%2Fetc", "", "zero.bin%00"}) {
-        EXPECT_EQ(exchange(port(), getRequest("/download?name=" + QByteArray(name) + "&session=" + codeBytes())).status, 404)
+        EXPECT_EQ(
+            exchange(port(), getRequest("/download?name=" + QByteArray(name) + "&session=" + codeBytes())).status, 404)
             << name;
     }
     EXPECT_EQ(exchange(port(), getRequest("/downloadx?name=zero.bin&session=" + codeBytes())).status, 404);

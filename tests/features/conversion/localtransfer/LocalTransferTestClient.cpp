@@ -84,16 +84,16 @@ Answer readAnswer(QTcpSocket &socket)
     return parse(raw);
 }
 
-QByteArray multipartBody(const QByteArray &boundary, const QByteArray &fileName, const QByteArray &content,
-                         bool closingLineEnd)
+QByteArray multipartBody(
+    const QByteArray &boundary, const QByteArray &fileName, const QByteArray &content, bool closingLineEnd)
 {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + fileName
         + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--" + boundary + "--"
         + (closingLineEnd ? "\r\n" : "");
 }
 
-QByteArray uploadRequest(const QString &code, const QByteArray &fileName, const QByteArray &content,
-                         const QByteArray &contentType)
+QByteArray uploadRequest(
+    const QString &code, const QByteArray &fileName, const QByteArray &content, const QByteArray &contentType)
 {
     const QByteArray body = multipartBody("XyZb0und", fileName, content);
     return "POST /upload?session=" + code.toLatin1() + " HTTP/1.1\r\nHost: test\r\nContent-Type: " + contentType

@@ -32,10 +32,10 @@ Answer readUntilClosed(QTcpSocket &socket);
 Answer readAnswer(QTcpSocket &socket);
 
 // A multipart/form-data body with one file part.
-QByteArray multipartBody(const QByteArray &boundary, const QByteArray &fileName, const QByteArray &content,
-                         bool closingLineEnd = true);
+QByteArray multipartBody(
+    const QByteArray &boundary, const QByteArray &fileName, const QByteArray &content, bool closingLineEnd = true);
 QByteArray uploadRequest(const QString &code, const QByteArray &fileName, const QByteArray &content,
-                         const QByteArray &contentType = "multipart/form-data; boundary=XyZb0und");
+    const QByteArray &contentType = "multipart/form-data; boundary=XyZb0und");
 QByteArray getRequest(const QByteArray &target);
 
 } // namespace LocalTransferTestClient

@@ -62,7 +62,8 @@ protected:
         LocalTransferService::Options options;
         options.port = port;
         options.holdPower = false;
-        auto view = std::make_unique<LocalTransferView>(FileExportService(m_root.path() + QStringLiteral("/export")), options);
+        auto view = std::make_unique<LocalTransferView>(
+            FileExportService(m_root.path() + QStringLiteral("/export")), options);
         view->resize(760, 900);
         view->show();
         return view;
@@ -97,10 +98,11 @@ protected:
     static void upload(LocalTransferView &view, const QString &path)
     {
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-F"), QStringLiteral("file=@") + path,
-                                            QStringLiteral("http://127.0.0.1:%1/upload?session=%2")
-                                                .arg(view.service().listeningPort())
-                                                .arg(view.service().sessionCode())});
+        curl.start(QStringLiteral("curl"),
+            {QStringLiteral("-sS"), QStringLiteral("-F"), QStringLiteral("file=@") + path,
+                QStringLiteral("http://127.0.0.1:%1/upload?session=%2")
+                    .arg(view.service().listeningPort())
+                    .arg(view.service().sessionCode())});
         ASSERT_TRUE(QTest::qWaitFor([&] { return curl.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_EQ(curl.exitCode(), 0) << curl.readAllStandardError().toStdString();
     }
@@ -220,16 +222,23 @@ TEST_F(LocalTransferViewTest, ListingOrderAndIcons)
         {QStringLiteral("newest"), base.addSecs(120)},
         {QStringLiteral("tie-b"), base.addSecs(60)},
     });
-    EXPECT_EQ(sorted, (QStringList {QStringLiteral("newest"), QStringLiteral("tie-a"), QStringLiteral("tie-b"), QStringLiteral("old"),
-                                   QStringLiteral("undated")}));
+    EXPECT_EQ(sorted,
+        (QStringList {QStringLiteral("newest"), QStringLiteral("tie-a"), QStringLiteral("tie-b"), QStringLiteral("old"),
+            QStringLiteral("undated")}));
 
     const QList<std::pair<const char *, const char *>> icons = {
-        {"PHOTO.JPG", "photo"},       {"notes", "doc"},          {"archive.tar.gz", "doc.zipper"},
-        {"clip.MOV", "film"},         {"song.flac", "waveform"}, {"paper.pdf", "doc.richtext"},
-        {"table.xlsx", "doc"},        {".hidden", "doc"},
+        {"PHOTO.JPG", "photo"},
+        {"notes", "doc"},
+        {"archive.tar.gz", "doc.zipper"},
+        {"clip.MOV", "film"},
+        {"song.flac", "waveform"},
+        {"paper.pdf", "doc.richtext"},
+        {"table.xlsx", "doc"},
+        {".hidden", "doc"},
     };
     for (const auto &[name, symbol] : icons)
-        EXPECT_EQ(LocalTransferView::fileIconName(QStringLiteral("/box/") + QString::fromUtf8(name)), QString::fromUtf8(symbol))
+        EXPECT_EQ(LocalTransferView::fileIconName(QStringLiteral("/box/") + QString::fromUtf8(name)),
+            QString::fromUtf8(symbol))
             << name;
 }
 
@@ -253,14 +262,15 @@ TEST_F(LocalTransferViewTest, AddingFilesCopiesTheGoodPicksAndReportsTheRefusal)
     EXPECT_EQ(listed, (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.pdf")}));
     ASSERT_TRUE(view->service().errorMessage().has_value());
     EXPECT_EQ(*view->service().errorMessage(),
-              AppLocalization::format(QStringLiteral("transfer.batch-failed"), {1, 3}) + QLatin1Char('\n')
-                  + ProcessingError::unreadableFile(folder).errorDescription());
+        AppLocalization::format(QStringLiteral("transfer.batch-failed"), {1, 3}) + QLatin1Char('\n')
+            + ProcessingError::unreadableFile(folder).errorDescription());
 
     // Clearing removes the listed copies and leaves the hidden file.
     view->service().setErrorMessage(std::nullopt);
     view->clearShareBox();
     EXPECT_TRUE(view->sharedFiles().isEmpty());
-    EXPECT_EQ(QDir(box).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {QStringLiteral(".staging")});
+    EXPECT_EQ(QDir(box).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral(".staging")});
     EXPECT_TRUE(QFile::exists(urls.first()));
 }
 
@@ -304,7 +314,7 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
         items.append(LocalTransferMediaItem::fromPickedFile(pick(QString::fromLatin1(name)), scratch));
     QStringList progress;
     QObject::connect(view.get(), &LocalTransferView::importProgressTextChanged, view.get(),
-            [&](const QString &line) { progress.append(line); });
+        [&](const QString &line) { progress.append(line); });
     int refreshes = 0;
     QObject::connect(view.get(), &LocalTransferView::shareBoxRefreshed, view.get(), [&] { ++refreshes; });
 
@@ -319,7 +329,8 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
     const QStringList landed = localTransferViewNames(view->sharedFiles());
     ASSERT_EQ(landed.size(), 3);
     for (const QString &name : landed)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$")).match(name).hasMatch()) << name.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$")).match(name).hasMatch())
+            << name.toStdString();
     EXPECT_TRUE(QDir(scratch).isEmpty());
 
     // A received file without extension, a video giving bytes only, and a name already taken.

@@ -53,9 +53,10 @@ TEST(TransferShareBox, NameGuardAcceptsOnlyPlainNamesDirectlyInTheBox)
     BoxFixture fixture;
     transferPartsWriteFile(fixture.root.filePath(QStringLiteral("outside.txt")), "secret");
     transferPartsWriteFile(fixture.boxPath + QStringLiteral("/inside.txt"), "inside");
-    ASSERT_TRUE(QFile::link(fixture.root.filePath(QStringLiteral("outside.txt")),
-                            fixture.boxPath + QStringLiteral("/out-link.txt")));
-    ASSERT_TRUE(QFile::link(fixture.boxPath + QStringLiteral("/inside.txt"), fixture.boxPath + QStringLiteral("/in-link.txt")));
+    ASSERT_TRUE(QFile::link(
+        fixture.root.filePath(QStringLiteral("outside.txt")), fixture.boxPath + QStringLiteral("/out-link.txt")));
+    ASSERT_TRUE(
+        QFile::link(fixture.boxPath + QStringLiteral("/inside.txt"), fixture.boxPath + QStringLiteral("/in-link.txt")));
 
     const struct
     {
@@ -72,8 +73,8 @@ TEST(TransferShareBox, NameGuardAcceptsOnlyPlainNamesDirectlyInTheBox)
         {QStringLiteral("evil") + QChar(0x202E) + QStringLiteral("txt.exe"), false},
         {QStringLiteral("tab\there"), false},
         {QString(256, QLatin1Char('n')), false},
-        {QString(85, QChar(0x4E2D)), true},   // 255 UTF-8 bytes
-        {QString(86, QChar(0x4E2D)), false},  // 258 UTF-8 bytes
+        {QString(85, QChar(0x4E2D)), true},  // 255 UTF-8 bytes
+        {QString(86, QChar(0x4E2D)), false}, // 258 UTF-8 bytes
         {QStringLiteral("out-link.txt"), false},
         {QStringLiteral("in-link.txt"), true},
         {QStringLiteral("report.pdf"), true},
@@ -107,10 +108,11 @@ TEST(TransferShareBox, FreeNamesKeepTheLastExtension)
         int n;
         QString expected;
     } longNames[] = {
-        {QString(251, QLatin1Char('n')) + QStringLiteral(".txt"), 1, QString(247, QLatin1Char('n')) + QStringLiteral(" (1).txt")},
+        {QString(251, QLatin1Char('n')) + QStringLiteral(".txt"), 1,
+            QString(247, QLatin1Char('n')) + QStringLiteral(" (1).txt")},
         {QString(85, QChar(0x4E2D)), 12, QString(83, QChar(0x4E2D)) + QStringLiteral(" (12)")},
         {QStringLiteral("a.") + QString(253, QLatin1Char('e')), 1,
-         QStringLiteral("a.") + QString(249, QLatin1Char('e')) + QStringLiteral(" (1)")},
+            QStringLiteral("a.") + QString(249, QLatin1Char('e')) + QStringLiteral(" (1)")},
     };
     for (const auto &c : longNames) {
         const QString name = TransferShareBox::freeName(c.wanted, c.n);
@@ -127,7 +129,8 @@ TEST(TransferShareBox, ListsOnlyVisibleRegularFiles)
     transferPartsWriteFile(fixture.boxPath + QStringLiteral("/.hidden"), "x");
     transferPartsWriteFile(fixture.root.filePath(QStringLiteral("outside.txt")), "x");
     QDir(fixture.boxPath).mkdir(QStringLiteral("folder"));
-    ASSERT_TRUE(QFile::link(fixture.root.filePath(QStringLiteral("outside.txt")), fixture.boxPath + QStringLiteral("/link.txt")));
+    ASSERT_TRUE(QFile::link(
+        fixture.root.filePath(QStringLiteral("outside.txt")), fixture.boxPath + QStringLiteral("/link.txt")));
     const auto files = fixture.box->listFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].name, QStringLiteral("a&<b>.txt"));
@@ -142,8 +145,10 @@ TEST(TransferShareBox, CopyIntoSessionRefusesFoldersLinksAndCancelledCopies)
     const QString link = fixture.root.filePath(QStringLiteral("link.txt"));
     ASSERT_TRUE(QFile::link(source, link));
 
-    EXPECT_EQ(fixture.box->copyIntoSession(source, CancellationToken()), fixture.boxPath + QStringLiteral("/notes.txt"));
-    EXPECT_EQ(fixture.box->copyIntoSession(source, CancellationToken()), fixture.boxPath + QStringLiteral("/notes (1).txt"));
+    EXPECT_EQ(
+        fixture.box->copyIntoSession(source, CancellationToken()), fixture.boxPath + QStringLiteral("/notes.txt"));
+    EXPECT_EQ(
+        fixture.box->copyIntoSession(source, CancellationToken()), fixture.boxPath + QStringLiteral("/notes (1).txt"));
     for (const QString &refused : {fixture.root.path(), link}) {
         try {
             fixture.box->copyIntoSession(refused, CancellationToken());
@@ -166,8 +171,8 @@ TEST(TransferUpload, WritesThePartStraightIntoItsStagingFileWhateverTheChunks)
     for (int i = 0; i < 200'000; ++i)
         content += char(i * 7 % 251);
     content += "\r\n--b--"; // looks like the delimiter but is content
-    const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n"
-        + content + "\r\n--b--\r\n";
+    const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n" + content
+        + "\r\n--b--\r\n";
     for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(65'536), body.size()}) {
         TransferUpload upload(box, "multipart/form-data; boundary=b", body.size());
         for (qsizetype at = 0; at < body.size(); at += chunk) {
@@ -220,12 +225,13 @@ TEST(TransferUpload, TypeParametersInAnyCaseAndAQuotedBoundary)
 {
     auto fixture = std::make_shared<BoxFixture>();
     const std::shared_ptr<const TransferShareBox> box(fixture, fixture->box.get());
-    const QByteArray body =
-        "--a;b\r\ncontent-disposition: form-data; filename=\"\xe4\xb8\xad.txt\"\r\n\r\nhi\r\n--a;b--\r\n";
+    const QByteArray body
+        = "--a;b\r\ncontent-disposition: form-data; filename=\"\xe4\xb8\xad.txt\"\r\n\r\nhi\r\n--a;b--\r\n";
     TransferUpload upload(box, " Multipart/Form-Data ; charset=utf-8; BOUNDARY=\"a", body.size());
     // The boundary ends at the next ";": this one is "a", so the body's opening is wrong.
     EXPECT_THROW(upload.feed(body), TransferError);
-    const QByteArray plain = "--a\r\ncontent-disposition: form-data; filename=\"\xe4\xb8\xad.txt\"\r\n\r\nhi\r\n--a--\r\n";
+    const QByteArray plain
+        = "--a\r\ncontent-disposition: form-data; filename=\"\xe4\xb8\xad.txt\"\r\n\r\nhi\r\n--a--\r\n";
     TransferUpload quoted(box, " Multipart/Form-Data ; charset=utf-8; BOUNDARY=\"a\"", plain.size());
     quoted.feed(plain);
     EXPECT_EQ(quoted.finish(), QStringLiteral("\u4e2d.txt"));
@@ -386,7 +392,8 @@ TEST(TransferSessionAccess, UnprovenHeadsWaitInAPoolOfTheirOwn)
 
     // A proven head leaves the pool for an admitted slot; a wrong code leaves it for nothing.
     EXPECT_TRUE(access.registerConnection(id, code, QHostAddress::LocalHost));
-    EXPECT_FALSE(access.registerConnection(2, QStringLiteral("WRONG000"), QHostAddress(QStringLiteral("fd00:1:2:3::2"))));
+    EXPECT_FALSE(
+        access.registerConnection(2, QStringLiteral("WRONG000"), QHostAddress(QStringLiteral("fd00:1:2:3::2"))));
     EXPECT_EQ(access.headCount(), TransferSessionAccess::maximumHeads - 2);
     EXPECT_EQ(access.connectionCount(), 1);
     access.unregisterConnection(3);
@@ -404,16 +411,14 @@ TEST(TransferHttp, FieldsAndLengths)
     EXPECT_EQ(parsed.field("x-empty"), QByteArrayView(""));
     EXPECT_FALSE(parsed.field("transfer-encoding"));
     for (const char *refused : {"GET / HTTP/1.1\r\nHost: a\r\nAccept: *\r\nhost: a", "GET / HTTP/1.1\r\nno colon",
-                                "GET /\r\nHost: a", "GET / HTTP/1.1 extra", "GET /\xff HTTP/1.1"})
+             "GET /\r\nHost: a", "GET / HTTP/1.1 extra", "GET /\xff HTTP/1.1"})
         EXPECT_THROW(TransferHttp::parseHead(refused), TransferError) << refused;
     const struct
     {
         const char *head;
         bool keepsAlive;
-    } persistence[] = {{"GET / HTTP/1.1", true},
-                       {"GET / HTTP/1.1\r\nConnection: Keep-Alive, CLOSE", false},
-                       {"GET / HTTP/1.0", false},
-                       {"GET / HTTP/1.0\r\nConnection: te, keep-alive", true}};
+    } persistence[] = {{"GET / HTTP/1.1", true}, {"GET / HTTP/1.1\r\nConnection: Keep-Alive, CLOSE", false},
+        {"GET / HTTP/1.0", false}, {"GET / HTTP/1.0\r\nConnection: te, keep-alive", true}};
     for (const auto &c : persistence)
         EXPECT_EQ(TransferHttp::clientKeepsAlive(TransferHttp::parseHead(c.head)), c.keepsAlive) << c.head;
 
@@ -421,8 +426,8 @@ TEST(TransferHttp, FieldsAndLengths)
     {
         const char *value;
         std::optional<qint64> length;
-    } lengths[] = {{"0", 0},          {"1073741824", 1073741824}, {"1073741825", std::nullopt}, {"-1", std::nullopt},
-                   {"+5", std::nullopt}, {"", std::nullopt},      {"12a", std::nullopt},        {"99999999999", std::nullopt}};
+    } lengths[] = {{"0", 0}, {"1073741824", 1073741824}, {"1073741825", std::nullopt}, {"-1", std::nullopt},
+        {"+5", std::nullopt}, {"", std::nullopt}, {"12a", std::nullopt}, {"99999999999", std::nullopt}};
     for (const auto &c : lengths)
         EXPECT_EQ(TransferHttp::contentLength(c.value), c.length) << c.value;
 
@@ -437,19 +442,11 @@ TEST(TransferHttp, FieldsAndLengths)
 TEST(TransferHttp, TargetsDecodeAsAUrlParserDecodesThem)
 {
     // Plain targets are split here, the rest by QUrl: both must give what QUrl gives.
-    const char *targets[] = {"/",
-                             "/upload?session=AB12CD34",
-                             "/download?name=%E4%B8%AD%E6%96%87%2Etxt&session=AB12CD34",
-                             "/download?session=X&name=a%26b%3Dc.txt&name=second",
-                             "/download?name=&session",
-                             "/a%2Fb/../c?x=1&&y",
-                             "/index.html?",
-                             "/download?name=a+b%20c.txt",
-                             "/download?name=%FF",
-                             "/download?name=%4",
-                             "//host/upload?session=A",
-                             "http://host/upload?session=A",
-                             "/p%C3%A4th?k%C3%A9y=v%C3%A4lue#fragment"};
+    const char *targets[]
+        = {"/", "/upload?session=AB12CD34", "/download?name=%E4%B8%AD%E6%96%87%2Etxt&session=AB12CD34",
+            "/download?session=X&name=a%26b%3Dc.txt&name=second", "/download?name=&session", "/a%2Fb/../c?x=1&&y",
+            "/index.html?", "/download?name=a+b%20c.txt", "/download?name=%FF", "/download?name=%4",
+            "//host/upload?session=A", "http://host/upload?session=A", "/p%C3%A4th?k%C3%A9y=v%C3%A4lue#fragment"};
     for (const char *text : targets) {
         const QUrl url(QString::fromUtf8(text));
         const TransferHttp::Target target = TransferHttp::parseTarget(text);
@@ -458,10 +455,10 @@ TEST(TransferHttp, TargetsDecodeAsAUrlParserDecodesThem)
         EXPECT_EQ(target.path, url.path()) << text;
         const QUrlQuery query(url);
         for (const QString &name : {QStringLiteral("session"), QStringLiteral("name"), QStringLiteral("x"),
-                                    QStringLiteral("y"), QStringLiteral("k\u00e9y")}) {
+                 QStringLiteral("y"), QStringLiteral("k\u00e9y")}) {
             const QString expected = query.queryItemValue(name, QUrl::FullyDecoded);
             EXPECT_EQ(TransferHttp::queryValue(target, name),
-                      query.hasQueryItem(name) && !expected.isEmpty() ? std::optional(expected) : std::nullopt)
+                query.hasQueryItem(name) && !expected.isEmpty() ? std::optional(expected) : std::nullopt)
                 << text << " " << name.toStdString();
         }
     }
@@ -483,9 +480,11 @@ TEST(TransferPage, ListsEscapedNamesOrTheEmptyTip)
     EXPECT_EQ(empty.count(QStringLiteral("<li ")), 1);
     EXPECT_TRUE(empty.contains(QStringLiteral("<li class='empty-tip'>")));
     EXPECT_TRUE(empty.contains(QStringLiteral("'/upload?session=ABCD1234'")));
-    EXPECT_TRUE(empty.contains(QStringLiteral("request.status === 507 ? \"Not enough space on the computer for this file.\"")));
+    EXPECT_TRUE(
+        empty.contains(QStringLiteral("request.status === 507 ? \"Not enough space on the computer for this file.\"")));
 
-    const QString page = QString::fromUtf8(TransferPage::document({{QStringLiteral("a&<b>.txt"), 5}}, QStringLiteral("ABCD1234")));
+    const QString page
+        = QString::fromUtf8(TransferPage::document({{QStringLiteral("a&<b>.txt"), 5}}, QStringLiteral("ABCD1234")));
     EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"file-name\">a&amp;&lt;b&gt;.txt</span>")));
     EXPECT_TRUE(page.contains(QStringLiteral("href=\"/download?name=a%26%3Cb%3E%2Etxt&amp;session=ABCD1234\"")));
     EXPECT_FALSE(page.contains(QStringLiteral("a&<b>")));

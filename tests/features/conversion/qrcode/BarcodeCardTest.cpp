@@ -76,7 +76,8 @@ TEST_F(BarcodeCard, StartsReadyAndWarnsOfNonAsciiText)
     EXPECT_EQ(child<QLineEdit>(s("barcode-content"))->text(), s("SF1083928172"));
     EXPECT_TRUE(child<QCheckBox>(s("barcode-include-text"))->isChecked());
     EXPECT_TRUE(child<QAbstractButton>(s("barcode-palette-0"))->isChecked());
-    EXPECT_EQ(child<QAbstractButton>(s("barcode-palette-0"))->text(), AppLocalization::string(s("qr.barcode.palette.black")));
+    EXPECT_EQ(
+        child<QAbstractButton>(s("barcode-palette-0"))->text(), AppLocalization::string(s("qr.barcode.palette.black")));
     EXPECT_FALSE(button()->isActionDisabled());
 
     struct Case
@@ -88,14 +89,14 @@ TEST_F(BarcodeCard, StartsReadyAndWarnsOfNonAsciiText)
         QString named = {};
     };
     for (const Case &test : {Case {s("SF10中83"), true, true, s("中")}, Case {s("é"), true, true, s("é")},
-                             Case {s("Müller-42"), true, true, s("ü")}, Case {s("Grüße ü 😀"), true, true, s("ü ß 😀")},
-                             Case {s("ÀÁÂÃÄÅÆÇÈ"), true, true, s("À Á Â Ã Ä Å Æ Ç …")}, Case {s("   \n"), false, true},
-                             Case {s("SF1083928172"), false, false}, Case {s("A\r\nB"), false, false}}) {
+             Case {s("Müller-42"), true, true, s("ü")}, Case {s("Grüße ü 😀"), true, true, s("ü ß 😀")},
+             Case {s("ÀÁÂÃÄÅÆÇÈ"), true, true, s("À Á Â Ã Ä Å Æ Ç …")}, Case {s("   \n"), false, true},
+             Case {s("SF1083928172"), false, false}, Case {s("A\r\nB"), false, false}}) {
         child<QLineEdit>(s("barcode-content"))->setText(test.text);
         EXPECT_EQ(shown(s("barcode-non-ascii-warning")), test.warning) << test.text.toStdString();
         if (test.warning) {
             EXPECT_EQ(child<QLabel>(s("barcode-non-ascii-text"))->text(),
-                      AppLocalization::format(s("qr.barcode.non-ascii-warning.format"), {test.named}))
+                AppLocalization::format(s("qr.barcode.non-ascii-warning.format"), {test.named}))
                 << test.text.toStdString();
         }
         EXPECT_EQ(shown(s("barcode-hint")), !test.warning) << test.text.toStdString();
@@ -141,9 +142,8 @@ TEST_F(BarcodeCard, AFailedRecordLeavesNoFileAndNoCard)
     QRCodeToolState storeless(CodeToolMode::barcode, nullptr);
     BarcodeGeneratorCard alone(storeless);
     for (QRCodeToolState *tested : {&state(), &storeless}) {
-        PrimaryToolActionButton *generate = tested == &storeless
-                                                ? alone.findChild<PrimaryToolActionButton *>(s("barcode-generate"))
-                                                : button();
+        PrimaryToolActionButton *generate
+            = tested == &storeless ? alone.findChild<PrimaryToolActionButton *>(s("barcode-generate")) : button();
         generate->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !tested->isGeneratingBarcode(); }, barcodeCardWaitMs));
         ASSERT_TRUE(tested->error());

@@ -87,8 +87,9 @@ TEST(BarcodeService, CardGeometryAndColours)
 TEST(BarcodeService, EncodesAndPrintsTheTrimmedText)
 {
     EXPECT_EQ(BarcodeService::render(s("  ABC-123 \n"), true, BarcodePalette::blue),
-              BarcodeService::render(s("ABC-123"), true, BarcodePalette::blue));
-    EXPECT_EQ(ourTexts(BarcodeService::render(s("  ABC-123 \n"), true, BarcodePalette::black)), QStringList {s("ABC-123")});
+        BarcodeService::render(s("ABC-123"), true, BarcodePalette::blue));
+    EXPECT_EQ(
+        ourTexts(BarcodeService::render(s("  ABC-123 \n"), true, BarcodePalette::black)), QStringList {s("ABC-123")});
 }
 
 TEST(BarcodeService, RefusedTextWritesNothing)

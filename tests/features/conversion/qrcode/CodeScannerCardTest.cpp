@@ -42,8 +42,9 @@ QImage codePage(const QStringList &qrTexts, const QString &ean)
     QPainter painter(&page);
     int x = 20;
     for (const QString &text : qrTexts) {
-        painter.drawImage(x, 20, QrCodeImages::modules(text, QrCodeImages::CorrectionLevel::m, 4)
-                                     .scaled(270, 270, Qt::KeepAspectRatio, Qt::FastTransformation));
+        painter.drawImage(x, 20,
+            QrCodeImages::modules(text, QrCodeImages::CorrectionLevel::m, 4)
+                .scaled(270, 270, Qt::KeepAspectRatio, Qt::FastTransformation));
         x += 320;
     }
     if (!ean.isEmpty())
@@ -80,7 +81,10 @@ protected:
 
     QRCodeToolState &state() { return view->state(); }
 
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, scannerCardWaitMs)); }
+    void waitIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, scannerCardWaitMs));
+    }
 
     QList<QWidget *> rows() const
     {
@@ -186,7 +190,7 @@ TEST_F(CodeScanner, AFileThatIsNoWholeImageIsNamedAsUnreadable)
     };
     // A photo cut off in the middle (Qt fills in the rest and reports success), and text.
     for (const Case &test : {Case {s("cut-off.jpg"), jpeg.left(jpeg.size() * 6 / 10)},
-                             Case {s("notes.png"), QByteArray("not an image at all\n").repeated(40)}}) {
+             Case {s("notes.png"), QByteArray("not an image at all\n").repeated(40)}}) {
         const QString path = dir.filePath(test.name);
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -230,9 +234,9 @@ TEST_F(CodeScanner, RowsOfferTheActionsOfTheirKind)
 {
     OpenedUrls opened({s("tel"), s("mailto"), s("https")});
     state().setDecoded({QRCodePayload::wifi(s("Home"), QString()), s("tel:+86 (10) 1234-5"),
-                        s("mailto:a@b.cn?subject=Hi&attach=/etc/passwd"),
-                        s("https://example.com/") + QString(300, QLatin1Char('a')), s("<b>x</b>")},
-                       QRCodeToolState::detectedCountMessage(5));
+                           s("mailto:a@b.cn?subject=Hi&attach=/etc/passwd"),
+                           s("https://example.com/") + QString(300, QLatin1Char('a')), s("<b>x</b>")},
+        QRCodeToolState::detectedCountMessage(5));
     const QList<QWidget *> shown = rows();
     ASSERT_EQ(shown.size(), 5);
 

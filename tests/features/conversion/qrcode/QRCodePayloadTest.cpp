@@ -51,7 +51,8 @@ TEST(QRCodePayload, BuildersReturnPayloadsOrThrowTheirCase)
         {"empty local part", [] { return email(s("@b.c")); }, {}, Kind::invalidQRCodeContent},
         {"blank mail", [] { return email(s(" ")); }, {}, Kind::invalidQRCodeContent},
         {"open network", [] { return wifi(s(" Home "), s("")); }, s("WIFI:T:nopass;S:Home;P:;;"), {}},
-        {"escaped password", [] { return wifi(s("N"), s("a;b,c:d\\e")); }, s("WIFI:T:WPA;S:N;P:a\\;b\\,c\\:d\\\\e;;"), {}},
+        {"escaped password", [] { return wifi(s("N"), s("a;b,c:d\\e")); }, s("WIFI:T:WPA;S:N;P:a\\;b\\,c\\:d\\\\e;;"),
+            {}},
         {"blank password kept", [] { return wifi(s("N"), s("  ")); }, s("WIFI:T:WPA;S:N;P:  ;;"), {}},
         {"blank name", [] { return wifi(s(" \n"), s("x")); }, {}, Kind::invalidQRCodeContent},
     };
@@ -99,8 +100,8 @@ TEST(QRCodeParsedContent, WifiPayloadsReadBackTheirNetwork)
     };
     for (const auto &[name, password] : networks) {
         const auto parsed = QRCodeParsedContent::parse(QRCodePayload::wifi(name, password));
-        EXPECT_EQ(parsed, QRCodeParsedContent::wifiNetwork(name.trimmed(), password,
-                                                           password.isEmpty() ? s("nopass") : s("WPA")))
+        EXPECT_EQ(parsed,
+            QRCodeParsedContent::wifiNetwork(name.trimmed(), password, password.isEmpty() ? s("nopass") : s("WPA")))
             << name.toStdString() << " / " << password.toStdString();
     }
 }

@@ -43,8 +43,8 @@ TEST_F(QRCodeGeneration, CorrectionLevelFollowsTheLogoAndNoEciIsWritten)
 {
     const QString text = s("  hello 你好  ");
     for (const bool withLogo : {false, true}) {
-        const QImage image = QImage(service.generate(text, QRCodePalette::blue,
-                                                     withLogo ? std::optional(solid(Qt::red, {40, 40})) : std::nullopt));
+        const QImage image = QImage(service.generate(
+            text, QRCodePalette::blue, withLogo ? std::optional(solid(Qt::red, {40, 40})) : std::nullopt));
         const auto reading = QrCodeImages::read(image);
         ASSERT_TRUE(reading) << withLogo;
         // Blanks around the text are encoded.
@@ -83,8 +83,8 @@ TEST_F(QRCodeGeneration, AWideLogoIsSqueezedIntoTheCentreSquareOnAWhiteBacking)
     const QPointF centre(code.width() / 2.0, code.height() / 2.0);
     const auto at = [&](double dx, double dy) { return code.pixelColor(int(centre.x() + dx), int(centre.y() + dy)); };
     // Stretched: the logo reaches all four edges of its square.
-    for (const auto &[dx, dy] : std::vector<std::pair<double, double>> {{0, 0}, {-s / 2 + 2, 0}, {s / 2 - 3, 0},
-                                                                         {0, -s / 2 + 2}, {0, s / 2 - 3}})
+    for (const auto &[dx, dy] : std::vector<std::pair<double, double>> {
+             {0, 0}, {-s / 2 + 2, 0}, {s / 2 - 3, 0}, {0, -s / 2 + 2}, {0, s / 2 - 3}})
         EXPECT_EQ(at(dx, dy), QColor(Qt::red)) << dx << "," << dy;
     // The backing: white between the square and the margin, on every side.
     for (const auto &[dx, dy] : std::vector<std::pair<double, double>> {
@@ -141,7 +141,7 @@ TEST_F(QRCodeGeneration, WifiCodesReadBackThroughPixelsAndAnotherReader)
         const std::vector<QString> texts = QRCodeService::decode(QImage(path));
         ASSERT_EQ(texts.size(), 1u) << name.toStdString();
         EXPECT_EQ(QRCodeParsedContent::parse(texts.front()),
-                  QRCodeParsedContent::wifiNetwork(name.trimmed(), password, password.isEmpty() ? s("nopass") : s("WPA")));
+            QRCodeParsedContent::wifiNetwork(name.trimmed(), password, password.isEmpty() ? s("nopass") : s("WPA")));
         EXPECT_EQ(zbarTexts(path), QStringList {payload}) << name.toStdString();
     }
 }
@@ -172,8 +172,8 @@ TEST(QRCodeReading, ReadsEveryCodeInDetectionOrderWithDuplicates)
 
 TEST(QRCodeReading, UpcAReadsAsItsThirteenDigitEan)
 {
-    const auto readings = BarcodeDetector::read(Barcodes::draw(s("UPC-A"), s("03600029145"), QSize(400, 160)),
-                                                BarcodeDetector::Symbologies::codeTool);
+    const auto readings = BarcodeDetector::read(
+        Barcodes::draw(s("UPC-A"), s("03600029145"), QSize(400, 160)), BarcodeDetector::Symbologies::codeTool);
     ASSERT_EQ(readings.size(), 1u);
     EXPECT_EQ(readings.front().text, s("0036000291452"));
     EXPECT_EQ(readings.front().format, s("EAN-13"));

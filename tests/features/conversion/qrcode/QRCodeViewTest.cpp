@@ -203,8 +203,9 @@ TEST_F(QRCodeScreen, ALogoLoadHoldsThePageUntilItEndsEvenWhenItFails)
 
 TEST_F(QRCodeScreen, ImportsReadCodesAndUnreadableOrCancelledOnesChangeNothing)
 {
-    const QString code = picture(s("code.png"), QrCodeImages::modules(s("imported"), QrCodeImages::CorrectionLevel::m, 4)
-                                                    .scaled(240, 240, Qt::KeepAspectRatio, Qt::FastTransformation));
+    const QString code = picture(s("code.png"),
+        QrCodeImages::modules(s("imported"), QrCodeImages::CorrectionLevel::m, 4)
+            .scaled(240, 240, Qt::KeepAspectRatio, Qt::FastTransformation));
     const auto import = [this](const QStringList &answer) {
         FileDialogs::queueFilesAnswer(answer);
         view->chooseImportFile();
@@ -224,7 +225,8 @@ TEST_F(QRCodeScreen, ImportsReadCodesAndUnreadableOrCancelledOnesChangeNothing)
     EXPECT_FALSE(QRCodeView::readImportFile(large));
     EXPECT_TRUE(QRCodeView::readImportFile(code));
 
-    for (const QStringList &answer : {QStringList {}, QStringList {dir.filePath(s("missing.png"))}, QStringList {large}}) {
+    for (const QStringList &answer :
+        {QStringList {}, QStringList {dir.filePath(s("missing.png"))}, QStringList {large}}) {
         ASSERT_NO_FATAL_FAILURE(import(answer));
         EXPECT_EQ(state().decodedContents(), QStringList {s("imported")});
         EXPECT_EQ(state().scanMessage(), QRCodeToolState::detectedCountMessage(1));
@@ -286,8 +288,9 @@ TEST_F(QRCodeScreen, ColourLabelsFollowTheLanguage)
     };
     const Case cases[] = {
         {s("en"), {s("Classic Black"), s("Ocean Blue"), s("Deep Green"), s("Deep Purple")},
-         {s("Classic Black"), s("Tech Blue"), s("Dark Green"), s("Dark Red")}},
-        {s("zh-Hans"), {s("经典黑"), s("海蓝"), s("深绿"), s("深紫")}, {s("经典黑"), s("科技蓝"), s("深绿"), s("深红")}},
+            {s("Classic Black"), s("Tech Blue"), s("Dark Green"), s("Dark Red")}},
+        {s("zh-Hans"), {s("经典黑"), s("海蓝"), s("深绿"), s("深紫")},
+            {s("经典黑"), s("科技蓝"), s("深绿"), s("深红")}},
     };
     for (const Case &test : cases) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, test.language);

@@ -42,8 +42,9 @@ qint64 lcs(const QStringList &a, const QStringList &b)
     std::vector<std::vector<qint64>> table(size_t(a.size() + 1), std::vector<qint64>(size_t(b.size() + 1), 0));
     for (qsizetype i = 1; i <= a.size(); ++i)
         for (qsizetype j = 1; j <= b.size(); ++j)
-            table[size_t(i)][size_t(j)] = a[i - 1] == b[j - 1] ? table[size_t(i - 1)][size_t(j - 1)] + 1
-                                                             : std::max(table[size_t(i - 1)][size_t(j)], table[size_t(i)][size_t(j - 1)]);
+            table[size_t(i)][size_t(j)] = a[i - 1] == b[j - 1]
+                ? table[size_t(i - 1)][size_t(j - 1)] + 1
+                : std::max(table[size_t(i - 1)][size_t(j)], table[size_t(i)][size_t(j - 1)]);
     return table[size_t(a.size())][size_t(b.size())];
 }
 
@@ -98,8 +99,8 @@ TEST(TextDiff, Limits)
         first << QStringLiteral("a%1").arg(i);
         second << QStringLiteral("b%1").arg(i);
     }
-    EXPECT_THROW(TextDiffService::computeDiff(first.join(QLatin1Char('\n')), second.join(QLatin1Char('\n'))),
-                 TextDiffError);
+    EXPECT_THROW(
+        TextDiffService::computeDiff(first.join(QLatin1Char('\n')), second.join(QLatin1Char('\n'))), TextDiffError);
 }
 
 TEST(TextDiff, CancellationFromAnotherThreadEndsALongRun)
@@ -118,11 +119,11 @@ TEST(TextDiff, CancellationFromAnotherThreadEndsALongRun)
         token.cancel();
     });
     EXPECT_THROW(TextDiffService::computeDiff(first.join(QLatin1Char('\n')), second.join(QLatin1Char('\n')),
-                                              [&] {
-                                                  started = true;
-                                                  token.throwIfCancelled();
-                                              }),
-                 CancellationError);
+                     [&] {
+                         started = true;
+                         token.throwIfCancelled();
+                     }),
+        CancellationError);
     canceller.join();
 }
 

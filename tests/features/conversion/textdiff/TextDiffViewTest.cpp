@@ -50,11 +50,7 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), diffViewWaitMs);
     }
 
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return view->findChild<T *>(QString::fromLatin1(name));
-    }
+    template <typename T> T *child(const char *name) const { return view->findChild<T *>(QString::fromLatin1(name)); }
 
     PrimaryToolActionButton *runButton() const { return child<PrimaryToolActionButton>("text-diff-run"); }
 
@@ -179,15 +175,16 @@ TEST_F(TextDiffScreen, RowsShowNumbersMarkersAndBlankCells)
 TEST_F(TextDiffScreen, ReportIsCopiedAndTheConfirmationClears)
 {
     compare(QStringLiteral("b"), QStringLiteral("a"));
-    const QString expected = QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n- b\n+ a\n");
+    const QString expected
+        = QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n- b\n+ a\n");
     EXPECT_EQ(TextDiffView::report(*view->diffSummary()), expected);
     DiffSummary addedFirst;
     addedFirst.addedCount = 1;
     addedFirst.deletedCount = 1;
     addedFirst.lines = {DiffLine {QUuid::createUuid(), DiffLineType::added, QStringLiteral("a"), std::nullopt, 1},
-                        DiffLine {QUuid::createUuid(), DiffLineType::deleted, QStringLiteral("b"), 1, std::nullopt}};
+        DiffLine {QUuid::createUuid(), DiffLineType::deleted, QStringLiteral("b"), 1, std::nullopt}};
     EXPECT_EQ(TextDiffView::report(addedFirst),
-              QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n+ a\n- b\n"));
+        QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n+ a\n- b\n"));
 
     auto *copy = child<QPushButton>("text-diff-copy");
     copy->click();
@@ -209,7 +206,8 @@ TEST_F(TextDiffScreen, DroppedFilesAreReadWithinTheLimitAndDecoded)
     const QString tooLarge = TextDiffError().errorDescription();
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const struct {
+    const struct
+    {
         QString path;
         std::optional<QString> text;
         bool tooLarge;
@@ -264,7 +262,8 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
     drop(Side::modified, {}, QString(8'000'001, QLatin1Char('b')));
     EXPECT_EQ(view->errorMessage(), TextDiffError().errorDescription());
     EXPECT_TRUE(view->modifiedText().isEmpty());
-    drop(Side::modified, {QUrl(QStringLiteral("http://127.0.0.1:9/never"))}, QStringLiteral("http://127.0.0.1:9/never"));
+    drop(
+        Side::modified, {QUrl(QStringLiteral("http://127.0.0.1:9/never"))}, QStringLiteral("http://127.0.0.1:9/never"));
     EXPECT_EQ(view->modifiedText(), QStringLiteral("http://127.0.0.1:9/never"));
 
     // A drop equal to the current text keeps the result.

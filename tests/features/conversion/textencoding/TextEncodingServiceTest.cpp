@@ -94,7 +94,7 @@ TEST_F(TextEncoding, DetectionOfBytesAndOfTheWholeFileAgree)
     // A multi-chunk file whose fault sits in the last chunk is judged on every byte.
     QByteArray big = QByteArray(TextEncodingService::chunkBytes * 2 + 5, 'a') + "\xE4\xB8";
     EXPECT_EQ(TextEncodingService::detectFileEncoding(write(QStringLiteral("big"), big)),
-              TextEncodingService::detectEncoding(big));
+        TextEncodingService::detectEncoding(big));
     EXPECT_EQ(TextEncodingService::detectFileEncoding(files.filePath(QStringLiteral("missing"))), std::nullopt);
     EXPECT_EQ(TextEncodingService::detectFileEncoding(files.path()), std::nullopt);
 }
@@ -128,11 +128,13 @@ TEST_F(TextEncoding, SamplesCutInsideACharacterAndTheirVerdicts)
     // 2,047 bytes of "a" then a three-byte character: the 2,048th byte starts it.
     const QByteArray cut = QByteArray(2047, 'a') + chinese.toUtf8();
     const auto cutSamples = TextEncodingService::generateSamples(write(QStringLiteral("cut.txt"), cut));
-    EXPECT_TRUE(std::any_of(cutSamples.cbegin(), cutSamples.cend(), [](const EncodingSample &s) { return s.encoding == E::utf8; }));
+    EXPECT_TRUE(std::any_of(
+        cutSamples.cbegin(), cutSamples.cend(), [](const EncodingSample &s) { return s.encoding == E::utf8; }));
     // A shorter file that ends the same way has no character to wait for.
     const QByteArray shortCut = QByteArray(100, 'a') + chinese.toUtf8().left(1);
     const auto shortSamples = TextEncodingService::generateSamples(write(QStringLiteral("short.txt"), shortCut));
-    EXPECT_FALSE(std::any_of(shortSamples.cbegin(), shortSamples.cend(), [](const EncodingSample &s) { return s.encoding == E::utf8; }));
+    EXPECT_FALSE(std::any_of(
+        shortSamples.cbegin(), shortSamples.cend(), [](const EncodingSample &s) { return s.encoding == E::utf8; }));
 
     const struct
     {
@@ -148,7 +150,8 @@ TEST_F(TextEncoding, SamplesCutInsideACharacterAndTheirVerdicts)
     for (const auto &v : verdicts) {
         SCOPED_TRACE(v.name);
         const auto samples = TextEncodingService::samplesOf(v.text.toUtf8(), false);
-        const auto utf8 = std::find_if(samples.cbegin(), samples.cend(), [](const EncodingSample &s) { return s.encoding == E::utf8; });
+        const auto utf8 = std::find_if(
+            samples.cbegin(), samples.cend(), [](const EncodingSample &s) { return s.encoding == E::utf8; });
         ASSERT_NE(utf8, samples.cend());
         EXPECT_EQ(utf8->isLikelyValid, v.likely);
         EXPECT_FALSE(utf8->sampleText.contains(QLatin1Char('\n')));
@@ -169,10 +172,11 @@ TEST_F(TextEncoding, UTF8ChineseIsRecommendedAsUTF8AndGBKAsGB18030)
     EXPECT_TRUE(samples.value(0).isLikelyValid);
     EXPECT_EQ(TextEncodingService::recommendedEncoding(samples, utf8, false), E::utf8);
     const QByteArray gbk = *TextCodec::encode(chinese, "gb18030");
-    EXPECT_EQ(TextEncodingService::recommendedEncoding(TextEncodingService::samplesOf(gbk, false), gbk, false), E::gb18030);
+    EXPECT_EQ(
+        TextEncodingService::recommendedEncoding(TextEncodingService::samplesOf(gbk, false), gbk, false), E::gb18030);
     const QByteArray english("just english");
     EXPECT_EQ(TextEncodingService::recommendedEncoding(TextEncodingService::samplesOf(english, false), english, false),
-              std::nullopt);
+        std::nullopt);
 }
 
 TEST_F(TextEncoding, ChunkBoundariesInsideCharactersConvertWithoutLoss)
@@ -182,7 +186,8 @@ TEST_F(TextEncoding, ChunkBoundariesInsideCharactersConvertWithoutLoss)
     const QString utf8 = service.convert(write(QStringLiteral("u8.txt"), text.toUtf8()), E::utf8, E::gb18030);
     EXPECT_EQ(TextCodec::decode(read(utf8), "gb18030"), text);
     // A surrogate pair split by the boundary: 65,534 bytes of units, then the pair.
-    const QString astral = QString(TextEncodingService::chunkBytes / 2 - 1, QLatin1Char('b')) + QStringLiteral("\U0001F600 end");
+    const QString astral
+        = QString(TextEncodingService::chunkBytes / 2 - 1, QLatin1Char('b')) + QStringLiteral("\U0001F600 end");
     QByteArray utf16(reinterpret_cast<const char *>(astral.utf16()), astral.size() * 2);
     const QString fromUTF16 = service.convert(write(QStringLiteral("u16.txt"), utf16), E::utf16LE, E::utf8);
     EXPECT_EQ(read(fromUTF16), astral.toUtf8());
@@ -198,10 +203,13 @@ TEST_F(TextEncoding, FailedConversionsLeaveNoFile)
         E to;
         ProcessingError::Kind expected;
     } cases[] = {
-        {"odd utf16", QByteArray(TextEncodingService::chunkBytes + 1, 'a'), E::utf16LE, E::utf8, ProcessingError::Kind::unreadableFile},
+        {"odd utf16", QByteArray(TextEncodingService::chunkBytes + 1, 'a'), E::utf16LE, E::utf8,
+            ProcessingError::Kind::unreadableFile},
         {"chinese to 1252", chinese.toUtf8(), E::utf8, E::windows1252, ProcessingError::Kind::unableToWrite},
-        {"zero width space to big5", QStringLiteral("a\u200Bb").toUtf8(), E::utf8, E::big5, ProcessingError::Kind::unableToWrite},
-        {"byte order mark to big5", QStringLiteral("\uFEFFab").toUtf8(), E::utf8, E::big5, ProcessingError::Kind::unableToWrite},
+        {"zero width space to big5", QStringLiteral("a\u200Bb").toUtf8(), E::utf8, E::big5,
+            ProcessingError::Kind::unableToWrite},
+        {"byte order mark to big5", QStringLiteral("\uFEFFab").toUtf8(), E::utf8, E::big5,
+            ProcessingError::Kind::unableToWrite},
         {"broken utf8", QByteArray("ok\xC3(", 4), E::utf8, E::gb18030, ProcessingError::Kind::unreadableFile},
     };
     for (const auto &c : cases) {
@@ -216,13 +224,14 @@ TEST_F(TextEncoding, OutputNamesCarryTheTargetAndKeepTheExtension)
 {
     const QString uuid = QStringLiteral("0F0E0D0C-0B0A-0908-0706-050403020100");
     EXPECT_EQ(TextEncodingService::outputName(QStringLiteral("notes.txt"), E::gb18030, uuid),
-              QStringLiteral("notes-GBK - GB18030 (") + QString::fromUtf8("\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87")
-                  + QStringLiteral(")-") + uuid + QStringLiteral(".txt"));
+        QStringLiteral("notes-GBK - GB18030 (") + QString::fromUtf8("\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87")
+            + QStringLiteral(")-") + uuid + QStringLiteral(".txt"));
     EXPECT_EQ(TextEncodingService::outputName(QStringLiteral("data.csv"), E::utf8, uuid),
-              QStringLiteral("data-UTF-8-") + uuid + QStringLiteral(".csv"));
+        QStringLiteral("data-UTF-8-") + uuid + QStringLiteral(".csv"));
     EXPECT_EQ(TextEncodingService::outputName(QStringLiteral("README"), E::utf8, uuid),
-              QStringLiteral("README-UTF-8-") + uuid + QStringLiteral(".txt"));
-    const QString longName = TextEncodingService::outputName(chinese.repeated(40) + QStringLiteral(".txt"), E::big5, uuid);
+        QStringLiteral("README-UTF-8-") + uuid + QStringLiteral(".txt"));
+    const QString longName
+        = TextEncodingService::outputName(chinese.repeated(40) + QStringLiteral(".txt"), E::big5, uuid);
     EXPECT_LE(longName.toUtf8().size(), 255);
     EXPECT_TRUE(longName.endsWith(uuid + QStringLiteral(".txt")));
     // A real conversion lands under such a name.
@@ -239,10 +248,12 @@ TEST_F(TextEncoding, PreviewReadsWhenItsCutSplitsACharacter)
     const QString small = write(QStringLiteral("small.txt"), chinese.toUtf8());
     EXPECT_EQ(TextEncodingService::readPreview(small, E::utf8, 2), chinese.left(2));
     const QString undefinedIn1252 = write(QStringLiteral("c1.txt"), "ab\x81");
-    EXPECT_EQ(textEncodingServiceFailureOf([&] { TextEncodingService::readPreview(undefinedIn1252, E::windows1252, 10); }),
-              ProcessingError::Kind::unreadableFile);
-    EXPECT_EQ(textEncodingServiceFailureOf([&] { TextEncodingService::readPreview(files.filePath(QStringLiteral("none")), E::utf8, 10); }),
-              ProcessingError::Kind::unreadableFile);
+    EXPECT_EQ(
+        textEncodingServiceFailureOf([&] { TextEncodingService::readPreview(undefinedIn1252, E::windows1252, 10); }),
+        ProcessingError::Kind::unreadableFile);
+    EXPECT_EQ(textEncodingServiceFailureOf(
+                  [&] { TextEncodingService::readPreview(files.filePath(QStringLiteral("none")), E::utf8, 10); }),
+        ProcessingError::Kind::unreadableFile);
 }
 
 TEST_F(TextEncoding, BytesMatchUconvInBothDirections)
@@ -272,13 +283,15 @@ TEST_F(TextEncoding, BytesMatchUconvInBothDirections)
         const QString name = QString::fromLatin1(corpus.name);
         const auto theirs = runConverter(QStringLiteral("uconv"),
             {QStringLiteral("--callback"), QStringLiteral("stop"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-             QStringLiteral("-t"), name}, text.toUtf8());
+                QStringLiteral("-t"), name},
+            text.toUtf8());
         if (!theirs)
             GTEST_SKIP() << "uconv is not installed";
         EXPECT_TRUE(*theirs == ours);
         const auto back = runConverter(QStringLiteral("uconv"),
             {QStringLiteral("--callback"), QStringLiteral("stop"), QStringLiteral("-f"), name, QStringLiteral("-t"),
-             QStringLiteral("UTF-8")}, ours);
+                QStringLiteral("UTF-8")},
+            ours);
         EXPECT_TRUE(back == TextCodec::decode(ours, corpus.name)->toUtf8());
     }
 }
@@ -298,7 +311,8 @@ TEST_F(TextEncoding, StreamingChunksAgreeWithTheHoldBackRule)
             const qsizetype holdable = atEnd ? 0 : std::min<qsizetype>(8, pending.size() - 1);
             bool decoded = false;
             for (qsizetype held = 0; held <= holdable && !decoded; ++held) {
-                if (const auto part = TextEncodingService::decodeStrict(pending.left(pending.size() - held), encoding)) {
+                if (const auto part
+                    = TextEncodingService::decodeStrict(pending.left(pending.size() - held), encoding)) {
                     text += *part;
                     pending.remove(0, pending.size() - held);
                     decoded = true;
@@ -316,7 +330,8 @@ TEST_F(TextEncoding, StreamingChunksAgreeWithTheHoldBackRule)
         for (const QChar character : text)
             if (TextCodec::encode(QString(character), SupportedEncodings::codecName(encoding)))
                 representable += character;
-        const QByteArray bytes = *TextCodec::encode(representable.repeated(20), SupportedEncodings::codecName(encoding));
+        const QByteArray bytes
+            = *TextCodec::encode(representable.repeated(20), SupportedEncodings::codecName(encoding));
         for (int round = 0; round < 30; ++round) {
             QByteArray source = bytes;
             if (round % 3 == 2)
@@ -346,7 +361,8 @@ TEST_F(TextEncoding, StreamingChunksAgreeWithTheHoldBackRule)
 TEST_F(TextEncoding, IconvMadeFilesRoundTrip)
 {
     const QByteArray original = (chinese + QStringLiteral("\nsecond line ") + chinese).toUtf8();
-    const auto gbk = runConverter(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("GBK")}, original);
+    const auto gbk = runConverter(QStringLiteral("iconv"),
+        {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("GBK")}, original);
     if (!gbk)
         GTEST_SKIP() << "iconv is not installed";
     const QString gbkPath = write(QStringLiteral("gbk.txt"), *gbk);
@@ -355,6 +371,8 @@ TEST_F(TextEncoding, IconvMadeFilesRoundTrip)
     // Traditional characters, which Big5 has.
     const QByteArray traditional = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB8\xAC\xE8\xA9\xA6 ok\n").toUtf8();
     const QString big5 = service.convert(write(QStringLiteral("u.txt"), traditional), E::utf8, E::big5);
-    EXPECT_EQ(runConverter(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("BIG5"), QStringLiteral("-t"), QStringLiteral("UTF-8")}, read(big5)),
-              traditional);
+    EXPECT_EQ(
+        runConverter(QStringLiteral("iconv"),
+            {QStringLiteral("-f"), QStringLiteral("BIG5"), QStringLiteral("-t"), QStringLiteral("UTF-8")}, read(big5)),
+        traditional);
 }

@@ -51,7 +51,8 @@ protected:
     void TearDown() override
     {
         dismissAlert();
-        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, textEncodingViewTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, textEncodingViewTimeoutMs));
         view.reset();
         QDir(exportFolder).removeRecursively();
         Settings::standard().remove(QStringLiteral("app.language"));
@@ -81,8 +82,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
-    template <typename T>
-    QList<T *> shown(const QString &name = {}) const
+    template <typename T> QList<T *> shown(const QString &name = {}) const
     {
         QList<T *> visible;
         for (T *widget : view->findChildren<T *>(name))
@@ -119,7 +119,7 @@ TEST_F(TextEncodingScreen, NewToolShowsTheHeroAndTheChooseButtonOnly)
     EXPECT_NE(qobject_cast<TextEncodingConverterView *>(routed.get()), nullptr);
     EXPECT_EQ(shown<ToolScreenHero>().size(), 1);
     EXPECT_EQ(button(QStringLiteral("text-encoding-choose"))->titleText(),
-              AppLocalization::string(QStringLiteral("text-encoding.choose-file")));
+        AppLocalization::string(QStringLiteral("text-encoding.choose-file")));
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert")), nullptr);
     // Cancelling the importer shows nothing; another failure shows the unreadable-file alert.
     FileDialogs::queueFilesAnswer({});
@@ -136,7 +136,7 @@ TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
     // UTF-8 Chinese reads as Chinese in GB 18030 too: both are badged, UTF-8 is chosen.
     choose(write(QStringLiteral("utf8.txt"), (viewChinese + QStringLiteral(" line\n") + viewChinese).toUtf8()));
     EXPECT_EQ(button(QStringLiteral("text-encoding-choose"))->titleText(),
-              AppLocalization::string(QStringLiteral("file-tools.choose-another")));
+        AppLocalization::string(QStringLiteral("file-tools.choose-another")));
     ASSERT_FALSE(cards().isEmpty());
     EXPECT_NE(card(E::gb18030)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_NE(card(E::utf8)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
@@ -171,7 +171,7 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     EXPECT_EQ(view->sourceEncoding(), E::big5);
     EXPECT_EQ(view->haptics().count(HapticFeedback::Event::selection), 1);
     EXPECT_EQ(shown<QComboBox>(QStringLiteral("text-encoding-source")).first()->currentText(),
-              QStringLiteral("Big5 (Traditional Chinese)"));
+        QStringLiteral("Big5 (Traditional Chinese)"));
     // The menu moves the selection back.
     auto *menu = shown<QComboBox>(QStringLiteral("text-encoding-source")).first();
     menu->setCurrentIndex(1);
@@ -199,15 +199,16 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     segments[2]->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
-    ASSERT_NE(button(QStringLiteral("text-encoding-convert")), nullptr) << view->findChildren<PrimaryToolActionButton *>().size();
+    ASSERT_NE(button(QStringLiteral("text-encoding-convert")), nullptr)
+        << view->findChildren<PrimaryToolActionButton *>().size();
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
-              AppLocalization::format(QStringLiteral("text-encoding.export"), {SupportedEncodings::title(E::big5)}));
+        AppLocalization::format(QStringLiteral("text-encoding.export"), {SupportedEncodings::title(E::big5)}));
     view->setTargetEncoding(E::utf8);
 
     view->convert();
     EXPECT_TRUE(view->isProcessing());
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
-              AppLocalization::string(QStringLiteral("text-encoding.converting")));
+        AppLocalization::string(QStringLiteral("text-encoding.converting")));
     // The content is disabled under the wait overlay.
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     view->convert(); // ignored while running

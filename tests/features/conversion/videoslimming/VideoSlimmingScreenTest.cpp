@@ -67,7 +67,10 @@ protected:
         return widget && widget->isVisibleTo(m_view.get());
     }
 
-    PrimaryToolActionButton *runButton() const { return find<PrimaryToolActionButton>(QStringLiteral("mac-videoslim.run")); }
+    PrimaryToolActionButton *runButton() const
+    {
+        return find<PrimaryToolActionButton>(QStringLiteral("mac-videoslim.run"));
+    }
 
     QString clip(const QString &name, const TestClips::Options &options = {})
     {
@@ -171,7 +174,7 @@ TEST_F(VideoSlimmingScreen, WhileRunningTheSettingsRestButADropStillQueues)
 {
     startLongRun();
     for (const char *name : {"mac-videoslim.quality.compact", "mac-videoslim.quality.high", "mac-videoslim.mute",
-                             "mac-batch.lanes", "mac-videoslim.drop"})
+             "mac-batch.lanes", "mac-videoslim.drop"})
         EXPECT_FALSE(find(QLatin1String(name))->isEnabled()) << name;
     EXPECT_FALSE(shown(QStringLiteral("mac-tasks.clear")));
     EXPECT_FALSE(shown(QStringLiteral("mac-videoslim.run")));
@@ -211,7 +214,8 @@ TEST_F(VideoSlimmingScreen, SettingsReachTheBatchAndTheLanesStopAtOneAndFour)
     // The quality segments read in the interface language.
     const QStringList qualities {QStringLiteral("Save Space"), QStringLiteral("Recommended"), QStringLiteral("Sharp")};
     for (VideoSlimmingQuality quality : VideoSlimmingQualities::allCases()) {
-        const auto *segment = find<QAbstractButton>(QStringLiteral("mac-videoslim.quality.") + VideoSlimmingQualities::rawValue(quality));
+        const auto *segment = find<QAbstractButton>(
+            QStringLiteral("mac-videoslim.quality.") + VideoSlimmingQualities::rawValue(quality));
         EXPECT_EQ(segment->text(), qualities.at(int(quality)));
         EXPECT_EQ(segment->accessibleName(), qualities.at(int(quality)));
     }
@@ -243,8 +247,8 @@ TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
         std::optional<QString> saved;
         int bar;
     };
-    for (const Case &c : {Case {-0.4, std::nullopt, 0}, Case {0.5, std::nullopt, 500},
-                          Case {1.7, QStringLiteral("Saved 40%"), 1000}}) {
+    for (const Case &c :
+        {Case {-0.4, std::nullopt, 0}, Case {0.5, std::nullopt, 500}, Case {1.7, QStringLiteral("Saved 40%"), 1000}}) {
         BatchItem item;
         item.path = QStringLiteral("/videos/holiday.mov");
         item.size = 2'400'000;
@@ -255,9 +259,10 @@ TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
         EXPECT_EQ(row.progressBar()->value(), c.bar) << c.progress;
         EXPECT_EQ(row.savedLabel()->isVisibleTo(&row), c.saved.has_value());
         EXPECT_EQ(row.statusLabel()->palette().color(QPalette::WindowText),
-                  c.saved ? AppTheme::teal() : AppTheme::mutedInk());
+            c.saved ? AppTheme::teal() : AppTheme::mutedInk());
         EXPECT_EQ(row.findChild<QLabel *>(QStringLiteral("mac-videoslim.row.size"))->text(), QStringLiteral("2.4 MB"));
-        EXPECT_EQ(row.findChild<QLabel *>(QStringLiteral("mac-videoslim.row.name"))->text(), QStringLiteral("holiday.mov"));
+        EXPECT_EQ(
+            row.findChild<QLabel *>(QStringLiteral("mac-videoslim.row.name"))->text(), QStringLiteral("holiday.mov"));
     }
 }
 
@@ -273,5 +278,5 @@ TEST_F(VideoSlimmingScreen, ClosingAndReopeningShowsTheSameRun)
     const QList<BatchQueueRow *> rows = m_view->findChildren<BatchQueueRow *>();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first()->findChild<QLabel *>(QStringLiteral("mac-videoslim.row.name"))->text(),
-              QStringLiteral("long.mp4"));
+        QStringLiteral("long.mp4"));
 }

@@ -142,7 +142,7 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
     PhotoPickerDialog::queueAnswer({source});
     view->chooseFromLibrary();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && *view->videoPath() != first && !view->isBusy(); },
-                                videoToAudioScreenRunTimeoutMs));
+        videoToAudioScreenRunTimeoutMs));
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
     const QString second = *view->videoPath();
@@ -214,8 +214,8 @@ TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)
     EXPECT_FALSE(view->resultPath());
     ASSERT_TRUE(view->error());
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::noAudioTrack);
-    EXPECT_EQ(view->errorView()->error().errorDescription(),
-              AppLocalization::string(QStringLiteral("error.no-audio-track")));
+    EXPECT_EQ(
+        view->errorView()->error().errorDescription(), AppLocalization::string(QStringLiteral("error.no-audio-track")));
     EXPECT_NE(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("error.invalid-video-range")));
     EXPECT_TRUE(history->items().isEmpty());
 }
@@ -224,7 +224,8 @@ TEST_F(VideoToAudioScreen, AFailedLibraryCopyKeepsTheVideoAlreadyChosen)
 {
     PhotoPickerDialog::queueAnswer({clip(QStringLiteral("library.mp4"), 45)});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoDuration() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->videoDuration() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
     const QString first = *view->videoPath();
 
     // The picked file is gone before it can be copied.

@@ -42,19 +42,20 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/inputs-XXXXXX") };
-    QTemporaryDir m_scratch { TestEnvironment::rootPath() + QStringLiteral("/scratch-XXXXXX") };
+    QTemporaryDir m_inputs {TestEnvironment::rootPath() + QStringLiteral("/inputs-XXXXXX")};
+    QTemporaryDir m_scratch {TestEnvironment::rootPath() + QStringLiteral("/scratch-XXXXXX")};
 };
 
 TEST_F(ImageToPDFPageListTest, PagesShowThePickedNamesNotTheStagedOnes)
 {
-    const QStringList picked { image(QStringLiteral("b.png")), image(QStringLiteral("007-a.png")),
-        image(QStringLiteral("x/12-c.png")) };
+    const QStringList picked {
+        image(QStringLiteral("b.png")), image(QStringLiteral("007-a.png")), image(QStringLiteral("x/12-c.png"))};
     ImageToPDFPageList list;
     list.replace(stage(picked));
     ASSERT_EQ(list.count(), 3);
     // Staging goes by path.
-    EXPECT_EQ(names(list), (QStringList { QStringLiteral("007-a.png"), QStringLiteral("b.png"), QStringLiteral("12-c.png") }));
+    EXPECT_EQ(
+        names(list), (QStringList {QStringLiteral("007-a.png"), QStringLiteral("b.png"), QStringLiteral("12-c.png")}));
     for (const auto &page : list.pages()) {
         EXPECT_NE(QFileInfo(page.path).fileName(), page.displayName) << "the staged copy is named apart";
         EXPECT_TRUE(QFileInfo::exists(page.path));
@@ -68,16 +69,16 @@ TEST_F(ImageToPDFPageListTest, SortByNameIsNaturalCaselessAndStableOnShownNames)
 {
     // Staging goes by path, so the copies are 001-img10, 002-IMG2, 003-same, 004-b, 005-img1,
     // 006-same: sorting their own names would change nothing.
-    const QStringList picked { image(QStringLiteral("a/img10.png")), image(QStringLiteral("b/IMG2.png")),
+    const QStringList picked {image(QStringLiteral("a/img10.png")), image(QStringLiteral("b/IMG2.png")),
         image(QStringLiteral("c/same.png")), image(QStringLiteral("d/b.png")), image(QStringLiteral("e/img1.png")),
-        image(QStringLiteral("f/same.png")) };
+        image(QStringLiteral("f/same.png"))};
     ImageToPDFPageList list;
     list.replace(stage(picked));
     const QStringList stagedBefore = list.paths();
     list.sortByName();
-    EXPECT_EQ(names(list), (QStringList { QStringLiteral("b.png"), QStringLiteral("img1.png"),
-                               QStringLiteral("IMG2.png"), QStringLiteral("img10.png"), QStringLiteral("same.png"),
-                               QStringLiteral("same.png") }));
+    EXPECT_EQ(names(list),
+        (QStringList {QStringLiteral("b.png"), QStringLiteral("img1.png"), QStringLiteral("IMG2.png"),
+            QStringLiteral("img10.png"), QStringLiteral("same.png"), QStringLiteral("same.png")}));
     // Equal names keep their order: the copy of c/same.png stays before f/same.png's.
     EXPECT_LT(list.paths().indexOf(stagedBefore[2]), list.paths().indexOf(stagedBefore[5]));
 }
@@ -85,8 +86,9 @@ TEST_F(ImageToPDFPageListTest, SortByNameIsNaturalCaselessAndStableOnShownNames)
 TEST_F(ImageToPDFPageListTest, OrderEditsAndAppendsKeepSessionsAlive)
 {
     ImageToPDFPageList list;
-    list.replace(stage({ image(QStringLiteral("1.png")), image(QStringLiteral("2.png")), image(QStringLiteral("3.png")) }));
-    list.append(stage({ image(QStringLiteral("4.png")) }));
+    list.replace(
+        stage({image(QStringLiteral("1.png")), image(QStringLiteral("2.png")), image(QStringLiteral("3.png"))}));
+    list.append(stage({image(QStringLiteral("4.png"))}));
     EXPECT_EQ(names(list).join(QLatin1Char(',')), QStringLiteral("1.png,2.png,3.png,4.png"));
     EXPECT_EQ(list.sessions().size(), 2);
 
@@ -95,13 +97,13 @@ TEST_F(ImageToPDFPageListTest, OrderEditsAndAppendsKeepSessionsAlive)
         std::function<void(ImageToPDFPageList &)> edit;
         QString expected;
     } cases[] = {
-        { [](ImageToPDFPageList &l) { l.reverse(); }, QStringLiteral("4,3,2,1") },
-        { [](ImageToPDFPageList &l) { l.moveUp(0); }, QStringLiteral("1,2,3,4") },
-        { [](ImageToPDFPageList &l) { l.moveUp(2); }, QStringLiteral("1,3,2,4") },
-        { [](ImageToPDFPageList &l) { l.moveDown(3); }, QStringLiteral("1,2,3,4") },
-        { [](ImageToPDFPageList &l) { l.moveDown(0); }, QStringLiteral("2,1,3,4") },
-        { [](ImageToPDFPageList &l) { l.remove(1); }, QStringLiteral("1,3,4") },
-        { [](ImageToPDFPageList &l) { l.remove(9); }, QStringLiteral("1,2,3,4") },
+        {[](ImageToPDFPageList &l) { l.reverse(); }, QStringLiteral("4,3,2,1")},
+        {[](ImageToPDFPageList &l) { l.moveUp(0); }, QStringLiteral("1,2,3,4")},
+        {[](ImageToPDFPageList &l) { l.moveUp(2); }, QStringLiteral("1,3,2,4")},
+        {[](ImageToPDFPageList &l) { l.moveDown(3); }, QStringLiteral("1,2,3,4")},
+        {[](ImageToPDFPageList &l) { l.moveDown(0); }, QStringLiteral("2,1,3,4")},
+        {[](ImageToPDFPageList &l) { l.remove(1); }, QStringLiteral("1,3,4")},
+        {[](ImageToPDFPageList &l) { l.remove(9); }, QStringLiteral("1,2,3,4")},
     };
     for (const auto &c : cases) {
         ImageToPDFPageList copy = list;

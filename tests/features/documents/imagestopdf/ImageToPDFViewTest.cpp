@@ -66,8 +66,7 @@ protected:
         return image;
     }
 
-    template<typename Widget = QAbstractButton>
-    Widget *find(const QString &objectName) const
+    template <typename Widget = QAbstractButton> Widget *find(const QString &objectName) const
     {
         auto *widget = m_view->findChild<Widget *>(objectName);
         EXPECT_NE(widget, nullptr) << objectName.toStdString();
@@ -123,7 +122,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_folder { TestEnvironment::rootPath() + QStringLiteral("/image-to-pdf-XXXXXX") };
+    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/image-to-pdf-XXXXXX")};
     MacFileImportInbox m_inbox;
     std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<ImageToPDFView> m_view;
@@ -135,11 +134,11 @@ TEST_F(ImageToPDFViewTest, HandedOverImagesBecomeARecordedPDF)
     EXPECT_FALSE(find(QStringLiteral("image-to-pdf-generate"))->isVisibleTo(m_view.get()));
 
     // The format conversion screen hands its images over through the inbox.
-    m_inbox.enqueue({ input(QStringLiteral("first.jpg"), filled({ 300, 200 }, Qt::red)),
-                        input(QStringLiteral("second.png"), filled({ 200, 300 }, Qt::blue), "PNG") },
+    m_inbox.enqueue({input(QStringLiteral("first.jpg"), filled({300, 200}, Qt::red)),
+                        input(QStringLiteral("second.png"), filled({200, 300}, Qt::blue), "PNG")},
         QStringLiteral("image-to-pdf"));
     waitForPages(2);
-    EXPECT_EQ(shownNames(), (QStringList { QStringLiteral("first.jpg"), QStringLiteral("second.png") }));
+    EXPECT_EQ(shownNames(), (QStringList {QStringLiteral("first.jpg"), QStringLiteral("second.png")}));
     EXPECT_FALSE(find<QLabel>(QStringLiteral("image-to-pdf-empty-hint"))->isVisibleTo(m_view.get()));
 
     const QString pdf = generate();
@@ -159,11 +158,11 @@ TEST_F(ImageToPDFViewTest, HandedOverImagesBecomeARecordedPDF)
     EXPECT_EQ(items[0].toolID, QStringLiteral("image-to-pdf"));
     auto *card = find<ProcessingResultCard>(QStringLiteral("processing-result-card-host"));
     EXPECT_TRUE(card->isVisibleTo(m_view.get()));
-    EXPECT_EQ(card->paths(), QStringList { pdf });
+    EXPECT_EQ(card->paths(), QStringList {pdf});
 
     // A later hand-over is appended, and any change of the list hides the result.
-    m_inbox.enqueue({ input(QStringLiteral("third.jpg"), filled({ 100, 100 }, Qt::green)) },
-        QStringLiteral("image-to-pdf"));
+    m_inbox.enqueue(
+        {input(QStringLiteral("third.jpg"), filled({100, 100}, Qt::green))}, QStringLiteral("image-to-pdf"));
     waitForPages(3);
     EXPECT_FALSE(m_view->resultPath());
     EXPECT_FALSE(card->isVisibleTo(m_view.get()));
@@ -176,26 +175,29 @@ TEST_F(ImageToPDFViewTest, SortByNameOrdersTheShownNames)
 {
     // Staging goes by path, so the copies are 001-img10.jpg, 002-IMG2.jpg, 003-b.jpg and
     // 004-img1.jpg: their own names are already in order.
-    const QImage picture = filled({ 40, 30 }, Qt::gray);
-    m_view->importCard()->importPaths({ input(QStringLiteral("a/img10.jpg"), picture),
-        input(QStringLiteral("b/IMG2.jpg"), picture), input(QStringLiteral("c/b.jpg"), picture),
-        input(QStringLiteral("d/img1.jpg"), picture) });
+    const QImage picture = filled({40, 30}, Qt::gray);
+    m_view->importCard()->importPaths(
+        {input(QStringLiteral("a/img10.jpg"), picture), input(QStringLiteral("b/IMG2.jpg"), picture),
+            input(QStringLiteral("c/b.jpg"), picture), input(QStringLiteral("d/img1.jpg"), picture)});
     waitForPages(4);
     click(QStringLiteral("image-to-pdf-sort-name"));
-    EXPECT_EQ(shownNames(), (QStringList { QStringLiteral("b.jpg"), QStringLiteral("img1.jpg"),
-                                QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg") }));
+    EXPECT_EQ(shownNames(),
+        (QStringList {QStringLiteral("b.jpg"), QStringLiteral("img1.jpg"), QStringLiteral("IMG2.jpg"),
+            QStringLiteral("img10.jpg")}));
     click(QStringLiteral("image-to-pdf-reverse"));
     click(QStringLiteral("image-to-pdf-move-up-1"));
-    EXPECT_EQ(shownNames(), (QStringList { QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"),
-                                QStringLiteral("img1.jpg"), QStringLiteral("b.jpg") }));
+    EXPECT_EQ(shownNames(),
+        (QStringList {QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"), QStringLiteral("img1.jpg"),
+            QStringLiteral("b.jpg")}));
     click(QStringLiteral("image-to-pdf-remove-3"));
     EXPECT_EQ(m_view->pageList().count(), 3);
 
     // A picked batch is added after the pages already listed; clearing empties the list.
-    m_view->importCard()->importPaths({ input(QStringLiteral("other.jpg"), picture) });
+    m_view->importCard()->importPaths({input(QStringLiteral("other.jpg"), picture)});
     waitForPages(4);
-    EXPECT_EQ(shownNames(), (QStringList { QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"),
-                                QStringLiteral("img1.jpg"), QStringLiteral("other.jpg") }));
+    EXPECT_EQ(shownNames(),
+        (QStringList {QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"), QStringLiteral("img1.jpg"),
+            QStringLiteral("other.jpg")}));
     click(QStringLiteral("image-to-pdf-clear"));
     EXPECT_TRUE(m_view->pageList().isEmpty());
     EXPECT_TRUE(find<QLabel>(QStringLiteral("image-to-pdf-empty-hint"))->isVisibleTo(m_view.get()));
@@ -203,11 +205,12 @@ TEST_F(ImageToPDFViewTest, SortByNameOrdersTheShownNames)
 
 TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
 {
-    const QString photo = input(QStringLiteral("wide.jpg"), filled({ 3000, 1500 }, QColor(20, 60, 200)));
-    m_view->importCard()->importPaths({ photo });
+    const QString photo = input(QStringLiteral("wide.jpg"), filled({3000, 1500}, QColor(20, 60, 200)));
+    m_view->importCard()->importPaths({photo});
     waitForPages(1);
     // The first margin of 24 points is none of the choices; choosing A4 or A5 selects the standard one.
-    EXPECT_EQ(m_view->layout(), (ImagePDFLayout { ImagePDFLayout::Paper::original, 24, ImagePDFQuality::suitableForSharing }));
+    EXPECT_EQ(
+        m_view->layout(), (ImagePDFLayout {ImagePDFLayout::Paper::original, 24, ImagePDFQuality::suitableForSharing}));
     EXPECT_FALSE(find(QStringLiteral("image-to-pdf-margin-0"))->isVisibleTo(m_view.get()));
 
     const struct
@@ -219,15 +222,15 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
         double whiteX;
         double photoX;
     } cases[] = {
-        { {}, { 1800, 900 }, { 1800, 900 }, -1, 10 },
-        { { QStringLiteral("image-to-pdf-paper-a4") }, { 595, 842 }, { 1800, 900 }, 30, 42 },
-        { { QStringLiteral("image-to-pdf-quality-balanced"), QStringLiteral("image-to-pdf-margin-36") },
-            { 595, 842 }, { 2560, 1280 }, 30, 42 },
-        { { QStringLiteral("image-to-pdf-quality-original"), QStringLiteral("image-to-pdf-paper-a5"),
-              QStringLiteral("image-to-pdf-margin-0") },
-            { 420, 595 }, { 3000, 1500 }, -1, 3 },
-        { { QStringLiteral("image-to-pdf-margin-18"), QStringLiteral("image-to-pdf-paper-original") },
-            { 3000, 1500 }, { 3000, 1500 }, -1, 10 },
+        {{}, {1800, 900}, {1800, 900}, -1, 10},
+        {{QStringLiteral("image-to-pdf-paper-a4")}, {595, 842}, {1800, 900}, 30, 42},
+        {{QStringLiteral("image-to-pdf-quality-balanced"), QStringLiteral("image-to-pdf-margin-36")}, {595, 842},
+            {2560, 1280}, 30, 42},
+        {{QStringLiteral("image-to-pdf-quality-original"), QStringLiteral("image-to-pdf-paper-a5"),
+             QStringLiteral("image-to-pdf-margin-0")},
+            {420, 595}, {3000, 1500}, -1, 3},
+        {{QStringLiteral("image-to-pdf-margin-18"), QStringLiteral("image-to-pdf-paper-original")}, {3000, 1500},
+            {3000, 1500}, -1, 10},
     };
     for (const auto &c : cases) {
         const std::string context = c.clicks.join(QLatin1Char(' ')).toStdString();
@@ -262,8 +265,8 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
 
 TEST_F(ImageToPDFViewTest, AnImageGoneBeforeTheRunFailsItAndKeepsThePreviousResult)
 {
-    m_view->importCard()->importPaths({ input(QStringLiteral("a.jpg"), filled({ 50, 50 }, Qt::red)),
-        input(QStringLiteral("b.jpg"), filled({ 50, 50 }, Qt::blue)) });
+    m_view->importCard()->importPaths({input(QStringLiteral("a.jpg"), filled({50, 50}, Qt::red)),
+        input(QStringLiteral("b.jpg"), filled({50, 50}, Qt::blue))});
     waitForPages(2);
     const QString first = generate();
     ASSERT_FALSE(first.isEmpty());

@@ -28,7 +28,7 @@ struct PresetCase
 
 TEST(PDFCompressionPresets, EachPresetHasItsIdentityTitleAndLevelInOrder)
 {
-    const QList<PresetCase> cases{
+    const QList<PresetCase> cases {
         {PDFCompressionPreset::wechat, "微信分享 (<10MB)", "pdf.preset.share", PDFCompressionLevel::standard},
         {PDFCompressionPreset::email, "邮件附件 (<5MB)", "pdf.preset.email", PDFCompressionLevel::strong},
         {PDFCompressionPreset::hd, "高清留存 (画质优先)", "pdf.preset.archive", PDFCompressionLevel::light},
@@ -57,7 +57,7 @@ struct SavingsCase
 
 TEST(PDFCompressionSavings, FiguresFollowTheSizes)
 {
-    const QList<SavingsCase> cases{
+    const QList<SavingsCase> cases {
         {1'000'000, 400'000, 60, 600'000, 0.4},
         {1'000'000, 996'000, 0, 4'000, 0.996},  // 0.4 % shows 0
         {1'000'000, 995'000, 1, 5'000, 0.995},  // a half rounds away from zero
@@ -86,17 +86,20 @@ TEST(PDFCompressionJob, ARunReportsEveryPageAndWritesIntoTheLiveFolder)
     QTemporaryDir inputs;
     const QString input = PdfCompressionTestFiles::writePhotoPdf(inputs.filePath(QStringLiteral("scan.pdf")), 3);
     QList<QPair<int, int>> progress;
-    const PDFCompressionOutcome outcome = PDFCompressionJob::run(
-        input, PDFCompressionLevel::strong, [&](int done, int count) { progress.append({done, count}); }, {});
+    const PDFCompressionOutcome outcome = PDFCompressionJob::run(input, PDFCompressionLevel::strong,
+        [&](int done, int count) {
+            progress.append({done, count});
+        },
+        {});
     ASSERT_TRUE(outcome.result);
     EXPECT_FALSE(outcome.error);
-    EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(progress, (QList<QPair<int, int>> {{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(outcome.pagesDone, 3);
     EXPECT_EQ(outcome.pageCount, 3);
     EXPECT_EQ(QFileInfo(outcome.result->outputPath).absolutePath(),
-              QFileInfo(FileExportService::liveDirectoryPath()).absoluteFilePath());
+        QFileInfo(FileExportService::liveDirectoryPath()).absoluteFilePath());
     EXPECT_LT(outcome.result->outputSize, outcome.result->originalSize);
-    EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList{QStringLiteral("scan.pdf")})
+    EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList {QStringLiteral("scan.pdf")})
         << "nothing is written beside the input";
 }
 
@@ -127,5 +130,5 @@ TEST(PDFCompressionJob, OnlyProcessingErrorsAreShownAsThemselves)
     const ProcessingError invalid(ProcessingError::Kind::invalidPDF);
     EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(invalid)), invalid);
     EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(std::runtime_error("disk"))),
-              ProcessingError(ProcessingError::Kind::unableToWrite));
+        ProcessingError(ProcessingError::Kind::unableToWrite));
 }

@@ -66,11 +66,7 @@ protected:
 
     QString input(const QString &name) const { return inputs.filePath(name); }
 
-    template <typename T = QWidget>
-    T *child(const QString &name) const
-    {
-        return view->findChild<T *>(name);
-    }
+    template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
 
     void clickRun()
     {
@@ -104,7 +100,7 @@ TEST_F(PDFCompressionScreen, LevelChipsAndSegmentsSelectTheLevelAndHighlightThei
     EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::standard);
     EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::wechat));
 
-    const QList<ChipCase> cases{
+    const QList<ChipCase> cases {
         {PDFCompressionPreset::email, PDFCompressionLevel::strong, "pdf-level-strong"},
         {PDFCompressionPreset::hd, PDFCompressionLevel::light, "pdf-level-light"},
         {PDFCompressionPreset::wechat, PDFCompressionLevel::standard, "pdf-level-standard"},
@@ -175,7 +171,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1) << "the run is registered while it lasts";
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
 
-    EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(pages, (QList<QPair<int, int>> {{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(overlayProgress.size(), 3);
     EXPECT_DOUBLE_EQ(overlayProgress[0], 1.0 / 3);
     EXPECT_DOUBLE_EQ(overlayProgress[2], 1.0);
@@ -194,27 +190,27 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
 
     // Shown in the result card with the savings figures.
     ASSERT_NE(view->resultCard(), nullptr);
-    EXPECT_EQ(view->resultCard()->paths(), QStringList{output});
+    EXPECT_EQ(view->resultCard()->paths(), QStringList {output});
     auto *savings = child<PDFCompressionSavingsCard>(QStringLiteral("pdf-compression-savings"));
     ASSERT_NE(savings, nullptr);
     const auto expected = PDFCompressionSavings::of(view->result()->originalSize, view->result()->outputSize);
     ASSERT_TRUE(expected);
     EXPECT_EQ(savings->percentText(),
-              AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(expected->percent)}));
+        AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(expected->percent)}));
     EXPECT_EQ(child(QStringLiteral("pdf-compression-keep-original")), nullptr);
     auto *scroll = child<QScrollArea>(QStringLiteral("pdf-compression-scroll"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(scroll->verticalScrollBar()->value() > 0); }, 20000));
-    EXPECT_TRUE(scroll->viewport()->rect().contains(
-        savings->mapTo(scroll->viewport(), QPoint(0, savings->height() - 1))))
+    EXPECT_TRUE(
+        scroll->viewport()->rect().contains(savings->mapTo(scroll->viewport(), QPoint(0, savings->height() - 1))))
         << "the sizes saved are scrolled into view";
 
     // The user's file is read in place: unchanged, nothing beside it, no working copy among the outputs.
     EXPECT_EQ(PdfTestSupport::readFile(source), sourceBytes);
-    EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList{QStringLiteral("scan.pdf")});
+    EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList {QStringLiteral("scan.pdf")});
     QStringList added = PdfCompressionTestFiles::liveEntries();
     for (const QString &name : liveBefore)
         added.removeOne(name);
-    EXPECT_EQ(added, QStringList{QFileInfo(output).fileName()});
+    EXPECT_EQ(added, QStringList {QFileInfo(output).fileName()});
 
     // A new level drops the result.
     view->setCompressionLevel(PDFCompressionLevel::standard);
@@ -261,7 +257,8 @@ TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::invalidPDF));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView() && view->errorView()->isPresented()); }, 20000));
-    auto *dismiss = view->errorView()->alert()->findChild<QAbstractButton *>(QStringLiteral("processing-error-dismiss"));
+    auto *dismiss
+        = view->errorView()->alert()->findChild<QAbstractButton *>(QStringLiteral("processing-error-dismiss"));
     ASSERT_NE(dismiss, nullptr);
     dismiss->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error()); }, 20000));
@@ -291,7 +288,8 @@ TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
     const QString first = writePlainPdf(input(QStringLiteral("first.pdf")), 1);
     const QString second = writePlainPdf(input(QStringLiteral("second.pdf")), 1);
     inbox.enqueue({first, second}, QStringLiteral("pdf-compress"));
-    (void)QTest::qWaitFor([&] { return view->inputPath() == std::optional<QString>(QFileInfo(first).absoluteFilePath()); }, 20000);
+    (void)QTest::qWaitFor(
+        [&] { return view->inputPath() == std::optional<QString>(QFileInfo(first).absoluteFilePath()); }, 20000);
     ASSERT_EQ(view->inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
     EXPECT_EQ(view->inputSize(), QFileInfo(first).size());
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-run"))->isVisible());
@@ -299,8 +297,8 @@ TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
     auto *notice = child<QLabel>(QStringLiteral("pdf-compression-single-file-notice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->text(), AppLocalization::format(QStringLiteral("pdf-compression.one-pdf-taken.format"),
-                                  {QStringLiteral("first.pdf")}));
+    EXPECT_EQ(notice->text(),
+        AppLocalization::format(QStringLiteral("pdf-compression.one-pdf-taken.format"), {QStringLiteral("first.pdf")}));
     // A single file needs no such word.
     view->importPDF(second);
     EXPECT_FALSE(notice->isVisible());
@@ -331,9 +329,9 @@ TEST_F(PDFCompressionScreen, AMissingFileShowsUnreadableAndKeepsThePreviousInput
 TEST(PDFCompressionSymbols, EverySymbolOfTheScreenHasABreezeIcon)
 {
     SystemSymbols::useBundledTheme();
-    for (const char *symbol : {"arrow.down.right.and.arrow.up.left", "doc.badge.plus", "doc.fill",
-                               "exclamationmark.triangle.fill", "doc.text.magnifyingglass", "bolt.fill", "arrow.right",
-                               "doc.badge.exclamationmark"}) {
+    for (const char *symbol :
+        {"arrow.down.right.and.arrow.up.left", "doc.badge.plus", "doc.fill", "exclamationmark.triangle.fill",
+            "doc.text.magnifyingglass", "bolt.fill", "arrow.right", "doc.badge.exclamationmark"}) {
         EXPECT_FALSE(SystemSymbols::themeName(QLatin1String(symbol)).isEmpty()) << symbol;
         EXPECT_FALSE(SystemSymbols::icon(QLatin1String(symbol)).isNull()) << symbol;
     }

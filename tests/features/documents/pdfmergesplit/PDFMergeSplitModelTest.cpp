@@ -133,12 +133,24 @@ TEST_F(MergeSplitModel, QuickChoicesWriteTheirText)
         SCOPED_TRACE(c.text.toStdString());
         splitOf(c.pages);
         switch (c.choice) {
-        case each: model->chooseEachPage(); break;
-        case two: model->chooseEvery(2); break;
-        case five: model->chooseEvery(5); break;
-        case odd: model->chooseOdd(); break;
-        case even: model->chooseEven(); break;
-        case all: model->chooseAllAsOne(); break;
+        case each:
+            model->chooseEachPage();
+            break;
+        case two:
+            model->chooseEvery(2);
+            break;
+        case five:
+            model->chooseEvery(5);
+            break;
+        case odd:
+            model->chooseOdd();
+            break;
+        case even:
+            model->chooseEven();
+            break;
+        case all:
+            model->chooseAllAsOne();
+            break;
         }
         EXPECT_EQ(model->rangesText(), c.text);
         EXPECT_EQ(model->hasValidSplitRanges(), c.valid);

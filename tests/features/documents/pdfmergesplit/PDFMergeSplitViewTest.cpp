@@ -45,7 +45,8 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         QDir(m_folder.path()).mkpath(QStringLiteral("out"));
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
-        m_view = std::make_unique<PDFMergeSplitView>(*m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")));
+        m_view = std::make_unique<PDFMergeSplitView>(
+            *m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")));
         m_view->resize(820, 1400);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
@@ -198,7 +199,8 @@ TEST_F(PDFMergeSplitViewTest, PreviewButtonOpensThePageSheet)
     const auto *image = sheet->findChild<QLabel *>(QStringLiteral("pdf-merge-page-preview-image"));
     ASSERT_TRUE(QTest::qWaitFor([image] { return !image->pixmap().isNull(); }, 60000));
     EXPECT_FALSE(sheet->isUnavailable());
-    QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("pdf-merge-page-preview-done")), Qt::LeftButton);
+    QTest::mouseClick(
+        sheet->findChild<QAbstractButton *>(QStringLiteral("pdf-merge-page-preview-done")), Qt::LeftButton);
     EXPECT_FALSE(model().previewPageIndex().has_value());
 }
 
@@ -210,7 +212,8 @@ TEST_F(PDFMergeSplitViewTest, MergeListsPickedNamesAndAModeChangeClearsTheResult
     for (const auto *label : m_view->findChildren<LineLimitedLabel *>(QStringLiteral("pdf-merge-file-name")))
         if (label->isVisible())
             names += label->fullText();
-    EXPECT_EQ(names, QStringList({QStringLiteral("alpha.pdf"), QStringLiteral("beta.pdf"), QStringLiteral("gamma.pdf")}));
+    EXPECT_EQ(
+        names, QStringList({QStringLiteral("alpha.pdf"), QStringLiteral("beta.pdf"), QStringLiteral("gamma.pdf")}));
     EXPECT_EQ(named<QLabel>(QStringLiteral("pdf-merge-file-count"))->text(),
         AppLocalization::plural(QStringLiteral("pdf-merge.files-count.format"), 3));
     EXPECT_FALSE(runDisabled());
@@ -239,9 +242,10 @@ TEST_F(PDFMergeSplitViewTest, TwoPartsOfferTheArchiveAndARerunDropsIt)
     click(QStringLiteral("pdf-merge-choose-every-2"));
     runAndWait();
     ASSERT_EQ(model().resultPaths().size(), 2);
-    EXPECT_TRUE(named<QLabel>(QStringLiteral("pdf-merge-result-ranges"))->text().contains(
-        AppLocalization::format(QStringLiteral("pdf-merge.result-range.format"),
-            {QFileInfo(model().resultPaths().at(1)).fileName(), 3, 4})));
+    EXPECT_TRUE(named<QLabel>(QStringLiteral("pdf-merge-result-ranges"))
+                    ->text()
+                    .contains(AppLocalization::format(QStringLiteral("pdf-merge.result-range.format"),
+                        {QFileInfo(model().resultPaths().at(1)).fileName(), 3, 4})));
     QSignalSpy zipped(&model(), &PDFMergeSplitModel::zipFinished);
     click(QStringLiteral("pdf-merge-zip"));
     ASSERT_TRUE(zipped.wait(60000));
@@ -271,7 +275,8 @@ TEST_F(PDFMergeSplitViewTest, CancelledPickerClearsTheErrorAndInboxFilesSwitchTo
     EXPECT_EQ(m_view->findChild<ProcessingErrorView *>(QStringLiteral("pdf-merge-split-error")), nullptr);
 
     click(QStringLiteral("pdf-merge-mode-split"));
-    m_inbox.enqueue({pdf(QStringLiteral("one.pdf"), 1), pdf(QStringLiteral("two.pdf"), 2)}, PDFMergeSplitView::toolID());
+    m_inbox.enqueue(
+        {pdf(QStringLiteral("one.pdf"), 1), pdf(QStringLiteral("two.pdf"), 2)}, PDFMergeSplitView::toolID());
     ASSERT_TRUE(imported.wait(60000));
     EXPECT_EQ(model().mode(), Mode::merge);
     EXPECT_TRUE(named<QAbstractButton>(QStringLiteral("pdf-merge-mode-merge"))->isChecked());
@@ -280,8 +285,8 @@ TEST_F(PDFMergeSplitViewTest, CancelledPickerClearsTheErrorAndInboxFilesSwitchTo
 
 TEST_F(PDFMergeSplitViewTest, AProtectedPickIsNamedInTheAlertWhenSplittingAndMerging)
 {
-    const QString locked = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2),
-                                                           QStringLiteral("Locked report.pdf"));
+    const QString locked
+        = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2), QStringLiteral("Locked report.pdf"));
     ASSERT_FALSE(locked.isEmpty());
     const QString expected = AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"),
         {QStringLiteral("Locked report.pdf"), AppLocalization::string(QStringLiteral("tool.pdf-password.title"))});
@@ -307,8 +312,8 @@ TEST_F(PDFMergeSplitViewTest, AProtectedPickIsNamedInTheAlertWhenSplittingAndMer
     const QString damaged = m_folder.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, "%PDF-1.7 nothing");
     pick({damaged});
-    EXPECT_EQ(shownErrorAlertText(*m_view, alert), AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"),
-                                                   {QStringLiteral("damaged.pdf")}));
+    EXPECT_EQ(shownErrorAlertText(*m_view, alert),
+        AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {QStringLiteral("damaged.pdf")}));
 }
 
 TEST_F(PDFMergeSplitViewTest, DamagedFilesAreMarkedWhenAddedAndNamedByTheRun)

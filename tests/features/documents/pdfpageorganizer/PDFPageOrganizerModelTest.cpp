@@ -185,7 +185,8 @@ TEST_F(OrganizerModel, ImportsReplaceTheWorkAndFailuresKeepIt)
 
     const QString damaged = folder.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, "not a pdf");
-    const QString locked = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2), QStringLiteral("locked.pdf"));
+    const QString locked
+        = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2), QStringLiteral("locked.pdf"));
     ASSERT_FALSE(locked.isEmpty());
     const QList<std::pair<QString, ProcessingError>> failures {
         {damaged, ProcessingError::invalidPDF(QStringLiteral("damaged.pdf"))},

@@ -29,17 +29,17 @@ struct PageFacts
 // Width and raw /Rotate of every page, in page order, from qpdf's JSON.
 QList<PageFacts> pagesOf(const QString &path)
 {
-    const PdfToolsTestSupport::ProgramResult result
-        = PdfToolsTestSupport::run(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=pages"),
-                                                               QStringLiteral("--json-key=qpdf"), path});
+    const PdfToolsTestSupport::ProgramResult result = PdfToolsTestSupport::run(QStringLiteral("qpdf"),
+        {QStringLiteral("--json=2"), QStringLiteral("--json-key=pages"), QStringLiteral("--json-key=qpdf"), path});
     const QJsonObject json = QJsonDocument::fromJson(result.output.toUtf8()).object();
     const QJsonObject objects = json.value(QStringLiteral("qpdf")).toArray().at(1).toObject();
     QList<PageFacts> pages;
     for (const QJsonValue &page : json.value(QStringLiteral("pages")).toArray()) {
-        const QJsonObject dict = objects.value(QStringLiteral("obj:") + page.toObject().value(QStringLiteral("object")).toString())
-                                     .toObject()
-                                     .value(QStringLiteral("value"))
-                                     .toObject();
+        const QJsonObject dict
+            = objects.value(QStringLiteral("obj:") + page.toObject().value(QStringLiteral("object")).toString())
+                  .toObject()
+                  .value(QStringLiteral("value"))
+                  .toObject();
         PageFacts facts;
         QJsonValue box = dict.value(QStringLiteral("/MediaBox"));
         if (box.isString())
@@ -132,8 +132,8 @@ TEST_F(OrganizerExport, InheritedBoxAndRotationStayWithEachPage)
     const int content = pdf.addStream({}, "BT /F1 24 Tf 40 100 Td (inherited) Tj ET");
     const int first = pdf.add("<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /Contents "
         + QByteArray::number(content) + " 0 R >>");
-    pdf.set(pages, "<< /Type /Pages /Kids [" + QByteArray::number(first)
-            + " 0 R] /Count 1 /MediaBox [0 0 250 350] /Rotate 90 >>");
+    pdf.set(pages,
+        "<< /Type /Pages /Kids [" + QByteArray::number(first) + " 0 R] /Count 1 /MediaBox [0 0 250 350] /Rotate 90 >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
     const QString path = folder.filePath(QStringLiteral("inherited.pdf"));
     writeFile(path, pdf.bytes(catalog));
@@ -180,7 +180,8 @@ TEST_F(OrganizerExport, RefusalsWriteNothing)
         {path, {{3, 0}}, badRange},
         {path, {{0, 0}, {-1, 0}}, badRange},
         {path, {}, badRange},
-        {folder.filePath(QStringLiteral("gone.pdf")), {{0, 0}}, ProcessingError::invalidPDF(QStringLiteral("gone.pdf"))},
+        {folder.filePath(QStringLiteral("gone.pdf")), {{0, 0}},
+            ProcessingError::invalidPDF(QStringLiteral("gone.pdf"))},
         {locked, {{0, 0}}, ProcessingError::passwordProtectedPDF(QStringLiteral("locked.pdf"))},
     };
     for (const Case &c : cases) {

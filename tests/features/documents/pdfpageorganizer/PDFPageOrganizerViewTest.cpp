@@ -128,9 +128,11 @@ TEST_F(PDFPageOrganizerViewTest, APickThatDoesNotOpenIsNamedInTheAlert)
     writeFile(damaged, "%PDF-1.7 nothing");
     const QString tool = AppLocalization::string(QStringLiteral("tool.pdf-password.title"));
     const QList<std::pair<QString, QString>> cases {
-        {locked, AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"),
-                     {QStringLiteral("Locked report.pdf"), tool})},
-        {damaged, AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {QStringLiteral("damaged.pdf")})},
+        {locked,
+            AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"),
+                {QStringLiteral("Locked report.pdf"), tool})},
+        {damaged,
+            AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {QStringLiteral("damaged.pdf")})},
     };
     const QString alert = QStringLiteral("pdf-organizer-error");
     for (const auto &[path, expected] : cases) {
@@ -185,12 +187,13 @@ TEST_F(PDFPageOrganizerViewTest, CardControlsSelectRotateAndPreview)
     ASSERT_EQ(sources().at(4), 1);
     tap(4, Hit::preview);
     ASSERT_NE(m_view->preview(), nullptr);
-    EXPECT_EQ(m_view->preview()->titleText(), AppLocalization::format(QStringLiteral("pdf-merge.page-detail.format"), {2}));
+    EXPECT_EQ(
+        m_view->preview()->titleText(), AppLocalization::format(QStringLiteral("pdf-merge.page-detail.format"), {2}));
     QSignalSpy drawn(&model(), &PDFPageOrganizerModel::previewRendered);
     ASSERT_TRUE(drawn.wait(60000));
     EXPECT_FALSE(m_view->preview()->isUnavailable());
-    QTest::mouseClick(m_view->preview()->findChild<QAbstractButton *>(QStringLiteral("pdf-merge-page-preview-done")),
-        Qt::LeftButton);
+    QTest::mouseClick(
+        m_view->preview()->findChild<QAbstractButton *>(QStringLiteral("pdf-merge-page-preview-done")), Qt::LeftButton);
     EXPECT_FALSE(model().previewItem().has_value());
 }
 
@@ -253,7 +256,8 @@ TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAcces
     // The view-mode buttons are named in English.
     const QRegularExpression han(QStringLiteral("\\p{Han}"));
     const QString modeLabel = AppLocalization::string(QStringLiteral("pdf-organizer.view-mode.label"));
-    for (const auto &[name, title] : {std::pair {"pdf-organizer-mode-grid", "Grid"}, std::pair {"pdf-organizer-mode-list", "List"}}) {
+    for (const auto &[name, title] :
+        {std::pair {"pdf-organizer-mode-grid", "Grid"}, std::pair {"pdf-organizer-mode-list", "List"}}) {
         auto *button = english.findChild<QAbstractButton *>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->accessibleName(), modeLabel + QStringLiteral(": ") + QString::fromLatin1(title));
@@ -277,7 +281,8 @@ TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAcces
     ASSERT_EQ(pages->childCount(), 3);
     QAccessibleInterface *row = pages->child(1);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->text(QAccessible::Name), AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {2}));
+    EXPECT_EQ(
+        row->text(QAccessible::Name), AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {2}));
     QHash<QString, QAccessibleInterface *> pressable;
     for (int index = 0; index < row->childCount(); ++index) {
         QAccessibleInterface *control = row->child(index);
@@ -286,7 +291,8 @@ TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAcces
             && control->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
             pressable.insert(control->text(QAccessible::Name), control);
     }
-    for (const QString &name : {QStringLiteral("Rotate 90 degrees"), QStringLiteral("Move Up"), QStringLiteral("Move Down")})
+    for (const QString &name :
+        {QStringLiteral("Rotate 90 degrees"), QStringLiteral("Move Up"), QStringLiteral("Move Down")})
         EXPECT_TRUE(pressable.contains(name)) << name.toStdString();
     ASSERT_TRUE(pressable.contains(QStringLiteral("Move Up")));
     pressable.value(QStringLiteral("Move Up"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

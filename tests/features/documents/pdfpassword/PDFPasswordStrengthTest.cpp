@@ -52,15 +52,16 @@ INSTANTIATE_TEST_SUITE_P(Table, Strength,
         StrengthCase {"surroundingSpacesDoNotCount", QStringLiteral("  abcde  "), Level::weak, 0, 0.25},
         StrengthCase {"innerSpaceCounts", QStringLiteral("abc de"), Level::weak, 1, 0.25},
         // Six characters as read, though the accents make the text longer.
-        StrengthCase {"combinedCharacters", QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"), Level::weak, 1,
-                      0.25}),
+        StrengthCase {
+            "combinedCharacters", QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"), Level::weak, 1, 0.25}),
     [](const ::testing::TestParamInfo<StrengthCase> &param) { return std::string(param.param.name); });
 
 TEST(StrengthTitles, LevelsReadInTheChosenLanguage)
 {
-    EXPECT_EQ(PDFPasswordStrength::evaluate(QStringLiteral("abc")).title(), AppLocalization::string(QStringLiteral("较弱")));
+    EXPECT_EQ(
+        PDFPasswordStrength::evaluate(QStringLiteral("abc")).title(), AppLocalization::string(QStringLiteral("较弱")));
     EXPECT_EQ(PDFPasswordStrength::evaluate(QStringLiteral("abcdefgh12!")).title(),
-              AppLocalization::string(QStringLiteral("强韧")));
+        AppLocalization::string(QStringLiteral("强韧")));
     EXPECT_EQ(PDFPasswordStrength::evaluate(QString()).title(), AppLocalization::string(QStringLiteral("无")));
 }
 
@@ -78,10 +79,11 @@ TEST(PasswordCard, ShowsStrengthAndConfirmationOnlyWhileProtecting)
 
     password->setText(QStringLiteral("   "));
     EXPECT_TRUE(strength->isVisible()) << "a blank but non-empty password shows the level";
-    EXPECT_EQ(strength->text(), AppLocalization::format(QStringLiteral("密码强度: %@"), {AppLocalization::string(QStringLiteral("无"))}));
+    EXPECT_EQ(strength->text(),
+        AppLocalization::format(QStringLiteral("密码强度: %@"), {AppLocalization::string(QStringLiteral("无"))}));
     password->setText(QStringLiteral("abcdef12!"));
     EXPECT_EQ(strength->text(),
-              AppLocalization::format(QStringLiteral("密码强度: %@"), {AppLocalization::string(QStringLiteral("良好"))}));
+        AppLocalization::format(QStringLiteral("密码强度: %@"), {AppLocalization::string(QStringLiteral("良好"))}));
 
     fields.setMode(PDFPasswordMode::unlock);
     EXPECT_FALSE(strength->isVisible());

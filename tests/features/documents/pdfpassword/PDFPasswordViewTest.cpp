@@ -72,8 +72,8 @@ protected:
     QLineEdit *field(const char *name) const { return view->findChild<QLineEdit *>(QLatin1String(name)); }
     void type(const QString &password, const QString &confirmation = {})
     {
-        for (auto [name, text] : {std::pair {"pdf-password-field", password},
-                                  std::pair {"pdf-password-confirmation", confirmation}}) {
+        for (auto [name, text] :
+            {std::pair {"pdf-password-field", password}, std::pair {"pdf-password-confirmation", confirmation}}) {
             field(name)->setText(text);
             Q_EMIT field(name)->textEdited(text);
         }
@@ -183,13 +183,13 @@ TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
     };
     const QList<Case> cases {
         {"wrong password", protectedPath, PDFPasswordMode::unlock, QStringLiteral("wrong-one"),
-         PDFPasswordError(PDFPasswordError::Kind::incorrectPassword).errorDescription(), std::nullopt},
+            PDFPasswordError(PDFPasswordError::Kind::incorrectPassword).errorDescription(), std::nullopt},
         {"damaged file, unlock", damaged, PDFPasswordMode::unlock, QStringLiteral("anything"), std::nullopt,
-         ProcessingError::Kind::invalidPDF},
+            ProcessingError::Kind::invalidPDF},
         {"unprotected file", source, PDFPasswordMode::unlock, QStringLiteral("anything"),
-         PDFPasswordError(PDFPasswordError::Kind::notProtected).errorDescription(), std::nullopt},
+            PDFPasswordError(PDFPasswordError::Kind::notProtected).errorDescription(), std::nullopt},
         {"damaged file, protect", damaged, PDFPasswordMode::protect, QStringLiteral("anything"), std::nullopt,
-         ProcessingError::Kind::invalidPDF},
+            ProcessingError::Kind::invalidPDF},
     };
     // Each case loads another file than the one before it.
     for (const Case &c : cases) {
@@ -202,7 +202,8 @@ TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
         EXPECT_EQ(view->validationMessage(), c.message);
         EXPECT_EQ(view->error() ? std::optional(view->error()->kind()) : std::nullopt, c.error);
         auto *errorView = view->findChild<ProcessingErrorView *>();
-        EXPECT_EQ(errorView != nullptr && errorView->isPresented(), c.error.has_value()) << "the alert shows errors only";
+        EXPECT_EQ(errorView != nullptr && errorView->isPresented(), c.error.has_value())
+            << "the alert shows errors only";
         if (errorView && errorView->alert())
             errorView->alert()->reject();
         EXPECT_FALSE(view->error().has_value()) << "closing the alert clears the error";

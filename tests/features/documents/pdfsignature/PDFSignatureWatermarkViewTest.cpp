@@ -44,7 +44,8 @@ protected:
         Settings::standard().remove(SignaturePad::lastSignatureKey());
         QDir(folder.path()).mkpath(QStringLiteral("out"));
         history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
-        view = std::make_unique<PDFSignatureWatermarkView>(*history, nullptr, &inbox, folder.filePath(QStringLiteral("out")));
+        view = std::make_unique<PDFSignatureWatermarkView>(
+            *history, nullptr, &inbox, folder.filePath(QStringLiteral("out")));
         view->resize(900, 2400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -170,7 +171,9 @@ TEST_F(SignatureView, PositionAndColourNamesSpeakTheInterfaceLanguage)
         QStringLiteral("pdf-stamp.signature.bottom-center"), QStringLiteral("pdf-stamp.signature.center")};
     for (int index = 0; index < keys.size(); ++index) {
         const QString name = QStringList {QStringLiteral("pdf-stamp-position-%1"), QStringLiteral("pdf-stamp-color-%1"),
-            QStringLiteral("pdf-stamp-quick-%1")}.at(index / 4).arg(index % 4);
+            QStringLiteral("pdf-stamp-quick-%1")}
+                                 .at(index / 4)
+                                 .arg(index % 4);
         auto *button = english.findChild<QAbstractButton *>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
         EXPECT_EQ(button->text(), AppLocalization::string(keys.at(index))) << name.toStdString();

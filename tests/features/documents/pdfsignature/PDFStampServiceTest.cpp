@@ -154,15 +154,18 @@ TEST_F(StampService, MarksGoOnTheChosenPages)
         const QString output = stamp(source(QList<RawPage>(c.pages)), blueSignature({400, 100}), options);
         for (int index = 0; index < c.pages; ++index) {
             const QImage page = drawn(output, index);
-            EXPECT_EQ(!pdfStampServiceMarks(page, dark).isEmpty(), c.expected.at(index).first) << c.pages << " page " << index;
-            EXPECT_EQ(!pdfStampServiceMarks(page, blue).isEmpty(), c.expected.at(index).second) << c.pages << " page " << index;
+            EXPECT_EQ(!pdfStampServiceMarks(page, dark).isEmpty(), c.expected.at(index).first)
+                << c.pages << " page " << index;
+            EXPECT_EQ(!pdfStampServiceMarks(page, blue).isEmpty(), c.expected.at(index).second)
+                << c.pages << " page " << index;
         }
     }
 }
 
 TEST_F(StampService, TextStartsAtTheInsetAndBlankTextDrawsNothing)
 {
-    const QString output = stamp(source({RawPage {}}), QImage(), blackText(QStringLiteral("TOPLEFT"), PDFWatermarkPosition::topLeft));
+    const QString output
+        = stamp(source({RawPage {}}), QImage(), blackText(QStringLiteral("TOPLEFT"), PDFWatermarkPosition::topLeft));
     const QRect text = pdfStampServiceMarks(drawn(output, 0), dark);
     EXPECT_NEAR(text.left(), 28, 4);
     EXPECT_GE(text.top(), 28);
@@ -170,7 +173,8 @@ TEST_F(StampService, TextStartsAtTheInsetAndBlankTextDrawsNothing)
     EXPECT_LT(text.top(), 28 + 40);
     EXPECT_GT(text.width(), text.height());
 
-    const QString blank = stamp(source({RawPage {}}), QImage(), blackText(QStringLiteral(" \n\t "), PDFWatermarkPosition::center));
+    const QString blank
+        = stamp(source({RawPage {}}), QImage(), blackText(QStringLiteral(" \n\t "), PDFWatermarkPosition::center));
     EXPECT_TRUE(QFileInfo::exists(blank));
     EXPECT_TRUE(pdfStampServiceMarks(drawn(blank, 0), dark).isEmpty());
     EXPECT_NE(blank, output);
@@ -181,7 +185,8 @@ TEST_F(StampService, RotatedPagesKeepTheirTurnAndReadUpright)
 {
     RawPage page;
     page.rotate = 90;
-    const QString output = stamp(source({page}), QImage(), blackText(QStringLiteral("TOPLEFT"), PDFWatermarkPosition::topLeft));
+    const QString output
+        = stamp(source({page}), QImage(), blackText(QStringLiteral("TOPLEFT"), PDFWatermarkPosition::topLeft));
     EXPECT_EQ(PdfDocument::open(output).page(0).rotation, 90);
     const QImage image = drawn(output, 0);
     ASSERT_GT(image.width(), image.height());
@@ -217,7 +222,8 @@ TEST_F(StampService, OutputStaysVectorWithOneStoredSignature)
     EXPECT_TRUE(blue(last.pixelColor(530, 790)));
 
     // Chinese text prints with its glyphs.
-    const QString chinese = QString::fromUtf8("\xe6\x9c\xba\xe5\xaf\x86\xe6\x96\x87\xe4\xbb\xb6\xc2\xb7\xe4\xb8\xa5\xe7\xa6\x81\xe5\xa4\x96\xe4\xbc\xa0");
+    const QString chinese = QString::fromUtf8(
+        "\xe6\x9c\xba\xe5\xaf\x86\xe6\x96\x87\xe4\xbb\xb6\xc2\xb7\xe4\xb8\xa5\xe7\xa6\x81\xe5\xa4\x96\xe4\xbc\xa0");
     const QString text = stamp(source({RawPage {}}), QImage(), blackText(chinese, PDFWatermarkPosition::topLeft));
     EXPECT_GT(pdfStampServiceMarks(drawn(text, 0), dark).width(), 100);
 }
@@ -227,11 +233,16 @@ TEST_F(StampService, RefusalsLeaveNothing)
     const QString plain = source({RawPage {}}, QStringLiteral("plain.pdf"));
     const QString locked = folder.filePath(QStringLiteral("locked.pdf"));
     const QString readOnly = folder.filePath(QStringLiteral("read-only.pdf"));
-    ASSERT_EQ(PdfToolsTestSupport::run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("user"),
-                  QStringLiteral("owner"), QStringLiteral("256"), QStringLiteral("--"), plain, locked}).exitCode, 0);
-    ASSERT_EQ(PdfToolsTestSupport::run(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(),
-                  QStringLiteral("owner"), QStringLiteral("256"), QStringLiteral("--modify=none"), QStringLiteral("--"),
-                  plain, readOnly}).exitCode, 0);
+    ASSERT_EQ(PdfToolsTestSupport::run(QStringLiteral("qpdf"),
+                  {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"), QStringLiteral("256"),
+                      QStringLiteral("--"), plain, locked})
+                  .exitCode,
+        0);
+    ASSERT_EQ(PdfToolsTestSupport::run(QStringLiteral("qpdf"),
+                  {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
+                      QStringLiteral("--modify=none"), QStringLiteral("--"), plain, readOnly})
+                  .exitCode,
+        0);
     const QString damaged = folder.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, "%PDF-1.7 nothing");
     const QString empty = folder.filePath(QStringLiteral("empty.pdf"));
@@ -239,8 +250,9 @@ TEST_F(StampService, RefusalsLeaveNothing)
     const QList<std::pair<QString, ProcessingError>> cases {
         {locked, ProcessingError::passwordProtectedPDF()},
         // Opens fine, but its owner forbids changes: said in its own words.
-        {readOnly, ProcessingError::invalidOperation(
-                       AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden")))},
+        {readOnly,
+            ProcessingError::invalidOperation(
+                AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden")))},
         {damaged, ProcessingError(ProcessingError::Kind::invalidPDF)},
         {empty, ProcessingError(ProcessingError::Kind::invalidPDF)},
     };
@@ -267,8 +279,10 @@ TEST(StampOptions, StoredNamesRoundTripAndQuickPositionsPlace)
     EXPECT_FALSE(PDFWatermarkPositions::fromRawValue(QStringLiteral("centre")));
     EXPECT_EQ(PDFWatermarkPositions::rawValue(PDFWatermarkPosition::center),
         AppLocalization::string(QStringLiteral("pdf-stamp.position.center"), chinese));
-    EXPECT_EQ(PDFSignaturePositions::placement(PDFSignaturePosition::center), (SignatureRelativePlacement {0.5, 0.5, 0.32}));
-    EXPECT_EQ(PDFSignaturePositions::placement(PDFSignaturePosition::bottomLeft), (SignatureRelativePlacement {0.2, 0.88, 0.28}));
+    EXPECT_EQ(
+        PDFSignaturePositions::placement(PDFSignaturePosition::center), (SignatureRelativePlacement {0.5, 0.5, 0.32}));
+    EXPECT_EQ(PDFSignaturePositions::placement(PDFSignaturePosition::bottomLeft),
+        (SignatureRelativePlacement {0.2, 0.88, 0.28}));
     EXPECT_EQ(PDFWatermarkColors::color(PDFWatermarkColor::blue), QColor::fromRgbF(0.05f, 0.35f, 0.75f));
 }
 

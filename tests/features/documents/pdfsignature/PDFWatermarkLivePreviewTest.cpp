@@ -44,8 +44,8 @@ TEST(PreviewGeometry, SheetSignatureDragAndFonts)
         QPointF pointer;
         SignatureRelativePlacement placement;
     };
-    for (const Drag &d : {Drag {{-50, 200}, {42.0 / 300, 0.5, 0.28}}, Drag {{150, 900}, {0.5, (400 - 10.5) / 400, 0.28}},
-             Drag {{150, 100}, {0.5, 0.25, 0.28}}}) {
+    for (const Drag &d : {Drag {{-50, 200}, {42.0 / 300, 0.5, 0.28}},
+             Drag {{150, 900}, {0.5, (400 - 10.5) / 400, 0.28}}, Drag {{150, 100}, {0.5, 0.25, 0.28}}}) {
         const SignatureRelativePlacement placed = dragged(d.pointer, sheet, signature);
         EXPECT_DOUBLE_EQ(placed.normalizedX, d.placement.normalizedX);
         EXPECT_DOUBLE_EQ(placed.normalizedY, d.placement.normalizedY);

@@ -210,7 +210,8 @@ TEST_F(PDFToImagesViewTest, TwoPagesGiveOneArchiveRecordedOnceInHistory)
 
     const ArchiveService archives(FileExportService::makeTemporary());
     const QDir unpacked(archives.extract(archive));
-    EXPECT_EQ(unpacked.entryList(QDir::Files), (QStringList {QStringLiteral("report-001.jpg"), QStringLiteral("report-002.jpg")}));
+    EXPECT_EQ(unpacked.entryList(QDir::Files),
+        (QStringList {QStringLiteral("report-001.jpg"), QStringLiteral("report-002.jpg")}));
     EXPECT_EQ(QImageReader(unpacked.filePath(QStringLiteral("report-002.jpg"))).size(), QSize(1275, 1650));
     QDir(archives.exporter().directoryPath()).removeRecursively();
     EXPECT_TRUE(workFolders().isEmpty());
@@ -250,10 +251,10 @@ TEST_F(PDFToImagesViewTest, UnreadableOrLockedFileKeepsTheEarlierInputWithoutIts
     const QString locked = PDFPasswordService(FileExportService::makeTemporary())
                                .protect(input(QStringLiteral("plain.pdf"), letterPages(2)), QStringLiteral("secret"));
     // A locked PDF is named as such, with the tool that removes its password.
-    const std::pair<QString, ProcessingError> rejected[] = {
-        {input(QStringLiteral("broken.pdf"), QByteArrayLiteral("%PDF-1.7 not really")),
-            ProcessingError(ProcessingError::Kind::invalidPDF)},
-        {locked, ProcessingError::passwordProtectedPDF()}};
+    const std::pair<QString, ProcessingError> rejected[]
+        = {{input(QStringLiteral("broken.pdf"), QByteArrayLiteral("%PDF-1.7 not really")),
+               ProcessingError(ProcessingError::Kind::invalidPDF)},
+            {locked, ProcessingError::passwordProtectedPDF()}};
     for (const auto &[path, expected] : rejected) {
         SCOPED_TRACE(path.toStdString());
         importAndWait(good);

@@ -22,30 +22,30 @@ struct SizeCase
 TEST(IDLayoutPhysicalSizeTest, PrintedSizesFollowTheKindAndTheImageAspect)
 {
     const SizeCase cases[] = {
-        { { 1000, 630 }, Kind::identityCard, 125, 1, 85.6, 53.928 },
-        { { 1000, 500 }, Kind::identityCard, 125, 1, 85.6, 42.8 },
-        { { 600, 1000 }, Kind::passport, 125, 1, 75, 125 },
-        { { 800, 1000 }, Kind::passport, 125, 1, 88, 110 },
-        { { 500, 500 }, Kind::household, 125, 1, 140, 140 },
-        { { 1000, 500 }, Kind::household, 125, 1, 140, 70 },
-        { { 500, 500 }, Kind::estimate, 125, 1, 125, 125 },
-        { { 1000, 630 }, Kind::custom, 90, 1, 90, 56.7 },
-        { { 1000, 630 }, Kind::identityCard, 125, 1.5, 128.4, 80.892 },
-        { { 0, 0 }, Kind::estimate, 125, 1, 125, 125 },
-        { { 0, 50 }, Kind::custom, 100, 1, 2, 100 },
+        {{1000, 630}, Kind::identityCard, 125, 1, 85.6, 53.928},
+        {{1000, 500}, Kind::identityCard, 125, 1, 85.6, 42.8},
+        {{600, 1000}, Kind::passport, 125, 1, 75, 125},
+        {{800, 1000}, Kind::passport, 125, 1, 88, 110},
+        {{500, 500}, Kind::household, 125, 1, 140, 140},
+        {{1000, 500}, Kind::household, 125, 1, 140, 70},
+        {{500, 500}, Kind::estimate, 125, 1, 125, 125},
+        {{1000, 630}, Kind::custom, 90, 1, 90, 56.7},
+        {{1000, 630}, Kind::identityCard, 125, 1.5, 128.4, 80.892},
+        {{0, 0}, Kind::estimate, 125, 1, 125, 125},
+        {{0, 50}, Kind::custom, 100, 1, 2, 100},
     };
     for (const SizeCase &c : cases) {
         const QSizeF size = IDLayoutPhysicalSize::normalizedSize(c.image, c.kind, c.longSide, c.scale);
         EXPECT_NEAR(size.width() * 210, c.widthMM, 1e-9) << c.image.width() << "x" << c.image.height();
         EXPECT_NEAR(size.height() * 297, c.heightMM, 1e-9) << c.image.width() << "x" << c.image.height();
     }
-    const QSizeF card = IDLayoutPhysicalSize::normalizedSize({ 1000, 630 }, Kind::identityCard, 125, 1);
+    const QSizeF card = IDLayoutPhysicalSize::normalizedSize({1000, 630}, Kind::identityCard, 125, 1);
     EXPECT_NEAR(card.width(), 0.407619, 1e-6);
     EXPECT_NEAR(card.height(), 0.181576, 1e-6);
-    const QSizeF custom = IDLayoutPhysicalSize::normalizedSize({ 1000, 630 }, Kind::custom, 90, 1);
+    const QSizeF custom = IDLayoutPhysicalSize::normalizedSize({1000, 630}, Kind::custom, 90, 1);
     EXPECT_NEAR(custom.width(), 0.428571, 1e-6);
     EXPECT_NEAR(custom.height(), 0.190909, 1e-6);
-    for (const QSizeF image : { QSizeF(1000, 630), QSizeF(300, 900), QSizeF(10, 10) })
+    for (const QSizeF image : {QSizeF(1000, 630), QSizeF(300, 900), QSizeF(10, 10)})
         EXPECT_EQ(IDLayoutPhysicalSize::normalizedSize(image, Kind::estimate, 1, 1),
             IDLayoutPhysicalSize::normalizedSize(image, Kind::custom, 125, 1));
     EXPECT_EQ(IDLayoutPhysicalSize::clampedLongSide(5), 10);
@@ -57,11 +57,11 @@ TEST(IDSheetLayoutTest, DefaultCentresFillTheGridRowByRow)
 {
     const double third = 0.04 + 0.92 / 6;
     const QList<QList<QPointF>> expected = {
-        { { 0.5, 0.5 } },
-        { { 0.5, 0.27 }, { 0.5, 0.73 } },
-        { { 0.5, third }, { 0.5, 0.5 }, { 0.5, 1 - third } },
-        { { 0.27, 0.27 }, { 0.73, 0.27 }, { 0.27, 0.73 }, { 0.73, 0.73 } },
-        { { 0.27, third }, { 0.73, third }, { 0.27, 0.5 }, { 0.73, 0.5 }, { 0.27, 1 - third } },
+        {{0.5, 0.5}},
+        {{0.5, 0.27}, {0.5, 0.73}},
+        {{0.5, third}, {0.5, 0.5}, {0.5, 1 - third}},
+        {{0.27, 0.27}, {0.73, 0.27}, {0.27, 0.73}, {0.73, 0.73}},
+        {{0.27, third}, {0.73, third}, {0.27, 0.5}, {0.73, 0.5}, {0.27, 1 - third}},
     };
     for (const QList<QPointF> &centres : expected) {
         for (int i = 0; i < centres.size(); ++i) {
@@ -99,7 +99,7 @@ TEST(IDSheetLayoutTest, OverlapAndSizeChecksJudgeTheClampedRectangles)
     huge[0].customLongSide = 1000;
     huge[0].position = QPointF(0.1, 0.9);
     const QRectF big = IDSheetLayout::cardRect(huge, 0);
-    EXPECT_TRUE(IDSheetLayout::exceedsPage({ big }));
+    EXPECT_TRUE(IDSheetLayout::exceedsPage({big}));
     EXPECT_NEAR(big.center().x(), 0.5, 1e-12);
     EXPECT_NEAR(big.center().y(), 0.5, 1e-12);
 
@@ -110,7 +110,7 @@ TEST(IDSheetLayoutTest, OverlapAndSizeChecksJudgeTheClampedRectangles)
     wide[0].position = QPointF(0.9, 0.5);
     const QRectF full = IDSheetLayout::cardRect(wide, 0);
     EXPECT_DOUBLE_EQ(full.width(), 1.0);
-    EXPECT_FALSE(IDSheetLayout::exceedsPage({ full }));
+    EXPECT_FALSE(IDSheetLayout::exceedsPage({full}));
     EXPECT_DOUBLE_EQ(full.center().x(), 0.5);
 }
 

@@ -65,12 +65,12 @@ void expectCardAt(const QImage &sheet, const QRectF &r, QColor colour)
 
 TEST_F(IDDocumentScanServiceTest, JpegPlacesEachCardAtItsRectangleAndRedOnlyInsideCards)
 {
-    const QList<QImage> images { solid(QColor(20, 60, 200)), solid(QColor(30, 160, 60), QSize(300, 420)) };
-    const QList<QRectF> rects { QRectF(0.1, 0.08, 0.407619, 0.181576), QRectF(0.55, 0.5, 0.3, 0.3) };
+    const QList<QImage> images {solid(QColor(20, 60, 200)), solid(QColor(30, 160, 60), QSize(300, 420))};
+    const QList<QRectF> rects {QRectF(0.1, 0.08, 0.407619, 0.181576), QRectF(0.55, 0.5, 0.3, 0.3)};
     IDWatermarkSettings settings;
     settings.opacity = 1;
-    const QString path = service().exportLayout(
-        images, rects, IDScanOutput::image, QStringLiteral("仅供办理业务使用"), settings);
+    const QString path
+        = service().exportLayout(images, rects, IDScanOutput::image, QStringLiteral("仅供办理业务使用"), settings);
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("id-document-")));
     EXPECT_TRUE(path.endsWith(QStringLiteral(".jpg")));
     const QImage sheet(path);
@@ -114,9 +114,9 @@ TEST_F(IDDocumentScanServiceTest, NoImagesOrDifferentCountsWriteNothing)
 {
     const QImage card = solid(Qt::blue);
     const QList<std::pair<QList<QImage>, QList<QRectF>>> cases {
-        { {}, {} },
-        { { card }, {} },
-        { { card, card }, { QRectF(0, 0, 0.3, 0.3) } },
+        {{}, {}},
+        {{card}, {}},
+        {{card, card}, {QRectF(0, 0, 0.3, 0.3)}},
     };
     for (const auto &[images, rects] : cases) {
         for (const IDScanOutput output : IDScanOutputs::all) {
@@ -133,8 +133,8 @@ TEST_F(IDDocumentScanServiceTest, NoImagesOrDifferentCountsWriteNothing)
 
 TEST_F(IDDocumentScanServiceTest, OnePagePdfIsAnA4PageShowingTheSheet)
 {
-    const QList<QImage> images { solid(QColor(200, 40, 40)), solid(QColor(20, 60, 200)) };
-    const QList<QRectF> rects { QRectF(0.1, 0.1, 0.4, 0.2), QRectF(0.5, 0.6, 0.45, 0.3) };
+    const QList<QImage> images {solid(QColor(200, 40, 40)), solid(QColor(20, 60, 200))};
+    const QList<QRectF> rects {QRectF(0.1, 0.1, 0.4, 0.2), QRectF(0.5, 0.6, 0.45, 0.3)};
     const QString pdf = service().exportLayout(images, rects, IDScanOutput::onePagePDF, std::nullopt, {});
     EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("id-document-combined-")));
     EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf")));
@@ -145,7 +145,7 @@ TEST_F(IDDocumentScanServiceTest, OnePagePdfIsAnA4PageShowingTheSheet)
     ASSERT_EQ(document.pageCount(), 1);
     const QList<PdfPageImage> embedded = document.pageImages(0);
     ASSERT_EQ(embedded.size(), 1);
-    EXPECT_EQ(embedded.first().filters, QStringList { QStringLiteral("/DCTDecode") });
+    EXPECT_EQ(embedded.first().filters, QStringList {QStringLiteral("/DCTDecode")});
     EXPECT_EQ(embedded.first().width, 1654);
     EXPECT_EQ(embedded.first().height, 2339);
 
@@ -156,7 +156,7 @@ TEST_F(IDDocumentScanServiceTest, OnePagePdfIsAnA4PageShowingTheSheet)
     const QImage rendered = renderer.render(0, QSize(827, 1170));
     const QImage sheet = IDDocumentScanService::renderSheet(images, rects, std::nullopt, {})
                              .scaled(rendered.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    for (const QPointF &probe : { QPointF(0.3, 0.2), QPointF(0.72, 0.75), QPointF(0.05, 0.05), QPointF(0.8, 0.3) }) {
+    for (const QPointF &probe : {QPointF(0.3, 0.2), QPointF(0.72, 0.75), QPointF(0.05, 0.05), QPointF(0.8, 0.3)}) {
         const QPoint p(int(probe.x() * rendered.width()), int(probe.y() * rendered.height()));
         EXPECT_TRUE(near(rendered.pixelColor(p), sheet.pixelColor(p))) << probe.x() << "," << probe.y();
     }

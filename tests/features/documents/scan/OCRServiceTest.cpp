@@ -29,16 +29,16 @@ TEST(OCRServiceTest, ChoosesLanguagesFromTheFirstPreferredOne)
         const char *preferred;
         const char *expected;
     } cases[] = {
-        { "zh-HK", "zh-Hant,en-US" },
-        { "zh-TW", "zh-Hant,en-US" },
-        { "zh-Hant-TW,en-US", "zh-Hant,en-US" },
-        { "zh-Hans-CN", "zh-Hans,en-US" },
-        { "zh", "zh-Hans,en-US" },
-        { "ja-JP,zh-Hans", "ja-JP,en-US" },
-        { "en-GB", "en-US" },
-        { "fr", "en-US" },
-        { "de-DE", "en-US" },
-        { "", "zh-Hans,en-US" },
+        {"zh-HK", "zh-Hant,en-US"},
+        {"zh-TW", "zh-Hant,en-US"},
+        {"zh-Hant-TW,en-US", "zh-Hant,en-US"},
+        {"zh-Hans-CN", "zh-Hans,en-US"},
+        {"zh", "zh-Hans,en-US"},
+        {"ja-JP,zh-Hans", "ja-JP,en-US"},
+        {"en-GB", "en-US"},
+        {"fr", "en-US"},
+        {"de-DE", "en-US"},
+        {"", "zh-Hans,en-US"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(OCRService::recognitionLanguages(supported, listOf(c.preferred)), listOf(c.expected)) << c.preferred;
@@ -65,8 +65,7 @@ TEST(OCRServiceTest, ReducesLargeImagesOnly)
     {
         QSize input;
         QSize read;
-    } cases[]
-        = { { { 1000, 500 }, { 1000, 500 } }, { { 4000, 3000 }, { 2000, 1500 } }, { { 1500, 2600 }, { 1154, 2000 } } };
+    } cases[] = {{{1000, 500}, {1000, 500}}, {{4000, 3000}, {2000, 1500}}, {{1500, 2600}, {1154, 2000}}};
     for (const auto &c : cases) {
         QImage image(c.input, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -80,12 +79,12 @@ TEST(OCRServiceTest, ProgressNamesThePageBeingRecognized)
     const struct
     {
         qint64 completed, total, page;
-    } cases[] = { { 0, 3, 1 }, { 1, 3, 2 }, { 3, 3, 3 } };
+    } cases[] = {{0, 3, 1}, {1, 3, 2}, {3, 3, 3}};
     for (const auto &c : cases) {
-        const OCRProgress progress { c.completed, c.total };
+        const OCRProgress progress {c.completed, c.total};
         EXPECT_EQ(progress.pageNumber(), c.page);
-        EXPECT_EQ(progress.description(),
-            AppLocalization::format(QStringLiteral("ocr.progress.format"), { c.page, c.total }));
+        EXPECT_EQ(
+            progress.description(), AppLocalization::format(QStringLiteral("ocr.progress.format"), {c.page, c.total}));
     }
 }
 
@@ -98,8 +97,8 @@ TEST(OCRServiceTest, ReadsPhotographedPagesStraightenedWithTheirOutline)
         QString family;
         double limit;
     } cases[] = {
-        { RenderedText::latinLines(11, 5), RenderedText::latinFamily, 0.02 },
-        { RenderedText::chineseLines(12, 5), RenderedText::chineseFamily, 0.05 },
+        {RenderedText::latinLines(11, 5), RenderedText::latinFamily, 0.02},
+        {RenderedText::chineseLines(12, 5), RenderedText::chineseFamily, 0.05},
     };
     const OCRService service([] { return OCRService::installedLanguages(); }, [] { return listOf("zh-Hans"); });
     for (const auto &c : cases) {
@@ -109,7 +108,7 @@ TEST(OCRServiceTest, ReadsPhotographedPagesStraightenedWithTheirOutline)
         const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(5, options);
         ASSERT_TRUE(photo.corners.has_value());
         const auto &corners = *photo.corners;
-        const DocumentQuad quad { corners[0], corners[1], corners[2], corners[3] };
+        const DocumentQuad quad {corners[0], corners[1], corners[2], corners[3]};
         const std::optional<QImage> page = DocumentPageTransformer().transform(photo.image, quad, 1800);
         ASSERT_TRUE(page.has_value());
         const QString text = service.recognize(*page);

@@ -61,7 +61,7 @@ constexpr int scanAndOCRToolViewTimeout = 120'000;
 OCRService englishOCR()
 {
     return OCRService(
-        [] { return QStringList { QStringLiteral("en-US") }; }, [] { return QStringList { QStringLiteral("en-US") }; });
+        [] { return QStringList {QStringLiteral("en-US")}; }, [] { return QStringList {QStringLiteral("en-US")}; });
 }
 
 // A page in `color` with a black top-left quarter, long side over the PDF's limit.
@@ -73,7 +73,7 @@ ScannedDocumentPage colouredPage(const QColor &color, const QSize &size = QSize(
     return ScannedDocumentPage(image);
 }
 
-const QList<QColor> pageColours { QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 60, 220) };
+const QList<QColor> pageColours {QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 60, 220)};
 
 QList<ScannedDocumentPage> colouredPages()
 {
@@ -99,7 +99,7 @@ bool showsPage(const QImage &image, const QColor &color)
 QStringList filesStartingWith(const QString &root, const QString &prefix)
 {
     QStringList found;
-    QDirIterator it(root, { prefix + QLatin1Char('*') }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, {prefix + QLatin1Char('*')}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         found.append(it.next());
     return found;
@@ -114,7 +114,7 @@ QImage blankImage(const QSize &size = QSize(600, 800))
 
 ScannedDocumentPage textPage(const QString &line)
 {
-    return ScannedDocumentPage(RenderedText::page({ line }, RenderedText::latinFamily, 32, QSize(900, 300)));
+    return ScannedDocumentPage(RenderedText::page({line}, RenderedText::latinFamily, 32, QSize(900, 300)));
 }
 
 class ScanAndOCRToolViewTest : public ::testing::Test
@@ -180,7 +180,7 @@ protected:
     void recognizeInjected(const QList<ScannedDocumentPage> &pages)
     {
         m_view->handleScanPages(pages);
-        m_view->loadPickedPhotos({ damagedPhoto() });
+        m_view->loadPickedPhotos({damagedPhoto()});
     }
 
     bool shown(const QString &name) const
@@ -214,7 +214,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
     }
 
-    QTemporaryDir m_folder { TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX") };
+    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX")};
     std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<ScanAndOCRToolView> m_view;
 };
@@ -227,8 +227,8 @@ TEST_F(ScanAndOCRToolViewTest, RouterOpensBothModesWithTheirHeaders)
         IDScanMode mode;
         const char *titleKey;
         bool artwork;
-    } cases[] = { { "scan-ocr", IDScanMode::document, "扫描与文字识别", false },
-        { "scan-id", IDScanMode::idDocument, "scan.id.mac.title", true } };
+    } cases[] = {{"scan-ocr", IDScanMode::document, "扫描与文字识别", false},
+        {"scan-id", IDScanMode::idDocument, "scan.id.mac.title", true}};
     for (const auto &c : cases) {
         std::unique_ptr<QWidget> screen(
             ToolDestinationRouter::destination(QString::fromUtf8(c.toolID), m_history.get()));
@@ -249,19 +249,19 @@ TEST_F(ScanAndOCRToolViewTest, RouterOpensBothModesWithTheirHeaders)
 TEST_F(ScanAndOCRToolViewTest, PickedPhotosAreRecognizedShownAndExported)
 {
     const QStringList lines[]
-        = { RenderedText::latinLines(1, 2), RenderedText::chineseLines(2, 2), RenderedText::latinLines(3, 2) };
+        = {RenderedText::latinLines(1, 2), RenderedText::chineseLines(2, 2), RenderedText::latinLines(3, 2)};
     for (int i = 0; i < 3; ++i) {
         SyntheticPagePhoto::Options options;
         options.size = QSize(1200, 900);
-        options.corners = std::array<QPointF, 4> { QPointF(0.02, 0.02), QPointF(0.98, 0.02), QPointF(0.98, 0.98),
-            QPointF(0.02, 0.98) };
+        options.corners = std::array<QPointF, 4> {
+            QPointF(0.02, 0.02), QPointF(0.98, 0.02), QPointF(0.98, 0.98), QPointF(0.02, 0.98)};
         options.page = RenderedText::page(
             lines[i], i == 1 ? RenderedText::chineseFamily : RenderedText::latinFamily, 36, QSize(1150, 860));
         photo(QStringLiteral("page-%1.jpg").arg(i), SyntheticPagePhoto::make(quint32(i), options).image, "JPEG");
     }
     ScanAndOCRToolView &view = open(IDScanMode::document,
         OCRService(
-            [] { return OCRService::installedLanguages(); }, [] { return QStringList { QStringLiteral("zh-Hans") }; }));
+            [] { return OCRService::installedLanguages(); }, [] { return QStringList {QStringLiteral("zh-Hans")}; }));
     EXPECT_FALSE(shown(QStringLiteral("scan-page-strip")));
     button(QStringLiteral("scan-photo-picker"))->click();
     auto *picker = view.findChild<PhotoPickerDialog *>(QStringLiteral("photo-picker"));
@@ -321,7 +321,7 @@ TEST_F(ScanAndOCRToolViewTest, SelectionThatAllFailsStillRestartsRecognition)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
     view.setText(QStringLiteral("earlier"));
-    recognizeInjected({ textPage(QStringLiteral("Hello world")) });
+    recognizeInjected({textPage(QStringLiteral("Hello world"))});
     EXPECT_EQ(view.haptics().count(HapticFeedback::Event::light), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, scanAndOCRToolViewTimeout));
     EXPECT_EQ(view.haptics().count(HapticFeedback::Event::light), 1);
@@ -333,9 +333,9 @@ TEST_F(ScanAndOCRToolViewTest, SelectionThatAllFailsStillRestartsRecognition)
 TEST_F(ScanAndOCRToolViewTest, RunJoinsPageTextsAndKeepsTextOnFailure)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
-    recognizeInjected({ textPage(QStringLiteral("First page")), ScannedDocumentPage(blankImage()),
-        textPage(QStringLiteral("Third page")) });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, scanAndOCRToolViewTimeout));
+    recognizeInjected({textPage(QStringLiteral("First page")), ScannedDocumentPage(blankImage()),
+        textPage(QStringLiteral("Third page"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress() == OCRProgress {1, 3}; }, scanAndOCRToolViewTimeout));
     EXPECT_EQ(view.ocrProgress()->pageNumber(), 2);
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("scan-ocr-progress"))->text(), view.ocrProgress()->description());
     waitIdle();
@@ -345,7 +345,7 @@ TEST_F(ScanAndOCRToolViewTest, RunJoinsPageTextsAndKeepsTextOnFailure)
     // A page without pixels fails the run: the text stays, the error shows.
     const ScannedDocumentPage broken(QUuid::createUuid(), QImage(), DocumentQuad::fullImage(),
         DocumentFilterMode::original, QImage(), ScanMode::document, 0, false);
-    recognizeInjected({ broken });
+    recognizeInjected({broken});
     waitIdle();
     ASSERT_TRUE(view.error().has_value());
     EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unreadableFile);
@@ -358,7 +358,7 @@ TEST_F(ScanAndOCRToolViewTest, NoTextHidesThePanel)
     ScanAndOCRToolView &view = open(IDScanMode::document);
     view.setText(QStringLiteral("earlier"));
     EXPECT_TRUE(shown(QStringLiteral("scan-ocr-panel-card")));
-    recognizeInjected({ ScannedDocumentPage(blankImage()) });
+    recognizeInjected({ScannedDocumentPage(blankImage())});
     waitIdle();
     EXPECT_EQ(view.text(), QString());
     EXPECT_FALSE(shown(QStringLiteral("scan-ocr-panel-card")));
@@ -367,7 +367,7 @@ TEST_F(ScanAndOCRToolViewTest, NoTextHidesThePanel)
 TEST_F(ScanAndOCRToolViewTest, OverlappingRunsLeaveTheLatestText)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
-    recognizeInjected({ textPage(QStringLiteral("Alpha")), textPage(QStringLiteral("Bravo")) });
+    recognizeInjected({textPage(QStringLiteral("Alpha")), textPage(QStringLiteral("Bravo"))});
     waitIdle();
     ASSERT_EQ(view.text(), QStringLiteral("Alpha\n\nBravo"));
     // Two quick moves: the first run is still going when the second starts.
@@ -384,16 +384,16 @@ TEST_F(ScanAndOCRToolViewTest, OverlappingRunsLeaveTheLatestText)
 TEST_F(ScanAndOCRToolViewTest, StripShowsArrowsWhereANeighbourExistsAndRenumbers)
 {
     ScanAndOCRToolView &view = open(IDScanMode::photo);
-    view.handleScanPages({ ScannedDocumentPage(blankImage(QSize(300, 400))) });
+    view.handleScanPages({ScannedDocumentPage(blankImage(QSize(300, 400)))});
     const auto arrows = [&](int index) {
         QCoreApplication::processEvents();
-        return std::pair { shown(QStringLiteral("scan-page-move-left-%1").arg(index)),
-            shown(QStringLiteral("scan-page-move-right-%1").arg(index)) };
+        return std::pair {shown(QStringLiteral("scan-page-move-left-%1").arg(index)),
+            shown(QStringLiteral("scan-page-move-right-%1").arg(index))};
     };
     EXPECT_EQ(arrows(0), std::pair(false, false));
     EXPECT_TRUE(shown(QStringLiteral("scan-page-rotate-0")) && shown(QStringLiteral("scan-page-delete-0")));
     view.handleScanPages(
-        { ScannedDocumentPage(blankImage(QSize(500, 400))), ScannedDocumentPage(blankImage(QSize(700, 400))) });
+        {ScannedDocumentPage(blankImage(QSize(500, 400))), ScannedDocumentPage(blankImage(QSize(700, 400)))});
     EXPECT_EQ(arrows(0), std::pair(false, true));
     EXPECT_EQ(arrows(1), std::pair(true, true));
     EXPECT_EQ(arrows(2), std::pair(true, false));
@@ -404,7 +404,7 @@ TEST_F(ScanAndOCRToolViewTest, StripShowsArrowsWhereANeighbourExistsAndRenumbers
     EXPECT_EQ(view.scannedPages()[0].processedImage.width(), 500);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("scan-page-1"))->accessibleName(),
-        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { qint64(2) }));
+        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {qint64(2)}));
 
     button(QStringLiteral("scan-page-rotate-1"))->click();
     EXPECT_EQ(view.scannedPages()[1].id, first);
@@ -414,7 +414,7 @@ TEST_F(ScanAndOCRToolViewTest, StripShowsArrowsWhereANeighbourExistsAndRenumbers
 TEST_F(ScanAndOCRToolViewTest, DeletingTheOnlyPageRemovesStripAndText)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
-    view.handleScanPages({ ScannedDocumentPage(blankImage()) });
+    view.handleScanPages({ScannedDocumentPage(blankImage())});
     view.setText(QStringLiteral("recognized"));
     EXPECT_TRUE(shown(QStringLiteral("scan-page-strip")));
     button(QStringLiteral("scan-page-delete-0"))->click();
@@ -430,9 +430,9 @@ TEST_F(ScanAndOCRToolViewTest, IDModeKeepsAValidSelection)
     ScanAndOCRToolView &view = open(IDScanMode::idDocument);
     EXPECT_FALSE(view.selectedIDPage());
     const ScannedDocumentPage a(blankImage()), b(blankImage()), c(blankImage());
-    view.handleScanPages({ a, b });
+    view.handleScanPages({a, b});
     EXPECT_EQ(view.selectedIDPage(), a.id);
-    view.handleScanPages({ c });
+    view.handleScanPages({c});
     EXPECT_EQ(view.scannedPages().last().id, c.id);
     view.movePage(0, 1);
     view.rotatePage(1);
@@ -457,7 +457,7 @@ TEST_F(ScanAndOCRToolViewTest, FontSizeStepsWithinBoundsAndIsKept)
     {
         double size;
         bool smaller, larger;
-    } bounds[] = { { 12, false, true }, { 14, true, true }, { 28, true, false } };
+    } bounds[] = {{12, false, true}, {14, true, true}, {28, true, false}};
     for (const auto &b : bounds) {
         panel->setFontSize(b.size);
         EXPECT_EQ(button(QStringLiteral("ocr-font-smaller"))->isEnabled(), b.smaller) << b.size;
@@ -482,18 +482,18 @@ TEST_F(ScanAndOCRToolViewTest, ExpandButtonFollowsLengthAndLineFeeds)
         QString text;
         bool button;
     } cases[] = {
-        { QString(160, QLatin1Char('a')), false },
-        { QString(161, QLatin1Char('a')), true },
-        { accented.repeated(160), false },
-        { accented.repeated(161), true },
-        { QStringLiteral("short\nlines"), true },
+        {QString(160, QLatin1Char('a')), false},
+        {QString(161, QLatin1Char('a')), true},
+        {accented.repeated(160), false},
+        {accented.repeated(161), true},
+        {QStringLiteral("short\nlines"), true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScanRecognitionPanel::needsExpandButton(c.text), c.button) << c.text.size();
     ScanAndOCRToolView &view = open(IDScanMode::document);
     // Scanned markup is shown as written.
     view.setText(QStringLiteral("<b>one</b>\ntwo"));
-    for (const char *name : { "ocr-text", "ocr-text-full" })
+    for (const char *name : {"ocr-text", "ocr-text-full"})
         EXPECT_EQ(view.findChild<QLabel *>(QString::fromLatin1(name))->textFormat(), Qt::PlainText) << name;
     EXPECT_TRUE(shown(QStringLiteral("ocr-expand")));
     button(QStringLiteral("ocr-expand"))->click();
@@ -516,7 +516,7 @@ TEST_F(ScanAndOCRToolViewTest, CopiedStateEndsTwoSecondsAfterTheFirstCopy)
     // event loop runs due timers in that order however late it gets to them.
     std::optional<bool> copiedInBetween;
     QTimer::singleShot(ScanRecognitionPanel::copiedStateDuration / 2 + 400, Qt::PreciseTimer, &view,
-                       [&] { copiedInBetween = view.recognitionPanel()->hasCopiedText(); });
+        [&] { copiedInBetween = view.recognitionPanel()->hasCopiedText(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return copiedInBetween.has_value(); }, scanAndOCRToolViewTimeout));
     EXPECT_FALSE(*copiedInBetween) << "cleared by the first copy's timer";
 }
@@ -536,13 +536,14 @@ TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
     const QString second = view.resultPath().value_or(QString());
 
     // The file's name reads in the interface language.
-    const QRegularExpression name(QStringLiteral("^%1-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$")
-                                      .arg(QRegularExpression::escape(AppLocalization::string(QStringLiteral("OCR 识别文字")))));
+    const QRegularExpression name(
+        QStringLiteral("^%1-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$")
+            .arg(QRegularExpression::escape(AppLocalization::string(QStringLiteral("OCR 识别文字")))));
     const struct
     {
         QString path;
         QString content;
-    } files[] = { { first, QStringLiteral("第一版") }, { second, QStringLiteral("修改后的文字 edited") } };
+    } files[] = {{first, QStringLiteral("第一版")}, {second, QStringLiteral("修改后的文字 edited")}};
     for (const auto &f : files) {
         EXPECT_TRUE(name.match(QFileInfo(f.path).fileName()).hasMatch()) << f.path.toStdString();
         QFile file(f.path);
@@ -578,7 +579,7 @@ TEST_F(ScanAndOCRToolViewTest, InspectionSheetShowsThePageAndDoneChangesNothing)
     ScanPageReviewDialog *sheet = view.inspectionSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(view.inspectingItem()->pageIndex, 2);
-    EXPECT_EQ(sheet->windowTitle(), AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { 3 }));
+    EXPECT_EQ(sheet->windowTitle(), AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {3}));
     auto *image = sheet->findChild<ResultImagePreview *>(QStringLiteral("scan-page-review-image"));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->image(), before.at(2).processedImage);
@@ -597,7 +598,7 @@ TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
     ScannedDocumentPage plain = colouredPage(Qt::red);
     ScannedDocumentPage marked = colouredPage(Qt::blue);
     marked.hasMarkup = true;
-    view.handleScanPages({ plain, marked });
+    view.handleScanPages({plain, marked});
 
     // Without markup the sheet closes at once and the editor follows a moment later.
     button(QStringLiteral("scan-page-0"))->click();
@@ -654,7 +655,7 @@ TEST_F(ScanAndOCRToolViewTest, CropCancelKeepsAndConfirmReplacesOnlyThatPage)
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after.at(1).id, before.at(1).id);
     EXPECT_EQ(after.at(1).scanRotation, 1);
-    for (int i : { 0, 2 }) {
+    for (int i : {0, 2}) {
         EXPECT_EQ(after.at(i).id, before.at(i).id);
         EXPECT_EQ(after.at(i).processedImage, before.at(i).processedImage);
     }
@@ -669,8 +670,8 @@ TEST_F(ScanAndOCRToolViewTest, RecropRecognizesThePageAgain)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
     const QImage two = RenderedText::page(
-        { QStringLiteral("Alpha"), QStringLiteral("Bravo") }, RenderedText::latinFamily, 32, QSize(480, 220));
-    recognizeInjected({ ScannedDocumentPage(two) });
+        {QStringLiteral("Alpha"), QStringLiteral("Bravo")}, RenderedText::latinFamily, 32, QSize(480, 220));
+    recognizeInjected({ScannedDocumentPage(two)});
     waitIdle();
     ASSERT_EQ(view.text(), QStringLiteral("Alpha\nBravo"));
 
@@ -678,7 +679,7 @@ TEST_F(ScanAndOCRToolViewTest, RecropRecognizesThePageAgain)
     QuadCropState &crop = view.cropEditor()->state();
     // The top edge goes down between the lines.
     using Corner = QuadCropState::CornerPosition;
-    for (Corner corner : { Corner::topLeft, Corner::topRight })
+    for (Corner corner : {Corner::topLeft, Corner::topRight})
         crop.updateCorner(corner, QPointF(crop.pointForCorner(corner).x(), 0.55));
     ASSERT_DOUBLE_EQ(crop.pointForCorner(Corner::topLeft).y(), 0.55);
     view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
@@ -731,7 +732,7 @@ TEST_F(ScanAndOCRToolViewTest, PDFHoldsThePagesInOrderAndLeavesNoPageFiles)
     EXPECT_TRUE(shown(QStringLiteral("scan-ocr-result")));
 
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
     ASSERT_TRUE(qpdf.waitForFinished(60'000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
 
@@ -741,7 +742,7 @@ TEST_F(ScanAndOCRToolViewTest, PDFHoldsThePagesInOrderAndLeavesNoPageFiles)
     for (int i = 0; i < 3; ++i) {
         const QList<PdfPageImage> images = document.pageImages(i);
         ASSERT_EQ(images.size(), 1);
-        EXPECT_EQ(images.first().filters, QStringList { QStringLiteral("/DCTDecode") });
+        EXPECT_EQ(images.first().filters, QStringList {QStringLiteral("/DCTDecode")});
         EXPECT_EQ(std::max(images.first().width, images.first().height), 1800);
         EXPECT_TRUE(showsPage(renderer.render(i, QSize(480, 320)), pageColours.at(i))) << i;
     }
@@ -824,8 +825,8 @@ TEST_F(ScanAndOCRToolViewTest, RetryRepeatsWhatMadeTheResult)
     {
         const char *path;
         bool retries;
-    } cases[] = { { "a.pdf", true }, { "a.txt", true }, { "a.xlsx", false }, { "a.DOCX", false }, { "a.XlSx", false },
-        { "a.jpg", true } };
+    } cases[]
+        = {{"a.pdf", true}, {"a.txt", true}, {"a.xlsx", false}, {"a.DOCX", false}, {"a.XlSx", false}, {"a.jpg", true}};
     for (const auto &c : cases)
         EXPECT_EQ(ScanAndOCRToolView::retriesResult(QString::fromUtf8(c.path)), c.retries) << c.path;
 
@@ -877,14 +878,14 @@ TEST_F(ScanAndOCRToolViewTest, PickerLabelFollowsModeAndPages)
     m_view->exportPageImages();
     EXPECT_FALSE(m_view->isBusy());
     EXPECT_TRUE(m_history->items().isEmpty());
-    m_view->handleScanPages({ colouredPage(Qt::red) });
+    m_view->handleScanPages({colouredPage(Qt::red)});
     EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("追加相册文档")));
     EXPECT_TRUE(shown(QStringLiteral("scan-create-pdf")));
     EXPECT_FALSE(shown(QStringLiteral("scan-export-photos")));
     m_view.reset();
     open(IDScanMode::photo);
     EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("health.photo.choose")));
-    m_view->handleScanPages({ colouredPage(Qt::red) });
+    m_view->handleScanPages({colouredPage(Qt::red)});
     EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("health.photo.choose")));
 }
 
@@ -903,7 +904,7 @@ TEST_F(ScanAndOCRToolViewTest, RefusedRecordingRemovesThePDFAndKeepsTheResult)
     EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(view.resultPath(), before);
     EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files),
-        QStringList { QFileInfo(*before).fileName() });
+        QStringList {QFileInfo(*before).fileName()});
 }
 
 // ID-document mode.
@@ -917,7 +918,7 @@ QString cardPhoto(const QString &path, const QColor &colour, quint32 seed)
     SyntheticPagePhoto::Options options;
     options.size = QSize(1600, 1200);
     options.page = card;
-    options.corners = { { { 0.2, 0.24 }, { 0.8, 0.22 }, { 0.81, 0.76 }, { 0.19, 0.77 } } };
+    options.corners = {{{0.2, 0.24}, {0.8, 0.22}, {0.81, 0.76}, {0.19, 0.77}}};
     EXPECT_TRUE(SyntheticPagePhoto::make(seed, options).image.save(path, "JPEG", 92));
     return path;
 }
@@ -940,8 +941,8 @@ TEST_F(ScanAndOCRToolViewTest, IDModeImportsCardPhotosAndExportsARecordedSheet)
     EXPECT_FALSE(shown(QStringLiteral("scan-id-panels")));
     EXPECT_FALSE(shown(QStringLiteral("scan-id-export")));
 
-    FileDialogs::queueFilesAnswer({ cardPhoto(m_folder.filePath(QStringLiteral("front.jpg")), QColor(40, 90, 200), 3),
-        cardPhoto(m_folder.filePath(QStringLiteral("back.jpg")), QColor(40, 170, 90), 4) });
+    FileDialogs::queueFilesAnswer({cardPhoto(m_folder.filePath(QStringLiteral("front.jpg")), QColor(40, 90, 200), 3),
+        cardPhoto(m_folder.filePath(QStringLiteral("back.jpg")), QColor(40, 170, 90), 4)});
     button(QStringLiteral("scan-id-mac-import"))->click();
     ASSERT_TRUE(view.scannerSheet());
     view.scannerSheet()->pickFiles();
@@ -962,7 +963,7 @@ TEST_F(ScanAndOCRToolViewTest, IDModeImportsCardPhotosAndExportsARecordedSheet)
     strong.opacity = 1;
     view.setIDWatermarkSettings(strong);
     view.setOutput(IDScanOutput::image);
-    const QList<QRectF> rects { view.idRect(0), view.idRect(1) };
+    const QList<QRectF> rects {view.idRect(0), view.idRect(1)};
     button(QStringLiteral("scan-id-export"))->click();
     // Edited during the run: the file keeps the text taken at its start.
     view.setWatermark(QString());
@@ -999,7 +1000,7 @@ TEST_F(ScanAndOCRToolViewTest, IDModeImportsCardPhotosAndExportsARecordedSheet)
 TEST_F(ScanAndOCRToolViewTest, IDLayoutDragsScalesResetsAndBlocksOversizedCards)
 {
     ScanAndOCRToolView &view = open(IDScanMode::idDocument);
-    view.handleScanPages({ colouredPage(Qt::red, QSize(856, 540)), colouredPage(Qt::blue, QSize(856, 540)) });
+    view.handleScanPages({colouredPage(Qt::red, QSize(856, 540)), colouredPage(Qt::blue, QSize(856, 540))});
     EXPECT_FALSE(view.idLayoutOverlaps());
     EXPECT_EQ(view.idRect(0).center(), IDSheetLayout::defaultCentre(0, 2));
 
@@ -1045,8 +1046,7 @@ TEST_F(ScanAndOCRToolViewTest, IDLayoutDragsScalesResetsAndBlocksOversizedCards)
     EXPECT_FALSE(view.idPosition(second));
     EXPECT_EQ(view.selectedIDPage(), second);
 
-    const std::pair<double, const char *> labels[] = { { 0.85, "85%" }, { 1.0, "100%" }, { 1.1499999, "114%" },
-        { 1.5, "150%" } };
+    const std::pair<double, const char *> labels[] = {{0.85, "85%"}, {1.0, "100%"}, {1.1499999, "114%"}, {1.5, "150%"}};
     for (const auto &[scale, text] : labels)
         EXPECT_EQ(ScanAndOCRToolView::scaleLabel(scale), QString::fromLatin1(text));
 }
@@ -1054,7 +1054,7 @@ TEST_F(ScanAndOCRToolViewTest, IDLayoutDragsScalesResetsAndBlocksOversizedCards)
 TEST_F(ScanAndOCRToolViewTest, IDWatermarkControlsEditTheSharedSettings)
 {
     ScanAndOCRToolView &view = open(IDScanMode::idDocument);
-    view.handleScanPages({ colouredPage(Qt::red, QSize(800, 500)), colouredPage(Qt::blue, QSize(400, 800)) });
+    view.handleScanPages({colouredPage(Qt::red, QSize(800, 500)), colouredPage(Qt::blue, QSize(400, 800))});
     view.setWatermark(QStringLiteral("COPY"));
     view.selectIDPage(1);
     auto *preview = view.findChild<QWidget *>(QStringLiteral("scan-id-watermark-preview"));
@@ -1082,10 +1082,10 @@ TEST_F(ScanAndOCRToolViewTest, IDWatermarkControlsEditTheSharedSettings)
     EXPECT_NEAR(view.idWatermarkSettings().opacity, 0.1, 1e-9);
 
     const std::tuple<const char *, double, QString> readOuts[] = {
-        { "scan-id-watermark-font", 0.11, QStringLiteral("11%") },
-        { "scan-id-watermark-opacity", 0.35, QStringLiteral("35%") },
-        { "scan-id-watermark-angle", -30, QStringLiteral("-30°") },
-        { "scan-id-watermark-x", 0.125, QStringLiteral("13%") },
+        {"scan-id-watermark-font", 0.11, QStringLiteral("11%")},
+        {"scan-id-watermark-opacity", 0.35, QStringLiteral("35%")},
+        {"scan-id-watermark-angle", -30, QStringLiteral("-30°")},
+        {"scan-id-watermark-x", 0.125, QStringLiteral("13%")},
     };
     for (const auto &[identifier, value, text] : readOuts)
         EXPECT_EQ(ScanAndOCRToolView::watermarkReadOut(QString::fromLatin1(identifier), value), text);
@@ -1094,7 +1094,7 @@ TEST_F(ScanAndOCRToolViewTest, IDWatermarkControlsEditTheSharedSettings)
 TEST_F(ScanAndOCRToolViewTest, ARefusedHistorySaveRemovesTheIDSheet)
 {
     ScanAndOCRToolView &view = open(IDScanMode::idDocument);
-    view.handleScanPages({ colouredPage(Qt::red, QSize(856, 540)) });
+    view.handleScanPages({colouredPage(Qt::red, QSize(856, 540))});
     refuseHistoryWrites();
     view.generateIDOutput();
     waitIdle();

@@ -129,7 +129,7 @@ TEST_F(ScanCorrectionModel, QueuesEachImageOnceAndStartsOneRunOnlyWhenItCan)
     heic.write("x");
     heic.close();
     model.enqueue({page, m_folder.filePath(QStringLiteral("./page.png")), heic.fileName(),
-                   m_folder.filePath(QStringLiteral("folder.png"))});
+        m_folder.filePath(QStringLiteral("folder.png"))});
     model.enqueue({page});
     ASSERT_EQ(model.queue().size(), 1);
     EXPECT_EQ(model.queue().first().status, text("mac-batch.status.queued"));
@@ -195,7 +195,7 @@ TEST_F(ScanCorrectionModel, StraightensAPageKeepsABlankPhotoAndRetriesOnlyTheFai
     EXPECT_TRUE(QImage(m_output + QStringLiteral("/plain_corrected.png")).size() == QSize(64, 48));
     EXPECT_EQ(model.firstOutputURL(), m_output + QStringLiteral("/page_corrected.png"));
     EXPECT_EQ(model.summaryText(),
-              AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"), 2, {2, 1}));
+        AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"), 2, {2, 1}));
 
     // Only the failed row runs again.
     ASSERT_TRUE(QFile::remove(broken));
@@ -203,13 +203,14 @@ TEST_F(ScanCorrectionModel, StraightensAPageKeepsABlankPhotoAndRetriesOnlyTheFai
     QStringList seen;
     model.setProcessOverride([&](const QString &input, const Engine::ProgressSink &sink) {
         seen << input;
-        return ScanCorrectionPageStep::process(input, sink, DocumentFilterMode::original, m_output, CancellationToken());
+        return ScanCorrectionPageStep::process(
+            input, sink, DocumentFilterMode::original, m_output, CancellationToken());
     });
     model.startRun();
     ASSERT_TRUE(finishes(model));
     EXPECT_EQ(seen, QStringList {broken});
     EXPECT_EQ(model.summaryText(),
-              AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.all.format"), 1, {1, 0, 1}));
+        AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.all.format"), 1, {1, 0, 1}));
     const QList<ProcessedItem> recorded = m_history->items();
     ASSERT_EQ(recorded.size(), 3);
     for (const ProcessedItem &row : recorded)
@@ -248,15 +249,17 @@ TEST_F(ScanCorrectionModel, CancellingEndsEveryUnfinishedPageCancelled)
         });
         model.startRun();
         ASSERT_TRUE(gate.waitForWaiting(2));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            int moving = 0;
-            int done = 0;
-            for (const BatchItem &row : model.queue()) {
-                moving += row.progress > 0 && row.progress < 1;
-                done += row.progress == 1;
-            }
-            return moving == 2 && done == c.finishedBeforeCancel;
-        }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                int moving = 0;
+                int done = 0;
+                for (const BatchItem &row : model.queue()) {
+                    moving += row.progress > 0 && row.progress < 1;
+                    done += row.progress == 1;
+                }
+                return moving == 2 && done == c.finishedBeforeCancel;
+            },
+            30000));
         model.cancelRun();
         int cancelling = 0;
         for (const BatchItem &row : model.queue())
@@ -276,8 +279,8 @@ TEST_F(ScanCorrectionModel, CancellingEndsEveryUnfinishedPageCancelled)
         }
         EXPECT_EQ(cancelled, 4 - done);
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), done);
-        EXPECT_EQ(model.summaryText(), AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"),
-                                                               done, {done, 4 - done}));
+        EXPECT_EQ(model.summaryText(),
+            AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"), done, {done, 4 - done}));
     }
     EXPECT_EQ(m_history->items().size(), 2);
 }
@@ -306,7 +309,7 @@ TEST_F(ScanCorrectionModel, ProgressArrivingAfterTheRunChangesNothing)
 TEST_F(ScanCorrectionModel, DefaultFolderLiesInDocumentsAndLargePhotosAreCapped)
 {
     EXPECT_EQ(Engine::defaultOutputDirectory(),
-              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Corrected Documents"));
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Corrected Documents"));
     EXPECT_TRUE(Engine::defaultOutputDirectory().startsWith(QDir::homePath()));
     QImage large(12000, 9000, QImage::Format_RGB32);
     large.fill(Qt::lightGray);
@@ -314,5 +317,6 @@ TEST_F(ScanCorrectionModel, DefaultFolderLiesInDocumentsAndLargePhotosAreCapped)
     ASSERT_TRUE(large.save(path, "JPEG", 50));
     large = QImage();
     EXPECT_EQ(ScanCorrectionPageStep::loadBoundedImage(path).size(), QSize(4096, 3072));
-    EXPECT_THROW(ScanCorrectionPageStep::loadBoundedImage(m_folder.filePath(QStringLiteral("none.jpg"))), ProcessingError);
+    EXPECT_THROW(
+        ScanCorrectionPageStep::loadBoundedImage(m_folder.filePath(QStringLiteral("none.jpg"))), ProcessingError);
 }

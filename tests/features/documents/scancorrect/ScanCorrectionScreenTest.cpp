@@ -89,7 +89,10 @@ protected:
         return widget && widget->isVisibleTo(m_view.get());
     }
 
-    PrimaryToolActionButton *runButton() const { return find<PrimaryToolActionButton>(QStringLiteral("mac-scancorrect.run")); }
+    PrimaryToolActionButton *runButton() const
+    {
+        return find<PrimaryToolActionButton>(QStringLiteral("mac-scancorrect.run"));
+    }
 
     QString image(const QString &name)
     {
@@ -175,8 +178,8 @@ TEST_F(ScanCorrectionScreen, RunningDisablesSettingsButStillTakesDrops)
     EXPECT_TRUE(shown(QStringLiteral("mac-scancorrect.running-area")));
     EXPECT_FALSE(shown(QStringLiteral("mac-scancorrect.run")));
     EXPECT_FALSE(shown(QStringLiteral("mac-tasks.clear")));
-    for (const char *name : {"mac-scancorrect.drop", "mac-batch.lanes", "mac-scancorrect.output",
-                             "mac-scancorrect.filter.enhanced"})
+    for (const char *name :
+        {"mac-scancorrect.drop", "mac-batch.lanes", "mac-scancorrect.output", "mac-scancorrect.filter.enhanced"})
         EXPECT_FALSE(find(QLatin1String(name))->isEnabled()) << name;
 
     const QString dropped = image(QStringLiteral("dropped.png"));
@@ -193,7 +196,8 @@ TEST_F(ScanCorrectionScreen, RunningDisablesSettingsButStillTakesDrops)
     m_view.reset();
     openScreen();
     EXPECT_TRUE(shown(QStringLiteral("mac-scancorrect.running-area")));
-    const QList<QProgressBar *> bars = m_view->findChildren<QProgressBar *>(QStringLiteral("mac-scancorrect.row.progress"));
+    const QList<QProgressBar *> bars
+        = m_view->findChildren<QProgressBar *>(QStringLiteral("mac-scancorrect.row.progress"));
     ASSERT_EQ(bars.size(), 2);
     EXPECT_EQ(bars.first()->value(), 700);
 }
@@ -217,10 +221,10 @@ TEST_F(ScanCorrectionScreen, DragOutlineStepperAndFolderLabel)
     }
 
     auto *folder = find<QPushButton>(QStringLiteral("mac-scancorrect.output"));
-    EXPECT_EQ(folder->text(), AppLocalization::format(QStringLiteral("mac-scancorrect.output.dir.format"), {QStringLiteral("out")}));
+    EXPECT_EQ(folder->text(),
+        AppLocalization::format(QStringLiteral("mac-scancorrect.output.dir.format"), {QStringLiteral("out")}));
     m_model.selectOutputDirectory(std::nullopt);
     EXPECT_EQ(folder->text(), text("mac-scancorrect.output.app"));
-
 }
 
 TEST_F(ScanCorrectionScreen, FilterSegmentsAreNamedByTheirTitleAndChosenByAPress)

@@ -18,7 +18,7 @@ using Detector = DocumentRectangleDetector;
 
 double worstCornerError(const DocumentQuad &found, const std::array<QPointF, 4> &truth)
 {
-    const QPointF corners[] = { found.topLeft, found.topRight, found.bottomRight, found.bottomLeft };
+    const QPointF corners[] = {found.topLeft, found.topRight, found.bottomRight, found.bottomLeft};
     double worst = 0;
     for (size_t i = 0; i < 4; ++i)
         worst = std::max(worst, std::hypot(corners[i].x() - truth[i].x(), corners[i].y() - truth[i].y()));
@@ -27,7 +27,7 @@ double worstCornerError(const DocumentQuad &found, const std::array<QPointF, 4> 
 
 bool isInsideUnitSquare(const DocumentQuad &q)
 {
-    for (const QPointF &p : { q.topLeft, q.topRight, q.bottomRight, q.bottomLeft }) {
+    for (const QPointF &p : {q.topLeft, q.topRight, q.bottomRight, q.bottomLeft}) {
         if (p.x() < 0 || p.x() > 1 || p.y() < 0 || p.y() > 1)
             return false;
     }
@@ -40,7 +40,6 @@ std::optional<DocumentQuad> detectIn(const QImage &image, ScanMode mode)
         QImageIOHandler::TransformationNone, mode, false);
 }
 
-
 // The three page modes on one photo: they share the collected candidates (the costly
 // analysis passes) and differ only in how these are evaluated.
 std::array<std::optional<DocumentQuad>, 3> detectPageModes(const QImage &image)
@@ -49,7 +48,7 @@ std::array<std::optional<DocumentQuad>, 3> detectPageModes(const QImage &image)
     const Detector::CandidateSet candidates = Detector::collectCandidates(
         prepared, QImageIOHandler::TransformationNone, Detector::defaultContrastLevels, true);
     std::array<std::optional<DocumentQuad>, 3> found;
-    const ScanMode modes[] = { ScanMode::leftPage, ScanMode::rightPage, ScanMode::page };
+    const ScanMode modes[] = {ScanMode::leftPage, ScanMode::rightPage, ScanMode::page};
     for (size_t i = 0; i < 3; ++i)
         found[i] = Detector::evaluate(prepared, QImageIOHandler::TransformationNone, candidates, modes[i], false);
     return found;
@@ -66,7 +65,7 @@ struct SpreadErrors
 
 SpreadErrors spreadErrors(const SyntheticPagePhoto::Book &book, quint32 seed)
 {
-    SpreadErrors errors { { 1, 1, 1 }, 1 };
+    SpreadErrors errors {{1, 1, 1}, 1};
     const std::array<std::optional<DocumentQuad>, 3> pages = detectPageModes(book.image);
     for (size_t i = 0; i < 3; ++i) {
         const std::optional<DocumentQuad> &page = pages[i];
@@ -104,7 +103,8 @@ void PrintTo(const SpreadCase &c, std::ostream *out)
 }
 
 class GeneratedSpreadTest : public ::testing::TestWithParam<SpreadCase>
-{ };
+{
+};
 
 TEST_P(GeneratedSpreadTest, GivesItsPages)
 {
@@ -115,17 +115,18 @@ TEST_P(GeneratedSpreadTest, GivesItsPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSpreadTest,
-    ::testing::Values(SpreadCase { 1, 0.03, 0.02 }, SpreadCase { 2, 0.03, 0.02 }, SpreadCase { 3, 0.05, 0.05 },
-        SpreadCase { 4, 0.03, 0.02 }, SpreadCase { 5, 0.03, 0.02 }, SpreadCase { 6, 0.03, 0.02 },
-        SpreadCase { 7, 0.03, 0.05 }, SpreadCase { 8, 0.05, 0.05 }, SpreadCase { 9, 0.03, 0.025 },
-        SpreadCase { 10, 0.03, 0.02 }, SpreadCase { 11, 0.03, 0.05 }, SpreadCase { 12, 0.03, 0.02 }),
+    ::testing::Values(SpreadCase {1, 0.03, 0.02}, SpreadCase {2, 0.03, 0.02}, SpreadCase {3, 0.05, 0.05},
+        SpreadCase {4, 0.03, 0.02}, SpreadCase {5, 0.03, 0.02}, SpreadCase {6, 0.03, 0.02}, SpreadCase {7, 0.03, 0.05},
+        SpreadCase {8, 0.05, 0.05}, SpreadCase {9, 0.03, 0.025}, SpreadCase {10, 0.03, 0.02},
+        SpreadCase {11, 0.03, 0.05}, SpreadCase {12, 0.03, 0.02}),
     [](const ::testing::TestParamInfo<SpreadCase> &param) { return std::to_string(param.param.seed); });
 
 // A book filling the photo leaves no desk around its outline; the pages are found when the
 // outline still stands out or the analysis sees the whole spread (seeds 3 and 5); elsewhere
 // an answer, if any, stays inside the photo.
 class CloseFramedSpreadTest : public ::testing::TestWithParam<quint32>
-{ };
+{
+};
 
 TEST_P(CloseFramedSpreadTest, GivesItsPagesWhereTheOutlineShows)
 {
@@ -182,14 +183,14 @@ QImage twoTextBlocks(const QSize &size)
     QPainter painter(&image);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    for (const double left : { 0.1, 0.58 }) {
+    for (const double left : {0.1, 0.58}) {
         for (double y = 0.1; y < 0.9; y += 0.03) {
             double x = left;
             int word = int(y * 100);
             while (x < left + 0.3) {
                 const double length = 0.02 + 0.01 * (word++ % 4);
-                painter.drawRect(QRectF(x * size.width(), y * size.height(), std::min(length, left + 0.32 - x) * size.width(),
-                    0.012 * size.height()));
+                painter.drawRect(QRectF(x * size.width(), y * size.height(),
+                    std::min(length, left + 0.32 - x) * size.width(), 0.012 * size.height()));
                 x += length + 0.008;
             }
         }
@@ -201,10 +202,10 @@ VisionRectangleObservation fullFrameObservation(float confidence)
 {
     VisionRectangleObservation observation;
     // Vision's corners: origin at the bottom left.
-    observation.topLeft = { 0.01, 0.99 };
-    observation.topRight = { 0.99, 0.99 };
-    observation.bottomRight = { 0.99, 0.01 };
-    observation.bottomLeft = { 0.01, 0.01 };
+    observation.topLeft = {0.01, 0.99};
+    observation.topRight = {0.99, 0.99};
+    observation.bottomRight = {0.99, 0.01};
+    observation.bottomLeft = {0.01, 0.01};
     observation.confidence = confidence;
     return observation;
 }
@@ -220,13 +221,13 @@ TEST(BookPageModesTest, SpreadSelection)
         std::vector<DocumentQuad> candidates;
         std::optional<DocumentQuad> expected;
     } cases[] = {
-        { "a wide outline in the middle", { good }, good },
-        { "over 90 % of the image", { rectangle(0.02, 0.02, 0.98, 0.98) }, std::nullopt },
-        { "too narrow in pixels", { rectangle(0.3, 0.2, 0.7, 0.8) }, std::nullopt },
-        { "top and bottom rising apart",
-            { DocumentQuad { { 0.2, 0.5 }, { 0.8, 0.2 }, { 0.8, 0.75 }, { 0.2, 0.75 } } }, std::nullopt },
-        { "equal scores: the further left", { centredAt(0.5625, 0.5, 0.5, 0.5), centredAt(0.4375, 0.5, 0.5, 0.5) },
-            centredAt(0.4375, 0.5, 0.5, 0.5) },
+        {"a wide outline in the middle", {good}, good},
+        {"over 90 % of the image", {rectangle(0.02, 0.02, 0.98, 0.98)}, std::nullopt},
+        {"too narrow in pixels", {rectangle(0.3, 0.2, 0.7, 0.8)}, std::nullopt},
+        {"top and bottom rising apart", {DocumentQuad {{0.2, 0.5}, {0.8, 0.2}, {0.8, 0.75}, {0.2, 0.75}}},
+            std::nullopt},
+        {"equal scores: the further left", {centredAt(0.5625, 0.5, 0.5, 0.5), centredAt(0.4375, 0.5, 0.5, 0.5)},
+            centredAt(0.4375, 0.5, 0.5, 0.5)},
     };
     for (const auto &c : cases) {
         const std::optional<DocumentQuad> found = Detector::selectSpreadCandidates(c.candidates, landscape);
@@ -240,35 +241,35 @@ TEST(BookPageModesTest, PageSelection)
 {
     const DocumentQuad atSixTenths = centredAt(0.6, 0.5, 0.3, 0.6);
     const DocumentQuad atFourTenths = centredAt(0.4, 0.5, 0.3, 0.6);
-    EXPECT_FALSE(Detector::selectPageCandidates({ atSixTenths }, squarePage, ScanMode::leftPage));
-    EXPECT_FALSE(Detector::selectPageCandidates({ atFourTenths }, squarePage, ScanMode::rightPage));
-    EXPECT_TRUE(Detector::selectPageCandidates({ atSixTenths }, squarePage, ScanMode::page));
-    EXPECT_TRUE(Detector::selectPageCandidates({ atFourTenths }, squarePage, ScanMode::page));
+    EXPECT_FALSE(Detector::selectPageCandidates({atSixTenths}, squarePage, ScanMode::leftPage));
+    EXPECT_FALSE(Detector::selectPageCandidates({atFourTenths}, squarePage, ScanMode::rightPage));
+    EXPECT_TRUE(Detector::selectPageCandidates({atSixTenths}, squarePage, ScanMode::page));
+    EXPECT_TRUE(Detector::selectPageCandidates({atFourTenths}, squarePage, ScanMode::page));
 
     // Two pages side by side beat a larger single page.
     const DocumentQuad left = rectangle(0.12, 0.2, 0.42, 0.8);
     const DocumentQuad right = rectangle(0.52, 0.25, 0.82, 0.8);
     const DocumentQuad large = rectangle(0.3, 0.08, 0.82, 0.92);
-    const std::vector<DocumentQuad> all { large, left, right };
+    const std::vector<DocumentQuad> all {large, left, right};
     expectQuadNear(*Detector::selectPageCandidates(all, squarePage, ScanMode::leftPage), left, 1e-12);
     expectQuadNear(*Detector::selectPageCandidates(all, squarePage, ScanMode::rightPage), right, 1e-12);
     // A page inside another forms no pair: the best single page on the side answers.
     const DocumentQuad inner = rectangle(0.55, 0.3, 0.8, 0.7);
     const DocumentQuad outer = rectangle(0.3, 0.15, 0.82, 0.85);
-    expectQuadNear(*Detector::selectPageCandidates({ outer, inner }, squarePage, ScanMode::rightPage), outer, 1e-12);
+    expectQuadNear(*Detector::selectPageCandidates({outer, inner}, squarePage, ScanMode::rightPage), outer, 1e-12);
 }
 
 TEST(BookPageModesTest, ExpandedSpread)
 {
     const DocumentQuad reference = rectangle(0.2, 0.35, 0.8, 0.65);
     EXPECT_FALSE(Detector::expandedPageSpread(std::nullopt, {}, landscape));
-    expectQuadNear(*Detector::expandedPageSpread(reference, { rectangle(0.2, 0.3, 0.8, 0.7) }, landscape), reference);
+    expectQuadNear(*Detector::expandedPageSpread(reference, {rectangle(0.2, 0.3, 0.8, 0.7)}, landscape), reference);
     const DocumentQuad taller = rectangle(0.2, 0.2, 0.8, 0.8);
     const DocumentQuad beside = rectangle(0.21, 0.2, 0.81, 0.8);
-    expectQuadNear(*Detector::expandedPageSpread(reference, { beside, taller }, landscape), taller);
+    expectQuadNear(*Detector::expandedPageSpread(reference, {beside, taller}, landscape), taller);
     // Not clamped: an outline reaching past the border comes back as it is.
-    const DocumentQuad past { { 0.2, -0.01 }, { 0.8, -0.01 }, { 0.8, 0.8 }, { 0.2, 0.8 } };
-    expectQuadNear(*Detector::expandedPageSpread(reference, { past }, landscape), past);
+    const DocumentQuad past {{0.2, -0.01}, {0.8, -0.01}, {0.8, 0.8}, {0.2, 0.8}};
+    expectQuadNear(*Detector::expandedPageSpread(reference, {past}, landscape), past);
 }
 
 TEST(BookPageModesTest, TwoObservedFacingPages)
@@ -276,17 +277,17 @@ TEST(BookPageModesTest, TwoObservedFacingPages)
     const DocumentQuad spread = rectangle(0.1, 0.3, 0.9, 0.7);
     const DocumentQuad a = rectangle(0.1, 0.15, 0.5, 0.85);
     const DocumentQuad b = rectangle(0.5, 0.15, 0.9, 0.85);
-    const auto pair = Detector::twoObservedFacingPages({ a, b }, spread, squarePage, false);
+    const auto pair = Detector::twoObservedFacingPages({a, b}, spread, squarePage, false);
     ASSERT_TRUE(pair);
     expectQuadNear(pair->left, a, 1e-12);
     expectQuadNear(pair->right, b, 1e-12);
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, b }, std::nullopt, squarePage, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({a, b}, std::nullopt, squarePage, true));
     // Inner corners more than 0.07 apart, or pages overlapping by more than 8 %.
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, rectangle(0.58, 0.15, 0.98, 0.85) }, spread, squarePage, true));
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, rectangle(0.45, 0.15, 0.85, 0.85) }, spread, squarePage, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({a, rectangle(0.58, 0.15, 0.98, 0.85)}, spread, squarePage, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({a, rectangle(0.45, 0.15, 0.85, 0.85)}, spread, squarePage, true));
     // A reference that is one of the pages: only the single-leaf case accepts the pair.
-    EXPECT_TRUE(Detector::twoObservedFacingPages({ a, b }, a, squarePage, true));
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, b }, a, squarePage, false));
+    EXPECT_TRUE(Detector::twoObservedFacingPages({a, b}, a, squarePage, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({a, b}, a, squarePage, false));
 }
 
 TEST(BookPageModesTest, LeafChoice)
@@ -335,13 +336,13 @@ TEST(BookPageModesTest, FoldFromTextGaps)
         std::vector<DocumentQuad> lines;
         std::vector<double> gaps;
     } cases[] = {
-        { "two columns", { line(0.15, 0.45, 0.3), line(0.55, 0.85, 0.4) }, { 0.5 } },
-        { "too tall", { line(0.15, 0.45, 0.3, 0.08), line(0.55, 0.85, 0.4) }, {} },
-        { "too short", { line(0.15, 0.18, 0.3), line(0.55, 0.85, 0.4) }, {} },
-        { "too wide", { line(0.12, 0.6, 0.3), line(0.65, 0.85, 0.4) }, {} },
-        { "outside the band", { line(0.15, 0.45, 0.11), line(0.55, 0.85, 0.4) }, {} },
-        { "columns 0.01 apart merge", { line(0.15, 0.45, 0.3), line(0.46, 0.85, 0.4) }, {} },
-        { "a gap near the end is dropped", { line(0.1, 0.11 + 0.04, 0.3), line(0.15, 0.5, 0.4) }, {} },
+        {"two columns", {line(0.15, 0.45, 0.3), line(0.55, 0.85, 0.4)}, {0.5}},
+        {"too tall", {line(0.15, 0.45, 0.3, 0.08), line(0.55, 0.85, 0.4)}, {}},
+        {"too short", {line(0.15, 0.18, 0.3), line(0.55, 0.85, 0.4)}, {}},
+        {"too wide", {line(0.12, 0.6, 0.3), line(0.65, 0.85, 0.4)}, {}},
+        {"outside the band", {line(0.15, 0.45, 0.11), line(0.55, 0.85, 0.4)}, {}},
+        {"columns 0.01 apart merge", {line(0.15, 0.45, 0.3), line(0.46, 0.85, 0.4)}, {}},
+        {"a gap near the end is dropped", {line(0.1, 0.11 + 0.04, 0.3), line(0.15, 0.5, 0.4)}, {}},
     };
     for (const auto &c : cases) {
         const std::vector<double> gaps = Detector::foldFromTextGaps(c.lines, spread);
@@ -361,7 +362,7 @@ TEST(BookPageModesTest, SplitSpread)
         rectangle(0.1, 0.1, 0.5, 0.9), 1e-12);
     EXPECT_FALSE(Detector::splitSpreadAtGutter(rectangle(0.4, 0.1, 0.6, 0.9), {}, dark, ScanMode::page, std::nullopt));
     // A fold whose top lies left of the spread: the left half is not convex.
-    const Detector::GutterEvidence crossed { {}, Detector::FoldFractions { -0.3, 0.5 } };
+    const Detector::GutterEvidence crossed {{}, Detector::FoldFractions {-0.3, 0.5}};
     EXPECT_FALSE(Detector::splitSpreadAtGutter(spread, {}, dark, ScanMode::leftPage, crossed));
     EXPECT_TRUE(Detector::splitSpreadAtGutter(spread, {}, dark, ScanMode::page, crossed));
 }
@@ -371,7 +372,7 @@ TEST(BookPageModesTest, CloseFramedBook)
     const QImage image = paperWithFold(QSize(800, 600), 0.5);
     const auto pageAt = [&image](float confidence, ScanMode mode, const std::vector<DocumentQuad> &rects = {},
                             const std::optional<DocumentQuad> &reference = std::nullopt) {
-        return Detector::recoverCloseFramedBook(image, { fullFrameObservation(confidence) }, rects, mode, reference);
+        return Detector::recoverCloseFramedBook(image, {fullFrameObservation(confidence)}, rects, mode, reference);
     };
     // Confident: no text evidence, so the line search finds the fold.
     const std::optional<DocumentQuad> left = pageAt(0.8F, ScanMode::leftPage);
@@ -381,7 +382,7 @@ TEST(BookPageModesTest, CloseFramedBook)
     EXPECT_FALSE(pageAt(0.79F, ScanMode::leftPage));
     // An unsure observation counts in the side modes only when a tall leaf stands off centre.
     const DocumentQuad leaf = rectangle(0.05, 0.05, 0.45, 0.95);
-    EXPECT_FALSE(pageAt(0.5F, ScanMode::page, { leaf }));
+    EXPECT_FALSE(pageAt(0.5F, ScanMode::page, {leaf}));
     // A reference of about the frame's size is cut instead.
     const DocumentQuad reference = rectangle(0.03, 0.04, 0.97, 0.96);
     const std::optional<DocumentQuad> adopted = pageAt(0.9F, ScanMode::rightPage, {}, reference);
@@ -394,8 +395,8 @@ TEST(BookPageModesTest, PageModeEvaluationOrder)
 {
     // A full-frame book observation wins over a good spread candidate.
     DocumentRectangleDetector::CandidateSet set;
-    set.rects = { rectangle(0.2, 0.25, 0.8, 0.75) };
-    set.observations = { fullFrameObservation(0.95F) };
+    set.rects = {rectangle(0.2, 0.25, 0.8, 0.75)};
+    set.observations = {fullFrameObservation(0.95F)};
     const QImage folded = paperWithFold(QSize(800, 600), 0.5);
     const std::optional<DocumentQuad> closeFramed = Detector::evaluatePageMode(folded, set, ScanMode::leftPage);
     ASSERT_TRUE(closeFramed);
@@ -408,7 +409,7 @@ TEST(BookPageModesTest, PageModeEvaluationOrder)
     // Binary fractions, so the two pages' areas and centre distances are exactly equal.
     const DocumentQuad a = rectangle(0.125, 0.125, 0.5, 0.875);
     const DocumentQuad b = rectangle(0.5, 0.125, 0.875, 0.875);
-    pages.rects = { rectangle(0.125, 0.3125, 0.875, 0.6875), a, b };
+    pages.rects = {rectangle(0.125, 0.3125, 0.875, 0.6875), a, b};
     expectQuadNear(*Detector::evaluatePageMode(desk, pages, ScanMode::leftPage), a, 1e-12);
     expectQuadNear(*Detector::evaluatePageMode(desk, pages, ScanMode::rightPage), b, 1e-12);
     expectQuadNear(*Detector::evaluatePageMode(desk, pages, ScanMode::page), a, 1e-12);
@@ -416,6 +417,6 @@ TEST(BookPageModesTest, PageModeEvaluationOrder)
     // A spread of area 0.17 reaches no gutter evidence: the best page candidate answers.
     DocumentRectangleDetector::CandidateSet small;
     const DocumentQuad page = rectangle(0.3, 0.2, 0.6, 0.8);
-    small.rects = { centredAt(0.5, 0.5, 0.68, 0.25), page };
+    small.rects = {centredAt(0.5, 0.5, 0.68, 0.25), page};
     expectQuadNear(*Detector::evaluatePageMode(desk, small, ScanMode::page), page, 1e-12);
 }

@@ -14,7 +14,8 @@ const DocumentQuad documentCameraSessionFound = rectangle(0.2, 0.1, 0.8, 0.9);
 
 struct CameraRig
 {
-    explicit CameraRig(FakeCameraBackend::Options options = {}, std::chrono::milliseconds captureLimit = std::chrono::seconds(10))
+    explicit CameraRig(
+        FakeCameraBackend::Options options = {}, std::chrono::milliseconds captureLimit = std::chrono::seconds(10))
     {
         auto backend = std::make_unique<FakeCameraBackend>(options);
         camera = backend.get();
@@ -41,14 +42,15 @@ struct CameraRig
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->liveResults() > before; }, 5000));
     }
 
-    std::shared_ptr<std::optional<DocumentQuad>> answer = std::make_shared<std::optional<DocumentQuad>>(documentCameraSessionFound);
+    std::shared_ptr<std::optional<DocumentQuad>> answer
+        = std::make_shared<std::optional<DocumentQuad>>(documentCameraSessionFound);
     FakeCameraBackend *camera = nullptr;
     std::unique_ptr<DocumentCameraSession> session;
 };
 
 TEST(DocumentCameraSessionTest, ADeniedCameraIsNeverStarted)
 {
-    CameraRig rig({ .accessGranted = false, .configured = true, .hasTorch = false });
+    CameraRig rig({.accessGranted = false, .configured = true, .hasTorch = false});
     rig.checkPermission();
     EXPECT_FALSE(rig.session->isAuthorized());
     rig.session->start();
@@ -166,8 +168,8 @@ TEST(DocumentCameraSessionTest, TheTorchFollowsWhatTheCameraTook)
         bool hasTorch;
         std::vector<bool> states;
     };
-    for (const Case &c : { Case { false, { false, false } }, Case { true, { true, false } } }) {
-        CameraRig rig({ .accessGranted = true, .configured = true, .hasTorch = c.hasTorch });
+    for (const Case &c : {Case {false, {false, false}}, Case {true, {true, false}}}) {
+        CameraRig rig({.accessGranted = true, .configured = true, .hasTorch = c.hasTorch});
         rig.checkPermission();
         ASSERT_TRUE(QTest::qWaitFor([&rig] { return rig.session->hasCamera(); }, 5000));
         EXPECT_EQ(rig.session->hasTorch(), c.hasTorch);

@@ -22,7 +22,7 @@ using Inside = std::function<bool(int column, int row)>;
 VisionPixelBuffer mask(int width, int height, Format format, const Inside &inside)
 {
     const int pixelBytes = format == Format::oneComponent8 ? 1 : 4;
-    VisionPixelBuffer buffer { width, height, format, width * pixelBytes + 8, {} };
+    VisionPixelBuffer buffer {width, height, format, width * pixelBytes + 8, {}};
     buffer.bytes.assign(size_t(buffer.bytesPerRow) * size_t(height), 0);
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
@@ -49,8 +49,8 @@ Inside insideRectangle(int left, int top, int right, int bottom)
 
 bool near(const DocumentQuad &a, const DocumentQuad &b, double tolerance)
 {
-    const QPointF pairs[][2] = { { a.topLeft, b.topLeft }, { a.topRight, b.topRight }, { a.bottomRight, b.bottomRight },
-        { a.bottomLeft, b.bottomLeft } };
+    const QPointF pairs[][2] = {
+        {a.topLeft, b.topLeft}, {a.topRight, b.topRight}, {a.bottomRight, b.bottomRight}, {a.bottomLeft, b.bottomLeft}};
     for (const auto &pair : pairs) {
         if (std::hypot(pair[0].x() - pair[1].x(), pair[0].y() - pair[1].y()) > tolerance)
             return false;
@@ -69,19 +69,20 @@ TEST(DocumentForegroundObjectTest, QuadFromMask)
         VisionPixelBuffer mask;
         std::optional<DocumentQuad> expected;
     } cases[] = {
-        { "solid rectangle", mask(401, 301, Format::oneComponent8, insideRectangle(100, 50, 300, 250)),
-            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
-        { "float form", mask(401, 301, Format::oneComponent32Float, insideRectangle(100, 50, 300, 250)),
-            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
-        { "BGRA form", mask(401, 301, Format::bgra32, insideRectangle(100, 50, 300, 250)),
-            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
-        { "unsupported format", mask(401, 301, Format::other, insideRectangle(100, 50, 300, 250)), std::nullopt },
+        {"solid rectangle", mask(401, 301, Format::oneComponent8, insideRectangle(100, 50, 300, 250)),
+            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300)},
+        {"float form", mask(401, 301, Format::oneComponent32Float, insideRectangle(100, 50, 300, 250)),
+            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300)},
+        {"BGRA form", mask(401, 301, Format::bgra32, insideRectangle(100, 50, 300, 250)),
+            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300)},
+        {"unsupported format", mask(401, 301, Format::other, insideRectangle(100, 50, 300, 250)), std::nullopt},
         // 300 foreground samples of 30351: fewer than one in eighty.
-        { "too little foreground", mask(401, 301, Format::oneComponent8, insideRectangle(100, 100, 139, 129)), std::nullopt },
-        { "just enough foreground", mask(401, 301, Format::oneComponent8, insideRectangle(100, 100, 143, 135)),
-            rectangle(0.25, 100.0 / 300, 142.0 / 400, 134.0 / 300) },
-        { "4 by 4", mask(4, 4, Format::oneComponent8, [](int, int) { return true; }), std::nullopt },
-        { "empty", mask(401, 301, Format::oneComponent8, [](int, int) { return false; }), std::nullopt },
+        {"too little foreground", mask(401, 301, Format::oneComponent8, insideRectangle(100, 100, 139, 129)),
+            std::nullopt},
+        {"just enough foreground", mask(401, 301, Format::oneComponent8, insideRectangle(100, 100, 143, 135)),
+            rectangle(0.25, 100.0 / 300, 142.0 / 400, 134.0 / 300)},
+        {"4 by 4", mask(4, 4, Format::oneComponent8, [](int, int) { return true; }), std::nullopt},
+        {"empty", mask(401, 301, Format::oneComponent8, [](int, int) { return false; }), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +98,7 @@ TEST(DocumentForegroundObjectTest, QuadFromMask)
     const std::optional<DocumentQuad> square
         = DocumentRectangleDetector::quadFromMask(mask(401, 301, Format::oneComponent8, disc));
     ASSERT_TRUE(square);
-    for (const QPointF &corner : { square->topLeft, square->topRight, square->bottomRight, square->bottomLeft }) {
+    for (const QPointF &corner : {square->topLeft, square->topRight, square->bottomRight, square->bottomLeft}) {
         SCOPED_TRACE(QStringLiteral("%1, %2").arg(corner.x() * 400).arg(corner.y() * 300).toStdString());
         EXPECT_NEAR(std::hypot(corner.x() * 400 - 200, corner.y() * 300 - 150), 100 * std::sqrt(2.0), 3);
     }
@@ -118,15 +119,15 @@ TEST(DocumentForegroundObjectTest, EvaluateForegroundObject)
         std::vector<DocumentQuad> outlines;
         std::optional<DocumentQuad> expected;
     } cases[] = {
-        { "none", {}, std::nullopt },
-        { "covers 95 %", { rectangle(0.01, 0.01, 0.96, 0.99) }, std::nullopt },
-        { "box centre 0.38 from the middle", { rectangle(0.8, 0.2, 0.96, 0.8) }, std::nullopt },
-        { "box centre 0.37 from the middle", { rectangle(0.79, 0.2, 0.95, 0.8) }, rectangle(0.79, 0.2, 0.95, 0.8) },
-        { "below 6 %", { rectangle(0.4, 0.4, 0.6, 0.6) }, std::nullopt },
-        { "higher score wins", { small, large }, large },
-        { "equal scores: the first", { above, below }, above },
-        { "equal scores, other order", { below, above }, below },
-        { "clamped", { rectangle(0.2, -0.01, 0.8, 0.9) }, rectangle(0.2, 0, 0.8, 0.9) },
+        {"none", {}, std::nullopt},
+        {"covers 95 %", {rectangle(0.01, 0.01, 0.96, 0.99)}, std::nullopt},
+        {"box centre 0.38 from the middle", {rectangle(0.8, 0.2, 0.96, 0.8)}, std::nullopt},
+        {"box centre 0.37 from the middle", {rectangle(0.79, 0.2, 0.95, 0.8)}, rectangle(0.79, 0.2, 0.95, 0.8)},
+        {"below 6 %", {rectangle(0.4, 0.4, 0.6, 0.6)}, std::nullopt},
+        {"higher score wins", {small, large}, large},
+        {"equal scores: the first", {above, below}, above},
+        {"equal scores, other order", {below, above}, below},
+        {"clamped", {rectangle(0.2, -0.01, 0.8, 0.9)}, rectangle(0.2, 0, 0.8, 0.9)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,12 +150,12 @@ TEST(DocumentForegroundObjectTest, FallbackRunsOnlyInDocumentModeWhenNothingQual
         bool allowed;
         int runs;
     } cases[] = {
-        { "page found", page.image, ScanMode::document, true, 0 },
-        { "nothing found, allowed", plain, ScanMode::document, true, 1 },
-        { "nothing found, not allowed", plain, ScanMode::document, false, 0 },
-        { "screen", plain, ScanMode::screen, true, 0 },
-        { "object", plain, ScanMode::object, true, 0 },
-        { "page", plain, ScanMode::page, true, 0 },
+        {"page found", page.image, ScanMode::document, true, 0},
+        {"nothing found, allowed", plain, ScanMode::document, true, 1},
+        {"nothing found, not allowed", plain, ScanMode::document, false, 0},
+        {"screen", plain, ScanMode::screen, true, 0},
+        {"object", plain, ScanMode::object, true, 0},
+        {"page", plain, ScanMode::page, true, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +173,8 @@ namespace {
 // The share of the two outlines' union they have in common, counted on a grid.
 double intersectionOverUnion(const DocumentQuad &a, const DocumentQuad &b)
 {
-    const QPolygonF pa({ a.topLeft, a.topRight, a.bottomRight, a.bottomLeft });
-    const QPolygonF pb({ b.topLeft, b.topRight, b.bottomRight, b.bottomLeft });
+    const QPolygonF pa({a.topLeft, a.topRight, a.bottomRight, a.bottomLeft});
+    const QPolygonF pb({b.topLeft, b.topRight, b.bottomRight, b.bottomLeft});
     int both = 0;
     int either = 0;
     for (int i = 0; i < 200; ++i) {
@@ -194,7 +195,7 @@ TEST(DocumentForegroundObjectTest, ObjectOnAPlainTable)
 {
     const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::object(4);
     ASSERT_TRUE(photo.corners);
-    const DocumentQuad bounds { (*photo.corners)[0], (*photo.corners)[1], (*photo.corners)[2], (*photo.corners)[3] };
+    const DocumentQuad bounds {(*photo.corners)[0], (*photo.corners)[1], (*photo.corners)[2], (*photo.corners)[3]};
     const auto detect = [&photo](bool allowed) {
         return DocumentRectangleDetector().detect(photo.image, DocumentRectangleDetector::defaultMaxDim,
             DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, ScanMode::document,

@@ -23,11 +23,11 @@ TEST(DocumentFrameEvaluationTest, BoundaryPixelsSizeAndSupport)
         QSize image;
         QSize pixels;
     } sizes[] = {
-        { { 1800, 900 }, { 900, 450 } },
-        { { 800, 600 }, { 800, 600 } },
-        { { 3000, 5 }, { 900, 1 } },
-        { { 1, 500 }, { 1, 500 } },
-        { { 1000, 7 }, { 900, 6 } },
+        {{1800, 900}, {900, 450}},
+        {{800, 600}, {800, 600}},
+        {{3000, 5}, {900, 1}},
+        {{1, 500}, {1, 500}},
+        {{1000, 7}, {900, 6}},
     };
     for (const auto &c : sizes) {
         SCOPED_TRACE(c.image.width());
@@ -61,12 +61,12 @@ TEST(DocumentFrameEvaluationTest, BorderQuality)
         std::optional<double> expected;
     } cases[] = {
         // Margins of 50 pixels on an 800-pixel side, no spread.
-        { "even margins", rectangle(0.15, 0.15, 0.85, 0.85), 3 * (0.49 / 0.64) },
-        { "corner on a side", rectangle(0.1, 0.15, 0.85, 0.85), std::nullopt },
-        { "corner outside", rectangle(0.09, 0.15, 0.85, 0.85), std::nullopt },
-        { "within 0.3 % of a side", rectangle(0.102, 0.15, 0.85, 0.85), std::nullopt },
-        { "mean margin below 0.005", rectangle(0.103, 0.103, 0.897, 0.897), std::nullopt },
-        { "mean margin above 0.2", rectangle(0.3, 0.3, 0.7, 0.7), std::nullopt },
+        {"even margins", rectangle(0.15, 0.15, 0.85, 0.85), 3 * (0.49 / 0.64)},
+        {"corner on a side", rectangle(0.1, 0.15, 0.85, 0.85), std::nullopt},
+        {"corner outside", rectangle(0.09, 0.15, 0.85, 0.85), std::nullopt},
+        {"within 0.3 % of a side", rectangle(0.102, 0.15, 0.85, 0.85), std::nullopt},
+        {"mean margin below 0.005", rectangle(0.103, 0.103, 0.897, 0.897), std::nullopt},
+        {"mean margin above 0.2", rectangle(0.3, 0.3, 0.7, 0.7), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,18 +94,18 @@ TEST(DocumentFrameEvaluationTest, EvaluateFrameCandidates)
         std::optional<DocumentQuad> screen;
         std::optional<DocumentQuad> object;
     } cases[] = {
-        { "nested pair", { outer, inner }, inner, outer },
-        { "nested pair, inner listed first", { inner, outer }, inner, outer },
-        { "single", { rectangle(0.2, 0.2, 0.8, 0.8) }, rectangle(0.2, 0.2, 0.8, 0.8), rectangle(0.2, 0.2, 0.8, 0.8) },
-        { "area ratio below 0.52", { outer, rectangle(0.3, 0.3, 0.7, 0.7) }, outer, outer },
-        { "aspect ratio below 0.7", { outer, rectangle(0.25, 0.12, 0.75, 0.88) }, outer, outer },
-        { "centres 0.07 apart", { outer, rectangle(0.22, 0.22, 0.88, 0.88) }, outer, outer },
-        { "equal scores: smaller centre x", { right, left }, left, left },
-        { "more than 94 %", { rectangle(0.02, 0.02, 0.995, 0.995) }, std::nullopt, std::nullopt },
-        { "less than 5.5 %", { rectangle(0.4, 0.4, 0.63, 0.63) }, std::nullopt, std::nullopt },
-        { "aspect above 3.6", { rectangle(0.05, 0.4, 0.95, 0.64) }, std::nullopt, std::nullopt },
-        { "three borders", { rectangle(0.01, 0.01, 0.99, 0.7) }, std::nullopt, std::nullopt },
-        { "none", {}, std::nullopt, std::nullopt },
+        {"nested pair", {outer, inner}, inner, outer},
+        {"nested pair, inner listed first", {inner, outer}, inner, outer},
+        {"single", {rectangle(0.2, 0.2, 0.8, 0.8)}, rectangle(0.2, 0.2, 0.8, 0.8), rectangle(0.2, 0.2, 0.8, 0.8)},
+        {"area ratio below 0.52", {outer, rectangle(0.3, 0.3, 0.7, 0.7)}, outer, outer},
+        {"aspect ratio below 0.7", {outer, rectangle(0.25, 0.12, 0.75, 0.88)}, outer, outer},
+        {"centres 0.07 apart", {outer, rectangle(0.22, 0.22, 0.88, 0.88)}, outer, outer},
+        {"equal scores: smaller centre x", {right, left}, left, left},
+        {"more than 94 %", {rectangle(0.02, 0.02, 0.995, 0.995)}, std::nullopt, std::nullopt},
+        {"less than 5.5 %", {rectangle(0.4, 0.4, 0.63, 0.63)}, std::nullopt, std::nullopt},
+        {"aspect above 3.6", {rectangle(0.05, 0.4, 0.95, 0.64)}, std::nullopt, std::nullopt},
+        {"three borders", {rectangle(0.01, 0.01, 0.99, 0.7)}, std::nullopt, std::nullopt},
+        {"none", {}, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,19 +139,19 @@ TEST(DocumentFrameEvaluationTest, PairsOfNearlyEqualQualityPutTheLargerInnerFirs
     // by 0.12 and larger by just enough to make up for it, less a hair (quality lower by
     // 5.4e-7), and its inner square is the larger one.
     const auto framed = [](double centreY, double side) {
-        return std::pair { rectangle(0.5 - side / 2, centreY - side / 2, 0.5 + side / 2, centreY + side / 2),
-            rectangle(0.5 - 0.45 * side, centreY - 0.45 * side, 0.5 + 0.45 * side, centreY + 0.45 * side) };
+        return std::pair {rectangle(0.5 - side / 2, centreY - side / 2, 0.5 + side / 2, centreY + side / 2),
+            rectangle(0.5 - 0.45 * side, centreY - 0.45 * side, 0.5 + 0.45 * side, centreY + 0.45 * side)};
     };
     const auto [centredOuter, centredInner] = framed(0.5, 0.4);
     const auto [lowerOuter, lowerInner] = framed(0.62, std::sqrt(0.16 + 0.65 * 0.12 / 1.8 - 1e-6));
     const double centred
         = 0.3 * 1.8 * centredOuter.areaRatio() + *Detector::borderQuality(centredOuter, centredInner, squareFrame);
-    const double lower
-        = 0.3 * (1.8 * lowerOuter.areaRatio() - 0.65 * 0.12) + *Detector::borderQuality(lowerOuter, lowerInner, squareFrame);
+    const double lower = 0.3 * (1.8 * lowerOuter.areaRatio() - 0.65 * 0.12)
+        + *Detector::borderQuality(lowerOuter, lowerInner, squareFrame);
     ASSERT_LT(lower, centred);
     ASSERT_GT(lower, centred - 1e-6);
-    for (const auto &candidates : { std::vector { centredOuter, centredInner, lowerOuter, lowerInner },
-             std::vector { lowerInner, lowerOuter, centredInner, centredOuter } }) {
+    for (const auto &candidates : {std::vector {centredOuter, centredInner, lowerOuter, lowerInner},
+             std::vector {lowerInner, lowerOuter, centredInner, centredOuter}}) {
         const auto found = Detector::evaluateFrameCandidates(candidates, squareFrame, ScanMode::screen, QImage());
         ASSERT_TRUE(found);
         EXPECT_TRUE(std::abs(found->topLeft.x() - lowerInner.topLeft.x()) < 1e-12

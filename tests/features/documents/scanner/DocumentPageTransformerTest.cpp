@@ -15,7 +15,7 @@
 namespace {
 
 // A flat page: white, with five black square marks whose centres are at these fractions.
-const QPointF marks[] = { { 0.15, 0.12 }, { 0.85, 0.12 }, { 0.85, 0.88 }, { 0.15, 0.88 }, { 0.5, 0.5 } };
+const QPointF marks[] = {{0.15, 0.12}, {0.85, 0.12}, {0.85, 0.88}, {0.15, 0.88}, {0.5, 0.5}};
 
 QImage flatPage(const QSize &size)
 {
@@ -72,14 +72,14 @@ const DocumentPageTransformer transformer;
 
 TEST(DocumentPageTransformerTest, MaximumDimensionScalesTheResult)
 {
-    const std::optional<QImage> reduced
-        = transformer.transform(documentPageTransformerFilled(QSize(4000, 3000), Qt::gray), DocumentQuad::fullImage(), 2400);
+    const std::optional<QImage> reduced = transformer.transform(
+        documentPageTransformerFilled(QSize(4000, 3000), Qt::gray), DocumentQuad::fullImage(), 2400);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(reduced->size(), QSize(2400, 1800));
 
     const QImage small = documentPageTransformerFilled(QSize(400, 300), Qt::gray);
     for (const std::optional<double> maximum :
-        { std::optional<double>(), std::optional<double>(0), std::optional<double>(-5), std::optional<double>(5000) }) {
+        {std::optional<double>(), std::optional<double>(0), std::optional<double>(-5), std::optional<double>(5000)}) {
         const std::optional<QImage> own = transformer.transform(small, DocumentQuad::fullImage(), maximum);
         ASSERT_TRUE(own);
         EXPECT_EQ(own->size(), QSize(400, 300));
@@ -92,11 +92,11 @@ TEST(DocumentPageTransformerTest, UnusableInputGivesNothing)
     const QPointF p(0.4, 0.4);
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(transformer.transform(QImage(), DocumentQuad::fullImage(), std::nullopt));
-    EXPECT_FALSE(transformer.transform(image, { p, p, p, p }, std::nullopt));
-    EXPECT_FALSE(transformer.transform(image, { { notANumber, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }, std::nullopt));
+    EXPECT_FALSE(transformer.transform(image, {p, p, p, p}, std::nullopt));
+    EXPECT_FALSE(transformer.transform(image, {{notANumber, 0}, {1, 0}, {1, 1}, {0, 1}}, std::nullopt));
     // Far outside the image: bounded by the image's diagonal (500 pixels).
     const std::optional<QImage> far
-        = transformer.transform(image, { { -900, -900 }, { 900, -900 }, { 900, 900 }, { -900, 900 } }, std::nullopt);
+        = transformer.transform(image, {{-900, -900}, {900, -900}, {900, 900}, {-900, 900}}, std::nullopt);
     ASSERT_TRUE(far);
     EXPECT_LE(std::max(far->width(), far->height()), 500);
 }
@@ -105,21 +105,21 @@ TEST(DocumentPageTransformerTest, StraightensAPhotographedPage)
 {
     const QImage page = flatPage(QSize(600, 800));
     // The page turned about 10 degrees, shrunk and nudged at each corner, on a grey table.
-    const QPolygonF target { QPointF(320, 90), QPointF(835, 185), QPointF(728, 872), QPointF(198, 778) };
+    const QPolygonF target {QPointF(320, 90), QPointF(835, 185), QPointF(728, 872), QPointF(198, 778)};
     QImage photo = documentPageTransformerFilled(QSize(1100, 1000), QColor(90, 100, 110));
     {
         QPainter painter(&photo);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QTransform toPhoto;
         ASSERT_TRUE(QTransform::quadToQuad(
-            QPolygonF({ QPointF(0, 0), QPointF(600, 0), QPointF(600, 800), QPointF(0, 800) }), target, toPhoto));
+            QPolygonF({QPointF(0, 0), QPointF(600, 0), QPointF(600, 800), QPointF(0, 800)}), target, toPhoto));
         painter.setTransform(toPhoto);
         painter.drawImage(0, 0, page);
     }
     const auto normalized
         = [&photo](const QPointF &p) { return QPointF(p.x() / photo.width(), p.y() / photo.height()); };
-    const DocumentQuad quad { normalized(target[0]), normalized(target[1]), normalized(target[2]),
-        normalized(target[3]) };
+    const DocumentQuad quad {
+        normalized(target[0]), normalized(target[1]), normalized(target[2]), normalized(target[3])};
 
     const std::optional<QImage> straight = transformer.transform(photo, quad, std::nullopt);
     ASSERT_TRUE(straight);
@@ -147,7 +147,7 @@ TEST(DocumentPageTransformerTest, ShadowRemovalFlattensUnevenLight)
     ASSERT_EQ(flat.size(), photo.size());
     double lightest = 0, darkest = 1;
     for (int x = 20; x + 40 <= 580; x += 40) {
-        for (const int y : { 20, 340 }) {
+        for (const int y : {20, 340}) {
             const double level = meanLevel(flat, QRect(x, y, 40, 40));
             lightest = std::max(lightest, level);
             darkest = std::min(darkest, level);
@@ -209,7 +209,7 @@ TEST(DocumentPageTransformerTest, QuarterTurns)
 TEST(DocumentFilterModeTest, RawValuesTitlesAndSymbols)
 {
     ASSERT_EQ(DocumentFilterModes::allCases.size(), 6U);
-    const char *raw[] = { "shadowRemoval", "original", "brighten", "enhanced", "blackAndWhite", "grayscale" };
+    const char *raw[] = {"shadowRemoval", "original", "brighten", "enhanced", "blackAndWhite", "grayscale"};
     for (size_t i = 0; i < 6; ++i) {
         const DocumentFilterMode mode = DocumentFilterModes::allCases[i];
         EXPECT_EQ(DocumentFilterModes::rawValue(mode), QLatin1String(raw[i]));

@@ -30,11 +30,11 @@ QImage documentRectangleDetectorPlain(const QSize &size)
 // corner nearest the photo's top left.
 double cornerError(const DocumentQuad &found, const std::array<QPointF, 4> &truth, const QSize &size)
 {
-    const DocumentQuad expected { truth[0], truth[1], truth[2], truth[3] };
+    const DocumentQuad expected {truth[0], truth[1], truth[2], truth[3]};
     const DocumentQuad a = found.orderedForImage(size);
     const DocumentQuad b = expected.orderedForImage(size);
-    const QPointF pairs[][2] = { { a.topLeft, b.topLeft }, { a.topRight, b.topRight }, { a.bottomRight, b.bottomRight },
-        { a.bottomLeft, b.bottomLeft } };
+    const QPointF pairs[][2] = {
+        {a.topLeft, b.topLeft}, {a.topRight, b.topRight}, {a.bottomRight, b.bottomRight}, {a.bottomLeft, b.bottomLeft}};
     double worst = 0;
     for (const auto &pair : pairs)
         worst = std::max(worst, std::hypot(pair[0].x() - pair[1].x(), pair[0].y() - pair[1].y()));
@@ -55,7 +55,8 @@ TEST(DocumentRectangleDetectorTest, PreparedImage)
     EXPECT_TRUE(DocumentRectangleDetector::preparedImage(QImage(), 1400).isNull());
     const QImage small = documentRectangleDetectorPlain(QSize(800, 600));
     EXPECT_EQ(DocumentRectangleDetector::preparedImage(small, 1400).cacheKey(), small.cacheKey());
-    EXPECT_EQ(DocumentRectangleDetector::preparedImage(documentRectangleDetectorPlain(QSize(2800, 1400)), 1400).size(), QSize(1400, 700));
+    EXPECT_EQ(DocumentRectangleDetector::preparedImage(documentRectangleDetectorPlain(QSize(2800, 1400)), 1400).size(),
+        QSize(1400, 700));
 }
 
 TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
@@ -70,16 +71,16 @@ TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
         int rectangle;
         int segmentation;
     } cases[] = {
-        { "usual levels", { 300, 200 }, ScanMode::document, { 1.3F, 1.5F }, 4, 2 },
-        { "no contrast levels", { 300, 200 }, ScanMode::document, {}, 2, 1 },
-        { "screen has no segmentation", { 300, 200 }, ScanMode::screen, { 1.3F, 1.5F }, 4, 0 },
-        { "object has no segmentation", { 300, 200 }, ScanMode::object, { 1.3F }, 3, 0 },
-        { "failed first copy", { 300, 200 }, ScanMode::document, { notANumber, 1.5F }, 3, 1 },
-        { "page mode, 48 wide", { 48, 200 }, ScanMode::page, { 1.3F }, 0, 0 },
-        { "left page, 8 high", { 300, 8 }, ScanMode::leftPage, { 1.3F }, 0, 0 },
-        { "right page, 49 by 9", { 49, 9 }, ScanMode::rightPage, {}, 2, 1 },
-        { "document, 48 wide", { 48, 200 }, ScanMode::document, {}, 2, 1 },
-        { "zero size", { 0, 0 }, ScanMode::document, { 1.3F }, 0, 0 },
+        {"usual levels", {300, 200}, ScanMode::document, {1.3F, 1.5F}, 4, 2},
+        {"no contrast levels", {300, 200}, ScanMode::document, {}, 2, 1},
+        {"screen has no segmentation", {300, 200}, ScanMode::screen, {1.3F, 1.5F}, 4, 0},
+        {"object has no segmentation", {300, 200}, ScanMode::object, {1.3F}, 3, 0},
+        {"failed first copy", {300, 200}, ScanMode::document, {notANumber, 1.5F}, 3, 1},
+        {"page mode, 48 wide", {48, 200}, ScanMode::page, {1.3F}, 0, 0},
+        {"left page, 8 high", {300, 8}, ScanMode::leftPage, {1.3F}, 0, 0},
+        {"right page, 49 by 9", {49, 9}, ScanMode::rightPage, {}, 2, 1},
+        {"document, 48 wide", {48, 200}, ScanMode::document, {}, 2, 1},
+        {"zero size", {0, 0}, ScanMode::document, {1.3F}, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,22 +95,23 @@ TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
 
 TEST(DocumentRectangleDetectorTest, TinyAndThinImagesGiveNothing)
 {
-    for (const QSize size : { QSize(1, 1), QSize(7, 7), QSize(2, 3000), QSize(3000, 3), QSize(17, 17) }) {
+    for (const QSize size : {QSize(1, 1), QSize(7, 7), QSize(2, 3000), QSize(3000, 3), QSize(17, 17)}) {
         for (const ScanMode mode : ScanModes::allCases) {
             SCOPED_TRACE(QStringLiteral("%1x%2 %3")
                              .arg(size.width())
                              .arg(size.height())
                              .arg(ScanModes::rawValue(mode))
                              .toStdString());
-            EXPECT_FALSE(DocumentRectangleDetector().detect(
-                documentRectangleDetectorPlain(size), 1400, { 1.3F, 1.5F }, QImageIOHandler::TransformationNone, mode, true));
+            EXPECT_FALSE(DocumentRectangleDetector().detect(documentRectangleDetectorPlain(size), 1400, {1.3F, 1.5F},
+                QImageIOHandler::TransformationNone, mode, true));
             EXPECT_FALSE(DocumentRectangleDetector().detect(documentRectangleDetectorPlain(size), 90, mode, true));
         }
     }
 }
 
 class GeneratedPageTest : public ::testing::TestWithParam<quint32>
-{ };
+{
+};
 
 TEST_P(GeneratedPageTest, IsFound)
 {
@@ -130,10 +132,8 @@ TEST(DocumentRectangleDetectorTest, FindsThePageInPhonePhotos)
         const char *file;
         std::array<QPointF, 4> corners;
     } photos[] = {
-        { "checked-cloth.jpg", { { { 0.23925, 0.04000 }, { 0.70558, 0.14421 }, { 0.59617, 0.96000 },
-                                   { 0.16468, 0.90936 } } } },
-        { "wood-desk.jpg", { { { 0.06223, 0.24961 }, { 0.71675, 0.11478 }, { 0.89200, 0.78203 },
-                               { 0.32611, 0.83841 } } } },
+        {"checked-cloth.jpg", {{{0.23925, 0.04000}, {0.70558, 0.14421}, {0.59617, 0.96000}, {0.16468, 0.90936}}}},
+        {"wood-desk.jpg", {{{0.06223, 0.24961}, {0.71675, 0.11478}, {0.89200, 0.78203}, {0.32611, 0.83841}}}},
     };
     for (const auto &photo : photos) {
         SCOPED_TRACE(photo.file);
@@ -150,12 +150,12 @@ TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
 {
     SyntheticPagePhoto::Options options;
     options.invisibleEdges = true;
-    options.corners = { { { 0.12, 0.13 }, { 0.88, 0.13 }, { 0.88, 0.87 }, { 0.12, 0.87 } } };
+    options.corners = {{{0.12, 0.13}, {0.88, 0.13}, {0.88, 0.87}, {0.12, 0.87}}};
     const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(3, options);
     const std::optional<DocumentQuad> found = detectDocument(photo.image);
     ASSERT_TRUE(found);
     // The band of text inside the page, not the photo.
-    const DocumentQuad page { { 0.11, 0.12 }, { 0.89, 0.12 }, { 0.89, 0.88 }, { 0.11, 0.88 } };
+    const DocumentQuad page {{0.11, 0.12}, {0.89, 0.12}, {0.89, 0.88}, {0.11, 0.88}};
     EXPECT_TRUE(page.contains(*found, 0));
     EXPECT_GT(found->areaRatio(), 0.15);
 }
@@ -165,7 +165,7 @@ TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
 TEST(DocumentRectangleDetectorTest, FindsAPageLyingAcrossThePhoto)
 {
     SyntheticPagePhoto::Options across;
-    across.corners = { { { 0.025, 0.34 }, { 0.975, 0.31 }, { 0.97, 0.68 }, { 0.03, 0.70 } } };
+    across.corners = {{{0.025, 0.34}, {0.975, 0.31}, {0.97, 0.68}, {0.03, 0.70}}};
     const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(4, across);
     const std::optional<DocumentQuad> found = detectDocument(photo.image);
     ASSERT_TRUE(found);
@@ -186,7 +186,7 @@ TEST(DocumentRectangleDetectorTest, NothingForAPageHuggingThreeBorders)
 {
     SyntheticPagePhoto::Options hugging;
     hugging.drawsText = false;
-    hugging.corners = { { { 0.004, 0.004 }, { 0.996, 0.004 }, { 0.996, 0.7 }, { 0.004, 0.7 } } };
+    hugging.corners = {{{0.004, 0.004}, {0.996, 0.004}, {0.996, 0.7}, {0.004, 0.7}}};
     EXPECT_FALSE(detectDocument(SyntheticPagePhoto::make(1, hugging).image));
 }
 
@@ -242,7 +242,7 @@ std::array<std::optional<DocumentQuad>, 2> detectScreenAndObject(const QImage &i
     const Detector::CandidateSet candidates = Detector::collectCandidates(
         prepared, QImageIOHandler::TransformationNone, Detector::defaultContrastLevels, false);
     std::array<std::optional<DocumentQuad>, 2> found;
-    const ScanMode modes[] = { ScanMode::screen, ScanMode::object };
+    const ScanMode modes[] = {ScanMode::screen, ScanMode::object};
     for (size_t i = 0; i < 2; ++i)
         found[i] = Detector::evaluate(prepared, QImageIOHandler::TransformationNone, candidates, modes[i], true);
     return found;
@@ -255,18 +255,17 @@ TEST(DocumentRectangleDetectorTest, ScreenAndObjectShareTheirCandidates)
 {
     const QImage image = SyntheticPagePhoto::framed(1, SyntheticPagePhoto::Framed::screen).image;
     const std::array<std::optional<DocumentQuad>, 2> shared = detectScreenAndObject(image);
-    const ScanMode modes[] = { ScanMode::screen, ScanMode::object };
+    const ScanMode modes[] = {ScanMode::screen, ScanMode::object};
     for (size_t i = 0; i < 2; ++i) {
-        const std::optional<DocumentQuad> alone = DocumentRectangleDetector().detect(image,
-            DocumentRectangleDetector::defaultMaxDim, DocumentRectangleDetector::defaultContrastLevels,
-            QImageIOHandler::TransformationNone, modes[i], true);
+        const std::optional<DocumentQuad> alone
+            = DocumentRectangleDetector().detect(image, DocumentRectangleDetector::defaultMaxDim,
+                DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, modes[i], true);
         ASSERT_EQ(alone.has_value(), shared[i].has_value());
         if (alone) {
             EXPECT_EQ(*alone, *shared[i]);
         }
     }
 }
-
 
 namespace SyntheticPagePhoto {
 
@@ -280,7 +279,8 @@ void PrintTo(Framed kind, std::ostream *out)
 namespace {
 
 class FramedPhotoTest : public ::testing::TestWithParam<std::tuple<SyntheticPagePhoto::Framed, quint32>>
-{ };
+{
+};
 
 // The screen mode finds the inner outline, the object mode the outer one.
 TEST_P(FramedPhotoTest, ScreenAndObjectFindTheirOutlines)
@@ -299,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(ScreensAndPictures, FramedPhotoTest,
         ::testing::Range<quint32>(1, 5)));
 
 class LoneSheetTest : public ::testing::TestWithParam<quint32>
-{ };
+{
+};
 
 // A blank sheet in both modes: a printed block inside a page would pair with it as a frame.
 TEST_P(LoneSheetTest, IsFoundInBothModes)

@@ -55,7 +55,8 @@ protected:
 
     std::unique_ptr<DocumentScannerContainerView> pagesScreen(FakeCameraBackend::Options options = {})
     {
-        auto screen = std::make_unique<DocumentScannerContainerView>(DocumentFilterMode::grayscale,
+        auto screen = std::make_unique<DocumentScannerContainerView>(
+            DocumentFilterMode::grayscale,
             [this](const std::vector<ScannedDocumentPage> &pages) { m_calls.pages.push_back(pages); },
             [this] { ++m_calls.cancels; }, [this](const std::exception_ptr &) { ++m_calls.errors; }, nullptr,
             environment(options));
@@ -103,7 +104,7 @@ TEST_F(DocumentScannerContainerViewTest, GoesFromCheckingToLiveOrRefused)
     EXPECT_TRUE(screen->preview()->isVisible());
     EXPECT_EQ(m_camera->starts(), 1);
 
-    auto refused = pagesScreen({ .accessGranted = false, .configured = true, .hasTorch = false });
+    auto refused = pagesScreen({.accessGranted = false, .configured = true, .hasTorch = false});
     refused->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused->state() == State::refused; }, 5000));
     EXPECT_TRUE(refused->findChild<QWidget *>(QStringLiteral("scanner.permission"))->isVisible());
@@ -121,7 +122,7 @@ TEST_F(DocumentScannerContainerViewTest, GoesFromCheckingToLiveOrRefused)
 
 TEST_F(DocumentScannerContainerViewTest, APhotoWithoutAPageOpensOnTheModesSuggestedOutline)
 {
-    for (const ScanMode mode : { ScanMode::leftPage, ScanMode::rightPage, ScanMode::document, ScanMode::object }) {
+    for (const ScanMode mode : {ScanMode::leftPage, ScanMode::rightPage, ScanMode::document, ScanMode::object}) {
         auto screen = liveScreen();
         screen->selectScanMode(mode);
         shoot(*screen);
@@ -228,9 +229,8 @@ TEST_F(DocumentScannerContainerViewTest, AnAlbumPhotoOpensWithoutAnOutlineAndSto
 TEST_F(DocumentScannerContainerViewTest, TheBookGroupRemembersItsLastPageMode)
 {
     auto screen = liveScreen();
-    const auto secondaryShown = [&screen](const char *name) {
-        return button(screen.get(), QString::fromLatin1(name))->isVisible();
-    };
+    const auto secondaryShown
+        = [&screen](const char *name) { return button(screen.get(), QString::fromLatin1(name))->isVisible(); };
     EXPECT_FALSE(secondaryShown("scanner.mode.leftPage"));
     button(screen.get(), QStringLiteral("scanner.mode.group.book"))->click();
     EXPECT_EQ(screen->session()->scanMode(), ScanMode::leftPage);
@@ -303,7 +303,7 @@ TEST_F(DocumentScannerContainerViewTest, AClosedScreenDropsItsPhotoAndACameraTha
     m_workers.detection->release(std::nullopt);
     EXPECT_TRUE(m_calls.pages.empty());
 
-    auto missing = pagesScreen({ .accessGranted = true, .configured = false, .hasTorch = false });
+    auto missing = pagesScreen({.accessGranted = true, .configured = false, .hasTorch = false});
     missing->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return missing->session() && missing->session()->isSetUp(); }, 5000));
     EXPECT_EQ(missing->state(), State::live);
@@ -327,7 +327,7 @@ TEST_F(DocumentScannerContainerViewTest, ShowsTheTorchOnlyWithOneAndScrollsItsCo
     QCoreApplication::processEvents();
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 
-    auto lit = liveScreen({ .accessGranted = true, .configured = true, .hasTorch = true });
+    auto lit = liveScreen({.accessGranted = true, .configured = true, .hasTorch = true});
     QAbstractButton *torch = button(lit.get(), QStringLiteral("scanner.torch"));
     ASSERT_TRUE(torch->isVisible());
     torch->click();
@@ -351,7 +351,8 @@ TEST(ScanModeGroupTest, GroupsEveryModeUnderKeysOfTheTables)
     const QStringList chinese = AppLocalization::tableKeys(QStringLiteral("zh-Hans"));
     for (const ScanModeGroup group : ScanModeGroups::allCases) {
         EXPECT_EQ(ScanModeGroups::fromRawValue(ScanModeGroups::rawValue(group)), group);
-        EXPECT_TRUE(english.contains(ScanModeGroups::titleKey(group)) && chinese.contains(ScanModeGroups::titleKey(group)));
+        EXPECT_TRUE(
+            english.contains(ScanModeGroups::titleKey(group)) && chinese.contains(ScanModeGroups::titleKey(group)));
         EXPECT_FALSE(SystemSymbols::themeName(ScanModeGroups::symbol(group)).isEmpty());
     }
     EXPECT_FALSE(ScanModeGroups::fromRawValue(QStringLiteral("Book")));
@@ -360,7 +361,8 @@ TEST(ScanModeGroupTest, GroupsEveryModeUnderKeysOfTheTables)
         const std::vector<ScanMode> modes = ScanModeGroups::modes(group);
         EXPECT_TRUE(group == ScanModeGroup::document ? modes.empty()
                                                      : std::find(modes.begin(), modes.end(), mode) != modes.end());
-        EXPECT_TRUE(english.contains(ScanModeGroups::modeTitleKey(mode)) && chinese.contains(ScanModeGroups::modeTitleKey(mode)));
+        EXPECT_TRUE(english.contains(ScanModeGroups::modeTitleKey(mode))
+            && chinese.contains(ScanModeGroups::modeTitleKey(mode)));
     }
 }
 
@@ -374,17 +376,16 @@ struct FillCase
 TEST(CameraPreviewViewTest, FillsTheAreaAndCutsTheOverflowEquallyOnBothSides)
 {
     // Wider frame than area: full height, shifted left; taller: full width, shifted up.
-    for (const FillCase &c : { FillCase { 16.0 / 9.0, { 900, 900 }, { -350, 0, 1600, 900 } },
-             FillCase { 0.75, { 800, 600 }, { 0, -233.33333333333334, 800, 1066.6666666666667 } },
-             FillCase { 4.0 / 3.0, { 800, 600 }, { 0, 0, 800, 600 } } }) {
+    for (const FillCase &c : {FillCase {16.0 / 9.0, {900, 900}, {-350, 0, 1600, 900}},
+             FillCase {0.75, {800, 600}, {0, -233.33333333333334, 800, 1066.6666666666667}},
+             FillCase {4.0 / 3.0, {800, 600}, {0, 0, 800, 600}}}) {
         const QRectF rect = CameraPreviewView::filledRect(c.aspect, c.area);
         EXPECT_NEAR(rect.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(rect.y(), c.expected.y(), 1e-9);
         EXPECT_NEAR(rect.width(), c.expected.width(), 1e-9);
         EXPECT_NEAR(rect.height(), c.expected.height(), 1e-9);
     }
-    const QPainterPath path
-        = CameraPreviewView::highlightPath(rectangle(0.25, 0.5, 0.75, 1.0), 2.0, QSizeF(100, 100));
+    const QPainterPath path = CameraPreviewView::highlightPath(rectangle(0.25, 0.5, 0.75, 1.0), 2.0, QSizeF(100, 100));
     EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(0, 50));
     EXPECT_EQ(QPointF(path.elementAt(2)), QPointF(100, 100));
 }

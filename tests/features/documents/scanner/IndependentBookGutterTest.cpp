@@ -42,8 +42,8 @@ Polygon independentBookGutterRing(std::initializer_list<QPointF> points)
 // A book's outline whose top edge dips by `topDip` and bottom edge rises by `bottomRise` at x 0.5.
 Polygon notchedOutline(double topDip, double bottomRise)
 {
-    return independentBookGutterRing({ { 0.2, 0.2 }, { 0.45, 0.2 }, { 0.5, 0.2 + topDip }, { 0.55, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 },
-        { 0.55, 0.8 }, { 0.5, 0.8 - bottomRise }, { 0.45, 0.8 }, { 0.2, 0.8 } });
+    return independentBookGutterRing({{0.2, 0.2}, {0.45, 0.2}, {0.5, 0.2 + topDip}, {0.55, 0.2}, {0.8, 0.2}, {0.8, 0.8},
+        {0.55, 0.8}, {0.5, 0.8 - bottomRise}, {0.45, 0.8}, {0.2, 0.8}});
 }
 
 QImage filledImage(const QSize &size, const QColor &ground, const Polygon &shape, const QColor &fill)
@@ -63,7 +63,7 @@ QImage filledImage(const QSize &size, const QColor &ground, const Polygon &shape
 
 Gutter::Fold verticalFold(double x, const Gutter::Gray &gray)
 {
-    return { static_cast<float>(x * (gray.width - 1)), 0, 0, 0 };
+    return {static_cast<float>(x * (gray.width - 1)), 0, 0, 0};
 }
 
 } // namespace
@@ -74,8 +74,8 @@ TEST(IndependentBookGutterTest, GrayRasterSizes)
     {
         QSize image;
         QSize raster;
-    } cases[] = { { { 1, 1 }, { 4, 4 } }, { { 3000, 2000 }, { 640, 426 } }, { { 4032, 3024 }, { 640, 480 } },
-        { { 1000, 10 }, { 640, 6 } }, { { 500, 300 }, { 500, 300 } }, { { 2000, 5 }, { 640, 4 } } };
+    } cases[] = {{{1, 1}, {4, 4}}, {{3000, 2000}, {640, 426}}, {{4032, 3024}, {640, 480}}, {{1000, 10}, {640, 6}},
+        {{500, 300}, {500, 300}}, {{2000, 5}, {640, 4}}};
     for (const auto &c : cases) {
         QImage image(c.image, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -110,7 +110,7 @@ TEST(IndependentBookGutterTest, ContoursOfLightRegions)
     EXPECT_TRUE(Gutter::contours(plain).empty());
 
     // A light region in the upper part of the picture comes back with y pointing down.
-    const Polygon upper = independentBookGutterRing({ { 0.1, 0.05 }, { 0.9, 0.05 }, { 0.9, 0.45 }, { 0.1, 0.45 } });
+    const Polygon upper = independentBookGutterRing({{0.1, 0.05}, {0.9, 0.05}, {0.9, 0.45}, {0.1, 0.45}});
     const std::vector<Polygon> found = Gutter::contours(filledImage(QSize(400, 300), Qt::black, upper, Qt::white));
     ASSERT_FALSE(found.empty());
     EXPECT_NEAR(Gutter::polygonArea(found.front()), 0.32, 0.01);
@@ -149,32 +149,32 @@ TEST(IndependentBookGutterTest, ContoursOfLightRegions)
 TEST(IndependentBookGutterTest, PolygonGeometry)
 {
     EXPECT_EQ(Gutter::polygonArea({}), 0);
-    EXPECT_EQ(Gutter::polygonArea(independentBookGutterRing({ { 0, 0 }, { 1, 1 } })), 0);
-    const Polygon square = independentBookGutterRing({ { 0.2, 0.2 }, { 0.6, 0.2 }, { 0.6, 0.6 }, { 0.2, 0.6 } });
+    EXPECT_EQ(Gutter::polygonArea(independentBookGutterRing({{0, 0}, {1, 1}})), 0);
+    const Polygon square = independentBookGutterRing({{0.2, 0.2}, {0.6, 0.2}, {0.6, 0.6}, {0.2, 0.6}});
     const Polygon reversed(square.rbegin(), square.rend());
     EXPECT_NEAR(Gutter::polygonArea(square), 0.16, 1e-12);
     EXPECT_NEAR(Gutter::polygonArea(reversed), 0.16, 1e-12);
 
     const DocumentQuad window = rectangle(0.1, 0.1, 0.7, 0.7);
-    const DocumentQuad windowOtherWay { window.topLeft, window.bottomLeft, window.bottomRight, window.topRight };
+    const DocumentQuad windowOtherWay {window.topLeft, window.bottomLeft, window.bottomRight, window.topRight};
     const struct
     {
         Polygon polygon;
         double area;
-    } clips[] = { { square, 0.16 }, { independentBookGutterRing({ { 0.8, 0.8 }, { 0.9, 0.8 }, { 0.9, 0.9 } }), 0 },
-        { independentBookGutterRing({ { 0.4, 0.4 }, { 0.9, 0.4 }, { 0.9, 0.9 }, { 0.4, 0.9 } }), 0.09 } };
+    } clips[] = {{square, 0.16}, {independentBookGutterRing({{0.8, 0.8}, {0.9, 0.8}, {0.9, 0.9}}), 0},
+        {independentBookGutterRing({{0.4, 0.4}, {0.9, 0.4}, {0.9, 0.9}, {0.4, 0.9}}), 0.09}};
     for (const auto &c : clips) {
         EXPECT_NEAR(Gutter::intersectionArea(c.polygon, window), c.area, 1e-12);
         EXPECT_NEAR(Gutter::intersectionArea(c.polygon, windowOtherWay), c.area, 1e-12);
     }
 
-    EXPECT_NEAR(Gutter::segmentDistance({ 0.3, 0.4 }, { 0, 0 }, { 0, 0 }), 0.5, 1e-12);
-    EXPECT_NEAR(Gutter::segmentDistance({ 0.5, 0.2 }, { 0, 0 }, { 1, 0 }), 0.2, 1e-12);
-    EXPECT_NEAR(Gutter::segmentDistance({ 1.3, 0.4 }, { 0, 0 }, { 1, 0 }), 0.5, 1e-12);
+    EXPECT_NEAR(Gutter::segmentDistance({0.3, 0.4}, {0, 0}, {0, 0}), 0.5, 1e-12);
+    EXPECT_NEAR(Gutter::segmentDistance({0.5, 0.2}, {0, 0}, {1, 0}), 0.2, 1e-12);
+    EXPECT_NEAR(Gutter::segmentDistance({1.3, 0.4}, {0, 0}, {1, 0}), 0.5, 1e-12);
 
-    EXPECT_TRUE(Gutter::foldCrossings(square, { 0.1, 0.4 }, { 0.9, 0.4 }, 0).empty());
-    EXPECT_TRUE(Gutter::foldCrossings(independentBookGutterRing({ { 0, 0 }, { 1, 1 } }), { 0.4, 0 }, { 0.4, 1 }, 0).empty());
-    const std::vector<QPointF> crossings = Gutter::foldCrossings(square, { 0.3, 0 }, { 0.3, 1 }, 0.1);
+    EXPECT_TRUE(Gutter::foldCrossings(square, {0.1, 0.4}, {0.9, 0.4}, 0).empty());
+    EXPECT_TRUE(Gutter::foldCrossings(independentBookGutterRing({{0, 0}, {1, 1}}), {0.4, 0}, {0.4, 1}, 0).empty());
+    const std::vector<QPointF> crossings = Gutter::foldCrossings(square, {0.3, 0}, {0.3, 1}, 0.1);
     ASSERT_EQ(crossings.size(), 2U);
     EXPECT_NEAR(crossings[0].x(), 0.4, 1e-12);
     EXPECT_NEAR(crossings[0].y(), 0.2, 1e-12);
@@ -191,7 +191,7 @@ TEST(IndependentBookGutterTest, TransverseResponse)
     // A one-pixel black line: the three-column centre of the finest scale holds it.
     const Gutter::Gray line = grayOf(200, 60, [](int x, int) { return x == 100 ? 0.0F : 1.0F; });
     const std::vector<float> lineResponse = Gutter::transverseResponse(line);
-    for (const int x : { 99, 100, 101 })
+    for (const int x : {99, 100, 101})
         EXPECT_NEAR(lineResponse[size_t(30 * 200 + x)], 1.0F / 3, 1e-6) << x;
     EXPECT_LT(lineResponse[size_t(30 * 200 + 103)], 1.0F / 3);
     const std::vector<Gutter::Fold> folds = Gutter::foldProposals(lineResponse, 200, 60);
@@ -235,7 +235,7 @@ TEST(IndependentBookGutterTest, PairFromARectangleAndItsFold)
 {
     const Gutter::Gray gray = foldShadow(401, 301, 200);
     const std::vector<float> response = Gutter::transverseResponse(gray);
-    const Polygon outline = independentBookGutterRing({ { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.2, 0.8 } });
+    const Polygon outline = independentBookGutterRing({{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}});
     const std::optional<Gutter::Pair> pair = Gutter::constructPair(
         verticalFold(0.5, gray), outline, Gutter::rectangleSource, gray.width, gray.height, response, gray);
     ASSERT_TRUE(pair);
@@ -264,10 +264,10 @@ TEST(IndependentBookGutterTest, PairRefusals)
         Polygon outline;
         double foldX;
     } cases[] = {
-        { "touches three borders", independentBookGutterRing({ { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 0.8 }, { 0.0, 0.8 } }), 0.5 },
-        { "fold misses the outline", independentBookGutterRing({ { 0.6, 0.2 }, { 0.9, 0.2 }, { 0.9, 0.8 }, { 0.6, 0.8 } }), 0.5 },
-        { "too short a fold", independentBookGutterRing({ { 0.2, 0.4 }, { 0.8, 0.4 }, { 0.8, 0.6 }, { 0.2, 0.6 } }), 0.5 },
-        { "pages too unequal", independentBookGutterRing({ { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.2, 0.8 } }), 0.272 },
+        {"touches three borders", independentBookGutterRing({{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.8}, {0.0, 0.8}}), 0.5},
+        {"fold misses the outline", independentBookGutterRing({{0.6, 0.2}, {0.9, 0.2}, {0.9, 0.8}, {0.6, 0.8}}), 0.5},
+        {"too short a fold", independentBookGutterRing({{0.2, 0.4}, {0.8, 0.4}, {0.8, 0.6}, {0.2, 0.6}}), 0.5},
+        {"pages too unequal", independentBookGutterRing({{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}}), 0.272},
     };
     for (const auto &c : cases) {
         const Gutter::Gray gray = foldShadow(401, 301, int(std::lround(c.foldX * 400)));
@@ -292,26 +292,28 @@ TEST(IndependentBookGutterTest, NotchDepthAndNotchedEnds)
     EXPECT_NEAR(pair->left.topLeft.x(), 0.2, 1e-9);
 
     const Polygon notched = notchedOutline(0.03, 0.02);
-    const Gutter::NotchEvidence both = Gutter::localNotchEvidence(notched, { 0.5, 0.23 }, { 0.5, 0.78 }, 301);
+    const Gutter::NotchEvidence both = Gutter::localNotchEvidence(notched, {0.5, 0.23}, {0.5, 0.78}, 301);
     EXPECT_TRUE(both.top);
     EXPECT_TRUE(both.bottom);
     const Gutter::NotchEvidence topOnly
-        = Gutter::localNotchEvidence(notchedOutline(0.03, 0), { 0.5, 0.23 }, { 0.5, 0.8 }, 301);
+        = Gutter::localNotchEvidence(notchedOutline(0.03, 0), {0.5, 0.23}, {0.5, 0.8}, 301);
     EXPECT_TRUE(topOnly.top);
     EXPECT_FALSE(topOnly.bottom);
     // A shifted line that leaves the outline spoils both ends.
-    const Polygon narrow = independentBookGutterRing({ { 0.48, 0.2 }, { 0.5, 0.23 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.5, 0.78 }, { 0.48, 0.8 } });
-    const Gutter::NotchEvidence none = Gutter::localNotchEvidence(narrow, { 0.5, 0.23 }, { 0.5, 0.78 }, 301);
+    const Polygon narrow
+        = independentBookGutterRing({{0.48, 0.2}, {0.5, 0.23}, {0.8, 0.2}, {0.8, 0.8}, {0.5, 0.78}, {0.48, 0.8}});
+    const Gutter::NotchEvidence none = Gutter::localNotchEvidence(narrow, {0.5, 0.23}, {0.5, 0.78}, 301);
     EXPECT_FALSE(none.top);
     EXPECT_FALSE(none.bottom);
-    EXPECT_FALSE(Gutter::hasLocalNotches(notched, { 0.5, 0.23 }, { 0.5, 0.78 }, 8));
+    EXPECT_FALSE(Gutter::hasLocalNotches(notched, {0.5, 0.23}, {0.5, 0.78}, 8));
 }
 
 TEST(IndependentBookGutterTest, DetectionDiagnosticsAndAcceptance)
 {
     QImage thin(1000, 13, QImage::Format_RGB32);
     thin.fill(Qt::white);
-    EXPECT_EQ(Gutter::detect(thin, {}, {}).diagnostics.at(QStringLiteral("error")), QStringLiteral("smallOrInvalidImage"));
+    EXPECT_EQ(
+        Gutter::detect(thin, {}, {}).diagnostics.at(QStringLiteral("error")), QStringLiteral("smallOrInvalidImage"));
     QImage analysed(1000, 15, QImage::Format_RGB32);
     analysed.fill(Qt::white);
     const Gutter::Result plain = Gutter::detect(analysed, {}, {});
@@ -342,7 +344,7 @@ TEST(IndependentBookGutterTest, DetectionDiagnosticsAndAcceptance)
     // A segmentation mask of the same book: its pair is taken in the first pass.
     VisionRectangleObservation observation;
     observation.globalSegmentationMask = filledImage(QSize(400, 300), Qt::black, book, Qt::white);
-    const Gutter::Result fromMask = Gutter::detect(image, { observation }, {});
+    const Gutter::Result fromMask = Gutter::detect(image, {observation}, {});
     ASSERT_TRUE(fromMask.best);
     EXPECT_EQ(fromMask.best->source, Gutter::segmentationMaskSource);
 }
@@ -353,7 +355,7 @@ TEST(IndependentBookGutterTest, SpreadAndMissingLeafMatching)
     const DocumentQuad left = rectangle(0.1, 0.2, 0.5, 0.8);
     const DocumentQuad right = rectangle(0.5, 0.2, 0.9, 0.8);
     EXPECT_TRUE(Gutter::matchesSpread(spread, left, right));
-    const DocumentQuad bent { { 0.1, 0.2 }, { 0.5, 0.2 }, { 0.2, 0.5 }, { 0.1, 0.8 } };
+    const DocumentQuad bent {{0.1, 0.2}, {0.5, 0.2}, {0.2, 0.5}, {0.1, 0.8}};
     EXPECT_FALSE(Gutter::matchesSpread(spread, bent, right));
     EXPECT_FALSE(Gutter::matchesSpread(spread, rectangle(0.1, 0.2, 0.2, 0.8), rectangle(0.8, 0.2, 0.9, 0.8)));
 
@@ -365,7 +367,7 @@ TEST(IndependentBookGutterTest, SpreadAndMissingLeafMatching)
     EXPECT_TRUE(Gutter::acceptsMissingLeaf(left, pair));
     EXPECT_TRUE(Gutter::acceptsMissingLeaf(right, pair));
     EXPECT_FALSE(Gutter::acceptsMissingLeaf(spread, pair));
-    for (const QString &source : { Gutter::imageContourSource, Gutter::rectangleSource }) {
+    for (const QString &source : {Gutter::imageContourSource, Gutter::rectangleSource}) {
         Gutter::Pair other = pair;
         other.source = source;
         EXPECT_FALSE(Gutter::acceptsMissingLeaf(left, other));
@@ -387,13 +389,13 @@ TEST(IndependentBookGutterTest, RefineMovesAnEndOntoThePaper)
     const Polygon book = notchedOutline(0.04, 0);
     const QImage image = filledImage(QSize(800, 600), QColor(30, 30, 30), book, QColor(245, 245, 245));
     const DocumentQuad spread = rectangle(0.2, 0.2, 0.8, 0.8);
-    const std::optional<Gutter::FoldEnds> refined = Gutter::refineExistingFold(image, spread, { 0.5, 0.2 }, { 0.5, 0.8 });
+    const std::optional<Gutter::FoldEnds> refined = Gutter::refineExistingFold(image, spread, {0.5, 0.2}, {0.5, 0.8});
     ASSERT_TRUE(refined);
     EXPECT_NEAR(refined->top.x(), 0.5, 0.005);
     EXPECT_NEAR(refined->top.y(), 0.24, 0.01);
     EXPECT_EQ(refined->bottom.y(), 0.8);
     // Ends already on the paper need nothing.
-    EXPECT_FALSE(Gutter::refineExistingFold(image, spread, { 0.5, 0.3 }, { 0.5, 0.7 }));
+    EXPECT_FALSE(Gutter::refineExistingFold(image, spread, {0.5, 0.3}, {0.5, 0.7}));
     // A fold shorter than 0.22 is left alone.
-    EXPECT_FALSE(Gutter::refineExistingFold(image, spread, { 0.5, 0.2 }, { 0.5, 0.41 }));
+    EXPECT_FALSE(Gutter::refineExistingFold(image, spread, {0.5, 0.2}, {0.5, 0.41}));
 }

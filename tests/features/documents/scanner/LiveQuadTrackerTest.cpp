@@ -13,8 +13,8 @@ const DocumentQuad liveQuadTrackerBase = rectangle(0.25, 0.25, 0.75, 0.75);
 
 DocumentQuad shifted(const DocumentQuad &quad, double dx)
 {
-    return { quad.topLeft + QPointF(dx, 0), quad.topRight + QPointF(dx, 0), quad.bottomRight + QPointF(dx, 0),
-        quad.bottomLeft + QPointF(dx, 0) };
+    return {quad.topLeft + QPointF(dx, 0), quad.topRight + QPointF(dx, 0), quad.bottomRight + QPointF(dx, 0),
+        quad.bottomLeft + QPointF(dx, 0)};
 }
 
 // A tracker whose detector answers from a script (nothing when it runs out) and whose clock is
@@ -27,7 +27,7 @@ struct TrackerRig
     std::vector<ScanMode> modes;
     std::function<void()> duringDetection;
     double now = 5.0;
-    LiveQuadTracker tracker { box,
+    LiveQuadTracker tracker {box,
         [this](const QImage &, ScanMode mode, bool allowsFallback) {
             fallbacks.push_back(allowsFallback);
             modes.push_back(mode);
@@ -39,8 +39,8 @@ struct TrackerRig
             answers.pop_front();
             return answer;
         },
-        [this] { return now; } };
-    QImage frame { 64, 48, QImage::Format_Grayscale8 };
+        [this] { return now; }};
+    QImage frame {64, 48, QImage::Format_Grayscale8};
 
     // Analyses one frame 0.2 s after the last one.
     std::optional<LiveQuadTracker::Result> next(const std::optional<DocumentQuad> &answer)
@@ -77,10 +77,10 @@ TEST_P(LiveQuadTrackerSmoothing, MovesTheOutlineByTheBlendOrNotAtAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LiveQuadTrackerSmoothing,
-    ::testing::Values(SmoothingCase { "still", 0.005, 0.0 }, SmoothingCase { "justStill", 0.0115, 0.0 },
-        SmoothingCase { "justMoving", 0.0125, 0.28 }, SmoothingCase { "moving", 0.05, 0.28 },
-        SmoothingCase { "nearlyAJump", 0.0895, 0.28 }, SmoothingCase { "aJump", 0.0905, 0.0 },
-        SmoothingCase { "aFarJump", 0.3, 0.0 }),
+    ::testing::Values(SmoothingCase {"still", 0.005, 0.0}, SmoothingCase {"justStill", 0.0115, 0.0},
+        SmoothingCase {"justMoving", 0.0125, 0.28}, SmoothingCase {"moving", 0.05, 0.28},
+        SmoothingCase {"nearlyAJump", 0.0895, 0.28}, SmoothingCase {"aJump", 0.0905, 0.0},
+        SmoothingCase {"aFarJump", 0.3, 0.0}),
     [](const ::testing::TestParamInfo<SmoothingCase> &c) { return std::string(c.param.name); });
 
 TEST(LiveQuadTrackerTest, TakesAJumpOnlyWhenTwoAnalysedFramesAgree)
@@ -136,7 +136,7 @@ TEST(LiveQuadTrackerTest, AnalysesAtMostEveryTenthOfASecondAndAllowsTheFallbackO
     EXPECT_TRUE(rig.tracker.process(rig.frame));
     rig.now = 6.1;
     EXPECT_TRUE(rig.tracker.process(rig.frame));
-    EXPECT_EQ(rig.fallbacks, (std::vector<bool> { true, false, false, true }));
+    EXPECT_EQ(rig.fallbacks, (std::vector<bool> {true, false, false, true}));
 
     // A new snapshot starts over: analysed at once, with the fallback.
     rig.box->invalidate(ScanMode::page);
@@ -158,7 +158,7 @@ TEST(LiveQuadTrackerTest, DropsAResultWhoseSnapshotChangedDuringTheDetection)
     const auto result = rig.next(std::nullopt);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->quad);
-    EXPECT_EQ(result->snapshot, (ScanModeSnapshot { ScanMode::rightPage, 1 }));
+    EXPECT_EQ(result->snapshot, (ScanModeSnapshot {ScanMode::rightPage, 1}));
 }
 
 TEST(LiveQuadTrackerTest, ReportsWidthOverHeightOfTheFrame)

@@ -29,7 +29,7 @@ constexpr int outlineWaitMs = 14000;
 std::array<QPointF, 4> outlineCorners(const DocumentQuad &quad, const QSize &size)
 {
     const DocumentQuad ordered = quad.orderedForImage(size);
-    return { ordered.topLeft, ordered.topRight, ordered.bottomRight, ordered.bottomLeft };
+    return {ordered.topLeft, ordered.topRight, ordered.bottomRight, ordered.bottomLeft};
 }
 
 // The Auto Detect button of an editor that opened on the mode's suggested outline, pressed.
@@ -37,8 +37,9 @@ std::optional<DocumentQuad> autoDetected(const QImage &photo)
 {
     QWidget host;
     host.resize(700, 900);
-    auto *view = new QuadCropView(photo, DocumentQuad::fullImage(), DocumentFilterMode::original, QUuid::createUuid(),
-        ScanMode::document, [](const ScannedDocumentPage &) { }, nullptr, [] { }, &host);
+    auto *view = new QuadCropView(
+        photo, DocumentQuad::fullImage(), DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
+        [](const ScannedDocumentPage &) {}, nullptr, [] {}, &host);
     host.show();
     auto *button = view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.auto-detect"));
     if (!button)
@@ -64,8 +65,8 @@ std::optional<DocumentQuad> albumImported(const QString &path)
     };
     environment.session.detect = [](const QImage &, ScanMode, bool) { return std::optional<DocumentQuad>(); };
     DocumentScannerContainerView screen(
-        DocumentFilterMode::original, [](const std::vector<ScannedDocumentPage> &) { }, [] { },
-        [](const std::exception_ptr &) { }, nullptr, environment);
+        DocumentFilterMode::original, [](const std::vector<ScannedDocumentPage> &) {}, [] {},
+        [](const std::exception_ptr &) {}, nullptr, environment);
     screen.resize(700, 900);
     screen.show();
     if (!QTest::qWaitFor([&] { return screen.session() && screen.session()->isRunning(); }, outlineWaitMs))
@@ -85,7 +86,7 @@ TEST(PagePhotoOutlineTest, EveryEntryPointFindsOneOutlineOnALargePhoto)
     // A phone-sized photo, larger than the ID import's and the batch correction's decoding bounds.
     SyntheticPagePhoto::Options options;
     options.size = QSize(1200, 1600);
-    options.corners = { { { 0.14, 0.12 }, { 0.83, 0.16 }, { 0.87, 0.86 }, { 0.11, 0.83 } } };
+    options.corners = {{{0.14, 0.12}, {0.83, 0.16}, {0.87, 0.86}, {0.11, 0.83}}};
     const SyntheticPagePhoto::Photo generated = SyntheticPagePhoto::make(11, options);
     const QImage large = generated.image.scaled(3600, 4800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QTemporaryDir dir;
@@ -96,7 +97,7 @@ TEST(PagePhotoOutlineTest, EveryEntryPointFindsOneOutlineOnALargePhoto)
     const QImage decoded = reader.read();
     ASSERT_EQ(decoded.size(), QSize(3600, 4800));
 
-    const QList<ScannedDocumentPage> imported = ScanImportLoader::loadPages({ path });
+    const QList<ScannedDocumentPage> imported = ScanImportLoader::loadPages({path});
     ASSERT_EQ(imported.size(), 1);
     const std::optional<DocumentQuad> batch
         = ScanCorrectionPageStep::detectPage(ScanCorrectionPageStep::loadBoundedImage(path));
@@ -111,10 +112,10 @@ TEST(PagePhotoOutlineTest, EveryEntryPointFindsOneOutlineOnALargePhoto)
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_LE(std::hypot(reference[i].x() - truth[i].x(), reference[i].y() - truth[i].y()), 0.02) << i;
     const std::pair<const char *, DocumentQuad> others[] = {
-        { "album import", *album },
-        { "ID import", imported.first().quad },
-        { "batch correction", *batch },
-        { "live tracking", *live },
+        {"album import", *album},
+        {"ID import", imported.first().quad},
+        {"batch correction", *batch},
+        {"live tracking", *live},
     };
     for (const auto &[name, quad] : others) {
         const std::array<QPointF, 4> corners = outlineCorners(quad, decoded.size());

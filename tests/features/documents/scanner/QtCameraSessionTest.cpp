@@ -52,8 +52,7 @@ std::unique_ptr<DocumentCameraSession> testSourceSession(
         return std::optional<DocumentQuad>();
     };
     options.captureLimit = captureLimit;
-    return std::make_unique<DocumentCameraSession>(
-        CameraBackends::create({ .acceptsTestSource = true }), options);
+    return std::make_unique<DocumentCameraSession>(CameraBackends::create({.acceptsTestSource = true}), options);
 }
 
 void checkPermission(DocumentCameraSession &session)
@@ -85,8 +84,8 @@ TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
 {
     auto detections = std::make_shared<Detections>();
     // The capture limit stays above what a photo takes on a loaded machine, and below the wait.
-    const std::unique_ptr<DocumentCameraSession> session =
-        testSourceSession(detections, std::chrono::milliseconds(TestEnvironment::eventWaitMs / 2));
+    const std::unique_ptr<DocumentCameraSession> session
+        = testSourceSession(detections, std::chrono::milliseconds(TestEnvironment::eventWaitMs / 2));
     checkPermission(*session);
     ASSERT_TRUE(session->isAuthorized());
     session->start();
@@ -126,7 +125,7 @@ TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
 // frame handler must not hold up the hand-over, nor the GUI thread.
 TEST(QtCameraSessionTest, FramesKeepComingPastAHandlerSlowerThanTheSinkWaits)
 {
-    const std::unique_ptr<CameraBackend> camera = CameraBackends::create({ .acceptsTestSource = true });
+    const std::unique_ptr<CameraBackend> camera = CameraBackends::create({.acceptsTestSource = true});
     std::atomic<int> frames = 0;
     std::atomic<bool> onTheGuiThread = false;
     camera->setFrameHandler([&](const CameraFrame &) {
@@ -167,7 +166,7 @@ public Q_SLOTS:
 // word: the backend notices the silence and streams again.
 TEST(QtCameraSessionTest, AStreamEndedByASlowHandOverStartsAgain)
 {
-    const std::unique_ptr<CameraBackend> camera = CameraBackends::create({ .acceptsTestSource = true });
+    const std::unique_ptr<CameraBackend> camera = CameraBackends::create({.acceptsTestSource = true});
     std::atomic<int> frames = 0;
     camera->setFrameHandler([&frames](const CameraFrame &) { ++frames; });
     camera->configure([](CameraBackend::Setup) {});
@@ -188,7 +187,8 @@ TEST(QtCameraSessionTest, AStreamEndedByASlowHandOverStartsAgain)
         if (stalledSink && sink == stalledSink)
             return;
         ASSERT_TRUE(sink && sink->inherits("QVideoSink"));
-        ASSERT_TRUE(QObject::connect(sink, SIGNAL(videoFrameChanged(QVideoFrame)), &staller, SLOT(stall()), Qt::DirectConnection));
+        ASSERT_TRUE(QObject::connect(
+            sink, SIGNAL(videoFrameChanged(QVideoFrame)), &staller, SLOT(stall()), Qt::DirectConnection));
         stalledSink = sink;
     };
     stallTheCurrentSink();
@@ -198,10 +198,12 @@ TEST(QtCameraSessionTest, AStreamEndedByASlowHandOverStartsAgain)
     ASSERT_TRUE(QTest::qWaitFor([&running] { return running.has_value(); }, TestEnvironment::eventWaitMs));
     ASSERT_TRUE(*running);
     // A first frame slow to come on a loaded machine can have the session made anew already.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        stallTheCurrentSink();
-        return staller.stalled.load();
-    }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            stallTheCurrentSink();
+            return staller.stalled.load();
+        },
+        TestEnvironment::eventWaitMs));
     // The test pattern runs ahead of the clock and then pauses for seconds, the more so on a
     // loaded machine, so one frame is what a started stream is sure to send.
     const int atTheStall = frames;
@@ -215,7 +217,8 @@ TEST(QtCameraSessionTest, UnderFfmpegACaptureEndsAbsentAtTheLimit)
 {
     if (qEnvironmentVariableIsSet("ORVANTA_CAMERA_FFMPEG_CHILD")) {
         auto detections = std::make_shared<Detections>();
-        const std::unique_ptr<DocumentCameraSession> session = testSourceSession(detections, std::chrono::milliseconds(500));
+        const std::unique_ptr<DocumentCameraSession> session
+            = testSourceSession(detections, std::chrono::milliseconds(500));
         checkPermission(*session);
         session->start();
         int answers = 0;
@@ -237,7 +240,7 @@ TEST(QtCameraSessionTest, UnderFfmpegACaptureEndsAbsentAtTheLimit)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=QtCameraSessionTest.UnderFfmpegACaptureEndsAbsentAtTheLimit") });
+        {QStringLiteral("--gtest_filter=QtCameraSessionTest.UnderFfmpegACaptureEndsAbsentAtTheLimit")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -23,9 +23,9 @@ using Haptic = HapticFeedback::Event;
 
 constexpr int cropStateTimeoutMs = 30'000;
 
-const DocumentQuad quadCropStateFound { { 0.2, 0.15 }, { 0.8, 0.18 }, { 0.78, 0.85 }, { 0.22, 0.82 } };
+const DocumentQuad quadCropStateFound {{0.2, 0.15}, {0.8, 0.18}, {0.78, 0.85}, {0.22, 0.82}};
 
-QImage quadCropStatePhoto(const QSize &size = { 80, 60 })
+QImage quadCropStatePhoto(const QSize &size = {80, 60})
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(90, 110, 130));
@@ -49,7 +49,8 @@ protected:
         DocumentFilterMode filter = DocumentFilterMode::original)
     {
         return std::make_unique<QuadCropState>(
-            QuadCropState::Opening::image(quadCropStatePhoto(), quad, filter, m_pageID, mode), callbacks(), m_workers.workers());
+            QuadCropState::Opening::image(quadCropStatePhoto(), quad, filter, m_pageID, mode), callbacks(),
+            m_workers.workers());
     }
 
     QuadCropState::Callbacks callbacks()
@@ -119,12 +120,12 @@ TEST_F(QuadCropStateTest, OpensAPage)
         std::optional<ScanMode> mode;
         int opened;
         ScanMode openedMode;
-    } cases[] = { { 5, std::nullopt, 1, ScanMode::page }, { -3, ScanMode::rightPage, 1, ScanMode::rightPage },
-        { 4, std::nullopt, 0, ScanMode::page } };
+    } cases[] = {{5, std::nullopt, 1, ScanMode::page}, {-3, ScanMode::rightPage, 1, ScanMode::rightPage},
+        {4, std::nullopt, 0, ScanMode::page}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rotation);
-        const ScannedDocumentPage page(
-            m_pageID, quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original, quadCropStatePhoto({ 10, 10 }), ScanMode::page, 0, false);
+        const ScannedDocumentPage page(m_pageID, quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original,
+            quadCropStatePhoto({10, 10}), ScanMode::page, 0, false);
         ScannedDocumentPage turned = page;
         turned.scanRotation = c.rotation;
         QuadCropState state(QuadCropState::Opening::page(turned, c.mode), callbacks(), m_workers.workers());
@@ -144,12 +145,20 @@ TEST_F(QuadCropStateTest, DetectionIsDroppedWhenTheOutlineChangedMeanwhile)
         std::function<void(QuadCropState &)> change;
         bool applied;
     } cases[] = {
-        { "corner drag", [](QuadCropState &s) { s.updateCorner(Corner::topLeft, { 0.1, 0.12 }); }, false },
-        { "rotation", [](QuadCropState &s) { s.rotateImageClockwise(); }, false },
-        { "full bounds", [](QuadCropState &s) { s.useFullBounds(); }, false },
+        {"corner drag",
+            [](QuadCropState &s) {
+                s.updateCorner(Corner::topLeft, {0.1, 0.12});
+            },
+            false},
+        {"rotation", [](QuadCropState &s) { s.rotateImageClockwise(); }, false},
+        {"full bounds", [](QuadCropState &s) { s.useFullBounds(); }, false},
         // Spine taps are ignored while the page is detected, so they change nothing.
-        { "spine tap", [](QuadCropState &s) { s.markSpine({ 0.45, 0.05 }); }, true },
-        { "nothing", [](QuadCropState &) {}, true },
+        {"spine tap",
+            [](QuadCropState &s) {
+                s.markSpine({0.45, 0.05});
+            },
+            true},
+        {"nothing", [](QuadCropState &) {}, true},
     };
     int detections = 0;
     for (const auto &c : cases) {
@@ -169,8 +178,8 @@ TEST_F(QuadCropStateTest, DetectionIsDroppedWhenTheOutlineChangedMeanwhile)
 
 TEST_F(QuadCropStateTest, DetectionSeesThePhotoAsTaken)
 {
-    const ScannedDocumentPage page(m_pageID, quadCropStatePhoto({ 80, 60 }), rectangle(0.1, 0.1, 0.9, 0.9),
-        DocumentFilterMode::original, quadCropStatePhoto({ 10, 10 }), ScanMode::document, 1, false);
+    const ScannedDocumentPage page(m_pageID, quadCropStatePhoto({80, 60}), rectangle(0.1, 0.1, 0.9, 0.9),
+        DocumentFilterMode::original, quadCropStatePhoto({10, 10}), ScanMode::document, 1, false);
     QuadCropState state(QuadCropState::Opening::page(page, std::nullopt), callbacks(), m_workers.workers());
     state.runAutoDetection();
     waitForDetection();
@@ -202,10 +211,10 @@ TEST_F(QuadCropStateTest, CornerMoves)
         QPointF to;
         std::optional<QPointF> landed;
     } cases[] = {
-        { "outside the image", Corner::bottomLeft, { -0.2, 1.3 }, QPointF(0, 1) },
-        { "not a number", Corner::topLeft, { std::numeric_limits<double>::quiet_NaN(), 0.5 }, QPointF(0, 0.5) },
-        { "crossing the outline", Corner::topLeft, { 0.99, 0.99 }, std::nullopt },
-        { "onto a neighbour's line", Corner::topLeft, { 0.06, 0.94 }, std::nullopt },
+        {"outside the image", Corner::bottomLeft, {-0.2, 1.3}, QPointF(0, 1)},
+        {"not a number", Corner::topLeft, {std::numeric_limits<double>::quiet_NaN(), 0.5}, QPointF(0, 0.5)},
+        {"crossing the outline", Corner::topLeft, {0.99, 0.99}, std::nullopt},
+        {"onto a neighbour's line", Corner::topLeft, {0.06, 0.94}, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,13 +232,13 @@ TEST_F(QuadCropStateTest, OnlyTheLastChosenFilterShows)
         const char *name;
         DocumentFilterMode first;
         DocumentFilterMode second;
-    } orders[] = { { "grayscale finishes first", DocumentFilterMode::grayscale, DocumentFilterMode::brighten },
-        { "brighten finishes first", DocumentFilterMode::brighten, DocumentFilterMode::grayscale } };
+    } orders[] = {{"grayscale finishes first", DocumentFilterMode::grayscale, DocumentFilterMode::brighten},
+        {"brighten finishes first", DocumentFilterMode::brighten, DocumentFilterMode::grayscale}};
     for (const auto &order : orders) {
         SCOPED_TRACE(order.name);
         QuadCropTestWorkers workers;
-        QuadCropState state(QuadCropState::Opening::image(quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original, m_pageID,
-                                ScanMode::document),
+        QuadCropState state(QuadCropState::Opening::image(quadCropStatePhoto(), quadCropStateFound,
+                                DocumentFilterMode::original, m_pageID, ScanMode::document),
             callbacks(), workers.workers());
         state.selectFilter(DocumentFilterMode::brighten);
         state.selectFilter(DocumentFilterMode::grayscale);
@@ -272,7 +281,7 @@ TEST_F(QuadCropStateTest, RotationDropsARunningPreview)
 
 TEST_F(QuadCropStateTest, FourRotationsRestoreTheOutline)
 {
-    const DocumentQuad outline { { 0.1, 0.2 }, { 0.83, 0.15 }, { 0.9, 0.77 }, { 0.17, 0.91 } };
+    const DocumentQuad outline {{0.1, 0.2}, {0.83, 0.15}, {0.9, 0.77}, {0.17, 0.91}};
     const auto state = open(ScanMode::leftPage, outline);
     state->rotateImageClockwise();
     expectQuadNear(state->quad(), outline.rotatedClockwise());
@@ -291,7 +300,7 @@ TEST_F(QuadCropStateTest, FullBoundsEndsSpineMarking)
 {
     const auto state = open(ScanMode::rightPage, quadCropStateFound);
     state->toggleSpineMarking();
-    state->markSpine({ 0.55, 0.08 });
+    state->markSpine({0.55, 0.08});
     const std::uint64_t revision = state->quadRevision();
     state->useFullBounds();
     EXPECT_EQ(state->quad(), DocumentQuad::fullImage());
@@ -307,14 +316,14 @@ TEST_F(QuadCropStateTest, CancelAndRetakeDropPreviews)
     QuadCropState *raw = nullptr;
     c.onCancel = [&] { seen.push_back(raw->previewGeneration()); };
     c.onRetake = [&] { seen.push_back(raw->previewGeneration()); };
-    QuadCropState withCallbacks(
-        QuadCropState::Opening::image(quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original, m_pageID, ScanMode::document), c,
-        m_workers.workers());
+    QuadCropState withCallbacks(QuadCropState::Opening::image(quadCropStatePhoto(), quadCropStateFound,
+                                    DocumentFilterMode::original, m_pageID, ScanMode::document),
+        c, m_workers.workers());
     raw = &withCallbacks;
     EXPECT_TRUE(withCallbacks.hasRetake());
     withCallbacks.cancel();
     withCallbacks.retake();
-    EXPECT_EQ(seen, (std::vector<std::uint64_t> { 1, 2 }));
+    EXPECT_EQ(seen, (std::vector<std::uint64_t> {1, 2}));
 }
 
 TEST_F(QuadCropStateTest, DoneStartsOneFinalStepAndReturnsThePage)
@@ -338,7 +347,7 @@ TEST_F(QuadCropStateTest, DoneStartsOneFinalStepAndReturnsThePage)
     quadCropStateSettle();
     EXPECT_EQ(*m_workers.corrections, 1);
     EXPECT_EQ(state->haptics().count(Haptic::medium), 1);
-    EXPECT_EQ(m_calls, (QStringList { QStringLiteral("page"), QStringLiteral("image") }));
+    EXPECT_EQ(m_calls, (QStringList {QStringLiteral("page"), QStringLiteral("image")}));
     ASSERT_EQ(m_pages.size(), 1U);
     const ScannedDocumentPage &page = m_pages.front();
     EXPECT_EQ(page.id, m_pageID);
@@ -385,23 +394,22 @@ TEST_F(QuadCropStateTest, SpineMarking)
         std::optional<QPointF> top;
         int errors;
     } cases[] = {
-        { "left page", ScanMode::leftPage, std::nullopt, { { 0.45, 0.05 }, { 0.47, 0.95 } },
-            DocumentQuad { { 0.06, 0.1 }, { 0.45, 0.05 }, { 0.47, 0.95 }, { 0.06, 0.9 } }, false, std::nullopt, 0 },
-        { "right page", ScanMode::rightPage, std::nullopt, { { 0.55, 0.08 }, { 0.52, 0.93 } },
-            DocumentQuad { { 0.55, 0.08 }, { 0.94, 0.1 }, { 0.94, 0.9 }, { 0.52, 0.93 } }, false, std::nullopt, 0 },
-        { "page too small", ScanMode::leftPage, std::nullopt, { { 0.1, 0.1 }, { 0.1, 0.9 } }, std::nullopt, true,
-            std::nullopt, 1 },
-        { "current outline refused", ScanMode::leftPage, leftEdgeAtPointThree, { { 0.25, 0.1 }, { 0.25, 0.9 } },
-            DocumentQuad { { 0.06, 0.1 }, { 0.25, 0.1 }, { 0.25, 0.9 }, { 0.06, 0.9 } }, false, std::nullopt, 0 },
-        { "0.1 below replaces", ScanMode::leftPage, std::nullopt, { { 0.45, 0.05 }, { 0.45, 0.15 } }, std::nullopt,
-            true, QPointF(0.45, 0.15), 0 },
-        { "then more than 0.12 completes", ScanMode::leftPage, std::nullopt,
-            { { 0.45, 0.05 }, { 0.45, 0.15 }, { 0.47, 0.95 } },
-            DocumentQuad { { 0.06, 0.1 }, { 0.45, 0.15 }, { 0.47, 0.95 }, { 0.06, 0.9 } }, false, std::nullopt, 0 },
-        { "exactly 0.12 replaces", ScanMode::leftPage, std::nullopt, { { 0.45, 0.3 }, { 0.45, 0.42 } }, std::nullopt,
-            true, QPointF(0.45, 0.42), 0 },
-        { "outside the image", ScanMode::leftPage, std::nullopt, { { 1.02, 0.5 }, { 0.5, -0.01 } }, std::nullopt,
-            true, std::nullopt, 0 },
+        {"left page", ScanMode::leftPage, std::nullopt, {{0.45, 0.05}, {0.47, 0.95}},
+            DocumentQuad {{0.06, 0.1}, {0.45, 0.05}, {0.47, 0.95}, {0.06, 0.9}}, false, std::nullopt, 0},
+        {"right page", ScanMode::rightPage, std::nullopt, {{0.55, 0.08}, {0.52, 0.93}},
+            DocumentQuad {{0.55, 0.08}, {0.94, 0.1}, {0.94, 0.9}, {0.52, 0.93}}, false, std::nullopt, 0},
+        {"page too small", ScanMode::leftPage, std::nullopt, {{0.1, 0.1}, {0.1, 0.9}}, std::nullopt, true, std::nullopt,
+            1},
+        {"current outline refused", ScanMode::leftPage, leftEdgeAtPointThree, {{0.25, 0.1}, {0.25, 0.9}},
+            DocumentQuad {{0.06, 0.1}, {0.25, 0.1}, {0.25, 0.9}, {0.06, 0.9}}, false, std::nullopt, 0},
+        {"0.1 below replaces", ScanMode::leftPage, std::nullopt, {{0.45, 0.05}, {0.45, 0.15}}, std::nullopt, true,
+            QPointF(0.45, 0.15), 0},
+        {"then more than 0.12 completes", ScanMode::leftPage, std::nullopt, {{0.45, 0.05}, {0.45, 0.15}, {0.47, 0.95}},
+            DocumentQuad {{0.06, 0.1}, {0.45, 0.15}, {0.47, 0.95}, {0.06, 0.9}}, false, std::nullopt, 0},
+        {"exactly 0.12 replaces", ScanMode::leftPage, std::nullopt, {{0.45, 0.3}, {0.45, 0.42}}, std::nullopt, true,
+            QPointF(0.45, 0.42), 0},
+        {"outside the image", ScanMode::leftPage, std::nullopt, {{1.02, 0.5}, {0.5, -0.01}}, std::nullopt, true,
+            std::nullopt, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,11 +432,11 @@ TEST_F(QuadCropStateTest, SpineMarking)
 TEST_F(QuadCropStateTest, NoSpineOnATurnedPage)
 {
     const ScannedDocumentPage page(m_pageID, quadCropStatePhoto(), BookPageCropGuide::suggestedQuad(ScanMode::leftPage),
-        DocumentFilterMode::original, quadCropStatePhoto({ 10, 10 }), ScanMode::leftPage, 1, false);
+        DocumentFilterMode::original, quadCropStatePhoto({10, 10}), ScanMode::leftPage, 1, false);
     QuadCropState state(QuadCropState::Opening::page(page, std::nullopt), callbacks(), m_workers.workers());
     EXPECT_FALSE(state.canMarkSpine());
     state.toggleSpineMarking();
-    state.markSpine({ 0.45, 0.05 });
+    state.markSpine({0.45, 0.05});
     EXPECT_FALSE(state.isMarkingSpine());
     EXPECT_FALSE(state.markedSpineTop());
     EXPECT_EQ(state.haptics().total(), 0);

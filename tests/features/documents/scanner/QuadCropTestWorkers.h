@@ -84,17 +84,16 @@ struct QuadCropTestWorkers
     QuadCropState::Workers workers() const
     {
         QuadCropState::Workers w;
-        w.detect = [detection = detection](const QImage &image, ScanMode mode, QObject *receiver,
-                       QuadCropState::Workers::DetectDone done) {
+        w.detect = [detection = detection](
+                       const QImage &image, ScanMode mode, QObject *receiver, QuadCropState::Workers::DetectDone done) {
             ++detection->calls;
             detection->image = image;
             detection->mode = mode;
             detection->receiver = receiver;
             detection->done = std::move(done);
         };
-        w.filter = [filters = filters](DocumentFilterMode mode, const QImage &image) {
-            return filters->filter(mode, image);
-        };
+        w.filter = [filters = filters](
+                       DocumentFilterMode mode, const QImage &image) { return filters->filter(mode, image); };
         w.correct = [corrections = corrections, fails = correctionFails](
                         const QImage &image, const DocumentQuad &) -> std::optional<QImage> {
             ++*corrections;

@@ -36,8 +36,7 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at)
     QApplication::sendEvent(widget, &event);
 }
 
-template<typename Widget = QAbstractButton>
-Widget *quadCropViewChild(QWidget *parent, const QString &name)
+template <typename Widget = QAbstractButton> Widget *quadCropViewChild(QWidget *parent, const QString &name)
 {
     auto *widget = parent->findChild<Widget *>(name);
     EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -47,8 +46,8 @@ Widget *quadCropViewChild(QWidget *parent, const QString &name)
 SyntheticPagePhoto::Photo pagePhoto()
 {
     SyntheticPagePhoto::Options options;
-    options.corners = std::array<QPointF, 4> { QPointF(0.19, 0.19), QPointF(0.82, 0.2), QPointF(0.81, 0.81),
-        QPointF(0.18, 0.8) };
+    options.corners
+        = std::array<QPointF, 4> {QPointF(0.19, 0.19), QPointF(0.82, 0.2), QPointF(0.81, 0.81), QPointF(0.18, 0.8)};
     return SyntheticPagePhoto::make(11, options);
 }
 
@@ -62,15 +61,15 @@ TEST(QuadCropGeometryTest, ImageRectangle)
         QSizeF canvas;
         QRectF expected;
     } cases[] = {
-        { { 3000, 4000 }, { 600, 600 }, { 75, 0, 450, 600 } },
-        { { 4000, 2000 }, { 600, 600 }, { 0, 150, 600, 300 } },
-        { { 0, 4000 }, { 600, 500 }, { 0, 0, 600, 500 } },
-        { { 3000, 4000 }, { 0, 500 }, { 0, 0, 0, 500 } },
+        {{3000, 4000}, {600, 600}, {75, 0, 450, 600}},
+        {{4000, 2000}, {600, 600}, {0, 150, 600, 300}},
+        {{0, 4000}, {600, 500}, {0, 0, 600, 500}},
+        {{3000, 4000}, {0, 500}, {0, 0, 0, 500}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QuadCropGeometry::imageRect(c.image, c.canvas), c.expected);
-    EXPECT_EQ(QuadCropGeometry::toNormalizedPoint({ 300, 300 }, { 75, 0, 450, 600 }), QPointF(0.5, 0.5));
-    EXPECT_EQ(QuadCropGeometry::toNormalizedPoint({ 300, 300 }, { 0, 0, 0, 500 }), QPointF(0, 0));
+    EXPECT_EQ(QuadCropGeometry::toNormalizedPoint({300, 300}, {75, 0, 450, 600}), QPointF(0.5, 0.5));
+    EXPECT_EQ(QuadCropGeometry::toNormalizedPoint({300, 300}, {0, 0, 0, 500}), QPointF(0, 0));
 }
 
 TEST(QuadCropGeometryTest, MagnifierPlacement)
@@ -81,12 +80,12 @@ TEST(QuadCropGeometryTest, MagnifierPlacement)
         QPointF corner;
         QPointF center;
     } cases[] = {
-        { { 300, 100 }, { 300, 195 } },
-        { { 300, 159 }, { 300, 254 } },
-        { { 300, 160 }, { 300, 65 } },
-        { { 300, 600 }, { 300, 505 } },
-        { { 2, 400 }, { 67, 305 } },
-        { { 598, 400 }, { 533, 305 } },
+        {{300, 100}, {300, 195}},
+        {{300, 159}, {300, 254}},
+        {{300, 160}, {300, 65}},
+        {{300, 600}, {300, 505}},
+        {{2, 400}, {67, 305}},
+        {{598, 400}, {533, 305}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QuadCropGeometry::magnifierCenter(c.corner, canvas), c.center);
@@ -96,9 +95,9 @@ TEST(QuadCropCanvasTest, DimsEverythingOutsideTheOutline)
 {
     QImage white(300, 400, QImage::Format_RGB32);
     white.fill(Qt::white);
-    const DocumentQuad inset { { 0.06, 0.06 }, { 0.94, 0.06 }, { 0.94, 0.94 }, { 0.06, 0.94 } };
-    QuadCropState state(QuadCropState::Opening::image(white, inset, DocumentFilterMode::original,
-                            QUuid::createUuid(), ScanMode::document),
+    const DocumentQuad inset {{0.06, 0.06}, {0.94, 0.06}, {0.94, 0.94}, {0.06, 0.94}};
+    QuadCropState state(QuadCropState::Opening::image(
+                            white, inset, DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document),
         {});
     QuadCropCanvas canvas(state);
     canvas.resize(600, 600);
@@ -113,12 +112,12 @@ TEST(QuadCropCanvasTest, DimsEverythingOutsideTheOutline)
         QPoint at;
         bool dimmed;
     } probes[] = {
-        { "left band", { 30, 300 }, true },
-        { "right band", { 570, 300 }, true },
-        { "image outside the outline", { 88, 300 }, true },
-        { "image above the outline", { 300, 15 }, true },
-        { "inside the outline", { 300, 300 }, false },
-        { "inside near its edge", { 115, 300 }, false },
+        {"left band", {30, 300}, true},
+        {"right band", {570, 300}, true},
+        {"image outside the outline", {88, 300}, true},
+        {"image above the outline", {300, 15}, true},
+        {"inside the outline", {300, 300}, false},
+        {"inside near its edge", {115, 300}, false},
     };
     for (const auto &p : probes) {
         SCOPED_TRACE(p.name);
@@ -150,7 +149,8 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     const SyntheticPagePhoto::Photo photo = pagePhoto();
     std::optional<ScannedDocumentPage> returned;
     const QUuid id = QUuid::createUuid();
-    auto *view = new QuadCropView(photo.image, std::nullopt, DocumentFilterMode::original, id, ScanMode::document,
+    auto *view = new QuadCropView(
+        photo.image, std::nullopt, DocumentFilterMode::original, id, ScanMode::document,
         [&](const ScannedDocumentPage &page) { returned = page; }, nullptr, [this] { ++m_calls; }, &m_host);
     view->show();
     QuadCropState &state = view->state();
@@ -166,7 +166,7 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     EXPECT_FALSE(quadCropViewChild<QWidget>(view, QStringLiteral("scanner.crop.busy"))->isVisible());
     const DocumentQuad &quad = state.quad();
     const std::array<QPointF, 4> truth = *photo.corners;
-    const QPointF corners[] = { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
+    const QPointF corners[] = {quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(corners[i].x(), truth.at(i).x(), 0.02) << i;
         EXPECT_NEAR(corners[i].y(), truth.at(i).y(), 0.02) << i;
@@ -181,7 +181,8 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     sendMouse(canvas, QEvent::MouseMove, grabbed + QPointF(-40, 30));
     EXPECT_EQ(state.activeCorner(), QuadCropState::CornerPosition::topRight);
     EXPECT_TRUE(canvas->magnifierCenter().has_value());
-    EXPECT_NEAR(QuadCropGeometry::toCanvasPoint(state.quad().topRight, canvas->imageRect()).x(), grabbed.x() - 40, 1e-6);
+    EXPECT_NEAR(
+        QuadCropGeometry::toCanvasPoint(state.quad().topRight, canvas->imageRect()).x(), grabbed.x() - 40, 1e-6);
     sendMouse(canvas, QEvent::MouseMove, grabbed);
     sendMouse(canvas, QEvent::MouseButtonRelease, grabbed);
     EXPECT_FALSE(state.activeCorner().has_value());
@@ -207,9 +208,9 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
 
 TEST_F(QuadCropViewTest, ClosingDuringDetectionCallsNothing)
 {
-    auto *view = new QuadCropView(pagePhoto().image, std::nullopt, DocumentFilterMode::shadowRemoval,
-        QUuid::createUuid(), ScanMode::document, [this](const QImage &) { ++m_calls; }, [this] { ++m_calls; },
-        [this] { ++m_calls; }, &m_host);
+    auto *view = new QuadCropView(
+        pagePhoto().image, std::nullopt, DocumentFilterMode::shadowRemoval, QUuid::createUuid(), ScanMode::document,
+        [this](const QImage &) { ++m_calls; }, [this] { ++m_calls; }, [this] { ++m_calls; }, &m_host);
     view->show();
     EXPECT_TRUE(view->state().isDetecting());
     EXPECT_NE(view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.retake")), nullptr);
@@ -222,9 +223,10 @@ TEST_F(QuadCropViewTest, ClosingDuringDetectionCallsNothing)
 TEST_F(QuadCropViewTest, MarksTheSpineWithTaps)
 {
     const SyntheticPagePhoto::Photo photo = pagePhoto();
-    auto view = std::make_unique<QuadCropView>(photo.image, BookPageCropGuide::suggestedQuad(ScanMode::leftPage),
-        DocumentFilterMode::original, QUuid::createUuid(), ScanMode::leftPage,
-        [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr, [this] { ++m_calls; }, &m_host);
+    auto view = std::make_unique<QuadCropView>(
+        photo.image, BookPageCropGuide::suggestedQuad(ScanMode::leftPage), DocumentFilterMode::original,
+        QUuid::createUuid(), ScanMode::leftPage, [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr,
+        [this] { ++m_calls; }, &m_host);
     view->show();
     QuadCropState &state = view->state();
     QAbstractButton *spine = quadCropViewChild(view.get(), QStringLiteral("scanner.crop.spine.guide"));
@@ -248,7 +250,7 @@ TEST_F(QuadCropViewTest, MarksTheSpineWithTaps)
     EXPECT_EQ(hint->text(), AppLocalization::string(QStringLiteral("scan.crop.spine.bottom")));
     EXPECT_EQ(quadCropViewChild<QWidget>(canvas, QStringLiteral("scanner.crop.spine.area"))->accessibleName(),
         AppLocalization::string(QStringLiteral("scan.crop.spine.bottom")));
-    const QPointF bottom = QuadCropGeometry::toCanvasPoint({ 0.47, 0.95 }, rect).toPoint();
+    const QPointF bottom = QuadCropGeometry::toCanvasPoint({0.47, 0.95}, rect).toPoint();
     sendMouse(canvas, QEvent::MouseButtonPress, bottom);
     sendMouse(canvas, QEvent::MouseButtonRelease, bottom);
     EXPECT_FALSE(state.isMarkingSpine());
@@ -272,9 +274,10 @@ TEST_F(QuadCropViewTest, WindowShortcutsDoNotReachTheScreenBelow)
     QTest::keyClick(&m_host, Qt::Key_Escape);
     ASSERT_EQ(escapes, 1);
 
-    auto view = std::make_unique<QuadCropView>(pagePhoto().image, BookPageCropGuide::suggestedQuad(ScanMode::document),
-        DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
-        [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr, [this] { ++m_calls; }, &m_host);
+    auto view = std::make_unique<QuadCropView>(
+        pagePhoto().image, BookPageCropGuide::suggestedQuad(ScanMode::document), DocumentFilterMode::original,
+        QUuid::createUuid(), ScanMode::document, [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr,
+        [this] { ++m_calls; }, &m_host);
     view->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, TestEnvironment::eventWaitMs));
     QTest::keyClick(view.get(), Qt::Key_Escape);
@@ -285,13 +288,14 @@ TEST_F(QuadCropViewTest, WindowShortcutsDoNotReachTheScreenBelow)
 TEST_F(QuadCropViewTest, OpensOnTheLeftPageOfAnOpenBook)
 {
     const SyntheticPagePhoto::Book book = SyntheticPagePhoto::book(4);
-    auto *view = new QuadCropView(book.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(),
-        ScanMode::leftPage, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
+    auto *view = new QuadCropView(
+        book.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(), ScanMode::leftPage,
+        [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
     view->show();
     QuadCropState &state = view->state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
     const DocumentQuad &quad = state.quad();
-    const QPointF corners[] = { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
+    const QPointF corners[] = {quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(corners[i].x(), book.leftPage.at(i).x(), 0.03) << i;
         EXPECT_NEAR(corners[i].y(), book.leftPage.at(i).y(), 0.03) << i;
@@ -301,8 +305,9 @@ TEST_F(QuadCropViewTest, OpensOnTheLeftPageOfAnOpenBook)
 TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorner)
 {
     const SyntheticPagePhoto::Photo photo = pagePhoto();
-    auto *view = new QuadCropView(photo.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(),
-        ScanMode::document, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
+    auto *view = new QuadCropView(
+        photo.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
+        [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
     view->show();
     QuadCropState &state = view->state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
@@ -334,15 +339,16 @@ TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorne
     const QPointF before = state.quad().topLeft;
     const auto percent = [](double value) { return qint64(std::lround(value * 100)); };
     EXPECT_EQ(QAccessible::queryAccessibleInterface(handle)->text(QAccessible::Description),
-              AppLocalization::format(QStringLiteral("scan.crop.handle.position.format"), {percent(before.x()), percent(before.y())}));
+        AppLocalization::format(
+            QStringLiteral("scan.crop.handle.position.format"), {percent(before.x()), percent(before.y())}));
     QTest::keyClick(handle, Qt::Key_Right);
     QTest::keyClick(handle, Qt::Key_Down);
     QTest::keyClick(handle, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_NEAR(state.quad().topLeft.x(), before.x() + 0.01, 1e-9);
     EXPECT_NEAR(state.quad().topLeft.y(), before.y() + 0.011, 1e-9);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(handle)->text(QAccessible::Description),
-              AppLocalization::format(QStringLiteral("scan.crop.handle.position.format"),
-                                      {percent(before.x() + 0.01), percent(before.y() + 0.011)}));
+        AppLocalization::format(QStringLiteral("scan.crop.handle.position.format"),
+            {percent(before.x() + 0.01), percent(before.y() + 0.011)}));
     EXPECT_EQ(QApplication::focusWidget(), handle);
     delete view;
 }

@@ -7,7 +7,7 @@
 // The axis-aligned outline between the given edges.
 inline DocumentQuad rectangle(double left, double top, double right, double bottom)
 {
-    return { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
+    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
 // Every coordinate of `actual` within `tolerance` of `expected`.

@@ -27,8 +27,8 @@ bool scannedDocumentPageReddish(QRgb pixel)
 
 ScannedDocumentPage pageWithRotation(int rotation)
 {
-    return { QUuid::createUuid(), scannedDocumentPageHalves({ 40, 20 }), DocumentQuad::fullImage(), DocumentFilterMode::original,
-        scannedDocumentPageHalves({ 40, 20 }), ScanMode::document, rotation, false };
+    return {QUuid::createUuid(), scannedDocumentPageHalves({40, 20}), DocumentQuad::fullImage(),
+        DocumentFilterMode::original, scannedDocumentPageHalves({40, 20}), ScanMode::document, rotation, false};
 }
 
 } // namespace
@@ -37,7 +37,7 @@ TEST(ScannedDocumentPageTest, ImageStoredTurnedBecomesAnUprightPage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("turned.jpg"));
-    ASSERT_TRUE(scannedDocumentPageHalves({ 200, 100 }).save(path, "JPEG", 95));
+    ASSERT_TRUE(scannedDocumentPageHalves({200, 100}).save(path, "JPEG", 95));
     std::optional<ImageMetadata> metadata = ImageMetadata::read(path);
     ASSERT_TRUE(metadata);
     ASSERT_TRUE(metadata->setValue(QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")));
@@ -68,7 +68,7 @@ TEST(ScannedDocumentPageTest, RotationIsKeptWithinFourQuarterTurns)
         int given;
         int stored;
         int afterTurn;
-    } cases[] = { { 0, 0, 1 }, { 3, 3, 0 }, { 4, 0, 1 }, { 5, 1, 2 }, { -1, 3, 0 }, { -3, 1, 2 } };
+    } cases[] = {{0, 0, 1}, {3, 3, 0}, {4, 0, 1}, {5, 1, 2}, {-1, 3, 0}, {-3, 1, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.given);
         const ScannedDocumentPage page = pageWithRotation(c.given);
@@ -79,9 +79,9 @@ TEST(ScannedDocumentPageTest, RotationIsKeptWithinFourQuarterTurns)
 
 TEST(ScannedDocumentPageTest, FourTurnsRestoreThePage)
 {
-    const DocumentQuad outline { { 0.1, 0.2 }, { 0.83, 0.15 }, { 0.9, 0.77 }, { 0.17, 0.91 } };
-    const ScannedDocumentPage first(QUuid::createUuid(), scannedDocumentPageHalves({ 40, 20 }), outline, DocumentFilterMode::grayscale,
-        scannedDocumentPageHalves({ 30, 20 }), ScanMode::leftPage, 0, true);
+    const DocumentQuad outline {{0.1, 0.2}, {0.83, 0.15}, {0.9, 0.77}, {0.17, 0.91}};
+    const ScannedDocumentPage first(QUuid::createUuid(), scannedDocumentPageHalves({40, 20}), outline,
+        DocumentFilterMode::grayscale, scannedDocumentPageHalves({30, 20}), ScanMode::leftPage, 0, true);
     ScannedDocumentPage page = first;
     for (int i = 0; i < 4; ++i)
         page = page.rotatedClockwise();
@@ -101,7 +101,7 @@ TEST(ScannedDocumentPageTest, TurningKeepsTheFilteredImageAsItIs)
     QImage processed(30, 60, QImage::Format_RGB32);
     processed.fill(Qt::green);
     QPainter(&processed).fillRect(0, 0, 30, 10, Qt::magenta);
-    const ScannedDocumentPage page(QUuid::createUuid(), scannedDocumentPageHalves({ 60, 40 }), DocumentQuad::fullImage(),
+    const ScannedDocumentPage page(QUuid::createUuid(), scannedDocumentPageHalves({60, 40}), DocumentQuad::fullImage(),
         DocumentFilterMode::blackAndWhite, processed, ScanMode::document, 0, false);
     const ScannedDocumentPage turned = page.rotatedClockwise();
     EXPECT_EQ(turned.filterMode, DocumentFilterMode::blackAndWhite);

@@ -193,8 +193,8 @@ TEST_F(AnnotationCanvasTest, DragsMoveTurnAndResizeFromTheSnapshot)
     EXPECT_DOUBLE_EQ(m_view.layers.first().transform().scale, 5);
 
     // Rotation adds up without wrapping.
-    m_view.layers = {Layer::transformed(Layer::Rectangle {QRectF(0.4, 0.4, 0.2, 0.2), Qt::red, 1},
-        {{0, 0}, 1, 2 * M_PI})};
+    m_view.layers
+        = {Layer::transformed(Layer::Rectangle {QRectF(0.4, 0.4, 0.2, 0.2), Qt::red, 1}, {{0, 0}, 1, 2 * M_PI})};
     push();
     const QPointF centre = at({150, 100});
     const QPointF rotate = m_canvas.toViewport(m_canvas.handles().at(0).point);

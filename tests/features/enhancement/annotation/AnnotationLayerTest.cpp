@@ -39,8 +39,7 @@ TEST(AnnotationLayer, BoundsOfEachCase)
         {"highlight without points", Layer::Highlight {{}, Qt::yellow, 1}, big, {-20, -20, 40, 40}},
         {"highlight one point", Layer::Highlight {{{0.5, 0.5}}, Qt::yellow, 1}, big, {680, 480, 40, 40}},
         {"highlight minimum", Layer::Highlight {{{0.5, 0.5}}, Qt::yellow, 1}, small, {41, 31, 18, 18}},
-        {"rectangle negative", Layer::Rectangle {QRectF(0.5, 0.5, -0.25, -0.1), Qt::red, 1}, big,
-            {350, 400, 350, 100}},
+        {"rectangle negative", Layer::Rectangle {QRectF(0.5, 0.5, -0.25, -0.1), Qt::red, 1}, big, {350, 400, 350, 100}},
         {"mosaic negative", Layer::Mosaic {QRectF(0.5, 0.5, -0.25, 0.1)}, big, {350, 500, 350, 100}},
         // Badge radius max(W/30, 22).
         {"badge", Layer::Number {3, {0.5, 0.5}, Qt::red}, QSizeF(1500, 1000), {700, 450, 100, 100}},

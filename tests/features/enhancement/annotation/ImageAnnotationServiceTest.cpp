@@ -62,7 +62,8 @@ TEST(ImageAnnotationService, ArrowsAreDrawnAtTheirWidthWithBarbsOfTheirLength)
         SCOPED_TRACE(c.width);
         const QImage white = imageAnnotationServiceFilled({c.width, 300}, Qt::white);
         // A horizontal arrow from a fifth to four fifths of the width, at mid-height.
-        const QImage drawn = AnnotationService::renderImage(white, {Layer::Arrow {{0.2, 0.5}, {0.8, 0.5}, Qt::black, 1}});
+        const QImage drawn
+            = AnnotationService::renderImage(white, {Layer::Arrow {{0.2, 0.5}, {0.8, 0.5}, Qt::black, 1}});
         // The shaft's thickness: the column's total coverage, antialiased edges included.
         double coverage = 0;
         for (int y = 0; y < 300; ++y)
@@ -72,7 +73,8 @@ TEST(ImageAnnotationService, ArrowsAreDrawnAtTheirWidthWithBarbsOfTheirLength)
         const QPointF tip(0.8 * c.width, 150);
         const QPoint barbEnd((tip - QPointF(c.barb * std::cos(M_PI / 6), c.barb * std::sin(M_PI / 6))).toPoint());
         EXPECT_LT(drawn.pixelColor(barbEnd + QPoint(2, 1)).red(), 128);
-        const QPoint beyond((tip - QPointF((c.barb + 8) * std::cos(M_PI / 6), (c.barb + 8) * std::sin(M_PI / 6))).toPoint());
+        const QPoint beyond(
+            (tip - QPointF((c.barb + 8) * std::cos(M_PI / 6), (c.barb + 8) * std::sin(M_PI / 6))).toPoint());
         EXPECT_GT(drawn.pixelColor(beyond).red(), 200);
     }
 }
@@ -92,12 +94,14 @@ TEST(ImageAnnotationService, MosaicCellsAverageTheirPixelsInsideThePictureOnly)
     EXPECT_EQ(drawn.pixel(500, 481), board.pixel(500, 481));
 
     // Wholly outside: nothing changes.
-    EXPECT_EQ(AnnotationService::renderImage(board, {Layer::Mosaic {QRectF(1.2, 0.1, 0.3, 0.3)}}), AnnotationService::renderImage(board, {}));
+    EXPECT_EQ(AnnotationService::renderImage(board, {Layer::Mosaic {QRectF(1.2, 0.1, 0.3, 0.3)}}),
+        AnnotationService::renderImage(board, {}));
 
     // Smaller than a block: one cell, the mean of the whole area.
     QImage halves = imageAnnotationServiceFilled({900, 600}, Qt::black);
     QPainter(&halves).fillRect(450, 0, 450, 600, Qt::white);
-    const QImage one = AnnotationService::renderImage(halves, {Layer::Mosaic {QRectF(440.0 / 900, 0.5, 20.0 / 900, 10.0 / 600)}});
+    const QImage one
+        = AnnotationService::renderImage(halves, {Layer::Mosaic {QRectF(440.0 / 900, 0.5, 20.0 / 900, 10.0 / 600)}});
     EXPECT_EQ(one.pixel(441, 301), one.pixel(458, 308));
     EXPECT_NEAR(one.pixelColor(441, 301).red(), 128, 8);
 }
@@ -143,7 +147,8 @@ TEST(ImageAnnotationService, MagnifierShowsTheLayersBelowIt)
 
 TEST(ImageAnnotationService, OnePointHighlightAndEmptyTextLeaveThePicture)
 {
-    const QImage photo = ImageTestSupport::photoLike({200, 150}, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage photo
+        = ImageTestSupport::photoLike({200, 150}, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(AnnotationService::renderImage(photo, {Layer::Highlight {{{0.5, 0.5}}, Qt::yellow, 1}}), photo);
     EXPECT_EQ(AnnotationService::renderImage(photo, {Layer::Highlight {{}, Qt::yellow, 1}}), photo);
 }
@@ -172,8 +177,8 @@ TEST_F(ImageAnnotationExport, WritesAnUprightOpaqueJpegWithoutMetadata)
         QStringLiteral("^annotated-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"))));
     const QImage exported(out);
     ASSERT_EQ(exported.size(), QSize(100, 160));
-    EXPECT_TRUE(ImageTestSupport::near(ImageTestSupport::averageColour(exported, {10, 10, 30, 60}),
-        ImageTestSupport::quadrantColours[2], 30));
+    EXPECT_TRUE(ImageTestSupport::near(
+        ImageTestSupport::averageColour(exported, {10, 10, 30, 60}), ImageTestSupport::quadrantColours[2], 30));
     for (const int marker : {0xFE, 0xE1, 0xE2})
         EXPECT_FALSE(jpegMarkers(out).contains(marker)) << marker;
 

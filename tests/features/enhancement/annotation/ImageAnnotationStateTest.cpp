@@ -199,7 +199,8 @@ TEST_F(ImageAnnotationStateTest, AddedLayersTakeTheirToolsGeometry)
     state.chooseTool(Tool::text);
     state.setText(QString());
     state.addToCentre();
-    EXPECT_EQ(layers().last().as<Layer::Text>()->string, AppLocalization::string(QStringLiteral("annotation.text.default")));
+    EXPECT_EQ(
+        layers().last().as<Layer::Text>()->string, AppLocalization::string(QStringLiteral("annotation.text.default")));
     EXPECT_EQ(state.text(), layers().last().as<Layer::Text>()->string);
 }
 
@@ -261,7 +262,8 @@ TEST_F(ImageAnnotationStateTest, SettingsRewriteOnlyLayersThatTakeThem)
     EXPECT_EQ(layers().last().as<Layer::Text>()->string, QStringLiteral("   "));
     state.setText(QString());
     state.textButton();
-    EXPECT_EQ(layers().last().as<Layer::Text>()->string, AppLocalization::string(QStringLiteral("annotation.text.default")));
+    EXPECT_EQ(
+        layers().last().as<Layer::Text>()->string, AppLocalization::string(QStringLiteral("annotation.text.default")));
 }
 
 TEST_F(ImageAnnotationStateTest, UndoRedoAndClearAll)

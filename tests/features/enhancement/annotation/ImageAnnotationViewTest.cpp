@@ -44,7 +44,8 @@ protected:
     }
     ImageAnnotationView &open(const std::optional<QString> &input = {})
     {
-        ImageAnnotationState::Hooks hooks {[out = m_dir.filePath(QStringLiteral("out"))] { return FileExportService(out); }};
+        ImageAnnotationState::Hooks hooks {
+            [out = m_dir.filePath(QStringLiteral("out"))] { return FileExportService(out); }};
         m_view = std::make_unique<ImageAnnotationView>(*m_store, input, hooks);
         m_view->resize(900, 1000);
         m_view->show();
@@ -77,7 +78,8 @@ protected:
 TEST_F(ImageAnnotationViewTest, OpensOnTheHeroAndPickerAndTheRouterBuildsIt)
 {
     ImageAnnotationView &view = open();
-    EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.select"));
+    EXPECT_EQ(
+        find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.select"));
     EXPECT_FALSE(shown(view.panel()));
     EXPECT_FALSE(shown(find(QStringLiteral("annotation-export"))));
     EXPECT_FALSE(shown(find(QStringLiteral("annotation-jump"))));
@@ -99,7 +101,8 @@ TEST_F(ImageAnnotationViewTest, AFileThatIsNoPictureShowsNoCanvasAndNoMessage)
     ASSERT_TRUE(done.wait(annotationViewWaitMs));
     EXPECT_FALSE(shown(view.panel()));
     EXPECT_FALSE(view.errorView());
-    EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.replace"));
+    EXPECT_EQ(
+        find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.replace"));
 }
 
 TEST_F(ImageAnnotationViewTest, ControlsFollowTheStateAndExportingDisablesTheEditor)
@@ -111,7 +114,8 @@ TEST_F(ImageAnnotationViewTest, ControlsFollowTheStateAndExportingDisablesTheEdi
     EXPECT_FALSE(view.panel()->canvas()->fittedSize().isEmpty());
 
     // The magnifier's sizes, with the default highlighted.
-    find<QAbstractButton>(QStringLiteral("annotation-tool-") + ImageAnnotationTools::rawValue(ImageAnnotationTool::magnifier))
+    find<QAbstractButton>(
+        QStringLiteral("annotation-tool-") + ImageAnnotationTools::rawValue(ImageAnnotationTool::magnifier))
         ->click();
     QStringList sizes;
     for (const double value : ImageAnnotationState::sizeValues) {
@@ -119,7 +123,8 @@ TEST_F(ImageAnnotationViewTest, ControlsFollowTheStateAndExportingDisablesTheEdi
         sizes.append(size->text());
         EXPECT_EQ(size->isChecked(), value == 0.12);
     }
-    EXPECT_EQ(sizes, (QStringList {QStringLiteral("16%"), QStringLiteral("24%"), QStringLiteral("36%"), QStringLiteral("44%")}));
+    EXPECT_EQ(sizes,
+        (QStringList {QStringLiteral("16%"), QStringLiteral("24%"), QStringLiteral("36%"), QStringLiteral("44%")}));
 
     find<QAbstractButton>(QStringLiteral("annotation-add-centre"))->click();
     EXPECT_TRUE(shown(find(QStringLiteral("annotation-export"))));

@@ -48,8 +48,8 @@ QImage source(const QSize &size)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.fillRect(QRect(0, size.height() / 4, size.width() / 2, size.height() * 3 / 4), Qt::red);
-    painter.fillRect(QRect(size.width() / 2, size.height() / 4, size.width() - size.width() / 2, size.height() * 3 / 4),
-        Qt::blue);
+    painter.fillRect(
+        QRect(size.width() / 2, size.height() / 4, size.width() - size.width() / 2, size.height() * 3 / 4), Qt::blue);
     return image;
 }
 
@@ -66,21 +66,36 @@ TEST_F(AppIconGeneratorServiceTest, EveryFamilyWritesItsNamedSizes)
     const QString folder = service().generateIconPackage(source({300, 100}), {});
     EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("AppIcons-")));
     const QList<QPair<QString, int>> expected {
-        {QStringLiteral("AppIcon.appiconset/icon-1024.png"), 1024}, {QStringLiteral("AppIcon.appiconset/icon-20@2x.png"), 40},
-        {QStringLiteral("AppIcon.appiconset/icon-20@3x.png"), 60}, {QStringLiteral("AppIcon.appiconset/icon-29@2x.png"), 58},
-        {QStringLiteral("AppIcon.appiconset/icon-29@3x.png"), 87}, {QStringLiteral("AppIcon.appiconset/icon-40@2x.png"), 80},
-        {QStringLiteral("AppIcon.appiconset/icon-40@3x.png"), 120}, {QStringLiteral("AppIcon.appiconset/icon-60@2x.png"), 120},
-        {QStringLiteral("AppIcon.appiconset/icon-60@3x.png"), 180}, {QStringLiteral("AppIcon.appiconset/icon-76.png"), 76},
-        {QStringLiteral("AppIcon.appiconset/icon-76@2x.png"), 152}, {QStringLiteral("AppIcon.appiconset/icon-83.5@2x.png"), 167},
-        {QStringLiteral("AppIcon.iconset/icon_128x128.png"), 128}, {QStringLiteral("AppIcon.iconset/icon_128x128@2x.png"), 256},
-        {QStringLiteral("AppIcon.iconset/icon_16x16.png"), 16}, {QStringLiteral("AppIcon.iconset/icon_16x16@2x.png"), 32},
-        {QStringLiteral("AppIcon.iconset/icon_256x256.png"), 256}, {QStringLiteral("AppIcon.iconset/icon_256x256@2x.png"), 512},
-        {QStringLiteral("AppIcon.iconset/icon_32x32.png"), 32}, {QStringLiteral("AppIcon.iconset/icon_32x32@2x.png"), 64},
-        {QStringLiteral("AppIcon.iconset/icon_512x512.png"), 512}, {QStringLiteral("AppIcon.iconset/icon_512x512@2x.png"), 1024},
-        {QStringLiteral("apple-touch-icon.png"), 180}, {QStringLiteral("icon-192x192.png"), 192},
-        {QStringLiteral("icon-512x512.png"), 512}, {QStringLiteral("mipmap-hdpi/ic_launcher.png"), 72},
-        {QStringLiteral("mipmap-mdpi/ic_launcher.png"), 48}, {QStringLiteral("mipmap-xhdpi/ic_launcher.png"), 96},
-        {QStringLiteral("mipmap-xxhdpi/ic_launcher.png"), 144}, {QStringLiteral("mipmap-xxxhdpi/ic_launcher.png"), 192},
+        {QStringLiteral("AppIcon.appiconset/icon-1024.png"), 1024},
+        {QStringLiteral("AppIcon.appiconset/icon-20@2x.png"), 40},
+        {QStringLiteral("AppIcon.appiconset/icon-20@3x.png"), 60},
+        {QStringLiteral("AppIcon.appiconset/icon-29@2x.png"), 58},
+        {QStringLiteral("AppIcon.appiconset/icon-29@3x.png"), 87},
+        {QStringLiteral("AppIcon.appiconset/icon-40@2x.png"), 80},
+        {QStringLiteral("AppIcon.appiconset/icon-40@3x.png"), 120},
+        {QStringLiteral("AppIcon.appiconset/icon-60@2x.png"), 120},
+        {QStringLiteral("AppIcon.appiconset/icon-60@3x.png"), 180},
+        {QStringLiteral("AppIcon.appiconset/icon-76.png"), 76},
+        {QStringLiteral("AppIcon.appiconset/icon-76@2x.png"), 152},
+        {QStringLiteral("AppIcon.appiconset/icon-83.5@2x.png"), 167},
+        {QStringLiteral("AppIcon.iconset/icon_128x128.png"), 128},
+        {QStringLiteral("AppIcon.iconset/icon_128x128@2x.png"), 256},
+        {QStringLiteral("AppIcon.iconset/icon_16x16.png"), 16},
+        {QStringLiteral("AppIcon.iconset/icon_16x16@2x.png"), 32},
+        {QStringLiteral("AppIcon.iconset/icon_256x256.png"), 256},
+        {QStringLiteral("AppIcon.iconset/icon_256x256@2x.png"), 512},
+        {QStringLiteral("AppIcon.iconset/icon_32x32.png"), 32},
+        {QStringLiteral("AppIcon.iconset/icon_32x32@2x.png"), 64},
+        {QStringLiteral("AppIcon.iconset/icon_512x512.png"), 512},
+        {QStringLiteral("AppIcon.iconset/icon_512x512@2x.png"), 1024},
+        {QStringLiteral("apple-touch-icon.png"), 180},
+        {QStringLiteral("icon-192x192.png"), 192},
+        {QStringLiteral("icon-512x512.png"), 512},
+        {QStringLiteral("mipmap-hdpi/ic_launcher.png"), 72},
+        {QStringLiteral("mipmap-mdpi/ic_launcher.png"), 48},
+        {QStringLiteral("mipmap-xhdpi/ic_launcher.png"), 96},
+        {QStringLiteral("mipmap-xxhdpi/ic_launcher.png"), 144},
+        {QStringLiteral("mipmap-xxxhdpi/ic_launcher.png"), 192},
     };
     QStringList names {QStringLiteral("AppIcon.appiconset/Contents.json"), QStringLiteral("favicon.ico")};
     for (const auto &[name, pixels] : expected) {

@@ -52,7 +52,8 @@ protected:
     {
         m_view.reset();
         QThreadPool::globalInstance()->waitForDone();
-        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, appIconGeneratorStateWaitMs);
+        (void)QTest::qWaitFor(
+            [] { return DesktopActivityRegistry::shared().count() == 0; }, appIconGeneratorStateWaitMs);
     }
     AppIconGeneratorState &state() { return m_view->state(); }
     QString picture(const QString &name, const QSize &size, const char *format = "png")
@@ -133,9 +134,11 @@ TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsRemoved)
     generate();
     EXPECT_FALSE(state().generatedURL());
     ASSERT_TRUE(state().errorMessage());
-    EXPECT_EQ(*state().errorMessage(), AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"),
-        {AppLocalization::string(QStringLiteral("history.record-failed"))}));
-    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(*state().errorMessage(),
+        AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"),
+            {AppLocalization::string(QStringLiteral("history.record-failed"))}));
+    EXPECT_TRUE(
+        QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(AppIconGeneratorStateTest, PicturesAreReadAsStoredAndNonPicturesKeepTheEarlierOne)
@@ -201,15 +204,18 @@ TEST_F(AppIconGeneratorStateTest, DropsTakeOnlyTheFirstLocalFile)
 
 TEST_F(AppIconGeneratorStateTest, TheDropZonesPressOpensADialogTitledForChoosingTheIcon)
 {
-    QAccessibleInterface *zone = QAccessible::queryAccessibleInterface(m_view->findChild<QWidget *>(QStringLiteral("app-icon-drop-zone")));
+    QAccessibleInterface *zone
+        = QAccessible::queryAccessibleInterface(m_view->findChild<QWidget *>(QStringLiteral("app-icon-drop-zone")));
     ASSERT_TRUE(zone && zone->actionInterface());
     EXPECT_EQ(zone->text(QAccessible::Name), AppLocalization::string(QStringLiteral("app-icon.drop.title")));
     zone->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QFileDialog *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        dialog = m_view->findChild<QFileDialog *>(QStringLiteral("files-dialog"));
-        return dialog && dialog->isVisible();
-    }, appIconGeneratorStateWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = m_view->findChild<QFileDialog *>(QStringLiteral("files-dialog"));
+            return dialog && dialog->isVisible();
+        },
+        appIconGeneratorStateWaitMs));
     EXPECT_EQ(dialog->windowTitle(), AppLocalization::string(QStringLiteral("app-icon.picker.title")));
     EXPECT_NE(dialog->windowTitle(), AppLocalization::string(QStringLiteral("app-icon.drop.title")));
     dialog->reject();

@@ -79,7 +79,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
     BackgroundReplacementState &state() const { return view->state(); }
-    void settle() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, backgroundReplacementScreenTimeoutMs)); }
+    void settle() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, backgroundReplacementScreenTimeoutMs));
+    }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
     bool shown(const QString &name) const
@@ -114,7 +117,8 @@ protected:
     }
     BackgroundLivePreview *preview() const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("background-replacement-live-preview")); }, backgroundReplacementScreenTimeoutMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("background-replacement-live-preview")); },
+            backgroundReplacementScreenTimeoutMs));
         return child<BackgroundLivePreview>(QStringLiteral("background-replacement-live-preview"));
     }
 
@@ -153,8 +157,8 @@ TEST_F(BackgroundScreen, CutoutThenStylesExportsAndChoosingTheSubjectAgain)
     auto *picker = child<PhotoPickerCard>(QStringLiteral("background-replacement-picker"));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->titleText(), localized("image-compress.select"));
-    for (const char *name : {"background-replacement-input-preview", "background-replacement-start", "background-replacement-card",
-                             "background-replacement-result"})
+    for (const char *name : {"background-replacement-input-preview", "background-replacement-start",
+             "background-replacement-card", "background-replacement-result"})
         EXPECT_FALSE(shown(QLatin1String(name))) << name;
 
     ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("background-replacement-picker"), photo(QStringLiteral("in.png"))));
@@ -185,7 +189,8 @@ TEST_F(BackgroundScreen, CutoutThenStylesExportsAndChoosingTheSubjectAgain)
     EXPECT_TRUE(shown(QStringLiteral("background-replacement-card")));
     EXPECT_TRUE(child<QAbstractButton>(BackgroundStyleChip::nameOf(BackgroundStyle::transparent))->isChecked());
     EXPECT_EQ(preview()->style(), BackgroundStyle::transparent);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("background-replacement-hint"))->text(), localized("background-replacement.hint.transparent"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("background-replacement-hint"))->text(),
+        localized("background-replacement.hint.transparent"));
     EXPECT_FALSE(shown(QStringLiteral("background-replacement-export")));
     EXPECT_EQ(resultTitle(), localized("background-replacement.transparent-result"));
     EXPECT_EQ(history->items().size(), 1);
@@ -196,7 +201,8 @@ TEST_F(BackgroundScreen, CutoutThenStylesExportsAndChoosingTheSubjectAgain)
     // The chosen chip stays chosen when clicked again.
     ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::white)));
     EXPECT_TRUE(child<QAbstractButton>(BackgroundStyleChip::nameOf(BackgroundStyle::white))->isChecked());
-    EXPECT_EQ(child<QLabel>(QStringLiteral("background-replacement-hint"))->text(), localized("background-replacement.hint.composite"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("background-replacement-hint"))->text(),
+        localized("background-replacement.hint.composite"));
     auto *exportButton = child<PrimaryToolActionButton>(QStringLiteral("background-replacement-export"));
     ASSERT_TRUE(exportButton);
     EXPECT_EQ(exportButton->titleText(), localized("smart-erase.export"));
@@ -249,8 +255,10 @@ TEST_F(BackgroundScreen, APreloadedCutoutAndThePhotoStyle)
     EXPECT_TRUE(child<PrimaryToolActionButton>(QStringLiteral("background-replacement-export"))->isActionDisabled());
 
     // A photo: "change", export allowed, and the preview shows it behind the cut-out.
-    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("background-photo-picker"), picture(QStringLiteral("green.png"), Qt::green)));
-    EXPECT_EQ(child<QPushButton>(QStringLiteral("background-photo-picker"))->text(), localized("background-replacement.photo.change"));
+    ASSERT_NO_FATAL_FAILURE(
+        pick(QStringLiteral("background-photo-picker"), picture(QStringLiteral("green.png"), Qt::green)));
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("background-photo-picker"))->text(),
+        localized("background-replacement.photo.change"));
     EXPECT_FALSE(child<PrimaryToolActionButton>(QStringLiteral("background-replacement-export"))->isActionDisabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview()->showsPlaceholder(); }, backgroundReplacementScreenTimeoutMs));
     EXPECT_EQ(preview()->grab().toImage().pixel(30, 3), qRgb(0, 255, 0));
@@ -259,7 +267,8 @@ TEST_F(BackgroundScreen, APreloadedCutoutAndThePhotoStyle)
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(resultTitle(), localized("background-replacement.result-title"));
     // Another photo hides the result until the next export.
-    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("background-photo-picker"), picture(QStringLiteral("blue.png"), Qt::blue)));
+    ASSERT_NO_FATAL_FAILURE(
+        pick(QStringLiteral("background-photo-picker"), picture(QStringLiteral("blue.png"), Qt::blue)));
     EXPECT_TRUE(resultTitle().isEmpty());
 
     // Choosing the subject again, with no photo of its own: the picker card only.
@@ -303,7 +312,8 @@ TEST_F(BackgroundScreen, TheLivePreviewDrawsEachBackground)
         // The same colour across a row: not a diagonal.
         EXPECT_EQ(drawn.pixel(30, 2), drawn.pixel(drawn.width() - 30, 2)) << int(c.style);
         // The cut-out's opaque middle lies over the background.
-        EXPECT_TRUE(near(drawn.pixel(drawn.width() / 2, BackgroundLivePreview::previewHeight / 2), Qt::red)) << int(c.style);
+        EXPECT_TRUE(near(drawn.pixel(drawn.width() / 2, BackgroundLivePreview::previewHeight / 2), Qt::red))
+            << int(c.style);
     }
     // Transparent: the checkerboard's white and grey squares side by side.
     ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::transparent)));
@@ -341,8 +351,8 @@ TEST_F(BackgroundScreen, BothIdentifiersOpenTheScreenWithoutACutout)
         EXPECT_EQ(screen->property("analyticsToolID").toString(), QStringLiteral("background-replacement")) << id;
     }
     // Every symbol the screen draws comes from the bundled theme.
-    for (const char *symbol : {"person.crop.rectangle.fill", "person.crop.rectangle", "circle.dotted", "photo.fill", "photo",
-                               "square.and.arrow.down"})
+    for (const char *symbol : {"person.crop.rectangle.fill", "person.crop.rectangle", "circle.dotted", "photo.fill",
+             "photo", "square.and.arrow.down"})
         EXPECT_FALSE(SystemSymbols::themeName(QLatin1String(symbol)).isEmpty()) << symbol;
 }
 

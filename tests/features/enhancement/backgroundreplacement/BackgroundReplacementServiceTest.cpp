@@ -30,7 +30,8 @@ protected:
     {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        QPainter(&image).fillRect(QRect(size.width() / 3, size.height() / 3, size.width() / 3, size.height() / 3), Qt::red);
+        QPainter(&image).fillRect(
+            QRect(size.width() / 3, size.height() / 3, size.width() / 3, size.height() / 3), Qt::red);
         const QString path = files.filePath(name);
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
@@ -46,7 +47,8 @@ protected:
 // JPEG keeps colours within a few levels.
 bool near(QRgb pixel, QColor expected, int tolerance = 12)
 {
-    return std::abs(qRed(pixel) - expected.red()) <= tolerance && std::abs(qGreen(pixel) - expected.green()) <= tolerance
+    return std::abs(qRed(pixel) - expected.red()) <= tolerance
+        && std::abs(qGreen(pixel) - expected.green()) <= tolerance
         && std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
@@ -54,7 +56,8 @@ bool near(QRgb pixel, QColor expected, int tolerance = 12)
 
 TEST_F(BackgroundCompose, WhiteShowsWhereTheCutoutIsTransparent)
 {
-    const QString written = service.compose(cutout(QStringLiteral("c.png"), {1000, 800}), BackgroundReplacement::solid(Qt::white));
+    const QString written
+        = service.compose(cutout(QStringLiteral("c.png"), {1000, 800}), BackgroundReplacement::solid(Qt::white));
     EXPECT_TRUE(QFileInfo(written).fileName().startsWith(QStringLiteral("background-replaced-")));
     EXPECT_TRUE(written.endsWith(QStringLiteral(".jpg")));
     const QImage image = load(written);
@@ -67,8 +70,8 @@ TEST_F(BackgroundCompose, GradientRunsFromCornerToCorner)
 {
     const QColor start(20, 60, 200);
     const QColor end(240, 200, 30);
-    const QImage image = load(service.compose(cutout(QStringLiteral("g.png"), {400, 300}),
-                                              BackgroundReplacement::gradient(start, end)));
+    const QImage image = load(
+        service.compose(cutout(QStringLiteral("g.png"), {400, 300}), BackgroundReplacement::gradient(start, end)));
     EXPECT_TRUE(near(image.pixel(0, 0), start));
     EXPECT_TRUE(near(image.pixel(399, 299), end));
     // Along a row the colour changes too.
@@ -84,13 +87,14 @@ TEST_F(BackgroundCompose, PictureCoversTheCanvasCentredAndAMissingOneGivesWhite)
     const QString picture = files.filePath(QStringLiteral("wide.png"));
     ASSERT_TRUE(wide.save(picture, "PNG"));
     // Under a tall cut-out (200 x 400) it is scaled to 1600 x 400: only the green middle shows.
-    const QImage image = load(service.compose(cutout(QStringLiteral("t.png"), {200, 400}), BackgroundReplacement::image(picture)));
+    const QImage image
+        = load(service.compose(cutout(QStringLiteral("t.png"), {200, 400}), BackgroundReplacement::image(picture)));
     ASSERT_EQ(image.size(), QSize(200, 400));
     for (const QPoint point : {QPoint(2, 2), QPoint(197, 397), QPoint(2, 397), QPoint(197, 2)})
         EXPECT_TRUE(near(image.pixel(point), Qt::green)) << point.x() << "," << point.y();
 
     const QImage missing = load(service.compose(cutout(QStringLiteral("m.png"), {200, 400}),
-                                                BackgroundReplacement::image(files.filePath(QStringLiteral("none.jpg")))));
+        BackgroundReplacement::image(files.filePath(QStringLiteral("none.jpg")))));
     EXPECT_TRUE(near(missing.pixel(2, 2), Qt::white));
 }
 
@@ -110,7 +114,7 @@ TEST_F(BackgroundCompose, ACutoutThatIsNoImageFailsAndRunsNeverShareAName)
     EXPECT_TRUE(QDir(exports.path()).isEmpty());
     const QString source = cutout(QStringLiteral("twice.png"), {50, 40});
     EXPECT_NE(service.compose(source, BackgroundReplacement::solid(Qt::black)),
-              service.compose(source, BackgroundReplacement::solid(Qt::black)));
+        service.compose(source, BackgroundReplacement::solid(Qt::black)));
     EXPECT_EQ(QDir(exports.path()).entryList(QDir::Files).size(), 2);
 }
 

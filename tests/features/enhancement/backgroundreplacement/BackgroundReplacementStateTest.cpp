@@ -120,7 +120,8 @@ TEST_F(BackgroundState, LoadsCountAndAnEmptyItemKeepsTheInput)
     const auto input = state.inputPath();
     ASSERT_TRUE(input.has_value());
     // The copies live in the screen's own folder, closed to other users.
-    EXPECT_EQ(QFileInfo(QFileInfo(*input).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(QFileInfo(*input).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+        QFile::Permissions());
 
     QFile empty(files.filePath(QStringLiteral("empty.jpg")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));

@@ -68,7 +68,7 @@ protected:
     {
         state.load(paths);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy() && state.shownPreview() == state.previewRequests(); },
-                                    collageScreenRunTimeoutMs));
+            collageScreenRunTimeoutMs));
     }
 
     void render()
@@ -95,7 +95,8 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write("no picture");
     note.close();
-    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), text, photo(QStringLiteral("b.png"), Qt::blue)}));
+    ASSERT_NO_FATAL_FAILURE(
+        load({photo(QStringLiteral("a.png"), Qt::red), text, photo(QStringLiteral("b.png"), Qt::blue)}));
     ASSERT_EQ(state.inputPaths().size(), 2);
     ASSERT_EQ(state.previews().size(), 2u);
     EXPECT_TRUE(state.importFeedback());
@@ -108,15 +109,16 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
     EXPECT_TRUE(state.inputPaths()[0].startsWith(state.copiesFolder() + QLatin1Char('/')));
     // The picker names how many photos it holds.
     EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("collage-picker"))->subtitleText(),
-        AppLocalization::format(QStringLiteral("collage.selected-count.format"), { 2 }));
+        AppLocalization::format(QStringLiteral("collage.selected-count.format"), {2}));
 
     // A move swaps both lists and redraws once.
     const int requests = state.previewRequests();
     child<QAbstractButton>(QStringLiteral("collage-right-0"))->click();
     EXPECT_EQ(state.previewRequests(), requests + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, collageScreenRunTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, collageScreenRunTimeoutMs));
     EXPECT_GT(qBlue(state.liveCollageImage()->pixel(270, 540)), 200);
-    EXPECT_GT(qBlue(state.previews()[0].pixel(0, 0)) , 200);
+    EXPECT_GT(qBlue(state.previews()[0].pixel(0, 0)), 200);
 
     ASSERT_NO_FATAL_FAILURE(load({text}));
     EXPECT_TRUE(state.inputPaths().isEmpty());
@@ -130,11 +132,11 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
 TEST_F(CollageScreen, SettingsRedrawAndClearTheResultAndNoFolderIsMade)
 {
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::green),
-                                  photo(QStringLiteral("c.png"), Qt::blue)}));
+        photo(QStringLiteral("c.png"), Qt::blue)}));
     EXPECT_EQ(child<QLabel>(QStringLiteral("collage-spacing-label"))->text(),
-              AppLocalization::format(QStringLiteral("collage.spacing.format"), {qint64(12)}));
+        AppLocalization::format(QStringLiteral("collage.spacing.format"), {qint64(12)}));
     EXPECT_EQ(child<QLabel>(QStringLiteral("collage-corner-radius-label"))->text(),
-              AppLocalization::format(QStringLiteral("collage.corner-radius.format"), {qint64(14)}));
+        AppLocalization::format(QStringLiteral("collage.corner-radius.format"), {qint64(14)}));
     ASSERT_NO_FATAL_FAILURE(render());
     ASSERT_TRUE(state.resultPath()) << (state.error() ? state.error()->what() : "");
     EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("collage-")));
@@ -152,11 +154,13 @@ TEST_F(CollageScreen, SettingsRedrawAndClearTheResultAndNoFolderIsMade)
     EXPECT_FALSE(state.resultPath());
     EXPECT_EQ(state.previewRequests(), requests + 1);
     EXPECT_EQ(spacing, child<QSlider>(QStringLiteral("collage-spacing")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, collageScreenRunTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, collageScreenRunTimeoutMs));
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
 
     state.setTemplate(CollageTemplate::poster);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("collage-hint"))->text(), AppLocalization::string(QStringLiteral("collage.hint.poster")));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("collage-hint"))->text(),
+        AppLocalization::string(QStringLiteral("collage.hint.poster")));
 }
 
 TEST_F(CollageScreen, TilesRunsAndRefusals)
@@ -165,7 +169,7 @@ TEST_F(CollageScreen, TilesRunsAndRefusals)
     EXPECT_EQ(child(QStringLiteral("collage-left-0")), nullptr);
     EXPECT_EQ(child(QStringLiteral("collage-right-0")), nullptr);
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::green),
-                                  photo(QStringLiteral("c.png"), Qt::blue)}));
+        photo(QStringLiteral("c.png"), Qt::blue)}));
     EXPECT_EQ(child(QStringLiteral("collage-left-0")), nullptr);
     EXPECT_NE(child(QStringLiteral("collage-right-0")), nullptr);
     EXPECT_EQ(child(QStringLiteral("collage-right-2")), nullptr);
@@ -179,7 +183,7 @@ TEST_F(CollageScreen, TilesRunsAndRefusals)
     state.render();
     EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
     EXPECT_EQ(child<PrimaryToolActionButton>(QStringLiteral("collage-run"))->titleText(),
-              AppLocalization::string(QStringLiteral("collage.processing")));
+        AppLocalization::string(QStringLiteral("collage.processing")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, collageScreenRunTimeoutMs));
     ASSERT_TRUE(state.resultPath());
     ASSERT_NO_FATAL_FAILURE(render());

@@ -71,7 +71,8 @@ TEST(CollageGeometry, GridsAndCellsOnEveryCanvas)
         {"nine on the portrait", CollageTemplate::portrait, 40, 9, 0, {40, 40, 640.0 / 3, 1040.0 / 3}},
     };
     for (const Case &given : cases) {
-        const QRectF cell = CollageService::cell(given.index, given.count, {given.canvas, given.spacing, 14, Qt::white});
+        const QRectF cell
+            = CollageService::cell(given.index, given.count, {given.canvas, given.spacing, 14, Qt::white});
         EXPECT_NEAR(cell.x(), given.cell.x(), 1e-9) << given.name;
         EXPECT_NEAR(cell.y(), given.cell.y(), 1e-9) << given.name;
         EXPECT_NEAR(cell.width(), given.cell.width(), 1e-9) << given.name;
@@ -82,8 +83,9 @@ TEST(CollageGeometry, GridsAndCellsOnEveryCanvas)
 TEST(CollageDrawing, CanvasCornersAndCrops)
 {
     for (const CollageTemplate canvas : CollageTemplates::allCases())
-        EXPECT_EQ(CollageService::renderImage({collageServiceFilled(10, 10, Qt::red)}, {canvas, 12, 14, Qt::white}).size(),
-                  CollageTemplates::canvasSize(canvas).toSize());
+        EXPECT_EQ(
+            CollageService::renderImage({collageServiceFilled(10, 10, Qt::red)}, {canvas, 12, 14, Qt::white}).size(),
+            CollageTemplates::canvasSize(canvas).toSize());
 
     // Five on the landscape canvas: the last cell of the second row is background.
     const std::vector<QImage> five(5, collageServiceFilled(40, 40, Qt::green));
@@ -100,10 +102,12 @@ TEST(CollageDrawing, CanvasCornersAndCrops)
     EXPECT_TRUE(isGreen(rounded.pixel(540, 540)));
 
     // A panorama in a square cell and a tall picture in a wide cell show their middles.
-    const QImage panorama = CollageService::renderImage({thirds(600, 100, true)}, {CollageTemplate::square, 12, 0, Qt::white});
+    const QImage panorama
+        = CollageService::renderImage({thirds(600, 100, true)}, {CollageTemplate::square, 12, 0, Qt::white});
     EXPECT_TRUE(isGreen(panorama.pixel(14, 540)));
     EXPECT_TRUE(isGreen(panorama.pixel(1065, 540)));
-    const QImage band = CollageService::renderImage({thirds(100, 600, false)}, {CollageTemplate::landscape, 12, 0, Qt::white});
+    const QImage band
+        = CollageService::renderImage({thirds(100, 600, false)}, {CollageTemplate::landscape, 12, 0, Qt::white});
     EXPECT_TRUE(isGreen(band.pixel(600, 14)));
     EXPECT_TRUE(isGreen(band.pixel(600, 785)));
 }
@@ -125,8 +129,8 @@ TEST(CollageDrawing, OnlyThePartThatShowsIsScaled)
     };
     for (const Case &given : cases) {
         SCOPED_TRACE(given.name);
-        const QImage fitted = CollageService::coverFit(collageServiceFilled(given.picture.width(), given.picture.height(),
-                                                                            Qt::green), given.cell);
+        const QImage fitted = CollageService::coverFit(
+            collageServiceFilled(given.picture.width(), given.picture.height(), Qt::green), given.cell);
         EXPECT_EQ(fitted.size(), QSize(int(std::ceil(given.cell.width())), int(std::ceil(given.cell.height()))));
         EXPECT_TRUE(isGreen(fitted.pixel(fitted.width() / 2, fitted.height() / 2)));
     }

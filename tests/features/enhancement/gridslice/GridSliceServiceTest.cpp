@@ -40,8 +40,9 @@ protected:
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
-        return ImageTestSupport::save(image, input(QStringLiteral("plain-%1x%2.%3").arg(size.width()).arg(size.height())
-            .arg(QLatin1String(format))), format);
+        return ImageTestSupport::save(image,
+            input(QStringLiteral("plain-%1x%2.%3").arg(size.width()).arg(size.height()).arg(QLatin1String(format))),
+            format);
     }
     std::optional<Kind> failure(const QString &path, int columns, int rows, bool crop = false)
     {
@@ -121,8 +122,8 @@ TEST_F(GridSliceServiceTest, SixteenTilesAreNamedInOrderWithUpperCaseIdentifiers
     for (int k = 0; k < 16; ++k)
         painter.fillRect((k % 4) * 100, (k / 4) * 100, 100, 100, QColor(k * 15, k * 15, k * 15));
     painter.end();
-    const QStringList tiles = service().slice(
-        ImageTestSupport::save(picture, input(QStringLiteral("cells.png")), "png"), 4, 4, false);
+    const QStringList tiles
+        = service().slice(ImageTestSupport::save(picture, input(QStringLiteral("cells.png")), "png"), 4, 4, false);
     ASSERT_EQ(tiles.size(), 16);
     const QRegularExpression name(
         QStringLiteral("^grid-(\\d\\d)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"));

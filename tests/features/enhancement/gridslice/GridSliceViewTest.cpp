@@ -169,7 +169,8 @@ TEST_F(GridSliceViewTest, FourByFourRunRecordsSixteenTilesAndSettingsClearOnlyTh
     ASSERT_TRUE(resultShown());
     EXPECT_TRUE(find<QLabel>(QStringLiteral("grid-slice-result-note"))->text().contains(QStringLiteral("16")));
     EXPECT_EQ(m_view->findChild<ProcessingResultCard *>()->paths(), m_view->outputs());
-    EXPECT_EQ(AppLocalization::plural(QStringLiteral("grid-slice.result-count.format"), 16).count(QStringLiteral("16")), 1);
+    EXPECT_EQ(
+        AppLocalization::plural(QStringLiteral("grid-slice.result-count.format"), 16).count(QStringLiteral("16")), 1);
 
     // A grid change, then a crop change (after another run), each take the result away but no file.
     chooseGrid("grid-slice-grid-2x2");

@@ -42,8 +42,8 @@ TEST_F(EnhancementPreviewControlTest, PinchKeepsTheZoomInRangeAndSnapsBackBelowT
         double during;
         double after;
     };
-    for (const Case &c : { Case { 1, 0.5, 1, 1 }, Case { 2, 3, 4, 4 }, Case { 1, 1.04, 1.04, 1 },
-             Case { 1, 1.05, 1.05, 1.05 }, Case { 2, 1.5, 3, 3 }, Case { 1, std::nan(""), 1, 1 } }) {
+    for (const Case &c : {Case {1, 0.5, 1, 1}, Case {2, 3, 4, 4}, Case {1, 1.04, 1.04, 1}, Case {1, 1.05, 1.05, 1.05},
+             Case {2, 1.5, 3, 3}, Case {1, std::nan(""), 1, 1}}) {
         m_model->setZoom(c.start, std::nullopt, QPointF(5, 5), QPointF(5, 5));
         m_control->pinchChanged(c.magnification);
         EXPECT_DOUBLE_EQ(m_model->zoomScale(), c.during) << c.start << " x " << c.magnification;
@@ -85,8 +85,8 @@ TEST_F(EnhancementPreviewControlTest, DoubleTapZoomsInUpToTheLimitAndOutAboveIt)
         double after;
         QPointF offset;
     };
-    for (const Case &c : { Case { 1.0, 2.2, QPointF(3, 4) }, Case { 1.2, 2.2, QPointF(3, 4) },
-             Case { 1.21, 1.0, QPointF() }, Case { 4.0, 1.0, QPointF() } }) {
+    for (const Case &c : {Case {1.0, 2.2, QPointF(3, 4)}, Case {1.2, 2.2, QPointF(3, 4)}, Case {1.21, 1.0, QPointF()},
+             Case {4.0, 1.0, QPointF()}}) {
         m_model->setZoom(c.start, std::nullopt, QPointF(3, 4), QPointF(3, 4));
         m_control->doubleTapped();
         EXPECT_DOUBLE_EQ(m_model->zoomScale(), c.after) << c.start;
@@ -139,10 +139,10 @@ TEST_F(EnhancementPreviewControlTest, BadgeTapLocksAndHoldOfAQuarterSecondOrMore
         HapticFeedback::Event tick;
     };
     const auto start = Control::Clock::time_point(10s);
-    for (const Case &c : { Case { false, 249ms, true, HapticFeedback::Event::medium },
-             Case { false, 250ms, false, HapticFeedback::Event::light },
-             Case { true, 100ms, false, HapticFeedback::Event::medium },
-             Case { true, 250ms, false, HapticFeedback::Event::light } }) {
+    for (const Case &c : {Case {false, 249ms, true, HapticFeedback::Event::medium},
+             Case {false, 250ms, false, HapticFeedback::Event::light},
+             Case {true, 100ms, false, HapticFeedback::Event::medium},
+             Case {true, 250ms, false, HapticFeedback::Event::light}}) {
         m_model->setPressingToCompare(false);
         m_model->setCompareLocked(c.lockedBefore);
         const HapticFeedback before = m_haptics;
@@ -173,13 +173,12 @@ TEST_F(EnhancementPreviewControlTest, BannerAndBadgeFollowTheCompareState)
         const char *banner;
         const char *badge;
     };
-    for (const Case &c : {
-             Case { false, false, false, nullptr, "image-enhancement.badge.hold" },
-             Case { false, true, false, "image-enhancement.banner.unchanged", "image-enhancement.badge.original" },
-             Case { false, false, true, "image-enhancement.banner.unchanged", "image-enhancement.badge.locked" },
-             Case { true, true, false, "image-enhancement.banner.holding", "image-enhancement.badge.original" },
-             Case { true, false, true, "image-enhancement.banner.locked", "image-enhancement.badge.locked" },
-             Case { true, true, true, "image-enhancement.banner.locked", "image-enhancement.badge.locked" } }) {
+    for (const Case &c : {Case {false, false, false, nullptr, "image-enhancement.badge.hold"},
+             Case {false, true, false, "image-enhancement.banner.unchanged", "image-enhancement.badge.original"},
+             Case {false, false, true, "image-enhancement.banner.unchanged", "image-enhancement.badge.locked"},
+             Case {true, true, false, "image-enhancement.banner.holding", "image-enhancement.badge.original"},
+             Case {true, false, true, "image-enhancement.banner.locked", "image-enhancement.badge.locked"},
+             Case {true, true, true, "image-enhancement.banner.locked", "image-enhancement.badge.locked"}}) {
         m_model->apply(c.adjusted ? ImageEnhancementPreset::film : ImageEnhancementPreset::original);
         m_model->setPressingToCompare(c.pressing);
         m_model->setCompareLocked(c.locked);
@@ -193,7 +192,7 @@ TEST(EnhancementPreviewRules, ResetLabelKeepsTheTrailingPercentSign)
 {
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("zh-Hans"));
     for (const auto &[zoom, label] : std::initializer_list<std::pair<double, const char *>> {
-             { 2.2, "复位 220%" }, { 1.999, "复位 199%" }, { 4.0, "复位 400%" } })
+             {2.2, "复位 220%"}, {1.999, "复位 199%"}, {4.0, "复位 400%"}})
         EXPECT_EQ(Control::resetLabel(zoom), QString::fromUtf8(label)) << zoom;
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
     EXPECT_EQ(Control::resetLabel(2.2), QStringLiteral("Reset 220%"));
@@ -209,11 +208,11 @@ TEST(EnhancementPreviewRules, PreviewHeightFollowsTheViewportAndTheShape)
         QSize picture;
         double height;
     };
-    for (const Case &c : { Case { 300, false, QSize(1080, 1440), 180 }, Case { 300, false, QSize(1440, 1080), 180 },
-             Case { 1200, false, QSize(1080, 1440), 360 }, Case { 1200, false, QSize(1440, 1080), 360 },
-             Case { 1200, true, QSize(1080, 1440), 840 }, Case { 200, true, QSize(), 220 },
-             Case { 700, false, QSize(1000, 1000), 224 }, Case { 700, false, QSize(1080, 1440), 294 },
-             Case { 700, false, QSize(), 224 } })
+    for (const Case &c : {Case {300, false, QSize(1080, 1440), 180}, Case {300, false, QSize(1440, 1080), 180},
+             Case {1200, false, QSize(1080, 1440), 360}, Case {1200, false, QSize(1440, 1080), 360},
+             Case {1200, true, QSize(1080, 1440), 840}, Case {200, true, QSize(), 220},
+             Case {700, false, QSize(1000, 1000), 224}, Case {700, false, QSize(1080, 1440), 294},
+             Case {700, false, QSize(), 224}})
         EXPECT_DOUBLE_EQ(Control::previewHeight(c.viewport, c.collapsed, c.picture), c.height)
             << c.viewport << " " << c.picture.width() << "x" << c.picture.height();
     EXPECT_FALSE(Control::isPortrait(QSize(1000, 1000)));
@@ -242,9 +241,9 @@ TEST(SystemLocaleDecimal, UsesTheLocalesSeparatorsGroupingAndFractionDigits)
         const char *text;
     };
     const QByteArray saved = qgetenv("LC_ALL");
-    for (const Case &c : { Case { "en_US.UTF-8", 6500, 0, "6,500" }, Case { "en_US.UTF-8", -0.02, 2, "-0.02" },
-             Case { "en_US.UTF-8", 1.0005, 2, "1.00" }, Case { "en_US.UTF-8", -0.0001, 2, "0.00" }, Case { "de_DE.UTF-8", 1.5, 2, "1,50" },
-             Case { "de_DE.UTF-8", 5200, 0, "5.200" } }) {
+    for (const Case &c : {Case {"en_US.UTF-8", 6500, 0, "6,500"}, Case {"en_US.UTF-8", -0.02, 2, "-0.02"},
+             Case {"en_US.UTF-8", 1.0005, 2, "1.00"}, Case {"en_US.UTF-8", -0.0001, 2, "0.00"},
+             Case {"de_DE.UTF-8", 1.5, 2, "1,50"}, Case {"de_DE.UTF-8", 5200, 0, "5.200"}}) {
         qputenv("LC_ALL", c.locale);
         EXPECT_EQ(SystemLocale::decimalText(c.value, c.digits), QString::fromUtf8(c.text)) << c.locale;
     }

@@ -17,23 +17,22 @@ public:
         : m_level(level)
         , m_copies(copies)
         , m_hasOutput(hasOutput)
-    {
-    }
+    { }
     QString name() const override { return QStringLiteral("TestFlat"); }
     QStringList inputKeys() const override
     {
-        return { EnhancementFilters::inputImageKey, QStringLiteral("inputLevel"), QStringLiteral("inputTint"),
-            QStringLiteral("inputCube") };
+        return {EnhancementFilters::inputImageKey, QStringLiteral("inputLevel"), QStringLiteral("inputTint"),
+            QStringLiteral("inputCube")};
     }
     std::optional<EnhancementFilters::ParameterValue> value(const QString &key) const override
     {
         using Value = EnhancementFilters::ParameterValue;
         if (key == QStringLiteral("inputLevel"))
-            return Value { Value::Kind::number, { m_level } };
+            return Value {Value::Kind::number, {m_level}};
         if (key == QStringLiteral("inputTint"))
-            return Value { Value::Kind::color, { 1, 0.5, 0, 1 } };
+            return Value {Value::Kind::color, {1, 0.5, 0, 1}};
         if (key == QStringLiteral("inputCube"))
-            return Value { Value::Kind::other, {} };
+            return Value {Value::Kind::other, {}};
         return std::nullopt;
     }
     std::unique_ptr<EnhancementFilters::Filter> copy() const override

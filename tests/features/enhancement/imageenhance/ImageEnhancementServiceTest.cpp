@@ -40,7 +40,7 @@ MeanColour meanColour(const QImage &image)
         }
     }
     const double count = static_cast<double>(rgb.width()) * rgb.height();
-    return { mean.red / count, mean.green / count, mean.blue / count };
+    return {mean.red / count, mean.green / count, mean.blue / count};
 }
 
 // A dull, low-contrast picture: tones between about 70 and 170, weak colour.
@@ -67,7 +67,7 @@ QImage smoothDullPicture(const QSize &size)
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x)
             line[x] = qRgb(80 + 80 * x / size.width(), 90 + 60 * y / size.height(),
-                           100 + 40 * (x + y) / (size.width() + size.height()));
+                100 + 40 * (x + y) / (size.width() + size.height()));
     }
     return image;
 }
@@ -79,8 +79,9 @@ QImage spreadPicture(const QSize &size)
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
             const double lightness = static_cast<double>(y) / (size.height() - 1);
-            image.setPixelColor(x, y, QColor::fromHslF(static_cast<float>(x) / static_cast<float>(size.width()), 1.0F,
-                                          static_cast<float>(lightness)));
+            image.setPixelColor(x, y,
+                QColor::fromHslF(
+                    static_cast<float>(x) / static_cast<float>(size.width()), 1.0F, static_cast<float>(lightness)));
         }
     return image;
 }
@@ -105,8 +106,8 @@ int maxDifference(const QImage &a, const QImage &b)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row);
             const QRgb q = y.pixel(col, row);
-            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)) });
+            worst = std::max(
+                {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return worst;
 }
@@ -134,15 +135,16 @@ TEST_F(ImageEnhancementServiceTest, NeutralExportIsANewUprightJpegWithoutMetadat
     const QString first = service().enhance(input, ImageEnhancementSettings::neutral());
     const QString second = service().enhance(input, ImageEnhancementSettings::neutral());
     EXPECT_NE(first, second);
-    const QRegularExpression name(QStringLiteral("^enhanced-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"));
-    for (const QString &path : { first, second }) {
+    const QRegularExpression name(
+        QStringLiteral("^enhanced-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"));
+    for (const QString &path : {first, second}) {
         EXPECT_TRUE(name.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
         EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(outDir()).absolutePath());
     }
     EXPECT_EQ(outputs().size(), 2);
 
     QProcess identify;
-    identify.start(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m %Q"), first });
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %Q"), first});
     ASSERT_TRUE(identify.waitForFinished(30000));
     EXPECT_EQ(QString::fromLatin1(identify.readAllStandardOutput()).trimmed(), QStringLiteral("JPEG 92"));
     const std::optional<ImageMetadata> metadata = ImageMetadata::read(first);
@@ -176,10 +178,11 @@ TEST_F(ImageEnhancementServiceTest, FailuresWriteNothing)
     }
     EXPECT_TRUE(outputs().isEmpty());
 
-    const QString photo = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(40, 30)),
-                                                 m_dir.filePath(QStringLiteral("photo.png")), "png");
+    const QString photo = ImageTestSupport::save(
+        ImageTestSupport::quadrants(QSize(40, 30)), m_dir.filePath(QStringLiteral("photo.png")), "png");
     // A correction whose copy is not a filter, and one that yields no output.
-    for (const auto &broken : { std::make_shared<FlatFilter>(0.5F, false), std::make_shared<FlatFilter>(0.5F, true, false) }) {
+    for (const auto &broken :
+        {std::make_shared<FlatFilter>(0.5F, false), std::make_shared<FlatFilter>(0.5F, true, false)}) {
         ImageEnhancementSettings settings;
         settings.automaticFilters.emplace_back(FlatFilter(0.5F));
         settings.automaticFilters.back().filterTemplate = broken;
@@ -210,13 +213,13 @@ TEST_F(ImageEnhancementServiceTest, StepsRunOnlyAwayFromNeutral)
         std::optional<std::pair<double, double>> highlightShadow;
         bool sharpening;
     } cases[] = {
-        { "neutral", {}, false, std::nullopt, false },
-        { "6500.5 K", { {}, 0, 1, 1, 6500.5F, 1, 0, 0 }, true, std::nullopt, false },
-        { "shadows only", { {}, 0, 1, 1, 6500, 1, 0.01F, 0 }, false, std::pair(1.0, 0.01F), false },
-        { "highlights only", { {}, 0, 1, 1, 6500, 0.9F, 0, 0 }, false, std::pair(0.9F, 0.0), false },
-        { "sharpness -1", { {}, 0, 1, 1, 6500, 1, 0, -1 }, false, std::nullopt, false },
-        { "sharpness 0.01", { {}, 0, 1, 1, 6500, 1, 0, 0.01F }, false, std::nullopt, true },
-        { "not a number", { {}, 0, 1, 1, std::nanf(""), 1, 0, 0 }, false, std::nullopt, false },
+        {"neutral", {}, false, std::nullopt, false},
+        {"6500.5 K", {{}, 0, 1, 1, 6500.5F, 1, 0, 0}, true, std::nullopt, false},
+        {"shadows only", {{}, 0, 1, 1, 6500, 1, 0.01F, 0}, false, std::pair(1.0, 0.01F), false},
+        {"highlights only", {{}, 0, 1, 1, 6500, 0.9F, 0, 0}, false, std::pair(0.9F, 0.0), false},
+        {"sharpness -1", {{}, 0, 1, 1, 6500, 1, 0, -1}, false, std::nullopt, false},
+        {"sharpness 0.01", {{}, 0, 1, 1, 6500, 1, 0, 0.01F}, false, std::nullopt, true},
+        {"not a number", {{}, 0, 1, 1, std::nanf(""), 1, 0, 0}, false, std::nullopt, false},
     };
     for (const auto &c : cases) {
         const EnhancementFilters::Steps steps = ImageEnhancementService::filterChain(c.settings);
@@ -276,9 +279,9 @@ TEST_F(ImageEnhancementServiceTest, ColoursMoveTheWayEachSettingSays)
     const QImage neutral = ImageEnhancementService::preview(source, ImageEnhancementSettings::neutral());
     EXPECT_LE(maxDifference(neutral, source), 1);
 
-    const QImage mono
-        = ImageEnhancementService::preview(source, ImageEnhancementPresets::settings(ImageEnhancementPreset::monochrome))
-              .convertToFormat(QImage::Format_RGB32);
+    const QImage mono = ImageEnhancementService::preview(
+        source, ImageEnhancementPresets::settings(ImageEnhancementPreset::monochrome))
+                            .convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < mono.height(); ++y)
         for (int x = 0; x < mono.width(); ++x) {
             const QRgb p = mono.pixel(x, y);
@@ -287,7 +290,7 @@ TEST_F(ImageEnhancementServiceTest, ColoursMoveTheWayEachSettingSays)
 
     const MeanColour base = meanColour(neutral);
     const double baseRatio = base.red / base.blue;
-    for (const auto &[kelvin, warmer] : { std::pair(5200.0F, true), std::pair(7800.0F, false) }) {
+    for (const auto &[kelvin, warmer] : {std::pair(5200.0F, true), std::pair(7800.0F, false)}) {
         ImageEnhancementSettings settings;
         settings.temperature = kelvin;
         const MeanColour mean = meanColour(ImageEnhancementService::preview(source, settings));
@@ -298,8 +301,8 @@ TEST_F(ImageEnhancementServiceTest, ColoursMoveTheWayEachSettingSays)
 
 TEST_F(ImageEnhancementServiceTest, CaptureFromThePreviewCopyReplaysAtFullSize)
 {
-    const QString input
-        = ImageTestSupport::save(smoothDullPicture(QSize(1800, 1200)), m_dir.filePath(QStringLiteral("dull.jpg")), "jpeg");
+    const QString input = ImageTestSupport::save(
+        smoothDullPicture(QSize(1800, 1200)), m_dir.filePath(QStringLiteral("dull.jpg")), "jpeg");
     const QImage previewCopy = *SharedImageProcessingContext::downsampledImage(input, 1080);
     ImageEnhancementSettings settings = ImageEnhancementService::autoEnhancedSettings(previewCopy);
     ASSERT_FALSE(settings.automaticFilters.empty());
@@ -322,8 +325,7 @@ TEST_F(ImageEnhancementServiceTest, FortyEightMegapixelExport)
     }
     const QString input = ImageTestSupport::save(large, m_dir.filePath(QStringLiteral("large.jpg")), "jpeg", 80);
     large = QImage();
-    const QString output
-        = service().enhance(input, ImageEnhancementSettings::neutral());
+    const QString output = service().enhance(input, ImageEnhancementSettings::neutral());
     QImageReader reader(output);
     EXPECT_EQ(reader.size(), QSize(8000, 6000));
 }

@@ -28,11 +28,11 @@ TEST(ImageEnhancementSettingsTest, OriginalIsNeutralAndRawValuesAreExact)
         QString text;
         std::optional<Preset> preset;
     } cases[] = {
-        { QStringLiteral("黑白"), Preset::monochrome },
-        { QStringLiteral("还原"), Preset::original },
-        { QStringLiteral("monochrome"), std::nullopt },
-        { QString(), std::nullopt },
-        { QStringLiteral("黑白 "), std::nullopt },
+        {QStringLiteral("黑白"), Preset::monochrome},
+        {QStringLiteral("还原"), Preset::original},
+        {QStringLiteral("monochrome"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("黑白 "), std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Presets::fromRawValue(c.text), c.preset) << c.text.toStdString();
@@ -50,27 +50,27 @@ TEST(ImageEnhancementSettingsTest, EqualityFollowsEveryFieldAndTheFilterList)
     EXPECT_FALSE(notANumber == notANumber);
 
     const ImageAutomaticFilter curve = capture(*EnhancementFilters::makeToneCurve(
-        { QPointF(0.1, 0), QPointF(0.3, 0.25), QPointF(0.5, 0.5), QPointF(0.7, 0.75), QPointF(0.9, 1) }));
+        {QPointF(0.1, 0), QPointF(0.3, 0.25), QPointF(0.5, 0.5), QPointF(0.7, 0.75), QPointF(0.9, 1)}));
     const ImageAutomaticFilter vibrance = capture(*EnhancementFilters::makeVibrance(0.3));
     const ImageAutomaticFilter opaque = capture(FlatFilter(0.5F));
     ImageEnhancementSettings both;
-    both.automaticFilters = { curve, vibrance };
+    both.automaticFilters = {curve, vibrance};
     ImageEnhancementSettings copied = both;
     EXPECT_TRUE(copied == both);
     EXPECT_EQ(copied.automaticFilters[0].filterTemplate, curve.filterTemplate);
     // A second capture of the same numbers compares equal; an opaque parameter never does.
     ImageEnhancementSettings recaptured;
-    recaptured.automaticFilters = { capture(*curve.filterTemplate), capture(*vibrance.filterTemplate) };
+    recaptured.automaticFilters = {capture(*curve.filterTemplate), capture(*vibrance.filterTemplate)};
     EXPECT_TRUE(recaptured == both);
     ImageEnhancementSettings opaqueOnce;
-    opaqueOnce.automaticFilters = { opaque };
+    opaqueOnce.automaticFilters = {opaque};
     ImageEnhancementSettings opaqueTwice;
-    opaqueTwice.automaticFilters = { capture(FlatFilter(0.5F)) };
+    opaqueTwice.automaticFilters = {capture(FlatFilter(0.5F))};
     EXPECT_FALSE(opaqueOnce == opaqueTwice);
     EXPECT_TRUE(opaqueOnce == ImageEnhancementSettings(opaqueOnce));
 
-    for (const std::vector<ImageAutomaticFilter> &changed : std::vector<std::vector<ImageAutomaticFilter>> {
-             { curve }, { curve, vibrance, vibrance }, { vibrance, curve }, {} }) {
+    for (const std::vector<ImageAutomaticFilter> &changed :
+        std::vector<std::vector<ImageAutomaticFilter>> {{curve}, {curve, vibrance, vibrance}, {vibrance, curve}, {}}) {
         ImageEnhancementSettings other;
         other.automaticFilters = changed;
         EXPECT_FALSE(other == both) << changed.size();
@@ -81,8 +81,8 @@ TEST(ImageEnhancementSettingsTest, CaptureRecordsEachKindOfParameter)
 {
     const ImageAutomaticFilter flat = capture(FlatFilter(0.25F));
     EXPECT_EQ(flat.name, QStringLiteral("TestFlat"));
-    EXPECT_EQ(flat.parameters.keys(), (QStringList { QStringLiteral("inputCube"), QStringLiteral("inputLevel"),
-                                          QStringLiteral("inputTint") }));
+    EXPECT_EQ(flat.parameters.keys(),
+        (QStringList {QStringLiteral("inputCube"), QStringLiteral("inputLevel"), QStringLiteral("inputTint")}));
     EXPECT_EQ(flat.parameters.value(QStringLiteral("inputLevel")).kind, ImageAutomaticFilter::Value::Kind::number);
     EXPECT_EQ(flat.parameters.value(QStringLiteral("inputTint")).kind, ImageAutomaticFilter::Value::Kind::color);
     EXPECT_EQ(flat.parameters.value(QStringLiteral("inputCube")).kind, ImageAutomaticFilter::Value::Kind::opaque);

@@ -32,7 +32,7 @@ struct RenderLog
 {
     std::mutex mutex;
     std::vector<ImageEnhancementSettings> started;
-    std::atomic<bool> holdNext { false };
+    std::atomic<bool> holdNext {false};
     QSemaphore held;
     QSemaphore release;
 
@@ -119,7 +119,7 @@ protected:
     }
 
     RenderLog m_renders;
-    std::atomic<bool> m_holdThumbnails { false };
+    std::atomic<bool> m_holdThumbnails {false};
     QSemaphore m_thumbnailRelease;
     QTemporaryDir m_dir;
     std::unique_ptr<ProcessingHistoryStore> m_store;
@@ -163,7 +163,7 @@ TEST_F(ImageEnhancementViewModelTest, ABurstOfSliderChangesGivesOneRenderWithThe
 {
     loadAndSettle(photo(QStringLiteral("pick.jpg"), Qt::red));
     const size_t before = m_renders.count();
-    for (const float value : { 0.1F, 0.2F, 0.3F, 0.4F, 0.5F })
+    for (const float value : {0.1F, 0.2F, 0.3F, 0.4F, 0.5F})
         m_model->setValue(Slider::brightness, value);
     EXPECT_FALSE(m_model->selectedPreset());
     waitForPreview();
@@ -317,12 +317,12 @@ TEST_F(ImageEnhancementViewModelTest, HasAdjustmentsUsesTolerances)
         float value;
         bool adjusted;
     } cases[] = {
-        { Slider::temperature, 6515, false },
-        { Slider::temperature, 6521, true },
-        { Slider::brightness, 0.004F, false },
-        { Slider::brightness, 0.006F, true },
-        { Slider::sharpness, 0.004F, false },
-        { Slider::highlights, 0.99F, true },
+        {Slider::temperature, 6515, false},
+        {Slider::temperature, 6521, true},
+        {Slider::brightness, 0.004F, false},
+        {Slider::brightness, 0.006F, true},
+        {Slider::sharpness, 0.004F, false},
+        {Slider::highlights, 0.99F, true},
     };
     for (const auto &c : cases) {
         m_model->apply(Preset::original);

@@ -76,10 +76,7 @@ protected:
 
     Model &model() { return m_view->model(); }
 
-    template <typename T = QWidget> T *find(const QString &name)
-    {
-        return m_view->findChild<T *>(name);
-    }
+    template <typename T = QWidget> T *find(const QString &name) { return m_view->findChild<T *>(name); }
 
     // A row of the current panel by its setting's name.
     EnhancementAdjustmentRow *row(const char *name)
@@ -89,8 +86,8 @@ protected:
 
     void load(QSize size = QSize(400, 300))
     {
-        const QString path = ImageTestSupport::save(
-            ImageTestSupport::photoLike(size, 3), m_dir.filePath(QStringLiteral("pick-%1.jpg").arg(++m_photos)), "jpeg");
+        const QString path = ImageTestSupport::save(ImageTestSupport::photoLike(size, 3),
+            m_dir.filePath(QStringLiteral("pick-%1.jpg").arg(++m_photos)), "jpeg");
         QSignalSpy loaded(&model(), &Model::loadFinished);
         model().load(path);
         ASSERT_TRUE(loaded.wait(enhancementViewWaitMs));
@@ -99,7 +96,8 @@ protected:
 
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().isPreviewPending() && !model().isProcessing(); }, enhancementViewWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !model().isPreviewPending() && !model().isProcessing(); }, enhancementViewWaitMs));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -109,10 +107,10 @@ protected:
     QByteArray m_savedLocale;
     std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageEnhancementView> m_view;
-    std::atomic<bool> m_holdRender { false };
+    std::atomic<bool> m_holdRender {false};
     QSemaphore m_held;
     QSemaphore m_release;
-    std::atomic<bool> m_holdThumbnails { false };
+    std::atomic<bool> m_holdThumbnails {false};
     QSemaphore m_thumbnailRelease;
     int m_photos = 0;
 };
@@ -130,10 +128,10 @@ TEST_F(ImageEnhancementViewTest, RowsShowChangeAboveTheThresholdInTheLocalesForm
         const char *text;
         bool changed;
     };
-    for (const Case &c : { Case { Slider::contrast, "contrast", 1.0005F, "1.00", false },
-             Case { Slider::contrast, "contrast", 1.002F, "1.00", true },
-             Case { Slider::brightness, "brightness", -0.02F, "-0.02", true },
-             Case { Slider::temperature, "temperature", 6500, "6,500", false } }) {
+    for (const Case &c : {Case {Slider::contrast, "contrast", 1.0005F, "1.00", false},
+             Case {Slider::contrast, "contrast", 1.002F, "1.00", true},
+             Case {Slider::brightness, "brightness", -0.02F, "-0.02", true},
+             Case {Slider::temperature, "temperature", 6500, "6,500", false}}) {
         model().setValue(c.slider, c.value);
         EnhancementAdjustmentRow *adjustment = row(c.row);
         ASSERT_TRUE(adjustment) << c.row;
@@ -153,7 +151,7 @@ TEST_F(ImageEnhancementViewTest, ATitleTapResetsTicksOnceAndClearsTheLookMarkCha
     m_view->selectTab(EnhancementControlTab::light);
     // A look marks itself; the title tap resets whether the row was changed (a look's own
     // brightness) or not (the neutral look).
-    for (const Preset preset : { Preset::film, Preset::original }) {
+    for (const Preset preset : {Preset::film, Preset::original}) {
         model().apply(preset);
         const int before = m_view->haptics().count(HapticFeedback::Event::light);
         row("brightness")->titleButton()->click();
@@ -167,9 +165,9 @@ TEST_F(ImageEnhancementViewTest, ATitleTapResetsTicksOnceAndClearsTheLookMarkCha
 TEST_F(ImageEnhancementViewTest, HintsOnlyUnderHighlightsShadowsAndSharpness)
 {
     m_view->selectTab(EnhancementControlTab::all);
-    for (const char *name : { "brightness", "contrast", "saturation", "temperature" })
+    for (const char *name : {"brightness", "contrast", "saturation", "temperature"})
         EXPECT_FALSE(row(name)->hintLabel()) << name;
-    for (const char *name : { "highlights", "shadows", "sharpness" })
+    for (const char *name : {"highlights", "shadows", "sharpness"})
         EXPECT_TRUE(row(name)->hintLabel()) << name;
     EXPECT_EQ(row("highlights")->slider()->value(), EnhancementAdjustmentRow::sliderSteps);
     EXPECT_EQ(row("shadows")->slider()->value(), 0);
@@ -178,13 +176,15 @@ TEST_F(ImageEnhancementViewTest, HintsOnlyUnderHighlightsShadowsAndSharpness)
 TEST_F(ImageEnhancementViewTest, TheFirstSliderMoveAfterALookUnmarksItAndKeepsAutomaticFilters)
 {
     load();
-    auto *film = find<EnhancementLookCard>(QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
+    auto *film = find<EnhancementLookCard>(
+        QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
     ASSERT_TRUE(film);
     film->click();
     EXPECT_TRUE(film->isSelected());
     EXPECT_TRUE(film->isChecked());
     m_view->selectTab(EnhancementControlTab::all);
-    film = find<EnhancementLookCard>(QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
+    film = find<EnhancementLookCard>(
+        QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
     row("saturation")->slider()->setValue(row("saturation")->slider()->value() + 1);
     EXPECT_FALSE(film->isSelected());
     EXPECT_FALSE(film->isChecked());
@@ -205,7 +205,8 @@ TEST_F(ImageEnhancementViewTest, TheFirstSliderMoveAfterALookUnmarksItAndKeepsAu
 TEST_F(ImageEnhancementViewTest, AScreenReadersPressAppliesALookAsAClickDoes)
 {
     load();
-    auto *film = find<EnhancementLookCard>(QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
+    auto *film = find<EnhancementLookCard>(
+        QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
     ASSERT_TRUE(film);
     QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(film);
     ASSERT_TRUE(spoken && spoken->actionInterface());
@@ -228,21 +229,21 @@ TEST_F(ImageEnhancementViewTest, TheAllTabShowsTheFourCardsOfTheSingleTabs)
         return names;
     };
     QStringList singles;
-    for (const EnhancementControlTab tab : { EnhancementControlTab::presets, EnhancementControlTab::light,
-             EnhancementControlTab::color, EnhancementControlTab::texture }) {
+    for (const EnhancementControlTab tab : {EnhancementControlTab::presets, EnhancementControlTab::light,
+             EnhancementControlTab::color, EnhancementControlTab::texture}) {
         m_view->selectTab(tab);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         singles << namesIn();
         if (tab == EnhancementControlTab::texture) {
-            EXPECT_TRUE(find(QStringLiteral("enhancement-card-texture"))->findChild<QWidget *>(
-                QStringLiteral("enhancement-reset-all")));
+            EXPECT_TRUE(find(QStringLiteral("enhancement-card-texture"))
+                            ->findChild<QWidget *>(QStringLiteral("enhancement-reset-all")));
         }
     }
     m_view->selectTab(EnhancementControlTab::all);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(namesIn(), singles);
-    EXPECT_TRUE(find(QStringLiteral("enhancement-card-texture"))->findChild<QWidget *>(
-        QStringLiteral("enhancement-reset-all")));
+    EXPECT_TRUE(find(QStringLiteral("enhancement-card-texture"))
+                    ->findChild<QWidget *>(QStringLiteral("enhancement-reset-all")));
     EXPECT_EQ(m_view->findChildren<EnhancementAdjustmentRow *>().size(), 7);
 }
 
@@ -351,8 +352,8 @@ TEST_F(ImageEnhancementViewTest, PreviewSectionFollowsThePictureAndTheCompareSta
     EXPECT_TRUE(model().isCompareLocked());
     EXPECT_EQ(badge->text(), QStringLiteral("锁定原图"));
     EXPECT_TRUE(find(QStringLiteral("enhancement-compare-banner"))->isVisible());
-    EXPECT_EQ(find<QLabel>(QStringLiteral("enhancement-compare-banner-title"))->text(),
-        QStringLiteral("当前画面即为原图"));
+    EXPECT_EQ(
+        find<QLabel>(QStringLiteral("enhancement-compare-banner-title"))->text(), QStringLiteral("当前画面即为原图"));
 
     QWidget *picture = section->picture();
     QTest::mouseDClick(picture, Qt::LeftButton, {}, picture->rect().center());
@@ -393,7 +394,7 @@ TEST_F(ImageEnhancementViewTest, APressOnThePictureComparesUntilReleasedOrMovedT
         QPoint move;
         bool pressingAfterMove;
     };
-    for (const Case &c : { Case { QPoint(20, 0), true }, Case { QPoint(30, 0), true }, Case { QPoint(31, 0), false } }) {
+    for (const Case &c : {Case {QPoint(20, 0), true}, Case {QPoint(30, 0), true}, Case {QPoint(31, 0), false}}) {
         QTest::mousePress(picture, Qt::LeftButton, {}, centre);
         EXPECT_TRUE(model().isPressingToCompare());
         QMouseEvent move(QEvent::MouseMove, QPointF(centre + c.move), picture->mapToGlobal(QPointF(centre + c.move)),

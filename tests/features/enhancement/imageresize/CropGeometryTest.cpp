@@ -61,7 +61,7 @@ TEST(CropGeometryTest, DragOutAndBackRestoresTheStartBox)
 {
     for (bool locked : {false, true}) {
         for (CropCornerHandle handle : {CropCornerHandle::topLeft, CropCornerHandle::topRight,
-                                        CropCornerHandle::bottomLeft, CropCornerHandle::bottomRight}) {
+                 CropCornerHandle::bottomLeft, CropCornerHandle::bottomRight}) {
             CropGeometry g = box(0.3, 0.25, 0.35, 0.3, locked);
             g.onHandleDragChanged(handle, {170, -90}, {400, 300});
             g.onHandleDragChanged(handle, {-300, 250}, {400, 300});
@@ -155,9 +155,14 @@ TEST(CropGeometryTest, FieldsFollowTheBoxUnlessAnIdPhotoIsLocked)
 
 TEST(CropGeometryTest, OriginalRatioAllowsTwoHundredths)
 {
-    struct Row { const char *w; const char *h; bool expected; };
-    const Row rows[] = {{"4000", "3000", true}, {"4000", "2900", false}, {"abc", "3000", false},
-                        {"4000", "0", false}, {"inf", "1", false}, {"2048.0", "1536", true}};
+    struct Row
+    {
+        const char *w;
+        const char *h;
+        bool expected;
+    };
+    const Row rows[] = {{"4000", "3000", true}, {"4000", "2900", false}, {"abc", "3000", false}, {"4000", "0", false},
+        {"inf", "1", false}, {"2048.0", "1536", true}};
     for (const Row &row : rows) {
         CropGeometry g;
         g.displayedSize = {2048, 1536};

@@ -43,7 +43,7 @@ TEST(CropPresetsGuideSheetTest, CardsListEveryPresetInOrderAndApplyOnceThenClose
         EXPECT_GE(why->height(), why->heightForWidth(why->width()));
 
         card->findChild<QPushButton *>(QStringLiteral("apply"))->click();
-        EXPECT_EQ(chosen, QList<SocialCropPreset>{preset});
+        EXPECT_EQ(chosen, QList<SocialCropPreset> {preset});
         EXPECT_FALSE(sheet.isVisible());
         EXPECT_EQ(sheet.result(), QDialog::Accepted);
     }

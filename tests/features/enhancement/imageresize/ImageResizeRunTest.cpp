@@ -18,8 +18,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
-        m_input = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(200, 100)),
-                                         m_dir.filePath(QStringLiteral("resize-input.png")), "png");
+        m_input = ImageTestSupport::save(
+            ImageTestSupport::quadrants(QSize(200, 100)), m_dir.filePath(QStringLiteral("resize-input.png")), "png");
         m_run = std::make_unique<ImageResizeRun>(*m_store, [this] { return FileExportService(outDir()); });
     }
 
@@ -29,7 +29,10 @@ protected:
     {
         return m_run->start(m_input, w, h, QRectF(0.05, 0.05, 0.9, 0.9), 0);
     }
-    bool waitIdle() { return QTest::qWaitFor([this] { return !m_run->isProcessing(); }, 10000); }
+    bool waitIdle()
+    {
+        return QTest::qWaitFor([this] { return !m_run->isProcessing(); }, 10000);
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<ProcessingHistoryStore> m_store;
@@ -66,12 +69,12 @@ TEST_F(ImageResizeRunTest, OutOfRangeSizesFailAndEndTheBusyState)
 {
     for (const char *text : {"0", "-5", "5000"}) {
         QList<ProcessingError::Kind> failures;
-        const auto connection = QObject::connect(m_run.get(), &ImageResizeRun::failed,
-                                                 [&](const ProcessingError &error) { failures.append(error.kind()); });
+        const auto connection = QObject::connect(
+            m_run.get(), &ImageResizeRun::failed, [&](const ProcessingError &error) { failures.append(error.kind()); });
         ASSERT_TRUE(start(QString::fromLatin1(text), QStringLiteral("100")));
         ASSERT_TRUE(waitIdle());
         QObject::disconnect(connection);
-        EXPECT_EQ(failures, QList<ProcessingError::Kind>{ProcessingError::Kind::invalidImageDimensions}) << text;
+        EXPECT_EQ(failures, QList<ProcessingError::Kind> {ProcessingError::Kind::invalidImageDimensions}) << text;
     }
     EXPECT_TRUE(m_store->items().isEmpty());
 }

@@ -81,8 +81,8 @@ TEST(ImageCropHelpersTest, MaskAndGrid)
 
 TEST(ImageResizeCropTest, PixelRectangleRoundsOutward)
 {
-    EXPECT_EQ(ImageResizeService::pixelCropRect(QRectF(0.05, 0.05, 0.9, 0.9), QSize(2000, 1000)),
-              QRect(100, 50, 1800, 900));
+    EXPECT_EQ(
+        ImageResizeService::pixelCropRect(QRectF(0.05, 0.05, 0.9, 0.9), QSize(2000, 1000)), QRect(100, 50, 1800, 900));
     const QRect third = ImageResizeService::pixelCropRect(QRectF(0.333, 0, 0.333, 1), QSize(100, 100));
     EXPECT_EQ(third.left(), 33);
     EXPECT_EQ(third.right() + 1, 67);
@@ -98,7 +98,8 @@ TEST_F(ImageResizeServiceTest, CutsTheDefaultBoxAndStretchesIt)
     const QString path = T::save(image, input(QStringLiteral("wide.png")), "png");
     const QString out = service().resize(path, 1000, 1000, QRectF(0.05, 0.05, 0.9, 0.9), 0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^resized-[0-9a-fA-F-]{36}\\.jpg$"))
-                    .match(QFileInfo(out).fileName()).hasMatch());
+                    .match(QFileInfo(out).fileName())
+                    .hasMatch());
     EXPECT_EQ(QFileInfo(out).absolutePath(), QDir(outDir()).absolutePath());
     const QImage result(out);
     ASSERT_EQ(result.size(), QSize(1000, 1000));

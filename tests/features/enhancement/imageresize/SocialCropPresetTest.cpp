@@ -30,7 +30,15 @@ TEST(SocialCropPresetTest, RawValuesMatchCaseSensitively)
 
 TEST(SocialCropPresetTest, ElevenCasesInOrderWithTheirSizes)
 {
-    struct Row { SocialCropPreset preset; const char *raw; const char *ratio; int w; int h; bool photo; };
+    struct Row
+    {
+        SocialCropPreset preset;
+        const char *raw;
+        const char *ratio;
+        int w;
+        int h;
+        bool photo;
+    };
     const Row rows[] = {
         {SocialCropPreset::square, "square", "1:1", 1080, 1080, false},
         {SocialCropPreset::threeByFour, "threeByFour", "3:4", 1080, 1440, false},
@@ -79,10 +87,12 @@ TEST(SocialCropPresetTest, CardTextsFollowTheLanguage)
         EXPECT_NE(P::title(SocialCropPreset::square), QStringLiteral("image-resize.preset.square"));
         // Every card's texts are translated: none is left as its key outside Chinese.
         for (SocialCropPreset preset : P::allCases()) {
-            for (const QString &text : {P::title(preset), P::platformTag(preset), P::subtitle(preset), P::whyUseExplanation(preset)}) {
+            for (const QString &text :
+                {P::title(preset), P::platformTag(preset), P::subtitle(preset), P::whyUseExplanation(preset)}) {
                 EXPECT_FALSE(text.isEmpty());
                 if (QLatin1String(c.code) != QLatin1String("zh-Hans")) {
-                    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")))) << c.code << " " << text.toStdString();
+                    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
+                        << c.code << " " << text.toStdString();
                 }
             }
         }

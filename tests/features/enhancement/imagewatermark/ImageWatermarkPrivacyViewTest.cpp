@@ -32,7 +32,7 @@ constexpr int imageWatermarkPrivacyViewWaitMs = 20000;
 
 QString format(const char *key, qint64 n)
 {
-    return AppLocalization::format(QString::fromLatin1(key), { n });
+    return AppLocalization::format(QString::fromLatin1(key), {n});
 }
 
 class ImageWatermarkPrivacyViewTest : public ::testing::Test
@@ -91,8 +91,9 @@ protected:
 
 TEST_F(ImageWatermarkPrivacyViewTest, ThreeStagesWithTheirTitles)
 {
-    EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("image-watermark-picker"))->titleText(), text("image-watermark.picker.idle"));
-    for (const char *name : { "image-watermark-preview", "image-watermark-controls", "image-watermark-export" })
+    EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("image-watermark-picker"))->titleText(),
+        text("image-watermark.picker.idle"));
+    for (const char *name : {"image-watermark-preview", "image-watermark-controls", "image-watermark-export"})
         EXPECT_FALSE(shown(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(m_view->findChild<ProcessingResultCard *>());
 
@@ -125,8 +126,8 @@ TEST_F(ImageWatermarkPrivacyViewTest, ThreeStagesWithTheirTitles)
 
 TEST_F(ImageWatermarkPrivacyViewTest, ABadPhotoInABatchIsNamedAndTheOthersExport)
 {
-    const QString good = ImageTestSupport::save(ImageTestSupport::photoLike(QSize(240, 160), 1),
-        m_dir.filePath(QStringLiteral("good.jpg")), "jpeg");
+    const QString good = ImageTestSupport::save(
+        ImageTestSupport::photoLike(QSize(240, 160), 1), m_dir.filePath(QStringLiteral("good.jpg")), "jpeg");
     const std::vector<RefusedPicture> refused = makeRefusedPictures(m_dir.path());
     PhotoPickerDialog::queueAnswer({good, refused[1].path, good});
     QSignalSpy loaded(&m_view->model(), &ImageWatermarkViewModel::loadFinished);
@@ -161,7 +162,7 @@ TEST_F(ImageWatermarkPrivacyViewTest, PresetChipHighlightsSetsTheTextAndTiles)
 
     find<QAbstractButton>(QStringLiteral("image-watermark-source-date"))->click();
     EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-date-line"))->text(),
-        AppLocalization::format(QStringLiteral("image-watermark.today.format"), { m_view->model().todayText() }));
+        AppLocalization::format(QStringLiteral("image-watermark.today.format"), {m_view->model().todayText()}));
 }
 
 TEST_F(ImageWatermarkPrivacyViewTest, SlidersShowFiveTimesTheirStep)
@@ -174,9 +175,10 @@ TEST_F(ImageWatermarkPrivacyViewTest, SlidersShowFiveTimesTheirStep)
         int k;
         const char *hint;
     };
-    for (const Case &c : { Case { 10, "image-watermark.density.hint.sparse" }, Case { 15, "image-watermark.density.hint.standard" },
-             Case { 23, "image-watermark.density.hint.standard" }, Case { 27, "image-watermark.density.hint.standard" },
-             Case { 28, "image-watermark.density.hint.dense" }, Case { 40, "image-watermark.density.hint.dense" } }) {
+    for (const Case &c :
+        {Case {10, "image-watermark.density.hint.sparse"}, Case {15, "image-watermark.density.hint.standard"},
+            Case {23, "image-watermark.density.hint.standard"}, Case {27, "image-watermark.density.hint.standard"},
+            Case {28, "image-watermark.density.hint.dense"}, Case {40, "image-watermark.density.hint.dense"}}) {
         density->setValue(c.k);
         EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-density-value"))->text(),
             format("image-watermark.density.format", 5 * c.k));
@@ -190,9 +192,11 @@ TEST_F(ImageWatermarkPrivacyViewTest, SlidersShowFiveTimesTheirStep)
     EXPECT_EQ(density->minimum(), 10);
     EXPECT_EQ(density->maximum(), 40);
     opacity->setValue(opacity->minimum());
-    EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-opacity-value"))->text(), format("image-watermark.opacity.format", 15));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-opacity-value"))->text(),
+        format("image-watermark.opacity.format", 15));
     opacity->setValue(opacity->maximum());
-    EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-opacity-value"))->text(), format("image-watermark.opacity.format", 100));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-opacity-value"))->text(),
+        format("image-watermark.opacity.format", 100));
 }
 
 TEST_F(ImageWatermarkPrivacyViewTest, EveryControlChangeRemovesTheResult)
@@ -205,15 +209,18 @@ TEST_F(ImageWatermarkPrivacyViewTest, EveryControlChangeRemovesTheResult)
         [this] { find<QAbstractButton>(QStringLiteral("image-watermark-color-red"))->click(); },
         [this] { find<QAbstractButton>(QStringLiteral("image-watermark-preset-2"))->click(); },
         [this] { find<QAbstractButton>(QStringLiteral("image-watermark-source-custom"))->click(); },
-        [this] { QTest::keyClicks(find<QLineEdit>(QStringLiteral("image-watermark-custom-field")), QStringLiteral("x")); },
+        [this] {
+            QTest::keyClicks(find<QLineEdit>(QStringLiteral("image-watermark-custom-field")), QStringLiteral("x"));
+        },
         [this] { find<QAbstractButton>(QStringLiteral("image-watermark-exif-toggle"))->click(); },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         exportAndWait();
         auto *card = m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"));
         ASSERT_TRUE(card && card->isVisibleTo(m_view.get())) << i;
-        EXPECT_EQ(card->content()->titleText(), text(m_view->model().removesMetadata() ? "image-watermark.result.cleaned"
-                                                                        : "image-watermark.result.standard"));
+        EXPECT_EQ(card->content()->titleText(),
+            text(m_view->model().removesMetadata() ? "image-watermark.result.cleaned"
+                                                   : "image-watermark.result.standard"));
         changes[i]();
         EXPECT_TRUE(m_view->model().resultURLs().isEmpty()) << i;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -221,7 +228,8 @@ TEST_F(ImageWatermarkPrivacyViewTest, EveryControlChangeRemovesTheResult)
     }
     // The last run kept the metadata.
     exportAndWait();
-    EXPECT_EQ(m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"))->content()->titleText(),
+    EXPECT_EQ(
+        m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"))->content()->titleText(),
         text("image-watermark.result.standard"));
 }
 

@@ -45,7 +45,8 @@ TEST(ImageWatermarkRenderer, BlankTextLeavesTheSourcePixels)
 {
     const QImage source = working(ImageTestSupport::photoLike(QSize(160, 120), 3));
     EXPECT_EQ(ImageWatermarkService::render(source, style(QStringLiteral("   "))), source);
-    EXPECT_EQ(ImageWatermarkService::render(source, style(QStringLiteral(" \n"), ImageWatermarkCorner::center)), source);
+    EXPECT_EQ(
+        ImageWatermarkService::render(source, style(QStringLiteral(" \n"), ImageWatermarkCorner::center)), source);
     EXPECT_NE(ImageWatermarkService::render(source, style(QStringLiteral("A"))), source);
 }
 
@@ -59,10 +60,10 @@ TEST(ImageWatermarkRenderer, OutOfRangeValuesBehaveAsTheirBounds)
     };
     const QString t = QStringLiteral("Mark");
     const Case cases[] = {
-        { style(t, ImageWatermarkCorner::tiled, 0.1), style(t, ImageWatermarkCorner::tiled, 0.4) },
-        { style(t, ImageWatermarkCorner::tiled, 5), style(t, ImageWatermarkCorner::tiled, 2.2) },
-        { style(t, ImageWatermarkCorner::center, 1, -1), style(t, ImageWatermarkCorner::center, 1, 0) },
-        { style(t, ImageWatermarkCorner::center, 1, 3), style(t, ImageWatermarkCorner::center, 1, 1) },
+        {style(t, ImageWatermarkCorner::tiled, 0.1), style(t, ImageWatermarkCorner::tiled, 0.4)},
+        {style(t, ImageWatermarkCorner::tiled, 5), style(t, ImageWatermarkCorner::tiled, 2.2)},
+        {style(t, ImageWatermarkCorner::center, 1, -1), style(t, ImageWatermarkCorner::center, 1, 0)},
+        {style(t, ImageWatermarkCorner::center, 1, 3), style(t, ImageWatermarkCorner::center, 1, 1)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ImageWatermarkService::render(source, c.given), ImageWatermarkService::render(source, c.same));
@@ -79,17 +80,18 @@ TEST(ImageWatermarkRenderer, FontSizesStepsAndOrigins)
         double font;
     };
     const Case cases[] = {
-        { { 300, 200 }, ImageWatermarkCorner::tiled, 18 },
-        { { 467, 200 }, ImageWatermarkCorner::tiled, 18 },
-        { { 520, 200 }, ImageWatermarkCorner::tiled, 20 },
-        { { 530, 200 }, ImageWatermarkCorner::tiled, 530.0 / 26 },
-        { { 300, 200 }, ImageWatermarkCorner::center, 22 },
-        { { 527, 200 }, ImageWatermarkCorner::topLeading, 22 },
-        { { 540, 200 }, ImageWatermarkCorner::topLeading, 22.5 },
-        { { 576, 200 }, ImageWatermarkCorner::bottomTrailing, 24 },
+        {{300, 200}, ImageWatermarkCorner::tiled, 18},
+        {{467, 200}, ImageWatermarkCorner::tiled, 18},
+        {{520, 200}, ImageWatermarkCorner::tiled, 20},
+        {{530, 200}, ImageWatermarkCorner::tiled, 530.0 / 26},
+        {{300, 200}, ImageWatermarkCorner::center, 22},
+        {{527, 200}, ImageWatermarkCorner::topLeading, 22},
+        {{540, 200}, ImageWatermarkCorner::topLeading, 22.5},
+        {{576, 200}, ImageWatermarkCorner::bottomTrailing, 24},
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(ImageWatermarkService::layout(c.size, style(QStringLiteral("x"), c.corner)).fontPixelSize, c.font)
+        EXPECT_DOUBLE_EQ(
+            ImageWatermarkService::layout(c.size, style(QStringLiteral("x"), c.corner)).fontPixelSize, c.font)
             << c.size.width();
     // The fraction reaches the text: 20.38 pixels measure wider than 20.
     const QString words = QStringLiteral("Only for the rental application");
@@ -148,9 +150,9 @@ TEST(ImageWatermarkRenderer, ChineseGridCoversTheWholeCanvas)
         double density;
         int side;
     };
-    for (const Case &c : { Case { 2.2, 300 }, Case { 1.0, 1000 } }) {
-        const QImage marked = ImageWatermarkService::render(source,
-            style(QStringLiteral("测试"), ImageWatermarkCorner::tiled, c.density, 1))
+    for (const Case &c : {Case {2.2, 300}, Case {1.0, 1000}}) {
+        const QImage marked = ImageWatermarkService::render(
+            source, style(QStringLiteral("测试"), ImageWatermarkCorner::tiled, c.density, 1))
                                   .convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(firstEmptySquare(marked, c.side, 50), QString()) << c.density;
     }
@@ -165,11 +167,11 @@ TEST(ImageWatermarkRenderer, ShadowColourFollowsTheTextColour)
         ImageWatermarkColor color;
         bool darkShadow;
     };
-    const Case cases[] = { { ImageWatermarkColor::white, true }, { ImageWatermarkColor::black, false },
-        { ImageWatermarkColor::red, false }, { ImageWatermarkColor::gray, false } };
+    const Case cases[] = {{ImageWatermarkColor::white, true}, {ImageWatermarkColor::black, false},
+        {ImageWatermarkColor::red, false}, {ImageWatermarkColor::gray, false}};
     for (const Case &c : cases) {
-        const QImage out = ImageWatermarkService::render(source,
-            style(QStringLiteral("HH"), ImageWatermarkCorner::center, 1, 1, c.color))
+        const QImage out = ImageWatermarkService::render(
+            source, style(QStringLiteral("HH"), ImageWatermarkCorner::center, 1, 1, c.color))
                                .convertToFormat(QImage::Format_ARGB32);
         bool darkNeutral = false;
         bool lightNeutral = false;
@@ -189,10 +191,10 @@ TEST(ImageWatermarkRenderer, ShadowColourFollowsTheTextColour)
 
 TEST(ImageWatermarkRenderer, PassingOverHiddenPointsChangesNoPixel)
 {
-    const QSize sizes[] = { { 500, 300 }, { 60, 900 }, { 900, 40 } };
+    const QSize sizes[] = {{500, 300}, {60, 900}, {900, 40}};
     for (const QSize &size : sizes) {
         const QImage source = working(ImageTestSupport::photoLike(size, 5));
-        for (const double density : { 0.4, 2.2 }) {
+        for (const double density : {0.4, 2.2}) {
             const ImageWatermarkStyle s = style(QStringLiteral("测 mark"), ImageWatermarkCorner::tiled, density);
             ImageWatermarkService::RenderOptions everyPoint;
             everyPoint.skipsHiddenPoints = false;
@@ -218,7 +220,7 @@ protected:
 TEST_F(ImageWatermarkExport, AnyImageBecomesANamedJpeg)
 {
     const QImage picture = ImageTestSupport::photoLike(QSize(120, 80), 2);
-    QStringList sources { ImageTestSupport::save(picture, input(QStringLiteral("a.png")), "png") };
+    QStringList sources {ImageTestSupport::save(picture, input(QStringLiteral("a.png")), "png")};
     if (QImageWriter::supportedImageFormats().contains("heic")) {
         QImageWriter writer(input(QStringLiteral("b.heic")), "heic");
         ASSERT_TRUE(writer.write(picture));
@@ -226,8 +228,8 @@ TEST_F(ImageWatermarkExport, AnyImageBecomesANamedJpeg)
     }
     for (const QString &source : sources) {
         const QString out = service().exportFile(source, style(QStringLiteral("Mark")));
-        EXPECT_TRUE(QFileInfo(out).fileName().contains(QRegularExpression(
-            QStringLiteral("^private-watermarked-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"))))
+        EXPECT_TRUE(QFileInfo(out).fileName().contains(QRegularExpression(QStringLiteral(
+            "^private-watermarked-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"))))
             << out.toStdString();
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -238,8 +240,8 @@ TEST_F(ImageWatermarkExport, AnyImageBecomesANamedJpeg)
 
 TEST_F(ImageWatermarkExport, KeptMetadataIsUprightWithoutThumbnailAndSized)
 {
-    const QString source = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(160, 100)),
-        input(QStringLiteral("turned.jpg")), "jpeg");
+    const QString source = ImageTestSupport::save(
+        ImageTestSupport::quadrants(QSize(160, 100)), input(QStringLiteral("turned.jpg")), "jpeg");
     ImageTestSupport::addCameraExif(source, 6);
     {
         std::optional<ImageMetadata> meta = ImageMetadata::read(source);
@@ -267,22 +269,25 @@ TEST_F(ImageWatermarkExport, KeptMetadataIsUprightWithoutThumbnailAndSized)
     EXPECT_EQ(meta->value(QStringLiteral("Exif.Photo.PixelXDimension")), QStringLiteral("100"));
     EXPECT_EQ(meta->value(QStringLiteral("Exif.Photo.PixelYDimension")), QStringLiteral("160"));
     QProcess identify;
-    identify.start(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%w %[EXIF:PixelXDimension] %[EXIF:Orientation]"), out });
+    identify.start(QStringLiteral("identify"),
+        {QStringLiteral("-format"), QStringLiteral("%w %[EXIF:PixelXDimension] %[EXIF:Orientation]"), out});
     ASSERT_TRUE(identify.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()).trimmed(), QStringLiteral("100 100"));
 }
 
 TEST_F(ImageWatermarkExport, RemovedOrMissingMetadataWritesNone)
 {
-    const QString withExif = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(80, 60)), input(QStringLiteral("e.jpg")), "jpeg");
+    const QString withExif
+        = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(80, 60)), input(QStringLiteral("e.jpg")), "jpeg");
     ImageTestSupport::addCameraExif(withExif, 1);
-    const QString bare = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(80, 60)), input(QStringLiteral("b.png")), "png");
+    const QString bare
+        = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(80, 60)), input(QStringLiteral("b.png")), "png");
     struct Case
     {
         QString source;
         bool removes;
     };
-    for (const Case &c : { Case { withExif, true }, Case { bare, false } }) {
+    for (const Case &c : {Case {withExif, true}, Case {bare, false}}) {
         ImageWatermarkStyle s = style(QStringLiteral("M"));
         s.removesMetadata = c.removes;
         const std::optional<ImageMetadata> meta = ImageMetadata::read(service().exportFile(c.source, s));
@@ -293,13 +298,14 @@ TEST_F(ImageWatermarkExport, RemovedOrMissingMetadataWritesNone)
 
 TEST_F(ImageWatermarkExport, FailedBatchNamesItsFileAndLeavesNoOutput)
 {
-    const QString first = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(40, 30)), input(QStringLiteral("1.png")), "png");
+    const QString first
+        = ImageTestSupport::save(ImageTestSupport::quadrants(QSize(40, 30)), input(QStringLiteral("1.png")), "png");
     const QString broken = input(QStringLiteral("2.jpg"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not an image");
     file.close();
-    const QStringList batch { first, broken, input(QStringLiteral("3.png")) };
+    const QStringList batch {first, broken, input(QStringLiteral("3.png"))};
     try {
         service().exportFiles(batch, style(QStringLiteral("M")));
         FAIL() << "no error";

@@ -112,8 +112,8 @@ TEST_F(ImageWatermarkViewModelTest, WatermarkTextOfEachSource)
     };
     const QByteArray saved = qgetenv("LC_ALL");
     m_model->setSource(Model::ContentSource::date);
-    for (const Case &c : { Case { "en_US.UTF-8", QStringLiteral("Dec 16, 2026") },
-             Case { "zh_CN.UTF-8", QStringLiteral("2026年12月16日") } }) {
+    for (const Case &c : {Case {"en_US.UTF-8", QStringLiteral("Dec 16, 2026")},
+             Case {"zh_CN.UTF-8", QStringLiteral("2026年12月16日")}}) {
         qputenv("LC_ALL", c.locale);
         EXPECT_EQ(m_model->watermarkContent(), c.text) << c.locale;
     }
@@ -138,8 +138,8 @@ TEST_F(ImageWatermarkViewModelTest, LoadingKeepsThePicturesNamesTheRestAndPrevie
     const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
     const QString bad = junk(QStringLiteral("bad.jpg"));
     const Case cases[] = {
-        { { a, missing, b }, 0, QStringLiteral("gone.jpg") },
-        { { bad, b }, 1, QStringLiteral("bad.jpg") },
+        {{a, missing, b}, 0, QStringLiteral("gone.jpg")},
+        {{bad, b}, 1, QStringLiteral("bad.jpg")},
     };
     for (const Case &c : cases) {
         load(c.picked);
@@ -166,9 +166,8 @@ TEST_F(ImageWatermarkViewModelTest, ABatchExportsTheGoodPhotosAndNamesTheOneSkip
         for (const QString &output : outputs())
             QFile::remove(QDir(outDir()).filePath(output));
         // The folder is made with the first load.
-        const qsizetype copies = m_model->scratchFolder().isEmpty()
-            ? 0
-            : QDir(m_model->scratchFolder()).entryList(QDir::Files).size();
+        const qsizetype copies
+            = m_model->scratchFolder().isEmpty() ? 0 : QDir(m_model->scratchFolder()).entryList(QDir::Files).size();
         load({a, bad.path, b});
         EXPECT_EQ(m_model->inputURLs().size(), 2);
         EXPECT_EQ(QDir(m_model->scratchFolder()).entryList(QDir::Files).size(), copies + 2);
@@ -182,7 +181,7 @@ TEST_F(ImageWatermarkViewModelTest, ABatchExportsTheGoodPhotosAndNamesTheOneSkip
 
 TEST_F(ImageWatermarkViewModelTest, AnEmptySelectionKeepsEverything)
 {
-    load({ photo(QStringLiteral("a.jpg")) });
+    load({photo(QStringLiteral("a.jpg"))});
     exportAndWait();
     const QStringList inputs = m_model->inputURLs();
     const QStringList results = m_model->resultURLs();
@@ -200,7 +199,7 @@ TEST_F(ImageWatermarkViewModelTest, ExportRecordsEveryOutputInOrderWithOneDate)
     m_model->startExport();
     EXPECT_FALSE(m_model->isProcessing());
 
-    load({ photo(QStringLiteral("a.jpg"), QSize(300, 200)), photo(QStringLiteral("b.jpg"), QSize(100, 150)) });
+    load({photo(QStringLiteral("a.jpg"), QSize(300, 200)), photo(QStringLiteral("b.jpg"), QSize(100, 150))});
     exportAndWait();
     const QStringList results = m_model->resultURLs();
     ASSERT_EQ(results.size(), 2);
@@ -220,7 +219,7 @@ TEST_F(ImageWatermarkViewModelTest, ExportRecordsEveryOutputInOrderWithOneDate)
 
 TEST_F(ImageWatermarkViewModelTest, ScratchFolderGoesWithTheModelAndItsExport)
 {
-    load({ photo(QStringLiteral("a.jpg")) });
+    load({photo(QStringLiteral("a.jpg"))});
     const QString folder = m_model->scratchFolder();
     ASSERT_TRUE(QFileInfo::exists(folder));
     QSignalSpy done(m_model.get(), &Model::exportFinished);
@@ -241,12 +240,12 @@ TEST_F(ImageWatermarkViewModelTest, PercentagesAndHints)
         const char *hint;
     };
     const Case cases[] = {
-        { 0.5, 50, "image-watermark.density.hint.sparse" },
-        { 0.75, 75, "image-watermark.density.hint.standard" },
-        { 1.15, 115, "image-watermark.density.hint.standard" },
-        { 1.35, 135, "image-watermark.density.hint.standard" },
-        { 2.0, 200, "image-watermark.density.hint.dense" },
-        { 0.15, 15, "image-watermark.density.hint.sparse" },
+        {0.5, 50, "image-watermark.density.hint.sparse"},
+        {0.75, 75, "image-watermark.density.hint.standard"},
+        {1.15, 115, "image-watermark.density.hint.standard"},
+        {1.35, 135, "image-watermark.density.hint.standard"},
+        {2.0, 200, "image-watermark.density.hint.dense"},
+        {0.15, 15, "image-watermark.density.hint.sparse"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Model::percent(c.value), c.percent) << c.value;
@@ -258,7 +257,7 @@ TEST_F(ImageWatermarkViewModelTest, PercentagesAndHints)
 
 TEST_F(ImageWatermarkViewModelTest, TheLatestPreviewRequestWins)
 {
-    load({ photo(QStringLiteral("a.jpg"), QSize(600, 400)) });
+    load({photo(QStringLiteral("a.jpg"), QSize(600, 400))});
     const QImage before = m_model->renderedPreview();
     m_model->setColor(ImageWatermarkColor::red);
     m_model->setColor(ImageWatermarkColor::black);

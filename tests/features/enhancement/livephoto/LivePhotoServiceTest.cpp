@@ -28,7 +28,6 @@ namespace {
 using Type = LivePhotoResource::Type;
 using Format = LivePhotoExportFormat;
 
-
 // A picked item that comes in the shapes the test gives it.
 struct FakeItem final : LivePhotoPickerItem
 {
@@ -75,8 +74,8 @@ TEST(LivePhotoExportPreview, EstimatesPerOutputKind)
 
 TEST(LivePhotoToolView, FormatsWholeMinutesAndSeconds)
 {
-    const std::pair<double, const char *> cases[] = {{0, "0:00"},  {2.9, "0:02"},  {59.9, "0:59"},
-                                                     {60, "1:00"}, {61.5, "1:01"}, {3725, "62:05"}};
+    const std::pair<double, const char *> cases[]
+        = {{0, "0:00"}, {2.9, "0:02"}, {59.9, "0:59"}, {60, "1:00"}, {61.5, "1:01"}, {3725, "62:05"}};
     for (const auto &[seconds, text] : cases)
         EXPECT_EQ(LivePhotoToolView::format(seconds), QString::fromLatin1(text)) << seconds;
 }
@@ -85,10 +84,10 @@ TEST(LivePhotoOutput, RawValuesAndTitleKeys)
 {
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     EXPECT_EQ(LivePhotoOutputs::rawValue(LivePhotoOutput::gif),
-              AppLocalization::string(QStringLiteral("live-photo.output-raw.gif"), chinese));
+        AppLocalization::string(QStringLiteral("live-photo.output-raw.gif"), chinese));
     // The title key carries the raw value, space included.
     EXPECT_EQ(QStringLiteral("live-photo.output.") + LivePhotoOutputs::rawValue(LivePhotoOutput::gif),
-              QStringLiteral("live-photo.output.转 GIF"));
+        QStringLiteral("live-photo.output.转 GIF"));
     for (const LivePhotoOutput output : LivePhotoOutputs::allCases()) {
         EXPECT_EQ(LivePhotoOutputs::fromRawValue(LivePhotoOutputs::rawValue(output)), output);
         EXPECT_TRUE(AppLocalization::tableKeys(QStringLiteral("en"))
@@ -161,7 +160,8 @@ TEST_F(LivePhotoComponentsTest, BundlesOfEveryKind)
     // An image without a movie is no bundle: the Live Photo object is tried next.
     FakeItem stillOnly;
     stillOnly.bundle = folder(QStringLiteral("still-only"), {QStringLiteral("b.jpg")});
-    stillOnly.livePhoto = {{Type::photo, QStringLiteral("IMG_1.JPG"), still}, {Type::pairedVideo, QStringLiteral("IMG_1.MOV"), movie}};
+    stillOnly.livePhoto
+        = {{Type::photo, QStringLiteral("IMG_1.JPG"), still}, {Type::pairedVideo, QStringLiteral("IMG_1.MOV"), movie}};
     const LivePhotoComponents fromObject = service.exportComponents(stillOnly, exporter);
     EXPECT_TRUE(fromObject.stillPath.endsWith(QStringLiteral(".JPG")));
     EXPECT_TRUE(fromObject.pairedVideoPath.endsWith(QStringLiteral(".MOV")));
@@ -172,10 +172,9 @@ TEST_F(LivePhotoComponentsTest, LivePhotoResourcesPickTheFirstOfEachKind)
     const QString other = sources.filePath(QStringLiteral("other.png"));
     QImage(10, 10, QImage::Format_RGB32).save(other);
     const LivePhotoComponents fullSizeFirst = service.exportComponents(
-        {{Type::other, QStringLiteral("x.aae"), other},
-         {Type::fullSizePhoto, QStringLiteral("full"), other},
-         {Type::photo, QStringLiteral("small.jpeg"), still},
-         {Type::fullSizePairedVideo, QStringLiteral("film"), movie}},
+        {{Type::other, QStringLiteral("x.aae"), other}, {Type::fullSizePhoto, QStringLiteral("full"), other},
+            {Type::photo, QStringLiteral("small.jpeg"), still},
+            {Type::fullSizePairedVideo, QStringLiteral("film"), movie}},
         exporter);
     EXPECT_EQ(fileDigest(fullSizeFirst.stillPath), fileDigest(other));
     EXPECT_TRUE(fullSizeFirst.stillPath.endsWith(QStringLiteral(".jpg")));
@@ -239,8 +238,8 @@ TEST_F(LivePhotoComponentsTest, LibraryIdentifiersResolveOnlyThroughTheIndex)
     const LivePhotoComponents pair = service.exportComponents(QStringLiteral("pair.jpg"), exporter);
     EXPECT_EQ(fileDigest(pair.stillPath), fileDigest(still));
     EXPECT_EQ(fileDigest(pair.pairedVideoPath), fileDigest(movie));
-    for (const QString &refused : {QStringLiteral("plain.jpg"), QStringLiteral("../x"), sources.filePath(QStringLiteral("pair.jpg")),
-                                   QStringLiteral("pair.mov")}) {
+    for (const QString &refused : {QStringLiteral("plain.jpg"), QStringLiteral("../x"),
+             sources.filePath(QStringLiteral("pair.jpg")), QStringLiteral("pair.mov")}) {
         try {
             service.exportComponents(refused, exporter);
             ADD_FAILURE() << refused.toStdString() << " passed";
@@ -266,7 +265,8 @@ TEST(LivePhotoTransferImport, CopiesIntoThePrivateRootAndRefusesNamelessFiles)
     const QString bundle = LivePhotoTransferImport::importBundle(dir.path());
     EXPECT_TRUE(QFileInfo::exists(QDir(bundle).filePath(QStringLiteral("clip"))));
     QDir(QFileInfo(bundle).absolutePath()).removeRecursively();
-    for (const QString &nameless : {dir.path() + QStringLiteral("/."), dir.path() + QStringLiteral("/.."), dir.path() + QLatin1Char('/')}) {
+    for (const QString &nameless :
+        {dir.path() + QStringLiteral("/."), dir.path() + QStringLiteral("/.."), dir.path() + QLatin1Char('/')}) {
         EXPECT_THROW(LivePhotoTransferImport::importBundle(nameless), FileOperationError) << nameless.toStdString();
         EXPECT_THROW(LivePhotoTransferImport::importMovie(nameless), FileOperationError) << nameless.toStdString();
     }

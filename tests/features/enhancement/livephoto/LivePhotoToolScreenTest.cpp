@@ -35,7 +35,6 @@ namespace {
 
 constexpr int livePhotoRunTimeoutMs = 60'000;
 
-
 QStringList liveFolderFiles()
 {
     return QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden);
@@ -59,7 +58,9 @@ protected:
         still(QStringLiteral("a.jpg"));
         ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("a.mov"), {.frames = 45, .tone = false}).isEmpty());
         still(QStringLiteral("b.png"));
-        ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("b.MOV"), {.width = 320, .height = 240, .frames = 15, .tone = false}).isEmpty());
+        ASSERT_FALSE(TestClips::clip(
+            library.path(), QStringLiteral("b.MOV"), {.width = 320, .height = 240, .frames = 15, .tone = false})
+                         .isEmpty());
         still(QStringLiteral("c.jpg"));
         QFile broken(library.filePath(QStringLiteral("c.mp4")));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -118,20 +119,22 @@ protected:
 TEST_F(LivePhotoScreen, LoadsKeepWhatOpensAndLeaveProcessedFilesAlone)
 {
     const QStringList before = liveFolderFiles();
-    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
+    EXPECT_EQ(
+        child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
     EXPECT_FALSE(shown(QStringLiteral("live-photo-source")));
 
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("c.jpg"), QStringLiteral("b.png")}));
     ASSERT_EQ(view->components().size(), 2u);
     EXPECT_FALSE(view->error());
     EXPECT_EQ(child<QLabel>(QStringLiteral("live-photo-loaded-count"))->text(),
-              AppLocalization::format(QStringLiteral("live-photo.loaded-count.format"), {qint64(2)}));
+        AppLocalization::format(QStringLiteral("live-photo.loaded-count.format"), {qint64(2)}));
     const QStringList rows = view->itemRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("#1 · 0:03 · 160×120"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("#2 · 0:01 · 320×240"))) << rows[1].toStdString();
     EXPECT_TRUE(view->components()[1].pairedVideoPath.endsWith(QStringLiteral(".MOV")));
-    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.change"));
+    EXPECT_EQ(
+        child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.change"));
     ASSERT_TRUE(view->feedback());
     EXPECT_EQ(view->feedback()->importedCount, 2);
     // Parts go to the screen's own folder, which goes with the screen.
@@ -156,7 +159,8 @@ TEST_F(LivePhotoScreen, NothingLoadableRaisesMediaNotAvailable)
     ASSERT_TRUE(view->error());
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
     EXPECT_TRUE(view->components().empty());
-    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
+    EXPECT_EQ(
+        child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
     EXPECT_FALSE(shown(QStringLiteral("live-photo-output")));
 }
 
@@ -264,17 +268,24 @@ TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
 TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEveryItem)
 {
     still(QStringLiteral("d.jpg"));
-    ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("d.mp4"), {.width = 96, .height = 64, .frames = 12, .tone = false}).isEmpty());
+    ASSERT_FALSE(TestClips::clip(
+        library.path(), QStringLiteral("d.mp4"), {.width = 96, .height = 64, .frames = 12, .tone = false})
+                     .isEmpty());
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png"), QStringLiteral("d.jpg")}));
     ASSERT_EQ(view->components().size(), 3u);
     const QString scratch = view->scratchFolder();
     const QStringList filesBefore = liveFolderFiles();
 
     // The screen goes as soon as the first output is recorded, before the second is made.
-    QObject::connect(history.get(), &ProcessingHistoryStore::itemsChanged, view.get(), [this] {
-        QMetaObject::invokeMethod(history.get(), [this] { view.reset(); }, Qt::QueuedConnection);
-    }, Qt::SingleShotConnection);
-    QTest::mouseClick(child<QPushButton>(QStringLiteral("live-photo-output-%1").arg(int(LivePhotoOutput::gif))), Qt::LeftButton);
+    QObject::connect(
+        history.get(), &ProcessingHistoryStore::itemsChanged, view.get(),
+        [this] {
+            QMetaObject::invokeMethod(
+                history.get(), [this] { view.reset(); }, Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
+    QTest::mouseClick(
+        child<QPushButton>(QStringLiteral("live-photo-output-%1").arg(int(LivePhotoOutput::gif))), Qt::LeftButton);
     QTest::mouseClick(child<PrimaryToolActionButton>(QStringLiteral("live-photo-export")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view; }, livePhotoRunTimeoutMs));
     EXPECT_EQ(history->items().size(), 1);
@@ -300,7 +311,9 @@ TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEve
 TEST_F(LivePhotoScreen, ALongMovieIsRefusedAsAGif)
 {
     still(QStringLiteral("long.jpg"));
-    ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("long.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false}).isEmpty());
+    ASSERT_FALSE(TestClips::clip(
+        library.path(), QStringLiteral("long.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false})
+                     .isEmpty());
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("long.jpg")}));
     view->setOutput(LivePhotoOutput::gif);
     ASSERT_NO_FATAL_FAILURE(exportAll());

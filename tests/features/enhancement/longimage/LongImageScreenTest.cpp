@@ -95,7 +95,8 @@ TEST_F(LongImageScreen, LoadsKeepWhatCanBeCopied)
     EXPECT_FALSE(shown(QStringLiteral("long-image-list")));
 
     const QString png = photo(QStringLiteral("a.png"));
-    ASSERT_NO_FATAL_FAILURE(load({png, photo(QStringLiteral("b.png")), photo(QStringLiteral("c.png")), photo(QStringLiteral("d.png"))}));
+    ASSERT_NO_FATAL_FAILURE(
+        load({png, photo(QStringLiteral("b.png")), photo(QStringLiteral("c.png")), photo(QStringLiteral("d.png"))}));
     ASSERT_EQ(state.imagePaths().size(), 4);
     EXPECT_EQ(state.seamChoices(), std::vector<Choice>(3, Choice::automatic));
     EXPECT_EQ(state.seamOffsets(), std::vector<double>(3, 0));
@@ -109,7 +110,8 @@ TEST_F(LongImageScreen, LoadsKeepWhatCanBeCopied)
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), copy.readAll());
 
-    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("e.png")), photos.filePath(QStringLiteral("gone.png")), photo(QStringLiteral("f.png"))}));
+    ASSERT_NO_FATAL_FAILURE(load(
+        {photo(QStringLiteral("e.png")), photos.filePath(QStringLiteral("gone.png")), photo(QStringLiteral("f.png"))}));
     EXPECT_EQ(state.imagePaths().size(), 2);
     EXPECT_EQ(state.seamChoices().size(), 1u);
     ASSERT_TRUE(state.importFeedback());
@@ -132,12 +134,12 @@ TEST_F(LongImageScreen, LoadsKeepWhatCanBeCopied)
 TEST_F(LongImageScreen, SeamShortcutsMovesAndRemovals)
 {
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::green),
-                                  photo(QStringLiteral("c.png"), Qt::blue), photo(QStringLiteral("d.png"))}));
+        photo(QStringLiteral("c.png"), Qt::blue), photo(QStringLiteral("d.png"))}));
     child<QAbstractButton>(QStringLiteral("long-image-crop-status-bars"))->click();
     EXPECT_EQ(state.seamChoices(), std::vector<Choice>(3, Choice::manual));
     EXPECT_EQ(state.seamOffsets(), std::vector<double>(3, 120));
     EXPECT_EQ(child<QLabel>(QStringLiteral("long-image-trim-0"))->text(),
-              AppLocalization::format(QStringLiteral("long-image.trim.format"), {qint64(120)}));
+        AppLocalization::format(QStringLiteral("long-image.trim.format"), {qint64(120)}));
     child<QAbstractButton>(QStringLiteral("long-image-all-automatic"))->click();
     EXPECT_EQ(state.seamChoices(), std::vector<Choice>(3, Choice::automatic));
     EXPECT_EQ(state.seamOffsets(), std::vector<double>(3, 120));
@@ -146,8 +148,9 @@ TEST_F(LongImageScreen, SeamShortcutsMovesAndRemovals)
     state.setSeamOffset(0, 37.9);
     state.setSeamChoice(1, Choice::preserve);
     const std::vector<LongImageSeamMode> modes = state.seamModes();
-    EXPECT_EQ(modes, (std::vector<LongImageSeamMode> {LongImageSeamMode::offset(37), LongImageSeamMode::preserve(),
-                                                      LongImageSeamMode::automatic()}));
+    EXPECT_EQ(modes,
+        (std::vector<LongImageSeamMode> {
+            LongImageSeamMode::offset(37), LongImageSeamMode::preserve(), LongImageSeamMode::automatic()}));
     // The slider moves in steps of 2 up to 600.
     auto *slider = child<QSlider>(QStringLiteral("long-image-seam-0-offset"));
     ASSERT_NE(slider, nullptr);
@@ -186,7 +189,7 @@ TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
     state.stitch();
     EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
     EXPECT_EQ(child<PrimaryToolActionButton>(QStringLiteral("long-image-run"))->titleText(),
-              AppLocalization::string(QStringLiteral("long-image.processing")));
+        AppLocalization::string(QStringLiteral("long-image.processing")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, longImageRunTimeoutMs));
     ASSERT_TRUE(state.resultPath()) << (state.error() ? state.error()->what() : "");
     EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("long-image-")));
@@ -250,9 +253,11 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
     QStringList names;
     for (const QAbstractButton *button : card->findChildren<QAbstractButton *>())
         names.append(button->objectName());
-    EXPECT_EQ(names, (QStringList {QStringLiteral("long-image-follow-up-redaction"), QStringLiteral("long-image-follow-up-markup"),
-                                   QStringLiteral("long-image-follow-up-pdf")}));
-    EXPECT_EQ(card->findChild<QAbstractButton *>(names[0])->text(), AppLocalization::string(QStringLiteral("long-image.follow-up.redact")));
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("long-image-follow-up-redaction"), QStringLiteral("long-image-follow-up-markup"),
+            QStringLiteral("long-image-follow-up-pdf")}));
+    EXPECT_EQ(card->findChild<QAbstractButton *>(names[0])->text(),
+        AppLocalization::string(QStringLiteral("long-image.follow-up.redact")));
 
     const auto open = [&](const QString &name) {
         screen->findChild<QAbstractButton *>(name)->click();
@@ -299,7 +304,7 @@ TEST(LongImageStateTexts, RawValuesAndTitleKeys)
 {
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     EXPECT_EQ(LongImageState::rawValue(Mode::vertical),
-              AppLocalization::string(QStringLiteral("long-image.mode-raw.vertical"), chinese));
+        AppLocalization::string(QStringLiteral("long-image.mode-raw.vertical"), chinese));
     for (const Choice choice : {Choice::automatic, Choice::preserve, Choice::manual})
         EXPECT_TRUE(AppLocalization::tableKeys(QStringLiteral("en"))
                         .contains(QStringLiteral("long-image.seam-choice.") + LongImageState::rawValue(choice)));

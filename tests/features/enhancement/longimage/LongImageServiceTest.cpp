@@ -36,8 +36,8 @@ QImage page(int height)
     QRandomGenerator random(11);
     for (int y = 0; y < height;) {
         const int band = 12 + int(random.bounded(30));
-        painter.fillRect(0, y, 320, band, QColor::fromHsv(int(random.bounded(360)), 30 + int(random.bounded(70)),
-                                                          215 + int(random.bounded(41))));
+        painter.fillRect(0, y, 320, band,
+            QColor::fromHsv(int(random.bounded(360)), 30 + int(random.bounded(70)), 215 + int(random.bounded(41))));
         y += band;
     }
     return text;
@@ -82,9 +82,9 @@ QImage longImageTextPage(int height)
     heading.setPixelSize(26);
     heading.setBold(true);
     const QStringList words {QStringLiteral("the"), QStringLiteral("report"), QStringLiteral("shows"),
-                             QStringLiteral("that"), QStringLiteral("each"), QStringLiteral("line"),
-                             QStringLiteral("of"), QStringLiteral("text"), QStringLiteral("looks"),
-                             QStringLiteral("much"), QStringLiteral("like"), QStringLiteral("another")};
+        QStringLiteral("that"), QStringLiteral("each"), QStringLiteral("line"), QStringLiteral("of"),
+        QStringLiteral("text"), QStringLiteral("looks"), QStringLiteral("much"), QStringLiteral("like"),
+        QStringLiteral("another")};
     QRandomGenerator random(5);
     const auto sentence = [&](int count) {
         QStringList chosen;
@@ -97,7 +97,7 @@ QImage longImageTextPage(int height)
         painter.setFont(heading);
         painter.setPen(QColor(20, 40, 90));
         painter.drawText(QRect(40, y, 940, 34), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Section %1 %2").arg(section).arg(sentence(2)));
+            QStringLiteral("Section %1 %2").arg(section).arg(sentence(2)));
         y += 48;
         painter.setFont(body);
         painter.setPen(Qt::black);
@@ -133,8 +133,8 @@ protected:
 
     QStringList outputFiles() const { return QDir(outputs.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    QSize stitchedSize(const QStringList &paths, const std::vector<Seam> &seams,
-                       LongImageLayout layout = LongImageLayout::vertical)
+    QSize stitchedSize(
+        const QStringList &paths, const std::vector<Seam> &seams, LongImageLayout layout = LongImageLayout::vertical)
     {
         const QString output = service.stitch(paths, seams, layout);
         return QImageReader(output).size();
@@ -198,7 +198,9 @@ TEST_F(LongImageStitch, InputsNamesAndOrientation)
     const QString one = plain(QStringLiteral("one.png"), 300, 200);
     const QString single = service.stitch({one}, {}, LongImageLayout::vertical);
     EXPECT_EQ(QImageReader(single).size(), QSize(300, 200));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^long-image-[0-9A-F-]{36}\\.jpg$")).match(QFileInfo(single).fileName()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^long-image-[0-9A-F-]{36}\\.jpg$"))
+                    .match(QFileInfo(single).fileName())
+                    .hasMatch());
     const QString side = service.stitch({one, one}, {Seam::preserve()}, LongImageLayout::horizontal);
     EXPECT_TRUE(QFileInfo(side).fileName().startsWith(QStringLiteral("long-image-horizontal-")));
     const QStringList before = outputFiles();
@@ -217,7 +219,7 @@ TEST_F(LongImageStitch, InputsNamesAndOrientation)
         {{}, {}, ProcessingError(ProcessingError::Kind::noInput)},
         {{text, text}, {Seam::preserve(), Seam::preserve()}, ProcessingError(ProcessingError::Kind::noInput)},
         {{one, text, inputs.filePath(QStringLiteral("gone.png"))}, {Seam::preserve(), Seam::preserve()},
-         ProcessingError::unreadableFile(text)},
+            ProcessingError::unreadableFile(text)},
     };
     for (const auto &given : refused) {
         try {
@@ -274,8 +276,9 @@ TEST_F(LongImageStitch, TheDetectorFindsTheRepeatedLinesBelowAHeader)
     EXPECT_DOUBLE_EQ(found.trim, 160);
     EXPECT_DOUBLE_EQ(found.skip, 60);
 
-    const QString stitched = service.stitch({save(QStringLiteral("a.png"), first), save(QStringLiteral("b.png"), second)},
-                                            {Seam::automatic()}, LongImageLayout::vertical);
+    const QString stitched
+        = service.stitch({save(QStringLiteral("a.png"), first), save(QStringLiteral("b.png"), second)},
+            {Seam::automatic()}, LongImageLayout::vertical);
     const QImage output(stitched);
     ASSERT_EQ(output.size(), QSize(320, 1040));
     EXPECT_LT(meanDifference(output, text.copy(0, 0, 320, 1040)), 3.0);
@@ -283,8 +286,8 @@ TEST_F(LongImageStitch, TheDetectorFindsTheRepeatedLinesBelowAHeader)
     // Side by side, the same overlap through the quarter turn.
     const QTransform back = QTransform().rotate(-90);
     const QImage wide(service.stitch({save(QStringLiteral("c.png"), first.transformed(back)),
-                                      save(QStringLiteral("d.png"), second.transformed(back))},
-                                     {Seam::automatic()}, LongImageLayout::horizontal));
+                                         save(QStringLiteral("d.png"), second.transformed(back))},
+        {Seam::automatic()}, LongImageLayout::horizontal));
     ASSERT_EQ(wide.size(), QSize(1040, 320));
     EXPECT_LT(meanDifference(wide, text.copy(0, 0, 320, 1040).transformed(back)), 3.0);
 
@@ -319,7 +322,7 @@ TEST_F(LongImageStitch, OverlappingScreenshotsOfAPageGiveThePageBack)
         QStringList paths;
         for (const auto &[from, to] : given.cuts)
             paths << save(QStringLiteral("%1-%2-%3.png").arg(QLatin1String(given.page)).arg(from).arg(to),
-                          page.copy(0, from, page.width(), to - from));
+                page.copy(0, from, page.width(), to - from));
         const QImage output(service.stitch(paths, {Seam::automatic(), Seam::automatic()}, LongImageLayout::vertical));
         SCOPED_TRACE(std::string(given.page) + " cut at " + std::to_string(given.cuts[1].first));
         ASSERT_EQ(output.size(), page.size());

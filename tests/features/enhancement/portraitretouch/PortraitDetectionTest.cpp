@@ -28,43 +28,43 @@ void setEyes(VisionFaceObservation &face, double distance, double yaw)
     // Four equal x values keep the centroids exact, so the distance is exactly `distance`.
     const double left = 0.25;
     const double right = left + distance;
-    face.landmarks->leftEye = std::vector<QPointF> { { left, 0.6 }, { left, 0.64 }, { left, 0.6 }, { left, 0.64 } };
-    face.landmarks->rightEye = std::vector<QPointF> { { right, 0.6 }, { right, 0.64 }, { right, 0.6 }, { right, 0.64 } };
+    face.landmarks->leftEye = std::vector<QPointF> {{left, 0.6}, {left, 0.64}, {left, 0.6}, {left, 0.64}};
+    face.landmarks->rightEye = std::vector<QPointF> {{right, 0.6}, {right, 0.64}, {right, 0.6}, {right, 0.64}};
     face.yaw = yaw;
 }
 
 TEST(PortraitDetectionTest, PlausibilityFollowsCountsRangesAndProportions)
 {
     const std::vector<PlausibilityCase> cases {
-        { "frontal", [](VisionFaceObservation &) {}, true },
-        { "no landmarks", [](VisionFaceObservation &f) { f.landmarks.reset(); }, false },
-        { "contour of 6", [](VisionFaceObservation &f) { f.landmarks->faceContour->resize(6); }, false },
-        { "contour of 7 spread wide",
+        {"frontal", [](VisionFaceObservation &) {}, true},
+        {"no landmarks", [](VisionFaceObservation &f) { f.landmarks.reset(); }, false},
+        {"contour of 6", [](VisionFaceObservation &f) { f.landmarks->faceContour->resize(6); }, false},
+        {"contour of 7 spread wide",
             [](VisionFaceObservation &f) {
-                f.landmarks->faceContour = std::vector<QPointF> { { 0, 0.6 }, { 0.1, 0.3 }, { 0.3, 0.05 }, { 0.5, 0 },
-                    { 0.7, 0.05 }, { 0.9, 0.3 }, { 1, 0.6 } };
+                f.landmarks->faceContour = std::vector<QPointF> {
+                    {0, 0.6}, {0.1, 0.3}, {0.3, 0.05}, {0.5, 0}, {0.7, 0.05}, {0.9, 0.3}, {1, 0.6}};
             },
-            true },
-        { "lips of 5", [](VisionFaceObservation &f) { f.landmarks->outerLips->resize(5); }, false },
-        { "point at 1.35", [](VisionFaceObservation &f) { f.landmarks->faceContour->back().setX(1.35); }, true },
-        { "point at -0.35", [](VisionFaceObservation &f) { f.landmarks->faceContour->front().setX(-0.35); }, true },
-        { "point at 1.351", [](VisionFaceObservation &f) { f.landmarks->faceContour->back().setX(1.351); }, false },
-        { "point not finite", [](VisionFaceObservation &f) { f.landmarks->leftEye->front().setY(std::nan("")); }, false },
-        { "eyes 0.18 apart, yaw 0.55", [](VisionFaceObservation &f) { setEyes(f, 0.18, 0.55); }, false },
-        { "eyes 0.18 apart, yaw -0.56", [](VisionFaceObservation &f) { setEyes(f, 0.18, -0.56); }, true },
-        { "eyes 0.85 apart", [](VisionFaceObservation &f) { setEyes(f, 0.85, 0); }, false },
-        { "narrow mouth",
+            true},
+        {"lips of 5", [](VisionFaceObservation &f) { f.landmarks->outerLips->resize(5); }, false},
+        {"point at 1.35", [](VisionFaceObservation &f) { f.landmarks->faceContour->back().setX(1.35); }, true},
+        {"point at -0.35", [](VisionFaceObservation &f) { f.landmarks->faceContour->front().setX(-0.35); }, true},
+        {"point at 1.351", [](VisionFaceObservation &f) { f.landmarks->faceContour->back().setX(1.351); }, false},
+        {"point not finite", [](VisionFaceObservation &f) { f.landmarks->leftEye->front().setY(std::nan("")); }, false},
+        {"eyes 0.18 apart, yaw 0.55", [](VisionFaceObservation &f) { setEyes(f, 0.18, 0.55); }, false},
+        {"eyes 0.18 apart, yaw -0.56", [](VisionFaceObservation &f) { setEyes(f, 0.18, -0.56); }, true},
+        {"eyes 0.85 apart", [](VisionFaceObservation &f) { setEyes(f, 0.85, 0); }, false},
+        {"narrow mouth",
             [](VisionFaceObservation &f) {
                 for (QPointF &p : *f.landmarks->outerLips)
                     p.setX(0.5 + (p.x() - 0.5) * 0.4);
             },
-            false },
-        { "mouth above the eyes",
+            false},
+        {"mouth above the eyes",
             [](VisionFaceObservation &f) {
                 for (QPointF &p : *f.landmarks->outerLips)
                     p.setY(p.y() + 0.5);
             },
-            false },
+            false},
     };
     for (const PlausibilityCase &c : cases) {
         VisionFaceObservation face = PortraitTestFaces::frontal();
@@ -79,7 +79,7 @@ TEST(PortraitDetectionTest, DuplicatesOverlapByMoreThanHalfOfTheSmallerBox)
     EXPECT_FALSE(Service::isDuplicate(box, QRectF(0.25, 0, 0.5, 0.5))); // exactly 0.5
     EXPECT_TRUE(Service::isDuplicate(box, QRectF(0.24, 0, 0.5, 0.5)));
     EXPECT_TRUE(Service::isDuplicate(box, QRectF(0.1, 0.1, 0.1, 0.1))); // inside
-    EXPECT_FALSE(Service::isDuplicate(box, QRectF(0.5, 0, 0.5, 0.5))); // touching
+    EXPECT_FALSE(Service::isDuplicate(box, QRectF(0.5, 0, 0.5, 0.5)));  // touching
 }
 
 // A landmark pass that answers from two fixed lists and records which passes ran.
@@ -100,7 +100,7 @@ struct FakePass
 
 FaceLandmarkDetector::Result portraitDetectionFound(std::vector<VisionFaceObservation> faces)
 {
-    return { true, {}, std::move(faces) };
+    return {true, {}, std::move(faces)};
 }
 
 VisionFaceObservation implausible(const QRectF &box)
@@ -112,11 +112,12 @@ VisionFaceObservation implausible(const QRectF &box)
 
 TEST(PortraitDetectionTest, WithoutValidationTheFirstFacesAreKeptEvenWhenImplausible)
 {
-    FakePass fake { portraitDetectionFound({ implausible(QRectF(0.1, 0.1, 0.3, 0.3)) }), portraitDetectionFound({ PortraitTestFaces::frontal() }), {} };
+    FakePass fake {portraitDetectionFound({implausible(QRectF(0.1, 0.1, 0.3, 0.3))}),
+        portraitDetectionFound({PortraitTestFaces::frontal()}), {}};
     const auto faces = Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), false, {}, fake.pass());
     ASSERT_EQ(faces.size(), 1U);
     EXPECT_FALSE(Service::landmarksArePlausible(faces.front()));
-    EXPECT_EQ(fake.calls, std::vector<bool> { false });
+    EXPECT_EQ(fake.calls, std::vector<bool> {false});
 }
 
 TEST(PortraitDetectionTest, OneImplausibleFaceRunsTheSecondPassWhoseCopiesComeFirst)
@@ -129,10 +130,10 @@ TEST(PortraitDetectionTest, OneImplausibleFaceRunsTheSecondPassWhoseCopiesComeFi
     // face whose overlap with `beside` is exactly 0.5 of the smaller box.
     const VisionFaceObservation again = PortraitTestFaces::frontal(QRectF(0.1875, 0.125, 0.25, 0.25));
     const VisionFaceObservation half = PortraitTestFaces::frontal(QRectF(0.625, 0.125, 0.25, 0.25));
-    FakePass fake { portraitDetectionFound({ kept, implausible(QRectF(0.5, 0.5, 0.2, 0.2)), beside }),
-        portraitDetectionFound({ again, withoutLandmarks, half }), {} };
+    FakePass fake {portraitDetectionFound({kept, implausible(QRectF(0.5, 0.5, 0.2, 0.2)), beside}),
+        portraitDetectionFound({again, withoutLandmarks, half}), {}};
     const auto faces = Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), true, {}, fake.pass());
-    EXPECT_EQ(fake.calls, (std::vector<bool> { false, true }));
+    EXPECT_EQ(fake.calls, (std::vector<bool> {false, true}));
     ASSERT_EQ(faces.size(), 3U);
     EXPECT_EQ(faces[0], again);
     EXPECT_EQ(faces[1], half);
@@ -141,30 +142,32 @@ TEST(PortraitDetectionTest, OneImplausibleFaceRunsTheSecondPassWhoseCopiesComeFi
 
 TEST(PortraitDetectionTest, PlausibleFacesNeedNoSecondPassAndNoFaceRunsBoth)
 {
-    FakePass good { portraitDetectionFound({ PortraitTestFaces::frontal() }), portraitDetectionFound({}), {} };
+    FakePass good {portraitDetectionFound({PortraitTestFaces::frontal()}), portraitDetectionFound({}), {}};
     EXPECT_EQ(Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), true, {}, good.pass()).size(), 1U);
-    EXPECT_EQ(good.calls, std::vector<bool> { false });
-    for (const bool validate : { false, true }) {
-        FakePass none { portraitDetectionFound({}), portraitDetectionFound({}), {} };
-        EXPECT_TRUE(Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), validate, {}, none.pass()).empty());
-        EXPECT_EQ(none.calls, (std::vector<bool> { false, true })) << validate;
+    EXPECT_EQ(good.calls, std::vector<bool> {false});
+    for (const bool validate : {false, true}) {
+        FakePass none {portraitDetectionFound({}), portraitDetectionFound({}), {}};
+        EXPECT_TRUE(
+            Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), validate, {}, none.pass()).empty());
+        EXPECT_EQ(none.calls, (std::vector<bool> {false, true})) << validate;
     }
 }
 
 TEST(PortraitDetectionTest, DiagnosticsLinesAreExact)
 {
     VisionFaceObservation odd = PortraitTestFaces::frontal(QRectF(0.5, 0.25, 0.25, 1));
-    odd.landmarks->leftEye = std::vector<QPointF> { { 0.25, 0.5 }, { 1, 0 }, { 0.375, 0.625 } };
+    odd.landmarks->leftEye = std::vector<QPointF> {{0.25, 0.5}, {1, 0}, {0.375, 0.625}};
     odd.landmarks->rightEye.reset();
-    FakePass fake { portraitDetectionFound({ PortraitTestFaces::frontal(), odd }), { false, QStringLiteral("model missing"), {} }, {} };
+    FakePass fake {
+        portraitDetectionFound({PortraitTestFaces::frontal(), odd}), {false, QStringLiteral("model missing"), {}}, {}};
     QStringList lines;
-    Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), true,
-        [&lines](const QString &line) { lines << line; }, fake.pass());
+    Service::detectFaceLandmarks(
+        QImage(8, 8, QImage::Format_RGB32), true, [&lines](const QString &line) { lines << line; }, fake.pass());
     EXPECT_EQ(lines,
-        (QStringList { QStringLiteral("revision=1 constellation=0 cpu=false faces=2 plausible=1"),
+        (QStringList {QStringLiteral("revision=1 constellation=0 cpu=false faces=2 plausible=1"),
             QStringLiteral("invalid box=(0.5, 0.25, 0.25, 1.0) leftEye=[(0.25, 0.5), (1.0, 0.0), (0.375, 0.625)] "
                            "rightEye=[]"),
-            QStringLiteral("revision=1 constellation=0 cpu=true error=model missing") }));
+            QStringLiteral("revision=1 constellation=0 cpu=true error=model missing")}));
 }
 
 TEST(PortraitDetectionTest, FittedReducesToTheWorkingPixelLimit)
@@ -193,24 +196,25 @@ TEST(PortraitDetectionTest, TheFixtureHasOnePlausibleFrontalFace)
     // The face is in the upper half of the photo (y upwards), left of the centre.
     EXPECT_GT(face.boundingBox.center().y(), 0.5);
     EXPECT_LT(face.boundingBox.center().x(), 0.6);
-    EXPECT_EQ(lines, QStringList { QStringLiteral("revision=1 constellation=0 cpu=false faces=1 plausible=1") });
+    EXPECT_EQ(lines, QStringList {QStringLiteral("revision=1 constellation=0 cpu=false faces=1 plausible=1")});
 }
 
 TEST(PortraitDetectionTest, APhotoWithoutFacesRunsBothPassesAndFindsNone)
 {
     std::vector<bool> calls;
-    const auto faces = Service::detectFaceLandmarks(SyntheticFace::landscape(320, 240), true, {},
-        [&calls](const QImage &image, bool cpuOnly) {
+    const auto faces = Service::detectFaceLandmarks(
+        SyntheticFace::landscape(320, 240), true, {}, [&calls](const QImage &image, bool cpuOnly) {
             calls.push_back(cpuOnly);
             return Service::landmarkPass(image, cpuOnly);
         });
     EXPECT_TRUE(faces.empty());
-    EXPECT_EQ(calls, (std::vector<bool> { false, true }));
+    EXPECT_EQ(calls, (std::vector<bool> {false, true}));
 }
 
 TEST(PortraitDetectionTest, AMissingModelFailsTheRequest)
 {
-    const auto result = FaceLandmarkDetector::detect(PortraitTestFaces::astronaut(), false, QStringLiteral("/nonexistent/model.dat"));
+    const auto result
+        = FaceLandmarkDetector::detect(PortraitTestFaces::astronaut(), false, QStringLiteral("/nonexistent/model.dat"));
     EXPECT_FALSE(result.succeeded);
     EXPECT_TRUE(result.faces.empty());
     EXPECT_FALSE(result.error.isEmpty());
@@ -249,7 +253,8 @@ TEST(PortraitDetectionTest, ForegroundThatMissesTheFaceGivesWayToThePersonSegmen
     const auto boxes = FaceRectangleDetector::detect(photo);
     ASSERT_TRUE(boxes && boxes->size() == 1U);
     const QRectF box = boxes->front(); // origin at the top left
-    const QRect face(int(box.x() * 1200), int((1 - box.bottom()) * 500), int(box.width() * 1200), int(box.height() * 500));
+    const QRect face(
+        int(box.x() * 1200), int((1 - box.bottom()) * 500), int(box.width() * 1200), int(box.height() * 500));
     ASSERT_LT(face.x() + face.width(), 120);
 
     const auto mask = Service::personMask(photo, QSizeF(1200, 500));

@@ -30,23 +30,23 @@ TEST(PortraitGeometryTest, NoRegionsGiveTheFallbacks)
     VisionFaceObservation face;
     face.boundingBox = QRectF(0.25, 0.25, 0.5, 0.5);
     const PortraitFaceGeometry g = Service::makeFaceGeometry(face, VisionFaceLandmarks {}, QSizeF(400, 400));
-    expectPoint(g.leftEyeCenter, { 164, 224 }, "left eye");
-    expectPoint(g.rightEyeCenter, { 236, 224 }, "right eye");
+    expectPoint(g.leftEyeCenter, {164, 224}, "left eye");
+    expectPoint(g.rightEyeCenter, {236, 224}, "right eye");
     EXPECT_NEAR(g.eyeRadius, 0.28 * 72, tolerance);
-    expectPoint(g.leftEyebrowCenter, { 164, 224 + 0.34 * 72 }, "left brow");
-    expectPoint(g.leftEyeOuterCorner, { 164 - 0.28 * 72, 224 }, "outer corner");
-    expectPoint(g.noseCenter, { 200, 200 - 0.04 * 200 }, "nose");
-    expectPoint(g.noseTip, { 200, 192 - 0.12 * 72 }, "nose tip");
-    expectPoint(g.leftMouthCorner, { 200 - 0.35 * 72, 100 + 0.28 * 200 }, "mouth corner");
+    expectPoint(g.leftEyebrowCenter, {164, 224 + 0.34 * 72}, "left brow");
+    expectPoint(g.leftEyeOuterCorner, {164 - 0.28 * 72, 224}, "outer corner");
+    expectPoint(g.noseCenter, {200, 200 - 0.04 * 200}, "nose");
+    expectPoint(g.noseTip, {200, 192 - 0.12 * 72}, "nose tip");
+    expectPoint(g.leftMouthCorner, {200 - 0.35 * 72, 100 + 0.28 * 200}, "mouth corner");
     EXPECT_TRUE(g.contourPoints.empty());
-    expectPoint(g.chinTip, { 200, 100 }, "chin");
+    expectPoint(g.chinTip, {200, 100}, "chin");
 }
 
 TEST(PortraitGeometryTest, CloseEyesUseTheTwelvePixelFloor)
 {
     VisionFaceLandmarks l;
-    l.leftEye = std::vector<QPointF> { { 0.5, 0.6 } };
-    l.rightEye = std::vector<QPointF> { { 0.505, 0.6 } };
+    l.leftEye = std::vector<QPointF> {{0.5, 0.6}};
+    l.rightEye = std::vector<QPointF> {{0.505, 0.6}};
     const PortraitFaceGeometry g = Service::makeFaceGeometry(wholeImageFace(), l, QSizeF(1000, 1000));
     EXPECT_NEAR(g.eyeRadius, 3.36, tolerance);
     EXPECT_NEAR(g.leftEyebrowCenter.y() - g.leftEyeCenter.y(), 4.08, tolerance);
@@ -62,12 +62,11 @@ TEST(PortraitGeometryTest, NostrilWingsComeFromTheLowestNosePoints)
     };
     const std::vector<Case> cases {
         // Four points: the three lowest; the highest (widest) one is left out.
-        { { { 0.3, 0.5 }, { 0.45, 0.4 }, { 0.5, 0.38 }, { 0.55, 0.41 } }, { 450, 400 }, { 550, 410 }, { 500, 380 } },
-        { { { 0.5, 0.4 } }, { 500, 400 }, { 500, 400 }, { 500, 400 } },
+        {{{0.3, 0.5}, {0.45, 0.4}, {0.5, 0.38}, {0.55, 0.41}}, {450, 400}, {550, 410}, {500, 380}},
+        {{{0.5, 0.4}}, {500, 400}, {500, 400}, {500, 400}},
         // Eight points: the five lowest.
-        { { { 0.1, 0.9 }, { 0.9, 0.9 }, { 0.4, 0.4 }, { 0.45, 0.38 }, { 0.5, 0.36 }, { 0.55, 0.38 }, { 0.6, 0.4 },
-              { 0.2, 0.5 } },
-            { 400, 400 }, { 600, 400 }, { 500, 360 } },
+        {{{0.1, 0.9}, {0.9, 0.9}, {0.4, 0.4}, {0.45, 0.38}, {0.5, 0.36}, {0.55, 0.38}, {0.6, 0.4}, {0.2, 0.5}},
+            {400, 400}, {600, 400}, {500, 360}},
     };
     for (const Case &c : cases) {
         VisionFaceLandmarks l;
@@ -82,10 +81,10 @@ TEST(PortraitGeometryTest, NostrilWingsComeFromTheLowestNosePoints)
 TEST(PortraitGeometryTest, ShortContoursFallBackToTheBoxEllipse)
 {
     VisionFaceLandmarks four;
-    four.faceContour = std::vector<QPointF> { { 0, 0.6 }, { 0.3, 0.1 }, { 0.7, 0.1 }, { 1, 0.6 } };
+    four.faceContour = std::vector<QPointF> {{0, 0.6}, {0.3, 0.1}, {0.7, 0.1}, {1, 0.6}};
     const VisionFaceObservation face = wholeImageFace();
     const PortraitFaceGeometry g = Service::makeFaceGeometry(face, four, QSizeF(100, 100));
-    expectPoint(g.chinTip, { 50, 0 }, "fallback chin");
+    expectPoint(g.chinTip, {50, 0}, "fallback chin");
     const auto ellipse = Service::anatomicalFacePath(face, four, QSizeF(100, 100), 1, 0.1);
     ASSERT_TRUE(ellipse.has_value());
     const QRectF bounds = ellipse->boundingRect();
@@ -95,7 +94,7 @@ TEST(PortraitGeometryTest, ShortContoursFallBackToTheBoxEllipse)
     VisionFaceLandmarks five = four;
     five.faceContour->insert(five.faceContour->begin() + 2, QPointF(0.5, 0.05));
     const PortraitFaceGeometry g5 = Service::makeFaceGeometry(face, five, QSizeF(100, 100));
-    expectPoint(g5.chinTip, { 50, 5 }, "third point");
+    expectPoint(g5.chinTip, {50, 5}, "third point");
     const auto path = Service::anatomicalFacePath(face, five, QSizeF(100, 100), 1, 0);
     ASSERT_TRUE(path.has_value());
     const QList<QPolygonF> polygons = path->toSubpathPolygons();
@@ -110,7 +109,7 @@ TEST(PortraitGeometryTest, ExpandScalesTheContourAboutItsMean)
     const std::vector<QPointF> contour
         = Service::canvasPoints(face.landmarks->faceContour, face.boundingBox, QSizeF(200, 200), 0.5);
     const QPointF mean = Service::centroid(contour);
-    for (const double expand : { 0.0, -0.1 }) {
+    for (const double expand : {0.0, -0.1}) {
         const auto path = Service::anatomicalFacePath(face, *face.landmarks, QSizeF(200, 200), 0.5, expand);
         ASSERT_TRUE(path.has_value());
         for (size_t i = 0; i < contour.size(); ++i) {
@@ -153,10 +152,10 @@ TEST(PortraitRegionPathsTest, TinyFacesUseTheFloors)
 {
     // Eyes 4 canvas pixels apart and a nose 2 pixels wide, on a 1000-pixel canvas.
     VisionFaceLandmarks l;
-    l.leftEye = std::vector<QPointF> { { 0.5, 0.5 } };
-    l.rightEye = std::vector<QPointF> { { 0.504, 0.5 } };
-    l.nose = std::vector<QPointF> { { 0.501, 0.49 }, { 0.502, 0.488 }, { 0.503, 0.49 } };
-    l.outerLips = std::vector<QPointF> { { 0.5, 0.486 }, { 0.502, 0.485 }, { 0.504, 0.486 }, { 0.502, 0.487 } };
+    l.leftEye = std::vector<QPointF> {{0.5, 0.5}};
+    l.rightEye = std::vector<QPointF> {{0.504, 0.5}};
+    l.nose = std::vector<QPointF> {{0.501, 0.49}, {0.502, 0.488}, {0.503, 0.49}};
+    l.outerLips = std::vector<QPointF> {{0.5, 0.486}, {0.502, 0.485}, {0.504, 0.486}, {0.502, 0.487}};
     const VisionFaceObservation face = wholeImageFace();
     const QSizeF size(1000, 1000);
     const auto blush = Service::cheekBlushPaths(face, l, size, 1);
@@ -174,30 +173,30 @@ TEST(PortraitRegionPathsTest, TinyFacesUseTheFloors)
 TEST(PortraitRegionPathsTest, BlushWithoutNoseSitsAsIfTheNoseWere042dBelow)
 {
     VisionFaceLandmarks l;
-    l.leftEye = std::vector<QPointF> { { 0.3, 0.6 } };
-    l.rightEye = std::vector<QPointF> { { 0.7, 0.6 } };
+    l.leftEye = std::vector<QPointF> {{0.3, 0.6}};
+    l.rightEye = std::vector<QPointF> {{0.7, 0.6}};
     const auto blush = Service::cheekBlushPaths(wholeImageFace(), l, QSizeF(100, 100), 1);
     ASSERT_EQ(blush.size(), 2U);
     const double d = 40;
-    expectPoint(blush[0].boundingRect().center(), { 30 - 0.08 * d, (60 + 60 - 0.42 * d) / 2 - 0.06 * d }, "left");
-    expectPoint(blush[1].boundingRect().center(), { 70 + 0.08 * d, (60 + 60 - 0.42 * d) / 2 - 0.06 * d }, "right");
+    expectPoint(blush[0].boundingRect().center(), {30 - 0.08 * d, (60 + 60 - 0.42 * d) / 2 - 0.06 * d}, "left");
+    expectPoint(blush[1].boundingRect().center(), {70 + 0.08 * d, (60 + 60 - 0.42 * d) / 2 - 0.06 * d}, "right");
 }
 
 TEST(PortraitRegionPathsTest, HighlightShapesFollowCrestAndContour)
 {
     VisionFaceObservation face = PortraitTestFaces::frontal(QRectF(0, 0, 1, 1));
     const QSizeF size(100, 100);
-    face.landmarks->noseCrest = std::vector<QPointF> { { 0.5, 0.55 } };
+    face.landmarks->noseCrest = std::vector<QPointF> {{0.5, 0.55}};
     auto paths = Service::highlightPaths(face, *face.landmarks, size, 1);
     ASSERT_EQ(paths.size(), 5U); // nose, forehead, two under-eye, chin
     const double d = 40;
-    expectPoint(paths[0].boundingRect().center(), { 50, 62 - 0.1575 * d }, "single nose ellipse");
+    expectPoint(paths[0].boundingRect().center(), {50, 62 - 0.1575 * d}, "single nose ellipse");
     face.landmarks->faceContour->resize(4);
     EXPECT_EQ(Service::highlightPaths(face, *face.landmarks, size, 1).size(), 4U);
-    face.landmarks->faceContour = std::vector<QPointF> { { 0, 0.6 }, { 0.2, 0.2 }, { 0.5, 0 }, { 0.8, 0.2 }, { 1, 0.6 } };
+    face.landmarks->faceContour = std::vector<QPointF> {{0, 0.6}, {0.2, 0.2}, {0.5, 0}, {0.8, 0.2}, {1, 0.6}};
     paths = Service::highlightPaths(face, *face.landmarks, size, 1);
     ASSERT_EQ(paths.size(), 5U);
-    expectPoint(paths.back().boundingRect().center(), { 50, 0.0625 * d + 0.125 * d }, "chin above the third point");
+    expectPoint(paths.back().boundingRect().center(), {50, 0.0625 * d + 0.125 * d}, "chin above the third point");
 }
 
 } // namespace

@@ -20,7 +20,8 @@ constexpr double portraitRenderNotANumber = std::numeric_limits<double>::quiet_N
 // The fixture analysed once, as the studio does (strict skin).
 const PortraitMasks &fixtureMasks()
 {
-    static const PortraitMasks masks = Service::analyze(PortraitTestFaces::astronaut(), std::nullopt, std::nullopt, false, true);
+    static const PortraitMasks masks
+        = Service::analyze(PortraitTestFaces::astronaut(), std::nullopt, std::nullopt, false, true);
     return masks;
 }
 
@@ -39,7 +40,7 @@ PortraitMasks flatMasks(int side, double faceWidth)
     masks.skin = masks.facialSkin = one;
     masks.midfaceFoldZone = masks.underEye = masks.eyesDetail = masks.lips = masks.teeth = none;
     masks.cheeksBlush = masks.highlightZone = masks.shadowZone = none;
-    masks.meanSkinColor = RecipeColor { 0.8, 0.65, 0.55, 1 };
+    masks.meanSkinColor = RecipeColor {0.8, 0.65, 0.55, 1};
     masks.faceWidth = faceWidth;
     return masks;
 }
@@ -117,7 +118,8 @@ PortraitFaceGeometry crookedFace(int contour)
 PortraitRetouchSettings allShapes(float value)
 {
     PortraitRetouchSettings settings;
-    settings.symmetry = settings.faceSlim = settings.chinShape = settings.noseSlim = settings.eyeEnlarge = settings.smile = value;
+    settings.symmetry = settings.faceSlim = settings.chinShape = settings.noseSlim = settings.eyeEnlarge
+        = settings.smile = value;
     return settings;
 }
 
@@ -131,12 +133,12 @@ TEST(PortraitRetouchSettingsTest, StrengthsCountAboveTheThresholdOnly)
         double value;
         bool effect;
     } cases[] = {
-        { &PortraitRetouchSettings::smooth, 0.004, false },
-        { &PortraitRetouchSettings::smooth, 0.0041, true },
-        { &PortraitRetouchSettings::backgroundBlur, 0.0041, true },
-        { &PortraitRetouchSettings::smile, 0.0041, true },
-        { &PortraitRetouchSettings::lipTint, portraitRenderNotANumber, false },
-        { &PortraitRetouchSettings::atmosphere, 0, false },
+        {&PortraitRetouchSettings::smooth, 0.004, false},
+        {&PortraitRetouchSettings::smooth, 0.0041, true},
+        {&PortraitRetouchSettings::backgroundBlur, 0.0041, true},
+        {&PortraitRetouchSettings::smile, 0.0041, true},
+        {&PortraitRetouchSettings::lipTint, portraitRenderNotANumber, false},
+        {&PortraitRetouchSettings::atmosphere, 0, false},
     };
     for (const auto &c : cases) {
         for (const PortraitLipShade shade : PortraitLipShades::allCases) {
@@ -151,7 +153,7 @@ TEST(PortraitRetouchSettingsTest, StrengthsCountAboveTheThresholdOnly)
 TEST(PortraitRetouchSettingsTest, RawValuesAreExactAndTitlesFollowTheLanguage)
 {
     EXPECT_EQ(PortraitLipShades::fromRawValue(QStringLiteral("velvetRed")), PortraitLipShade::velvetRed);
-    for (const char *raw : { "VelvetRed", "velvetred", "velvet red", "bean paste", "" })
+    for (const char *raw : {"VelvetRed", "velvetred", "velvet red", "bean paste", ""})
         EXPECT_FALSE(PortraitLipShades::fromRawValue(QString::fromLatin1(raw)).has_value()) << raw;
     for (const PortraitLipShade shade : PortraitLipShades::allCases)
         EXPECT_EQ(PortraitLipShades::fromRawValue(PortraitLipShades::rawValue(shade)), shade);
@@ -201,7 +203,7 @@ TEST(PortraitRenderStagesTest, StageNumbersFollowTheStrengths)
     const auto lips = Service::lipStage(1, PortraitLipShade::velvetRed);
     EXPECT_NEAR(lips.opacity, 0.88, 1e-6);
     const auto tint = PortraitLipShades::colors(PortraitLipShade::velvetRed).tint;
-    EXPECT_EQ(tint, (std::array { 0.88f, 0.12f, 0.18f }));
+    EXPECT_EQ(tint, (std::array {0.88f, 0.12f, 0.18f}));
 
     const auto background = Service::backgroundBlurStage(1, QRectF(0, 0, 3000, 2000));
     EXPECT_NEAR(background.radius, 32, 1e-6);
@@ -213,7 +215,7 @@ TEST(PortraitRenderStagesTest, StageNumbersFollowTheStrengths)
         double faceWidth;
         double scale;
         double smoothing, wide, medium, fine;
-    } radii[] = { { 0, 1, 1, 4.5, 2.8, 1.2 }, { 0, 2, 2, 9, 5.6, 2.4 }, { 4000, 1, 12, 38, 28, 8 } };
+    } radii[] = {{0, 1, 1, 4.5, 2.8, 1.2}, {0, 2, 2, 9, 5.6, 2.4}, {4000, 1, 12, 38, 28, 8}};
     for (const auto &r : radii) {
         EXPECT_NEAR(Service::naturalSmoothingRadius(r.faceWidth, r.scale), r.smoothing, 1e-9);
         const auto padded = Service::paddedRadii(r.faceWidth, r.scale, 0);
@@ -227,7 +229,7 @@ TEST(PortraitRenderStagesTest, StageNumbersFollowTheStrengths)
     EXPECT_NEAR(Service::paddedRadii(100, 1, 0).dissolve, 0.12, 1e-9);
     EXPECT_NEAR(Service::paddedRadii(100, 1, 1).dissolve, 0.32, 1e-9);
 
-    const auto ramp = Service::shineRamp(RecipeColor { 0.05, 0.05, 0.05, 1 });
+    const auto ramp = Service::shineRamp(RecipeColor {0.05, 0.05, 0.05, 1});
     EXPECT_NEAR(ramp.span, 0.1, 1e-9);
     EXPECT_NEAR(ramp.threshold, 0.035, 1e-9);
 }
@@ -267,7 +269,7 @@ TEST(PortraitColorCubeTest, SkinIsRecognisedAndGraded)
     const auto hsv = [](float hue, float s, float v) {
         const float c = s * v;
         const float x = c * (1 - std::abs(std::fmod(hue / 60, 2.0f) - 1));
-        return std::array { c + v - c, x + v - c, v - c }; // hue below 60°
+        return std::array {c + v - c, x + v - c, v - c}; // hue below 60°
     };
     const auto skin = hsv(20, 0.3f, 0.6f);
     EXPECT_NEAR(Service::beautyCubeSkinWeight(skin[0], skin[1], skin[2]), 1, 1e-5);
@@ -281,7 +283,7 @@ TEST(PortraitColorCubeTest, SkinIsRecognisedAndGraded)
     const float s2 = 0.3f * 0.82f;
     const float c2 = s2 * v2;
     const float x2 = c2 * (1 - std::abs(std::fmod(hue2 / 60, 2.0f) - 1));
-    const std::array expected { std::min(v2 + 0.012f, 1.0f), x2 + v2 - c2, v2 - c2 + 0.022f };
+    const std::array expected {std::min(v2 + 0.012f, 1.0f), x2 + v2 - c2, v2 - c2 + 0.022f};
     const auto whitened = Service::beautyCubeEntry(skin[0], skin[1], skin[2], 0, 1, 0);
     for (size_t k = 0; k < 3; ++k)
         EXPECT_NEAR(whitened[k], expected[k], 1e-5) << k;
@@ -290,8 +292,8 @@ TEST(PortraitColorCubeTest, SkinIsRecognisedAndGraded)
     const float g = 0.8f, s = 0.5f; // V 0.8, S 0.5, hue 90: r = x + m, g = V, b = m
     const float m = g - s * g;
     const auto green = Service::beautyCubeEntry(m + s * g * 0.5f, g, m, 1, 0, 0);
-    const float vOut = std::max({ green[0], green[1], green[2] });
-    const float cOut = vOut - std::min({ green[0], green[1], green[2] });
+    const float vOut = std::max({green[0], green[1], green[2]});
+    const float cOut = vOut - std::min({green[0], green[1], green[2]});
     EXPECT_NEAR(cOut / vOut, 0.5f * 0.92f, 1e-5);
     EXPECT_NEAR(60 * ((green[2] - green[0]) / cOut + 2), 95.6f, 1e-3);
 }
@@ -304,9 +306,9 @@ TEST(PortraitColorCubeTest, ShineMaskRisesFromBrightGrey)
     {
         double grey;
         float mask;
-    } cases[] = { { 1, 1 }, { 0, 0 }, { 0.653, 0 }, { 0.987, 1 } };
+    } cases[] = {{1, 1}, {0, 0}, {0.653, 0}, {0.987, 1}};
     for (const auto &c : cases) {
-        const ImageRecipe image = ImageRecipe::constantColor(RecipeColor { c.grey, c.grey, c.grey, 1 }).cropped(pixel);
+        const ImageRecipe image = ImageRecipe::constantColor(RecipeColor {c.grey, c.grey, c.grey, 1}).cropped(pixel);
         const auto plane = Service::makeSpecularShineMask(image, facial, pixel).render(QRect(0, 0, 1, 1));
         EXPECT_NEAR(plane.values[0], c.mask, 0.005) << c.grey;
     }
@@ -321,7 +323,7 @@ TEST(PortraitRenderTest, OffStrengthsGiveTheBaseOnBothPaths)
     settings.atmosphere = settings.eyeBrighten = settings.contour = settings.teethWhiten = 0.004f;
     settings.lipTint = settings.backgroundBlur = 0.004f;
     const QImage expected = base.renderImage(whole(masks));
-    for (const bool strict : { true, false })
+    for (const bool strict : {true, false})
         EXPECT_EQ(Service::render(base, masks, settings, strict, 1).renderImage(whole(masks)), expected) << strict;
 }
 
@@ -338,19 +340,19 @@ TEST(PortraitRenderTest, EachStageLeavesPixelsOutsideItsMask)
         ImageRecipe mask;
         bool strict;
     } cases[] = {
-        { "smooth", &PortraitRetouchSettings::smooth, masks.facialSkin, true },
-        { "dark circles", &PortraitRetouchSettings::darkCircle, masks.underEye, true },
-        { "rosy", &PortraitRetouchSettings::rosy, masks.skin, true },
-        { "shine", &PortraitRetouchSettings::shine, masks.facialSkin, true },
-        { "whiten", &PortraitRetouchSettings::whiten, masks.skin, true },
-        { "contour", &PortraitRetouchSettings::contour, masks.facialSkin, true },
-        { "eyes", &PortraitRetouchSettings::eyeBrighten, masks.eyesDetail, true },
-        { "teeth", &PortraitRetouchSettings::teethWhiten, masks.teeth, true },
-        { "lips", &PortraitRetouchSettings::lipTint, masks.lips, true },
-        { "full smooth", &PortraitRetouchSettings::smooth, masks.facialSkin, false },
-        { "full dark circles", &PortraitRetouchSettings::darkCircle, masks.underEye, false },
-        { "full shine", &PortraitRetouchSettings::shine, masks.facialSkin, false },
-        { "full contour", &PortraitRetouchSettings::contour, masks.facialSkin, false },
+        {"smooth", &PortraitRetouchSettings::smooth, masks.facialSkin, true},
+        {"dark circles", &PortraitRetouchSettings::darkCircle, masks.underEye, true},
+        {"rosy", &PortraitRetouchSettings::rosy, masks.skin, true},
+        {"shine", &PortraitRetouchSettings::shine, masks.facialSkin, true},
+        {"whiten", &PortraitRetouchSettings::whiten, masks.skin, true},
+        {"contour", &PortraitRetouchSettings::contour, masks.facialSkin, true},
+        {"eyes", &PortraitRetouchSettings::eyeBrighten, masks.eyesDetail, true},
+        {"teeth", &PortraitRetouchSettings::teethWhiten, masks.teeth, true},
+        {"lips", &PortraitRetouchSettings::lipTint, masks.lips, true},
+        {"full smooth", &PortraitRetouchSettings::smooth, masks.facialSkin, false},
+        {"full dark circles", &PortraitRetouchSettings::darkCircle, masks.underEye, false},
+        {"full shine", &PortraitRetouchSettings::shine, masks.facialSkin, false},
+        {"full contour", &PortraitRetouchSettings::contour, masks.facialSkin, false},
     };
     for (const auto &c : cases) {
         PortraitRetouchSettings settings;
@@ -378,7 +380,7 @@ TEST(PortraitRenderTest, SmoothingKeepsAnEdgeAndCalmsFlatSkin)
     const ImageRecipe base = ImageRecipe::image(input);
     PortraitRetouchSettings settings;
     settings.smooth = 1;
-    for (const bool kernelAbsent : { false, true }) {
+    for (const bool kernelAbsent : {false, true}) {
         Service::setKernelDisabled(Service::Kernel::studioSkin, kernelAbsent);
         const QImage out = Service::render(base, masks, settings, true, 1).renderImage(QRect(0, 0, side, side));
         Service::setKernelDisabled(Service::Kernel::studioSkin, false);
@@ -397,7 +399,7 @@ TEST(PortraitRenderTest, TheStrictPathLeavesRosyAndShineToTheNaturalSkin)
     const PortraitMasks &masks = fixtureMasks();
     const ImageRecipe base = ImageRecipe::image(PortraitTestFaces::astronaut());
     const QRect rect = whole(masks);
-    for (float PortraitRetouchSettings::*field : { &PortraitRetouchSettings::rosy, &PortraitRetouchSettings::shine }) {
+    for (float PortraitRetouchSettings::*field : {&PortraitRetouchSettings::rosy, &PortraitRetouchSettings::shine}) {
         PortraitRetouchSettings settings;
         settings.*field = 0.8f;
         EXPECT_EQ(Service::render(base, masks, settings, true, 1).renderImage(rect),
@@ -407,25 +409,25 @@ TEST(PortraitRenderTest, TheStrictPathLeavesRosyAndShineToTheNaturalSkin)
 
 TEST(PortraitLiquifyTest, VectorsAndPasses)
 {
-    const auto everything = Service::liquifyVectors({ crookedFace(17) }, allShapes(1));
+    const auto everything = Service::liquifyVectors({crookedFace(17)}, allShapes(1));
     EXPECT_EQ(everything.size(), 27u);
     EXPECT_EQ(Service::pushPasses(everything).size(), 7u);
-    EXPECT_EQ(Service::liquifyVectors({ crookedFace(10) }, allShapes(1)).size(), 27u - 6 - 4 - 2);
+    EXPECT_EQ(Service::liquifyVectors({crookedFace(10)}, allShapes(1)).size(), 27u - 6 - 4 - 2);
 
     const std::vector five(everything.begin(), everything.begin() + 5);
     const auto passes = Service::pushPasses(five);
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(passes[1].pushes[0], five[4]);
     for (size_t k = 1; k < 4; ++k) {
-        EXPECT_EQ(passes[1].pushes[k], (PortraitLiquifyVector { QPointF(0, 0), QPointF(0, 0), 1 }));
+        EXPECT_EQ(passes[1].pushes[k], (PortraitLiquifyVector {QPointF(0, 0), QPointF(0, 0), 1}));
         EXPECT_EQ(passes[1].invR2[k], 1);
     }
-    EXPECT_EQ(Service::pushPasses({ PortraitLiquifyVector { QPointF(3, 3), QPointF(1, 0), 0.4 } })[0].invR2[0], 1);
+    EXPECT_EQ(Service::pushPasses({PortraitLiquifyVector {QPointF(3, 3), QPointF(1, 0), 0.4}})[0].invR2[0], 1);
 
     // A level, centred face with symmetry only: jaw vectors, 0.0072 W S inwards.
     PortraitRetouchSettings symmetry;
     symmetry.symmetry = 0.5f;
-    const auto jaw = Service::liquifyVectors({ levelFace(17) }, symmetry);
+    const auto jaw = Service::liquifyVectors({levelFace(17)}, symmetry);
     ASSERT_EQ(jaw.size(), 6u);
     for (size_t k = 0; k < jaw.size(); ++k) {
         EXPECT_NEAR(std::abs(jaw[k].delta.x()), 0.0072 * 200 * 0.5, 1e-9);
@@ -435,7 +437,7 @@ TEST(PortraitLiquifyTest, VectorsAndPasses)
     // A left eye lower than the right is raised.
     PortraitFaceGeometry lowLeft = levelFace(5);
     lowLeft.leftEyeCenter.ry() -= 4;
-    const auto eyes = Service::liquifyVectors({ lowLeft }, symmetry);
+    const auto eyes = Service::liquifyVectors({lowLeft}, symmetry);
     ASSERT_GE(eyes.size(), 2u);
     EXPECT_GT(eyes[0].delta.y(), 0);
     EXPECT_LT(eyes[1].delta.y(), 0);
@@ -445,7 +447,7 @@ TEST(PortraitLiquifyTest, EyeZoomScales)
 {
     PortraitRetouchSettings settings;
     settings.eyeEnlarge = 1;
-    const auto zooms = Service::eyeZooms({ levelFace(17) }, settings);
+    const auto zooms = Service::eyeZooms({levelFace(17)}, settings);
     ASSERT_EQ(zooms.size(), 1u);
     EXPECT_NEAR(zooms[0].scales[0], 0.095, 1e-9);
     EXPECT_NEAR(zooms[0].scales[3], 0.095, 1e-9);
@@ -454,10 +456,10 @@ TEST(PortraitLiquifyTest, EyeZoomScales)
     const QPointF source = Service::zoomSource(zooms[0], centre + QPointF(0.5, 0));
     EXPECT_NEAR(0.5 / (source.x() - centre.x()), 1.105, 0.002);
     settings.eyeEnlarge = 0.5f;
-    EXPECT_NEAR(Service::eyeZooms({ levelFace(17) }, settings)[0].scales[0], 0.0537, 0.0001);
+    EXPECT_NEAR(Service::eyeZooms({levelFace(17)}, settings)[0].scales[0], 0.0537, 0.0001);
     PortraitRetouchSettings symmetryOnly;
     symmetryOnly.symmetry = 1;
-    EXPECT_TRUE(Service::eyeZooms({ levelFace(17) }, symmetryOnly).empty());
+    EXPECT_TRUE(Service::eyeZooms({levelFace(17)}, symmetryOnly).empty());
 }
 
 TEST(PortraitLiquifyTest, PushesMoveContentAndTheEyeZoomRunsWithoutThePushKernel)
@@ -468,7 +470,7 @@ TEST(PortraitLiquifyTest, PushesMoveContentAndTheEyeZoomRunsWithoutThePushKernel
     dot.setPixelColor(30, side - 1 - 30, Qt::white); // centre (30.5, 30.5)
     const ImageRecipe image = ImageRecipe::image(dot);
     const QRectF extent(0, 0, side, side);
-    Service::PushPass pass = Service::pushPasses({ PortraitLiquifyVector { QPointF(30.5, 30.5), QPointF(5, 0), 24 } })[0];
+    Service::PushPass pass = Service::pushPasses({PortraitLiquifyVector {QPointF(30.5, 30.5), QPointF(5, 0), 24}})[0];
     const QImage moved = image.clampedToExtent()
                              .warped(extent, 25, [pass](QPointF p) { return Service::pushSource(pass, p); })
                              .cropped(extent)
@@ -491,9 +493,11 @@ TEST(PortraitLiquifyTest, PushesMoveContentAndTheEyeZoomRunsWithoutThePushKernel
     settings.smile = 1;
     const QImage before = image.renderImage(QRect(0, 0, side, side));
     Service::setKernelDisabled(Service::Kernel::liquifyPushQuad, true);
-    const QImage zoomed = Service::applyVectorLiquifyReshape(image, { face }, settings, extent).renderImage(QRect(0, 0, side, side));
+    const QImage zoomed
+        = Service::applyVectorLiquifyReshape(image, {face}, settings, extent).renderImage(QRect(0, 0, side, side));
     Service::setKernelDisabled(Service::Kernel::dualEyeZoom, true);
-    const QImage neither = Service::applyVectorLiquifyReshape(image, { face }, settings, extent).renderImage(QRect(0, 0, side, side));
+    const QImage neither
+        = Service::applyVectorLiquifyReshape(image, {face}, settings, extent).renderImage(QRect(0, 0, side, side));
     Service::setKernelDisabled(Service::Kernel::liquifyPushQuad, false);
     Service::setKernelDisabled(Service::Kernel::dualEyeZoom, false);
     EXPECT_NE(zoomed, before);

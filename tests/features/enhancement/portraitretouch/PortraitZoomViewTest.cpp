@@ -70,7 +70,7 @@ TEST(PortraitZoomViewTest, FitsAndKeepsTheZoomUntilTheSizeChanges)
     EXPECT_EQ(viewer.view->fittedSize(), QSizeF(200, 300));
     EXPECT_EQ(viewer.view->contentInsets(), QMarginsF(50, 0, 50, 0));
     EXPECT_EQ(viewer.view->maximumZoomScale(), 6);
-    EXPECT_EQ(viewer.zooms, std::vector<double> { 1 });
+    EXPECT_EQ(viewer.zooms, std::vector<double> {1});
     viewer.view->setZoomScale(2.5);
     viewer.view->move(40, 40);
     EXPECT_EQ(viewer.view->zoomScale(), 2.5);
@@ -78,7 +78,7 @@ TEST(PortraitZoomViewTest, FitsAndKeepsTheZoomUntilTheSizeChanges)
     EXPECT_EQ(viewer.view->zoomScale(), 1);
 
     // An empty image, or no size, changes nothing, not even the limits.
-    for (const QSize size : { QSize(300, 300), QSize(0, 0) }) {
+    for (const QSize size : {QSize(300, 300), QSize(0, 0)}) {
         Viewer blank(size.isEmpty() ? portraitZoomViewPortrait() : QImage());
         blank.view->resize(size);
         blank.view->show();
@@ -96,7 +96,7 @@ TEST(PortraitZoomViewTest, DoubleClicksZoomInAboutThePointOrBackOut)
     viewer.view->resize(300, 300);
     viewer.view->show();
     const QPoint at(120, 200);
-    for (const double start : { 1.0, 1.15 }) {
+    for (const double start : {1.0, 1.15}) {
         viewer.view->setZoomScale(start);
         const QPointF held = viewer.view->imagePoint(at);
         QTest::mouseDClick(viewer.surface(), Qt::LeftButton, {}, at);
@@ -116,7 +116,7 @@ TEST(PortraitZoomViewTest, DoubleClicksZoomInAboutThePointOrBackOut)
     ASSERT_TRUE(viewer.zoomAnimationAt(1));
     EXPECT_EQ(viewer.view->zoomScale(), 1);
 
-    for (const auto &[zoom, pans] : { std::pair { 1.0, false }, std::pair { 1.02, false }, std::pair { 1.03, true } }) {
+    for (const auto &[zoom, pans] : {std::pair {1.0, false}, std::pair {1.02, false}, std::pair {1.03, true}}) {
         viewer.view->setZoomScale(zoom);
         EXPECT_EQ(viewer.view->isPanEnabled(), pans) << zoom;
     }
@@ -130,31 +130,33 @@ TEST(PortraitZoomViewTest, ComparePressesAndWhatEndsThem)
     const QPoint at(150, 150);
 
     // Held still (a jitter below the drag threshold) it compares; moved, at zoom 1 too, it does not.
-    for (const auto &[moved, compares] : { std::pair { QPoint(2, 1), true }, std::pair { QPoint(12, 0), false } }) {
+    for (const auto &[moved, compares] : {std::pair {QPoint(2, 1), true}, std::pair {QPoint(12, 0), false}}) {
         viewer.presses.clear();
         QTest::mousePress(viewer.surface(), Qt::LeftButton, {}, at);
         QTest::mouseMove(viewer.surface(), at + moved);
         EXPECT_EQ(viewer.holdElapses(), compares) << moved.x();
         QTest::mouseRelease(viewer.surface(), Qt::LeftButton, {}, at + moved);
-        EXPECT_EQ(viewer.presses, (compares ? std::vector { true, false } : std::vector<bool> {})) << moved.x();
+        EXPECT_EQ(viewer.presses, (compares ? std::vector {true, false} : std::vector<bool> {})) << moved.x();
     }
 
     // A pinch, a Ctrl+wheel and a drag each report false as they begin.
     viewer.presses.clear();
     const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
-    QNativeGestureEvent begin(Qt::BeginNativeGesture, device, 2, at, at, viewer.surface()->mapToGlobal(QPointF(at)), 0, {});
+    QNativeGestureEvent begin(
+        Qt::BeginNativeGesture, device, 2, at, at, viewer.surface()->mapToGlobal(QPointF(at)), 0, {});
     QApplication::sendEvent(viewer.surface(), &begin);
-    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, device, 2, at, at, viewer.surface()->mapToGlobal(QPointF(at)), 1.0, {});
+    QNativeGestureEvent pinch(
+        Qt::ZoomNativeGesture, device, 2, at, at, viewer.surface()->mapToGlobal(QPointF(at)), 1.0, {});
     QApplication::sendEvent(viewer.surface(), &pinch);
     EXPECT_DOUBLE_EQ(viewer.view->zoomScale(), 2);
-    QWheelEvent wheel(QPointF(at), viewer.surface()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120),
-        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), viewer.surface()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewer.surface(), &wheel);
     EXPECT_DOUBLE_EQ(viewer.view->zoomScale(), 2.5);
     QTest::mousePress(viewer.surface(), Qt::LeftButton, {}, at);
     QTest::mouseMove(viewer.surface(), at + QPoint(30, 0));
     QTest::mouseRelease(viewer.surface(), Qt::LeftButton, {}, at + QPoint(30, 0));
-    EXPECT_EQ(viewer.presses, (std::vector { false, false, false }));
+    EXPECT_EQ(viewer.presses, (std::vector {false, false, false}));
 }
 
 TEST(PortraitZoomViewTest, TheRetouchViewHoldsOnlyTheZoomView)

@@ -13,7 +13,7 @@ MacPortraitDraft draftWithFaces(int faces, float smooth = 0)
     draft.document = PortraitEditDocument(faces);
     if (faces > 0)
         draft.document.faces[0].set(smooth, PortraitControl::smooth, PortraitSide::both);
-    draft.undoStack = { PortraitEditDocument(faces) };
+    draft.undoStack = {PortraitEditDocument(faces)};
     draft.selectedStyle = PortraitStyle::soft;
     return draft;
 }
@@ -25,7 +25,7 @@ TEST(MacPortraitDraftStore, DraftOnlyForItsFaceCountAndKeptOtherwise)
     MacPortraitDraftStore store;
     store.save(draftWithFaces(2), photoA);
     EXPECT_EQ(store.draft(photoA, 2), draftWithFaces(2));
-    for (int faces : { 1, 3, 0 })
+    for (int faces : {1, 3, 0})
         EXPECT_FALSE(store.draft(photoA, faces)) << faces;
     EXPECT_EQ(store.draft(photoA, 2), draftWithFaces(2));
     EXPECT_FALSE(store.draft(QStringLiteral("/photos/./a.jpg"), 2)) << "paths are compared as given";
@@ -53,10 +53,10 @@ TEST(MacPortraitDraftStore, RetainDropsOthersAndClearsAGoneSelection)
     store.save(draftWithFaces(1), photoA);
     store.save(draftWithFaces(2), photoB);
     EXPECT_EQ(store.selectedPath(), photoB);
-    store.retain({ photoB, QStringLiteral("/photos/c.jpg") });
-    EXPECT_EQ(store.drafts().keys(), QList<QString> { photoB });
+    store.retain({photoB, QStringLiteral("/photos/c.jpg")});
+    EXPECT_EQ(store.drafts().keys(), QList<QString> {photoB});
     EXPECT_EQ(store.selectedPath(), photoB);
-    store.retain({ photoA });
+    store.retain({photoA});
     EXPECT_FALSE(store.selectedPath());
     store.save(draftWithFaces(1), photoA);
     store.retain({});

@@ -41,16 +41,17 @@ std::string portraitBatchProcessingFailureOf(const QString &path, const FileExpo
 TEST(PortraitBatchProcessing, DocumentsHoldFiveFacesWithTheirUnavailableControlsOff)
 {
     std::vector<std::set<C>> faces(7);
-    faces[1] = { C::faceWidth };
-    faces[4] = { C::teethWhiten, C::smooth };
+    faces[1] = {C::faceWidth};
+    faces[4] = {C::teethWhiten, C::smooth};
     const PortraitRecipe recipe = skinAndShape();
     const PortraitEditDocument document = Batch::makeDocument(recipe, faces);
     ASSERT_EQ(document.faces.size(), 5);
     EXPECT_TRUE(document.protectBackground);
     EXPECT_EQ(document.global, recipe.global);
     for (int i = 0; i < 5; ++i)
-        for (const C control : { C::smooth, C::faceWidth, C::teethWhiten }) {
-            const float expected = faces[std::size_t(i)].count(control) ? 0 : recipe.face.rawValue(control, PortraitSide::both);
+        for (const C control : {C::smooth, C::faceWidth, C::teethWhiten}) {
+            const float expected
+                = faces[std::size_t(i)].count(control) ? 0 : recipe.face.rawValue(control, PortraitSide::both);
             EXPECT_EQ(document.faces[i].rawValue(control, PortraitSide::both), expected) << i;
         }
 }
@@ -64,7 +65,8 @@ TEST(PortraitBatchProcessing, UndecodableAndFacelessPhotosFailWithTheirTexts)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a photo");
     file.close();
-    EXPECT_EQ(portraitBatchProcessingFailureOf(broken, exporter), ProcessingError::unreadableFile(broken).errorDescription().toStdString());
+    EXPECT_EQ(portraitBatchProcessingFailureOf(broken, exporter),
+        ProcessingError::unreadableFile(broken).errorDescription().toStdString());
 
     const QString landscape = dir.filePath(QStringLiteral("landscape.jpg"));
     ASSERT_TRUE(SyntheticFace::landscape(640, 400).save(landscape));
@@ -87,8 +89,9 @@ TEST(PortraitBatchProcessing, ADrawnPortraitIsExportedWithProgress)
     // is the segmentation's business rather than this test's.
     recipe.face.set(0, C::faceWidth, PortraitSide::both);
     std::vector<double> reports;
-    const QString output = Batch::performPortrait(photo, recipe, exporter, {}, [&reports](double value) { reports.push_back(value); });
-    EXPECT_EQ(reports, (std::vector<double> { 0.05, 0.35, 1.0 }));
+    const QString output
+        = Batch::performPortrait(photo, recipe, exporter, {}, [&reports](double value) { reports.push_back(value); });
+    EXPECT_EQ(reports, (std::vector<double> {0.05, 0.35, 1.0}));
     EXPECT_TRUE(QFileInfo(output).fileName().startsWith(QStringLiteral("portrait-")));
     EXPECT_EQ(QImageReader(output).size(), QSize(320, 320));
 }

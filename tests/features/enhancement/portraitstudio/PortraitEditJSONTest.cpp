@@ -23,15 +23,15 @@ PortraitEditDocument filledDocument()
     face.set(0.7654321F, C::eyeSize, PortraitSide::right);
     face.set(1.0F / 3.0F, C::browTilt, PortraitSide::both);
     face.values[C::noseTip] = 3; // out of range numbers are kept as stored
-    face.locks = { C::lipTint, C::eyeSize, C::atmosphere };
+    face.locks = {C::lipTint, C::eyeSize, C::atmosphere};
     face.lipShade = QStringLiteral("velvetRed");
     face.skinStrength = 0.1F;
     face.shapeStrength = 0.2F;
     face.makeupStrength = 1.5F;
     document.global.set(0.6F, C::backgroundBlur, PortraitSide::both);
     document.protectBackground = false;
-    document.protectionStrokes = { { { QPointF(0.1, 0.2), QPointF(0.3, 0.4) }, 0.025, false },
-        { { QPointF(0.5, 0.5) }, 0.05, true } };
+    document.protectionStrokes
+        = {{{QPointF(0.1, 0.2), QPointF(0.3, 0.4)}, 0.025, false}, {{QPointF(0.5, 0.5)}, 0.05, true}};
     return document;
 }
 
@@ -39,11 +39,11 @@ PortraitEditDocument filledDocument()
 QJsonObject shuffledPairs(QJsonObject face)
 {
     std::mt19937 random(7);
-    for (const char *key : { "values", "leftValues", "rightValues" }) {
+    for (const char *key : {"values", "leftValues", "rightValues"}) {
         const QJsonArray array = face.value(QLatin1String(key)).toArray();
         QList<std::pair<QJsonValue, QJsonValue>> pairs;
         for (qsizetype i = 0; i + 1 < array.size(); i += 2)
-            pairs.append({ array.at(i), array.at(i + 1) });
+            pairs.append({array.at(i), array.at(i + 1)});
         std::reverse(pairs.begin(), pairs.end());
         std::shuffle(pairs.begin(), pairs.end(), random);
         QJsonArray shuffled;
@@ -105,21 +105,35 @@ TEST(PortraitEditJSON, MalformedValuesFailWhole)
         QJsonObject document;
     };
     const Case cases[] = {
-        { "no protectionStrokes", noStrokes },
-        { "odd map array", face([](QJsonObject &f) { f.insert(QStringLiteral("values"), QJsonArray { QStringLiteral("smooth"), 0.2, QStringLiteral("whiten") }); }) },
-        { "unknown control in a map", face([](QJsonObject &f) { f.insert(QStringLiteral("leftValues"), QJsonArray { QStringLiteral("chin"), 0.2 }); }) },
-        { "number as a map key", face([](QJsonObject &f) { f.insert(QStringLiteral("values"), QJsonArray { 1, 0.2 }); }) },
-        { "string as a map number", face([](QJsonObject &f) { f.insert(QStringLiteral("values"), QJsonArray { QStringLiteral("smooth"), QStringLiteral("0.2") }); }) },
-        { "unknown control in locks", face([](QJsonObject &f) { f.insert(QStringLiteral("locks"), QJsonArray { QStringLiteral("lipColor") }); }) },
-        { "no makeupStrength", face([](QJsonObject &f) { f.remove(QStringLiteral("makeupStrength")); }) },
-        { "Boolean strength", face([](QJsonObject &f) { f.insert(QStringLiteral("skinStrength"), true); }) },
-        { "numeric lip shade", face([](QJsonObject &f) { f.insert(QStringLiteral("lipShade"), 2); }) },
-        { "restores as 1", stroke(withKey(firstStroke, "restores", 1)) },
-        { "point of three numbers", stroke(withKey(firstStroke, "points", QJsonArray { QJsonArray { 0.1, 0.2, 0.3 } })) },
-        { "point of one number", stroke(withKey(firstStroke, "points", QJsonArray { QJsonArray { 0.1 } })) },
-        { "radius as text", stroke(withKey(firstStroke, "radius", QStringLiteral("0.1"))) },
-        { "protectBackground as 0", withKey(good, "protectBackground", 0) },
-        { "global missing", [&] { QJsonObject d = good; d.remove(QStringLiteral("global")); return d; }() },
+        {"no protectionStrokes", noStrokes},
+        {"odd map array", face([](QJsonObject &f) {
+             f.insert(QStringLiteral("values"), QJsonArray {QStringLiteral("smooth"), 0.2, QStringLiteral("whiten")});
+         })},
+        {"unknown control in a map", face([](QJsonObject &f) {
+             f.insert(QStringLiteral("leftValues"), QJsonArray {QStringLiteral("chin"), 0.2});
+         })},
+        {"number as a map key", face([](QJsonObject &f) {
+             f.insert(QStringLiteral("values"), QJsonArray {1, 0.2});
+         })},
+        {"string as a map number", face([](QJsonObject &f) {
+             f.insert(QStringLiteral("values"), QJsonArray {QStringLiteral("smooth"), QStringLiteral("0.2")});
+         })},
+        {"unknown control in locks",
+            face([](QJsonObject &f) { f.insert(QStringLiteral("locks"), QJsonArray {QStringLiteral("lipColor")}); })},
+        {"no makeupStrength", face([](QJsonObject &f) { f.remove(QStringLiteral("makeupStrength")); })},
+        {"Boolean strength", face([](QJsonObject &f) { f.insert(QStringLiteral("skinStrength"), true); })},
+        {"numeric lip shade", face([](QJsonObject &f) { f.insert(QStringLiteral("lipShade"), 2); })},
+        {"restores as 1", stroke(withKey(firstStroke, "restores", 1))},
+        {"point of three numbers", stroke(withKey(firstStroke, "points", QJsonArray {QJsonArray {0.1, 0.2, 0.3}}))},
+        {"point of one number", stroke(withKey(firstStroke, "points", QJsonArray {QJsonArray {0.1}}))},
+        {"radius as text", stroke(withKey(firstStroke, "radius", QStringLiteral("0.1")))},
+        {"protectBackground as 0", withKey(good, "protectBackground", 0)},
+        {"global missing",
+            [&] {
+                QJsonObject d = good;
+                d.remove(QStringLiteral("global"));
+                return d;
+            }()},
     };
     for (const Case &c : cases)
         EXPECT_THROW(PortraitEditJSON::decodeDocument(c.document), PortraitJSONError) << c.name;
@@ -143,6 +157,6 @@ TEST(PortraitEditJSON, NonFiniteNumbersAreNotWritten)
     mapValue.global.values[C::atmosphere] = std::numeric_limits<float>::infinity();
     PortraitEditDocument point = filledDocument();
     point.protectionStrokes[1].points[0].setY(std::numeric_limits<double>::infinity());
-    for (const PortraitEditDocument &document : { strength, mapValue, point })
+    for (const PortraitEditDocument &document : {strength, mapValue, point})
         EXPECT_THROW(PortraitEditJSON::toJson(document), PortraitJSONError);
 }

@@ -36,7 +36,8 @@ TEST(PortraitControlCatalogue, GroupsAndClassesFollowTheCatalogue)
     EXPECT_EQ(sided, 9);
     EXPECT_EQ(PortraitControls::rawValue(C::eyeBrighten), QStringLiteral("eyeBrighten"));
     EXPECT_EQ(PortraitControls::rawValue(C::backgroundBlur), QStringLiteral("backgroundBlur"));
-    EXPECT_EQ(PortraitControlGroups::controls(PortraitControlGroup::background), (QList<C> { C::atmosphere, C::backgroundBlur }));
+    EXPECT_EQ(PortraitControlGroups::controls(PortraitControlGroup::background),
+        (QList<C> {C::atmosphere, C::backgroundBlur}));
     EXPECT_EQ(PortraitControls::strengthClass(C::symmetry), PortraitStrengthClass::shape);
     EXPECT_EQ(PortraitControls::lowerBound(C::symmetry), 0.0F);
     EXPECT_EQ(PortraitControls::strengthClass(C::rosy), PortraitStrengthClass::makeup);
@@ -54,13 +55,13 @@ TEST(PortraitFaceEdit, SetClampsAndPlacesSides)
         float stored;
     };
     const Case cases[] = {
-        { "above one", C::smooth, 2, S::both, 1 },
-        { "below a one-way bound", C::smooth, -0.5F, S::both, 0 },
-        { "two-way keeps negative", C::eyeSize, -0.5F, S::both, -0.5F },
-        { "NaN", C::eyeSize, portraitFaceEditNotANumber, S::both, 0 },
-        { "infinity", C::smooth, portraitFaceEditInfinity, S::both, 0 },
-        { "minus infinity", C::eyeSize, -portraitFaceEditInfinity, S::both, 0 },
-        { "unsided control on left", C::faceWidth, 0.3F, S::left, 0.3F },
+        {"above one", C::smooth, 2, S::both, 1},
+        {"below a one-way bound", C::smooth, -0.5F, S::both, 0},
+        {"two-way keeps negative", C::eyeSize, -0.5F, S::both, -0.5F},
+        {"NaN", C::eyeSize, portraitFaceEditNotANumber, S::both, 0},
+        {"infinity", C::smooth, portraitFaceEditInfinity, S::both, 0},
+        {"minus infinity", C::eyeSize, -portraitFaceEditInfinity, S::both, 0},
+        {"unsided control on left", C::faceWidth, 0.3F, S::left, 0.3F},
     };
     for (const Case &c : cases) {
         PortraitFaceEdit edit;
@@ -99,17 +100,16 @@ TEST(PortraitFaceEdit, RawValueReadsSidesAndClamps)
         float expected;
     };
     const Case cases[] = {
-        { "nothing stored", {}, {}, {}, C::eyeSize, S::left, 0 },
-        { "left without entry", { { C::eyeSize, 0.4F } }, {}, { { C::eyeSize, -0.3F } }, C::eyeSize, S::left, 0.4F },
-        { "left entry", { { C::eyeSize, 0.4F } }, { { C::eyeSize, 0.2F } }, {}, C::eyeSize, S::left, 0.2F },
-        { "right entry", { { C::eyeSize, 0.4F } }, {}, { { C::eyeSize, -0.3F } }, C::eyeSize, S::right, -0.3F },
-        { "both ignores sides", { { C::eyeSize, 0.4F } }, { { C::eyeSize, 0.2F } }, { { C::eyeSize, 0.1F } }, C::eyeSize,
-            S::both, 0.4F },
-        { "unsided ignores sides", { { C::faceWidth, 0.4F } }, { { C::faceWidth, 0.2F } }, {}, C::faceWidth, S::left,
-            0.4F },
-        { "decoded 3", { { C::eyeSize, 3 } }, {}, {}, C::eyeSize, S::both, 1 },
-        { "decoded -0.7 one-way", { { C::smooth, -0.7F } }, {}, {}, C::smooth, S::both, 0 },
-        { "stored NaN", {}, { { C::eyeSize, portraitFaceEditNotANumber } }, {}, C::eyeSize, S::left, 0 },
+        {"nothing stored", {}, {}, {}, C::eyeSize, S::left, 0},
+        {"left without entry", {{C::eyeSize, 0.4F}}, {}, {{C::eyeSize, -0.3F}}, C::eyeSize, S::left, 0.4F},
+        {"left entry", {{C::eyeSize, 0.4F}}, {{C::eyeSize, 0.2F}}, {}, C::eyeSize, S::left, 0.2F},
+        {"right entry", {{C::eyeSize, 0.4F}}, {}, {{C::eyeSize, -0.3F}}, C::eyeSize, S::right, -0.3F},
+        {"both ignores sides", {{C::eyeSize, 0.4F}}, {{C::eyeSize, 0.2F}}, {{C::eyeSize, 0.1F}}, C::eyeSize, S::both,
+            0.4F},
+        {"unsided ignores sides", {{C::faceWidth, 0.4F}}, {{C::faceWidth, 0.2F}}, {}, C::faceWidth, S::left, 0.4F},
+        {"decoded 3", {{C::eyeSize, 3}}, {}, {}, C::eyeSize, S::both, 1},
+        {"decoded -0.7 one-way", {{C::smooth, -0.7F}}, {}, {}, C::smooth, S::both, 0},
+        {"stored NaN", {}, {{C::eyeSize, portraitFaceEditNotANumber}}, {}, C::eyeSize, S::left, 0},
     };
     for (const Case &c : cases) {
         edit.values = c.values;
@@ -129,15 +129,15 @@ TEST(PortraitFaceEdit, ValueAppliesTheStrengthOfTheControlsClass)
         float expected;
     };
     const Case cases[] = {
-        { "skin 0", C::smooth, 0, 1, 1, 0 },
-        { "skin 1.5 counts as 1", C::smooth, 1.5F, 1, 1, 0.5F },
-        { "skin NaN counts as 1", C::smooth, portraitFaceEditNotANumber, 1, 1, 0.5F },
-        { "skin -1 counts as 0", C::smooth, -1, 1, 1, 0 },
-        { "shape half", C::eyeSize, 1, 0.5F, 1, 0.25F },
-        { "makeup half", C::lipTint, 1, 1, 0.5F, 0.25F },
-        { "rosy is makeup", C::rosy, 0, 0, 0.5F, 0.25F },
-        { "atmosphere never scaled", C::atmosphere, 0, 0, 0, 0.5F },
-        { "background blur never scaled", C::backgroundBlur, 0, 0, 0, 0.5F },
+        {"skin 0", C::smooth, 0, 1, 1, 0},
+        {"skin 1.5 counts as 1", C::smooth, 1.5F, 1, 1, 0.5F},
+        {"skin NaN counts as 1", C::smooth, portraitFaceEditNotANumber, 1, 1, 0.5F},
+        {"skin -1 counts as 0", C::smooth, -1, 1, 1, 0},
+        {"shape half", C::eyeSize, 1, 0.5F, 1, 0.25F},
+        {"makeup half", C::lipTint, 1, 1, 0.5F, 0.25F},
+        {"rosy is makeup", C::rosy, 0, 0, 0.5F, 0.25F},
+        {"atmosphere never scaled", C::atmosphere, 0, 0, 0, 0.5F},
+        {"background blur never scaled", C::backgroundBlur, 0, 0, 0, 0.5F},
     };
     for (const Case &c : cases) {
         PortraitFaceEdit edit;
@@ -169,21 +169,21 @@ TEST(PortraitFaceEdit, HasEffectAboveTheThreshold)
 TEST(PortraitFaceEdit, MergingUnlockedKeepsLockedEntries)
 {
     PortraitFaceEdit self;
-    self.values = { { C::smooth, 0.2F }, { C::eyeSize, 0.1F } };
-    self.leftValues = { { C::eyeSize, 0.3F } };
+    self.values = {{C::smooth, 0.2F}, {C::eyeSize, 0.1F}};
+    self.leftValues = {{C::eyeSize, 0.3F}};
     self.lipShade = QStringLiteral("coral");
     self.skinStrength = 0.4F;
     self.shapeStrength = 0.5F;
     self.makeupStrength = 0.6F;
     PortraitFaceEdit other;
-    other.values = { { C::whiten, 0.7F }, { C::eyeSize, 2 } };
-    other.rightValues = { { C::eyeSize, -0.4F } };
+    other.values = {{C::whiten, 0.7F}, {C::eyeSize, 2}};
+    other.rightValues = {{C::eyeSize, -0.4F}};
     other.lipShade = QStringLiteral("berry");
-    other.locks = { C::noseTip };
+    other.locks = {C::noseTip};
     other.skinStrength = 0.9F;
 
     PortraitFaceEdit allLocked = self;
-    allLocked.locks = { PortraitControls::allCases().cbegin(), PortraitControls::allCases().cend() };
+    allLocked.locks = {PortraitControls::allCases().cbegin(), PortraitControls::allCases().cend()};
     EXPECT_EQ(allLocked.mergingUnlocked(other), allLocked);
 
     self.locks = {};
@@ -201,18 +201,18 @@ TEST(PortraitFaceEdit, MergingUnlockedKeepsLockedEntries)
 TEST(PortraitFaceEdit, ApplyingRecipeTakesStrengthsOfUnlockedClasses)
 {
     PortraitFaceEdit self;
-    self.values = { { C::eyeSize, 0.1F } };
-    self.leftValues = { { C::eyeSize, 0.3F } };
-    self.rightValues = { { C::eyeSize, -0.3F } };
+    self.values = {{C::eyeSize, 0.1F}};
+    self.leftValues = {{C::eyeSize, 0.3F}};
+    self.rightValues = {{C::eyeSize, -0.3F}};
     self.skinStrength = 0.1F;
     self.shapeStrength = 0.2F;
     self.makeupStrength = 0.3F;
     PortraitFaceEdit recipe;
-    recipe.values = { { C::eyeSize, 0.9F }, { C::smooth, 0.5F } };
+    recipe.values = {{C::eyeSize, 0.9F}, {C::smooth, 0.5F}};
     recipe.skinStrength = 0.7F;
     recipe.shapeStrength = 0.8F;
     recipe.makeupStrength = 0.9F;
-    recipe.locks = { C::lipTint };
+    recipe.locks = {C::lipTint};
 
     struct Case
     {
@@ -221,9 +221,9 @@ TEST(PortraitFaceEdit, ApplyingRecipeTakesStrengthsOfUnlockedClasses)
         float skin, shape, makeup;
     };
     const Case cases[] = {
-        { "eyeSize locked", { C::eyeSize }, 0.7F, 0.2F, 0.9F },
-        { "atmosphere locked", { C::atmosphere }, 0.7F, 0.8F, 0.9F },
-        { "smooth and rosy locked", { C::smooth, C::rosy }, 0.1F, 0.8F, 0.3F },
+        {"eyeSize locked", {C::eyeSize}, 0.7F, 0.2F, 0.9F},
+        {"atmosphere locked", {C::atmosphere}, 0.7F, 0.8F, 0.9F},
+        {"smooth and rosy locked", {C::smooth, C::rosy}, 0.1F, 0.8F, 0.3F},
     };
     for (const Case &c : cases) {
         PortraitFaceEdit current = self;
@@ -237,7 +237,7 @@ TEST(PortraitFaceEdit, ApplyingRecipeTakesStrengthsOfUnlockedClasses)
         EXPECT_EQ(applied.locks, locks) << c.name;
     }
     PortraitFaceEdit eyeLocked = self;
-    eyeLocked.locks = { C::eyeSize };
+    eyeLocked.locks = {C::eyeSize};
     const PortraitFaceEdit applied = eyeLocked.applyingRecipe(recipe);
     EXPECT_EQ(portraitFaceEditEntry(applied.values, C::eyeSize), 0.1F);
     EXPECT_EQ(portraitFaceEditEntry(applied.leftValues, C::eyeSize), 0.3F);
@@ -252,7 +252,7 @@ TEST(PortraitEditDocument, HoldsAtMostFiveFacesAndTellsEffects)
         int faceCount;
         qsizetype faces;
     };
-    for (const Case c : { Case { 7, 5 }, Case { 5, 5 }, Case { 2, 2 }, Case { 0, 0 }, Case { -1, 0 } }) {
+    for (const Case c : {Case {7, 5}, Case {5, 5}, Case {2, 2}, Case {0, 0}, Case {-1, 0}}) {
         const PortraitEditDocument document(c.faceCount);
         EXPECT_EQ(document.faces.size(), c.faces) << c.faceCount;
         EXPECT_TRUE(document.protectBackground);

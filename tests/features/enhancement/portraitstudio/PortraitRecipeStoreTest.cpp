@@ -42,7 +42,7 @@ protected:
     }
     static QStringList asideFiles()
     {
-        return QDir(folder()).entryList({ QStringLiteral("recipes-v1.json.unreadable-*") }, QDir::Files);
+        return QDir(folder()).entryList({QStringLiteral("recipes-v1.json.unreadable-*")}, QDir::Files);
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(PortraitRecipeStoreTest, NoFileSavesAnEmptyArrayAndRecipesRoundTrip)
     Store::save({});
     EXPECT_EQ(bytes(), QByteArray("[]"));
 
-    const QList<PortraitRecipe> saved = { recipe(QStringLiteral("Soft")), recipe(QStringLiteral("Soft"), 0.9f) };
+    const QList<PortraitRecipe> saved = {recipe(QStringLiteral("Soft")), recipe(QStringLiteral("Soft"), 0.9f)};
     Store::save(saved);
     EXPECT_EQ(Store::load(), saved);
     EXPECT_TRUE(bytes().contains(saved[0].id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
@@ -94,8 +94,10 @@ TEST_F(PortraitRecipeStoreTest, AtMostThirtyAndTwoMillionBytes)
     write(QJsonDocument(array).toJson(QJsonDocument::Compact));
     EXPECT_EQ(Store::load().size(), 30);
 
-    const QByteArray one = QJsonDocument(QJsonArray { Store::encode(recipe(QStringLiteral("padded"))) }).toJson(QJsonDocument::Compact);
-    for (const auto &[size, loads] : { std::pair { Store::maximumFileBytes, true }, std::pair { Store::maximumFileBytes + 1, false } }) {
+    const QByteArray one
+        = QJsonDocument(QJsonArray {Store::encode(recipe(QStringLiteral("padded")))}).toJson(QJsonDocument::Compact);
+    for (const auto &[size, loads] :
+        {std::pair {Store::maximumFileBytes, true}, std::pair {Store::maximumFileBytes + 1, false}}) {
         write(one + QByteArray(size - one.size(), ' '));
         ASSERT_EQ(QFileInfo(Store::filePath()).size(), size);
         EXPECT_EQ(Store::load().size(), loads ? 1 : 0) << size;
@@ -107,13 +109,15 @@ TEST_F(PortraitRecipeStoreTest, AnUnreadableFileLoadsEmptyAndIsSetAsideBeforeThe
     QJsonObject withoutGlobal = Store::encode(recipe(QStringLiteral("a")));
     withoutGlobal.remove(QStringLiteral("global"));
     QJsonObject unknownControl = Store::encode(recipe(QStringLiteral("b")));
-    unknownControl[QStringLiteral("face")] = QJsonObject { { QStringLiteral("values"), QJsonArray { QStringLiteral("glow"), 0.5 } } };
-    for (const QJsonObject &bad : { withoutGlobal, unknownControl }) {
+    unknownControl[QStringLiteral("face")]
+        = QJsonObject {{QStringLiteral("values"), QJsonArray {QStringLiteral("glow"), 0.5}}};
+    for (const QJsonObject &bad : {withoutGlobal, unknownControl}) {
         clear();
-        const QByteArray old = QJsonDocument(QJsonArray { Store::encode(recipe(QStringLiteral("good"))), bad }).toJson(QJsonDocument::Compact);
+        const QByteArray old = QJsonDocument(QJsonArray {Store::encode(recipe(QStringLiteral("good"))), bad})
+                                   .toJson(QJsonDocument::Compact);
         write(old);
         EXPECT_TRUE(Store::load().isEmpty());
-        Store::save({ recipe(QStringLiteral("new")) });
+        Store::save({recipe(QStringLiteral("new"))});
         EXPECT_EQ(Store::load().size(), 1);
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1);
@@ -131,17 +135,17 @@ TEST_F(PortraitRecipeStoreTest, FailedSavesLeaveWhatWasThere)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("in the way");
     blocker.close();
-    EXPECT_THROW(Store::save({ recipe(QStringLiteral("x")) }), FileOperationError);
+    EXPECT_THROW(Store::save({recipe(QStringLiteral("x"))}), FileOperationError);
     ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
     EXPECT_EQ(blocker.readAll(), QByteArray("in the way"));
     blocker.close();
     clear();
 
     // A strength that is not a number cannot be written: nothing changes.
-    Store::save({ recipe(QStringLiteral("kept")) });
+    Store::save({recipe(QStringLiteral("kept"))});
     const QByteArray before = bytes();
     PortraitRecipe broken = recipe(QStringLiteral("nan"));
     broken.face.skinStrength = std::nanf("");
-    EXPECT_THROW(Store::save({ broken }), PortraitJSONError);
+    EXPECT_THROW(Store::save({broken}), PortraitJSONError);
     EXPECT_EQ(bytes(), before);
 }

@@ -34,8 +34,8 @@ QImage portraitStudioCanvasPortrait()
 void portraitStudioCanvasMouse(QWidget *surface, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, at, surface->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-        Qt::NoModifier);
+    QMouseEvent event(
+        type, at, surface->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(surface, &event);
 }
 
@@ -85,7 +85,7 @@ protected:
     void zoomNow(double scale, QPointF focus)
     {
         m_canvas.sessionID = QUuid::createUuid();
-        m_canvas.zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), scale, focus };
+        m_canvas.zoomRequest = PortraitStudioZoomRequest {QUuid::createUuid(), scale, focus};
         update();
     }
 
@@ -99,7 +99,7 @@ protected:
 
 PortraitProtectionStroke portraitStudioCanvasStroke(QList<QPointF> points, double radius, bool restores = false)
 {
-    return { std::move(points), radius, restores };
+    return {std::move(points), radius, restores};
 }
 
 } // namespace
@@ -107,7 +107,7 @@ PortraitProtectionStroke portraitStudioCanvasStroke(QList<QPointF> points, doubl
 TEST_F(PortraitStudioCanvasTest, FirstUpdateFitsAtZoomOneAndDrawsTheOverlay)
 {
     m_canvas.drawingEnabled = true;
-    m_canvas.strokes = { portraitStudioCanvasStroke({ QPointF(0.25, 0.5), QPointF(0.75, 0.5) }, 0.05) };
+    m_canvas.strokes = {portraitStudioCanvasStroke({QPointF(0.25, 0.5), QPointF(0.75, 0.5)}, 0.05)};
     update();
     EXPECT_EQ(m_view->fittedSize(), QSizeF(400, 400));
     EXPECT_EQ(m_view->zoomScale(), 1);
@@ -130,10 +130,10 @@ TEST_F(PortraitStudioCanvasTest, ZoomRequestsAreLimitedAndAppliedOnce)
         QPointF centre;
     };
     const Case cases[] = {
-        { 1.01, 1, QPointF(0.5, 0.5) },
-        { 0.5, 1, QPointF(0.5, 0.5) },
-        { 9, 8, QPointF(0.4, 0.45) },
-        { 2.5, 2.5, QPointF(0.4, 0.45) },
+        {1.01, 1, QPointF(0.5, 0.5)},
+        {0.5, 1, QPointF(0.5, 0.5)},
+        {9, 8, QPointF(0.4, 0.45)},
+        {2.5, 2.5, QPointF(0.4, 0.45)},
     };
     for (const Case &c : cases) {
         zoomNow(3, QPointF(0.2, 0.2));
@@ -141,20 +141,20 @@ TEST_F(PortraitStudioCanvasTest, ZoomRequestsAreLimitedAndAppliedOnce)
         ASSERT_EQ(m_view->zoomScale(), 3);
         m_settled.clear();
         // Within the session the request animates and comes to rest.
-        m_canvas.zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), c.requested, QPointF(0.4, 0.45) };
+        m_canvas.zoomRequest = PortraitStudioZoomRequest {QUuid::createUuid(), c.requested, QPointF(0.4, 0.45)};
         update();
         EXPECT_TRUE(m_view->isZoomAnimating()) << c.requested;
         ASSERT_TRUE(waitForRest());
         EXPECT_EQ(m_view->zoomScale(), c.zoom) << c.requested;
         EXPECT_NEAR(m_view->normalizedCenter().x(), c.centre.x(), 0.01) << c.requested;
         EXPECT_NEAR(m_view->normalizedCenter().y(), c.centre.y(), 0.01) << c.requested;
-        EXPECT_EQ(m_settled, QList<double> { c.zoom }) << c.requested;
+        EXPECT_EQ(m_settled, QList<double> {c.zoom}) << c.requested;
     }
 
     // The same id again does nothing, even after the user zoomed elsewhere.
     const double before = m_view->zoomScale();
-    QWheelEvent wheel(QPointF(300, 200), surface()->mapToGlobal(QPointF(300, 200)), {}, QPoint(0, 120),
-        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(300, 200), surface()->mapToGlobal(QPointF(300, 200)), {}, QPoint(0, 120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(surface(), &wheel);
     ASSERT_NE(m_view->zoomScale(), before);
     const double wheeled = m_view->zoomScale();
@@ -167,7 +167,7 @@ TEST_F(PortraitStudioCanvasTest, RequestWaitsForAWidthAndAResetStaysUnanimated)
 {
     m_view->setGeometry(0, 0, 0, viewHeight);
     ASSERT_EQ(m_view->viewport()->width(), 0);
-    m_canvas.zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), 4, QPointF(0.5, 0.5) };
+    m_canvas.zoomRequest = PortraitStudioZoomRequest {QUuid::createUuid(), 4, QPointF(0.5, 0.5)};
     update();
     EXPECT_EQ(m_view->zoomScale(), 1);
     m_view->setGeometry(0, 0, viewWidth, viewHeight);
@@ -188,12 +188,12 @@ TEST_F(PortraitStudioCanvasTest, PansOnlyWhenZoomedInOutsideBrushMode)
         bool drawing;
         bool pans;
     };
-    for (const Case c : { Case { 1.02, false, false }, Case { 1.5, true, false }, Case { 1.5, false, true } }) {
+    for (const Case c : {Case {1.02, false, false}, Case {1.5, true, false}, Case {1.5, false, true}}) {
         m_canvas.drawingEnabled = c.drawing;
         zoomNow(c.zoom, QPointF(0.5, 0.5));
         EXPECT_EQ(m_view->isPanEnabled(), c.pans) << c.zoom;
         const QPoint scroll(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
-        drag({ QPointF(300, 200), QPointF(320, 210), QPointF(340, 230) });
+        drag({QPointF(300, 200), QPointF(320, 210), QPointF(340, 230)});
         const QPoint after(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
         EXPECT_EQ(after != scroll, c.pans) << c.zoom << " " << c.drawing;
     }
@@ -216,8 +216,8 @@ TEST_F(PortraitStudioCanvasTest, DoubleClickTogglesZoomAboutThePoint)
         bool drawing;
         double expected;
     };
-    for (const Case c : { Case { 1, false, 3 }, Case { 1.2, false, 3 }, Case { 1.3, false, 1 }, Case { 4, false, 1 },
-             Case { 1, true, 1 } }) {
+    for (const Case c :
+        {Case {1, false, 3}, Case {1.2, false, 3}, Case {1.3, false, 1}, Case {4, false, 1}, Case {1, true, 1}}) {
         m_canvas.drawingEnabled = c.drawing;
         zoomNow(c.zoom, QPointF(0.5, 0.5));
         m_settled.clear();
@@ -246,11 +246,11 @@ TEST_F(PortraitStudioCanvasTest, BrushStrokesKeepInsidePointsAndStartWithCompare
         QList<QPointF> sent; // the release point counts again when inside
     };
     const Case cases[] = {
-        { "inside", { { 0.25, 0.25 }, { 0.5, 0.25 }, { 0.5, 0.5 } }, { { 0.25, 0.25 }, { 0.5, 0.25 }, { 0.5, 0.5 }, { 0.5, 0.5 } } },
-        { "begun outside", { { -0.1, 0.5 }, { 0.2, 0.5 }, { 0.4, 0.5 } }, {} },
-        { "leaves and returns", { { 0.1, 0.5 }, { -0.1, 0.5 }, { -0.2, 0.6 }, { 0.2, 0.6 }, { 0.3, 0.6 } },
-            { { 0.1, 0.5 }, { 0.2, 0.6 }, { 0.3, 0.6 }, { 0.3, 0.6 } } },
-        { "ends outside", { { 0.5, 0.5 }, { 0.7, 0.5 }, { 1.2, 0.5 } }, { { 0.5, 0.5 }, { 0.7, 0.5 } } },
+        {"inside", {{0.25, 0.25}, {0.5, 0.25}, {0.5, 0.5}}, {{0.25, 0.25}, {0.5, 0.25}, {0.5, 0.5}, {0.5, 0.5}}},
+        {"begun outside", {{-0.1, 0.5}, {0.2, 0.5}, {0.4, 0.5}}, {}},
+        {"leaves and returns", {{0.1, 0.5}, {-0.1, 0.5}, {-0.2, 0.6}, {0.2, 0.6}, {0.3, 0.6}},
+            {{0.1, 0.5}, {0.2, 0.6}, {0.3, 0.6}, {0.3, 0.6}}},
+        {"ends outside", {{0.5, 0.5}, {0.7, 0.5}, {1.2, 0.5}}, {{0.5, 0.5}, {0.7, 0.5}}},
     };
     for (const Case &c : cases) {
         m_strokes.clear();
@@ -259,7 +259,7 @@ TEST_F(PortraitStudioCanvasTest, BrushStrokesKeepInsidePointsAndStartWithCompare
         for (const QPointF &point : c.path)
             path << at(point.x(), point.y());
         drag(path);
-        EXPECT_EQ(m_compares, QList<bool> { false }) << c.name;
+        EXPECT_EQ(m_compares, QList<bool> {false}) << c.name;
         if (c.sent.isEmpty()) {
             EXPECT_TRUE(m_strokes.isEmpty()) << c.name;
             continue;
@@ -289,30 +289,30 @@ TEST_F(PortraitStudioCanvasTest, ClicksSendOnePointAndCutStrokesSendNothing)
     portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, at(-0.1, 0.7));
     EXPECT_EQ(m_strokes.size(), 1) << "a click beside the picture";
 
-    drag({ at(0.2, 0.2), at(0.3, 0.3), at(0.4, 0.4) }, false);
+    drag({at(0.2, 0.2), at(0.3, 0.3), at(0.4, 0.4)}, false);
     EXPECT_EQ(m_view->currentPoints().size(), 3);
     EXPECT_FALSE(m_view->activeStrokePath().isEmpty());
     QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(m_view, &focusOut);
     portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, at(0.4, 0.4));
     EXPECT_EQ(m_strokes.size(), 1) << "a stroke cut by focus loss";
-    EXPECT_EQ(m_compares, QList<bool> { false });
+    EXPECT_EQ(m_compares, QList<bool> {false});
     EXPECT_TRUE(m_view->activeStrokePath().isEmpty());
 }
 
 TEST_F(PortraitStudioCanvasTest, RestoringStrokeClearsEarlierOverlayPixels)
 {
     m_canvas.drawingEnabled = true;
-    const PortraitProtectionStroke protect = portraitStudioCanvasStroke({ QPointF(0.2, 0.5), QPointF(0.8, 0.5) }, 0.05);
+    const PortraitProtectionStroke protect = portraitStudioCanvasStroke({QPointF(0.2, 0.5), QPointF(0.8, 0.5)}, 0.05);
     // The line covers y 180 to 220 of the 400-pixel overlay; the dot has a radius of 40 around (200, 200).
-    m_canvas.strokes = { protect, portraitStudioCanvasStroke({ QPointF(0.5, 0.5) }, 0.1) };
+    m_canvas.strokes = {protect, portraitStudioCanvasStroke({QPointF(0.5, 0.5)}, 0.1)};
     update();
     EXPECT_NEAR(qAlpha(m_view->protectionImage().pixel(200, 230)), 97, 2) << "a one-point stroke is a filled circle";
     EXPECT_GT(qAlpha(m_view->protectionImage().pixel(200, 200)), 100) << "overlapping strokes build up";
-    m_canvas.strokes = { protect, portraitStudioCanvasStroke({ QPointF(0.5, 0.5) }, 0.1, true) };
+    m_canvas.strokes = {protect, portraitStudioCanvasStroke({QPointF(0.5, 0.5)}, 0.1, true)};
     update();
     const QImage &overlay = m_view->protectionImage();
-    for (const QPoint probe : { QPoint(200, 200), QPoint(200, 230), QPoint(225, 185) })
+    for (const QPoint probe : {QPoint(200, 200), QPoint(200, 230), QPoint(225, 185)})
         EXPECT_EQ(qAlpha(overlay.pixel(probe)), 0) << probe.x() << "," << probe.y();
     EXPECT_NEAR(qAlpha(overlay.pixel(120, 200)), 97, 2);
     EXPECT_EQ(m_view->accessibilityValue(), QStringLiteral("Zoom 100%, protection strokes 2"));
@@ -321,7 +321,7 @@ TEST_F(PortraitStudioCanvasTest, RestoringStrokeClearsEarlierOverlayPixels)
 TEST_F(PortraitStudioCanvasTest, BrushOffHidesTheOverlayButKeepsItCurrent)
 {
     update();
-    m_canvas.strokes = { portraitStudioCanvasStroke({ QPointF(0.5, 0.5) }, 0.1) };
+    m_canvas.strokes = {portraitStudioCanvasStroke({QPointF(0.5, 0.5)}, 0.1)};
     update();
     EXPECT_FALSE(m_view->isProtectionVisible());
     EXPECT_GT(qAlpha(m_view->protectionImage().pixel(200, 200)), 0);
@@ -357,7 +357,7 @@ TEST_F(PortraitStudioCanvasTest, WheelAndPinchZoomThroughOneHandlerAndSettle)
     EXPECT_NEAR((point - at(0.45, 0.45)).manhattanLength(), 0, 1.01) << "zoomed about the pointer";
     EXPECT_TRUE(m_settled.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_settled.isEmpty(); }, 5000));
-    EXPECT_EQ(m_settled, QList<double> { 1.5625 });
+    EXPECT_EQ(m_settled, QList<double> {1.5625});
 
     const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
     QNativeGestureEvent pinch(Qt::ZoomNativeGesture, device, 2, point, point, surface()->mapToGlobal(point), 1.0, {});
@@ -365,7 +365,7 @@ TEST_F(PortraitStudioCanvasTest, WheelAndPinchZoomThroughOneHandlerAndSettle)
     EXPECT_DOUBLE_EQ(m_view->zoomScale(), 3.125);
     QNativeGestureEvent end(Qt::EndNativeGesture, device, 2, point, point, surface()->mapToGlobal(point), 0, {});
     QApplication::sendEvent(surface(), &end);
-    EXPECT_EQ(m_settled, (QList<double> { 1.5625, 3.125 }));
+    EXPECT_EQ(m_settled, (QList<double> {1.5625, 3.125}));
     EXPECT_EQ(m_view->accessibilityValue(), QStringLiteral("Zoom 313%, protection strokes 0"));
 }
 
@@ -376,8 +376,8 @@ TEST_F(PortraitStudioCanvasTest, FreshCanvasSpeaksItsZoomAndStrokes)
         const char *language;
         QString value;
     };
-    for (const Case &c : { Case { "en", QStringLiteral("Zoom 100%, protection strokes 0") },
-             Case { "zh-Hans", QStringLiteral("缩放 100%，保护笔画 0") } }) {
+    for (const Case &c : {Case {"en", QStringLiteral("Zoom 100%, protection strokes 0")},
+             Case {"zh-Hans", QStringLiteral("缩放 100%，保护笔画 0")}}) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(c.language));
         PortraitStudioScrollCanvas *view = m_canvas.makeView();
         std::unique_ptr<PortraitStudioScrollCanvas> owned(view);
@@ -390,5 +390,6 @@ TEST_F(PortraitStudioCanvasTest, FreshCanvasSpeaksItsZoomAndStrokes)
         EXPECT_EQ(accessible->text(QAccessible::Value), c.value);
     }
     EXPECT_EQ(m_view->accessibleName(),
-        QStringLiteral("Portrait preview. Pinch to zoom or double-click to change zoom. Use Compare original in the toolbar."));
+        QStringLiteral(
+            "Portrait preview. Pinch to zoom or double-click to change zoom. Use Compare original in the toolbar."));
 }

@@ -44,7 +44,7 @@ struct HeldWork
     Controller::Dispatch dispatch()
     {
         return [this](QObject *context, std::function<void()> job, std::function<void()> done) {
-            entries.push_back({ context, std::move(job), std::move(done) });
+            entries.push_back({context, std::move(job), std::move(done)});
         };
     }
     void releaseFirst()
@@ -66,8 +66,8 @@ PortraitStudioFace portraitStudioControllerFaceAt(int id, QRectF bounds, QSizeF 
     const double eyeY = reference.height() * (1 - (bounds.top() + 0.4 * bounds.height()));
     const double left = reference.width() * (bounds.left() + 0.3 * bounds.width());
     const double right = reference.width() * (bounds.left() + 0.7 * bounds.width());
-    face.geometry.leftEye = { QPointF(left - 2, eyeY), QPointF(left + 2, eyeY) };
-    face.geometry.rightEye = { QPointF(right - 2, eyeY), QPointF(right + 2, eyeY) };
+    face.geometry.leftEye = {QPointF(left - 2, eyeY), QPointF(left + 2, eyeY)};
+    face.geometry.rightEye = {QPointF(right - 2, eyeY), QPointF(right + 2, eyeY)};
     return face;
 }
 
@@ -80,8 +80,8 @@ protected:
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("out")));
         removeRecipeFile();
-        m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
-            m_model, m_drafts, m_history.get());
+        m_controller = std::make_unique<Controller>(engine(),
+            Controller::Runners {m_analysis.dispatch(), m_worker.dispatch()}, m_model, m_drafts, m_history.get());
     }
     void TearDown() override
     {
@@ -108,7 +108,7 @@ protected:
             const QString name = QFileInfo(path).fileName();
             {
                 const std::lock_guard lock(m_batchMutex);
-                m_batchCalls.append({ name, PortraitRecipeStore::decode(recipe) });
+                m_batchCalls.append({name, PortraitRecipeStore::decode(recipe)});
             }
             if (name.startsWith(QLatin1String("none")))
                 throw ProcessingError::invalidOperation(QStringLiteral("no face"));
@@ -125,7 +125,10 @@ protected:
         };
     }
 
-    bool batchEnds() { return QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000); }
+    bool batchEnds()
+    {
+        return QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000);
+    }
 
     QList<std::pair<QString, PortraitRecipe>> batchCalls()
     {
@@ -143,14 +146,16 @@ protected:
             if (name.startsWith(QLatin1String("text")))
                 throw ProcessingError::unreadableFile(path);
             if (name.startsWith(QLatin1String("none")))
-                throw ProcessingError::invalidOperation(PortraitStudioText::text(QStringLiteral("portrait.error.noFace")));
+                throw ProcessingError::invalidOperation(
+                    PortraitStudioText::text(QStringLiteral("portrait.error.noFace")));
             const int count = name.startsWith(QLatin1String("two")) ? 2 : 1;
             PortraitStudioAnalysis analysis;
             analysis.referenceSize = QSizeF(200, 100);
             analysis.referenceImage = QImage(200, 100, QImage::Format_RGBA8888_Premultiplied);
             analysis.referenceImage.fill(Qt::gray);
             for (int i = 0; i < count; ++i)
-                analysis.faces.push_back(portraitStudioControllerFaceAt(i, QRectF(0.1 + 0.5 * i, 0.2, m_faceWidth, 0.5), analysis.referenceSize));
+                analysis.faces.push_back(portraitStudioControllerFaceAt(
+                    i, QRectF(0.1 + 0.5 * i, 0.2, m_faceWidth, 0.5), analysis.referenceSize));
             if (name.contains(QLatin1String("+bg")))
                 analysis.foreground = ImageRecipe::constantMask(1);
             return analysis;
@@ -163,7 +168,7 @@ protected:
             QImage image(8, 4, QImage::Format_RGBA8888_Premultiplied);
             image.fill(QColor::fromRgb(0, 0, 0));
             image.setText(QStringLiteral("render"), QString::number(m_renderSizes.size()));
-            return Controller::Previews { image, image };
+            return Controller::Previews {image, image};
         };
         made.exportPhoto = [this](const QString &, const PortraitStudioAnalysis &, const PortraitEditDocument &,
                                const CancellationToken &) {
@@ -233,9 +238,9 @@ protected:
     std::unique_ptr<ProcessingHistoryStore> m_history;
     std::mutex m_batchMutex;
     QList<std::pair<QString, PortraitRecipe>> m_batchCalls;
-    std::atomic_bool m_holding { true };
-    std::atomic_bool m_held { false };
-    MacPortraitTaskModel m_model { batchProcess() };
+    std::atomic_bool m_holding {true};
+    std::atomic_bool m_held {false};
+    MacPortraitTaskModel m_model {batchProcess()};
     MacPortraitDraftStore m_drafts;
     HeldWork m_analysis;
     HeldWork m_worker;
@@ -250,16 +255,17 @@ protected:
 
 TEST_F(PortraitStudioControllerTest, FailedLoadsLeaveThePhotoOpenWithTheirError)
 {
-    const struct {
+    const struct
+    {
         QString name;
         ProcessingError::Kind kind;
     } cases[] = {
-        { QStringLiteral("none.jpg"), ProcessingError::Kind::invalidOperation },
-        { QStringLiteral("text.jpg"), ProcessingError::Kind::unreadableFile },
+        {QStringLiteral("none.jpg"), ProcessingError::Kind::invalidOperation},
+        {QStringLiteral("text.jpg"), ProcessingError::Kind::unreadableFile},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        importAndOpen({ c.name });
+        importAndOpen({c.name});
         ASSERT_TRUE(m_controller->error().has_value());
         EXPECT_EQ(m_controller->error()->kind(), c.kind);
         EXPECT_EQ(m_controller->inputURL(), queued(0));
@@ -275,7 +281,7 @@ TEST_F(PortraitStudioControllerTest, FailedLoadsLeaveThePhotoOpenWithTheirError)
 
 TEST_F(PortraitStudioControllerTest, ALoadIgnoresPicksAndDropsItsResultWhenThePhotoLeaves)
 {
-    m_controller->acceptDesktopImport(session({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") }), false);
+    m_controller->acceptDesktopImport(session({QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg")}), false);
     settle();
     ASSERT_TRUE(m_controller->isLoading());
     m_controller->selectPhoto(queued(1));
@@ -294,7 +300,7 @@ TEST_F(PortraitStudioControllerTest, ALoadIgnoresPicksAndDropsItsResultWhenThePh
 
 TEST_F(PortraitStudioControllerTest, LeavingTheScreenDropsARunningAnalysis)
 {
-    m_controller->acceptDesktopImport(session({ QStringLiteral("one-a.jpg") }), false);
+    m_controller->acceptDesktopImport(session({QStringLiteral("one-a.jpg")}), false);
     settle();
     m_controller->disappear();
     m_analysis.releaseFirst();
@@ -304,7 +310,7 @@ TEST_F(PortraitStudioControllerTest, LeavingTheScreenDropsARunningAnalysis)
 
 TEST_F(PortraitStudioControllerTest, DraftsComeBackWithTheirSelectionsAndResult)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg")});
     const QString a = queued(0);
     m_controller->selectFace(1);
     m_controller->selectGroup(PortraitControlGroup::eyes);
@@ -334,14 +340,15 @@ TEST_F(PortraitStudioControllerTest, DraftsComeBackWithTheirSelectionsAndResult)
 
 TEST_F(PortraitStudioControllerTest, StoredFaceIndicesAreClampedAndMismatchedDraftsIgnored)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg")});
     const QString a = queued(0);
     const QString b = queued(1);
-    const struct {
+    const struct
+    {
         int stored;
         int faces;
         int expected;
-    } cases[] = { { 7, 2, 1 }, { -1, 2, 0 }, { 1, 3, 0 } };
+    } cases[] = {{7, 2, 1}, {-1, 2, 0}, {1, 3, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         MacPortraitDraft draft;
@@ -369,9 +376,9 @@ TEST_F(PortraitStudioControllerTest, OpeningRestoresTheSelectedOrFirstPhoto)
     m_controller->open();
     EXPECT_FALSE(m_controller->inputURL().has_value());
 
-    m_model.enqueue(session({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") }), false);
-    m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
-        m_model, m_drafts, m_history.get());
+    m_model.enqueue(session({QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg")}), false);
+    m_controller = std::make_unique<Controller>(
+        engine(), Controller::Runners {m_analysis.dispatch(), m_worker.dispatch()}, m_model, m_drafts, m_history.get());
     m_controller->open();
     finishAll();
     EXPECT_EQ(m_controller->inputURL(), queued(0));
@@ -379,8 +386,8 @@ TEST_F(PortraitStudioControllerTest, OpeningRestoresTheSelectedOrFirstPhoto)
     m_controller->selectPhoto(queued(1));
     finishAll();
     m_controller->disappear();
-    m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
-        m_model, m_drafts, m_history.get());
+    m_controller = std::make_unique<Controller>(
+        engine(), Controller::Runners {m_analysis.dispatch(), m_worker.dispatch()}, m_model, m_drafts, m_history.get());
     m_controller->open();
     finishAll();
     EXPECT_EQ(m_controller->inputURL(), queued(1));
@@ -388,7 +395,7 @@ TEST_F(PortraitStudioControllerTest, OpeningRestoresTheSelectedOrFirstPhoto)
 
 TEST_F(PortraitStudioControllerTest, PreviewSizesFollowQualityAndZoom)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->focusZoom(1);
     finishAll();
     m_renderSizes.clear();
@@ -398,7 +405,7 @@ TEST_F(PortraitStudioControllerTest, PreviewSizesFollowQualityAndZoom)
     finishAll();
     m_controller->endTransaction();
     finishAll();
-    EXPECT_EQ(m_renderSizes, (QList<int> { 1280, 2560 }));
+    EXPECT_EQ(m_renderSizes, (QList<int> {1280, 2560}));
 
     // A fast request after a 2560 render of the same document does nothing.
     m_controller->requestPreview(false);
@@ -420,7 +427,7 @@ TEST_F(PortraitStudioControllerTest, PreviewSizesFollowQualityAndZoom)
 
 TEST_F(PortraitStudioControllerTest, RequestsDuringARenderCollapseIntoOneFollowUp)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->focusZoom(1);
     finishAll();
     m_renderSizes.clear();
@@ -440,14 +447,14 @@ TEST_F(PortraitStudioControllerTest, RequestsDuringARenderCollapseIntoOneFollowU
     ASSERT_EQ(m_worker.entries.size(), 1u);
     m_worker.releaseFirst();
     settle();
-    EXPECT_EQ(m_renderSizes, (QList<int> { 1280, 2560 }));
+    EXPECT_EQ(m_renderSizes, (QList<int> {1280, 2560}));
     EXPECT_EQ(m_controller->editedPreview().text(QStringLiteral("render")), QStringLiteral("2"));
     EXPECT_TRUE(m_worker.entries.empty());
 }
 
 TEST_F(PortraitStudioControllerTest, ARenderFailingAfterAPhotoSwitchIsSilent)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg")});
     m_renderFails = true;
     m_controller->setSliderValue(0.1f);
     settle();
@@ -467,7 +474,7 @@ TEST_F(PortraitStudioControllerTest, FullSizeBoundKeepsPhotosUnder24Megapixels)
 
 TEST_F(PortraitStudioControllerTest, TransactionsBecomeOneUndoStepEach)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     drag(0.3f);
     finishAll();
     const PortraitEditDocument start = m_controller->document();
@@ -510,7 +517,7 @@ TEST_F(PortraitStudioControllerTest, TransactionsBecomeOneUndoStepEach)
 
 TEST_F(PortraitStudioControllerTest, UndoKeepsTheNewestSixtySteps)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     for (int i = 1; i <= 61; ++i)
         m_controller->pushUndo(PortraitEditDocument(i % 5 + 1));
     EXPECT_EQ(m_controller->undoStack().size(), 60);
@@ -519,7 +526,7 @@ TEST_F(PortraitStudioControllerTest, UndoKeepsTheNewestSixtySteps)
 
 TEST_F(PortraitStudioControllerTest, LocksAndResetAreOneShotEdits)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->toggleLock();
     m_controller->toggleLock();
     EXPECT_EQ(m_controller->undoStack().size(), 2);
@@ -539,7 +546,7 @@ TEST_F(PortraitStudioControllerTest, LocksAndResetAreOneShotEdits)
 
 TEST_F(PortraitStudioControllerTest, LipShadesAreOneStepWithTheirTint)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     const PortraitEditDocument start = m_controller->document();
     m_controller->chooseLipShade(QStringLiteral("coral"));
     EXPECT_EQ(m_controller->currentFace().lipShade, QStringLiteral("coral"));
@@ -550,9 +557,8 @@ TEST_F(PortraitStudioControllerTest, LipShadesAreOneStepWithTheirTint)
     m_controller->redo();
 
     // With a tint set only the shade changes; the chosen chip again records nothing.
-    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
-        copy.faces[0].set(0.4f, PortraitControl::lipTint, PortraitSide::both);
-    });
+    m_controller->applyOneShotEdit(
+        [](PortraitEditDocument &copy) { copy.faces[0].set(0.4f, PortraitControl::lipTint, PortraitSide::both); });
     m_controller->chooseLipShade(QStringLiteral("berry"));
     EXPECT_EQ(m_controller->currentFace().rawValue(PortraitControl::lipTint, PortraitSide::both), 0.4f);
     const qsizetype steps = m_controller->undoStack().size();
@@ -562,7 +568,7 @@ TEST_F(PortraitStudioControllerTest, LipShadesAreOneStepWithTheirTint)
 
 TEST_F(PortraitStudioControllerTest, AStrengthDragIsOneStepOnTheSelectedFaceOnly)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg")});
     m_controller->beginTransaction();
     m_controller->setStrength(&PortraitFaceEdit::skinStrength, 0.8f);
     m_controller->setStrength(&PortraitFaceEdit::skinStrength, 0.5f);
@@ -575,17 +581,18 @@ TEST_F(PortraitStudioControllerTest, AStrengthDragIsOneStepOnTheSelectedFaceOnly
 
 TEST_F(PortraitStudioControllerTest, ProtectionEditsAreOneStepEach)
 {
-    importAndOpen({ QStringLiteral("one+bg.jpg") });
+    importAndOpen({QStringLiteral("one+bg.jpg")});
     m_controller->clearProtection();
     EXPECT_TRUE(m_controller->undoStack().isEmpty());
 
     m_controller->setErasingProtection(true);
     m_controller->setBrushRadius(0.05);
-    m_controller->addProtectionStroke({ QPointF(0.2, 0.3) });
+    m_controller->addProtectionStroke({QPointF(0.2, 0.3)});
     m_controller->setBrushRadius(0.08);
-    m_controller->addProtectionStroke({ QPointF(0.2, 0.3), QPointF(0.4, 0.5) });
+    m_controller->addProtectionStroke({QPointF(0.2, 0.3), QPointF(0.4, 0.5)});
     ASSERT_EQ(m_controller->document().protectionStrokes.size(), 2);
-    EXPECT_EQ(m_controller->document().protectionStrokes.first(), (PortraitProtectionStroke { { QPointF(0.2, 0.3) }, 0.05, true }));
+    EXPECT_EQ(m_controller->document().protectionStrokes.first(),
+        (PortraitProtectionStroke {{QPointF(0.2, 0.3)}, 0.05, true}));
     m_controller->clearProtection();
     EXPECT_EQ(m_controller->undoStack().size(), 3);
     m_controller->undo();
@@ -598,7 +605,7 @@ TEST_F(PortraitStudioControllerTest, ProtectionEditsAreOneStepEach)
 
 TEST_F(PortraitStudioControllerTest, StylesKeepLocksAndOtherPeople)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg")});
     drag(0.9f);
     m_controller->toggleLock();
     const PortraitFaceEdit first = m_controller->document().faces.at(0);
@@ -616,12 +623,13 @@ TEST_F(PortraitStudioControllerTest, StylesKeepLocksAndOtherPeople)
     EXPECT_EQ(m_controller->undoStack().size(), steps);
 
     m_controller->applyStyle(PortraitStyle::natural);
-    EXPECT_EQ(m_controller->statusMessage(), PortraitStudioText::text(QStringLiteral("portrait.studio.style.naturalApplied")));
+    EXPECT_EQ(m_controller->statusMessage(),
+        PortraitStudioText::text(QStringLiteral("portrait.studio.style.naturalApplied")));
 }
 
 TEST_F(PortraitStudioControllerTest, SelectionRulesForGroupsControlsAndSides)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->selectGroup(PortraitControlGroup::background);
     EXPECT_EQ(m_controller->selectedControl(), PortraitControl::atmosphere);
     EXPECT_EQ(m_controller->zoomScale(), 1);
@@ -636,7 +644,7 @@ TEST_F(PortraitStudioControllerTest, SelectionRulesForGroupsControlsAndSides)
 
 TEST_F(PortraitStudioControllerTest, ZoomStepsClampAndPresetsAreAlwaysNew)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->focusZoom(6);
     m_controller->zoomIn();
     EXPECT_EQ(m_controller->zoomScale(), 8);
@@ -656,15 +664,16 @@ TEST_F(PortraitStudioControllerTest, ZoomStepsClampAndPresetsAreAlwaysNew)
 
 TEST_F(PortraitStudioControllerTest, EditingRegionsFrameTheFaceOrItsFeature)
 {
-    const struct {
+    const struct
+    {
         double width;
         double face;
         double eyes;
-    } cases[] = { { 0.3, 2.4, 3.5 }, { 0.1, 2.4, 5 }, { 0.9, 1, 2.4 } };
+    } cases[] = {{0.3, 2.4, 3.5}, {0.1, 2.4, 5}, {0.9, 1, 2.4}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         m_faceWidth = c.width;
-        importAndOpen({ QStringLiteral("one-a.jpg") });
+        importAndOpen({QStringLiteral("one-a.jpg")});
         m_controller->selectGroup(PortraitControlGroup::skin);
         EXPECT_NEAR(m_controller->zoomScale(), c.face, 1e-9);
         m_controller->selectGroup(PortraitControlGroup::eyes);
@@ -680,7 +689,7 @@ TEST_F(PortraitStudioControllerTest, EditingRegionsFrameTheFaceOrItsFeature)
 
 TEST_F(PortraitStudioControllerTest, ComparingShowsTheOriginal)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     drag(0.5f);
     finishAll();
     ASSERT_NE(m_controller->editedPreview().text(QStringLiteral("render")), QString());
@@ -690,7 +699,7 @@ TEST_F(PortraitStudioControllerTest, ComparingShowsTheOriginal)
 
 TEST_F(PortraitStudioControllerTest, ExportsAreRecordedOnceAndOnlyLinkedWhileTheEditMatches)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     // During a drag: the drag becomes an undo step first.
     m_controller->beginTransaction();
     m_controller->setSliderValue(0.5f);
@@ -718,19 +727,20 @@ TEST_F(PortraitStudioControllerTest, ExportsAreRecordedOnceAndOnlyLinkedWhileThe
 
 TEST_F(PortraitStudioControllerTest, AQuitDuringTheExportLeavesNoFileAndNoRow)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_cancelAfterWrite = true;
     m_controller->exportPhoto();
     finishAll();
     EXPECT_TRUE(QDir(m_folder.filePath(QStringLiteral("out"))).isEmpty());
     EXPECT_TRUE(m_history->items().isEmpty());
-    EXPECT_EQ(m_controller->statusMessage(), PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled")));
+    EXPECT_EQ(
+        m_controller->statusMessage(), PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled")));
     EXPECT_FALSE(m_controller->isExporting());
 }
 
 TEST_F(PortraitStudioControllerTest, AnExportFinishesAfterTheScreenCloses)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     const QString photo = queued(0);
     m_controller->exportPhoto();
     m_controller.reset();
@@ -741,18 +751,18 @@ TEST_F(PortraitStudioControllerTest, AnExportFinishesAfterTheScreenCloses)
 
 TEST_F(PortraitStudioControllerTest, ImportsReplaceOrAppendTheQueue)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg")});
     const QString open = *m_controller->inputURL();
-    m_controller->acceptDesktopImport(session({ QStringLiteral("one-c.jpg"), QStringLiteral("one-c.jpg") }), true);
+    m_controller->acceptDesktopImport(session({QStringLiteral("one-c.jpg"), QStringLiteral("one-c.jpg")}), true);
     finishAll();
     EXPECT_EQ(m_model.queue().size(), 3);
     EXPECT_EQ(m_controller->inputURL(), open);
 
-    m_controller->acceptDesktopImport(session({ QStringLiteral("one-c.jpg") }), true);
+    m_controller->acceptDesktopImport(session({QStringLiteral("one-c.jpg")}), true);
     finishAll();
     EXPECT_EQ(m_model.queue().size(), 4);
 
-    importAndOpen({ QStringLiteral("two-d.jpg") });
+    importAndOpen({QStringLiteral("two-d.jpg")});
     EXPECT_EQ(m_model.queue().size(), 1);
     EXPECT_EQ(m_controller->inputURL(), queued(0));
     EXPECT_FALSE(m_drafts.draft(open, 1).has_value());
@@ -764,17 +774,18 @@ TEST_F(PortraitStudioControllerTest, ImportsReplaceOrAppendTheQueue)
 
 TEST_F(PortraitStudioControllerTest, PreviewHeightsFollowTheLayout)
 {
-    const struct {
+    const struct
+    {
         double height;
         bool wide;
         bool fullscreen;
         double expected;
     } cases[] = {
-        { 300, false, false, 150 },
-        { 1000, false, false, 320 },
-        { 1000, true, true, 888 },
-        { 1000, true, false, 824 },
-        { 200, true, false, 160 },
+        {300, false, false, 150},
+        {1000, false, false, 320},
+        {1000, true, true, 888},
+        {1000, true, false, 824},
+        {200, true, false, 160},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Controller::previewHeight(c.height, c.wide, c.fullscreen), c.expected) << c.height;
@@ -782,7 +793,7 @@ TEST_F(PortraitStudioControllerTest, PreviewHeightsFollowTheLayout)
 
 TEST_F(PortraitStudioControllerTest, FullscreenOffAsksForAHighQualityPreview)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->requestPreview(false);
     m_controller->setFullscreen(true);
     EXPECT_FALSE(m_controller->wantsHighQuality());
@@ -792,21 +803,21 @@ TEST_F(PortraitStudioControllerTest, FullscreenOffAsksForAHighQualityPreview)
 
 TEST_F(PortraitStudioControllerTest, ReadoutsRoundParametersAndCutStrengths)
 {
-    const std::pair<float, qlonglong> parameters[] = { { -0.35f, -35 }, { 0.125f, 13 }, { -0.125f, -13 }, { 1.0f, 100 },
-        { -1.0f, -100 }, { 0.004f, 0 }, { 0, 0 } };
+    const std::pair<float, qlonglong> parameters[]
+        = {{-0.35f, -35}, {0.125f, 13}, {-0.125f, -13}, {1.0f, 100}, {-1.0f, -100}, {0.004f, 0}, {0, 0}};
     for (const auto &[value, readout] : parameters)
         EXPECT_EQ(Controller::parameterReadout(value), readout) << value;
-    const std::pair<float, qlonglong> strengths[] = { { 0.999f, 99 }, { 1.0f, 100 }, { 0.004f, 0 }, { 0.5f, 50 }, { 0, 0 } };
+    const std::pair<float, qlonglong> strengths[] = {{0.999f, 99}, {1.0f, 100}, {0.004f, 0}, {0.5f, 50}, {0, 0}};
     for (const auto &[value, readout] : strengths)
         EXPECT_EQ(Controller::strengthReadout(value), readout) << value;
-    const std::pair<float, bool> dots[] = { { 0.001f, false }, { 0.0011f, true }, { -0.0011f, true }, { 0, false } };
+    const std::pair<float, bool> dots[] = {{0.001f, false}, {0.0011f, true}, {-0.0011f, true}, {0, false}};
     for (const auto &[value, dot] : dots)
         EXPECT_EQ(Controller::showsEffectDot(value), dot) << value;
 }
 
 TEST_F(PortraitStudioControllerTest, ResetsAreOneShotOnTheirTargetAndKeepTheStyle)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg")});
     // A control already at 0: no step, but the open transaction is closed.
     m_controller->beginTransaction();
     m_controller->resetControl();
@@ -818,9 +829,8 @@ TEST_F(PortraitStudioControllerTest, ResetsAreOneShotOnTheirTargetAndKeepTheStyl
     drag(0.3f);
     m_controller->setSelectedSide(PortraitSide::left);
     m_controller->applyStyle(PortraitStyle::clear);
-    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
-        copy.faces[0].set(0.3f, PortraitControl::eyeSize, PortraitSide::both);
-    });
+    m_controller->applyOneShotEdit(
+        [](PortraitEditDocument &copy) { copy.faces[0].set(0.3f, PortraitControl::eyeSize, PortraitSide::both); });
     const qsizetype steps = m_controller->undoStack().size();
     m_controller->resetControl();
     EXPECT_EQ(m_controller->undoStack().size(), steps + 1);
@@ -834,7 +844,7 @@ TEST_F(PortraitStudioControllerTest, ResetsAreOneShotOnTheirTargetAndKeepTheStyl
     const PortraitFaceEdit second = m_controller->document().faces.at(1);
     m_controller->resetGroup();
     for (const PortraitControl control : PortraitControlGroups::controls(PortraitControlGroup::eyes))
-        for (const PortraitSide side : { PortraitSide::both, PortraitSide::left, PortraitSide::right })
+        for (const PortraitSide side : {PortraitSide::both, PortraitSide::left, PortraitSide::right})
             EXPECT_EQ(m_controller->currentFace().rawValue(control, side), 0.0f);
     EXPECT_EQ(m_controller->document().faces.at(1), second);
     EXPECT_EQ(m_controller->selectedStyle(), PortraitStyle::clear);
@@ -846,9 +856,8 @@ TEST_F(PortraitStudioControllerTest, ResetsAreOneShotOnTheirTargetAndKeepTheStyl
     m_controller->selectGroup(PortraitControlGroup::background);
     drag(0.6f);
     m_controller->selectControl(PortraitControl::backgroundBlur);
-    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
-        copy.global.set(0.5f, PortraitControl::backgroundBlur, PortraitSide::both);
-    });
+    m_controller->applyOneShotEdit(
+        [](PortraitEditDocument &copy) { copy.global.set(0.5f, PortraitControl::backgroundBlur, PortraitSide::both); });
     const QList<PortraitFaceEdit> faces = m_controller->document().faces;
     m_controller->resetGroup();
     EXPECT_EQ(m_controller->document().faces, faces);
@@ -857,19 +866,19 @@ TEST_F(PortraitStudioControllerTest, ResetsAreOneShotOnTheirTargetAndKeepTheStyl
 
 TEST_F(PortraitStudioControllerTest, BlurWithoutForegroundAndUnavailableControlsDisableTheSlider)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->selectGroup(PortraitControlGroup::background);
     EXPECT_FALSE(m_controller->parameterSliderDisabled());
     m_controller->selectControl(PortraitControl::backgroundBlur);
     EXPECT_TRUE(m_controller->parameterSliderDisabled());
-    importAndOpen({ QStringLiteral("one+bg.jpg") });
+    importAndOpen({QStringLiteral("one+bg.jpg")});
     m_controller->selectControl(PortraitControl::backgroundBlur);
     EXPECT_FALSE(m_controller->parameterSliderDisabled());
 }
 
 TEST_F(PortraitStudioControllerTest, FaceThumbnailsAreTheFaceBoundsInPixels)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg")});
     // Faces at x 0.1 and 0.6, y 0.2, 0.3 × 0.5 of a 200 × 100 reference.
     EXPECT_EQ(m_controller->faceThumbnail(0).size(), QSize(60, 50));
     EXPECT_EQ(m_controller->faceThumbnail(1).size(), QSize(60, 50));
@@ -881,16 +890,17 @@ TEST_F(PortraitStudioControllerTest, RecipeNamesAreTrimmedAndCutAtFortyCharacter
 {
     const QString emoji = QStringLiteral("\U0001F600");
     const QString combined = QStringLiteral("e\u0301");
-    const struct {
+    const struct
+    {
         QString typed;
         QString saved;
     } cases[] = {
-        { QStringLiteral(" \n\t "), QString() },
-        { QStringLiteral("   Soft look \n"), QStringLiteral("Soft look") },
-        { QString(45, QLatin1Char('a')), QString(40, QLatin1Char('a')) },
-        { emoji.repeated(45), emoji.repeated(40) },
-        { combined.repeated(41), combined.repeated(40) },
-        { QStringLiteral("\u3000Name"), QStringLiteral("Name") },
+        {QStringLiteral(" \n\t "), QString()},
+        {QStringLiteral("   Soft look \n"), QStringLiteral("Soft look")},
+        {QString(45, QLatin1Char('a')), QString(40, QLatin1Char('a'))},
+        {emoji.repeated(45), emoji.repeated(40)},
+        {combined.repeated(41), combined.repeated(40)},
+        {QStringLiteral("\u3000Name"), QStringLiteral("Name")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Controller::trimmedRecipeName(c.typed), c.saved) << c.typed.toStdString();
@@ -898,7 +908,7 @@ TEST_F(PortraitStudioControllerTest, RecipeNamesAreTrimmedAndCutAtFortyCharacter
 
 TEST_F(PortraitStudioControllerTest, SavedRecipesAreNewestFirstAndAtMostThirty)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->open();
     EXPECT_TRUE(m_controller->recipes().isEmpty());
 
@@ -937,7 +947,7 @@ TEST_F(PortraitStudioControllerTest, SavedRecipesAreNewestFirstAndAtMostThirty)
     EXPECT_EQ(PortraitRecipeStore::load(), m_controller->recipes());
 
     // Deleting rows writes the shorter list.
-    m_controller->deleteRecipes({ 0, 2 });
+    m_controller->deleteRecipes({0, 2});
     ASSERT_EQ(m_controller->recipes().size(), 28);
     EXPECT_EQ(m_controller->recipes().first().name, QStringLiteral("Recipe 30"));
     EXPECT_EQ(PortraitRecipeStore::load(), m_controller->recipes());
@@ -945,7 +955,7 @@ TEST_F(PortraitStudioControllerTest, SavedRecipesAreNewestFirstAndAtMostThirty)
 
 TEST_F(PortraitStudioControllerTest, AFailedRecipeWriteKeepsTheListAndShowsUnableToWrite)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     m_controller->beginSaveRecipe();
     m_controller->saveRecipe();
     ASSERT_EQ(m_controller->recipes().size(), 1);
@@ -961,7 +971,7 @@ TEST_F(PortraitStudioControllerTest, AFailedRecipeWriteKeepsTheListAndShowsUnabl
     EXPECT_EQ(m_controller->error()->kind(), ProcessingError::Kind::unableToWrite);
     m_controller->dismissError();
 
-    m_controller->deleteRecipes({ 0 });
+    m_controller->deleteRecipes({0});
     EXPECT_EQ(m_controller->recipes(), saved);
     ASSERT_TRUE(m_controller->error().has_value());
     EXPECT_EQ(m_controller->error()->kind(), ProcessingError::Kind::unableToWrite);
@@ -969,11 +979,11 @@ TEST_F(PortraitStudioControllerTest, AFailedRecipeWriteKeepsTheListAndShowsUnabl
 
 TEST_F(PortraitStudioControllerTest, ApplyingARecipeKeepsLocksAndClosesTheSheet)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     PortraitRecipe recipe;
     recipe.face.set(0.7f, PortraitControl::smooth, PortraitSide::both);
     recipe.face.set(0.5f, PortraitControl::whiten, PortraitSide::both);
-    recipe.face.locks = { PortraitControl::rosy };
+    recipe.face.locks = {PortraitControl::rosy};
     recipe.global.set(0.4f, PortraitControl::atmosphere, PortraitSide::both);
     drag(0.2f);
     m_controller->toggleLock();
@@ -989,7 +999,7 @@ TEST_F(PortraitStudioControllerTest, ApplyingARecipeKeepsLocksAndClosesTheSheet)
     const PortraitFaceEdit face = m_controller->currentFace();
     EXPECT_EQ(face.rawValue(PortraitControl::smooth, PortraitSide::both), smooth);
     EXPECT_EQ(face.rawValue(PortraitControl::whiten, PortraitSide::both), 0.5f);
-    EXPECT_EQ(face.locks, (std::set<PortraitControl> { PortraitControl::smooth, PortraitControl::rosy }));
+    EXPECT_EQ(face.locks, (std::set<PortraitControl> {PortraitControl::smooth, PortraitControl::rosy}));
     EXPECT_EQ(m_controller->document().global.rawValue(PortraitControl::atmosphere, PortraitSide::both), 0.4f);
 
     // A recipe equal to the current edit: no step, yet the sheet closes and the style clears.
@@ -1007,7 +1017,7 @@ TEST_F(PortraitStudioControllerTest, ApplyingARecipeKeepsLocksAndClosesTheSheet)
 
 TEST_F(PortraitStudioControllerTest, RecipesNeedAnEditablePhoto)
 {
-    importAndOpen({ QStringLiteral("none.jpg") });
+    importAndOpen({QStringLiteral("none.jpg")});
     EXPECT_FALSE(m_controller->canEdit());
     m_controller->beginSaveRecipe();
     EXPECT_FALSE(m_controller->showingSaveRecipe());
@@ -1020,9 +1030,9 @@ TEST_F(PortraitStudioControllerTest, RecipesNeedAnEditablePhoto)
 
 TEST_F(PortraitStudioControllerTest, BatchPanelTitleAndStartFollowTheQueueAndTheScreen)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg")});
     EXPECT_FALSE(m_controller->batchPanelShown());
-    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg")});
     EXPECT_TRUE(m_controller->batchPanelShown());
     EXPECT_EQ(m_controller->batchStartTitle(), QStringLiteral("Apply current recipe to 2 photos"));
     EXPECT_TRUE(m_controller->batchStartEnabled());
@@ -1046,7 +1056,7 @@ TEST_F(PortraitStudioControllerTest, BatchPanelTitleAndStartFollowTheQueueAndThe
     EXPECT_TRUE(m_controller->batchStartEnabled());
 
     // A photo without a face.
-    importAndOpen({ QStringLiteral("none.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("none.jpg"), QStringLiteral("one-b.jpg")});
     EXPECT_FALSE(m_controller->batchStartEnabled());
     m_controller->startBatch();
     EXPECT_FALSE(m_model.isRunning());
@@ -1054,14 +1064,14 @@ TEST_F(PortraitStudioControllerTest, BatchPanelTitleAndStartFollowTheQueueAndThe
 
 TEST_F(PortraitStudioControllerTest, ABatchRunsTheSelectedPersonAndTheGlobalEdit)
 {
-    importAndOpen({ QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg") });
+    importAndOpen({QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg")});
     m_controller->selectFace(1);
     m_controller->beginTransaction();
     m_controller->setSliderValue(0.6f);
     m_controller->selectGroup(PortraitControlGroup::background);
     m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
         copy.global.set(0.3f, PortraitControl::atmosphere, PortraitSide::both);
-        copy.protectionStrokes.append(PortraitProtectionStroke { { QPointF(0.5, 0.5) }, 0.02, false });
+        copy.protectionStrokes.append(PortraitProtectionStroke {{QPointF(0.5, 0.5)}, 0.02, false});
     });
     // An open drag is committed first.
     m_controller->selectGroup(PortraitControlGroup::skin);
@@ -1086,7 +1096,7 @@ TEST_F(PortraitStudioControllerTest, ABatchRunsTheSelectedPersonAndTheGlobalEdit
 
 TEST_F(PortraitStudioControllerTest, RetryUsesTheRunsRecipeAndStartTheNewEdits)
 {
-    for (const bool retry : { true, false }) {
+    for (const bool retry : {true, false}) {
         SCOPED_TRACE(retry);
         m_held = false;
         m_holding = true;
@@ -1094,7 +1104,7 @@ TEST_F(PortraitStudioControllerTest, RetryUsesTheRunsRecipeAndStartTheNewEdits)
             const std::lock_guard lock(m_batchMutex);
             m_batchCalls.clear();
         }
-        importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("hold-b.jpg") });
+        importAndOpen({QStringLiteral("one-a.jpg"), QStringLiteral("hold-b.jpg")});
         drag(0.3f);
         m_controller->startBatch();
         ASSERT_TRUE(QTest::qWaitFor([this] { return bool(m_held); }, 20000));
@@ -1126,12 +1136,12 @@ TEST_F(PortraitStudioControllerTest, RetryUsesTheRunsRecipeAndStartTheNewEdits)
 
 TEST_F(PortraitStudioControllerTest, ALapsedRetryDoesNothing)
 {
-    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("none-b.jpg") });
+    importAndOpen({QStringLiteral("one-a.jpg"), QStringLiteral("none-b.jpg")});
     m_controller->startBatch();
     ASSERT_TRUE(batchEnds());
     EXPECT_TRUE(m_model.canRetry());
     // An appending import drops the run's recipe, and with it the retry.
-    m_controller->acceptDesktopImport(session({ QStringLiteral("one-c.jpg") }), true);
+    m_controller->acceptDesktopImport(session({QStringLiteral("one-c.jpg")}), true);
     finishAll();
     EXPECT_FALSE(m_model.canRetry());
     m_controller->retryBatch();
@@ -1152,17 +1162,19 @@ TEST(PortraitStudioRealEngine, LoadsPreviewsAndExportsASyntheticPortrait)
     ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
     MacPortraitTaskModel model;
     MacPortraitDraftStore drafts;
-    PortraitStudioController controller(PortraitStudioPreviewWorker::engine(), PortraitStudioPreviewWorker::runners(),
-        model, drafts, &history);
+    PortraitStudioController controller(
+        PortraitStudioPreviewWorker::engine(), PortraitStudioPreviewWorker::runners(), model, drafts, &history);
     controller.loadPhoto(photo);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 60000));
     ASSERT_FALSE(controller.error().has_value());
     ASSERT_TRUE(controller.analysis().has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.lastRenderedDimension() > 0 && !controller.isRendering(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller.lastRenderedDimension() > 0 && !controller.isRendering(); }, 60000));
     EXPECT_FALSE(controller.editedPreview().isNull());
     controller.exportPhoto();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isExporting(); }, 60000));
-    ASSERT_TRUE(controller.resultURL().has_value()) << (controller.error() ? controller.error()->errorDescription().toStdString() : "");
+    ASSERT_TRUE(controller.resultURL().has_value())
+        << (controller.error() ? controller.error()->errorDescription().toStdString() : "");
     EXPECT_TRUE(QFile::exists(*controller.resultURL()));
     const QList<ProcessedItem> items = history.items();
     ASSERT_EQ(items.size(), 1);
@@ -1178,8 +1190,8 @@ TEST(PortraitStudioRealEngine, ABatchOfDrawnPortraitsRecordsTwoAndOffersARetryFo
     QTemporaryDir folder;
     const QString photos = folder.filePath(QStringLiteral("photos"));
     QDir().mkpath(photos);
-    const QStringList urls { QDir(photos).filePath(QStringLiteral("a.jpg")), QDir(photos).filePath(QStringLiteral("b.jpg")),
-        QDir(photos).filePath(QStringLiteral("c.jpg")) };
+    const QStringList urls {QDir(photos).filePath(QStringLiteral("a.jpg")),
+        QDir(photos).filePath(QStringLiteral("b.jpg")), QDir(photos).filePath(QStringLiteral("c.jpg"))};
     ASSERT_TRUE(SyntheticFace::portrait(320).save(urls.at(0)));
     ASSERT_TRUE(SyntheticFace::landscape(320, 240).save(urls.at(1)));
     ASSERT_TRUE(SyntheticFace::portrait(360, 0.45).save(urls.at(2)));
@@ -1187,8 +1199,8 @@ TEST(PortraitStudioRealEngine, ABatchOfDrawnPortraitsRecordsTwoAndOffersARetryFo
     // A queue without processing: the studio gives it the one the window gives.
     MacPortraitTaskModel model;
     MacPortraitDraftStore drafts;
-    PortraitStudioController controller(PortraitStudioPreviewWorker::engine(), PortraitStudioPreviewWorker::runners(),
-        model, drafts, &history);
+    PortraitStudioController controller(
+        PortraitStudioPreviewWorker::engine(), PortraitStudioPreviewWorker::runners(), model, drafts, &history);
     EXPECT_TRUE(model.hasBuiltInProcess());
     controller.acceptDesktopImport(std::make_shared<DesktopImageImportSession>(photos, urls, 0, 0, false, 0), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.analysis().has_value() && !controller.isLoading(); }, 60000));

@@ -45,7 +45,7 @@ PortraitMasks wholeFaceMasks(double skin, double underEye)
     g.faceCenter = QPointF(100, 100);
     g.faceWidth = 200;
     g.faceHeight = 200;
-    masks.faces = { g };
+    masks.faces = {g};
     masks.facialSkin = constantMask(skin, masks.extent.size());
     masks.underEye = constantMask(underEye, masks.extent.size());
     return masks;
@@ -75,9 +75,9 @@ protected:
 TEST(PortraitStudioEngine, ReferenceIsNeverEnlargedAndRoundsItsSides)
 {
     const std::pair<QSize, QSize> cases[] = {
-        { { 1500, 1000 }, { 1500, 1000 } },
-        { { 4096, 1000 }, { 2048, 500 } },
-        { { 8001, 3 }, { 2048, 1 } },
+        {{1500, 1000}, {1500, 1000}},
+        {{4096, 1000}, {2048, 500}},
+        {{8001, 3}, {2048, 1}},
     };
     for (const auto &[in, out] : cases) {
         const QImage image = PortraitStudioEngine::resized(portraitStudioEngineFilled(in, Qt::red), 2048);
@@ -91,12 +91,17 @@ TEST(PortraitStudioEngine, ReferenceIsNeverEnlargedAndRoundsItsSides)
 TEST(PortraitStudioEngine, KeepsTheFiveLargestFacesWithLandmarksInStableOrder)
 {
     const std::vector<VisionFaceObservation> found {
-        portraitStudioEngineFaceAt(0.0, 0.10), portraitStudioEngineFaceAt(0.1, 0.12), portraitStudioEngineFaceAt(0.2, 0.30, false), portraitStudioEngineFaceAt(0.3, 0.12), portraitStudioEngineFaceAt(0.4, 0.08),
-        portraitStudioEngineFaceAt(0.5, 0.15), portraitStudioEngineFaceAt(0.6, 0.09),
+        portraitStudioEngineFaceAt(0.0, 0.10),
+        portraitStudioEngineFaceAt(0.1, 0.12),
+        portraitStudioEngineFaceAt(0.2, 0.30, false),
+        portraitStudioEngineFaceAt(0.3, 0.12),
+        portraitStudioEngineFaceAt(0.4, 0.08),
+        portraitStudioEngineFaceAt(0.5, 0.15),
+        portraitStudioEngineFaceAt(0.6, 0.09),
     };
     const auto kept = PortraitStudioEngine::keptFaces(found);
     ASSERT_EQ(kept.size(), 5u);
-    const double xs[] = { 0.5, 0.1, 0.3, 0.0, 0.6 };
+    const double xs[] = {0.5, 0.1, 0.3, 0.0, 0.6};
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_DOUBLE_EQ(kept[i].boundingBox.x(), xs[i]) << i;
 }
@@ -104,14 +109,16 @@ TEST(PortraitStudioEngine, KeepsTheFiveLargestFacesWithLandmarksInStableOrder)
 TEST_F(PortraitStudioEngineTest, NoLandmarksAnywhereIsTheLandmarkError)
 {
     const std::pair<const char *, QString> languages[] = {
-        { "zh-Hans", QStringLiteral("未能可靠定位五官。请换一张清晰、脸部较大且遮挡较少的照片。") },
-        { "en", QStringLiteral("Facial details could not be located reliably. Choose a clear photo with a larger, unobstructed face.") },
+        {"zh-Hans", QStringLiteral("未能可靠定位五官。请换一张清晰、脸部较大且遮挡较少的照片。")},
+        {"en",
+            QStringLiteral(
+                "Facial details could not be located reliably. Choose a clear photo with a larger, unobstructed face.")},
     };
     for (const auto &[code, text] : languages) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(code));
         try {
-            PortraitStudioEngine::analyze(portraitStudioEngineFilled({ 64, 64 }, Qt::gray),
-                [](const QImage &) { return std::vector { portraitStudioEngineFaceAt(0.3, 0.4, false) }; });
+            PortraitStudioEngine::analyze(portraitStudioEngineFilled({64, 64}, Qt::gray),
+                [](const QImage &) { return std::vector {portraitStudioEngineFaceAt(0.3, 0.4, false)}; });
             ADD_FAILURE() << "no error";
         } catch (const ProcessingError &error) {
             EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidOperation);
@@ -122,8 +129,8 @@ TEST_F(PortraitStudioEngineTest, NoLandmarksAnywhereIsTheLandmarkError)
 
 TEST(PortraitStudioEngine, MeasureReadsSkinSamples)
 {
-    const ImageRecipe grey = ImageRecipe::image(portraitStudioEngineFilled({ 200, 200 }, QColor(128, 128, 128)));
-    const ImageRecipe orange = ImageRecipe::image(portraitStudioEngineFilled({ 200, 200 }, QColor(200, 100, 0)));
+    const ImageRecipe grey = ImageRecipe::image(portraitStudioEngineFilled({200, 200}, QColor(128, 128, 128)));
+    const ImageRecipe orange = ImageRecipe::image(portraitStudioEngineFilled({200, 200}, QColor(200, 100, 0)));
     const double greyLuma = 128.0 / 255;
 
     // Every sample is skin and under-eye of the same colour: no difference, no texture.
@@ -138,7 +145,7 @@ TEST(PortraitStudioEngine, MeasureReadsSkinSamples)
 
     // No skin: luminance falls back, texture, highlights and saturation are 0.
     m = PortraitStudioEngine::measure(orange, wholeFaceMasks(0, 1));
-    EXPECT_EQ(m, (PortraitStudioMetrics { 0.5f, 0, 0, 0, 0 }));
+    EXPECT_EQ(m, (PortraitStudioMetrics {0.5f, 0, 0, 0, 0}));
 
     // A box of at most one pixel gives the defaults.
     PortraitMasks tiny = wholeFaceMasks(1, 1);
@@ -153,7 +160,7 @@ TEST(PortraitStudioEngine, FewSkinSamplesKeepTheDefaultLuminanceButMeasureTheRes
     skin.fill(0);
     for (int x = 0; x < 10; ++x)
         skin.setPixel(x, 0, qRgb(255, 255, 255));
-    QImage photo = portraitStudioEngineFilled({ 96, 96 }, QColor(200, 100, 0));
+    QImage photo = portraitStudioEngineFilled({96, 96}, QColor(200, 100, 0));
     for (int x = 0; x < 10; x += 2)
         photo.setPixelColor(x, 0, QColor(100, 50, 0));
     PortraitMasks masks = wholeFaceMasks(0, 0);
@@ -171,7 +178,7 @@ TEST(PortraitStudioEngine, FewSkinSamplesKeepTheDefaultLuminanceButMeasureTheRes
 
 TEST(PortraitStudioEngine, UnderEyeBrighterThanSkinCountsAsNone)
 {
-    QImage photo = portraitStudioEngineFilled({ 200, 200 }, QColor(90, 90, 90));
+    QImage photo = portraitStudioEngineFilled({200, 200}, QColor(90, 90, 90));
     QPainter(&photo).fillRect(0, 0, 200, 100, QColor(220, 220, 220)); // top half: the under-eye area
     QImage under(200, 200, QImage::Format_Grayscale8);
     under.fill(0);
@@ -188,8 +195,8 @@ TEST(PortraitStudioEngine, UnderEyeBrighterThanSkinCountsAsNone)
 TEST(PortraitStudioEngine, UnavailableControlsFollowTheRules)
 {
     PortraitStudioGeometry g;
-    g.noseCrest = { {}, {} };
-    g.leftBrow = g.rightBrow = { {}, {}, {} };
+    g.noseCrest = {{}, {}};
+    g.leftBrow = g.rightBrow = {{}, {}, {}};
     g.lips = std::vector<QPointF>(6);
     g.innerLips = std::vector<QPointF>(3);
     g.shapeConfidence = 0.5;
@@ -202,20 +209,22 @@ TEST(PortraitStudioEngine, UnavailableControlsFollowTheRules)
     };
     std::set<C> shape;
     for (C control : PortraitControls::allCases())
-        if (!std::set { C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour, C::eyeBrighten,
-                C::teethWhiten, C::lipTint, C::atmosphere, C::backgroundBlur }.contains(control))
+        if (!std::set {C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour, C::eyeBrighten,
+                C::teethWhiten, C::lipTint, C::atmosphere, C::backgroundBlur}
+                 .contains(control))
             shape.insert(control);
     EXPECT_EQ(shape.size(), 29u);
     const Case cases[] = {
-        { [](auto &geometry, auto &, auto &) { geometry.noseCrest.pop_back(); }, { C::noseBridge, C::noseTip } },
-        { [](auto &geometry, auto &, auto &) { geometry.rightBrow.pop_back(); },
-            { C::browArch, C::browVertical, C::browThickness, C::browDistance, C::browTilt, C::forehead } },
-        { [](auto &geometry, auto &, auto &) { geometry.lips.pop_back(); },
-            { C::lipWidth, C::upperLip, C::lowerLip, C::mouthVertical, C::smile, C::lipTint } },
-        { [](auto &geometry, auto &, auto &) { geometry.innerLips.pop_back(); }, { C::upperLip, C::lowerLip } },
-        { [](auto &, auto &, auto &teeth) { teeth = 0.49; }, { C::teethWhiten } },
-        { [](auto &geometry, auto &, auto &) { geometry.shapeConfidence = 0.03; }, shape },
-        { [](auto &, auto &skin, auto &) { skin = 0.0005; }, { C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour } },
+        {[](auto &geometry, auto &, auto &) { geometry.noseCrest.pop_back(); }, {C::noseBridge, C::noseTip}},
+        {[](auto &geometry, auto &, auto &) { geometry.rightBrow.pop_back(); },
+            {C::browArch, C::browVertical, C::browThickness, C::browDistance, C::browTilt, C::forehead}},
+        {[](auto &geometry, auto &, auto &) { geometry.lips.pop_back(); },
+            {C::lipWidth, C::upperLip, C::lowerLip, C::mouthVertical, C::smile, C::lipTint}},
+        {[](auto &geometry, auto &, auto &) { geometry.innerLips.pop_back(); }, {C::upperLip, C::lowerLip}},
+        {[](auto &, auto &, auto &teeth) { teeth = 0.49; }, {C::teethWhiten}},
+        {[](auto &geometry, auto &, auto &) { geometry.shapeConfidence = 0.03; }, shape},
+        {[](auto &, auto &skin, auto &) { skin = 0.0005; },
+            {C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour}},
     };
     for (const Case &c : cases) {
         PortraitStudioGeometry changed = g;
@@ -229,9 +238,9 @@ TEST(PortraitStudioEngine, TeethCoverageCountsThumbnailPixels)
 {
     PortraitMasks masks;
     masks.teeth = ImageRecipe();
-    EXPECT_EQ(PortraitStudioEngine::teethCoverage(masks, { 512, 512 }), 0);
-    masks.teeth = constantMask(1, { 256, 512 }); // the left half of a 512-pixel square
-    EXPECT_NEAR(PortraitStudioEngine::teethCoverage(masks, { 512, 512 }), 64 * 128, 128);
+    EXPECT_EQ(PortraitStudioEngine::teethCoverage(masks, {512, 512}), 0);
+    masks.teeth = constantMask(1, {256, 512}); // the left half of a 512-pixel square
+    EXPECT_NEAR(PortraitStudioEngine::teethCoverage(masks, {512, 512}), 64 * 128, 128);
 }
 
 TEST(PortraitStudioEngine, RecommendedEditsFollowMetricsAndStyle)
@@ -243,30 +252,35 @@ TEST(PortraitStudioEngine, RecommendedEditsFollowMetricsAndStyle)
         C control;
         float expected;
     };
-    auto metrics = [](float t, float h, float u, float s) { return PortraitStudioMetrics { 0.5f, t, h, u, s }; };
+    auto metrics = [](float t, float h, float u, float s) { return PortraitStudioMetrics {0.5f, t, h, u, s}; };
     const Case cases[] = {
-        { PortraitStyle::natural, metrics(0, 0, 0, 0), C::smooth, 0.52f },
-        { PortraitStyle::natural, metrics(0.05f, 0, 0, 0), C::smooth, 0.78f },
-        { PortraitStyle::soft, metrics(0, 0, 0, 0), C::smooth, 0.8f },
-        { PortraitStyle::natural, metrics(0, 0, 0.015f, 0), C::darkCircle, 0 },
-        { PortraitStyle::natural, metrics(0, 0, 0.139f, 0), C::darkCircle, 0.62f },
-        { PortraitStyle::soft, metrics(0, 0, 0.139f, 0), C::darkCircle, 0.72f },
-        { PortraitStyle::natural, metrics(0, 0.18f, 0, 0), C::shine, 0.72f },
-        { PortraitStyle::soft, metrics(0, 0.1625f, 0, 0), C::shine, 0.78f },
-        { PortraitStyle::vitality, metrics(0, 0, 0, 0), C::rosy, 0.72f },
-        { PortraitStyle::vitality, metrics(0, 0, 0, 1), C::rosy, 0.5f },
-        { PortraitStyle::studio, metrics(0, 0, 0, 0), C::contour, 0.85f },
-        { PortraitStyle::studio, metrics(0, 1, 0, 0), C::contour, 0.65f },
-        { PortraitStyle::clear, metrics(0, 0, 0, 0), C::teethWhiten, 0.4f },
+        {PortraitStyle::natural, metrics(0, 0, 0, 0), C::smooth, 0.52f},
+        {PortraitStyle::natural, metrics(0.05f, 0, 0, 0), C::smooth, 0.78f},
+        {PortraitStyle::soft, metrics(0, 0, 0, 0), C::smooth, 0.8f},
+        {PortraitStyle::natural, metrics(0, 0, 0.015f, 0), C::darkCircle, 0},
+        {PortraitStyle::natural, metrics(0, 0, 0.139f, 0), C::darkCircle, 0.62f},
+        {PortraitStyle::soft, metrics(0, 0, 0.139f, 0), C::darkCircle, 0.72f},
+        {PortraitStyle::natural, metrics(0, 0.18f, 0, 0), C::shine, 0.72f},
+        {PortraitStyle::soft, metrics(0, 0.1625f, 0, 0), C::shine, 0.78f},
+        {PortraitStyle::vitality, metrics(0, 0, 0, 0), C::rosy, 0.72f},
+        {PortraitStyle::vitality, metrics(0, 0, 0, 1), C::rosy, 0.5f},
+        {PortraitStyle::studio, metrics(0, 0, 0, 0), C::contour, 0.85f},
+        {PortraitStyle::studio, metrics(0, 1, 0, 0), C::contour, 0.65f},
+        {PortraitStyle::clear, metrics(0, 0, 0, 0), C::teethWhiten, 0.4f},
     };
     for (const Case &c : cases)
-        EXPECT_NEAR(valueOf(PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith(c.metrics), c.style), c.control), c.expected, 1e-5)
-            << PortraitStyles::rawValue(c.style).toStdString() << " " << PortraitControls::rawValue(c.control).toStdString();
-    EXPECT_EQ(PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith({}), PortraitStyle::vitality).lipShade, QStringLiteral("coral"));
+        EXPECT_NEAR(
+            valueOf(PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith(c.metrics), c.style), c.control),
+            c.expected, 1e-5)
+            << PortraitStyles::rawValue(c.style).toStdString() << " "
+            << PortraitControls::rawValue(c.control).toStdString();
+    EXPECT_EQ(PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith({}), PortraitStyle::vitality).lipShade,
+        QStringLiteral("coral"));
 
-    const std::set<C> skin { C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour };
+    const std::set<C> skin {C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour};
     for (PortraitStyle style : PortraitStyles::allCases()) {
-        const PortraitFaceEdit edit = PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith(metrics(0.02f, 0.1f, 0.1f, 0.3f), skin), style);
+        const PortraitFaceEdit edit = PortraitStudioEngine::recommendedEdit(
+            portraitStudioEngineFaceWith(metrics(0.02f, 0.1f, 0.1f, 0.3f), skin), style);
         for (C control : skin)
             EXPECT_EQ(valueOf(edit, control), 0);
         EXPECT_GT(valueOf(edit, C::eyeBrighten), 0);
@@ -274,7 +288,8 @@ TEST(PortraitStudioEngine, RecommendedEditsFollowMetricsAndStyle)
     }
 
     PortraitStudioAnalysis analysis;
-    analysis.faces = { portraitStudioEngineFaceWith(metrics(0, 0, 0, 0)), portraitStudioEngineFaceWith(metrics(0.05f, 0, 0, 0)), portraitStudioEngineFaceWith(metrics(0.02f, 0, 0, 0)) };
+    analysis.faces = {portraitStudioEngineFaceWith(metrics(0, 0, 0, 0)),
+        portraitStudioEngineFaceWith(metrics(0.05f, 0, 0, 0)), portraitStudioEngineFaceWith(metrics(0.02f, 0, 0, 0))};
     const auto edits = PortraitStudioEngine::recommendedEdits(analysis, PortraitStyle::natural);
     ASSERT_EQ(edits.size(), 3u);
     EXPECT_NEAR(valueOf(edits[0], C::smooth), 0.52f, 1e-5);
@@ -291,16 +306,16 @@ TEST(PortraitStudioEngine, GlobalAtmosphereLiftsOnlyDarkPhotos)
         return valueOf(PortraitStudioEngine::recommendedGlobal(analysis, style), C::atmosphere);
     };
     // 64 x 64 pictures, so the thumbnail holds their own pixels.
-    const QImage night = portraitStudioEngineFilled({ 64, 64 }, QColor(26, 26, 26)); // luma 0.102
+    const QImage night = portraitStudioEngineFilled({64, 64}, QColor(26, 26, 26)); // luma 0.102
     EXPECT_NEAR(atmosphere(night), 0.2f, 1e-6);
     for (PortraitStyle style : PortraitStyles::allCases())
         EXPECT_EQ(atmosphere(night, style), atmosphere(night));
     // Exactly a quarter dark: nothing.
-    QImage quarter = portraitStudioEngineFilled({ 64, 64 }, QColor(51, 51, 51));
+    QImage quarter = portraitStudioEngineFilled({64, 64}, QColor(51, 51, 51));
     QPainter(&quarter).fillRect(0, 0, 32, 32, Qt::black);
     EXPECT_EQ(atmosphere(quarter), 0);
     // Dark pixels, but a mean luma of 0.26 or more: nothing.
-    QImage split = portraitStudioEngineFilled({ 64, 64 }, Qt::white);
+    QImage split = portraitStudioEngineFilled({64, 64}, Qt::white);
     QPainter(&split).fillRect(0, 0, 64, 40, Qt::black);
     EXPECT_EQ(atmosphere(split), 0);
 }
@@ -308,14 +323,15 @@ TEST(PortraitStudioEngine, GlobalAtmosphereLiftsOnlyDarkPhotos)
 TEST(PortraitStudioEngine, AnalysesTheAstronautAndADrawnFace)
 {
     const QImage drawn = SyntheticFace::portrait(400);
-    const QImage photos[] = { PortraitTestFaces::astronaut(), drawn, drawn.mirrored(true, false) };
+    const QImage photos[] = {PortraitTestFaces::astronaut(), drawn, drawn.mirrored(true, false)};
     for (const QImage &photo : photos) {
         const PortraitStudioAnalysis analysis = PortraitStudioEngine::analyze(photo);
         ASSERT_EQ(analysis.faces.size(), 1u);
         const PortraitStudioFace &face = analysis.faces.front();
         EXPECT_EQ(face.id, 0);
         EXPECT_GT(face.geometry.axisY.y(), 0.9);
-        EXPECT_LT(PortraitStudioGeometry::mean(face.geometry.leftEye).x(), PortraitStudioGeometry::mean(face.geometry.rightEye).x());
+        EXPECT_LT(PortraitStudioGeometry::mean(face.geometry.leftEye).x(),
+            PortraitStudioGeometry::mean(face.geometry.rightEye).x());
         EXPECT_GT(face.geometry.shapeConfidence, 0.03);
         EXPECT_NE(face.metrics, PortraitStudioMetrics {});
         if (&photo == &photos[1]) {
@@ -336,8 +352,8 @@ TEST(PortraitStudioEngine, ParallelAnalysesAgree)
 {
     const QImage photo = SyntheticFace::portrait(320);
     const PortraitStudioAnalysis first = PortraitStudioEngine::analyze(photo);
-    const QList<PortraitStudioMetrics> results = QtConcurrent::blockingMapped(QList<int> { 0, 1, 2, 3 },
-        [&](int) { return PortraitStudioEngine::analyze(photo).faces.front().metrics; });
+    const QList<PortraitStudioMetrics> results = QtConcurrent::blockingMapped(
+        QList<int> {0, 1, 2, 3}, [&](int) { return PortraitStudioEngine::analyze(photo).faces.front().metrics; });
     for (const PortraitStudioMetrics &m : results)
         EXPECT_EQ(m, first.faces.front().metrics);
 }

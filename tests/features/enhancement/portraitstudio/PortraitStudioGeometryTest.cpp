@@ -22,14 +22,14 @@ Points portraitStudioGeometryRing(QPointF centre, double rx, double ry, int n)
 VisionFaceLandmarks frontalLandmarks()
 {
     VisionFaceLandmarks m;
-    m.leftEye = portraitStudioGeometryRing({ 0.3, 0.62 }, 0.08, 0.03, 6);
-    m.rightEye = portraitStudioGeometryRing({ 0.7, 0.62 }, 0.08, 0.03, 6);
-    m.leftEyebrow = Points { { 0.2, 0.72 }, { 0.3, 0.75 }, { 0.4, 0.73 } };
-    m.rightEyebrow = Points { { 0.6, 0.73 }, { 0.7, 0.75 }, { 0.8, 0.72 } };
-    m.nose = portraitStudioGeometryRing({ 0.5, 0.42 }, 0.07, 0.1, 6);
-    m.noseCrest = Points { { 0.5, 0.55 }, { 0.5, 0.45 }, { 0.5, 0.35 } };
-    m.outerLips = portraitStudioGeometryRing({ 0.5, 0.22 }, 0.15, 0.05, 8);
-    m.innerLips = portraitStudioGeometryRing({ 0.5, 0.22 }, 0.1, 0.015, 6);
+    m.leftEye = portraitStudioGeometryRing({0.3, 0.62}, 0.08, 0.03, 6);
+    m.rightEye = portraitStudioGeometryRing({0.7, 0.62}, 0.08, 0.03, 6);
+    m.leftEyebrow = Points {{0.2, 0.72}, {0.3, 0.75}, {0.4, 0.73}};
+    m.rightEyebrow = Points {{0.6, 0.73}, {0.7, 0.75}, {0.8, 0.72}};
+    m.nose = portraitStudioGeometryRing({0.5, 0.42}, 0.07, 0.1, 6);
+    m.noseCrest = Points {{0.5, 0.55}, {0.5, 0.45}, {0.5, 0.35}};
+    m.outerLips = portraitStudioGeometryRing({0.5, 0.22}, 0.15, 0.05, 8);
+    m.innerLips = portraitStudioGeometryRing({0.5, 0.22}, 0.1, 0.015, 6);
     Points jaw;
     for (int i = 0; i < 17; ++i) {
         const double a = M_PI * i / 16;
@@ -98,8 +98,8 @@ TEST(PortraitStudioGeometry, MirroredEyesStillPutLeftOnTheSmallerX)
 TEST(PortraitStudioGeometry, CloseEyeCentroidsGiveTheUprightFrame)
 {
     VisionFaceObservation o = observation();
-    o.landmarks->leftEye = portraitStudioGeometryRing({ 0.5, 0.62 }, 0.05, 0.02, 6);
-    o.landmarks->rightEye = portraitStudioGeometryRing({ 0.5, 0.6225 }, 0.05, 0.02, 6); // 1 pixel higher
+    o.landmarks->leftEye = portraitStudioGeometryRing({0.5, 0.62}, 0.05, 0.02, 6);
+    o.landmarks->rightEye = portraitStudioGeometryRing({0.5, 0.6225}, 0.05, 0.02, 6); // 1 pixel higher
     const PortraitStudioGeometry g(o, imageSize);
     EXPECT_EQ(g.axisX, QPointF(1, 0));
     EXPECT_EQ(g.axisY, QPointF(0, 1));
@@ -115,12 +115,12 @@ TEST(PortraitStudioGeometry, ConfidenceAndNoticesFollowYawAndSize)
         std::optional<QString> notice;
     };
     const Case cases[] = {
-        { 400, 0.45, 0.9, std::nullopt },
-        { 400, -0.675, 0.45, PortraitStudioGeometry::sideViewNotice() },
-        { 400, 0.9, 0, PortraitStudioGeometry::sideViewNotice() },
-        { 72, {}, 0.9 * 24 / 72, std::nullopt },
-        { 60, {}, 0.9 * 12 / 72, PortraitStudioGeometry::smallFaceNotice() },
-        { 48, {}, 0, PortraitStudioGeometry::smallFaceNotice() },
+        {400, 0.45, 0.9, std::nullopt},
+        {400, -0.675, 0.45, PortraitStudioGeometry::sideViewNotice()},
+        {400, 0.9, 0, PortraitStudioGeometry::sideViewNotice()},
+        {72, {}, 0.9 * 24 / 72, std::nullopt},
+        {60, {}, 0.9 * 12 / 72, PortraitStudioGeometry::smallFaceNotice()},
+        {48, {}, 0, PortraitStudioGeometry::smallFaceNotice()},
     };
     for (const Case &c : cases) {
         const PortraitStudioGeometry g(observation(c.widthPixels / 1000, 0.9, c.yaw), imageSize);
@@ -132,7 +132,7 @@ TEST(PortraitStudioGeometry, ConfidenceAndNoticesFollowYawAndSize)
 TEST(PortraitStudioGeometry, TooFewLandmarksTurnReshapingOff)
 {
     VisionFaceObservation o = observation();
-    o.landmarks->faceContour = Points { { 0, 0.5 }, { 0.5, 0 }, { 1, 0.5 } };
+    o.landmarks->faceContour = Points {{0, 0.5}, {0.5, 0}, {1, 0.5}};
     const PortraitStudioGeometry g(o, imageSize);
     EXPECT_EQ(g.shapeConfidence, 0);
     EXPECT_EQ(g.notice, PortraitStudioGeometry::smallFaceNotice());
@@ -158,7 +158,7 @@ TEST(PortraitStudioGeometry, ConfidenceThresholdGatesEveryShapeControl)
 TEST(PortraitStudioGeometry, SymmetryAloneEvensUnequalEyes)
 {
     VisionFaceObservation o = observation();
-    o.landmarks->rightEye = portraitStudioGeometryRing({ 0.7, 0.62 }, 0.12, 0.05, 6);
+    o.landmarks->rightEye = portraitStudioGeometryRing({0.7, 0.62}, 0.12, 0.05, 6);
     const PortraitStudioGeometry g(o, imageSize);
     const auto warps = g.warps(editWith(PortraitControl::symmetry, 1));
     ASSERT_FALSE(warps.empty());
@@ -175,8 +175,11 @@ TEST(PortraitStudioGeometry, DirectionsAreYUp)
         int sign;
     };
     const Case cases[] = {
-        { PortraitControl::browVertical, +1 }, { PortraitControl::noseTip, +1 },
-        { PortraitControl::forehead, +1 }, { PortraitControl::chinLength, -1 }, { PortraitControl::midface, -1 },
+        {PortraitControl::browVertical, +1},
+        {PortraitControl::noseTip, +1},
+        {PortraitControl::forehead, +1},
+        {PortraitControl::chinLength, -1},
+        {PortraitControl::midface, -1},
     };
     for (const Case &c : cases) {
         const auto warps = g.warps(editWith(c.control, 1));
@@ -209,9 +212,9 @@ TEST(PortraitStudioGeometry, ChinAndContourWarpsFollowTheOutline)
     EXPECT_NEAR(chin.center.y(), g.center.y() - 0.48 * g.height, 1e-9);
 
     // Points within 0.12 W of the centre line make no contour warp.
-    g.contour = Points { { 500 + 0.12 * 400, 400 }, { 500 - 0.1 * 400, 380 } };
+    g.contour = Points {{500 + 0.12 * 400, 400}, {500 - 0.1 * 400, 380}};
     EXPECT_TRUE(g.warps(editWith(PortraitControl::faceWidth, 1)).empty());
-    g.contour.push_back({ 500 + 0.13 * 400, 360 });
+    g.contour.push_back({500 + 0.13 * 400, 360});
     const PortraitStudioWarp side = warpWith(PortraitControl::faceWidth, 1, g);
     EXPECT_GT(side.translation.x(), 0); // outwards
 }
@@ -219,7 +222,7 @@ TEST(PortraitStudioGeometry, ChinAndContourWarpsFollowTheOutline)
 TEST(PortraitStudioGeometry, OnePointLipsGiveTwoEqualCorners)
 {
     PortraitStudioGeometry g(observation(), imageSize);
-    g.lips = Points { { 500, 390 } };
+    g.lips = Points {{500, 390}};
     const auto warps = g.warps(editWith(PortraitControl::smile, 1));
     ASSERT_EQ(warps.size(), 2u);
     EXPECT_EQ(warps[0].center, warps[1].center);
@@ -229,33 +232,33 @@ TEST(PortraitStudioGeometry, OnePointLipsGiveTwoEqualCorners)
 TEST(PortraitStudioWarp, FalloffAndPins)
 {
     PortraitStudioWarp w;
-    w.center = { 0, 0 };
+    w.center = {0, 0};
     w.radiusX = 100;
     w.radiusY = 100;
-    w.translation = { 10, 0 };
-    EXPECT_EQ(w.displacement({ 42, 0 }), QPointF(10, 0));
-    EXPECT_EQ(w.displacement({ 100, 0 }), QPointF(0, 0));
-    EXPECT_GT(w.displacement({ 70, 0 }).x(), 0);
+    w.translation = {10, 0};
+    EXPECT_EQ(w.displacement({42, 0}), QPointF(10, 0));
+    EXPECT_EQ(w.displacement({100, 0}), QPointF(0, 0));
+    EXPECT_GT(w.displacement({70, 0}).x(), 0);
 
     // Fewer than three points pin nothing.
-    w.pinnedPolygon = Points { { -5, -5 }, { 5, 5 } };
-    EXPECT_EQ(w.pinAllowance({ 0, 0 }), 1);
-    w.pinnedPolygon = Points { { -5, -5 }, { 5, -5 }, { 5, 5 }, { -5, 5 } };
+    w.pinnedPolygon = Points {{-5, -5}, {5, 5}};
+    EXPECT_EQ(w.pinAllowance({0, 0}), 1);
+    w.pinnedPolygon = Points {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
     w.pinFalloff = 10;
     struct Case
     {
         QPointF point;
         double allowance;
     };
-    const Case cases[] = { { { 0, 0 }, 0 }, { { 5, 0 }, 0 }, { { 15, 0 }, 1 }, { { 30, 0 }, 1 }, { { 10, 0 }, 0.5 } };
+    const Case cases[] = {{{0, 0}, 0}, {{5, 0}, 0}, {{15, 0}, 1}, {{30, 0}, 1}, {{10, 0}, 0.5}};
     for (const Case &c : cases)
         EXPECT_NEAR(w.pinAllowance(c.point), c.allowance, 1e-12) << c.point.x();
-    EXPECT_EQ(w.displacement({ 0, 0 }), QPointF(0, 0));
+    EXPECT_EQ(w.displacement({0, 0}), QPointF(0, 0));
 }
 
 TEST(PortraitStudioGeometry, MeanAndSpanOfEmptyOutlines)
 {
     EXPECT_EQ(PortraitStudioGeometry::mean({}), QPointF(0, 0));
-    EXPECT_EQ(PortraitStudioGeometry::span({}, { 1, 0 }), 0);
-    EXPECT_EQ(PortraitStudioGeometry::span(Points { { 1, 2 }, { 4, -1 } }, { 1, 0 }), 3);
+    EXPECT_EQ(PortraitStudioGeometry::span({}, {1, 0}), 0);
+    EXPECT_EQ(PortraitStudioGeometry::span(Points {{1, 2}, {4, -1}}, {1, 0}), 3);
 }

@@ -27,7 +27,8 @@ namespace Engine = PortraitStudioEngine;
 
 QString zh(const char *key)
 {
-    return AppLocalization::string(QString::fromLatin1(key), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(
+        QString::fromLatin1(key), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 PortraitStudioGeometry geometryAt(QPointF centre, double width, double height)
@@ -50,7 +51,8 @@ PortraitStudioFace portraitStudioRenderFaceWith(int id, const PortraitStudioGeom
 // A face found by the hand-made observation in `box` (normalised, y up) of a `side` square.
 PortraitStudioFace drawnFace(int id, const QRectF &box, double side)
 {
-    return portraitStudioRenderFaceWith(id, PortraitStudioGeometry(PortraitTestFaces::frontal(box), QSizeF(side, side)));
+    return portraitStudioRenderFaceWith(
+        id, PortraitStudioGeometry(PortraitTestFaces::frontal(box), QSizeF(side, side)));
 }
 
 PortraitStudioAnalysis analysisOf(QSizeF reference, std::vector<PortraitStudioFace> faces)
@@ -118,7 +120,10 @@ std::string errorText(const std::function<void()> &call)
 class PortraitStudioRender : public ::testing::Test
 {
 protected:
-    void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    }
     void TearDown() override
     {
         Settings::standard().remove(AppLocalization::languageSettingKey);
@@ -131,24 +136,26 @@ protected:
 TEST(PortraitStudioOwnership, OneFaceOwnsAllAndTwoFacesSplitThePhoto)
 {
     const QSizeF reference(400, 200);
-    const PortraitStudioFace single = portraitStudioRenderFaceWith(0, geometryAt({ 100, 100 }, 80, 100));
-    EXPECT_EQ(PortraitTestFaces::maskSum(Engine::ownershipMask(single, analysisOf(reference, { single })).renderMask(QRect(0, 0, 400, 200))),
+    const PortraitStudioFace single = portraitStudioRenderFaceWith(0, geometryAt({100, 100}, 80, 100));
+    EXPECT_EQ(PortraitTestFaces::maskSum(
+                  Engine::ownershipMask(single, analysisOf(reference, {single})).renderMask(QRect(0, 0, 400, 200))),
         255L * 400 * 200);
 
-    const PortraitStudioFace left = portraitStudioRenderFaceWith(0, geometryAt({ 100, 100 }, 80, 100));
-    const PortraitStudioFace right = portraitStudioRenderFaceWith(1, geometryAt({ 300, 100 }, 80, 100));
-    const PortraitStudioAnalysis two = analysisOf(reference, { left, right });
+    const PortraitStudioFace left = portraitStudioRenderFaceWith(0, geometryAt({100, 100}, 80, 100));
+    const PortraitStudioFace right = portraitStudioRenderFaceWith(1, geometryAt({300, 100}, 80, 100));
+    const PortraitStudioAnalysis two = analysisOf(reference, {left, right});
     const QImage leftMask = Engine::ownershipMask(left, two).renderMask(QRect(0, 0, 400, 200));
     const QImage rightMask = Engine::ownershipMask(right, two).renderMask(QRect(0, 0, 400, 200));
-    const struct {
+    const struct
+    {
         QPointF point;
         int left;
         int right;
     } cases[] = {
-        { { 300 + 0.55 * 80, 100 }, 0, 255 }, // inside the right face's core
-        { { 100, 100 }, 255, 0 },
-        { { 300 - 0.5 * 80, 100 + 0.6 * 100 }, 0, 255 }, // nearer the right face (0.78 < 0.85), outside its core
-        { { 200, 5 }, 255, 255 }, // far from both
+        {{300 + 0.55 * 80, 100}, 0, 255}, // inside the right face's core
+        {{100, 100}, 255, 0},
+        {{300 - 0.5 * 80, 100 + 0.6 * 100}, 0, 255}, // nearer the right face (0.78 < 0.85), outside its core
+        {{200, 5}, 255, 255},                        // far from both
     };
     for (const auto &c : cases) {
         EXPECT_EQ(qGray(pixelAt(leftMask, c.point.x(), c.point.y())), c.left) << c.point.x() << "," << c.point.y();
@@ -159,17 +166,17 @@ TEST(PortraitStudioOwnership, OneFaceOwnsAllAndTwoFacesSplitThePhoto)
 TEST(PortraitStudioField, ShiftsAreCappedGuardedAndKeptOffTheProtectedSubject)
 {
     const QSizeF reference(200, 200);
-    PortraitStudioFace face = portraitStudioRenderFaceWith(0, geometryAt({ 100, 100 }, 100, 120));
+    PortraitStudioFace face = portraitStudioRenderFaceWith(0, geometryAt({100, 100}, 100, 120));
     PortraitStudioWarp push;
-    push.center = { 100, 100 };
+    push.center = {100, 100};
     push.radiusX = push.radiusY = 80;
-    push.translation = { 4, 0 };
+    push.translation = {4, 0};
     const PortraitEditDocument unprotected = oneFace();
-    const PortraitStudioAnalysis analysis = analysisOf(reference, { face });
+    const PortraitStudioAnalysis analysis = analysisOf(reference, {face});
 
     // Two gentle pushes of 4 px sum to 8 before the cap of 6.5 % of the face width.
     const Engine::DisplacementField capped
-        = Engine::displacementField({ { face, { push, push } } }, analysis, unprotected, maskOver(reference, 1));
+        = Engine::displacementField({{face, {push, push}}}, analysis, unprotected, maskOver(reference, 1));
     const float *centre = capped.cell(100, 100);
     EXPECT_NEAR(std::hypot(centre[0], centre[1]), 6.5, 0.01);
     EXPECT_EQ(centre[2], 1.0f);
@@ -182,9 +189,9 @@ TEST(PortraitStudioField, ShiftsAreCappedGuardedAndKeptOffTheProtectedSubject)
     grow.translation = {};
     grow.scaleX = 3;
     face.geometry.width = 2000;
-    const Engine::DisplacementField folded
-        = Engine::displacementField({ { face, { grow } } }, analysisOf(reference, { face }), unprotected, maskOver(reference, 1));
-    const QPointF unscaled = grow.displacement({ 110.5, 100.5 });
+    const Engine::DisplacementField folded = Engine::displacementField(
+        {{face, {grow}}}, analysisOf(reference, {face}), unprotected, maskOver(reference, 1));
+    const QPointF unscaled = grow.displacement({110.5, 100.5});
     const double ratio = folded.cell(110, 100)[0] / unscaled.x();
     bool onePowerOf065 = false;
     for (int k = 1; k <= 5; ++k)
@@ -192,13 +199,14 @@ TEST(PortraitStudioField, ShiftsAreCappedGuardedAndKeptOffTheProtectedSubject)
     EXPECT_TRUE(onePowerOf065) << ratio;
 
     // A grid without interior rows is never scaled.
-    const PortraitStudioAnalysis flat = analysisOf(QSizeF(3000, 2), { face });
+    const PortraitStudioAnalysis flat = analysisOf(QSizeF(3000, 2), {face});
     PortraitStudioWarp wide = grow;
-    wide.center = { 1500, 1 };
-    const Engine::DisplacementField line = Engine::displacementField({ { face, { wide } } }, flat, unprotected, maskOver(QSizeF(3000, 2), 1));
+    wide.center = {1500, 1};
+    const Engine::DisplacementField line
+        = Engine::displacementField({{face, {wide}}}, flat, unprotected, maskOver(QSizeF(3000, 2), 1));
     EXPECT_EQ(line.width, 1024);
     EXPECT_EQ(line.height, 2);
-    const QPointF raw = wide.displacement({ (520 + 0.5) * 3000.0 / 1024, 0.5 });
+    const QPointF raw = wide.displacement({(520 + 0.5) * 3000.0 / 1024, 0.5});
     EXPECT_NEAR(line.cell(520, 0)[0], raw.x(), 1e-3);
 
     // With the background protected, a black subject stops every shift.
@@ -208,14 +216,15 @@ TEST(PortraitStudioField, ShiftsAreCappedGuardedAndKeptOffTheProtectedSubject)
     protectedBackground.protectBackground = true;
     face.geometry.width = 100;
     const Engine::DisplacementField still
-        = Engine::displacementField({ { face, { push } } }, withSubject, protectedBackground, maskOver(reference, 1));
+        = Engine::displacementField({{face, {push}}}, withSubject, protectedBackground, maskOver(reference, 1));
     EXPECT_EQ(still.cell(100, 100)[0], 0.0f);
 }
 
 TEST(PortraitStudioField, PixelsOutsideEveryWarpBoxStayExact)
 {
-    const QImage base = pattern({ 300, 300 });
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(300, 300), { drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), 300) });
+    const QImage base = pattern({300, 300});
+    const PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(300, 300), {drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), 300)});
     PortraitEditDocument document = oneFace();
     document.faces[0].set(0.8f, C::eyeVertical, PortraitSide::both);
     const QImage out = rendered(base, analysis, document);
@@ -229,18 +238,20 @@ TEST(PortraitStudioField, PixelsOutsideEveryWarpBoxStayExact)
 
 TEST_F(PortraitStudioRender, ProportionsAndEmptyDocuments)
 {
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 100), { portraitStudioRenderFaceWith(0, geometryAt({ 50, 50 }, 40, 50)) });
+    const PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(200, 100), {portraitStudioRenderFaceWith(0, geometryAt({50, 50}, 40, 50))});
     PortraitEditDocument none = oneFace();
-    none.protectionStrokes = { PortraitProtectionStroke { { QPointF(0.5, 0.5) }, 0.1, false } };
-    const QImage base = pattern({ 200, 100 });
+    none.protectionStrokes = {PortraitProtectionStroke {{QPointF(0.5, 0.5)}, 0.1, false}};
+    const QImage base = pattern({200, 100});
     EXPECT_EQ(changedPixels(rendered(base, analysis, none), base.convertToFormat(QImage::Format_RGBA8888)), 0);
 
     PortraitEditDocument some = oneFace();
     some.global.set(0.5f, C::atmosphere, PortraitSide::both);
-    const struct {
+    const struct
+    {
         QSize size;
         bool renders;
-    } cases[] = { { { 200, 100 }, true }, { { 100, 50 }, true }, { { 202, 100 }, true }, { { 204, 100 }, false } };
+    } cases[] = {{{200, 100}, true}, {{100, 50}, true}, {{202, 100}, true}, {{204, 100}, false}};
     for (const auto &c : cases) {
         const std::string text = errorText([&] { rendered(pattern(c.size), analysis, some); });
         if (c.renders)
@@ -253,12 +264,14 @@ TEST_F(PortraitStudioRender, ProportionsAndEmptyDocuments)
 
 TEST_F(PortraitStudioRender, TinyGlobalValuesAndBlurWithoutSubjectChangeNothing)
 {
-    const QImage base = pattern({ 120, 80 });
-    PortraitStudioAnalysis analysis = analysisOf(QSizeF(120, 80), { portraitStudioRenderFaceWith(0, geometryAt({ 60, 40 }, 40, 50)) });
+    const QImage base = pattern({120, 80});
+    PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(120, 80), {portraitStudioRenderFaceWith(0, geometryAt({60, 40}, 40, 50))});
     const QImage untouched = base.convertToFormat(QImage::Format_RGBA8888);
-    for (const auto &[control, value, withSubject, changes] : std::vector<std::tuple<C, float, bool, bool>> {
-             { C::atmosphere, 0.0001f, false, false }, { C::backgroundBlur, 0.0001f, true, false },
-             { C::backgroundBlur, 1.0f, false, false }, { C::backgroundBlur, 1.0f, true, true }, { C::atmosphere, 0.5f, false, true } }) {
+    for (const auto &[control, value, withSubject, changes] :
+        std::vector<std::tuple<C, float, bool, bool>> {{C::atmosphere, 0.0001f, false, false},
+            {C::backgroundBlur, 0.0001f, true, false}, {C::backgroundBlur, 1.0f, false, false},
+            {C::backgroundBlur, 1.0f, true, true}, {C::atmosphere, 0.5f, false, true}}) {
         PortraitEditDocument document = oneFace();
         document.global.set(value, control, PortraitSide::both);
         // The face edit gives the document an effect even when the global value is below its floor.
@@ -271,13 +284,15 @@ TEST_F(PortraitStudioRender, TinyGlobalValuesAndBlurWithoutSubjectChangeNothing)
 
 TEST_F(PortraitStudioRender, ShapeEditsNeedASubjectOrNoBackgroundProtectionAndTheWarp)
 {
-    const QImage base = pattern({ 300, 300 });
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(300, 300), { drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), 300) });
+    const QImage base = pattern({300, 300});
+    const PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(300, 300), {drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), 300)});
     PortraitEditDocument document = oneFace();
     document.faces[0].set(0.6f, C::faceWidth, PortraitSide::both);
     EXPECT_EQ(errorText([&] { rendered(base, analysis, document); }), "no error");
     document.protectBackground = true;
-    EXPECT_EQ(QString::fromStdString(errorText([&] { rendered(base, analysis, document); })), zh("portrait.error.subjectNotSeparated"));
+    EXPECT_EQ(QString::fromStdString(errorText([&] { rendered(base, analysis, document); })),
+        zh("portrait.error.subjectNotSeparated"));
     document.faces[0].set(0, C::faceWidth, PortraitSide::both);
     document.faces[0].set(0.5f, C::smooth, PortraitSide::both);
     EXPECT_EQ(errorText([&] { rendered(base, analysis, document); }), "no error");
@@ -285,7 +300,8 @@ TEST_F(PortraitStudioRender, ShapeEditsNeedASubjectOrNoBackgroundProtectionAndTh
     document.protectBackground = false;
     document.faces[0].set(0.6f, C::faceWidth, PortraitSide::both);
     Engine::setWarpKernelDisabled(true);
-    EXPECT_EQ(QString::fromStdString(errorText([&] { rendered(base, analysis, document); })), zh("portrait.error.reshapeUnavailable"));
+    EXPECT_EQ(QString::fromStdString(errorText([&] { rendered(base, analysis, document); })),
+        zh("portrait.error.reshapeUnavailable"));
 }
 
 TEST(PortraitStudioProtection, StrokesPaintRestoreDotAndIgnoreNonFinitePoints)
@@ -295,26 +311,27 @@ TEST(PortraitStudioProtection, StrokesPaintRestoreDotAndIgnoreNonFinitePoints)
         const QImage mask = Engine::protectionAllowance(strokes, reference).renderMask(QRect(0, 0, 400, 200));
         return qGray(mask.pixel(int(topLeftPoint.x() * 400), int(topLeftPoint.y() * 200)));
     };
-    const PortraitProtectionStroke protect { { QPointF(0.1, 0.5), QPointF(0.9, 0.5) }, 0.05, false };
-    const PortraitProtectionStroke restore { { QPointF(0.5, 0.5), QPointF(0.9, 0.5) }, 0.05, true };
-    const PortraitProtectionStroke dot { { QPointF(0.25, 0.25) }, 0.1, false };
+    const PortraitProtectionStroke protect {{QPointF(0.1, 0.5), QPointF(0.9, 0.5)}, 0.05, false};
+    const PortraitProtectionStroke restore {{QPointF(0.5, 0.5), QPointF(0.9, 0.5)}, 0.05, true};
+    const PortraitProtectionStroke dot {{QPointF(0.25, 0.25)}, 0.1, false};
     const double nan = std::nan("");
-    const PortraitProtectionStroke broken { { QPointF(nan, 0.5), QPointF(0.5, nan) }, 0.2, false };
-    EXPECT_EQ(level({ protect }, { 0.3, 0.5 }), 0);
-    EXPECT_EQ(level({ protect, restore }, { 0.7, 0.5 }), 255);
-    EXPECT_EQ(level({ protect, restore }, { 0.3, 0.5 }), 0);
-    EXPECT_EQ(level({ protect }, { 0.3, 0.9 }), 255);
+    const PortraitProtectionStroke broken {{QPointF(nan, 0.5), QPointF(0.5, nan)}, 0.2, false};
+    EXPECT_EQ(level({protect}, {0.3, 0.5}), 0);
+    EXPECT_EQ(level({protect, restore}, {0.7, 0.5}), 255);
+    EXPECT_EQ(level({protect, restore}, {0.3, 0.5}), 0);
+    EXPECT_EQ(level({protect}, {0.3, 0.9}), 255);
     // A tap: a dot of the radius (0.1 of 200 = 20 px) around its point.
-    EXPECT_EQ(level({ dot }, { 0.25 + 15.0 / 400, 0.25 }), 0);
-    EXPECT_EQ(level({ dot }, { 0.25 + 25.0 / 400, 0.25 }), 255);
-    EXPECT_EQ(PortraitTestFaces::maskSum(Engine::protectionAllowance({ broken }, reference).renderMask(QRect(0, 0, 400, 200))),
+    EXPECT_EQ(level({dot}, {0.25 + 15.0 / 400, 0.25}), 0);
+    EXPECT_EQ(level({dot}, {0.25 + 25.0 / 400, 0.25}), 255);
+    EXPECT_EQ(
+        PortraitTestFaces::maskSum(Engine::protectionAllowance({broken}, reference).renderMask(QRect(0, 0, 400, 200))),
         255L * 400 * 200);
 }
 
 TEST_F(PortraitStudioRender, ProtectedAreaKeepsTheBaseThroughEveryStage)
 {
-    const QImage base = pattern({ 300, 300 });
-    PortraitStudioAnalysis analysis = analysisOf(QSizeF(300, 300), { drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), 300) });
+    const QImage base = pattern({300, 300});
+    PortraitStudioAnalysis analysis = analysisOf(QSizeF(300, 300), {drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), 300)});
     analysis.faces[0].masks.extent = QRectF(0, 0, 300, 300);
     analysis.faces[0].masks.faceWidth = 120;
     analysis.faces[0].masks.facialSkin = maskOver(QSizeF(300, 300), 1);
@@ -326,7 +343,7 @@ TEST_F(PortraitStudioRender, ProtectedAreaKeepsTheBaseThroughEveryStage)
     document.faces[0].set(0.8f, C::whiten, PortraitSide::both);
     document.faces[0].set(0.8f, C::eyeVertical, PortraitSide::both);
     // The whole face, top left origin: rows 0.2 to 0.8.
-    document.protectionStrokes = { PortraitProtectionStroke { { QPointF(0.5, 0.5) }, 0.25, false } };
+    document.protectionStrokes = {PortraitProtectionStroke {{QPointF(0.5, 0.5)}, 0.25, false}};
     const QImage out = rendered(base, analysis, document);
     const QImage untouched = base.convertToFormat(QImage::Format_RGBA8888);
     for (int y = 130; y < 170; ++y)
@@ -339,7 +356,8 @@ TEST_F(PortraitStudioRender, EachFaceRetouchStopsAtTheOthersShareAndHalfSizeBase
 {
     const QSizeF reference(400, 200);
     PortraitStudioAnalysis analysis = analysisOf(reference,
-        { portraitStudioRenderFaceWith(0, geometryAt({ 110, 100 }, 100, 120)), portraitStudioRenderFaceWith(1, geometryAt({ 290, 100 }, 100, 120)) });
+        {portraitStudioRenderFaceWith(0, geometryAt({110, 100}, 100, 120)),
+            portraitStudioRenderFaceWith(1, geometryAt({290, 100}, 100, 120))});
     for (PortraitStudioFace &face : analysis.faces) {
         face.masks.extent = QRectF(QPointF(0, 0), reference);
         face.masks.faceWidth = 100;
@@ -351,7 +369,7 @@ TEST_F(PortraitStudioRender, EachFaceRetouchStopsAtTheOthersShareAndHalfSizeBase
     const QImage grey(QSize(400, 200), QImage::Format_RGBA8888);
     QImage base = grey;
     base.fill(QColor(90, 90, 90));
-    for (const QSize size : { QSize(400, 200), QSize(200, 100) }) {
+    for (const QSize size : {QSize(400, 200), QSize(200, 100)}) {
         const double k = size.width() / 400.0;
         const QImage out = rendered(base.scaled(size), analysis, document);
         EXPECT_GT(qRed(pixelAt(out, 110 * k, 100 * k)), 95) << size.width();
@@ -366,12 +384,14 @@ TEST_F(PortraitStudioRender, EachFaceRetouchStopsAtTheOthersShareAndHalfSizeBase
 
 TEST(PortraitStudioRasterize, TilesFractionalExtentsAndCancellation)
 {
-    const struct {
+    const struct
+    {
         QSize size;
         int tiles;
-    } cases[] = { { { 3000, 2000 }, 6 }, { { 2000, 2000 }, 1 } };
+    } cases[] = {{{3000, 2000}, 6}, {{2000, 2000}, 1}};
     for (const auto &c : cases) {
-        const ImageRecipe image = ImageRecipe::constantColor({ 0.2, 0.4, 0.6, 1 }).cropped(QRectF(QPointF(0, 0), QSizeF(c.size)));
+        const ImageRecipe image
+            = ImageRecipe::constantColor({0.2, 0.4, 0.6, 1}).cropped(QRectF(QPointF(0, 0), QSizeF(c.size)));
         int tiles = 0;
         const QImage out = Engine::rasterize(image, std::nullopt, {}, [&tiles, &c](const QRect &tile) {
             ++tiles;
@@ -382,7 +402,8 @@ TEST(PortraitStudioRasterize, TilesFractionalExtentsAndCancellation)
         EXPECT_EQ(out.pixel(c.size.width() - 1, 0), out.pixel(0, c.size.height() - 1));
     }
 
-    const QImage fractional = Engine::rasterize(ImageRecipe::constantColor({ 1, 1, 1, 1 }).cropped(QRectF(0.5, 0.25, 10, 5.5)));
+    const QImage fractional
+        = Engine::rasterize(ImageRecipe::constantColor({1, 1, 1, 1}).cropped(QRectF(0.5, 0.25, 10, 5.5)));
     EXPECT_EQ(fractional.size(), QSize(11, 6));
     EXPECT_EQ(qAlpha(fractional.pixel(10, 5)), 0);
     EXPECT_EQ(qAlpha(fractional.pixel(10, 2)), 0);
@@ -422,13 +443,13 @@ QStringList outputsIn(const QString &folder)
 QByteArray pngHeader(quint32 width, quint32 height)
 {
     QByteArray chunk("IHDR");
-    for (const quint32 side : { width, height })
+    for (const quint32 side : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8)
             chunk.append(char((side >> shift) & 0xFF));
     chunk.append(QByteArray::fromHex("0806000000"));
     QByteArray png = QByteArray::fromHex("89504E470D0A1A0A");
     const QByteArray data = QByteArray("IDAT") + QByteArray::fromHex("789C030000000001");
-    for (const QByteArray &part : { chunk, data, QByteArray("IEND") }) {
+    for (const QByteArray &part : {chunk, data, QByteArray("IEND")}) {
         const quint32 length = quint32(part.size() - 4);
         for (int shift = 24; shift >= 0; shift -= 8)
             png.append(char((length >> shift) & 0xFF));
@@ -451,10 +472,11 @@ QByteArray sha256(const QString &path)
 
 TEST(PortraitStudioExport, SizesNamesOrientationAndInputUntouched)
 {
-    const struct {
+    const struct
+    {
         QSize size;
         int longest;
-    } sides[] = { { { 4000, 3000 }, 4000 }, { { 8000, 6000 }, 5715 }, { { 1, 1 }, 1 }, { { 7000, 3500 }, 7000 } };
+    } sides[] = {{{4000, 3000}, 4000}, {{8000, 6000}, 5715}, {{1, 1}, 1}, {{7000, 3500}, 7000}};
     for (const auto &c : sides)
         EXPECT_EQ(Engine::exportLongestSide(c.size), c.longest) << c.size.width();
 
@@ -471,14 +493,15 @@ TEST(PortraitStudioExport, SizesNamesOrientationAndInputUntouched)
     ASSERT_TRUE(metadata->writeTo(photo));
     const QByteArray before = sha256(photo);
 
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 300), { portraitStudioRenderFaceWith(0, geometryAt({ 100, 150 }, 60, 70)) });
+    const PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(200, 300), {portraitStudioRenderFaceWith(0, geometryAt({100, 150}, 60, 70))});
     PortraitEditDocument document = oneFace();
     document.global.set(0.3f, C::atmosphere, PortraitSide::both);
     const QString first = exported(photo, analysis, document, exporter);
     const QString second = exported(photo, analysis, document, exporter);
     EXPECT_NE(first, second);
     EXPECT_EQ(sha256(photo), before);
-    for (const QString &path : { first, second }) {
+    for (const QString &path : {first, second}) {
         EXPECT_TRUE(QFileInfo(path).fileName().contains(QRegularExpression(
             QStringLiteral("^portrait-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$"))))
             << path.toStdString();
@@ -500,15 +523,16 @@ TEST(PortraitStudioExport, FailuresWriteNothing)
 {
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("photo.png"));
-    ASSERT_TRUE(pattern({ 200, 100 }).save(photo));
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 100), { portraitStudioRenderFaceWith(0, geometryAt({ 50, 50 }, 40, 50)) });
+    ASSERT_TRUE(pattern({200, 100}).save(photo));
+    const PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(200, 100), {portraitStudioRenderFaceWith(0, geometryAt({50, 50}, 40, 50))});
     PortraitEditDocument document = oneFace();
     document.global.set(0.3f, C::atmosphere, PortraitSide::both);
 
     // Replaced by a photo of other proportions.
     const FileExportService exporter(dir.filePath(QStringLiteral("out")));
     const QString replaced = dir.filePath(QStringLiteral("replaced.png"));
-    ASSERT_TRUE(pattern({ 200, 200 }).save(replaced));
+    ASSERT_TRUE(pattern({200, 200}).save(replaced));
     EXPECT_THROW(exported(replaced, analysis, document, exporter), ProcessingError);
     EXPECT_TRUE(outputsIn(exporter.directoryPath()).isEmpty());
 
@@ -568,7 +592,8 @@ TEST(PortraitStudioExport, FailuresWriteNothing)
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(failed);
-    EXPECT_TRUE(outputsIn(exporter.directoryPath()).isEmpty()) << outputsIn(exporter.directoryPath()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(outputsIn(exporter.directoryPath()).isEmpty())
+        << outputsIn(exporter.directoryPath()).join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(PortraitStudioExport, WideGamutPhotosComeOutInSRGB)
@@ -579,9 +604,11 @@ TEST(PortraitStudioExport, WideGamutPhotosComeOutInSRGB)
     p3.setColorSpace(QColorSpace::DisplayP3);
     const QString photo = dir.filePath(QStringLiteral("p3.png"));
     ASSERT_TRUE(p3.save(photo));
-    const QColor expected = QColorSpace(QColorSpace::DisplayP3).transformationToColorSpace(QColorSpace::SRgb).map(QColor(200, 90, 60));
+    const QColor expected
+        = QColorSpace(QColorSpace::DisplayP3).transformationToColorSpace(QColorSpace::SRgb).map(QColor(200, 90, 60));
 
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(64, 64), { portraitStudioRenderFaceWith(0, geometryAt({ 32, 32 }, 20, 20)) });
+    const PortraitStudioAnalysis analysis
+        = analysisOf(QSizeF(64, 64), {portraitStudioRenderFaceWith(0, geometryAt({32, 32}, 20, 20))});
     const PortraitEditDocument document = oneFace();
     const FileExportService exporter(dir.filePath(QStringLiteral("out")));
     const QImage out(exported(photo, analysis, document, exporter));
@@ -595,13 +622,14 @@ TEST(PortraitStudioExport, ShapeDirectionsInTheExportedPhoto)
 {
     constexpr int side = 400;
     const PortraitStudioFace face = drawnFace(0, QRectF(0.3, 0.3, 0.4, 0.4), side);
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(side, side), { face });
+    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(side, side), {face});
     QTemporaryDir dir;
     const FileExportService exporter(dir.filePath(QStringLiteral("out")));
-    const struct {
+    const struct
+    {
         C control;
         int direction;
-    } cases[] = { { C::eyeVertical, 1 }, { C::smile, 1 }, { C::forehead, 1 }, { C::chinLength, -1 } };
+    } cases[] = {{C::eyeVertical, 1}, {C::smile, 1}, {C::forehead, 1}, {C::chinLength, -1}};
     for (const auto &c : cases) {
         PortraitFaceEdit edit;
         edit.set(1.0f, c.control, PortraitSide::both);
@@ -633,14 +661,16 @@ TEST(PortraitStudioExport, ShapeDirectionsInTheExportedPhoto)
                 }
             }
         ASSERT_GT(weight, 0);
-        EXPECT_GT((sum / weight - centre.y()) * c.direction, 0.5) << PortraitControls::rawValue(c.control).toStdString();
+        EXPECT_GT((sum / weight - centre.y()) * c.direction, 0.5)
+            << PortraitControls::rawValue(c.control).toStdString();
     }
 }
 
 TEST_F(PortraitStudioRender, RetouchDrawnOverItsMasksSupportOnlyMatchesTheWholePhoto)
 {
     const QSizeF reference(260, 200);
-    PortraitStudioAnalysis analysis = analysisOf(reference, { portraitStudioRenderFaceWith(0, geometryAt({ 120, 100 }, 100, 120)) });
+    PortraitStudioAnalysis analysis
+        = analysisOf(reference, {portraitStudioRenderFaceWith(0, geometryAt({120, 100}, 100, 120))});
     PortraitMasks &masks = analysis.faces[0].masks;
     masks.extent = QRectF(QPointF(0, 0), reference);
     masks.faceWidth = 100;
@@ -653,7 +683,7 @@ TEST_F(PortraitStudioRender, RetouchDrawnOverItsMasksSupportOnlyMatchesTheWholeP
     PortraitEditDocument document = oneFace();
     document.faces[0].set(0.8f, C::smooth, PortraitSide::both);
     document.faces[0].set(0.8f, C::whiten, PortraitSide::both);
-    const QImage base = pattern({ 260, 200 });
+    const QImage base = pattern({260, 200});
     const QImage whole = rendered(base, analysis, document);
     analysis.faces[0].retouchSupport = support;
     const QImage bounded = rendered(base, analysis, document);

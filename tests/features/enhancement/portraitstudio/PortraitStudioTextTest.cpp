@@ -16,7 +16,10 @@ class PortraitStudioTextTest : public ::testing::Test
 {
 protected:
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
-    static void choose(const QString &code) { Settings::standard().setValue(AppLocalization::languageSettingKey, code); }
+    static void choose(const QString &code)
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, code);
+    }
 };
 
 } // namespace
@@ -30,16 +33,16 @@ TEST_F(PortraitStudioTextTest, PicksTheTextOfTheCurrentLanguage)
         QString expected;
     };
     const Case cases[] = {
-        { "zh-Hans", "portrait.control.smooth", QStringLiteral("磨皮") },
-        { "zh-Hant", "portrait.control.smooth", QStringLiteral("磨皮") },
-        { "en", "portrait.control.smooth", QStringLiteral("Smooth") },
-        { "fr", "portrait.control.smooth", QStringLiteral("Lissage") },
-        { "de", "portrait.group.eyes", QStringLiteral("Augen") },
-        { "zh-Hans", "portrait.control.backgroundBlur", QStringLiteral("背景虚化") },
-        { "zh-Hant", "portrait.control.backgroundBlur", QStringLiteral("背景虛化") },
-        { "zh-Hant", "portrait.group.background", QStringLiteral("光影") },
+        {"zh-Hans", "portrait.control.smooth", QStringLiteral("磨皮")},
+        {"zh-Hant", "portrait.control.smooth", QStringLiteral("磨皮")},
+        {"en", "portrait.control.smooth", QStringLiteral("Smooth")},
+        {"fr", "portrait.control.smooth", QStringLiteral("Lissage")},
+        {"de", "portrait.group.eyes", QStringLiteral("Augen")},
+        {"zh-Hans", "portrait.control.backgroundBlur", QStringLiteral("背景虚化")},
+        {"zh-Hant", "portrait.control.backgroundBlur", QStringLiteral("背景虛化")},
+        {"zh-Hant", "portrait.group.background", QStringLiteral("光影")},
         // No entry of its own anywhere: the key, as every lookup answers.
-        { "fr", "portrait.no-such-text", QStringLiteral("portrait.no-such-text") },
+        {"fr", "portrait.no-such-text", QStringLiteral("portrait.no-such-text")},
     };
     for (const Case &c : cases) {
         choose(QLatin1String(c.language));
@@ -75,7 +78,7 @@ TEST_F(PortraitStudioTextTest, LanguageChangeTakesEffectOnTheNextCall)
 
 TEST_F(PortraitStudioTextTest, TraditionalChineseFormatsKeepDigitsAndSigns)
 {
-    const QVariantList arguments { 250, 3 };
+    const QVariantList arguments {250, 3};
     choose(QStringLiteral("zh-Hant"));
     EXPECT_EQ(PortraitStudioText::format(QStringLiteral("portrait.canvas.value"), arguments),
         QStringLiteral("縮放 250%，保護筆畫 3"));

@@ -53,14 +53,14 @@ PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
         analysis.referenceImage.fill(Qt::gray);
         PortraitStudioFace face;
         face.normalizedBounds = *bounds;
-        face.unavailableControls = { PortraitControl::teethWhiten };
+        face.unavailableControls = {PortraitControl::teethWhiten};
         face.geometry.notice = QStringLiteral("Side view: shape edits are limited");
         analysis.faces.push_back(face);
         return analysis;
     };
     engine.render = [](const QString &, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &,
                         std::optional<int>, const CancellationToken &) {
-        return PortraitStudioController::Previews { analysis.referenceImage, analysis.referenceImage };
+        return PortraitStudioController::Previews {analysis.referenceImage, analysis.referenceImage};
     };
     engine.exportPhoto = [](const QString &, const PortraitStudioAnalysis &, const PortraitEditDocument &,
                              const CancellationToken &) -> QString { throw CancellationError(); };
@@ -74,8 +74,9 @@ protected:
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
-        m_view = std::make_unique<PortraitStudioView>(std::make_unique<PortraitStudioController>(
-            oneFaceEngine(&m_faceBounds), PortraitStudioController::Runners { immediate(), immediate() }, m_model, m_drafts, m_history.get()));
+        m_view = std::make_unique<PortraitStudioView>(
+            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds),
+                PortraitStudioController::Runners {immediate(), immediate()}, m_model, m_drafts, m_history.get()));
     }
     void TearDown() override
     {
@@ -107,11 +108,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return m_view->findChild<T *>(name);
-    }
+    template <typename T> T *find(const QString &name) const { return m_view->findChild<T *>(name); }
 
     QAction *menuAction(const QString &name) const
     {
@@ -122,16 +119,16 @@ protected:
     }
 
     QTemporaryDir m_folder;
-    QRectF m_faceBounds { 0.3, 0.2, 0.3, 0.5 };
+    QRectF m_faceBounds {0.3, 0.2, 0.3, 0.5};
     int m_sessions = 0;
     std::unique_ptr<ProcessingHistoryStore> m_history;
     // Batch photos become empty files beside the staged ones.
-    MacPortraitTaskModel m_model { [](const QString &path, const MacPortraitTaskModel::Recipe &, const CancellationToken &,
-                                       const MacPortraitTaskModel::Progress &) {
+    MacPortraitTaskModel m_model {[](const QString &path, const MacPortraitTaskModel::Recipe &,
+                                      const CancellationToken &, const MacPortraitTaskModel::Progress &) {
         QFile file(path + QStringLiteral(".out.jpg"));
         file.open(QIODevice::WriteOnly);
         return file.fileName();
-    } };
+    }};
     MacPortraitDraftStore m_drafts;
     std::unique_ptr<PortraitStudioView> m_view;
 };
@@ -144,7 +141,7 @@ TEST_F(PortraitStudioViewTest, WelcomeUntilAPhotoIsImported)
     ASSERT_NE(find<QScrollArea>(QStringLiteral("portrait-studio-welcome")), nullptr);
     EXPECT_TRUE(find<QScrollArea>(QStringLiteral("portrait-studio-welcome"))->isVisible());
 
-    importPhotos({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") });
+    importPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     EXPECT_FALSE(find<QScrollArea>(QStringLiteral("portrait-studio-welcome"))->isVisible());
     auto *first = find<QToolButton>(QStringLiteral("portrait-studio-photo-0"));
     auto *second = find<QToolButton>(QStringLiteral("portrait-studio-photo-1"));
@@ -163,7 +160,7 @@ TEST_F(PortraitStudioViewTest, WelcomeUntilAPhotoIsImported)
 
 TEST_F(PortraitStudioViewTest, TheLayoutFollowsTheWidth)
 {
-    importPhotos({ QStringLiteral("a.jpg") });
+    importPhotos({QStringLiteral("a.jpg")});
     m_view->resize(1200, 1000);
     m_view->show();
     QCoreApplication::processEvents();
@@ -184,7 +181,7 @@ TEST_F(PortraitStudioViewTest, ZoomRequestsReachTheCanvas)
 {
     m_view->resize(1200, 800);
     m_view->show();
-    importPhotos({ QStringLiteral("a.jpg") });
+    importPhotos({QStringLiteral("a.jpg")});
     auto *canvas = m_view->findChild<PortraitStudioScrollCanvas *>();
     ASSERT_NE(canvas, nullptr);
     find<QToolButton>(QStringLiteral("portrait-studio-zoom-2"))->click();
@@ -193,16 +190,17 @@ TEST_F(PortraitStudioViewTest, ZoomRequestsReachTheCanvas)
 
 TEST_F(PortraitStudioViewTest, FaceButtonsCountFromOneWithTheirThumbnail)
 {
-    for (const QRectF bounds : { QRectF(0.3, 0.2, 0.3, 0.5), QRectF(2, 2, 0.1, 0.1) }) {
+    for (const QRectF bounds : {QRectF(0.3, 0.2, 0.3, 0.5), QRectF(2, 2, 0.1, 0.1)}) {
         m_faceBounds = bounds;
-        importPhotos({ QStringLiteral("a.jpg") });
+        importPhotos({QStringLiteral("a.jpg")});
         auto *face = find<QToolButton>(QStringLiteral("portrait-studio-face-0"));
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->text(), QStringLiteral("Person 1"));
         EXPECT_EQ(face->icon().isNull(), bounds.x() > 1);
         EXPECT_TRUE(face->isChecked());
     }
-    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-face-notice"))->text(), QStringLiteral("Side view: shape edits are limited"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-face-notice"))->text(),
+        QStringLiteral("Side view: shape edits are limited"));
     EXPECT_FALSE(find<QLabel>(QStringLiteral("portrait-studio-status"))->parentWidget()->isVisibleTo(m_view.get()));
     find<QToolButton>(QStringLiteral("portrait-studio-style-soft"))->click();
     EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-status"))->parentWidget()->isVisibleTo(m_view.get()));
@@ -212,7 +210,7 @@ TEST_F(PortraitStudioViewTest, TheParameterBlockFollowsTheControl)
 {
     m_view->resize(1200, 900);
     m_view->show();
-    importPhotos({ QStringLiteral("a.jpg") });
+    importPhotos({QStringLiteral("a.jpg")});
     PortraitStudioController &c = m_view->controller();
     auto *side = find<QWidget>(QStringLiteral("portrait-studio-side"));
     auto *readout = find<QLabel>(QStringLiteral("portrait-studio-value"));
@@ -240,11 +238,13 @@ TEST_F(PortraitStudioViewTest, TheParameterBlockFollowsTheControl)
     EXPECT_FALSE(c.transactionStart().has_value());
 
     // A chip's dot and lock.
-    c.applyOneShotEdit([](PortraitEditDocument &copy) { copy.faces[0].set(0.0011f, PortraitControl::eyeWidth, PortraitSide::both); });
+    c.applyOneShotEdit(
+        [](PortraitEditDocument &copy) { copy.faces[0].set(0.0011f, PortraitControl::eyeWidth, PortraitSide::both); });
     c.toggleLock();
     QCoreApplication::processEvents();
     EXPECT_TRUE(find<QToolButton>(QStringLiteral("portrait-studio-control-eyeWidth"))->property("hasEffect").toBool());
-    EXPECT_FALSE(find<QToolButton>(QStringLiteral("portrait-studio-control-eyeHeight"))->property("hasEffect").toBool());
+    EXPECT_FALSE(
+        find<QToolButton>(QStringLiteral("portrait-studio-control-eyeHeight"))->property("hasEffect").toBool());
     EXPECT_TRUE(find<QToolButton>(QStringLiteral("portrait-studio-control-eyeSize"))->property("locked").toBool());
 
     // Blur without a foreground, and teeth this face does not show.
@@ -271,7 +271,7 @@ TEST_F(PortraitStudioViewTest, RecipesAreSavedAndListedThroughTheMenu)
 {
     m_view->resize(1200, 900);
     m_view->show();
-    importPhotos({ QStringLiteral("a.jpg") });
+    importPhotos({QStringLiteral("a.jpg")});
     menuAction(QStringLiteral("portrait-studio-open-recipes"))->trigger();
     QCoreApplication::processEvents();
     auto *sheet = m_view->findChild<PortraitStudioRecipeSheet *>();
@@ -300,7 +300,8 @@ TEST_F(PortraitStudioViewTest, RecipesAreSavedAndListedThroughTheMenu)
     menuAction(QStringLiteral("portrait-studio-open-recipes"))->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(find<QLabel>(QStringLiteral("portrait-studio-recipes-hint"))->isVisible());
-    auto *row = find<QToolButton>(QStringLiteral("portrait-studio-recipe-") + recipe.id.toString(QUuid::WithoutBraces).toUpper());
+    auto *row = find<QToolButton>(
+        QStringLiteral("portrait-studio-recipe-") + recipe.id.toString(QUuid::WithoutBraces).toUpper());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(), QStringLiteral("Evening && warm"));
     EXPECT_TRUE(row->isEnabled());
@@ -316,12 +317,12 @@ TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
 {
     m_view->resize(1200, 900);
     m_view->show();
-    importPhotos({ QStringLiteral("a.jpg") });
+    importPhotos({QStringLiteral("a.jpg")});
     auto *panel = m_view->findChild<PortraitStudioBatchPanel *>();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
 
-    importPhotos({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") });
+    importPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     EXPECT_TRUE(panel->isVisible());
     auto *start = find<PrimaryToolActionButton>(QStringLiteral("portrait-studio-batch-start"));
     EXPECT_EQ(start->titleText(), QStringLiteral("Apply current recipe to 2 photos"));
@@ -337,7 +338,8 @@ TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
     EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-batch-status"))->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-batch-status"))->text(), QStringLiteral("2 ready, 0 unfinished."));
+    EXPECT_EQ(
+        find<QLabel>(QStringLiteral("portrait-studio-batch-status"))->text(), QStringLiteral("2 ready, 0 unfinished."));
     EXPECT_EQ(start->titleText(), QStringLiteral("Process unfinished photos with current recipe"));
     EXPECT_TRUE(start->isActionDisabled());
     EXPECT_FALSE(find<QToolButton>(QStringLiteral("portrait-studio-batch-retry"))->isVisible());
@@ -355,7 +357,7 @@ TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInT
 {
     m_view->resize(1200, 900);
     m_view->show();
-    importPhotos({ QStringLiteral("a.jpg") });
+    importPhotos({QStringLiteral("a.jpg")});
     const auto fill = [](QWidget *button) {
         const QImage image = button->grab().toImage();
         return image.pixelColor(image.width() / 2, 5);
@@ -372,7 +374,8 @@ TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInT
     EXPECT_NE(fill(natural).rgb(), AppTheme::teal().rgb());
 
     for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
-        auto *tab = find<QToolButton>(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
+        auto *tab
+            = find<QToolButton>(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
         ASSERT_NE(tab, nullptr);
         EXPECT_FALSE(tab->icon().isNull()) << tab->objectName().toStdString();
         EXPECT_GE(tab->width(), 96);

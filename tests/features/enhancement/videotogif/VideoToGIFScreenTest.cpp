@@ -134,11 +134,11 @@ TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 300));
     EXPECT_EQ(view->estimatedFrames(), 45);
     EXPECT_EQ(label(QStringLiteral("video-to-gif-length-label")),
-              AppLocalization::format(QStringLiteral("video-to-gif.trim.length"), {3.0, qint64(45)}));
+        AppLocalization::format(QStringLiteral("video-to-gif.trim.length"), {3.0, qint64(45)}));
 
     // 40 s: five seconds taken, the length reaching 15 s, or 10 s from 30 s on.
-    ASSERT_NO_FATAL_FAILURE(load(TestClips::clip(inputs.path(), QStringLiteral("forty.mp4"),
-                                                 {.width = 32, .height = 24, .frames = 600, .tone = false})));
+    ASSERT_NO_FATAL_FAILURE(load(TestClips::clip(
+        inputs.path(), QStringLiteral("forty.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false})));
     EXPECT_DOUBLE_EQ(view->trimDuration(), 5);
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 1500));
     child<QSlider>(QStringLiteral("video-to-gif-start"))->setValue(3000);
@@ -177,7 +177,7 @@ TEST_F(VideoToGIFScreen, EstimatesAndCustomSettings)
     size->setValue(size->maximum());
     EXPECT_EQ(view->customMaxPixel(), 1080);
     EXPECT_EQ(label(QStringLiteral("video-to-gif-size-label")),
-              AppLocalization::format(QStringLiteral("video-to-gif.custom.size"), {qint64(1080)}));
+        AppLocalization::format(QStringLiteral("video-to-gif.custom.size"), {qint64(1080)}));
 
     view->setPreset(GIFQualityPreset::high);
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-custom")));
@@ -233,8 +233,7 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     // A movie without a picture is no failure: no dimensions are shown.
     const QString sound = inputs.filePath(QStringLiteral("sound.mp4"));
     const QString voice = TestClips::clip(inputs.path(), QStringLiteral("voice.mov"), {.frames = 15});
-    ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status,
-              VideoTranscoder::Status::done);
+    ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
     ASSERT_NO_FATAL_FAILURE(load(sound));
     EXPECT_FALSE(view->errorMessage());
     EXPECT_GT(view->sourceDuration(), 0);
@@ -298,7 +297,7 @@ TEST_F(VideoToGIFScreen, TheTitleCarriesTheTruncatedPercentage)
     for (const auto &[fraction, percent] : {std::pair {0.999, 99}, std::pair {1.0, 100}, std::pair {0.5, 50}}) {
         view->applyProgress(fraction);
         EXPECT_EQ(view->generateTitle(),
-                  AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(percent)}));
+            AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(percent)}));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
 }
@@ -314,8 +313,8 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
     ASSERT_TRUE(QFile::rename(source, source + QStringLiteral(".away")));
     ASSERT_NO_FATAL_FAILURE(generate());
     ASSERT_TRUE(view->errorMessage());
-    EXPECT_TRUE(view->errorMessage()->startsWith(
-        AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
+    EXPECT_TRUE(
+        view->errorMessage()->startsWith(AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
     EXPECT_EQ(view->exportResult()->filePath, first);
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));

@@ -69,11 +69,16 @@ TEST(VideoToGIFOptions, ValidationRefusesWhatCannotBeMadeValid)
         VideoToGIFOptions options;
     };
     const Case cases[] = {
-        {"fps 0", {0, 1, 0, 640, 0}},        {"fps 31", {0, 1, 31, 640, 0}},
-        {"maxPixel 119", {0, 1, 15, 119, 0}}, {"maxPixel 1921", {0, 1, 15, 1921, 0}},
-        {"loop -1", {0, 1, 15, 640, -1}},     {"601 frames", {0, 20.01, 30, 640, 0}},
-        {"NaN start", {videoToGIFServiceNotANumber, 1, 15, 640, 0}},  {"infinite start", {endless, 1, 15, 640, 0}},
-        {"NaN length", {0, videoToGIFServiceNotANumber, 15, 640, 0}}, {"infinite length", {0, -endless, 15, 640, 0}},
+        {"fps 0", {0, 1, 0, 640, 0}},
+        {"fps 31", {0, 1, 31, 640, 0}},
+        {"maxPixel 119", {0, 1, 15, 119, 0}},
+        {"maxPixel 1921", {0, 1, 15, 1921, 0}},
+        {"loop -1", {0, 1, 15, 640, -1}},
+        {"601 frames", {0, 20.01, 30, 640, 0}},
+        {"NaN start", {videoToGIFServiceNotANumber, 1, 15, 640, 0}},
+        {"infinite start", {endless, 1, 15, 640, 0}},
+        {"NaN length", {0, videoToGIFServiceNotANumber, 15, 640, 0}},
+        {"infinite length", {0, -endless, 15, 640, 0}},
     };
     for (const Case &given : cases) {
         try {
@@ -88,8 +93,9 @@ TEST(VideoToGIFOptions, ValidationRefusesWhatCannotBeMadeValid)
 TEST(GIFQualityPreset, RawValuesDefaultsAndOrder)
 {
     using Presets = std::array<GIFQualityPreset, 4>;
-    EXPECT_EQ(GIFQualityPresets::allCases(), (Presets {GIFQualityPreset::compact, GIFQualityPreset::balanced,
-                                                       GIFQualityPreset::high, GIFQualityPreset::custom}));
+    EXPECT_EQ(GIFQualityPresets::allCases(),
+        (Presets {
+            GIFQualityPreset::compact, GIFQualityPreset::balanced, GIFQualityPreset::high, GIFQualityPreset::custom}));
     const int fps[] = {10, 15, 20, 15};
     const int pixels[] = {480, 640, 800, 640};
     for (const GIFQualityPreset preset : GIFQualityPresets::allCases()) {
@@ -162,8 +168,8 @@ TEST_F(VideoToGIFExport, FramesLoopsAndDelaysReadBack)
 
 TEST_F(VideoToGIFExport, SizesFollowTheUprightPictureAndAreNeverEnlarged)
 {
-    const QString turned = clip(QStringLiteral("turned.mov"), {.width = 160, .height = 120, .frames = 8,
-                                                               .clockwiseRotation = 90, .tone = false});
+    const QString turned = clip(QStringLiteral("turned.mov"),
+        {.width = 160, .height = 120, .frames = 8, .clockwiseRotation = 90, .tone = false});
     const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(turned);
     ASSERT_TRUE(facts);
     EXPECT_EQ(QSize(facts->width, facts->height), QSize(160, 120));
@@ -221,14 +227,15 @@ TEST_F(VideoToGIFExport, CancellingLeavesNothingAndTwoRunsGiveTwoPrivateFiles)
     int frames = 0;
     EXPECT_THROW(VideoToGIFService::exportGIF(
                      source, {0, 2, 15, 160, 0}, [&](double) { ++frames; }, [&] { return frames >= 3; }),
-                 CancellationError);
+        CancellationError);
     EXPECT_LT(frames, 30);
     EXPECT_TRUE(gifs().isEmpty());
 
     const GIFExportResult first = VideoToGIFService::exportGIF(source, {0, 0.5, 10, 160, 0}, {});
     const GIFExportResult second = VideoToGIFService::exportGIF(source, {0, 0.5, 10, 160, 0}, {});
     EXPECT_NE(first.filePath, second.filePath);
-    const QRegularExpression name(QStringLiteral("^gif-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.gif$"));
+    const QRegularExpression name(
+        QStringLiteral("^gif-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.gif$"));
     for (const GIFExportResult &result : {first, second}) {
         const QFileInfo info(result.filePath);
         EXPECT_TRUE(name.match(info.fileName()).hasMatch()) << info.fileName().toStdString();
