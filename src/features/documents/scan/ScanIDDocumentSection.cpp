@@ -322,22 +322,19 @@ void ScanAndOCRToolView::openScanner()
 void ScanAndOCRToolView::setOutput(IDScanOutput output)
 {
     m_output = output;
-    m_resultPath.reset();
-    refresh();
+    m_state->clearResult();
 }
 
 void ScanAndOCRToolView::setWatermark(const QString &watermark)
 {
     m_watermark = watermark;
-    m_resultPath.reset();
-    refresh();
+    m_state->clearResult();
 }
 
 void ScanAndOCRToolView::setIDWatermarkSettings(const IDWatermarkSettings &settings)
 {
     m_idWatermarkSettings = settings;
-    m_resultPath.reset();
-    refresh();
+    m_state->clearResult();
 }
 
 void ScanAndOCRToolView::applyWatermarkPreset(double vertical)
@@ -355,7 +352,7 @@ void ScanAndOCRToolView::resetWatermarkSettings()
 QList<IDLayoutCard> ScanAndOCRToolView::idLayoutCards() const
 {
     QList<IDLayoutCard> cards;
-    for (const ScannedDocumentPage &page : std::as_const(m_pages)) {
+    for (const ScannedDocumentPage &page : std::as_const(m_state->pages())) {
         IDLayoutCard card;
         card.imageSize = page.processedImage.size();
         card.kind = idKind(page.id);
@@ -405,12 +402,12 @@ std::optional<QPointF> ScanAndOCRToolView::idPosition(const QUuid &page) const
 
 void ScanAndOCRToolView::dragIDCard(int index, QPointF translation)
 {
-    if (index < 0 || index >= m_pages.size())
+    if (index < 0 || index >= m_state->pages().size())
         return;
     if (!m_idDragOrigin)
         m_idDragOrigin = idRect(index).center();
-    const QUuid id = m_pages.at(index).id;
-    m_selectedIDPage = id;
+    const QUuid id = m_state->pages().at(index).id;
+    m_state->setSelectedIDPage(id);
     m_idPositions.insert(id, *m_idDragOrigin + translation);
     idLayoutChanged();
 }
@@ -422,32 +419,32 @@ void ScanAndOCRToolView::endIDDrag()
 
 void ScanAndOCRToolView::selectIDPage(int index)
 {
-    if (index >= 0 && index < m_pages.size())
-        m_selectedIDPage = m_pages.at(index).id;
+    if (index >= 0 && index < m_state->pages().size())
+        m_state->setSelectedIDPage(m_state->pages().at(index).id);
     refresh();
 }
 
 void ScanAndOCRToolView::setIDKind(IDLayoutDocumentKind kind)
 {
-    if (!m_selectedIDPage)
+    if (!m_state->selectedIDPage())
         return;
-    m_idKinds.insert(*m_selectedIDPage, kind);
+    m_idKinds.insert(*m_state->selectedIDPage(), kind);
     idLayoutChanged();
 }
 
 void ScanAndOCRToolView::setIDCustomLongSide(double millimetres)
 {
-    if (!m_selectedIDPage)
+    if (!m_state->selectedIDPage())
         return;
-    m_idCustomLongSides.insert(*m_selectedIDPage, IDLayoutPhysicalSize::clampedLongSide(millimetres));
+    m_idCustomLongSides.insert(*m_state->selectedIDPage(), IDLayoutPhysicalSize::clampedLongSide(millimetres));
     idLayoutChanged();
 }
 
 void ScanAndOCRToolView::setIDScale(double scale)
 {
-    if (!m_selectedIDPage)
+    if (!m_state->selectedIDPage())
         return;
-    m_idSizes.insert(*m_selectedIDPage, std::clamp(scale, 0.5, 2.0));
+    m_idSizes.insert(*m_state->selectedIDPage(), std::clamp(scale, 0.5, 2.0));
     idLayoutChanged();
 }
 
@@ -460,19 +457,18 @@ void ScanAndOCRToolView::resetIDLayout()
 
 void ScanAndOCRToolView::idLayoutChanged()
 {
-    m_resultPath.reset();
-    refresh();
+    m_state->clearResult();
 }
 
 void ScanAndOCRToolView::generateIDOutput()
 {
-    if (m_pages.isEmpty() || m_isProcessing || idLayoutExceedsPage())
+    if (m_state->pages().isEmpty() || m_state->isProcessing() || idLayoutExceedsPage())
         return;
-    m_isProcessing = true;
+    m_state->setProcessing(true);
     const IDScanOutput output = m_output;
     const QString watermark = m_watermark;
     const IDWatermarkSettings settings = m_idWatermarkSettings;
-    const QList<QImage> images = pageImages();
+    const QList<QImage> images = m_state->pageImages();
     const QList<QRectF> rects = IDSheetLayout::cardRects(idLayoutCards());
     refresh();
     BackgroundCall::run(
@@ -490,11 +486,10 @@ void ScanAndOCRToolView::generateIDOutput()
         [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
             if (outcome.second) {
                 showError(*outcome.second);
-            } else if (recordOutputs({ outcome.first })) {
-                m_resultPath = outcome.first;
-                m_resultKind = ResultKind::idSheet;
+            } else if (m_state->recordOutputs({ outcome.first })) {
+                m_state->setResult(outcome.first, ScanAndOCRState::ResultKind::idSheet);
             }
-            m_isProcessing = false;
+            m_state->setProcessing(false);
             refresh();
         });
 }
@@ -503,7 +498,7 @@ void ScanAndOCRToolView::refreshIDSection()
 {
     if (!m_idPanels)
         return;
-    m_idPanels->setVisible(!m_pages.isEmpty());
+    m_idPanels->setVisible(!m_state->pages().isEmpty());
     // Side by side when both panels fit, stacked otherwise.
     auto *panels = static_cast<QBoxLayout *>(m_idPanels->layout());
     panels->setDirection(width() >= 340 + 18 + 290 + 56 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -512,9 +507,9 @@ void ScanAndOCRToolView::refreshIDSection()
     const QList<QRectF> rects = IDSheetLayout::cardRects(idLayoutCards());
     QList<IDSheetPreview::Card> cards;
     int selected = -1;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        cards.append({ m_pages.at(i).processedImage, rects.at(i) });
-        if (m_selectedIDPage && m_pages.at(i).id == *m_selectedIDPage)
+    for (int i = 0; i < m_state->pages().size(); ++i) {
+        cards.append({ m_state->pages().at(i).processedImage, rects.at(i) });
+        if (m_state->selectedIDPage() && m_state->pages().at(i).id == *m_state->selectedIDPage())
             selected = i;
     }
     m_sheetPreview->setContent(cards, selected, trimmed, m_idWatermarkSettings);
@@ -530,7 +525,7 @@ void ScanAndOCRToolView::refreshIDSection()
     m_idCardControls->setVisible(selected >= 0);
     m_idSelectPrompt->setVisible(selected < 0);
     if (selected >= 0) {
-        const QUuid id = m_pages.at(selected).id;
+        const QUuid id = m_state->pages().at(selected).id;
         const IDLayoutDocumentKind kind = idKind(id);
         m_idKindPicker->setCurrentIndex(m_idKindPicker->findData(int(kind)));
         m_idCustomRow->setVisible(kind == IDLayoutDocumentKind::custom);
@@ -556,9 +551,9 @@ void ScanAndOCRToolView::refreshIDSection()
     m_watermarkSection->setVisible(!trimmed.isEmpty());
     // The selected page, else the first.
     const int previewIndex = selected >= 0 ? selected : 0;
-    m_watermarkPreview->setVisible(!m_pages.isEmpty());
-    if (!m_pages.isEmpty())
-        m_watermarkPreview->setContent(m_pages.at(previewIndex).processedImage, trimmed, m_idWatermarkSettings);
+    m_watermarkPreview->setVisible(!m_state->pages().isEmpty());
+    if (!m_state->pages().isEmpty())
+        m_watermarkPreview->setContent(m_state->pages().at(previewIndex).processedImage, trimmed, m_idWatermarkSettings);
     for (int i = 0; i < m_watermarkSliders.size(); ++i) {
         const auto &[slider, readOut] = m_watermarkSliders.at(i);
         const double value = settingValue(m_idWatermarkSettings, watermarkRows[i]);
@@ -567,7 +562,7 @@ void ScanAndOCRToolView::refreshIDSection()
         readOut->setText(watermarkReadOut(slider->objectName(), value));
     }
     m_idExportButton->setTitle(
-        AppLocalization::string(m_isProcessing ? QStringLiteral("正在导出...") : QStringLiteral("导出证件")));
-    m_idExportButton->setLoading(m_isProcessing);
+        AppLocalization::string(m_state->isProcessing() ? QStringLiteral("正在导出...") : QStringLiteral("导出证件")));
+    m_idExportButton->setLoading(m_state->isProcessing());
     m_idExportButton->setActionDisabled(exceeds);
 }
