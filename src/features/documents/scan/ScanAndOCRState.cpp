@@ -9,6 +9,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanPageOutput.h"
 #include "platform/files/OutputFile.h"
 #include "platform/image/SharedImageProcessingContext.h"
@@ -271,12 +272,6 @@ bool ScanAndOCRState::recordOutputs(const QStringList &paths)
     }
 }
 
-void ScanAndOCRState::setResult(const QString &path, ResultKind kind)
-{
-    m_resultPath = path;
-    m_resultKind = kind;
-}
-
 void ScanAndOCRState::clearResult()
 {
     m_resultPath.reset();
@@ -325,6 +320,181 @@ void ScanAndOCRState::exportPageImages()
             else if (recordOutputs(outcome.first))
                 m_imageOutputPaths = outcome.first;
             m_isExportingImages = false;
+            emit changed();
+        });
+}
+void ScanAndOCRState::setOutput(IDScanOutput output)
+{
+    m_output = output;
+    clearResult();
+}
+
+void ScanAndOCRState::setWatermark(const QString &watermark)
+{
+    m_watermark = watermark;
+    clearResult();
+}
+
+void ScanAndOCRState::setIDWatermarkSettings(const IDWatermarkSettings &settings)
+{
+    m_idWatermarkSettings = settings;
+    clearResult();
+}
+
+void ScanAndOCRState::applyWatermarkPreset(double vertical)
+{
+    IDWatermarkSettings settings = m_idWatermarkSettings;
+    settings.position = QPointF(0.5, vertical);
+    setIDWatermarkSettings(settings);
+}
+
+void ScanAndOCRState::resetWatermarkSettings()
+{
+    setIDWatermarkSettings(IDWatermarkSettings());
+}
+
+QList<IDLayoutCard> ScanAndOCRState::idLayoutCards() const
+{
+    QList<IDLayoutCard> cards;
+    for (const ScannedDocumentPage &page : std::as_const(m_pages)) {
+        IDLayoutCard card;
+        card.imageSize = page.processedImage.size();
+        card.kind = idKind(page.id);
+        card.customLongSide = idCustomLongSide(page.id);
+        card.scale = idScale(page.id);
+        card.position = idPosition(page.id);
+        cards.append(card);
+    }
+    return cards;
+}
+
+QRectF ScanAndOCRState::idRect(int index) const
+{
+    return IDSheetLayout::cardRect(idLayoutCards(), index);
+}
+
+bool ScanAndOCRState::idLayoutExceedsPage() const
+{
+    return IDSheetLayout::exceedsPage(IDSheetLayout::cardRects(idLayoutCards()));
+}
+
+bool ScanAndOCRState::idLayoutOverlaps() const
+{
+    return IDSheetLayout::overlaps(IDSheetLayout::cardRects(idLayoutCards()));
+}
+
+IDLayoutDocumentKind ScanAndOCRState::idKind(const QUuid &page) const
+{
+    return m_idKinds.value(page, IDLayoutDocumentKind::estimate);
+}
+
+double ScanAndOCRState::idCustomLongSide(const QUuid &page) const
+{
+    return m_idCustomLongSides.value(page, IDLayoutPhysicalSize::defaultCustomLongSide);
+}
+
+double ScanAndOCRState::idScale(const QUuid &page) const
+{
+    return m_idSizes.value(page, 1.0);
+}
+
+std::optional<QPointF> ScanAndOCRState::idPosition(const QUuid &page) const
+{
+    const auto found = m_idPositions.constFind(page);
+    return found == m_idPositions.cend() ? std::nullopt : std::optional<QPointF>(*found);
+}
+
+void ScanAndOCRState::dragIDCard(int index, QPointF translation)
+{
+    if (index < 0 || index >= pages().size())
+        return;
+    if (!m_idDragOrigin)
+        m_idDragOrigin = idRect(index).center();
+    const QUuid id = pages().at(index).id;
+    setSelectedIDPage(id);
+    m_idPositions.insert(id, *m_idDragOrigin + translation);
+    idLayoutChanged();
+}
+
+void ScanAndOCRState::endIDDrag()
+{
+    m_idDragOrigin.reset();
+}
+
+void ScanAndOCRState::selectIDPage(int index)
+{
+    if (index >= 0 && index < pages().size())
+        setSelectedIDPage(pages().at(index).id);
+    emit changed();
+}
+
+void ScanAndOCRState::setIDKind(IDLayoutDocumentKind kind)
+{
+    if (!selectedIDPage())
+        return;
+    m_idKinds.insert(*selectedIDPage(), kind);
+    idLayoutChanged();
+}
+
+void ScanAndOCRState::setIDCustomLongSide(double millimetres)
+{
+    if (!selectedIDPage())
+        return;
+    m_idCustomLongSides.insert(*selectedIDPage(), IDLayoutPhysicalSize::clampedLongSide(millimetres));
+    idLayoutChanged();
+}
+
+void ScanAndOCRState::setIDScale(double scale)
+{
+    if (!selectedIDPage())
+        return;
+    m_idSizes.insert(*selectedIDPage(), std::clamp(scale, 0.5, 2.0));
+    idLayoutChanged();
+}
+
+void ScanAndOCRState::resetIDLayout()
+{
+    m_idPositions.clear();
+    m_idSizes.clear();
+    idLayoutChanged();
+}
+
+void ScanAndOCRState::idLayoutChanged()
+{
+    clearResult();
+}
+
+void ScanAndOCRState::generateIDOutput()
+{
+    if (pages().isEmpty() || isProcessing() || idLayoutExceedsPage())
+        return;
+    m_isProcessing = true;
+    const IDScanOutput output = m_output;
+    const QString watermark = m_watermark;
+    const IDWatermarkSettings settings = m_idWatermarkSettings;
+    const QList<QImage> images = pageImages();
+    const QList<QRectF> rects = IDSheetLayout::cardRects(idLayoutCards());
+    emit changed();
+    BackgroundCall::run(
+        this,
+        [=] {
+            try {
+                const IDDocumentScanService service(FileExportService::live());
+                return std::pair<QString, std::optional<ProcessingError>>(
+                    service.exportLayout(images, rects, output, watermark, settings), std::nullopt);
+            } catch (...) {
+                return std::pair<QString, std::optional<ProcessingError>>(
+                    QString(), ProcessingError::from(std::current_exception()));
+            }
+        },
+        [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
+            if (outcome.second) {
+                emit failed(*outcome.second);
+            } else if (recordOutputs({outcome.first})) {
+                m_resultPath = outcome.first;
+                m_resultKind = ResultKind::idSheet;
+            }
+            m_isProcessing = false;
             emit changed();
         });
 }

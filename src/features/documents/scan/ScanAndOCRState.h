@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QList>
+#include <QHash>
 #include <QObject>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -10,6 +13,7 @@
 #include <optional>
 
 #include "core/services/ProcessingError.h"
+#include "features/documents/scan/IDDocumentLayout.h"
 #include "features/documents/scan/IDScanMode.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
@@ -69,13 +73,36 @@ public:
     // Every page as a JPEG in the export folder, recorded; nothing once exported or while running.
     void exportPageImages();
 
-    // For the ID-document section.
-    void setSelectedIDPage(const QUuid &id) { m_selectedIDPage = id; }
-    void setProcessing(bool processing) { m_isProcessing = processing; }
-    void setResult(const QString &path, ResultKind kind);
-    void clearResult();
-    // Records the new files under the tool; when that fails removes them and reports the error.
-    bool recordOutputs(const QStringList &paths);
+    // ID-document mode.
+    IDScanOutput output() const { return m_output; }
+    void setOutput(IDScanOutput output);
+    const QString &watermark() const { return m_watermark; }
+    void setWatermark(const QString &watermark);
+    const IDWatermarkSettings &idWatermarkSettings() const { return m_idWatermarkSettings; }
+    void setIDWatermarkSettings(const IDWatermarkSettings &settings);
+    // Puts the text at the horizontal middle and the given height.
+    void applyWatermarkPreset(double vertical);
+    void resetWatermarkSettings();
+    // The card of page `index` on the sheet; preview and export both use it.
+    QRectF idRect(int index) const;
+    bool idLayoutExceedsPage() const;
+    bool idLayoutOverlaps() const;
+    QList<IDLayoutCard> idLayoutCards() const;
+    // A drag of card `index` by `translation` (sheet fractions) since it began.
+    void dragIDCard(int index, QPointF translation);
+    void endIDDrag();
+    IDLayoutDocumentKind idKind(const QUuid &page) const;
+    double idCustomLongSide(const QUuid &page) const;
+    double idScale(const QUuid &page) const;
+    std::optional<QPointF> idPosition(const QUuid &page) const;
+    // The selected card's settings.
+    void setIDKind(IDLayoutDocumentKind kind);
+    void setIDCustomLongSide(double millimetres);
+    void setIDScale(double scale);
+    void selectIDPage(int index);
+    void resetIDLayout();
+    // Lays out the cards and writes the sheet, recorded; nothing while running or too large.
+    void generateIDOutput();
     void reportError(const ProcessingError &error) { emit failed(error); }
 
 signals:
@@ -88,6 +115,11 @@ signals:
     void failed(const ProcessingError &error);
 
 private:
+    void setSelectedIDPage(const QUuid &id) { m_selectedIDPage = id; }
+    void clearResult();
+    void idLayoutChanged();
+    // Records the new files under the tool; when that fails removes them and reports the error.
+    bool recordOutputs(const QStringList &paths);
     void pagesChangedByStrip(bool removed);
     void keepIDSelection();
     // A new run after pages were moved, turned, removed or cropped, in document mode.
@@ -111,4 +143,13 @@ private:
     bool m_isExportingImages = false;
     // The run whose text counts; older runs end without effect.
     quint64 m_latestRun = 0;
+
+    IDScanOutput m_output = IDScanOutput::onePagePDF;
+    QString m_watermark;
+    IDWatermarkSettings m_idWatermarkSettings;
+    QHash<QUuid, QPointF> m_idPositions;
+    QHash<QUuid, double> m_idSizes;
+    QHash<QUuid, IDLayoutDocumentKind> m_idKinds;
+    QHash<QUuid, double> m_idCustomLongSides;
+    std::optional<QPointF> m_idDragOrigin;
 };

@@ -46,7 +46,7 @@ class ToolWaitHost;
 // pages, their text is recognized page by page and shown in an editable panel, and the text
 // is exported as a UTF-8 file recorded in the history. In ID-document mode cards imported from
 // images or PDFs are laid out on an A4 sheet, watermarked and exported as a JPEG or a PDF.
-// The pages, runs and outputs live in its ScanAndOCRState; the ID layout lives here.
+// What it knows and does lives in its ScanAndOCRState; the screen builds widgets from it.
 class ScanAndOCRToolView final : public QWidget
 {
     Q_OBJECT
@@ -121,34 +121,29 @@ public:
     DocumentScannerView *scannerSheet() const { return m_scannerSheet; }
     // Presents the import sheet; its pages are appended.
     void openScanner();
-    IDScanOutput output() const { return m_output; }
-    void setOutput(IDScanOutput output);
-    const QString &watermark() const { return m_watermark; }
-    void setWatermark(const QString &watermark);
-    const IDWatermarkSettings &idWatermarkSettings() const { return m_idWatermarkSettings; }
-    void setIDWatermarkSettings(const IDWatermarkSettings &settings);
-    // Puts the text at the horizontal middle and the given height.
-    void applyWatermarkPreset(double vertical);
-    void resetWatermarkSettings();
-    // The card of page `index` on the sheet; preview and export both use it.
-    QRectF idRect(int index) const;
-    bool idLayoutExceedsPage() const;
-    bool idLayoutOverlaps() const;
-    // A drag of card `index` by `translation` (sheet fractions) since it began.
-    void dragIDCard(int index, QPointF translation);
-    void endIDDrag();
-    IDLayoutDocumentKind idKind(const QUuid &page) const;
-    double idCustomLongSide(const QUuid &page) const;
-    double idScale(const QUuid &page) const;
-    std::optional<QPointF> idPosition(const QUuid &page) const;
-    // The selected card's settings.
-    void setIDKind(IDLayoutDocumentKind kind);
-    void setIDCustomLongSide(double millimetres);
-    void setIDScale(double scale);
-    void selectIDPage(int index);
-    void resetIDLayout();
-    // Lays out the cards and writes the sheet, recorded; nothing while running or too large.
-    void generateIDOutput();
+    IDScanOutput output() const { return m_state->output(); }
+    void setOutput(IDScanOutput output) { m_state->setOutput(output); }
+    const QString &watermark() const { return m_state->watermark(); }
+    void setWatermark(const QString &watermark) { m_state->setWatermark(watermark); }
+    const IDWatermarkSettings &idWatermarkSettings() const { return m_state->idWatermarkSettings(); }
+    void setIDWatermarkSettings(const IDWatermarkSettings &settings) { m_state->setIDWatermarkSettings(settings); }
+    void applyWatermarkPreset(double vertical) { m_state->applyWatermarkPreset(vertical); }
+    void resetWatermarkSettings() { m_state->resetWatermarkSettings(); }
+    QRectF idRect(int index) const { return m_state->idRect(index); }
+    bool idLayoutExceedsPage() const { return m_state->idLayoutExceedsPage(); }
+    bool idLayoutOverlaps() const { return m_state->idLayoutOverlaps(); }
+    void dragIDCard(int index, QPointF translation) { m_state->dragIDCard(index, translation); }
+    void endIDDrag() { m_state->endIDDrag(); }
+    IDLayoutDocumentKind idKind(const QUuid &page) const { return m_state->idKind(page); }
+    double idCustomLongSide(const QUuid &page) const { return m_state->idCustomLongSide(page); }
+    double idScale(const QUuid &page) const { return m_state->idScale(page); }
+    std::optional<QPointF> idPosition(const QUuid &page) const { return m_state->idPosition(page); }
+    void setIDKind(IDLayoutDocumentKind kind) { m_state->setIDKind(kind); }
+    void setIDCustomLongSide(double millimetres) { m_state->setIDCustomLongSide(millimetres); }
+    void setIDScale(double scale) { m_state->setIDScale(scale); }
+    void selectIDPage(int index) { m_state->selectIDPage(index); }
+    void resetIDLayout() { m_state->resetIDLayout(); }
+    void generateIDOutput() { m_state->generateIDOutput(); }
 
     // "<n>°" for the angle, "<n>%" of value × 100 otherwise, rounded halves away from zero.
     static QString watermarkReadOut(const QString &identifier, double value);
@@ -175,8 +170,6 @@ private:
     void clearError();
     void buildIDSection(class QVBoxLayout *column, QWidget *content);
     void refreshIDSection();
-    QList<IDLayoutCard> idLayoutCards() const;
-    void idLayoutChanged();
 
     ScanAndOCRState *m_state;
     HapticFeedback m_haptics;
@@ -188,14 +181,6 @@ private:
     // The pages the strip shows, by id and image.
     QList<std::pair<QUuid, qint64>> m_stripPages;
 
-    IDScanOutput m_output = IDScanOutput::onePagePDF;
-    QString m_watermark;
-    IDWatermarkSettings m_idWatermarkSettings;
-    QHash<QUuid, QPointF> m_idPositions;
-    QHash<QUuid, double> m_idSizes;
-    QHash<QUuid, IDLayoutDocumentKind> m_idKinds;
-    QHash<QUuid, double> m_idCustomLongSides;
-    std::optional<QPointF> m_idDragOrigin;
     QPointer<DocumentScannerView> m_scannerSheet;
 
     ToolScreenHero *m_hero = nullptr;
