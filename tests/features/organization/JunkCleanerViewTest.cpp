@@ -11,6 +11,7 @@
 
 #include "JunkTestHome.h"
 #include "core/localization/AppLocalization.h"
+#include "features/organization/junkcleaner/JunkCleanerState.h"
 #include "features/organization/junkcleaner/JunkSelectionMark.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
@@ -60,13 +61,13 @@ protected:
     }
     void waitForScan()
     {
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return !view->isScanning() && !view->isCleaning(); }, junkCleanerViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !view->state().isScanning() && !view->state().isCleaning(); }, junkCleanerViewTimeoutMs));
     }
     QStringList idsOf(const QString &groupID) const
     {
         QStringList ids;
-        for (const JunkGroup &group : view->scanResult()->groups) {
+        for (const JunkGroup &group : view->state().scanResult()->groups) {
             if (group.id() == groupID) {
                 for (const JunkItem &item : group.items)
                     ids << item.id;
@@ -76,7 +77,7 @@ protected:
     }
     const JunkGroup &group(const QString &groupID) const
     {
-        for (const JunkGroup &candidate : view->scanResult()->groups) {
+        for (const JunkGroup &candidate : view->state().scanResult()->groups) {
             if (candidate.id() == groupID)
                 return candidate;
         }
@@ -103,17 +104,17 @@ protected:
 TEST_F(JunkCleanerScreen, ScansOnFirstShowOnlyAndPreselectsSafeGroupsCollapsed)
 {
     open();
-    ASSERT_TRUE(view->scanResult());
+    ASSERT_TRUE(view->state().scanResult());
     QSet<QString> safe;
-    for (const JunkGroup &candidate : view->scanResult()->groups) {
+    for (const JunkGroup &candidate : view->state().scanResult()->groups) {
         if (candidate.safetyLevel == JunkSafetyLevel::safeToClean) {
             for (const JunkItem &item : candidate.items)
                 safe.insert(item.id);
         }
     }
     EXPECT_EQ(safe.size(), 3);
-    EXPECT_EQ(view->selectedItemIDs(), safe);
-    EXPECT_TRUE(view->expandedGroupIDs().isEmpty());
+    EXPECT_EQ(view->state().selectedItemIDs(), safe);
+    EXPECT_TRUE(view->state().expandedGroupIDs().isEmpty());
     EXPECT_EQ(idsOf(QStringLiteral("leftoverInstallers")).size(), 1);
 
     // Shown again with a result: no new scan.
@@ -121,8 +122,8 @@ TEST_F(JunkCleanerScreen, ScansOnFirstShowOnlyAndPreselectsSafeGroupsCollapsed)
     home.write(QStringLiteral(".cache/com.example.late/a"), 9000);
     view->show();
     QTest::qWait(50);
-    EXPECT_FALSE(view->isScanning());
-    EXPECT_EQ(view->scanResult()->totalItemsCount, 4);
+    EXPECT_FALSE(view->state().isScanning());
+    EXPECT_EQ(view->state().scanResult()->totalItemsCount, 4);
 }
 
 TEST_F(JunkCleanerScreen, GroupToggleGoesFromPartToAllToNone)
@@ -131,20 +132,20 @@ TEST_F(JunkCleanerScreen, GroupToggleGoesFromPartToAllToNone)
     const JunkGroup caches = group(QStringLiteral("appCaches"));
     ASSERT_EQ(caches.items.size(), 2);
     const QStringList cacheIDs = idsOf(QStringLiteral("appCaches"));
-    const QSet<QString> others = view->selectedItemIDs() - QSet<QString>(cacheIDs.cbegin(), cacheIDs.cend());
-    view->toggleItemSelection(caches.items.first().id);
+    const QSet<QString> others = view->state().selectedItemIDs() - QSet<QString>(cacheIDs.cbegin(), cacheIDs.cend());
+    view->state().toggleItemSelection(caches.items.first().id);
     auto *mark = visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"));
     ASSERT_TRUE(mark);
     EXPECT_EQ(mark->state(), JunkSelectionMark::State::some);
 
-    view->toggleGroupSelection(caches);
-    EXPECT_TRUE(view->selectedItemIDs().contains(caches.items.first().id));
-    EXPECT_TRUE(view->selectedItemIDs().contains(caches.items.last().id));
+    view->state().toggleGroupSelection(caches);
+    EXPECT_TRUE(view->state().selectedItemIDs().contains(caches.items.first().id));
+    EXPECT_TRUE(view->state().selectedItemIDs().contains(caches.items.last().id));
     EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(),
         JunkSelectionMark::State::all);
 
-    view->toggleGroupSelection(caches);
-    EXPECT_EQ(view->selectedItemIDs(), others);
+    view->state().toggleGroupSelection(caches);
+    EXPECT_EQ(view->state().selectedItemIDs(), others);
     EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(),
         JunkSelectionMark::State::none);
 }
@@ -152,7 +153,7 @@ TEST_F(JunkCleanerScreen, GroupToggleGoesFromPartToAllToNone)
 TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConfirmsCountAndSize)
 {
     open();
-    view->clearSelection();
+    view->state().clearSelection();
     auto *button = visible<QPushButton>(QStringLiteral("junk-clean-button"));
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
@@ -160,7 +161,7 @@ TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConf
     EXPECT_EQ(
         button->text(), AppLocalization::plural(QStringLiteral("junk.action.clean-btn.format"), 0, {0, sizeText(0)}));
 
-    view->toggleGroupSelection(group(QStringLiteral("appCaches")));
+    view->state().toggleGroupSelection(group(QStringLiteral("appCaches")));
     button = visible<QPushButton>(QStringLiteral("junk-clean-button"));
     EXPECT_TRUE(button->isEnabled());
     PromptDialogs::queueConfirmAnswer(false);
@@ -168,37 +169,40 @@ TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConf
     const auto asked = PromptDialogs::lastAnsweredConfirmation();
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->confirm,
-        AppLocalization::plural(QStringLiteral("junk.confirm.action.format"), 2, {2, sizeText(view->selectedBytes())}));
+        AppLocalization::plural(
+            QStringLiteral("junk.confirm.action.format"), 2, {2, sizeText(view->state().selectedBytes())}));
     EXPECT_EQ(asked->title, AppLocalization::string(QStringLiteral("junk.confirm.title")));
     QTest::qWait(50);
-    EXPECT_FALSE(view->isCleaning()) << "declined: nothing removed";
+    EXPECT_FALSE(view->state().isCleaning()) << "declined: nothing removed";
     EXPECT_TRUE(QFile::exists(home.path(QStringLiteral(".cache/com.example.viewer/a"))));
 }
 
 TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailures)
 {
     open();
-    const qint64 bytes = view->selectedBytes();
+    const qint64 bytes = view->state().selectedBytes();
     PromptDialogs::queueConfirmAnswer(true);
     view->requestClean();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return view->state().feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
-    EXPECT_EQ(*view->feedbackMessage(),
+    EXPECT_EQ(*view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 3, {3, sizeText(bytes)}));
     ASSERT_TRUE(visible<QWidget>(QStringLiteral("junk-success-card")));
-    EXPECT_EQ(view->scanResult()->totalItemsCount, 1) << "the rescan found only the installer";
+    EXPECT_EQ(view->state().scanResult()->totalItemsCount, 1) << "the rescan found only the installer";
 
     // One selected item vanishes before the clean.
     home.write(QStringLiteral(".cache/com.example.viewer/a"), 5000);
     home.write(QStringLiteral(".cache/com.example.editor/a"), 9000);
-    view->startScan();
+    view->state().startScan();
     waitForScan();
     ASSERT_TRUE(QDir(home.path(QStringLiteral(".cache/com.example.editor"))).removeRecursively());
     const JunkItem viewer = group(QStringLiteral("appCaches")).items.last();
-    view->executeCleaning();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
+    view->state().executeCleaning();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return view->state().feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
-    EXPECT_EQ(*view->feedbackMessage(),
+    EXPECT_EQ(*view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1, {1, sizeText(viewer.size), 1}));
 }
 
@@ -211,9 +215,10 @@ TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)
     home.write(QStringLiteral(".local/state/app/run.log"), 4000);
     PromptDialogs::queueConfirmAnswer(true);
     view->requestClean();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return view->state().feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
-    EXPECT_EQ(*view->feedbackMessage(),
+    EXPECT_EQ(*view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 2, {2, sizeText(caches)})
             + QLatin1Char(' ')
             + AppLocalization::plural(
@@ -224,18 +229,18 @@ TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)
 TEST_F(JunkCleanerScreen, AFailedScanShowsTheEarlierResultWithTheErrorCard)
 {
     open();
-    const JunkScanResult earlier = *view->scanResult();
-    const QSet<QString> selection = view->selectedItemIDs();
+    const JunkScanResult earlier = *view->state().scanResult();
+    const QSet<QString> selection = view->state().selectedItemIDs();
     *failScans = true;
-    view->startScan();
+    view->state().startScan();
     waitForScan();
-    ASSERT_TRUE(view->errorMessage());
-    EXPECT_EQ(*view->scanResult(), earlier);
-    EXPECT_EQ(view->selectedItemIDs(), selection);
+    ASSERT_TRUE(view->state().errorMessage());
+    EXPECT_EQ(*view->state().scanResult(), earlier);
+    EXPECT_EQ(view->state().selectedItemIDs(), selection);
     EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-error-card")));
     EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-summary")));
     visible<QPushButton>(QStringLiteral("junk-error-close"))->click();
-    EXPECT_FALSE(view->errorMessage());
+    EXPECT_FALSE(view->state().errorMessage());
 }
 
 TEST(JunkCleanerPercent, ShowsTheWholePercentBelowTheFraction)
@@ -246,5 +251,5 @@ TEST(JunkCleanerPercent, ShowsTheWholePercentBelowTheFraction)
         const char *text;
     } cases[] = {{0, "0%"}, {0.5, "50%"}, {0.999, "99%"}, {1.0, "100%"}};
     for (const auto &c : cases)
-        EXPECT_EQ(MacJunkCleanerView::percentText(c.fraction), QLatin1String(c.text)) << c.fraction;
+        EXPECT_EQ(JunkCleanerState::percentText(c.fraction), QLatin1String(c.text)) << c.fraction;
 }

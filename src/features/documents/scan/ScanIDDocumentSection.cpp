@@ -12,12 +12,9 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
 #include "features/documents/scan/DocumentScannerView.h"
-#include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/IDSheetPreview.h"
 #include "features/documents/scan/ScanPageStrip.h"
-#include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -256,7 +253,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
         connect(slider, &QSlider::valueChanged, this, [this, slider, row](int value) {
             if (slider->signalsBlocked())
                 return;
-            IDWatermarkSettings settings = m_idWatermarkSettings;
+            IDWatermarkSettings settings = m_state->idWatermarkSettings();
             setSettingValue(settings, row, double(value) / sliderSteps);
             setIDWatermarkSettings(settings);
         });
@@ -318,205 +315,25 @@ void ScanAndOCRToolView::openScanner()
     sheet->open();
 }
 
-void ScanAndOCRToolView::setOutput(IDScanOutput output)
-{
-    m_output = output;
-    m_resultPath.reset();
-    refresh();
-}
-
-void ScanAndOCRToolView::setWatermark(const QString &watermark)
-{
-    m_watermark = watermark;
-    m_resultPath.reset();
-    refresh();
-}
-
-void ScanAndOCRToolView::setIDWatermarkSettings(const IDWatermarkSettings &settings)
-{
-    m_idWatermarkSettings = settings;
-    m_resultPath.reset();
-    refresh();
-}
-
-void ScanAndOCRToolView::applyWatermarkPreset(double vertical)
-{
-    IDWatermarkSettings settings = m_idWatermarkSettings;
-    settings.position = QPointF(0.5, vertical);
-    setIDWatermarkSettings(settings);
-}
-
-void ScanAndOCRToolView::resetWatermarkSettings()
-{
-    setIDWatermarkSettings(IDWatermarkSettings());
-}
-
-QList<IDLayoutCard> ScanAndOCRToolView::idLayoutCards() const
-{
-    QList<IDLayoutCard> cards;
-    for (const ScannedDocumentPage &page : std::as_const(m_pages)) {
-        IDLayoutCard card;
-        card.imageSize = page.processedImage.size();
-        card.kind = idKind(page.id);
-        card.customLongSide = idCustomLongSide(page.id);
-        card.scale = idScale(page.id);
-        card.position = idPosition(page.id);
-        cards.append(card);
-    }
-    return cards;
-}
-
-QRectF ScanAndOCRToolView::idRect(int index) const
-{
-    return IDSheetLayout::cardRect(idLayoutCards(), index);
-}
-
-bool ScanAndOCRToolView::idLayoutExceedsPage() const
-{
-    return IDSheetLayout::exceedsPage(IDSheetLayout::cardRects(idLayoutCards()));
-}
-
-bool ScanAndOCRToolView::idLayoutOverlaps() const
-{
-    return IDSheetLayout::overlaps(IDSheetLayout::cardRects(idLayoutCards()));
-}
-
-IDLayoutDocumentKind ScanAndOCRToolView::idKind(const QUuid &page) const
-{
-    return m_idKinds.value(page, IDLayoutDocumentKind::estimate);
-}
-
-double ScanAndOCRToolView::idCustomLongSide(const QUuid &page) const
-{
-    return m_idCustomLongSides.value(page, IDLayoutPhysicalSize::defaultCustomLongSide);
-}
-
-double ScanAndOCRToolView::idScale(const QUuid &page) const
-{
-    return m_idSizes.value(page, 1.0);
-}
-
-std::optional<QPointF> ScanAndOCRToolView::idPosition(const QUuid &page) const
-{
-    const auto found = m_idPositions.constFind(page);
-    return found == m_idPositions.cend() ? std::nullopt : std::optional<QPointF>(*found);
-}
-
-void ScanAndOCRToolView::dragIDCard(int index, QPointF translation)
-{
-    if (index < 0 || index >= m_pages.size())
-        return;
-    if (!m_idDragOrigin)
-        m_idDragOrigin = idRect(index).center();
-    const QUuid id = m_pages.at(index).id;
-    m_selectedIDPage = id;
-    m_idPositions.insert(id, *m_idDragOrigin + translation);
-    idLayoutChanged();
-}
-
-void ScanAndOCRToolView::endIDDrag()
-{
-    m_idDragOrigin.reset();
-}
-
-void ScanAndOCRToolView::selectIDPage(int index)
-{
-    if (index >= 0 && index < m_pages.size())
-        m_selectedIDPage = m_pages.at(index).id;
-    refresh();
-}
-
-void ScanAndOCRToolView::setIDKind(IDLayoutDocumentKind kind)
-{
-    if (!m_selectedIDPage)
-        return;
-    m_idKinds.insert(*m_selectedIDPage, kind);
-    idLayoutChanged();
-}
-
-void ScanAndOCRToolView::setIDCustomLongSide(double millimetres)
-{
-    if (!m_selectedIDPage)
-        return;
-    m_idCustomLongSides.insert(*m_selectedIDPage, IDLayoutPhysicalSize::clampedLongSide(millimetres));
-    idLayoutChanged();
-}
-
-void ScanAndOCRToolView::setIDScale(double scale)
-{
-    if (!m_selectedIDPage)
-        return;
-    m_idSizes.insert(*m_selectedIDPage, std::clamp(scale, 0.5, 2.0));
-    idLayoutChanged();
-}
-
-void ScanAndOCRToolView::resetIDLayout()
-{
-    m_idPositions.clear();
-    m_idSizes.clear();
-    idLayoutChanged();
-}
-
-void ScanAndOCRToolView::idLayoutChanged()
-{
-    m_resultPath.reset();
-    refresh();
-}
-
-void ScanAndOCRToolView::generateIDOutput()
-{
-    if (m_pages.isEmpty() || m_isProcessing || idLayoutExceedsPage())
-        return;
-    m_isProcessing = true;
-    const IDScanOutput output = m_output;
-    const QString watermark = m_watermark;
-    const IDWatermarkSettings settings = m_idWatermarkSettings;
-    const QList<QImage> images = pageImages();
-    const QList<QRectF> rects = IDSheetLayout::cardRects(idLayoutCards());
-    refresh();
-    BackgroundCall::run(
-        this,
-        [=] {
-            try {
-                const IDDocumentScanService service(FileExportService::live());
-                return std::pair<QString, std::optional<ProcessingError>>(
-                    service.exportLayout(images, rects, output, watermark, settings), std::nullopt);
-            } catch (...) {
-                return std::pair<QString, std::optional<ProcessingError>>(
-                    QString(), ProcessingError::from(std::current_exception()));
-            }
-        },
-        [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
-            if (outcome.second) {
-                showError(*outcome.second);
-            } else if (recordOutputs({outcome.first})) {
-                m_resultPath = outcome.first;
-                m_resultKind = ResultKind::idSheet;
-            }
-            m_isProcessing = false;
-            refresh();
-        });
-}
-
 void ScanAndOCRToolView::refreshIDSection()
 {
     if (!m_idPanels)
         return;
-    m_idPanels->setVisible(!m_pages.isEmpty());
+    m_idPanels->setVisible(!m_state->pages().isEmpty());
     // Side by side when both panels fit, stacked otherwise.
     auto *panels = static_cast<QBoxLayout *>(m_idPanels->layout());
     panels->setDirection(width() >= 340 + 18 + 290 + 56 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 
-    const QString trimmed = m_watermark.trimmed();
-    const QList<QRectF> rects = IDSheetLayout::cardRects(idLayoutCards());
+    const QString trimmed = m_state->watermark().trimmed();
+    const QList<QRectF> rects = IDSheetLayout::cardRects(m_state->idLayoutCards());
     QList<IDSheetPreview::Card> cards;
     int selected = -1;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        cards.append({m_pages.at(i).processedImage, rects.at(i)});
-        if (m_selectedIDPage && m_pages.at(i).id == *m_selectedIDPage)
+    for (int i = 0; i < m_state->pages().size(); ++i) {
+        cards.append({m_state->pages().at(i).processedImage, rects.at(i)});
+        if (m_state->selectedIDPage() && m_state->pages().at(i).id == *m_state->selectedIDPage())
             selected = i;
     }
-    m_sheetPreview->setContent(cards, selected, trimmed, m_idWatermarkSettings);
+    m_sheetPreview->setContent(cards, selected, trimmed, m_state->idWatermarkSettings());
     const bool exceeds = IDSheetLayout::exceedsPage(rects);
     const bool overlaps = !exceeds && IDSheetLayout::overlaps(rects);
     m_idWarning->setVisible(exceeds || overlaps);
@@ -529,7 +346,7 @@ void ScanAndOCRToolView::refreshIDSection()
     m_idCardControls->setVisible(selected >= 0);
     m_idSelectPrompt->setVisible(selected < 0);
     if (selected >= 0) {
-        const QUuid id = m_pages.at(selected).id;
+        const QUuid id = m_state->pages().at(selected).id;
         const IDLayoutDocumentKind kind = idKind(id);
         m_idKindPicker->setCurrentIndex(m_idKindPicker->findData(int(kind)));
         m_idCustomRow->setVisible(kind == IDLayoutDocumentKind::custom);
@@ -549,24 +366,25 @@ void ScanAndOCRToolView::refreshIDSection()
         m_idScaleSlider->setValue(int(std::lround(scale / 0.05)));
     }
 
-    m_outputPicker->setCurrentIndex(m_outputPicker->findData(int(m_output)));
-    if (m_watermarkField->text() != m_watermark)
-        m_watermarkField->setText(m_watermark);
+    m_outputPicker->setCurrentIndex(m_outputPicker->findData(int(m_state->output())));
+    if (m_watermarkField->text() != m_state->watermark())
+        m_watermarkField->setText(m_state->watermark());
     m_watermarkSection->setVisible(!trimmed.isEmpty());
     // The selected page, else the first.
     const int previewIndex = selected >= 0 ? selected : 0;
-    m_watermarkPreview->setVisible(!m_pages.isEmpty());
-    if (!m_pages.isEmpty())
-        m_watermarkPreview->setContent(m_pages.at(previewIndex).processedImage, trimmed, m_idWatermarkSettings);
+    m_watermarkPreview->setVisible(!m_state->pages().isEmpty());
+    if (!m_state->pages().isEmpty())
+        m_watermarkPreview->setContent(
+            m_state->pages().at(previewIndex).processedImage, trimmed, m_state->idWatermarkSettings());
     for (int i = 0; i < m_watermarkSliders.size(); ++i) {
         const auto &[slider, readOut] = m_watermarkSliders.at(i);
-        const double value = settingValue(m_idWatermarkSettings, watermarkRows[i]);
+        const double value = settingValue(m_state->idWatermarkSettings(), watermarkRows[i]);
         const QSignalBlocker blocker(slider);
         slider->setValue(int(std::lround(value * sliderSteps)));
         readOut->setText(watermarkReadOut(slider->objectName(), value));
     }
     m_idExportButton->setTitle(
-        AppLocalization::string(m_isProcessing ? QStringLiteral("正在导出...") : QStringLiteral("导出证件")));
-    m_idExportButton->setLoading(m_isProcessing);
+        AppLocalization::string(m_state->isProcessing() ? QStringLiteral("正在导出...") : QStringLiteral("导出证件")));
+    m_idExportButton->setLoading(m_state->isProcessing());
     m_idExportButton->setActionDisabled(exceeds);
 }

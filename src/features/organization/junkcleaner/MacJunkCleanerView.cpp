@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "features/organization/junkcleaner/JunkCleanerState.h"
 #include "features/organization/junkcleaner/JunkRowButton.h"
 #include "features/organization/junkcleaner/JunkSelectionMark.h"
-#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PromptDialogs.h"
@@ -148,7 +148,7 @@ MacJunkCleanerView::MacJunkCleanerView(QWidget *parent)
 
 MacJunkCleanerView::MacJunkCleanerView(JunkEnvironment environment, QWidget *parent)
     : QWidget(parent)
-    , m_service(new MacJunkCleanerService(std::move(environment)))
+    , m_state(new JunkCleanerState(std::move(environment), this))
 {
     setObjectName(QStringLiteral("junk-cleaner-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("junk.nav.title")));
@@ -162,259 +162,41 @@ MacJunkCleanerView::MacJunkCleanerView(JunkEnvironment environment, QWidget *par
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     ToolScreenCanvas::fill(this, m_scroll);
+    connect(m_state, &JunkCleanerState::changed, this, &MacJunkCleanerView::rebuild);
+    connect(m_state, &JunkCleanerState::progressChanged, this, &MacJunkCleanerView::refreshProgress);
     rebuild();
 }
 
-MacJunkCleanerView::~MacJunkCleanerView()
-{
-    // A scan or clean still running finishes on its own; its outcome goes nowhere.
-    m_service->deleteWhenIdle();
-}
+MacJunkCleanerView::~MacJunkCleanerView() = default;
 
 void MacJunkCleanerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_scanResult && !m_isScanning)
-        startScan();
-}
-
-QString MacJunkCleanerView::percentText(double fraction)
-{
-    return QString::number(qint64(std::floor(fraction * 100 + 1e-9))) + QLatin1Char('%');
-}
-
-qint64 MacJunkCleanerView::selectedBytes() const
-{
-    qint64 total = 0;
-    if (!m_scanResult)
-        return total;
-    for (const JunkGroup &group : m_scanResult->groups) {
-        for (const JunkItem &item : group.items) {
-            if (m_selectedItemIDs.contains(item.id))
-                total += item.size;
-        }
-    }
-    return total;
-}
-
-void MacJunkCleanerView::startScan()
-{
-    m_isScanning = true;
-    m_scanProgress = 0;
-    m_scanStatus.clear();
-    m_errorMessage.reset();
-    m_feedbackMessage.reset();
-    m_expandedGroupIDs.clear();
-    rebuild();
-    m_service->scanJunk(
-        m_customFolder, this, [this](double fraction, const QString &status) { applyScanProgress(fraction, status); },
-        [this](const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error) {
-            m_isScanning = false;
-            if (result) {
-                m_scanResult = result;
-                selectRecommendedSafe(*result);
-                m_expandedGroupIDs.clear();
-            } else {
-                m_errorMessage
-                    = error.value_or(ProcessingError(ProcessingError::Kind::unreadableFile)).errorDescription();
-            }
-            rebuild();
-        });
-}
-
-void MacJunkCleanerView::applyScanProgress(double fraction, const QString &status)
-{
-    m_scanProgress = fraction;
-    m_scanStatus = status;
-    refreshProgress();
-}
-
-void MacJunkCleanerView::chooseFullMac()
-{
-    m_customFolder.reset();
-    startScan();
+    if (!m_state->scanResult() && !m_state->isScanning())
+        m_state->startScan();
 }
 
 void MacJunkCleanerView::showFolderPicker()
 {
     FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("选择特定文件夹或外接盘…")),
-        [this](const std::optional<QString> &folder) { handlePickerResult(folder); });
-}
-
-void MacJunkCleanerView::handlePickerResult(const std::optional<QString> &folder)
-{
-    if (!folder || folder->isEmpty())
-        return;
-    m_customFolder = *folder;
-    MacJunkCleanerService::saveBookmark(*folder);
-    startScan();
+        [state = m_state](const std::optional<QString> &folder) { state->handlePickerResult(folder); });
 }
 
 void MacJunkCleanerView::requestClean()
 {
-    if (m_selectedItemIDs.isEmpty() || m_isCleaning)
+    if (m_state->selectedItemIDs().isEmpty() || m_state->isCleaning())
         return;
-    const qint64 count = m_selectedItemIDs.size();
+    const qint64 count = m_state->selectedItemIDs().size();
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("junk.confirm.title"));
     confirmation.message = AppLocalization::string(QStringLiteral("junk.confirm.message"));
     confirmation.confirm = AppLocalization::plural(
-        QStringLiteral("junk.confirm.action.format"), count, {count, sizeText(selectedBytes())});
+        QStringLiteral("junk.confirm.action.format"), count, {count, sizeText(m_state->selectedBytes())});
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
-    PromptDialogs::confirm(this, confirmation, [this](bool confirmed) {
+    PromptDialogs::confirm(this, confirmation, [state = m_state](bool confirmed) {
         if (confirmed)
-            executeCleaning();
+            state->executeCleaning();
     });
-}
-
-void MacJunkCleanerView::executeCleaning()
-{
-    if (!m_scanResult)
-        return;
-    m_isCleaning = true;
-    m_cleanProgress = 0;
-    m_cleanCurrentItemName.clear();
-    m_cleanFreedBytes = 0;
-    m_cleanCurrentIndex = 0;
-    m_cleanTotalCount = 0;
-    m_errorMessage.reset();
-    m_feedbackMessage.reset();
-    QList<JunkItem> items;
-    for (const JunkGroup &group : m_scanResult->groups) {
-        for (const JunkItem &item : group.items) {
-            if (m_selectedItemIDs.contains(item.id))
-                items.append(item);
-        }
-    }
-    m_cleanTotalCount = int(items.size());
-    if (items.isEmpty()) {
-        m_isCleaning = false;
-        rebuild();
-        return;
-    }
-    rebuild();
-    m_service->cleanItems(
-        items, true, this,
-        [this](double fraction, const QString &name, qint64 freed, int index, int count) {
-            applyCleanProgress(fraction, name, freed, index, count);
-        },
-        [this](const std::optional<MacJunkCleanerService::CleanOutcome> &outcome,
-            const std::optional<ProcessingError> &error) {
-            m_isCleaning = false;
-            if (!outcome) {
-                m_errorMessage
-                    = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)).errorDescription();
-                rebuild();
-                return;
-            }
-            QString message = outcome->failedCount < 1
-                ? AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), outcome->successCount,
-                    {outcome->successCount, sizeText(outcome->cleanedBytes)})
-                : AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), outcome->successCount,
-                    {outcome->successCount, sizeText(outcome->cleanedBytes), outcome->failedCount});
-            if (!outcome->changedItems.isEmpty()) {
-                QStringList names;
-                for (const JunkItem &item : outcome->changedItems)
-                    names << item.name;
-                const qint64 changed = outcome->changedItems.size();
-                message += QLatin1Char(' ')
-                    + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), changed,
-                        {changed, AppLocalization::selectedLocale().createSeparatedList(names)});
-            }
-            m_selectedItemIDs.clear();
-            startScan();
-            m_feedbackMessage = message;
-            rebuild();
-        });
-}
-
-void MacJunkCleanerView::applyCleanProgress(double fraction, const QString &name, qint64 freed, int index, int count)
-{
-    m_cleanProgress = fraction;
-    m_cleanCurrentItemName = name;
-    m_cleanFreedBytes = freed;
-    m_cleanCurrentIndex = index;
-    m_cleanTotalCount = count;
-    refreshProgress();
-}
-
-void MacJunkCleanerView::selectRecommendedSafe(const JunkScanResult &result)
-{
-    m_selectedItemIDs.clear();
-    for (const JunkGroup &group : result.groups) {
-        if (group.safetyLevel != JunkSafetyLevel::safeToClean)
-            continue;
-        for (const JunkItem &item : group.items)
-            m_selectedItemIDs.insert(item.id);
-    }
-    rebuild();
-}
-
-void MacJunkCleanerView::selectAll(const JunkScanResult &result)
-{
-    m_selectedItemIDs.clear();
-    for (const JunkGroup &group : result.groups) {
-        for (const JunkItem &item : group.items)
-            m_selectedItemIDs.insert(item.id);
-    }
-    rebuild();
-}
-
-void MacJunkCleanerView::clearSelection()
-{
-    m_selectedItemIDs.clear();
-    rebuild();
-}
-
-void MacJunkCleanerView::toggleGroupSelection(const JunkGroup &group)
-{
-    QSet<QString> ids;
-    for (const JunkItem &item : group.items)
-        ids.insert(item.id);
-    if (m_selectedItemIDs.contains(ids))
-        m_selectedItemIDs.subtract(ids);
-    else
-        m_selectedItemIDs.unite(ids);
-    rebuild();
-}
-
-void MacJunkCleanerView::toggleItemSelection(const QString &itemID)
-{
-    if (!m_selectedItemIDs.remove(itemID))
-        m_selectedItemIDs.insert(itemID);
-    rebuild();
-}
-
-void MacJunkCleanerView::toggleExpanded(const QString &groupID)
-{
-    if (!m_expandedGroupIDs.remove(groupID))
-        m_expandedGroupIDs.insert(groupID);
-    rebuild();
-}
-
-void MacJunkCleanerView::toggleExpandAll()
-{
-    if (!m_scanResult)
-        return;
-    const bool allOpen = !m_scanResult->groups.isEmpty() && m_expandedGroupIDs.size() == m_scanResult->groups.size();
-    m_expandedGroupIDs.clear();
-    if (!allOpen) {
-        for (const JunkGroup &group : m_scanResult->groups)
-            m_expandedGroupIDs.insert(group.id());
-    }
-    rebuild();
-}
-
-void MacJunkCleanerView::dismissFeedback()
-{
-    m_feedbackMessage.reset();
-    rebuild();
-}
-
-void MacJunkCleanerView::dismissError()
-{
-    m_errorMessage.reset();
-    rebuild();
 }
 
 void MacJunkCleanerView::rebuild()
@@ -430,20 +212,20 @@ void MacJunkCleanerView::rebuild()
     m_stripFreed = nullptr;
 
     m_sections->addWidget(buildScopeCard());
-    if (m_isCleaning)
+    if (m_state->isCleaning())
         m_sections->addWidget(buildCleaningCard());
-    else if (m_isScanning)
+    else if (m_state->isScanning())
         m_sections->addWidget(buildScanningCard());
-    if (m_scanResult && !m_isScanning) {
-        m_sections->addWidget(buildSummary(*m_scanResult));
-        m_sections->addWidget(buildToolbar(*m_scanResult));
-        m_sections->addWidget(buildGroups(*m_scanResult));
+    if (m_state->scanResult() && !m_state->isScanning()) {
+        m_sections->addWidget(buildSummary(*m_state->scanResult()));
+        m_sections->addWidget(buildToolbar(*m_state->scanResult()));
+        m_sections->addWidget(buildGroups(*m_state->scanResult()));
         m_sections->addWidget(buildActionBar());
     }
-    if (m_feedbackMessage)
-        m_sections->addWidget(buildMessageCard(*m_feedbackMessage, true));
-    if (m_errorMessage)
-        m_sections->addWidget(buildMessageCard(*m_errorMessage, false));
+    if (m_state->feedbackMessage())
+        m_sections->addWidget(buildMessageCard(*m_state->feedbackMessage(), true));
+    if (m_state->errorMessage())
+        m_sections->addWidget(buildMessageCard(*m_state->errorMessage(), false));
     refreshProgress();
     if (m_scroll)
         m_scroll->verticalScrollBar()->setValue(scrolled);
@@ -451,7 +233,7 @@ void MacJunkCleanerView::rebuild()
 
 QWidget *MacJunkCleanerView::buildScopeCard()
 {
-    const bool full = !m_customFolder.has_value();
+    const bool full = !m_state->customFolder().has_value();
     auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
     card->setObjectName(QStringLiteral("junk-scope-card"));
     auto *layout = card->contentLayout();
@@ -487,16 +269,17 @@ QWidget *MacJunkCleanerView::buildScopeCard()
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    const QString description = full ? AppLocalization::string(QStringLiteral(
-                                    "深度覆盖所有应用缓存、系统运行日志、废纸篓未清理文件、下载安装包与开发构建"))
-                                     : AppLocalization::format(QStringLiteral("目标路径: %@"), {*m_customFolder});
+    const QString description = full
+        ? AppLocalization::string(
+            QStringLiteral("深度覆盖所有应用缓存、系统运行日志、废纸篓未清理文件、下载安装包与开发构建"))
+        : AppLocalization::format(QStringLiteral("目标路径: %@"), {*m_state->customFolder()});
     QLabel *descriptionLabel = label(description, ComponentFont::footnote(), AppTheme::mutedInk(), card, true);
     descriptionLabel->setObjectName(QStringLiteral("junk-scope-description"));
     descriptionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(descriptionLabel);
     row->addLayout(texts, 1);
 
-    const bool busy = m_isScanning || m_isCleaning;
+    const bool busy = m_state->isScanning() || m_state->isCleaning();
     QPushButton *menuButton = capsuleButton((full ? AppLocalization::string(QStringLiteral("更改范围"))
                                                   : AppLocalization::string(QStringLiteral("切换为整台电脑"))),
         QStringLiteral("chevron.up.chevron.down"), accent(), withAlpha(accent(), 0.10), card);
@@ -506,7 +289,7 @@ QWidget *MacJunkCleanerView::buildScopeCard()
     QAction *fullAction = menu->addAction(SystemSymbols::icon(QStringLiteral("internaldrive")),
         AppLocalization::string(QStringLiteral("扫描整台电脑 (默认)")));
     fullAction->setObjectName(QStringLiteral("junk-scope-full"));
-    connect(fullAction, &QAction::triggered, this, &MacJunkCleanerView::chooseFullMac);
+    connect(fullAction, &QAction::triggered, m_state, &JunkCleanerState::chooseFullMac);
     QAction *folderAction = menu->addAction(SystemSymbols::icon(QStringLiteral("folder.badge.gearshape")),
         AppLocalization::string(QStringLiteral("选择特定文件夹或外接盘…")));
     folderAction->setObjectName(QStringLiteral("junk-scope-folder"));
@@ -519,11 +302,11 @@ QWidget *MacJunkCleanerView::buildScopeCard()
     layout->addLayout(row);
 
     if (!busy) {
-        auto *scan
-            = new QPushButton((!m_scanResult ? (full ? AppLocalization::string(QStringLiteral("一键全面扫描整台电脑"))
-                                                     : AppLocalization::string(QStringLiteral("开始扫描指定文件夹")))
-                                             : AppLocalization::string(QStringLiteral("重新全面体检"))),
-                card);
+        auto *scan = new QPushButton(
+            (!m_state->scanResult() ? (full ? AppLocalization::string(QStringLiteral("一键全面扫描整台电脑"))
+                                            : AppLocalization::string(QStringLiteral("开始扫描指定文件夹")))
+                                    : AppLocalization::string(QStringLiteral("重新全面体检"))),
+            card);
         scan->setObjectName(QStringLiteral("junk-scan-button"));
         scan->setAccessibleName(scan->text());
         scan->setCursor(Qt::PointingHandCursor);
@@ -534,7 +317,7 @@ QWidget *MacJunkCleanerView::buildScopeCard()
             QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px;"
                            " padding: 13px; }")
                 .arg(accent().name()));
-        connect(scan, &QPushButton::clicked, this, &MacJunkCleanerView::startScan);
+        connect(scan, &QPushButton::clicked, m_state, &JunkCleanerState::startScan);
         layout->addWidget(scan);
     }
     return card;
@@ -602,35 +385,36 @@ QWidget *MacJunkCleanerView::buildCleaningCard()
 
 void MacJunkCleanerView::refreshProgress()
 {
-    const double fraction = m_isCleaning ? m_cleanProgress : m_scanProgress;
+    const double fraction = m_state->isCleaning() ? m_state->cleanProgress() : m_state->scanProgress();
     if (m_percent)
-        m_percent->setText(percentText(fraction));
+        m_percent->setText(JunkCleanerState::percentText(fraction));
     if (m_bar)
         m_bar->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
     if (m_status) {
-        if (!m_isCleaning)
-            m_status->setText(m_scanStatus.isEmpty()
+        if (!m_state->isCleaning())
+            m_status->setText(m_state->scanStatus().isEmpty()
                     ? AppLocalization::string(QStringLiteral("junk.scanning.in-progress"))
-                    : m_scanStatus);
-        else if (m_cleanCurrentItemName.isEmpty())
+                    : m_state->scanStatus());
+        else if (m_state->cleanCurrentItemName().isEmpty())
             m_status->setText(AppLocalization::string(QStringLiteral("正在准备清理…")));
-        else if (m_cleanTotalCount < 1)
-            m_status->setText(m_cleanCurrentItemName);
+        else if (m_state->cleanTotalCount() < 1)
+            m_status->setText(m_state->cleanCurrentItemName());
         else
-            m_status->setText(AppLocalization::format(
-                QStringLiteral("(%lld/%lld) %@"), {m_cleanCurrentIndex, m_cleanTotalCount, m_cleanCurrentItemName}));
+            m_status->setText(AppLocalization::format(QStringLiteral("(%lld/%lld) %@"),
+                {m_state->cleanCurrentIndex(), m_state->cleanTotalCount(), m_state->cleanCurrentItemName()}));
     }
     if (m_freed)
-        m_freed->setText(
-            AppLocalization::format(QStringLiteral("junk.cleaning.freed.format"), {sizeText(m_cleanFreedBytes)}));
+        m_freed->setText(AppLocalization::format(
+            QStringLiteral("junk.cleaning.freed.format"), {sizeText(m_state->cleanFreedBytes())}));
     if (m_stripCount)
         m_stripCount->setText(AppLocalization::format(
-            QStringLiteral("正在清理第 %lld / %lld 项"), {m_cleanCurrentIndex, m_cleanTotalCount}));
+            QStringLiteral("正在清理第 %lld / %lld 项"), {m_state->cleanCurrentIndex(), m_state->cleanTotalCount()}));
     if (m_stripName)
-        m_stripName->setText(m_cleanCurrentItemName.isEmpty() ? AppLocalization::string(QStringLiteral("正在删除…"))
-                                                              : m_cleanCurrentItemName);
+        m_stripName->setText(m_state->cleanCurrentItemName().isEmpty()
+                ? AppLocalization::string(QStringLiteral("正在删除…"))
+                : m_state->cleanCurrentItemName());
     if (m_stripFreed)
-        m_stripFreed->setText(sizeText(m_cleanFreedBytes));
+        m_stripFreed->setText(sizeText(m_state->cleanFreedBytes()));
 }
 
 QWidget *MacJunkCleanerView::buildSummary(const JunkScanResult &result)
@@ -677,30 +461,31 @@ QWidget *MacJunkCleanerView::buildToolbar(const JunkScanResult &result)
     QPushButton *all = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.all")),
         QStringLiteral("checkmark.circle.fill"), Qt::white, accent(), bar);
     all->setObjectName(QStringLiteral("junk-select-all"));
-    connect(all, &QPushButton::clicked, this, [this] { selectAll(*m_scanResult); });
+    connect(all, &QPushButton::clicked, m_state, [state = m_state] { state->selectAll(*state->scanResult()); });
     QPushButton *safe = capsuleButton(AppLocalization::string(QStringLiteral("junk.select.recommended-safe")),
         QStringLiteral("shield.lefthalf.filled"), accent(), withAlpha(accent(), 0.12), bar);
     safe->setObjectName(QStringLiteral("junk-select-safe"));
-    connect(safe, &QPushButton::clicked, this, [this] { selectRecommendedSafe(*m_scanResult); });
+    connect(safe, &QPushButton::clicked, m_state,
+        [state = m_state] { state->selectRecommendedSafe(*state->scanResult()); });
     QPushButton *none = capsuleButton(
         AppLocalization::string(QStringLiteral("junk.select.none")), QString(), AppTheme::mutedInk(), quiet, bar);
     none->setObjectName(QStringLiteral("junk-select-none"));
-    connect(none, &QPushButton::clicked, this, &MacJunkCleanerView::clearSelection);
-    const bool allOpen = !result.groups.isEmpty() && m_expandedGroupIDs.size() == result.groups.size();
+    connect(none, &QPushButton::clicked, m_state, &JunkCleanerState::clearSelection);
+    const bool allOpen = !result.groups.isEmpty() && m_state->expandedGroupIDs().size() == result.groups.size();
     QPushButton *expand = capsuleButton((allOpen ? AppLocalization::string(QStringLiteral("junk.collapse.all"))
                                                  : AppLocalization::string(QStringLiteral("junk.expand.all"))),
         allOpen ? QStringLiteral("chevron.up.circle") : QStringLiteral("chevron.down.circle"), AppTheme::mutedInk(),
         quiet, bar);
     expand->setObjectName(QStringLiteral("junk-expand-all"));
-    connect(expand, &QPushButton::clicked, this, &MacJunkCleanerView::toggleExpandAll);
+    connect(expand, &QPushButton::clicked, m_state, &JunkCleanerState::toggleExpandAll);
     for (QPushButton *button : {all, safe, none, expand}) {
-        button->setEnabled(!m_isCleaning);
+        button->setEnabled(!m_state->isCleaning());
         row->addWidget(button);
     }
     row->addStretch(1);
-    const qint64 count = m_selectedItemIDs.size();
+    const qint64 count = m_state->selectedItemIDs().size();
     QLabel *summary = label(AppLocalization::plural(QStringLiteral("junk.selected.summary.format"), count,
-                                {count, sizeText(selectedBytes())}),
+                                {count, sizeText(m_state->selectedBytes())}),
         ComponentFont::footnote(), AppTheme::mutedInk(), bar, true);
     summary->setObjectName(QStringLiteral("junk-selection-summary"));
     row->addWidget(summary);
@@ -744,9 +529,9 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
 
     int selected = 0;
     for (const JunkItem &item : group.items)
-        selected += m_selectedItemIDs.contains(item.id) ? 1 : 0;
+        selected += m_state->selectedItemIDs().contains(item.id) ? 1 : 0;
     const bool all = !group.items.isEmpty() && selected == group.items.size();
-    const bool expanded = m_expandedGroupIDs.contains(group.id());
+    const bool expanded = m_state->expandedGroupIDs().contains(group.id());
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(14, 14, 14, 14);
@@ -754,7 +539,7 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
     auto *toggle = new JunkRowButton(card);
     toggle->setObjectName(QStringLiteral("junk-group-toggle-") + group.id());
     toggle->setAccessibleName(JunkCategoryTypes::title(group.category));
-    toggle->setEnabled(!m_isCleaning);
+    toggle->setEnabled(!m_state->isCleaning());
     auto *toggleRow = new QHBoxLayout(toggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
     toggleRow->setSpacing(12);
@@ -788,7 +573,7 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
     for (QWidget *child : toggle->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     const JunkGroup copy = group;
-    connect(toggle, &QAbstractButton::clicked, this, [this, copy] { toggleGroupSelection(copy); });
+    connect(toggle, &QAbstractButton::clicked, m_state, [state = m_state, copy] { state->toggleGroupSelection(copy); });
     header->addWidget(toggle, 1);
 
     auto *totals = new QVBoxLayout;
@@ -812,7 +597,7 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
     expand->setFont(caption2());
     expand->setLayoutDirection(Qt::RightToLeft);
     const QString groupID = group.id();
-    connect(expand, &QPushButton::clicked, this, [this, groupID] { toggleExpanded(groupID); });
+    connect(expand, &QPushButton::clicked, m_state, [state = m_state, groupID] { state->toggleExpanded(groupID); });
     header->addWidget(expand);
     layout->addLayout(header);
 
@@ -838,13 +623,13 @@ QWidget *MacJunkCleanerView::buildItemRow(const JunkItem &item, QWidget *parent)
     row->setObjectName(QStringLiteral("junk-item-row"));
     row->setAccessibleName(item.name);
     row->setToolTip(item.path);
-    row->setEnabled(!m_isCleaning);
+    row->setEnabled(!m_state->isCleaning());
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(12);
     auto *mark = new JunkSelectionMark(24, 18, accent(), row);
     mark->setState(
-        m_selectedItemIDs.contains(item.id) ? JunkSelectionMark::State::all : JunkSelectionMark::State::none);
+        m_state->selectedItemIDs().contains(item.id) ? JunkSelectionMark::State::all : JunkSelectionMark::State::none);
     layout->addWidget(mark);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -861,13 +646,13 @@ QWidget *MacJunkCleanerView::buildItemRow(const JunkItem &item, QWidget *parent)
     for (QWidget *child : row->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QString id = item.id;
-    connect(row, &QAbstractButton::clicked, this, [this, id] { toggleItemSelection(id); });
+    connect(row, &QAbstractButton::clicked, m_state, [state = m_state, id] { state->toggleItemSelection(id); });
     return row;
 }
 
 QWidget *MacJunkCleanerView::buildActionBar()
 {
-    if (m_isCleaning) {
+    if (m_state->isCleaning()) {
         QFrame *strip = panel(QStringLiteral("junk-clean-strip"), accent(), 14, m_sectionsHost);
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(20, 14, 20, 14);
@@ -887,9 +672,9 @@ QWidget *MacJunkCleanerView::buildActionBar()
         row->addWidget(m_stripFreed);
         return strip;
     }
-    const qint64 count = m_selectedItemIDs.size();
+    const qint64 count = m_state->selectedItemIDs().size();
     auto *button = new QPushButton(AppLocalization::plural(QStringLiteral("junk.action.clean-btn.format"), count,
-                                       {count, sizeText(selectedBytes())}),
+                                       {count, sizeText(m_state->selectedBytes())}),
         m_sectionsHost);
     button->setObjectName(QStringLiteral("junk-clean-button"));
     button->setAccessibleName(button->text());
@@ -902,7 +687,7 @@ QWidget *MacJunkCleanerView::buildActionBar()
         QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 14px;"
                        " padding: 14px; }")
             .arg(fill.name()));
-    button->setEnabled(count > 0 && !m_isCleaning);
+    button->setEnabled(count > 0 && !m_state->isCleaning());
     connect(button, &QPushButton::clicked, this, &MacJunkCleanerView::requestClean);
     return button;
 }
@@ -929,8 +714,8 @@ QWidget *MacJunkCleanerView::buildMessageCard(const QString &message, bool succe
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px; }"));
-    connect(close, &QPushButton::clicked, this,
-        success ? &MacJunkCleanerView::dismissFeedback : &MacJunkCleanerView::dismissError);
+    connect(close, &QPushButton::clicked, m_state,
+        success ? &JunkCleanerState::dismissFeedback : &JunkCleanerState::dismissError);
     row->addWidget(close);
     return card;
 }
