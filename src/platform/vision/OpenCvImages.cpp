@@ -21,6 +21,13 @@ cv::Mat OpenCvImages::reducedRgbMatrix(const QImage &image, int longestSide)
     return rgb;
 }
 
+bool OpenCvImages::isFlat(const cv::Mat &image)
+{
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(image, mean, deviation);
+    return std::max({deviation[0], deviation[1], deviation[2]}) < 2;
+}
+
 cv::Mat OpenCvImages::greyMatrix(const QImage &image)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);

@@ -16,6 +16,10 @@ cv::Mat rgbMatrix(const QImage &image);
 // The RGB copy reduced (by area) so its longer side is at most `longestSide`.
 cv::Mat reducedRgbMatrix(const QImage &image, int longestSide);
 
+// Whether every channel of the image is nearly one value: nothing stands out of it, and
+// GrabCut's graph cut is at its slowest there.
+bool isFlat(const cv::Mat &image);
+
 // An 8-bit grey copy of the image.
 cv::Mat greyMatrix(const QImage &image);
 

@@ -117,6 +117,8 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         return result;
     try {
         cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, documentWorkingSide);
+        if (OpenCvImages::isFlat(rgb))
+            return result;
 
         // Repeatable results: GrabCut's models start from OpenCV's per-thread random state.
         cv::theRNG() = cv::RNG(0x5eed);

@@ -88,10 +88,7 @@ std::optional<std::vector<VisionPixelBuffer>> VisionImageRequestHandler::perform
         if (sheet)
             result.push_back(OpenCvImages::oneComponentBuffer(*sheet));
         cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, maskWorkingSide);
-        // Nothing stands out of a flat image, and GrabCut's graph cut is at its slowest there.
-        cv::Scalar mean, deviation;
-        cv::meanStdDev(rgb, mean, deviation);
-        if (std::max({deviation[0], deviation[1], deviation[2]}) < 2)
+        if (OpenCvImages::isFlat(rgb))
             return result;
 
         // Repeatable results: GrabCut's models start from OpenCV's per-thread random state.
