@@ -96,19 +96,30 @@ bool readAt(int fd, unsigned char *buffer, std::size_t length, qint64 offset)
     return true;
 }
 
-// The SHA-256 of the first `size` bytes of an open file; nothing when a read fails.
+// The SHA-256 of an open file from its start: of its first `size` bytes (an earlier end is a
+// failure), or up to its end when `size` is negative; nothing when a read fails.
 std::optional<QString> sha256Of(
     int fd, qint64 size, std::vector<unsigned char> &chunk, const std::function<void()> &beforeChunk)
 {
     Context context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("digest setup failed");
-    for (qint64 offset = 0; offset < size;) {
+    for (qint64 offset = 0; size < 0 || offset < size;) {
         if (beforeChunk)
             beforeChunk();
-        const std::size_t length = std::size_t(std::min<qint64>(qint64(chunk.size()), size - offset));
-        if (!readAt(fd, chunk.data(), length, offset))
-            return std::nullopt;
+        std::size_t length = chunk.size();
+        if (size >= 0) {
+            length = std::size_t(std::min<qint64>(qint64(length), size - offset));
+            if (!readAt(fd, chunk.data(), length, offset))
+                return std::nullopt;
+        } else {
+            const ssize_t count = readRetrying(fd, chunk.data(), length);
+            if (count < 0)
+                return std::nullopt;
+            if (count == 0)
+                break;
+            length = std::size_t(count);
+        }
         if (EVP_DigestUpdate(context.get(), chunk.data(), length) != 1)
             throw std::runtime_error("digest update failed");
         offset += qint64(length);
@@ -190,25 +201,11 @@ FileDigestSet compute(const QString &path, const std::function<void(qint64)> &af
 std::optional<QString> sha256(
     const QString &path, const FileIdentity &expected, const std::function<void()> &beforeChunk)
 {
-    Context context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("digest setup failed");
     Descriptor file;
     if (!openExpected(file, path, expected))
         return std::nullopt;
     std::vector<unsigned char> chunk(static_cast<std::size_t>(sha256ChunkSize));
-    for (;;) {
-        if (beforeChunk)
-            beforeChunk();
-        const ssize_t count = readRetrying(file.fd, chunk.data(), chunk.size());
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
-            break;
-        if (EVP_DigestUpdate(context.get(), chunk.data(), std::size_t(count)) != 1)
-            throw std::runtime_error("digest update failed");
-    }
-    return finish(context.get());
+    return sha256Of(file.fd, -1, chunk, beforeChunk);
 }
 
 QList<ContentSet> identicalContents(
