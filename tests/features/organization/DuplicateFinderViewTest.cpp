@@ -105,11 +105,11 @@ protected:
     }
     void waitForScan()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning(); }, duplicateFinderViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->state().isScanning(); }, duplicateFinderViewTimeoutMs));
     }
     void waitForTrash()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isTrashing(); }, duplicateFinderViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->state().isTrashing(); }, duplicateFinderViewTimeoutMs));
     }
     // The widget named `name` that the screen shows or is about to show: neither it nor a parent
     // was hidden (discarded sections are hidden at once and deleted later).
@@ -155,18 +155,18 @@ TEST_F(DuplicateFinderScreen, StartsWithTheFolderCardAndScansAChosenFolder)
     EXPECT_TRUE(find<MiddleElidedLabel>(QStringLiteral("duplicate-folder-path"))->fullText().isEmpty());
 
     const QString first = makeDuplicates(QStringLiteral("first"));
-    view->selectFolder(first);
+    view->state().selectFolder(first);
     waitForScan();
-    ASSERT_EQ(view->duplicateGroups().size(), 2);
+    ASSERT_EQ(view->state().duplicateGroups().size(), 2);
 
     const QString second = path(QStringLiteral("second"));
     writeDuplicateFile(second + QStringLiteral("/only.bin"), QByteArray(1500, 'o'));
-    view->selectFolder(second);
+    view->state().selectFolder(second);
     EXPECT_EQ(find<MiddleElidedLabel>(QStringLiteral("duplicate-folder-path"))->fullText(), second);
-    EXPECT_TRUE(view->duplicateGroups().isEmpty());
-    EXPECT_TRUE(view->selectedFileIDs().isEmpty());
-    EXPECT_TRUE(view->isScanning());
-    EXPECT_EQ(view->scanProgress(), 0);
+    EXPECT_TRUE(view->state().duplicateGroups().isEmpty());
+    EXPECT_TRUE(view->state().selectedFileIDs().isEmpty());
+    EXPECT_TRUE(view->state().isScanning());
+    EXPECT_EQ(view->state().scanProgress(), 0);
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-status"))->text(),
         AppLocalization::string(QStringLiteral("duplicate.scanning")));
     EXPECT_EQ(find(QStringLiteral("duplicate-trash")), nullptr);
@@ -182,35 +182,35 @@ TEST_F(DuplicateFinderScreen, PresetsTakeOnlyExistingFoldersAndDropsTakeTheFirst
     open();
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QDir(downloads).removeRecursively();
-    view->selectPreset(QStandardPaths::DownloadLocation);
-    EXPECT_FALSE(view->targetFolder().has_value());
-    EXPECT_FALSE(view->isScanning());
+    view->state().selectPreset(QStandardPaths::DownloadLocation);
+    EXPECT_FALSE(view->state().targetFolder().has_value());
+    EXPECT_FALSE(view->state().isScanning());
     QDir().mkpath(downloads);
-    view->selectPreset(QStandardPaths::DownloadLocation);
-    EXPECT_EQ(view->targetFolder(), QDir::cleanPath(downloads));
+    view->state().selectPreset(QStandardPaths::DownloadLocation);
+    EXPECT_EQ(view->state().targetFolder(), QDir::cleanPath(downloads));
     waitForScan();
 
     const QString a = makeDuplicates(QStringLiteral("a"));
     const QString b = makeDuplicates(QStringLiteral("b"));
     const QString file = writeDuplicateFile(path(QStringLiteral("plain.txt")), "x");
-    EXPECT_FALSE(view->dropUrls({}));
-    EXPECT_TRUE(view->dropUrls({QUrl::fromLocalFile(file)}));
-    EXPECT_EQ(view->targetFolder(), QDir::cleanPath(downloads));
-    EXPECT_TRUE(view->dropUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}));
-    EXPECT_EQ(view->targetFolder(), b);
+    EXPECT_FALSE(view->state().dropUrls({}));
+    EXPECT_TRUE(view->state().dropUrls({QUrl::fromLocalFile(file)}));
+    EXPECT_EQ(view->state().targetFolder(), QDir::cleanPath(downloads));
+    EXPECT_TRUE(view->state().dropUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(b), QUrl::fromLocalFile(a)}));
+    EXPECT_EQ(view->state().targetFolder(), b);
     waitForScan();
 }
 
 TEST_F(DuplicateFinderScreen, AScanSelectsAllButTheOldestAndTheTrashButtonFollowsTheSelection)
 {
     open();
-    view->selectFolder(makeDuplicates(QStringLiteral("d")));
+    view->state().selectFolder(makeDuplicates(QStringLiteral("d")));
     waitForScan();
-    ASSERT_EQ(view->duplicateGroups().size(), 2);
-    EXPECT_EQ(view->selectedFileIDs().size(), 3);
-    EXPECT_EQ(view->selectedBytes(), 2 * 3000 + 2000);
-    for (const DuplicateGroup &group : view->duplicateGroups())
-        EXPECT_FALSE(view->selectedFileIDs().contains(group.files.first().id));
+    ASSERT_EQ(view->state().duplicateGroups().size(), 2);
+    EXPECT_EQ(view->state().selectedFileIDs().size(), 3);
+    EXPECT_EQ(view->state().selectedBytes(), 2 * 3000 + 2000);
+    for (const DuplicateGroup &group : view->state().duplicateGroups())
+        EXPECT_FALSE(view->state().selectedFileIDs().contains(group.files.first().id));
 
     auto *trash = find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash"));
     ASSERT_NE(trash, nullptr);
@@ -223,38 +223,38 @@ TEST_F(DuplicateFinderScreen, AScanSelectsAllButTheOldestAndTheTrashButtonFollow
         AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 3, {qint64(3), size(8000)}));
 
     find<QPushButton>(QStringLiteral("duplicate-clear"))->click();
-    EXPECT_TRUE(view->selectedFileIDs().isEmpty());
+    EXPECT_TRUE(view->state().selectedFileIDs().isEmpty());
     EXPECT_EQ(trash->titleText(), AppLocalization::string(QStringLiteral("duplicate.action.placeholder")));
     EXPECT_EQ(trash->tint(), AppTheme::teal());
     EXPECT_TRUE(trash->isActionDisabled());
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-selected-status")), nullptr);
 
     // A strategy replaces marks made by hand.
-    const DuplicateGroup big = view->duplicateGroups().first();
-    view->toggleSelection(big.files.at(0).id, big.id);
-    view->selectKeepNewest();
-    EXPECT_FALSE(view->selectedFileIDs().contains(big.files.at(2).id));
-    EXPECT_TRUE(view->selectedFileIDs().contains(big.files.at(0).id));
+    const DuplicateGroup big = view->state().duplicateGroups().first();
+    view->state().toggleSelection(big.files.at(0).id, big.id);
+    view->state().selectKeepNewest();
+    EXPECT_FALSE(view->state().selectedFileIDs().contains(big.files.at(2).id));
+    EXPECT_TRUE(view->state().selectedFileIDs().contains(big.files.at(0).id));
 }
 
 TEST_F(DuplicateFinderScreen, TheProtectRuleRefusesTheLastFileOfAGroup)
 {
     open();
-    view->selectFolder(makeDuplicates(QStringLiteral("p")));
+    view->state().selectFolder(makeDuplicates(QStringLiteral("p")));
     waitForScan();
-    const DuplicateGroup big = view->duplicateGroups().at(0);
-    const DuplicateGroup small = view->duplicateGroups().at(1);
+    const DuplicateGroup big = view->state().duplicateGroups().at(0);
+    const DuplicateGroup small = view->state().duplicateGroups().at(1);
     ASSERT_EQ(big.files.size(), 3);
     const QString hint = AppLocalization::string(QStringLiteral("duplicate.protect-hint"));
 
     // Two files after a scan: the older one cannot join the newer.
-    view->toggleSelection(small.files.at(0).id, small.id);
-    EXPECT_EQ(view->errorMessage(), hint);
+    view->state().toggleSelection(small.files.at(0).id, small.id);
+    EXPECT_EQ(view->state().errorMessage(), hint);
     EXPECT_EQ(messageText(QStringLiteral("duplicate-error")), hint);
-    EXPECT_FALSE(view->selectedFileIDs().contains(small.files.at(0).id));
+    EXPECT_FALSE(view->state().selectedFileIDs().contains(small.files.at(0).id));
 
     // Three files: two may be chosen, the third not; deselecting never says anything.
-    view->clearSelection();
+    view->state().clearSelection();
     const auto check = [&](const QString &id) {
         for (QToolButton *button : view->findChildren<QToolButton *>(QStringLiteral("duplicate-check"))) {
             if (button->property("fileID").toString() == id)
@@ -264,14 +264,14 @@ TEST_F(DuplicateFinderScreen, TheProtectRuleRefusesTheLastFileOfAGroup)
     };
     check(big.files.at(0).id)->click();
     check(big.files.at(1).id)->click();
-    EXPECT_EQ(view->selectedFileIDs().size(), 2);
+    EXPECT_EQ(view->state().selectedFileIDs().size(), 2);
     check(big.files.at(2).id)->click();
-    EXPECT_EQ(view->selectedFileIDs().size(), 2);
+    EXPECT_EQ(view->state().selectedFileIDs().size(), 2);
     EXPECT_FALSE(check(big.files.at(2).id)->isChecked());
-    EXPECT_EQ(view->errorMessage(), hint);
+    EXPECT_EQ(view->state().errorMessage(), hint);
     check(big.files.at(0).id)->click();
-    EXPECT_EQ(view->selectedFileIDs().size(), 1);
-    EXPECT_EQ(view->errorMessage(), hint);
+    EXPECT_EQ(view->state().selectedFileIDs().size(), 1);
+    EXPECT_EQ(view->state().errorMessage(), hint);
 }
 
 TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
@@ -283,15 +283,15 @@ TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
     for (const char *name : {"P", "Q"})
         writeDuplicateFile(
             path(QStringLiteral("b/same/%1").arg(QLatin1String(name))), QByteArray(1100, 's'), 1'650'000'000);
-    view->selectFolder(path(QStringLiteral("b")));
+    view->state().selectFolder(path(QStringLiteral("b")));
     waitForScan();
-    ASSERT_EQ(view->duplicateGroups().size(), 2);
-    const DuplicateGroup &dated = view->duplicateGroups().at(0);
+    ASSERT_EQ(view->state().duplicateGroups().size(), 2);
+    const DuplicateGroup &dated = view->state().duplicateGroups().at(0);
     ASSERT_EQ(dated.files.first().name, QStringLiteral("A"));
-    view->selectKeepNewest();
+    view->state().selectKeepNewest();
     // B and C share the latest date: the earlier in group order stays.
     const QString kept = dated.files.at(1).id;
-    EXPECT_FALSE(view->selectedFileIDs().contains(kept));
+    EXPECT_FALSE(view->state().selectedFileIDs().contains(kept));
 
     const auto badgeRow = [&](const QString &badge) {
         QCoreApplication::processEvents();
@@ -305,7 +305,7 @@ TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
         names.sort();
         return names;
     };
-    const QString sameFirst = view->duplicateGroups().at(1).files.first().name;
+    const QString sameFirst = view->state().duplicateGroups().at(1).files.first().name;
     EXPECT_EQ(badgeRow(QStringLiteral("duplicate-oldest-badge")), (QStringList {QStringLiteral("A"), sameFirst}));
     EXPECT_EQ(badgeRow(QStringLiteral("duplicate-newest-badge")), QStringList {dated.files.at(1).name});
 }
@@ -314,20 +314,20 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
 {
     open();
     const QString folder = makeDuplicates(QStringLiteral("t"));
-    view->selectFolder(folder);
+    view->state().selectFolder(folder);
     waitForScan();
     // One selected copy goes before the trash run.
-    const DuplicateGroup small = view->duplicateGroups().at(1);
+    const DuplicateGroup small = view->state().duplicateGroups().at(1);
     QFile::remove(small.files.at(1).url);
 
     PromptDialogs::queueConfirmAnswer(false);
     view->requestTrash();
     ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, duplicateFinderViewTimeoutMs));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->isTrashing());
-    EXPECT_EQ(view->duplicateGroups().size(), 2);
+    EXPECT_FALSE(view->state().isTrashing());
+    EXPECT_EQ(view->state().duplicateGroups().size(), 2);
 
-    QSignalSpy ended(view.get(), &DiskDuplicateFinderView::trashEnded);
+    QSignalSpy ended(&view->state(), &DiskDuplicateFinderState::trashEnded);
     PromptDialogs::queueConfirmAnswer(true);
     view->requestTrash();
     ASSERT_TRUE(ended.wait(duplicateFinderViewTimeoutMs));
@@ -335,12 +335,13 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
     EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->message,
         AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), 3, {qint64(3), size(8000)}));
     waitForTrash();
-    EXPECT_TRUE(view->duplicateGroups().isEmpty());
-    EXPECT_TRUE(view->selectedFileIDs().isEmpty());
-    EXPECT_EQ(view->feedbackMessage(),
+    EXPECT_TRUE(view->state().duplicateGroups().isEmpty());
+    EXPECT_TRUE(view->state().selectedFileIDs().isEmpty());
+    EXPECT_EQ(view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("duplicate.success"), 2, {qint64(2), size(6000)}));
-    EXPECT_EQ(messageText(QStringLiteral("duplicate-success")), *view->feedbackMessage());
-    EXPECT_EQ(view->errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
+    EXPECT_EQ(messageText(QStringLiteral("duplicate-success")), *view->state().feedbackMessage());
+    EXPECT_EQ(
+        view->state().errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
     for (const char *name : {"duplicate-rescan-row", "duplicate-clean", "duplicate-trash"})
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/big0.bin")));
@@ -351,31 +352,32 @@ TEST_F(DuplicateFinderScreen, AGroupWhoseKeptFileIsGoneIsNotTrashed)
 {
     open();
     const QString folder = makeDuplicates(QStringLiteral("k"));
-    view->selectFolder(folder);
+    view->state().selectFolder(folder);
     waitForScan();
     QFile::remove(folder + QStringLiteral("/small0.bin"));
-    view->trashSelectedFiles();
+    view->state().trashSelectedFiles();
     waitForTrash();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/small1.bin")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big2.bin")));
-    EXPECT_EQ(view->feedbackMessage(),
+    EXPECT_EQ(view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("duplicate.success"), 2, {qint64(2), size(6000)}));
-    EXPECT_EQ(view->errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
+    EXPECT_EQ(
+        view->state().errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
 }
 
 TEST_F(DuplicateFinderScreen, AFailingTrashCallKeepsGroupsAndSelection)
 {
     open(DiskDuplicateFinderService(
         {}, [](const QString &) { throw ProcessingError(ProcessingError::Kind::unableToWrite); }));
-    view->selectFolder(makeDuplicates(QStringLiteral("f")));
+    view->state().selectFolder(makeDuplicates(QStringLiteral("f")));
     waitForScan();
-    const QSet<QString> selected = view->selectedFileIDs();
-    view->trashSelectedFiles();
+    const QSet<QString> selected = view->state().selectedFileIDs();
+    view->state().trashSelectedFiles();
     waitForTrash();
-    EXPECT_EQ(view->duplicateGroups().size(), 2);
-    EXPECT_EQ(view->selectedFileIDs(), selected);
-    EXPECT_FALSE(view->feedbackMessage().has_value());
-    EXPECT_EQ(view->errorMessage(),
+    EXPECT_EQ(view->state().duplicateGroups().size(), 2);
+    EXPECT_EQ(view->state().selectedFileIDs(), selected);
+    EXPECT_FALSE(view->state().feedbackMessage().has_value());
+    EXPECT_EQ(view->state().errorMessage(),
         AppLocalization::format(QStringLiteral("duplicate.error"),
             {ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()}));
     EXPECT_NE(find(QStringLiteral("duplicate-error")), nullptr);
@@ -391,7 +393,7 @@ TEST_F(DuplicateFinderScreen, ARescanKeepsOldResultsUntilNewOnesArrive)
         return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
     }));
     const QString folder = makeDuplicates(QStringLiteral("r"));
-    view->selectFolder(folder);
+    view->state().selectFolder(folder);
     waitForScan();
     writeDuplicateFile(folder + QStringLiteral("/more0"), QByteArray(4000, 'm'));
     writeDuplicateFile(folder + QStringLiteral("/more1"), QByteArray(4000, 'm'));
@@ -400,15 +402,15 @@ TEST_F(DuplicateFinderScreen, ARescanKeepsOldResultsUntilNewOnesArrive)
     ASSERT_NE(rescan, nullptr);
     rescan->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
-    EXPECT_TRUE(view->isScanning());
-    EXPECT_EQ(view->duplicateGroups().size(), 2);
+    EXPECT_TRUE(view->state().isScanning());
+    EXPECT_EQ(view->state().duplicateGroups().size(), 2);
     ASSERT_NE(find<QPushButton>(QStringLiteral("duplicate-rescan")), nullptr);
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("duplicate-rescan"))->isEnabled());
     ASSERT_NE(find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash")), nullptr);
     EXPECT_TRUE(find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash"))->isActionDisabled());
     gate->release();
     waitForScan();
-    EXPECT_EQ(view->duplicateGroups().size(), 3);
+    EXPECT_EQ(view->state().duplicateGroups().size(), 3);
 }
 
 TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
@@ -424,17 +426,18 @@ TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
         return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
     }));
     QList<int> shown;
-    QObject::connect(view.get(), &DiskDuplicateFinderView::scanEnded, [&] { shown << view->duplicateGroups().size(); });
-    view->selectFolder(slow);
+    QObject::connect(
+        &view->state(), &DiskDuplicateFinderState::scanEnded, [&] { shown << view->state().duplicateGroups().size(); });
+    view->state().selectFolder(slow);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
-    view->selectFolder(fast);
+    view->state().selectFolder(fast);
     gate->release();
     waitForScan();
     // The slow scan's run ends on the one worker before the fast one: its result came and went.
     EXPECT_EQ(shown, QList<int> {1});
-    ASSERT_EQ(view->duplicateGroups().size(), 1);
-    EXPECT_TRUE(view->duplicateGroups().first().files.first().url.startsWith(fast));
-    EXPECT_EQ(view->targetFolder(), fast);
+    ASSERT_EQ(view->state().duplicateGroups().size(), 1);
+    EXPECT_TRUE(view->state().duplicateGroups().first().files.first().url.startsWith(fast));
+    EXPECT_EQ(view->state().targetFolder(), fast);
 }
 
 TEST_F(DuplicateFinderScreen, AFileWithOtherHardLinksIsKeptAndADanglingLinkIsNamed)
@@ -450,11 +453,11 @@ TEST_F(DuplicateFinderScreen, AFileWithOtherHardLinksIsKeptAndADanglingLinkIsNam
     const QString shortcut = folder + QStringLiteral("/shortcut");
     ASSERT_EQ(::symlink("old.bin", QFile::encodeName(shortcut).constData()), 0);
     open();
-    view->selectFolder(folder);
+    view->state().selectFolder(folder);
     waitForScan();
-    ASSERT_EQ(view->duplicateGroups().size(), 1);
+    ASSERT_EQ(view->state().duplicateGroups().size(), 1);
     // Trashing the linked copy would free nothing: the old one goes instead.
-    EXPECT_EQ(view->selectedFileIDs(), QSet<QString> {old});
+    EXPECT_EQ(view->state().selectedFileIDs(), QSet<QString> {old});
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-wasted-summary"))->text(),
         AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 1, {qint64(1), size(3000)}));
     ASSERT_NE(find<QLabel>(QStringLiteral("duplicate-file-note")), nullptr);
@@ -462,15 +465,15 @@ TEST_F(DuplicateFinderScreen, AFileWithOtherHardLinksIsKeptAndADanglingLinkIsNam
         AppLocalization::string(QStringLiteral("duplicate.note.hard-linked")));
 
     // Chosen by hand, the linked copy adds nothing to the bytes to free.
-    view->toggleSelection(old, view->duplicateGroups().first().id);
-    view->toggleSelection(linked, view->duplicateGroups().first().id);
-    EXPECT_EQ(view->selectedBytes(), 0);
-    view->selectKeepOldest();
+    view->state().toggleSelection(old, view->state().duplicateGroups().first().id);
+    view->state().toggleSelection(linked, view->state().duplicateGroups().first().id);
+    EXPECT_EQ(view->state().selectedBytes(), 0);
+    view->state().selectKeepOldest();
 
-    view->trashSelectedFiles();
+    view->state().trashSelectedFiles();
     waitForTrash();
     EXPECT_FALSE(QFileInfo::exists(old));
-    EXPECT_EQ(view->feedbackMessage(),
+    EXPECT_EQ(view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("duplicate.success"), 1, {qint64(1), size(3000)}) + QStringLiteral("\n")
             + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), 1, {qint64(1), shortcut}));
 }
@@ -491,29 +494,29 @@ TEST_F(DuplicateFinderScreen, ASystemFolderIsWarnedOfAndAScanCanBeCancelled)
             return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
         }));
     const QString folder = makeDuplicates(QStringLiteral("c"));
-    view->selectFolder(folder);
+    view->state().selectFolder(folder);
     EXPECT_EQ(find(QStringLiteral("duplicate-system-warning")), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
     auto *cancel = find<QPushButton>(QStringLiteral("duplicate-cancel-scan"));
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text(), AppLocalization::string(QStringLiteral("common.cancel")));
     cancel->click();
-    EXPECT_FALSE(view->isScanning());
+    EXPECT_FALSE(view->state().isScanning());
     for (const char *name : {"duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-error"})
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     gate->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }, duplicateFinderViewTimeoutMs));
 
     // The choice of a program folder warns; the test stops its scan at once.
-    view->selectFolder(QStringLiteral("/usr"));
+    view->state().selectFolder(QStringLiteral("/usr"));
     auto *warning = find<QLabel>(QStringLiteral("duplicate-system-warning"));
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->text(), AppLocalization::string(QStringLiteral("duplicate.system-folder-warning")));
     find<QPushButton>(QStringLiteral("duplicate-cancel-scan"))->click();
-    EXPECT_FALSE(view->isScanning());
-    EXPECT_TRUE(view->duplicateGroups().isEmpty());
-    view->selectFolder(folder);
+    EXPECT_FALSE(view->state().isScanning());
+    EXPECT_TRUE(view->state().duplicateGroups().isEmpty());
+    view->state().selectFolder(folder);
     EXPECT_EQ(find(QStringLiteral("duplicate-system-warning")), nullptr);
     waitForScan();
-    EXPECT_EQ(view->duplicateGroups().size(), 2);
+    EXPECT_EQ(view->state().duplicateGroups().size(), 2);
 }

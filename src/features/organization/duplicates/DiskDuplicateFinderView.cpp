@@ -1,7 +1,5 @@
 #include "features/organization/duplicates/DiskDuplicateFinderView.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -12,22 +10,18 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <functional>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
-#include "core/services/ProcessingError.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/SystemLocale.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
@@ -63,11 +57,8 @@ QPushButton *tintedButton(const QString &symbol, const QString &title, const QCo
 
 DiskDuplicateFinderView::DiskDuplicateFinderView(QWidget *parent, DiskDuplicateFinderService service)
     : QWidget(parent)
-    , m_service(std::move(service))
-    , m_pool(new QThreadPool(this))
+    , m_state(new DiskDuplicateFinderState(std::move(service), this))
 {
-    // One scan or trash run at a time, in the order started.
-    m_pool->setMaxThreadCount(1);
     setObjectName(QStringLiteral("duplicate-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("tool.disk-duplicate-finder.title")));
     const auto [content, column]
@@ -82,113 +73,18 @@ DiskDuplicateFinderView::DiskDuplicateFinderView(QWidget *parent, DiskDuplicateF
     m_messages = ToolScreenCanvas::section(messagesHost, 20);
     column->insertWidget(column->indexOf(m_sectionsHost) + 1, messagesHost);
     ToolScreenCanvas::fill(this, ToolScreenCanvas::scrollArea(content));
+    connect(m_state, &DiskDuplicateFinderState::changed, this, &DiskDuplicateFinderView::rebuild);
+    connect(m_state, &DiskDuplicateFinderState::progressChanged, this, &DiskDuplicateFinderView::refreshProgress);
+    connect(m_state, &DiskDuplicateFinderState::selectionChanged, this, &DiskDuplicateFinderView::refreshSelection);
+    connect(m_state, &DiskDuplicateFinderState::messagesChanged, this, &DiskDuplicateFinderView::rebuildMessages);
     rebuild();
 }
 
-DiskDuplicateFinderView::~DiskDuplicateFinderView()
-{
-    // Nobody will see this scan's result; a trash run goes on to its end.
-    m_scanCancel.cancel();
-}
+DiskDuplicateFinderView::~DiskDuplicateFinderView() = default;
 
 QColor DiskDuplicateFinderView::trashTint()
 {
     return QColor::fromRgbF(0.85f, 0.25f, 0.25f, 1.0f);
-}
-
-qint64 DiskDuplicateFinderView::selectedBytes() const
-{
-    return DuplicateSelection::selectedBytes(m_duplicateGroups, m_selectedFileIDs);
-}
-
-void DiskDuplicateFinderView::selectFolder(const QString &folder)
-{
-    m_targetFolder = folder;
-    m_folderName = QFileInfo(folder).fileName();
-    m_duplicateGroups.clear();
-    m_selectedFileIDs.clear();
-    m_feedbackMessage.reset();
-    m_errorMessage.reset();
-    startScan(folder);
-}
-
-void DiskDuplicateFinderView::startScan(const QString &folder)
-{
-    // The scan this one replaces stops at its next check; its late reports are dropped.
-    m_scanCancel.cancel();
-    m_scanCancel = CancellationToken();
-    const quint64 generation = ++m_generation;
-    m_hasCompletedScan = false;
-    m_errorMessage.reset();
-    m_isScanning = true;
-    m_scanProgress = 0;
-    m_scanStatus = AppLocalization::string(QStringLiteral("duplicate.scanning"));
-    rebuild();
-
-    const CancellationToken cancel = m_scanCancel;
-    BackgroundCall::Options options;
-    options.pool = m_pool;
-    options.progress = [this, generation](const TaskProgress &progress) {
-        applyProgress(generation, progress.fraction(), progress.status);
-    };
-    BackgroundCall::start<ProcessingError>(
-        this, cancel,
-        [service = m_service, folder, cancel](const BackgroundCall::ProgressReport &report) {
-            return service.scanFolder(
-                folder, DiskDuplicateFinderService::screenMinimumFileSize,
-                [report](
-                    double fraction, const QString &status) { report(TaskProgress::ofFraction(fraction, status)); },
-                cancel);
-        },
-        [this, generation](
-            const ProcessingOutcome<QList<DuplicateGroup>> &outcome) { finishScan(generation, outcome); },
-        options);
-}
-
-void DiskDuplicateFinderView::cancelScan()
-{
-    if (!m_isScanning)
-        return;
-    // The stopped run's late reports and result belong to an old generation and are dropped.
-    m_scanCancel.cancel();
-    ++m_generation;
-    m_isScanning = false;
-    rebuild();
-}
-
-void DiskDuplicateFinderView::applyProgress(quint64 generation, double fraction, const QString &status)
-{
-    if (generation != m_generation || !m_isScanning)
-        return;
-    m_scanProgress = fraction;
-    m_scanStatus = status;
-    refreshProgress();
-}
-
-void DiskDuplicateFinderView::finishScan(quint64 generation, const ProcessingOutcome<QList<DuplicateGroup>> &outcome)
-{
-    // A later scan owns the screen now.
-    if (generation != m_generation || outcome.isCancelled())
-        return;
-    m_isScanning = false;
-    if (outcome.isError()) {
-        m_errorMessage
-            = AppLocalization::format(QStringLiteral("duplicate.error"), {outcome.error().errorDescription()});
-    } else {
-        m_hasCompletedScan = true;
-        m_duplicateGroups = outcome.value();
-        m_selectedFileIDs = DuplicateSelection::keepOne(m_duplicateGroups, DuplicateSelection::Strategy::keepOldest);
-    }
-    rebuild();
-    emit scanEnded();
-}
-
-void DiskDuplicateFinderView::selectPreset(QStandardPaths::StandardLocation location)
-{
-    const QString folder = QStandardPaths::writableLocation(location);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
-    selectFolder(QDir::cleanPath(folder));
 }
 
 void DiskDuplicateFinderView::chooseCustomFolder()
@@ -196,21 +92,8 @@ void DiskDuplicateFinderView::chooseCustomFolder()
     FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("duplicate.preset.custom")),
         [self = QPointer<DiskDuplicateFinderView>(this)](const std::optional<QString> &folder) {
             if (self && folder && !folder->isEmpty())
-                self->selectFolder(*folder);
+                self->m_state->selectFolder(*folder);
         });
-}
-
-bool DiskDuplicateFinderView::dropUrls(const QList<QUrl> &urls)
-{
-    if (urls.isEmpty())
-        return false;
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) {
-            selectFolder(QDir::cleanPath(url.toLocalFile()));
-            break;
-        }
-    }
-    return true;
 }
 
 bool DiskDuplicateFinderView::eventFilter(QObject *watched, QEvent *event)
@@ -230,7 +113,7 @@ bool DiskDuplicateFinderView::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             m_isDropTargeted = false;
-            if (dropUrls(drop->mimeData()->urls()))
+            if (m_state->dropUrls(drop->mimeData()->urls()))
                 drop->acceptProposedAction();
             else
                 drop->ignore();
@@ -242,113 +125,19 @@ bool DiskDuplicateFinderView::eventFilter(QObject *watched, QEvent *event)
 
 void DiskDuplicateFinderView::requestTrash()
 {
-    if (m_selectedFileIDs.isEmpty() || m_isTrashing || m_isScanning)
+    if (m_state->selectedFileIDs().isEmpty() || m_state->isTrashing() || m_state->isScanning())
         return;
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("duplicate.confirm-trash"));
-    confirmation.message = AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"),
-        m_selectedFileIDs.size(), {qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes())});
+    confirmation.message
+        = AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), m_state->selectedFileIDs().size(),
+            {qint64(m_state->selectedFileIDs().size()), fileSizeText(m_state->selectedBytes())});
     confirmation.confirm = AppLocalization::string(QStringLiteral("common.move-to-trash"));
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     PromptDialogs::confirm(this, confirmation, [self = QPointer<DiskDuplicateFinderView>(this)](bool confirmed) {
         if (self && confirmed)
-            self->trashSelectedFiles();
+            self->m_state->trashSelectedFiles();
     });
-}
-
-void DiskDuplicateFinderView::trashSelectedFiles()
-{
-    if (m_isTrashing)
-        return;
-    m_isTrashing = true;
-    refreshSelection();
-    const CancellationToken cancel;
-    BackgroundCall::Options options;
-    options.pool = m_pool;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(
-        this, cancel,
-        [service = m_service, groups = m_duplicateGroups, selected = m_selectedFileIDs, cancel,
-            folder = m_targetFolder.value_or(QString())] {
-            Trashed trashed;
-            trashed.result = service.trashSelection(groups, selected, cancel);
-            if (!folder.isEmpty())
-                trashed.danglingLinks = DiskDuplicateFinderService::danglingLinks(folder, trashed.result.movedPaths);
-            return trashed;
-        },
-        [this](const ProcessingOutcome<Trashed> &outcome) { finishTrash(outcome); }, options);
-}
-
-void DiskDuplicateFinderView::finishTrash(const ProcessingOutcome<Trashed> &outcome)
-{
-    m_isTrashing = false;
-    if (!outcome.hasValue()) {
-        const ProcessingError error = outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
-        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), {error.errorDescription()});
-    } else {
-        const auto &result = outcome.value().result;
-        const QStringList &danglingLinks = outcome.value().danglingLinks;
-        m_feedbackMessage = AppLocalization::plural(QStringLiteral("duplicate.success"), result.successCount,
-            {qint64(result.successCount), fileSizeText(result.movedBytes)});
-        if (!danglingLinks.isEmpty())
-            *m_feedbackMessage += QStringLiteral("\n")
-                + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), danglingLinks.size(),
-                    {qint64(danglingLinks.size()), danglingLinks.join(QStringLiteral(", "))});
-        if (result.failedCount > 0)
-            m_errorMessage
-                = AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount);
-        m_selectedFileIDs.clear();
-        m_duplicateGroups.clear();
-    }
-    rebuild();
-    emit trashEnded();
-}
-
-void DiskDuplicateFinderView::selectKeepOldest()
-{
-    setSelection(DuplicateSelection::keepOne(m_duplicateGroups, DuplicateSelection::Strategy::keepOldest));
-}
-
-void DiskDuplicateFinderView::selectKeepNewest()
-{
-    setSelection(DuplicateSelection::keepOne(m_duplicateGroups, DuplicateSelection::Strategy::keepNewest));
-}
-
-void DiskDuplicateFinderView::selectKeepShortestPath()
-{
-    setSelection(DuplicateSelection::keepOne(m_duplicateGroups, DuplicateSelection::Strategy::keepShortestPath));
-}
-
-void DiskDuplicateFinderView::clearSelection()
-{
-    setSelection({});
-}
-
-void DiskDuplicateFinderView::toggleSelection(const QString &fileID, const QString &groupID)
-{
-    for (const DuplicateGroup &group : std::as_const(m_duplicateGroups)) {
-        if (group.id != groupID)
-            continue;
-        QSet<QString> selection = m_selectedFileIDs;
-        if (DuplicateSelection::toggle(selection, fileID, group) == DuplicateSelection::Toggle::refused)
-            setErrorMessage(AppLocalization::string(QStringLiteral("duplicate.protect-hint")));
-        else
-            setSelection(std::move(selection));
-        refreshSelection();
-        return;
-    }
-}
-
-void DiskDuplicateFinderView::setSelection(QSet<QString> selection)
-{
-    m_selectedFileIDs = std::move(selection);
-    refreshSelection();
-}
-
-void DiskDuplicateFinderView::setErrorMessage(const std::optional<QString> &message)
-{
-    m_errorMessage = message;
-    rebuildMessages();
 }
 
 QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
@@ -387,9 +176,9 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
         std::function<void()> action;
     } buttons[] = {
         {AppLocalization::string(QStringLiteral("duplicate.preset.downloads")), "arrow.down.circle",
-            "duplicate-preset-downloads", [this] { selectPreset(QStandardPaths::DownloadLocation); }},
+            "duplicate-preset-downloads", [this] { m_state->selectPreset(QStandardPaths::DownloadLocation); }},
         {AppLocalization::string(QStringLiteral("duplicate.preset.documents")), "folder", "duplicate-preset-documents",
-            [this] { selectPreset(QStandardPaths::DocumentsLocation); }},
+            [this] { m_state->selectPreset(QStandardPaths::DocumentsLocation); }},
         {AppLocalization::string(QStringLiteral("duplicate.preset.custom")), "ellipsis.circle",
             "duplicate-preset-custom", [this] { chooseCustomFolder(); }},
     };
@@ -421,8 +210,9 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
 
 void DiskDuplicateFinderView::refreshHeader()
 {
-    m_folderPath->setFullText(m_targetFolder.value_or(QString()));
-    m_systemWarning->setVisible(m_targetFolder && DiskDuplicateFinderService::isSystemFolder(*m_targetFolder));
+    m_folderPath->setFullText(m_state->targetFolder().value_or(QString()));
+    m_systemWarning->setVisible(
+        m_state->targetFolder() && DiskDuplicateFinderService::isSystemFolder(*m_state->targetFolder()));
 }
 
 void DiskDuplicateFinderView::rebuild()
@@ -434,9 +224,9 @@ void DiskDuplicateFinderView::rebuild()
     m_selectionStatus = nullptr;
     m_trashButton = nullptr;
     m_checkButtons.clear();
-    if (m_isScanning)
+    if (m_state->isScanning())
         m_sections->addWidget(buildProgressCard());
-    if (!m_duplicateGroups.isEmpty()) {
+    if (!m_state->duplicateGroups().isEmpty()) {
         m_sections->addWidget(buildRescanRow());
         m_sections->addWidget(buildSummaryCard());
         m_sections->addWidget(buildSelectionBar());
@@ -445,7 +235,7 @@ void DiskDuplicateFinderView::rebuild()
         auto *listLayout = new QVBoxLayout(list);
         listLayout->setContentsMargins(0, 0, 0, 0);
         listLayout->setSpacing(14);
-        for (const DuplicateGroup &group : std::as_const(m_duplicateGroups)) {
+        for (const DuplicateGroup &group : m_state->duplicateGroups()) {
             QWidget *card = buildGroupCard(group);
             card->setParent(list);
             listLayout->addWidget(card);
@@ -456,7 +246,8 @@ void DiskDuplicateFinderView::rebuild()
             [this] { requestTrash(); }, m_sectionsHost);
         m_trashButton->setObjectName(QStringLiteral("duplicate-trash"));
         m_sections->addWidget(m_trashButton);
-    } else if (m_hasCompletedScan && !m_isScanning && !m_errorMessage && !m_feedbackMessage) {
+    } else if (m_state->hasCompletedScan() && !m_state->isScanning() && !m_state->errorMessage()
+        && !m_state->feedbackMessage()) {
         m_sections->addWidget(buildCleanCard());
     }
     // An empty section takes no room, not even the column's spacing.
@@ -469,10 +260,10 @@ void DiskDuplicateFinderView::rebuild()
 void DiskDuplicateFinderView::rebuildMessages()
 {
     ToolScreenCanvas::discardSections(m_messages);
-    if (m_feedbackMessage)
-        m_messages->addWidget(buildMessageCard(*m_feedbackMessage, true));
-    if (m_errorMessage)
-        m_messages->addWidget(buildMessageCard(*m_errorMessage, false));
+    if (m_state->feedbackMessage())
+        m_messages->addWidget(buildMessageCard(*m_state->feedbackMessage(), true));
+    if (m_state->errorMessage())
+        m_messages->addWidget(buildMessageCard(*m_state->errorMessage(), false));
     m_messages->parentWidget()->setVisible(m_messages->count() > 0);
 }
 
@@ -493,7 +284,7 @@ QWidget *DiskDuplicateFinderView::buildProgressCard()
     cancel->setObjectName(QStringLiteral("duplicate-cancel-scan"));
     cancel->setAccessibleName(cancel->text());
     cancel->setFont(ComponentFont::sized(11, QFont::Medium));
-    connect(cancel, &QPushButton::clicked, this, &DiskDuplicateFinderView::cancelScan);
+    connect(cancel, &QPushButton::clicked, m_state, &DiskDuplicateFinderState::cancelScan);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     return card;
 }
@@ -502,8 +293,8 @@ void DiskDuplicateFinderView::refreshProgress()
 {
     if (!m_progressBar)
         return;
-    m_progressBar->setValue(int(std::lround(std::clamp(m_scanProgress, 0.0, 1.0) * 1000)));
-    m_statusLabel->setText(m_scanStatus);
+    m_progressBar->setValue(int(std::lround(std::clamp(m_state->scanProgress(), 0.0, 1.0) * 1000)));
+    m_statusLabel->setText(m_state->scanStatus());
 }
 
 QAbstractButton *DiskDuplicateFinderView::rescanButton(int pointSize, QWidget *parent)
@@ -514,10 +305,10 @@ QAbstractButton *DiskDuplicateFinderView::rescanButton(int pointSize, QWidget *p
     button->setIcon(SystemSymbols::tinted(
         QStringLiteral("arrow.clockwise"), pointSize, AppTheme::ink(), parent->devicePixelRatioF()));
     button->setFont(ComponentFont::sized(pointSize, QFont::Medium));
-    button->setEnabled(!m_isScanning && m_targetFolder.has_value());
+    button->setEnabled(!m_state->isScanning() && m_state->targetFolder().has_value());
     connect(button, &QPushButton::clicked, this, [this] {
-        if (m_targetFolder)
-            startScan(*m_targetFolder);
+        if (m_state->targetFolder())
+            m_state->startScan(*m_state->targetFolder());
     });
     return button;
 }
@@ -530,8 +321,8 @@ QWidget *DiskDuplicateFinderView::buildRescanRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(tintedSymbolLabel(QStringLiteral("folder"), 11, AppTheme::mutedInk(), row));
-    auto *name
-        = new MiddleElidedLabel(!m_folderName.isEmpty() ? m_folderName : m_targetFolder.value_or(QString()), row);
+    auto *name = new MiddleElidedLabel(
+        !m_state->folderName().isEmpty() ? m_state->folderName() : m_state->targetFolder().value_or(QString()), row);
     name->setFont(ComponentFont::sized(11));
     name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
     layout->addWidget(name, 1);
@@ -550,15 +341,16 @@ QWidget *DiskDuplicateFinderView::buildSummaryCard()
         tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    const qint64 copies = DuplicateSelection::duplicateFileCount(m_duplicateGroups);
-    auto *found
-        = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.found-summary"), m_duplicateGroups.size()),
-            ComponentFont::sized(14, QFont::DemiBold), AppTheme::ink(), card);
+    const qint64 copies = DuplicateSelection::duplicateFileCount(m_state->duplicateGroups());
+    auto *found = plainTextLabel(
+        AppLocalization::plural(QStringLiteral("duplicate.found-summary"), m_state->duplicateGroups().size()),
+        ComponentFont::sized(14, QFont::DemiBold), AppTheme::ink(), card);
     found->setObjectName(QStringLiteral("duplicate-found-summary"));
     texts->addWidget(found);
-    auto *wasted = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), copies,
-                                      {copies, fileSizeText(DuplicateSelection::totalWastedBytes(m_duplicateGroups))}),
-        ComponentFont::sized(12), AppTheme::mutedInk(), card);
+    auto *wasted
+        = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), copies,
+                             {copies, fileSizeText(DuplicateSelection::totalWastedBytes(m_state->duplicateGroups()))}),
+            ComponentFont::sized(12), AppTheme::mutedInk(), card);
     wasted->setObjectName(QStringLiteral("duplicate-wasted-summary"));
     texts->addWidget(wasted);
     row->addLayout(texts, 1);
@@ -579,19 +371,19 @@ QWidget *DiskDuplicateFinderView::buildSelectionBar()
         const char *symbol;
         const char *name;
         QColor color;
-        void (DiskDuplicateFinderView::*action)();
+        void (DiskDuplicateFinderState::*action)();
     } strategies[] = {
         {AppLocalization::string(QStringLiteral("duplicate.strategy.oldest")), "clock.arrow.circlepath",
-            "duplicate-keep-oldest", AppTheme::teal(), &DiskDuplicateFinderView::selectKeepOldest},
+            "duplicate-keep-oldest", AppTheme::teal(), &DiskDuplicateFinderState::selectKeepOldest},
         {AppLocalization::string(QStringLiteral("duplicate.strategy.newest")), "clock", "duplicate-keep-newest",
-            SystemColors::purple(), &DiskDuplicateFinderView::selectKeepNewest},
+            SystemColors::purple(), &DiskDuplicateFinderState::selectKeepNewest},
         {AppLocalization::string(QStringLiteral("duplicate.strategy.shortest")), "folder.fill",
-            "duplicate-keep-shortest", SystemColors::blue(), &DiskDuplicateFinderView::selectKeepShortestPath},
+            "duplicate-keep-shortest", SystemColors::blue(), &DiskDuplicateFinderState::selectKeepShortestPath},
     };
     for (const auto &strategy : strategies) {
         QPushButton *button = tintedButton(QString::fromLatin1(strategy.symbol), strategy.title, strategy.color, bar);
         button->setObjectName(QString::fromLatin1(strategy.name));
-        connect(button, &QPushButton::clicked, this, strategy.action);
+        connect(button, &QPushButton::clicked, m_state, strategy.action);
         layout->addWidget(button);
     }
     auto *clear = new QPushButton(AppLocalization::string(QStringLiteral("duplicate.strategy.clear")), bar);
@@ -602,7 +394,7 @@ QWidget *DiskDuplicateFinderView::buildSelectionBar()
     clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                         " padding: 5px 8px; }")
                              .arg(AppTheme::mutedInk().name()));
-    connect(clear, &QPushButton::clicked, this, &DiskDuplicateFinderView::clearSelection);
+    connect(clear, &QPushButton::clicked, m_state, &DiskDuplicateFinderState::clearSelection);
     layout->addWidget(clear);
     layout->addStretch(1);
     m_selectionStatus = oneLineLabel(QString(), ComponentFont::sized(11, QFont::Medium), AppTheme::ink(), bar);
@@ -653,8 +445,8 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     check->setCursor(Qt::PointingHandCursor);
     check->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     check->setAccessibleName(file.name);
-    connect(
-        check, &QToolButton::clicked, this, [this, id = file.id, groupID = group.id] { toggleSelection(id, groupID); });
+    connect(check, &QToolButton::clicked, this,
+        [this, id = file.id, groupID = group.id] { m_state->toggleSelection(id, groupID); });
     m_checkButtons.insert(file.id, check);
     layout->addWidget(check);
 
@@ -730,7 +522,7 @@ QString DiskDuplicateFinderView::fileNote(const DiskFileItem &file)
 void DiskDuplicateFinderView::refreshSelection()
 {
     for (auto it = m_checkButtons.cbegin(); it != m_checkButtons.cend(); ++it) {
-        const bool selected = m_selectedFileIDs.contains(it.key());
+        const bool selected = m_state->selectedFileIDs().contains(it.key());
         QAbstractButton *check = it.value();
         check->setChecked(selected);
         check->setIcon(
@@ -738,19 +530,20 @@ void DiskDuplicateFinderView::refreshSelection()
                 selected ? AppTheme::teal() : AppTheme::mutedInk(), check->devicePixelRatioF()));
     }
     if (m_selectionStatus) {
-        m_selectionStatus->setVisible(!m_selectedFileIDs.isEmpty());
-        m_selectionStatus->setText(m_selectedFileIDs.isEmpty()
+        m_selectionStatus->setVisible(!m_state->selectedFileIDs().isEmpty());
+        m_selectionStatus->setText(m_state->selectedFileIDs().isEmpty()
                 ? QString()
-                : AppLocalization::plural(QStringLiteral("duplicate.selected-status"), m_selectedFileIDs.size(),
-                    {qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes())}));
+                : AppLocalization::plural(QStringLiteral("duplicate.selected-status"),
+                    m_state->selectedFileIDs().size(),
+                    {qint64(m_state->selectedFileIDs().size()), fileSizeText(m_state->selectedBytes())}));
     }
     if (m_trashButton) {
-        const bool empty = m_selectedFileIDs.isEmpty();
-        m_trashButton->setTitle(empty
-                ? AppLocalization::string(QStringLiteral("duplicate.action.placeholder"))
-                : AppLocalization::format(QStringLiteral("duplicate.action.trash"), {fileSizeText(selectedBytes())}));
+        const bool empty = m_state->selectedFileIDs().isEmpty();
+        m_trashButton->setTitle(empty ? AppLocalization::string(QStringLiteral("duplicate.action.placeholder"))
+                                      : AppLocalization::format(QStringLiteral("duplicate.action.trash"),
+                                          {fileSizeText(m_state->selectedBytes())}));
         m_trashButton->setTint(empty ? AppTheme::teal() : trashTint());
-        m_trashButton->setActionDisabled(empty || m_isTrashing || m_isScanning);
+        m_trashButton->setActionDisabled(empty || m_state->isTrashing() || m_state->isScanning());
     }
 }
 
@@ -771,7 +564,7 @@ QWidget *DiskDuplicateFinderView::buildCleanCard()
         ComponentFont::sized(12), AppTheme::mutedInk(), card);
     description->setAlignment(Qt::AlignCenter);
     layout->addWidget(description);
-    if (m_targetFolder) {
+    if (m_state->targetFolder()) {
         QAbstractButton *rescan = rescanButton(12, card);
         layout->addSpacing(4);
         layout->addWidget(rescan, 0, Qt::AlignHCenter);
