@@ -18,13 +18,9 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
 #include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -102,12 +98,6 @@ QString localized(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-// A new engine over the export folder; creating that folder may fail, which fails the work.
-BatchRenameService engine(const BatchRenameService::Hooks &hooks)
-{
-    return BatchRenameService(FileExportService::live(), hooks);
-}
-
 QPushButton *textButton(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -153,7 +143,7 @@ QWidget *symbolHeading(const QString &symbol, QLabel *text, QWidget *parent)
 
 BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new BatchRenameState(history, this))
 {
     setObjectName(QStringLiteral("batch-rename-screen"));
     setWindowTitle(localized("批量重命名"));
@@ -179,8 +169,8 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(m_previewCard = buildPreviewCard(content));
 
     m_runButton = new PrimaryToolActionButton(
-        QStringLiteral("batch-rename.action"), QStringLiteral("doc.on.doc"), AppTheme::teal(), [this] { rename(); },
-        content);
+        QStringLiteral("batch-rename.action"), QStringLiteral("doc.on.doc"), AppTheme::teal(),
+        [this] { m_state->rename(); }, content);
     m_runButton->setObjectName(QStringLiteral("batch-rename-run"));
     column->addWidget(m_runButton);
     column->addWidget(m_progressRow = buildProgressRow(content));
@@ -188,7 +178,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     m_undoButton
         = textButton(localized("batch-rename.undo"), ComponentFont::subheadline(QFont::Medium), accent(), content);
     m_undoButton->setObjectName(QStringLiteral("batch-rename-undo"));
-    connect(m_undoButton, &QPushButton::clicked, this, &BatchRenameView::undoRename);
+    connect(m_undoButton, &QPushButton::clicked, m_state, &BatchRenameState::undoRename);
     column->addWidget(m_undoButton, 0, Qt::AlignLeft);
 
     m_resultHost = new QVBoxLayout;
@@ -204,25 +194,26 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
         toolID,
         [this](const QStringList &paths) {
             if (!paths.isEmpty())
-                setFiles(paths);
+                m_state->setFiles(paths);
         },
         MacFileImportInbox::shared(), this);
+    connect(m_state, &BatchRenameState::filesChanged, this, &BatchRenameView::refreshFileRows);
+    connect(m_state, &BatchRenameState::settingsChanged, this, &BatchRenameView::refreshSettings);
+    connect(m_state, &BatchRenameState::changed, this, &BatchRenameView::refresh);
+    connect(m_state, &BatchRenameState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refreshSettings();
     refresh();
 }
 
-BatchRenameView::~BatchRenameView()
-{
-    leave();
-}
+BatchRenameView::~BatchRenameView() = default;
 
 void BatchRenameView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
-        setFiles(*handed);
+        m_state->setFiles(*handed);
     m_inbox->setActive(true);
-    refreshPreview();
+    m_state->refreshPreview();
 }
 
 void BatchRenameView::hideEvent(QHideEvent *event)
@@ -230,21 +221,13 @@ void BatchRenameView::hideEvent(QHideEvent *event)
     m_inbox->setActive(false);
     // A minimized window is not a screen that was left.
     if (!event->spontaneous())
-        leave();
+        m_state->leave();
     QWidget::hideEvent(event);
-}
-
-void BatchRenameView::leave()
-{
-    if (m_work && !m_isUndoing)
-        m_work->cancel();
-    if (m_previewWork)
-        m_previewWork->cancel();
 }
 
 void BatchRenameView::showFileDialog()
 {
-    if (m_isProcessing)
+    if (m_state->isProcessing())
         return;
     FileDialogs::FilesRequest request;
     request.title = localized("batch-rename.select-files");
@@ -252,222 +235,7 @@ void BatchRenameView::showFileDialog()
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A cancel leaves the list as it is and clears an error still open.
     FileDialogs::chooseFiles(
-        this, request, [this](const QStringList &files) { setFiles(files); }, [this] { clearError(); });
-}
-
-void BatchRenameView::setFiles(const QStringList &paths)
-{
-    m_urls = paths;
-    m_results.clear();
-    urlsChanged();
-}
-
-void BatchRenameView::removeFile(const QString &path)
-{
-    m_urls.removeAll(path);
-    if (m_urls.isEmpty())
-        m_results.clear();
-    urlsChanged();
-}
-
-void BatchRenameView::clearAll()
-{
-    m_urls.clear();
-    m_results.clear();
-    urlsChanged();
-}
-
-void BatchRenameView::sortByName(bool ascending)
-{
-    const QStringList sorted = BatchRenameScreenRules::sortedByName(m_urls, ascending);
-    if (sorted == m_urls)
-        return;
-    m_urls = sorted;
-    urlsChanged();
-}
-
-void BatchRenameView::urlsChanged()
-{
-    if (!m_isProcessing)
-        m_results.clear();
-    refreshFileRows();
-    refreshPreview();
-}
-
-void BatchRenameView::setFileListExpanded(bool expanded)
-{
-    m_isFileListExpanded = expanded;
-    refreshFileRows();
-}
-
-void BatchRenameView::setStartAtText(const QString &text)
-{
-    m_startAtString = text;
-    if (m_startField && m_startField->text() != text)
-        m_startField->setText(text);
-    BatchRenameConfiguration changed = m_config;
-    changed.startAt = BatchRenameScreenRules::startNumber(text);
-    setConfig(changed);
-}
-
-void BatchRenameView::setConfig(const BatchRenameConfiguration &config)
-{
-    if (config == m_config)
-        return;
-    m_config = config;
-    m_results.clear();
-    refreshSettings();
-    refreshPreview();
-}
-
-void BatchRenameView::refreshPreview()
-{
-    if (m_previewWork)
-        m_previewWork->cancel();
-    const QUuid generation = QUuid::createUuid();
-    m_previewGeneration = generation;
-    m_namePreview.clear();
-    m_previewError.reset();
-    m_isPreviewing = !m_urls.isEmpty();
-    if (m_urls.isEmpty()) {
-        m_previewWork.reset();
-        refresh();
-        return;
-    }
-    const CancellationToken token;
-    m_previewWork = token;
-    refresh();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(
-        this, token,
-        [hooks = m_hooks, urls = m_urls, config = m_config, token] {
-            return withOwnErrorText(
-                [&] { return engine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); }); });
-        },
-        [this, generation](const ProcessingOutcome<QStringList> &outcome) { finishPreview(generation, outcome); },
-        options);
-}
-
-void BatchRenameView::finishPreview(const QUuid &generation, const ProcessingOutcome<QStringList> &outcome)
-{
-    if (generation != m_previewGeneration)
-        return;
-    if (outcome.isError()) {
-        m_isPreviewing = false;
-        m_previewError = outcome.error().errorDescription();
-    } else if (outcome.isCancelled() || (m_previewWork && m_previewWork->isCancelled())) {
-        m_isPreviewing = false;
-    } else {
-        m_namePreview = outcome.value();
-        m_isPreviewing = false;
-    }
-    refresh();
-}
-
-void BatchRenameView::rename()
-{
-    if (m_urls.isEmpty() || m_isProcessing)
-        return;
-    m_isProcessing = true;
-    m_results.clear();
-    const QStringList taken = m_urls;
-    const bool inPlace = m_config.inPlace;
-    const CancellationToken token;
-    m_work = token;
-    refresh();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(
-        this, token,
-        [hooks = m_hooks, taken, config = m_config, token] {
-            return withOwnErrorText([&] {
-                const BatchRenameService service = engine(hooks);
-                Renamed renamed;
-                if (config.inPlace)
-                    renamed.snapshots = service.snapshots(taken);
-                renamed.paths = service.rename(taken, config, [token] { token.throwIfCancelled(); });
-                return renamed;
-            });
-        },
-        [this, taken, inPlace](const ProcessingOutcome<Renamed> &outcome) { finishRename(taken, inPlace, outcome); },
-        options);
-}
-
-void BatchRenameView::finishRename(const QStringList &taken, bool inPlace, const ProcessingOutcome<Renamed> &outcome)
-{
-    if (outcome.hasValue()) {
-        const Renamed &renamed = outcome.value();
-        if (inPlace) {
-            m_undoSnapshots = renamed.snapshots;
-            m_undoOriginals = taken;
-            m_undoRenamed = renamed.paths;
-            m_urls = renamed.paths;
-        } else {
-            try {
-                m_history.record(renamed.paths, toolID, QDateTime::currentDateTimeUtc());
-            } catch (const std::exception &) {
-                // The copies stand without their history rows.
-            }
-        }
-        m_results = renamed.paths;
-    } else if (outcome.isError()) {
-        setError(outcome.error());
-    }
-    // The new list comes in while the run still counts as under way, so its result stays.
-    if (outcome.hasValue() && inPlace)
-        urlsChanged();
-    m_isProcessing = false;
-    refresh();
-    refreshResult();
-}
-
-void BatchRenameView::undoRename()
-{
-    if (m_isProcessing || m_undoRenamed.isEmpty())
-        return;
-    m_isProcessing = true;
-    m_isUndoing = true;
-    const QStringList originals = m_undoOriginals;
-    const CancellationToken token;
-    m_work = token;
-    refresh();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(
-        this, token,
-        [hooks = m_hooks, originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
-            withOwnErrorText(
-                [&] { engine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); }); });
-        },
-        [this, originals](const ProcessingOutcome<std::monostate> &outcome) { finishUndo(originals, outcome); },
-        options);
-}
-
-void BatchRenameView::finishUndo(const QStringList &originals, const ProcessingOutcome<std::monostate> &outcome)
-{
-    const bool undone = outcome.hasValue();
-    if (undone) {
-        m_urls = originals;
-        m_results.clear();
-        m_undoOriginals.clear();
-        m_undoRenamed.clear();
-        m_undoSnapshots.clear();
-    } else {
-        setError(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
-    }
-    m_isProcessing = false;
-    m_isUndoing = false;
-    if (undone)
-        urlsChanged();
-    refresh();
-    refreshResult();
-}
-
-void BatchRenameView::cancelWork()
-{
-    if (m_work && m_isProcessing && !m_isUndoing)
-        m_work->cancel();
+        this, request, [this](const QStringList &files) { m_state->setFiles(files); }, [this] { clearError(); });
 }
 
 QLineEdit *BatchRenameView::textSetting(
@@ -475,9 +243,9 @@ QLineEdit *BatchRenameView::textSetting(
 {
     QLineEdit *line = field(placeholder, objectName, layout->parentWidget());
     connect(line, &QLineEdit::textEdited, this, [this, setting](const QString &text) {
-        BatchRenameConfiguration changed = m_config;
+        BatchRenameConfiguration changed = m_state->config();
         changed.*setting = text;
-        setConfig(changed);
+        m_state->setConfig(changed);
     });
     layout->addWidget(line);
     return line;
@@ -490,9 +258,9 @@ QCheckBox *BatchRenameView::switchSetting(
     box->setObjectName(objectName);
     box->setAccessibleName(box->text());
     connect(box, &QCheckBox::toggled, this, [this, setting](bool on) {
-        BatchRenameConfiguration changed = m_config;
+        BatchRenameConfiguration changed = m_state->config();
         changed.*setting = on;
-        setConfig(changed);
+        m_state->setConfig(changed);
     });
     layout->addWidget(box);
     return box;
@@ -511,7 +279,8 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
     header->addWidget(symbolHeading(QStringLiteral("doc.on.doc"), m_fileCount, card), 1);
     m_expandToggle = textButton(QString(), ComponentFont::footnote(QFont::Medium), accent(), card);
     m_expandToggle->setObjectName(QStringLiteral("batch-rename-expand"));
-    connect(m_expandToggle, &QPushButton::clicked, this, [this] { setFileListExpanded(!m_isFileListExpanded); });
+    connect(m_expandToggle, &QPushButton::clicked, this,
+        [this] { m_state->setFileListExpanded(!m_state->isFileListExpanded()); });
     header->addWidget(m_expandToggle);
     layout->addLayout(header);
 
@@ -526,13 +295,13 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
         sort->setFont(ComponentFont::sized(12));
         sort->setAccessibleName(sort->text());
         sort->setCursor(Qt::PointingHandCursor);
-        connect(sort, &QPushButton::clicked, this, [this, ascending] { sortByName(ascending); });
+        connect(sort, &QPushButton::clicked, this, [this, ascending] { m_state->sortByName(ascending); });
         sortRow->addWidget(sort);
     }
     sortRow->addStretch(1);
     auto *clear = textButton(localized("全部清空"), ComponentFont::sized(12), QColor(Qt::red), card);
     clear->setObjectName(QStringLiteral("batch-rename-clear"));
-    connect(clear, &QPushButton::clicked, this, &BatchRenameView::clearAll);
+    connect(clear, &QPushButton::clicked, m_state, &BatchRenameState::clearAll);
     sortRow->addWidget(clear);
     layout->addLayout(sortRow);
 
@@ -554,15 +323,15 @@ void BatchRenameView::refreshFileRows()
         }
         delete item;
     }
-    const int count = int(m_urls.size());
+    const int count = int(m_state->urls().size());
     m_fileCount->setText(AppLocalization::plural(QStringLiteral("已选文件 (%lld)"), count));
-    m_expandToggle->setText(localized(m_isFileListExpanded ? "收起" : "展开全部"));
+    m_expandToggle->setText(localized(m_state->isFileListExpanded() ? "收起" : "展开全部"));
     m_expandToggle->setAccessibleName(m_expandToggle->text());
     QColor muted = AppTheme::mutedInk();
     muted.setAlphaF(0.6);
-    const int shown = BatchRenameScreenRules::shownRows(count, m_isFileListExpanded);
+    const int shown = BatchRenameScreenRules::shownRows(count, m_state->isFileListExpanded());
     for (int i = 0; i < shown; ++i) {
-        const QString path = m_urls.at(i);
+        const QString path = m_state->urls().at(i);
         auto *row = new QWidget(m_filesCard);
         row->setObjectName(QStringLiteral("batch-rename-file-row"));
         auto *line = new QHBoxLayout(row);
@@ -587,11 +356,11 @@ void BatchRenameView::refreshFileRows()
         remove->setCursor(Qt::PointingHandCursor);
         remove->setAccessibleName(localized("移除文件"));
         remove->setToolTip(remove->accessibleName());
-        connect(remove, &QToolButton::clicked, this, [this, path] { removeFile(path); });
+        connect(remove, &QToolButton::clicked, this, [this, path] { m_state->removeFile(path); });
         line->addWidget(remove);
         m_fileRows->addWidget(row);
     }
-    const int remaining = BatchRenameScreenRules::remainingCount(count, m_isFileListExpanded);
+    const int remaining = BatchRenameScreenRules::remainingCount(count, m_state->isFileListExpanded());
     m_remaining->setVisible(remaining > 0);
     if (remaining > 0)
         m_remaining->setText(AppLocalization::plural(QStringLiteral("batch-rename.remaining-count.format"), remaining));
@@ -632,9 +401,9 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
         m_modeSegments.append(segment);
     }
     onSegmentChosen(group, this, [this](int index) {
-        BatchRenameConfiguration changed = m_config;
+        BatchRenameConfiguration changed = m_state->config();
         changed.mode = BatchRenameModes::allCases().at(index);
-        setConfig(changed);
+        m_state->setConfig(changed);
     });
     layout->addWidget(segments);
 
@@ -670,8 +439,8 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
     m_startField->setClearButtonEnabled(false);
     m_startField->setFixedWidth(80);
     m_startField->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_startField->setText(m_startAtString);
-    connect(m_startField, &QLineEdit::textEdited, this, &BatchRenameView::setStartAtText);
+    m_startField->setText(m_state->startAtString());
+    connect(m_startField, &QLineEdit::textEdited, m_state, &BatchRenameState::setStartAtText);
     row->addWidget(m_startField);
     row->addStretch(1);
     m_digits = new QComboBox(section);
@@ -681,9 +450,9 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
     for (const char *item : {"1 位 (1)", "2 位 (01)", "3 位 (001)", "4 位 (0001)"})
         m_digits->addItem(localized(item), int(m_digits->count() + 1));
     connect(m_digits, &QComboBox::activated, this, [this](int index) {
-        BatchRenameConfiguration changed = m_config;
+        BatchRenameConfiguration changed = m_state->config();
         changed.digits = m_digits->itemData(index).toInt();
-        setConfig(changed);
+        m_state->setConfig(changed);
     });
     row->addWidget(m_digits);
     layout->addLayout(row);
@@ -722,7 +491,7 @@ QWidget *BatchRenameView::buildFindReplaceSection(QWidget *parent)
 
 void BatchRenameView::refreshSettings()
 {
-    const int modeIndex = int(BatchRenameModes::allCases().indexOf(m_config.mode));
+    const int modeIndex = int(BatchRenameModes::allCases().indexOf(m_state->config().mode));
     m_modeSegments.at(modeIndex)->setChecked(true);
     for (int i = 0; i < m_modeSections.size(); ++i)
         m_modeSections.at(i)->setVisible(i == modeIndex);
@@ -734,17 +503,18 @@ void BatchRenameView::refreshSettings()
         const QSignalBlocker quiet(box);
         box->setChecked(on);
     };
-    setText(m_prefixField, m_config.prefix);
-    setChecked(m_includeDate, m_config.includeDate);
-    m_digits->setCurrentIndex(m_digits->findData(int(m_config.digits)));
-    setText(m_prefixTextField, m_config.prefixText);
-    setText(m_suffixTextField, m_config.suffixText);
-    setChecked(m_includeDateInOriginal, m_config.includeDateInOriginal);
-    setChecked(m_useRegex, m_config.useRegex);
-    setText(m_findField, m_config.findText);
-    setText(m_replaceField, m_config.replaceText);
-    setChecked(m_inPlace, m_config.inPlace);
-    m_inPlaceWarning->setVisible(m_config.inPlace);
+    setText(m_prefixField, m_state->config().prefix);
+    setChecked(m_includeDate, m_state->config().includeDate);
+    setText(m_startField, m_state->startAtString());
+    m_digits->setCurrentIndex(m_digits->findData(int(m_state->config().digits)));
+    setText(m_prefixTextField, m_state->config().prefixText);
+    setText(m_suffixTextField, m_state->config().suffixText);
+    setChecked(m_includeDateInOriginal, m_state->config().includeDateInOriginal);
+    setChecked(m_useRegex, m_state->config().useRegex);
+    setText(m_findField, m_state->config().findText);
+    setText(m_replaceField, m_state->config().replaceText);
+    setChecked(m_inPlace, m_state->config().inPlace);
+    m_inPlaceWarning->setVisible(m_state->config().inPlace);
 }
 
 QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
@@ -788,12 +558,12 @@ QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
 
 void BatchRenameView::refreshPreviewCard()
 {
-    m_previewSpinner->setVisible(m_isPreviewing);
-    m_previewErrorLine->setVisible(m_previewError.has_value());
-    m_previewErrorLine->setText(m_previewError.value_or(QString()));
-    m_previewModel->setRows(m_urls, m_namePreview);
+    m_previewSpinner->setVisible(m_state->isPreviewing());
+    m_previewErrorLine->setVisible(m_state->previewError().has_value());
+    m_previewErrorLine->setText(m_state->previewError().value_or(QString()));
+    m_previewModel->setRows(m_state->urls(), m_state->namePreview());
     // Every row can be reached: up to twelve show at once, the rest scroll inside the card.
-    const int rows = int(std::min<qsizetype>(m_namePreview.size(), 12));
+    const int rows = int(std::min<qsizetype>(m_state->namePreview().size(), 12));
     m_previewTable->setVisible(rows > 0);
     m_previewTable->setFixedHeight(rows * m_previewTable->verticalHeader()->defaultSectionSize() + 2);
 }
@@ -808,7 +578,7 @@ QWidget *BatchRenameView::buildProgressRow(QWidget *parent)
     layout->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 18, row));
     m_cancelButton = textButton(localized("common.cancel"), ComponentFont::footnote(QFont::Medium), accent(), row);
     m_cancelButton->setObjectName(QStringLiteral("batch-rename-cancel"));
-    connect(m_cancelButton, &QPushButton::clicked, this, &BatchRenameView::cancelWork);
+    connect(m_cancelButton, &QPushButton::clicked, m_state, &BatchRenameState::cancelWork);
     layout->addWidget(m_cancelButton);
     layout->addStretch(1);
     return row;
@@ -816,22 +586,23 @@ QWidget *BatchRenameView::buildProgressRow(QWidget *parent)
 
 void BatchRenameView::refresh()
 {
-    const bool hasFiles = !m_urls.isEmpty();
+    const bool hasFiles = !m_state->urls().isEmpty();
     m_selectButton->setTitle(
         hasFiles ? QStringLiteral("batch-rename.reselect-files") : QStringLiteral("batch-rename.select-files"));
-    m_selectButton->setEnabled(!m_isProcessing);
+    m_selectButton->setEnabled(!m_state->isProcessing());
     m_hint->setVisible(!hasFiles);
     for (QWidget *card : {m_filesCard, m_settingsCard, m_previewCard})
         card->setVisible(hasFiles);
-    m_filesCard->setEnabled(!m_isProcessing);
-    m_settingsCard->setEnabled(!m_isProcessing);
+    m_filesCard->setEnabled(!m_state->isProcessing());
+    m_settingsCard->setEnabled(!m_state->isProcessing());
     m_runButton->setVisible(hasFiles);
-    m_runButton->setTitle(m_isProcessing ? QStringLiteral("正在生成…") : QStringLiteral("batch-rename.action"));
-    m_runButton->setActionDisabled(m_isProcessing || m_namePreview.isEmpty());
-    m_progressRow->setVisible(m_isProcessing);
-    m_cancelButton->setVisible(m_isProcessing && !m_isUndoing);
-    m_undoButton->setVisible(!m_undoRenamed.isEmpty());
-    m_undoButton->setEnabled(!m_isProcessing);
+    m_runButton->setTitle(
+        m_state->isProcessing() ? QStringLiteral("正在生成…") : QStringLiteral("batch-rename.action"));
+    m_runButton->setActionDisabled(m_state->isProcessing() || m_state->namePreview().isEmpty());
+    m_progressRow->setVisible(m_state->isProcessing());
+    m_cancelButton->setVisible(m_state->isProcessing() && !m_state->isUndoing());
+    m_undoButton->setVisible(!m_state->undoRenamed().isEmpty());
+    m_undoButton->setEnabled(!m_state->isProcessing());
     refreshPreviewCard();
     refreshResult();
 }
@@ -840,7 +611,7 @@ void BatchRenameView::refreshResult()
 {
     auto *card
         = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget()) : nullptr;
-    if (m_results.isEmpty()) {
+    if (m_state->results().isEmpty()) {
         if (card) {
             m_resultHost->removeWidget(card);
             card->hide();
@@ -848,8 +619,9 @@ void BatchRenameView::refreshResult()
         }
         return;
     }
-    const QString title = AppLocalization::plural(QStringLiteral("batch-rename.result-count.format"), m_results.size());
-    if (card && card->paths() == m_results) {
+    const QString title
+        = AppLocalization::plural(QStringLiteral("batch-rename.result-count.format"), m_state->results().size());
+    if (card && card->paths() == m_state->results()) {
         card->setTitle(title);
         return;
     }
@@ -859,14 +631,9 @@ void BatchRenameView::refreshResult()
         card->deleteLater();
     }
     card = new ProcessingResultCard(
-        m_results, title, std::nullopt, [this] { rename(); }, {}, this);
+        m_state->results(), title, std::nullopt, [this] { m_state->rename(); }, {}, this);
     card->setObjectName(QStringLiteral("batch-rename-result"));
     m_resultHost->addWidget(card);
-}
-
-void BatchRenameView::setError(const ProcessingError &error)
-{
-    m_error.show(error);
 }
 
 void BatchRenameView::clearError()

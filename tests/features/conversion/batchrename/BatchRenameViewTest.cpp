@@ -78,11 +78,11 @@ protected:
     }
     void waitPreview()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isPreviewing(); }, renameViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isPreviewing(); }, renameViewTimeoutMs));
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, renameViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, renameViewTimeoutMs));
         waitPreview();
     }
     template <typename T> T *named(const QString &name) const { return view->findChild<T *>(name); }
@@ -100,9 +100,9 @@ protected:
     }
     void configure(const std::function<void(BatchRenameConfiguration &)> &change)
     {
-        BatchRenameConfiguration config = view->config();
+        BatchRenameConfiguration config = view->state().config();
         change(config);
-        view->setConfig(config);
+        view->state().setConfig(config);
     }
 };
 
@@ -120,8 +120,8 @@ TEST_F(BatchRenameScreen, CollapsedListShowsFourRowsAndCountsTheRest)
         QStringList names;
         for (int i = 0; i < entry.files; ++i)
             names.append(QStringLiteral("f%1.txt").arg(i));
-        view->setFiles(writeAll(names));
-        view->setFileListExpanded(entry.expanded);
+        view->state().setFiles(writeAll(names));
+        view->state().setFileListExpanded(entry.expanded);
         QCoreApplication::processEvents();
         EXPECT_EQ(visibleFileRows(), entry.rows);
         EXPECT_EQ(shows(QStringLiteral("batch-rename-remaining")), entry.remaining > 0);
@@ -132,9 +132,9 @@ TEST_F(BatchRenameScreen, CollapsedListShowsFourRowsAndCountsTheRest)
         EXPECT_EQ(named<QPushButton>(QStringLiteral("batch-rename-expand"))->text(),
             AppLocalization::string(entry.expanded ? QStringLiteral("收起") : QStringLiteral("展开全部")));
         waitPreview();
-        EXPECT_EQ(view->namePreview().size(), entry.files) << "the preview has no row limit";
+        EXPECT_EQ(view->state().namePreview().size(), entry.files) << "the preview has no row limit";
     }
-    view->clearAll();
+    view->state().clearAll();
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-hint")));
     EXPECT_FALSE(shows(QStringLiteral("batch-rename-files")));
 }
@@ -143,16 +143,16 @@ TEST_F(BatchRenameScreen, SortsByNameWithNumbersByValue)
 {
     const QStringList paths
         = writeAll({QStringLiteral("IMG_10.jpg"), QStringLiteral("img_2.jpg"), QStringLiteral("IMG_1.jpg")});
-    view->setFiles(paths);
+    view->state().setFiles(paths);
     named<QPushButton>(QStringLiteral("batch-rename-sort-ascending"))->click();
-    EXPECT_EQ(view->urls(), (QStringList {paths.at(2), paths.at(1), paths.at(0)}));
+    EXPECT_EQ(view->state().urls(), (QStringList {paths.at(2), paths.at(1), paths.at(0)}));
     named<QPushButton>(QStringLiteral("batch-rename-sort-descending"))->click();
-    EXPECT_EQ(view->urls(), (QStringList {paths.at(0), paths.at(1), paths.at(2)}));
+    EXPECT_EQ(view->state().urls(), (QStringList {paths.at(0), paths.at(1), paths.at(2)}));
 }
 
 TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
 {
-    view->setFiles(writeAll({QStringLiteral("a.txt")}));
+    view->state().setFiles(writeAll({QStringLiteral("a.txt")}));
     const QString noInput = ProcessingError(ProcessingError::Kind::noInput).errorDescription();
     const QList<std::pair<QString, qint64>> cases {
         {QStringLiteral("007"), 7},
@@ -172,17 +172,17 @@ TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
         EXPECT_EQ(BatchRenameScreenRules::startNumber(text), number);
         field->setText(text);
         Q_EMIT field->textEdited(text);
-        EXPECT_EQ(view->config().startAt, number);
-        EXPECT_EQ(view->startAtString(), text);
+        EXPECT_EQ(view->state().config().startAt, number);
+        EXPECT_EQ(view->state().startAtString(), text);
         waitPreview();
-        EXPECT_EQ(view->previewError().value_or(QString()), number < 1 ? noInput : QString());
+        EXPECT_EQ(view->state().previewError().value_or(QString()), number < 1 ? noInput : QString());
         EXPECT_EQ(run->isActionDisabled(), number < 1);
     }
 }
 
 TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarning)
 {
-    view->setFiles(writeAll({QStringLiteral("a.txt")}));
+    view->state().setFiles(writeAll({QStringLiteral("a.txt")}));
     // The modes read in the interface language, on the screen and to assistive tools.
     const QStringList modes {QStringLiteral("Numbered"), QStringLiteral("Keep Name"), QStringLiteral("Find & Replace")};
     for (int i = 0; i < modes.size(); ++i) {
@@ -198,17 +198,17 @@ TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarn
     prefix->setText(QStringLiteral("2026_"));
     Q_EMIT prefix->textEdited(prefix->text());
     named<QAbstractButton>(QStringLiteral("batch-rename-mode-0"))->click();
-    EXPECT_EQ(view->config().mode, BatchRenameMode::sequence);
+    EXPECT_EQ(view->state().config().mode, BatchRenameMode::sequence);
     EXPECT_FALSE(prefix->isVisibleTo(view.get()));
     named<QAbstractButton>(QStringLiteral("batch-rename-mode-1"))->click();
     EXPECT_EQ(prefix->text(), QStringLiteral("2026_"));
-    EXPECT_EQ(view->config().prefixText, QStringLiteral("2026_"));
+    EXPECT_EQ(view->state().config().prefixText, QStringLiteral("2026_"));
     waitPreview();
-    EXPECT_EQ(view->namePreview(), QStringList {QStringLiteral("2026_a.txt")});
+    EXPECT_EQ(view->state().namePreview(), QStringList {QStringLiteral("2026_a.txt")});
 
     EXPECT_FALSE(shows(QStringLiteral("batch-rename-in-place-warning")));
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
-    EXPECT_TRUE(view->config().inPlace);
+    EXPECT_TRUE(view->state().config().inPlace);
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-in-place-warning")));
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
     EXPECT_FALSE(shows(QStringLiteral("batch-rename-in-place-warning")));
@@ -216,7 +216,7 @@ TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarn
 
 TEST_F(BatchRenameScreen, OnlyTheNewestPreviewLands)
 {
-    view->setFiles(writeAll({QString(30, QLatin1Char('a')) + QStringLiteral("b.txt")}));
+    view->state().setFiles(writeAll({QString(30, QLatin1Char('a')) + QStringLiteral("b.txt")}));
     waitPreview();
     // The first settings run into the regular-expression budget and fail after 0.1 s;
     // the newer ones finish first, and the old failure must not replace them.
@@ -230,74 +230,74 @@ TEST_F(BatchRenameScreen, OnlyTheNewestPreviewLands)
         c.findText = QStringLiteral("b");
         c.replaceText = QStringLiteral("c");
     });
-    EXPECT_TRUE(view->namePreview().isEmpty()) << "no names while the new preview runs";
+    EXPECT_TRUE(view->state().namePreview().isEmpty()) << "no names while the new preview runs";
     EXPECT_TRUE(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->isActionDisabled());
     waitPreview();
     QTest::qWait(400);
-    EXPECT_FALSE(view->previewError().has_value());
-    EXPECT_EQ(view->namePreview(), QStringList {QString(30, QLatin1Char('a')) + QStringLiteral("c.txt")});
+    EXPECT_FALSE(view->state().previewError().has_value());
+    EXPECT_EQ(view->state().namePreview(), QStringList {QString(30, QLatin1Char('a')) + QStringLiteral("c.txt")});
 }
 
 TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
 {
     const QStringList paths = writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
-    view->setFiles(paths);
+    view->state().setFiles(paths);
     waitPreview();
-    view->rename();
+    view->state().rename();
     waitIdle();
-    ASSERT_EQ(view->results().size(), 3);
+    ASSERT_EQ(view->state().results().size(), 3);
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 3);
     for (const ProcessedItem &item : items) {
         EXPECT_EQ(item.toolID, QStringLiteral("batch-rename"));
         EXPECT_EQ(item.createdAt, items.first().createdAt);
     }
-    EXPECT_TRUE(view->undoRenamed().isEmpty());
+    EXPECT_TRUE(view->state().undoRenamed().isEmpty());
     EXPECT_EQ(listing(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
 
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
     waitPreview();
-    view->rename();
+    view->state().rename();
     waitIdle();
     EXPECT_EQ(history->items().size(), 3);
-    EXPECT_EQ(view->urls(), view->undoRenamed());
-    EXPECT_EQ(view->results(), view->urls());
+    EXPECT_EQ(view->state().urls(), view->state().undoRenamed());
+    EXPECT_EQ(view->state().results(), view->state().urls());
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
-    const QString date = BatchRenameService::dateText(view->config().date);
+    const QString date = BatchRenameService::dateText(view->state().config().date);
     // The default prefix reads in the interface language.
     EXPECT_EQ(listing(),
         (QStringList {QStringLiteral("File-%1-0001.txt").arg(date), QStringLiteral("File-%1-0002.txt").arg(date),
             QStringLiteral("File-%1-0003.txt").arg(date)}));
-    view->undoRename();
+    view->state().undoRename();
     waitIdle();
-    EXPECT_EQ(view->urls(), paths);
+    EXPECT_EQ(view->state().urls(), paths);
     EXPECT_FALSE(shows(QStringLiteral("batch-rename-undo")));
     EXPECT_EQ(listing(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
 }
 
 TEST_F(BatchRenameScreen, UndoOfChangedFilesKeepsTheButtonAndShowsWhy)
 {
-    view->setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    view->state().setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
     waitPreview();
-    view->rename();
+    view->state().rename();
     waitIdle();
-    QFile edited(view->urls().at(1));
+    QFile edited(view->state().urls().at(1));
     ASSERT_TRUE(edited.open(QIODevice::Append));
     edited.write("changed");
     edited.close();
-    view->undoRename();
+    view->state().undoRename();
     waitIdle();
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(
         view->error()->errorDescription(), AppLocalization::string(QStringLiteral("batch-rename.error.undo-changed")));
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
-    EXPECT_EQ(view->undoRenamed(), view->urls());
+    EXPECT_EQ(view->state().undoRenamed(), view->state().urls());
 }
 
 TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
 {
-    view->setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    view->state().setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
     waitPreview();
     std::atomic_bool release = false;
@@ -308,12 +308,12 @@ TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
         while (!release)
             QThread::msleep(5);
     };
-    view->setServiceHooks(hooks);
+    view->state().setServiceHooks(hooks);
     for (const bool undo : {false, true}) {
         SCOPED_TRACE(undo);
         release = false;
         waiting = false;
-        undo ? view->undoRename() : view->rename();
+        undo ? view->state().undoRename() : view->state().rename();
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(waiting); }, renameViewTimeoutMs));
         EXPECT_TRUE(shows(QStringLiteral("batch-rename-progress")));
         EXPECT_EQ(shows(QStringLiteral("batch-rename-cancel")), !undo);
@@ -331,7 +331,7 @@ TEST_F(BatchRenameScreen, LeavingMidRunRestoresEveryName)
 {
     const QStringList names {
         QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
-    view->setFiles(writeAll(names));
+    view->state().setFiles(writeAll(names));
     named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
     waitPreview();
     int moves = 0;
@@ -342,8 +342,8 @@ TEST_F(BatchRenameScreen, LeavingMidRunRestoresEveryName)
             QMetaObject::invokeMethod(
                 qApp, [&] { view.reset(); }, Qt::BlockingQueuedConnection);
     };
-    view->setServiceHooks(hooks);
-    view->rename();
+    view->state().setServiceHooks(hooks);
+    view->state().rename();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !view && DesktopActivityRegistry::shared().isEmpty(); }, renameViewTimeoutMs));
     EXPECT_EQ(moves, 6) << "three moves and three moves back";

@@ -1,0 +1,130 @@
+// The batch rename screen's state without widgets, over real files, a real history file and the
+// real engine.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/batchrename/BatchRenameState.h"
+#include "platform/threading/DesktopActivityRegistry.h"
+
+namespace {
+
+constexpr int renameStateTimeoutMs = 60000;
+
+class BatchRenameStateRun : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir historyDir;
+    std::unique_ptr<ProcessingHistoryStore> history;
+    std::unique_ptr<BatchRenameState> state;
+
+    void SetUp() override
+    {
+        QDir(FileExportService::liveDirectoryPath()).removeRecursively();
+        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
+        state = std::make_unique<BatchRenameState>(*history);
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, renameStateTimeoutMs));
+        state.reset();
+        QDir(FileExportService::liveDirectoryPath()).removeRecursively();
+    }
+    QStringList write(const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &name : names) {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+            paths.append(file.fileName());
+        }
+        return paths;
+    }
+    QStringList listing() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    void waitIdle()
+    {
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !state->isProcessing() && !state->isPreviewing(); }, renameStateTimeoutMs));
+    }
+    void configure(const std::function<void(BatchRenameConfiguration &)> &change)
+    {
+        BatchRenameConfiguration config = state->config();
+        change(config);
+        state->setConfig(config);
+    }
+};
+
+} // namespace
+
+TEST_F(BatchRenameStateRun, PreviewsCopiesWithHistoryRenamesInPlaceAndUndoes)
+{
+    const QStringList paths = write({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    const QStringList originals = listing();
+    state->setFiles(paths);
+    configure([](BatchRenameConfiguration &c) {
+        c.mode = BatchRenameMode::prefixSuffix;
+        c.prefixText = QStringLiteral("x_");
+    });
+    EXPECT_TRUE(state->isPreviewing());
+    waitIdle();
+    EXPECT_EQ(state->namePreview(), (QStringList {QStringLiteral("x_a.txt"), QStringLiteral("x_b.txt")}));
+
+    state->rename();
+    waitIdle();
+    ASSERT_EQ(state->results().size(), 2);
+    EXPECT_EQ(history->items().size(), 2) << "the copies are recorded";
+    EXPECT_TRUE(state->undoRenamed().isEmpty());
+    EXPECT_EQ(listing(), originals);
+
+    configure([](BatchRenameConfiguration &c) { c.inPlace = true; });
+    EXPECT_TRUE(state->results().isEmpty()) << "a settings change empties the result";
+    waitIdle();
+    state->rename();
+    waitIdle();
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("x_a.txt"), QStringLiteral("x_b.txt")}));
+    EXPECT_EQ(state->urls(), state->undoRenamed());
+    EXPECT_EQ(state->results(), state->urls());
+    EXPECT_EQ(history->items().size(), 2) << "a rename in place records nothing";
+
+    state->undoRename();
+    EXPECT_TRUE(state->isUndoing());
+    waitIdle();
+    EXPECT_FALSE(state->isUndoing());
+    EXPECT_EQ(state->urls(), paths);
+    EXPECT_TRUE(state->undoRenamed().isEmpty());
+    EXPECT_EQ(listing(), originals);
+}
+
+TEST_F(BatchRenameStateRun, ACancelledRunMovesEveryFileBackAndReportsNothing)
+{
+    const QStringList paths = write({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    state->setFiles(paths);
+    configure([](BatchRenameConfiguration &c) { c.inPlace = true; });
+    waitIdle();
+    int moves = 0;
+    BatchRenameService::Hooks hooks;
+    hooks.beforeFileStep = [&](const QString &, const QString &) {
+        // The cancel button is pressed while the second file moves.
+        if (++moves == 2)
+            QMetaObject::invokeMethod(
+                state.get(), [&] { state->cancelWork(); }, Qt::BlockingQueuedConnection);
+    };
+    state->setServiceHooks(hooks);
+    QSignalSpy failures(state.get(), &BatchRenameState::failed);
+    state->rename();
+    waitIdle();
+    EXPECT_EQ(moves, 4) << "two moves and two moves back";
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(state->urls(), paths);
+    EXPECT_TRUE(state->results().isEmpty());
+    EXPECT_TRUE(state->undoRenamed().isEmpty());
+    EXPECT_EQ(failures.size(), 0);
+}
