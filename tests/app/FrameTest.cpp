@@ -313,7 +313,7 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
     root.selectDestination(Kind::recent);
     QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
     ASSERT_NE(recent, nullptr);
-    recent->setSelectedFilter(ProcessedFileCategory::documents);
+    recent->state().setSelectedFilter(ProcessedFileCategory::documents);
     recent->openInTool(item, QStringLiteral("pdf-compress"));
     EXPECT_FALSE(root.activeToolID().has_value());
     ASSERT_NE(recent->toolPage(), nullptr);
@@ -322,7 +322,7 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
     QCoreApplication::processEvents();
     ASSERT_FALSE(recent.isNull()) << "the screen is kept, with its filter";
     EXPECT_EQ(root.detail()->findChild<RecentItemsView *>(), recent.data());
-    EXPECT_EQ(recent->selectedFilter(), ProcessedFileCategory::documents);
+    EXPECT_EQ(recent->state().selectedFilter(), ProcessedFileCategory::documents);
 }
 
 TEST_F(Frame, TasksRowCountsRunningBatches)

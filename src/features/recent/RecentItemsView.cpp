@@ -1,8 +1,6 @@
 #include "features/recent/RecentItemsView.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +15,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/recent/FileThumbnailCache.h"
 #include "features/recent/RecentCategoryStyle.h"
@@ -26,10 +23,6 @@
 #include "features/recent/RecentItemsEmptyState.h"
 #include "features/recent/RecentStorageCard.h"
 #include "features/recent/StoredResultDetailView.h"
-#include "platform/files/FileOperationError.h"
-#include "platform/persistence/SqliteDatabase.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/DesktopShareMenu.h"
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
@@ -44,25 +37,6 @@ using AppTheme::rgba;
 
 namespace {
 
-// Runs `work`, a rename or delete; what failed in it, in words the user can read.
-template <typename Work> std::optional<ProcessingError> recentFailureOf(Work &&work)
-{
-    try {
-        work();
-        return std::nullopt;
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (const FileOperationError &error) {
-        return ProcessingError::invalidOperation(AppLocalization::format(
-            QStringLiteral("recent.file-error.format"), {QFileInfo(error.path()).fileName(), error.reason()}));
-    } catch (const PersistenceError &error) {
-        return ProcessingError::invalidOperation(
-            AppLocalization::format(QStringLiteral("recent.history-error.format"), {error.message()}));
-    } catch (const std::exception &error) {
-        return ProcessingError::invalidOperation(QString::fromUtf8(error.what()));
-    }
-}
-
 QPushButton *barButton(const QString &objectName, const QString &text, const QString &symbol, QWidget *parent,
     const QColor &color = AppTheme::ink())
 {
@@ -73,7 +47,7 @@ QPushButton *barButton(const QString &objectName, const QString &text, const QSt
 
 RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openTool, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new RecentItemsState(history, this))
     , m_openTool(std::move(openTool))
     , m_thumbnails(new FileThumbnailCache(this))
 {
@@ -118,104 +92,13 @@ RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openT
                                           " padding: 9px 16px; font-weight: 500; }"));
     m_toast->hide();
 
-    connect(&m_history, &ProcessingHistoryStore::itemsChanged, this, &RecentItemsView::reload);
-    reload();
-    // Records whose file is gone are pruned once the screen is up; failures leave them unlisted.
-    QTimer::singleShot(0, this, [this] {
-        try {
-            m_history.removeUnavailableItems();
-        } catch (const std::exception &) { }
-    });
+    connect(m_state, &RecentItemsState::changed, this, &RecentItemsView::refresh);
+    connect(m_state, &RecentItemsState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
+    connect(m_state, &RecentItemsState::notice, this, &RecentItemsView::showToast);
+    refresh();
 }
 
 RecentItemsView::~RecentItemsView() = default;
-
-void RecentItemsView::reload()
-{
-    try {
-        m_items = m_history.items();
-    } catch (const std::exception &) {
-        m_items.clear();
-    }
-    refresh();
-}
-
-QList<ProcessedItem> RecentItemsView::availableItems() const
-{
-    return m_available;
-}
-
-QList<ProcessedItem> RecentItemsView::filteredItems() const
-{
-    QList<ProcessedItem> list;
-    for (const ProcessedItem &item : availableItems()) {
-        if (m_filter == ProcessedFileCategory::all || item.category() == m_filter)
-            list.append(item);
-    }
-    return list;
-}
-
-QList<ProcessedItem> RecentItemsView::selectedItems() const
-{
-    QList<ProcessedItem> list;
-    for (const ProcessedItem &item : availableItems()) {
-        if (m_selected.contains(item.filePath))
-            list.append(item);
-    }
-    return list;
-}
-
-QList<ProcessedItem> RecentItemsView::selectedMediaItems() const
-{
-    QList<ProcessedItem> list;
-    for (const ProcessedItem &item : selectedItems()) {
-        if (item.isMediaFile())
-            list.append(item);
-    }
-    return list;
-}
-
-qint64 RecentItemsView::sizeOf(const ProcessedItem &item) const
-{
-    // Read once per record; measured sizes stay in memory, drawing never writes to the store.
-    if (const auto known = m_sizes.constFind(item.id); known != m_sizes.constEnd())
-        return *known;
-    const qint64 size = m_history.fileSize(item);
-    if (item.id > 0)
-        m_sizes.insert(item.id, size);
-    return size;
-}
-
-RecentStorageBreakdown::Sizes RecentItemsView::storageSizes() const
-{
-    RecentStorageBreakdown::Sizes sizes;
-    for (const ProcessedItem &item : availableItems())
-        sizes.add(item.category(), sizeOf(item));
-    return sizes;
-}
-
-void RecentItemsView::setSelectedFilter(ProcessedFileCategory filter)
-{
-    if (filter == m_filter)
-        return;
-    m_filter = filter;
-    refresh();
-}
-
-void RecentItemsView::setSelecting(bool selecting)
-{
-    m_isSelecting = selecting;
-    if (!selecting)
-        m_selected.clear();
-    refresh();
-}
-
-void RecentItemsView::toggleSelection(const ProcessedItem &item)
-{
-    if (!m_selected.remove(item.filePath))
-        m_selected.insert(item.filePath);
-    refresh();
-}
 
 void RecentItemsView::startRenaming(const ProcessedItem &item)
 {
@@ -228,64 +111,25 @@ void RecentItemsView::startRenaming(const ProcessedItem &item)
     QPointer<RecentItemsView> self(this);
     PromptDialogs::askText(this, prompt, [self, item](const std::optional<QString> &text) {
         if (self && text)
-            self->applyRename(item, *text);
+            self->m_state->applyRename(item, *text);
     });
-}
-
-void RecentItemsView::applyRename(const ProcessedItem &item, const QString &newName)
-{
-    const auto name = ProcessingHistoryStore::finalName(item.filePath, newName);
-    if (!name) {
-        setError(ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("recent.rename-invalid"))));
-        return;
-    }
-    if (const auto failure = recentFailureOf([&] { m_history.rename(item, newName); })) {
-        const QString destination = QFileInfo(item.filePath).dir().filePath(*name);
-        if (failure->kind() == ProcessingError::Kind::unableToWrite && QFileInfo::exists(destination))
-            setError(ProcessingError::invalidOperation(
-                AppLocalization::format(QStringLiteral("recent.rename-exists.format"), {*name})));
-        else
-            setError(*failure);
-        return;
-    }
-    showToast(AppLocalization::string(QStringLiteral("recent.rename-success")));
 }
 
 void RecentItemsView::requestDeletion(const QList<ProcessedItem> &items)
 {
     if (items.isEmpty())
         return;
-    m_pendingDeletion.clear();
-    for (const ProcessedItem &item : items)
-        m_pendingDeletion.insert(item.filePath);
+    const qsizetype count = m_state->setPendingDeletion(items);
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("recent.delete-confirm-title"));
     confirmation.message = AppLocalization::string(QStringLiteral("recent.delete-confirm-msg"));
-    confirmation.confirm
-        = AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(m_pendingDeletion.size())});
+    confirmation.confirm = AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(count)});
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     QPointer<RecentItemsView> self(this);
     PromptDialogs::confirm(this, confirmation, [self](bool confirmed) {
         if (self && confirmed)
-            self->deletePendingItems();
+            self->m_state->deletePendingItems();
     });
-}
-
-void RecentItemsView::deletePendingItems()
-{
-    QList<ProcessedItem> doomed;
-    for (const ProcessedItem &item : m_items) {
-        if (m_pendingDeletion.contains(item.filePath))
-            doomed.append(item);
-    }
-    if (const auto failure = recentFailureOf([&] { m_history.deleteItems(doomed); })) {
-        setError(*failure);
-        return;
-    }
-    for (const QString &path : std::as_const(m_pendingDeletion))
-        m_selected.remove(path);
-    m_pendingDeletion.clear();
-    refresh();
 }
 
 void RecentItemsView::openInTool(const ProcessedItem &item, const QString &toolID)
@@ -351,7 +195,7 @@ void RecentItemsView::closeDetail()
         return;
     dropPage(m_detail);
     m_detail = nullptr;
-    refresh();
+    m_state->update();
 }
 
 QPushButton *RecentItemsView::showPage(
@@ -378,61 +222,6 @@ void RecentItemsView::dropPage(QWidget *page)
     m_pages->removeWidget(page);
     discard(page);
     m_pages->setCurrentWidget(m_listPage);
-}
-
-void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
-{
-    struct Entry
-    {
-        QString path;
-        bool isImage;
-        bool isVideo;
-    };
-    QList<Entry> entries;
-    for (const ProcessedItem &item : items) {
-        const ProcessedFileCategory category = item.category();
-        entries.append(
-            {item.filePath, category == ProcessedFileCategory::images, category == ProcessedFileCategory::videos});
-    }
-    const QString folder = PhotoLibrary::folder();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [entries, folder] {
-            QPair<int, int> savedAndFailed {0, 0};
-            auto &[saved, failed] = savedAndFailed;
-            for (const Entry &entry : entries) {
-                if (!entry.isImage && !entry.isVideo)
-                    continue;
-                try {
-                    if (entry.isImage && !PhotoLibrary::isReadableImage(entry.path)) {
-                        ++failed;
-                        continue;
-                    }
-                    PhotoLibrary::importCopy(entry.path, folder);
-                    ++saved;
-                } catch (const std::exception &) {
-                    ++failed;
-                }
-            }
-            return savedAndFailed;
-        },
-        [this](const ProcessingOutcome<QPair<int, int>> &outcome) {
-            if (!outcome.hasValue())
-                return;
-            const auto [saved, failed] = outcome.value();
-            if (saved >= 1) {
-                showToast(failed == 0 ? AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))
-                                      : AppLocalization::plural(QStringLiteral("recent.save-to-photos-partial.format"),
-                                          saved, {qlonglong(saved), qlonglong(failed)}));
-                if (m_isSelecting) {
-                    m_selected.clear();
-                    refresh();
-                }
-            } else {
-                showToast(AppLocalization::string(QStringLiteral("recent.save-to-photos-failed")));
-            }
-            Q_EMIT photosSaveFinished(saved, failed);
-        });
 }
 
 void RecentItemsView::showToast(const QString &message)
@@ -463,11 +252,6 @@ void RecentItemsView::resizeEvent(QResizeEvent *event)
     placeToast();
 }
 
-void RecentItemsView::setError(const ProcessingError &error)
-{
-    m_error.show(error);
-}
-
 void RecentItemsView::clearError()
 {
     m_error.clear();
@@ -495,12 +279,12 @@ QWidget *RecentItemsView::buildHeader()
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
     row->addWidget(title);
     row->addStretch(1);
-    if (!availableItems().isEmpty() || m_isSelecting) {
-        const QString text
-            = AppLocalization::string(m_isSelecting ? QStringLiteral("recent.done") : QStringLiteral("recent.select"));
+    if (!m_state->availableItems().isEmpty() || m_state->isSelecting()) {
+        const QString text = AppLocalization::string(
+            m_state->isSelecting() ? QStringLiteral("recent.done") : QStringLiteral("recent.select"));
         QPushButton *toggle = barButton(
             QStringLiteral("recent-select-toggle"), text, QString(), header, RecentFileDescription::screenAccent());
-        connect(toggle, &QPushButton::clicked, this, [this] { setSelecting(!m_isSelecting); });
+        connect(toggle, &QPushButton::clicked, this, [this] { m_state->setSelecting(!m_state->isSelecting()); });
         row->addWidget(toggle);
     }
     return header;
@@ -520,14 +304,14 @@ QWidget *RecentItemsView::buildChips()
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(8);
     const QColor accent = RecentFileDescription::screenAccent();
-    const QList<ProcessedItem> available = availableItems();
+    const QList<ProcessedItem> available = m_state->availableItems();
     for (ProcessedFileCategory category : ProcessedFileCategories::allCases()) {
         qsizetype count = 0;
         for (const ProcessedItem &item : available) {
             if (category == ProcessedFileCategory::all || item.category() == category)
                 ++count;
         }
-        const bool selected = category == m_filter;
+        const bool selected = category == m_state->selectedFilter();
         const QColor content = selected ? QColor(Qt::white) : AppTheme::ink();
         auto *chip = new QPushButton(holder);
         chip->setObjectName(QStringLiteral("recent.filter.") + ProcessedFileCategories::rawValue(category));
@@ -569,8 +353,9 @@ QWidget *RecentItemsView::buildChips()
         for (QLabel *label : chip->findChildren<QLabel *>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         chip->setMinimumSize(inner->sizeHint());
-        connect(chip, &QPushButton::clicked, this,
-            [this, category] { QTimer::singleShot(0, this, [this, category] { setSelectedFilter(category); }); });
+        connect(chip, &QPushButton::clicked, this, [this, category] {
+            QTimer::singleShot(0, this, [this, category] { m_state->setSelectedFilter(category); });
+        });
         row->addWidget(chip);
     }
     row->addStretch(1);
@@ -586,24 +371,17 @@ QWidget *RecentItemsView::buildSelectionBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    const QList<ProcessedItem> filtered = filteredItems();
-    const QList<ProcessedItem> selected = selectedItems();
-    const QList<ProcessedItem> media = selectedMediaItems();
-    const bool allSelected = m_selected.size() == filtered.size();
+    const QList<ProcessedItem> filtered = m_state->filteredItems();
+    const QList<ProcessedItem> selected = m_state->selectedItems();
+    const QList<ProcessedItem> media = m_state->selectedMediaItems();
+    const bool allSelected = m_state->selectedFilePaths().size() == filtered.size();
     const QColor accent = RecentFileDescription::screenAccent();
     QPushButton *toggle = barButton(QStringLiteral("recent-select-all"),
         AppLocalization::string(
             allSelected ? QStringLiteral("recent.deselect-all") : QStringLiteral("recent.select-all")),
         QString(), bar, accent);
-    connect(toggle, &QPushButton::clicked, this, [this, allSelected, filtered] {
-        QTimer::singleShot(0, this, [this, allSelected, filtered] {
-            m_selected.clear();
-            if (!allSelected) {
-                for (const ProcessedItem &item : filtered)
-                    m_selected.insert(item.filePath);
-            }
-            refresh();
-        });
+    connect(toggle, &QPushButton::clicked, this, [this, allSelected] {
+        QTimer::singleShot(0, this, [this, allSelected] { m_state->setAllFilteredSelected(!allSelected); });
     });
     row->addWidget(toggle);
     row->addStretch(1);
@@ -611,7 +389,7 @@ QWidget *RecentItemsView::buildSelectionBar()
         QPushButton *save = barButton(QStringLiteral("recent-save-to-photos"),
             AppLocalization::string(QStringLiteral("recent.save-to-photos")), QStringLiteral("photo.badge.arrow.down"),
             bar, accent);
-        connect(save, &QPushButton::clicked, this, [this, media] { saveToPhotos(media); });
+        connect(save, &QPushButton::clicked, this, [this, media] { m_state->saveToPhotos(media); });
         row->addWidget(save);
     }
     if (!selected.isEmpty()) {
@@ -647,12 +425,12 @@ QWidget *RecentItemsView::buildEmptyFilterState()
     column->setSpacing(12);
     auto *icon = new QLabel(state);
     icon->setObjectName(QStringLiteral("recent-empty-filter-symbol"));
-    icon->setProperty("symbol", RecentCategoryStyle::symbol(m_filter));
-    icon->setPixmap(
-        SystemSymbols::tinted(RecentCategoryStyle::symbol(m_filter), 32, AppTheme::mutedInk(), devicePixelRatioF()));
+    icon->setProperty("symbol", RecentCategoryStyle::symbol(m_state->selectedFilter()));
+    icon->setPixmap(SystemSymbols::tinted(
+        RecentCategoryStyle::symbol(m_state->selectedFilter()), 32, AppTheme::mutedInk(), devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto *text = new QLabel(AppLocalization::format(QStringLiteral("recent.empty-filter.format"),
-                                {ProcessedFileCategories::title(m_filter)}),
+                                {ProcessedFileCategories::title(m_state->selectedFilter())}),
         state);
     text->setObjectName(QStringLiteral("recent-empty-filter-text"));
     text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
@@ -665,20 +443,13 @@ QWidget *RecentItemsView::buildEmptyFilterState()
     all->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }")
                            .arg(RecentFileDescription::screenAccent().name()));
     connect(all, &QPushButton::clicked, this,
-        [this] { QTimer::singleShot(0, this, [this] { setSelectedFilter(ProcessedFileCategory::all); }); });
+        [this] { QTimer::singleShot(0, this, [this] { m_state->setSelectedFilter(ProcessedFileCategory::all); }); });
     column->addWidget(all, 0, Qt::AlignHCenter);
     return state;
 }
 
 void RecentItemsView::refresh()
 {
-    // One existence test per record and update.
-    m_available.clear();
-    for (const ProcessedItem &item : std::as_const(m_items)) {
-        if (item.isFileAvailable())
-            m_available.append(item);
-    }
-
     QWidget *header = buildHeader();
     if (m_header) {
         m_listLayout->replaceWidget(m_header, header);
@@ -693,7 +464,7 @@ void RecentItemsView::refresh()
         discard(m_summary);
         m_summary = nullptr;
     }
-    if (m_available.isEmpty()) {
+    if (m_state->availableItems().isEmpty()) {
         m_scroll->hide();
         if (!m_emptyState) {
             QPointer<RecentItemsView> self(this);
@@ -734,11 +505,11 @@ QWidget *RecentItemsView::buildSummary()
     auto *column = new QVBoxLayout(summary);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(new RecentStorageCard(int(m_available.size()), storageSizes(), summary));
+    column->addWidget(new RecentStorageCard(int(m_state->availableItems().size()), m_state->storageSizes(), summary));
     column->addWidget(buildChips());
-    if (m_isSelecting)
+    if (m_state->isSelecting())
         column->addWidget(buildSelectionBar());
-    if (filteredItems().isEmpty())
+    if (m_state->filteredItems().isEmpty())
         column->addWidget(buildEmptyFilterState());
     return summary;
 }
@@ -746,7 +517,7 @@ QWidget *RecentItemsView::buildSummary()
 void RecentItemsView::syncRows()
 {
     QHash<QString, const ProcessedItem *> byPath;
-    for (const ProcessedItem &item : std::as_const(m_available))
+    for (const ProcessedItem &item : m_state->availableItems())
         byPath.insert(item.filePath, &item);
     // Rows of records that went away or changed go; the others stay as they are.
     for (auto it = m_rows.begin(); it != m_rows.end();) {
@@ -762,11 +533,11 @@ void RecentItemsView::syncRows()
         it = m_rows.erase(it);
     }
     int index = 0;
-    for (const ProcessedItem &item : std::as_const(m_available)) {
-        const bool selected = m_selected.contains(item.filePath);
+    for (const ProcessedItem &item : m_state->availableItems()) {
+        const bool selected = m_state->selectedFilePaths().contains(item.filePath);
         RecentFileRow *row = m_rows.value(item.filePath);
         if (row) {
-            row->setSelectionState(m_isSelecting, selected);
+            row->setSelectionState(m_state->isSelecting(), selected);
         } else {
             row = makeRow(item, selected);
             m_rows.insert(item.filePath, row);
@@ -775,7 +546,8 @@ void RecentItemsView::syncRows()
             m_rowsLayout->removeWidget(row);
             m_rowsLayout->insertWidget(index, row);
         }
-        row->setVisible(m_filter == ProcessedFileCategory::all || item.category() == m_filter);
+        row->setVisible(
+            m_state->selectedFilter() == ProcessedFileCategory::all || item.category() == m_state->selectedFilter());
         ++index;
     }
 }
@@ -792,11 +564,12 @@ RecentFileRow *RecentItemsView::makeRow(const ProcessedItem &item, bool selected
                     work(*self);
             });
     };
-    actions.toggleSelection = [later, item] { later([item](RecentItemsView &view) { view.toggleSelection(item); }); };
+    actions.toggleSelection
+        = [later, item] { later([item](RecentItemsView &view) { view.m_state->toggleSelection(item); }); };
     actions.onRename = [later, item] { later([item](RecentItemsView &view) { view.startRenaming(item); }); };
     actions.onSaveToPhotos = [self, item] {
         if (self)
-            self->saveToPhotos({item});
+            self->m_state->saveToPhotos({item});
     };
     actions.onCopied = [self] {
         if (self)
@@ -811,8 +584,8 @@ RecentFileRow *RecentItemsView::makeRow(const ProcessedItem &item, bool selected
         if (self)
             self->share(paths, anchor);
     };
-    return new RecentFileRow(
-        item, sizeOf(item), m_isSelecting, selected, std::move(actions), m_thumbnails, m_rowsLayout->parentWidget());
+    return new RecentFileRow(item, m_state->sizeOf(item), m_state->isSelecting(), selected, std::move(actions),
+        m_thumbnails, m_rowsLayout->parentWidget());
 }
 
 #include "moc_RecentItemsView.cpp"

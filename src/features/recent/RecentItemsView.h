@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +10,7 @@
 
 #include "core/models/ProcessedItem.h"
 #include "core/services/ProcessingError.h"
-#include "features/recent/RecentStorageBreakdown.h"
+#include "features/recent/RecentItemsState.h"
 #include "shared/components/ToolScreenError.h"
 
 class FileThumbnailCache;
@@ -25,7 +24,8 @@ class QVBoxLayout;
 
 // The processing history screen: the recorded result files, newest first, with a storage
 // summary, category filters, selection mode, rename, delete, share, reveal, save to the photo
-// library and hand-over to another tool. Records whose file is gone are never listed.
+// library and hand-over to another tool. What it lists and does to the records is in
+// RecentItemsState; this builds the widgets and pages from it.
 class RecentItemsView final : public QWidget
 {
     Q_OBJECT
@@ -38,24 +38,12 @@ public:
     RecentItemsView(ProcessingHistoryStore &history, OpenTool openTool, QWidget *parent = nullptr);
     ~RecentItemsView() override;
 
-    // Derived lists, recomputed on every call.
-    QList<ProcessedItem> availableItems() const;
-    QList<ProcessedItem> filteredItems() const;
-    QList<ProcessedItem> selectedItems() const;
-    QList<ProcessedItem> selectedMediaItems() const;
-    RecentStorageBreakdown::Sizes storageSizes() const;
+    RecentItemsState &state() { return *m_state; }
 
-    ProcessedFileCategory selectedFilter() const { return m_filter; }
-    void setSelectedFilter(ProcessedFileCategory filter);
-    bool isSelecting() const { return m_isSelecting; }
-    void setSelecting(bool selecting);
-    const QSet<QString> &selectedFilePaths() const { return m_selected; }
-    void toggleSelection(const ProcessedItem &item);
-
+    // Asks for a new name, then renames.
     void startRenaming(const ProcessedItem &item);
-    void applyRename(const ProcessedItem &item, const QString &newName);
+    // Asks for confirmation, then deletes.
     void requestDeletion(const QList<ProcessedItem> &items);
-    void deletePendingItems();
     void openInTool(const ProcessedItem &item, const QString &toolID);
     // Shows a tool's screen over the list, which keeps its filter, selection and scroll
     // position behind it; closing is refused while the tool works.
@@ -66,9 +54,6 @@ public:
     QWidget *toolPage() const { return m_toolPage; }
     void openDetail(const ProcessedItem &item);
     void closeDetail();
-    // Copies images and videos into the photo library off the GUI thread; reports in a toast.
-    void saveToPhotos(const QList<ProcessedItem> &items);
-
     void showToast(const QString &message);
     const std::optional<QString> &toastMessage() const { return m_toastMessage; }
     const std::optional<ProcessingError> &error() const { return m_error.error(); }
@@ -78,14 +63,12 @@ public:
     FileThumbnailCache *thumbnails() const { return m_thumbnails; }
 
 Q_SIGNALS:
-    void photosSaveFinished(int saved, int failed);
     void contentRebuilt();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void reload();
     // Brings the list up to date row by row: rows of unchanged records stay.
     void refresh();
     void syncRows();
@@ -96,24 +79,15 @@ private:
     QPushButton *showPage(QWidget *page, QWidget *content, const QString &backName, const QString &backText,
         void (RecentItemsView::*leave)());
     void dropPage(QWidget *page);
-    void setError(const ProcessingError &error);
     void share(const QStringList &paths, QWidget *anchor);
     void placeToast();
     QWidget *buildHeader();
     QWidget *buildChips();
     QWidget *buildSelectionBar();
     QWidget *buildEmptyFilterState();
-    qint64 sizeOf(const ProcessedItem &item) const;
 
-    ProcessingHistoryStore &m_history;
+    RecentItemsState *m_state = nullptr;
     OpenTool m_openTool;
-    QList<ProcessedItem> m_items;          // every record, newest first, as last read
-    QList<ProcessedItem> m_available;      // those whose file exists, as of the last update
-    mutable QHash<qint64, qint64> m_sizes; // file sizes by record, read once
-    bool m_isSelecting = false;
-    QSet<QString> m_selected;
-    QSet<QString> m_pendingDeletion;
-    ProcessedFileCategory m_filter = ProcessedFileCategory::all;
     std::optional<QString> m_toastMessage;
     ToolScreenError m_error {this, QStringLiteral("recent-error")};
     std::optional<QString> m_activeQuickToolID;

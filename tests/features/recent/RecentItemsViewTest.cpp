@@ -132,12 +132,12 @@ TEST_F(RecentScreen, ListsNewestFirstAndPrunesMissingFiles)
     QFile::remove(gone);
 
     auto screen = view();
-    EXPECT_EQ(names(screen->availableItems()),
+    EXPECT_EQ(names(screen->state().availableItems()),
         (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
     QStringList shown;
     for (RecentFileRow *candidate : screen->findChildren<RecentFileRow *>())
         shown << candidate->item().fileName;
-    EXPECT_EQ(shown, names(screen->availableItems()));
+    EXPECT_EQ(shown, names(screen->state().availableItems()));
     // The start-up clean-up removed the record of the missing file.
     EXPECT_EQ(names(store->items()),
         (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
@@ -199,7 +199,7 @@ TEST_F(RecentScreen, FilterWithoutFilesShowsTheEmptyFilterState)
     auto screen = view();
     screen->findChild<QPushButton *>(QStringLiteral("recent.filter.images"))->click();
     settle();
-    EXPECT_EQ(screen->selectedFilter(), Category::images);
+    EXPECT_EQ(screen->state().selectedFilter(), Category::images);
     ASSERT_NE(screen->findChild<QWidget *>(QStringLiteral("recent-empty-filter")), nullptr);
     EXPECT_NE(screen->findChild<QWidget *>(QStringLiteral("recent-storage-card")), nullptr);
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("recent-empty-filter-symbol"))->property("symbol").toString(),
@@ -209,7 +209,7 @@ TEST_F(RecentScreen, FilterWithoutFilesShowsTheEmptyFilterState)
                     .contains(ProcessedFileCategories::title(Category::images)));
     screen->findChild<QPushButton *>(QStringLiteral("recent-view-all"))->click();
     settle();
-    EXPECT_EQ(screen->selectedFilter(), Category::all);
+    EXPECT_EQ(screen->state().selectedFilter(), Category::all);
     EXPECT_EQ(screen->findChildren<RecentFileRow *>().size(), 1);
 }
 
@@ -230,7 +230,7 @@ TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)
     EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("final.pdf"))));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(store->items().first().fileName, QStringLiteral("final.pdf"));
-    EXPECT_EQ(screen->availableItems().first().fileName, QStringLiteral("final.pdf"));
+    EXPECT_EQ(screen->state().availableItems().first().fileName, QStringLiteral("final.pdf"));
 
     struct Case
     {
@@ -274,11 +274,11 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
     record(b, 2);
     record(c, 3);
     auto screen = view();
-    screen->setSelecting(true);
-    for (const ProcessedItem &item : screen->availableItems())
-        screen->toggleSelection(item);
+    screen->state().setSelecting(true);
+    for (const ProcessedItem &item : screen->state().availableItems())
+        screen->state().toggleSelection(item);
     settle();
-    EXPECT_EQ(screen->selectedItems().size(), 3);
+    EXPECT_EQ(screen->state().selectedItems().size(), 3);
 
     // Cancelled: nothing happens.
     PromptDialogs::queueConfirmAnswer(false);
@@ -297,7 +297,7 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
         AppLocalization::format(QStringLiteral("recent.delete-items.format"), {1}));
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_EQ(names(store->items()), (QStringList {QStringLiteral("c.zip"), QStringLiteral("b.png")}));
-    EXPECT_EQ(screen->selectedFilePaths(), (QSet<QString> {b, c}));
+    EXPECT_EQ(screen->state().selectedFilePaths(), (QSet<QString> {b, c}));
     EXPECT_EQ(row(*screen, a), nullptr);
 
     // The selection bar deletes the rest.
@@ -310,8 +310,8 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
     EXPECT_FALSE(QFile::exists(b));
     EXPECT_FALSE(QFile::exists(c));
     EXPECT_TRUE(store->items().isEmpty());
-    EXPECT_TRUE(screen->selectedFilePaths().isEmpty());
-    EXPECT_TRUE(screen->isSelecting());
+    EXPECT_TRUE(screen->state().selectedFilePaths().isEmpty());
+    EXPECT_TRUE(screen->state().isSelecting());
     EXPECT_NE(screen->findChild<QWidget *>(QStringLiteral("recent-empty-state")), nullptr);
 }
 
@@ -322,7 +322,7 @@ TEST_F(RecentScreen, SelectionBarFollowsTheSelection)
     record(image(QStringLiteral("b.png")), 2);
     record(image(QStringLiteral("c.jpg")), 3);
     auto screen = view();
-    screen->setSelecting(true);
+    screen->state().setSelecting(true);
     settle();
     struct Case
     {
@@ -337,11 +337,11 @@ TEST_F(RecentScreen, SelectionBarFollowsTheSelection)
         {{pdf, files.filePath(QStringLiteral("b.png"))}, true, true, true},
     };
     for (const Case &c : cases) {
-        screen->setSelecting(false);
-        screen->setSelecting(true);
-        for (const ProcessedItem &item : screen->availableItems()) {
+        screen->state().setSelecting(false);
+        screen->state().setSelecting(true);
+        for (const ProcessedItem &item : screen->state().availableItems()) {
             if (c.selected.contains(item.filePath))
-                screen->toggleSelection(item);
+                screen->state().toggleSelection(item);
         }
         settle();
         EXPECT_EQ(screen->findChild<QPushButton *>(QStringLiteral("recent-save-to-photos")) != nullptr, c.save);
@@ -353,22 +353,22 @@ TEST_F(RecentScreen, SelectionBarFollowsTheSelection)
     }
 
     // With the images filter and 2 images, any 2 selected files make the toggle deselect everything.
-    screen->setSelectedFilter(Category::images);
-    screen->setSelecting(false);
-    screen->setSelecting(true);
-    screen->toggleSelection(screen->availableItems().last()); // the PDF
-    screen->toggleSelection(screen->availableItems().first());
+    screen->state().setSelectedFilter(Category::images);
+    screen->state().setSelecting(false);
+    screen->state().setSelecting(true);
+    screen->state().toggleSelection(screen->state().availableItems().last()); // the PDF
+    screen->state().toggleSelection(screen->state().availableItems().first());
     settle();
     auto *toggle = screen->findChild<QPushButton *>(QStringLiteral("recent-select-all"));
     EXPECT_EQ(toggle->text(), AppLocalization::string(QStringLiteral("recent.deselect-all")));
     toggle->click();
     settle();
-    EXPECT_TRUE(screen->selectedFilePaths().isEmpty());
+    EXPECT_TRUE(screen->state().selectedFilePaths().isEmpty());
     toggle = screen->findChild<QPushButton *>(QStringLiteral("recent-select-all"));
     EXPECT_EQ(toggle->text(), AppLocalization::string(QStringLiteral("recent.select-all")));
     toggle->click();
     settle();
-    EXPECT_EQ(screen->selectedItems().size(), 2);
+    EXPECT_EQ(screen->state().selectedItems().size(), 2);
 }
 
 TEST_F(RecentScreen, OpenInToolStagesTheFileTakenOnce)
@@ -405,12 +405,12 @@ TEST_F(RecentScreen, ComingBackFromAToolKeepsFilterSelectionAndScrollAndRowsStay
     record(image(QStringLiteral("pic.png")), 30);
     auto screen = view();
     screen->show();
-    screen->setSelectedFilter(Category::documents);
-    screen->setSelecting(true);
+    screen->state().setSelectedFilter(Category::documents);
+    screen->state().setSelecting(true);
     settle();
     QPointer<RecentFileRow> first = row(*screen, pdfs.first());
     ASSERT_NE(first, nullptr);
-    screen->toggleSelection(first->item());
+    screen->state().toggleSelection(first->item());
     settle();
     EXPECT_EQ(row(*screen, pdfs.first()), first.data()) << "a selection changes the row in place";
     auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("recent-list-scroll"));
@@ -430,9 +430,9 @@ TEST_F(RecentScreen, ComingBackFromAToolKeepsFilterSelectionAndScrollAndRowsStay
     settle();
     EXPECT_EQ(screen->toolPage(), nullptr);
     EXPECT_EQ(screen->activeQuickToolID(), std::nullopt);
-    EXPECT_EQ(screen->selectedFilter(), Category::documents);
-    EXPECT_TRUE(screen->isSelecting());
-    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString> {pdfs.first()});
+    EXPECT_EQ(screen->state().selectedFilter(), Category::documents);
+    EXPECT_TRUE(screen->state().isSelecting());
+    EXPECT_EQ(screen->state().selectedFilePaths(), QSet<QString> {pdfs.first()});
     EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
     EXPECT_EQ(row(*screen, pdfs.first()), first.data());
     // A new record adds one row; the others stay.
@@ -483,12 +483,12 @@ TEST_F(RecentScreen, SaveToPhotosCopiesUnderNewNamesAndCountsFailures)
     };
     for (const Case &c : cases) {
         QList<ProcessedItem> items;
-        for (const ProcessedItem &item : screen->availableItems()) {
+        for (const ProcessedItem &item : screen->state().availableItems()) {
             if (c.paths.contains(item.filePath))
                 items << item;
         }
-        QSignalSpy finished(screen.get(), &RecentItemsView::photosSaveFinished);
-        screen->saveToPhotos(items);
+        QSignalSpy finished(&screen->state(), &RecentItemsState::photosSaveFinished);
+        screen->state().saveToPhotos(items);
         ASSERT_TRUE(finished.wait(TestEnvironment::eventWaitMs));
         EXPECT_EQ(finished.first().at(0).toInt(), c.saved);
         EXPECT_EQ(finished.first().at(1).toInt(), c.failed);
@@ -510,15 +510,15 @@ TEST_F(RecentScreen, SaveToPhotosInSelectionModeEmptiesTheSelection)
     const QString png = image(QStringLiteral("shot.png"));
     record(png, 1);
     auto screen = view();
-    screen->setSelecting(true);
-    screen->toggleSelection(screen->availableItems().first());
+    screen->state().setSelecting(true);
+    screen->state().toggleSelection(screen->state().availableItems().first());
     settle();
-    QSignalSpy finished(screen.get(), &RecentItemsView::photosSaveFinished);
+    QSignalSpy finished(&screen->state(), &RecentItemsState::photosSaveFinished);
     screen->findChild<QPushButton *>(QStringLiteral("recent-save-to-photos"))->click();
     ASSERT_TRUE(finished.wait(TestEnvironment::eventWaitMs));
     settle();
-    EXPECT_TRUE(screen->selectedFilePaths().isEmpty());
-    EXPECT_TRUE(screen->isSelecting());
+    EXPECT_TRUE(screen->state().selectedFilePaths().isEmpty());
+    EXPECT_TRUE(screen->state().isSelecting());
 }
 
 TEST_F(RecentScreen, SizesMeasuredWhileDrawingStayInMemory)
@@ -528,7 +528,7 @@ TEST_F(RecentScreen, SizesMeasuredWhileDrawingStayInMemory)
     record(path, 1);
     write(QStringLiteral("late.zip"), 1234);
     auto screen = view();
-    EXPECT_EQ(screen->storageSizes().others, 1234);
+    EXPECT_EQ(screen->state().storageSizes().others, 1234);
     const auto *meta = screen->findChild<QLabel *>(QStringLiteral("recent-row-metadata"));
     ASSERT_NE(meta, nullptr);
     EXPECT_TRUE(meta->text().startsWith(QStringLiteral("1 KB"))) << meta->text().toStdString();
@@ -558,7 +558,7 @@ TEST_F(RecentScreen, ImageRowsGetOneThumbnailPerFileVersion)
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_EQ(thumbnail->thumbnail().size(), QSize(120, 90));
     // Rebuilding the list reuses the thumbnail of the unchanged file.
-    screen->setSelecting(true);
+    screen->state().setSelecting(true);
     settle();
     EXPECT_EQ(cache->decodeCount(), 1);
 }
@@ -583,12 +583,12 @@ TEST_F(RecentScreen, RowsOpenTheStoredResultPage)
     settle();
 
     // In selection mode a click selects instead.
-    screen->setSelecting(true);
+    screen->state().setSelecting(true);
     settle();
     QTest::mouseClick(row(*screen, path), Qt::LeftButton);
     settle();
     EXPECT_EQ(screen->detailPage(), nullptr);
-    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString> {path});
+    EXPECT_EQ(screen->state().selectedFilePaths(), QSet<QString> {path});
 }
 
 TEST_F(RecentScreen, ARecordedFolderOpensAsAFolderWithoutPreview)

@@ -1,0 +1,90 @@
+// The processing history screen's state without widgets, over a real history file and real files.
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/recent/RecentItemsState.h"
+
+namespace {
+
+class RecentStateRecords : public ::testing::Test
+{
+protected:
+    QTemporaryDir files;
+    std::unique_ptr<ProcessingHistoryStore> store;
+    QDateTime base = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
+
+    void SetUp() override
+    {
+        store = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
+    }
+    // Writes `name` and records it `minutes` after the base date.
+    QString recorded(const QString &name, int minutes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, 'x'));
+        file.close();
+        store->record({path}, QStringLiteral("zip-tool"), base.addSecs(minutes * 60), false);
+        return path;
+    }
+    static QStringList recentStateNames(const QList<ProcessedItem> &items)
+    {
+        QStringList names;
+        for (const ProcessedItem &item : items)
+            names << item.fileName;
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(RecentStateRecords, ListsFiltersSelectsRenamesAndDeletes)
+{
+    const QString archive = recorded(QStringLiteral("old.zip"), 1);
+    recorded(QStringLiteral("newest.pdf"), 30);
+    const QString gone = recorded(QStringLiteral("gone.png"), 40);
+    QFile::remove(gone);
+    RecentItemsState state(*store);
+    EXPECT_EQ(recentStateNames(state.availableItems()),
+        (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("old.zip")}))
+        << "newest first, without the missing file";
+    EXPECT_EQ(state.storageSizes().total(), 200);
+
+    QSignalSpy changes(&state, &RecentItemsState::changed);
+    state.setSelectedFilter(ProcessedFileCategory::documents);
+    EXPECT_EQ(recentStateNames(state.filteredItems()), QStringList {QStringLiteral("newest.pdf")});
+    EXPECT_EQ(changes.size(), 1);
+    state.setSelecting(true);
+    state.setAllFilteredSelected(true);
+    EXPECT_EQ(recentStateNames(state.selectedItems()), QStringList {QStringLiteral("newest.pdf")});
+    state.setSelecting(false);
+    EXPECT_TRUE(state.selectedFilePaths().isEmpty()) << "leaving selection mode clears the selection";
+    state.setSelectedFilter(ProcessedFileCategory::all);
+
+    QSignalSpy notices(&state, &RecentItemsState::notice);
+    QSignalSpy failures(&state, &RecentItemsState::failed);
+    state.applyRename(state.availableItems().last(), QStringLiteral("renamed"));
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_EQ(recentStateNames(state.availableItems()),
+        (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("renamed.zip")}));
+    state.applyRename(state.availableItems().last(), QStringLiteral("a/b"));
+    EXPECT_EQ(failures.size(), 1) << "a name with a folder in it is refused";
+
+    const ProcessedItem first = state.availableItems().first();
+    state.setSelecting(true);
+    state.toggleSelection(first);
+    EXPECT_EQ(state.setPendingDeletion({first}), 1);
+    state.deletePendingItems();
+    EXPECT_FALSE(QFileInfo::exists(first.filePath));
+    EXPECT_EQ(recentStateNames(state.availableItems()), QStringList {QStringLiteral("renamed.zip")});
+    EXPECT_TRUE(state.selectedFilePaths().isEmpty()) << "a deleted file leaves the selection";
+}
