@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BatchRenameTestFiles.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/batchrename/BatchRenameState.h"
@@ -37,18 +38,8 @@ protected:
         state.reset();
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
     }
-    QStringList write(const QStringList &names)
-    {
-        QStringList paths;
-        for (const QString &name : names) {
-            QFile file(dir.filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(name.toUtf8());
-            paths.append(file.fileName());
-        }
-        return paths;
-    }
-    QStringList listing() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList write(const QStringList &names) { return writeBatchRenameFiles(dir, names); }
+    QStringList listing() const { return batchRenameListing(dir); }
     void waitIdle()
     {
         ASSERT_TRUE(

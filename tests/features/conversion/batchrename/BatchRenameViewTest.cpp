@@ -14,6 +14,7 @@
 
 #include <atomic>
 
+#include "BatchRenameTestFiles.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -59,23 +60,8 @@ protected:
         Settings::standard().remove(QStringLiteral("app.language"));
     }
 
-    QStringList writeAll(const QStringList &names)
-    {
-        QStringList paths;
-        for (const QString &name : names) {
-            QFile file(dir.filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(name.toUtf8());
-            paths.append(file.fileName());
-        }
-        return paths;
-    }
-    QStringList listing() const
-    {
-        QStringList names = QDir(dir.path()).entryList(QDir::Files);
-        names.sort();
-        return names;
-    }
+    QStringList writeAll(const QStringList &names) { return writeBatchRenameFiles(dir, names); }
+    QStringList listing() const { return batchRenameListing(dir); }
     void waitPreview()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isPreviewing(); }, renameViewTimeoutMs));
