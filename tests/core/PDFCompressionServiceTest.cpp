@@ -184,6 +184,45 @@ TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
     EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
 }
 
+TEST_F(PDFCompressionServiceTest, APageOfOneJpegIsDecodedWithoutQtPdfOnlyWhenItShowsNothingElse)
+{
+    // A scan placed as image-to-PDF tools place it: 0.048 points inside each side of A4.
+    RawPage scan;
+    scan.size = QSizeF(595.276, 841.89);
+    scan.jpeg = jpegBytes(smoothPicture(QSize(1240, 1754)), 95);
+    scan.content = "q 595.18 0 0 841.89 0.048 0 cm /Im0 Do Q";
+    RawPage captioned = scan;
+    captioned.content += " BT /F1 24 Tf 72 72 Td (Caption) Tj ET";
+    RawPage turned = scan;
+    turned.rotate = 90;
+    RawPage narrower = scan;
+    narrower.content = "q 585 0 0 841.89 5 0 cm /Im0 Do Q";
+    const struct
+    {
+        const char *name;
+        RawPage page;
+        bool byQtPdf;
+    } cases[] = {
+        {"one JPEG over the page", scan, false},
+        {"with a caption", captioned, true},
+        {"turned a quarter", turned, true},
+        {"with white margins", narrower, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = input(QStringLiteral("scan.pdf"), simplePdf({c.page}));
+        const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
+        const PDFCompressionResult result = service().compress(path);
+        EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, c.byQtPdf ? 1 : 0);
+        expectValidOutput(result, 1);
+        ASSERT_LT(result.outputSize, result.originalSize);
+        const QList<PdfPageImage> images = PdfDocument::open(result.outputPath).pageImages(0);
+        ASSERT_EQ(images.size(), 1);
+        const QImage ours = QImage::fromData(images[0].encodedData, "JPEG").convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 2.0);
+    }
+}
+
 TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDrawing)
 {
     // A 300 x 424 picture over A4 is coarser than every level's page picture.
