@@ -56,7 +56,7 @@ TEST(PlacedScalingTest, ColourPicturesStayOpaqueAndKeepTheirChannelsApart)
     const QImage out = PlacedScaling::onWhite(source, QSize(1, 1), QRectF(0, 0, 1, 1));
     ASSERT_EQ(out.format(), QImage::Format_RGB32);
     EXPECT_EQ(out.pixel(0, 0), qRgba(64, 64, 64, 255));
-    EXPECT_TRUE(PlacedScaling::onWhite(source.convertToFormat(QImage::Format_ARGB32), QSize(1, 1), {0, 0, 1, 1})
-                    .isNull());
+    EXPECT_TRUE(
+        PlacedScaling::onWhite(source.convertToFormat(QImage::Format_ARGB32), QSize(1, 1), {0, 0, 1, 1}).isNull());
     EXPECT_TRUE(PlacedScaling::onWhite(source, QSize(1, 1), QRectF(0, 0, 0, 1)).isNull());
 }
