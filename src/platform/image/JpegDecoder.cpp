@@ -122,7 +122,17 @@ QImage decodeReducedOnWhite(const QByteArray &data, QSize size, const QRectF &pl
         return {};
     }
     const bool grey = info.out_color_space == JCS_GRAYSCALE;
-    PlacedScaling::RowScaler scaler(decoded, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32, size, placed);
+    const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+    // Stored at the size of the whole picture: its rows are the picture's.
+    if (decoded == size && placed == QRectF(QPointF(0, 0), QSizeF(size))) {
+        QImage image(size, format);
+        if (image.isNull()) {
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
+        return finishDecoding(decoding, image.bits(), image.bytesPerLine()) ? image : QImage();
+    }
+    PlacedScaling::RowScaler scaler(decoded, format, size, placed);
     const qsizetype bytesPerLine = qsizetype(decoded.width()) * (grey ? 1 : 4);
     // Two rows at once let libjpeg put halved colour rows straight into them.
     const int rowCount = std::clamp(int(info.rec_outbuf_height), 2, maximumRowsAtOnce);
