@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace PlacedScaling {
 
@@ -49,6 +54,58 @@ std::vector<RowScaler::Taps> axisTaps(
     return axis;
 }
 
+// One source row reduced across into `wide`, one value of each channel per output pixel.
+template <int Channels>
+void reduceAcross(
+    const uchar *row, const std::vector<RowScaler::Taps> &columns, const std::vector<int32_t> &weights, uint16_t *wide)
+{
+    for (const RowScaler::Taps &taps : columns) {
+        const int32_t *weight = weights.data() + taps.offset;
+        int32_t sum[Channels];
+        for (int c = 0; c < Channels; ++c)
+            sum[c] = taps.white * 255;
+        const uchar *pixel = row + qsizetype(taps.first) * Channels;
+        for (int t = 0; t < taps.count; ++t, pixel += Channels) {
+            for (int c = 0; c < Channels; ++c)
+                sum[c] += weight[t] * pixel[c];
+        }
+        for (int c = 0; c < Channels; ++c)
+            wide[c] = uint16_t((sum[c] + (1 << (wideShift - 1))) >> wideShift);
+        wide += Channels;
+    }
+}
+
+// One source row of 32-bit pixels reduced across into `wide`: four channels per output pixel.
+void reduceColourAcross(
+    const uchar *row, const std::vector<RowScaler::Taps> &columns, const std::vector<int32_t> &weights, uint16_t *wide)
+{
+#if defined(__SSE2__)
+    // Each channel times its weight in a 32-bit lane: a pixel's bytes and the weight (below
+    // 1 << 15) as the low halves of 16-bit pairs, multiplied and added pairwise.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    for (const RowScaler::Taps &taps : columns) {
+        const int32_t *weight = weights.data() + taps.offset;
+        __m128i sum = _mm_set1_epi32(taps.white * 255);
+        const uchar *pixel = row + qsizetype(taps.first) * 4;
+        for (int t = 0; t < taps.count; ++t, pixel += 4) {
+            int32_t bytes;
+            std::memcpy(&bytes, pixel, sizeof bytes);
+            const __m128i channels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(channels, _mm_set1_epi32(weight[t])));
+        }
+        // At most 255 << 8: moved into the signed range to pack, and back.
+        const __m128i shifted = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (wideShift - 1))), wideShift);
+        const __m128i packed
+            = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(shifted, _mm_set1_epi32(32768)), zero), flip);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(wide), packed);
+        wide += 4;
+    }
+#else
+    reduceAcross<4>(row, columns, weights, wide);
+#endif
+}
+
 } // namespace
 
 RowScaler::RowScaler(QSize sourceSize, QImage::Format format, QSize size, const QRectF &placed)
@@ -90,21 +147,10 @@ void RowScaler::addRow(const uchar *row)
     const int width = m_out.width();
     const qsizetype across = qsizetype(width) * channels;
     // Across: each output pixel of this row from the source pixels that cover it.
-    for (int x = 0; x < width; ++x) {
-        const Taps &taps = m_columns[size_t(x)];
-        const int32_t *weight = m_weights.data() + taps.offset;
-        int32_t sum[4];
-        for (int c = 0; c < channels; ++c)
-            sum[c] = taps.white * 255;
-        const uchar *pixel = row + qsizetype(taps.first) * channels;
-        for (int t = 0; t < taps.count; ++t, pixel += channels) {
-            for (int c = 0; c < channels; ++c)
-                sum[c] += weight[t] * pixel[c];
-        }
-        uint16_t *wide = m_wide.data() + qsizetype(x) * channels;
-        for (int c = 0; c < channels; ++c)
-            wide[c] = uint16_t((sum[c] + (1 << (wideShift - 1))) >> wideShift);
-    }
+    if (channels == 4)
+        reduceColourAcross(row, m_columns, m_weights, m_wide.data());
+    else
+        reduceAcross<1>(row, m_columns, m_weights, m_wide.data());
     // Down: into each output row it covers, writing the rows it completes.
     for (int y = m_pending; y < m_out.height(); ++y) {
         const Taps &taps = m_rows[size_t(y)];
