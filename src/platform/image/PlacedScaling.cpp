@@ -167,8 +167,9 @@ void RowScaler::addRow(const uchar *row)
         if (s == taps.first)
             std::fill_n(sums, across, taps.white * wideWhite);
         const int32_t w = m_weights[size_t(taps.offset + s - taps.first)];
+        const uint16_t *wide = m_wide.data();
         for (qsizetype i = 0; i < across; ++i)
-            sums[i] += w * m_wide[size_t(i)];
+            sums[i] += w * wide[i];
         if (s != taps.first + taps.count - 1)
             continue;
         uchar *target = m_out.scanLine(y);
