@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPainter>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -182,6 +183,62 @@ TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
     const QImage ours = QImage::fromData(images[0].encodedData, "JPEG").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(ours.size(), QSize(600, 825));
     EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
+}
+
+TEST_F(PDFCompressionServiceTest, APageOfOneJpegIsDecodedWithoutQtPdfOnlyWhenItShowsNothingElse)
+{
+    // A scan placed as image-to-PDF tools place it: 0.048 points inside each side of A4.
+    RawPage scan;
+    scan.size = QSizeF(595.276, 841.89);
+    scan.jpeg = jpegBytes(smoothPicture(QSize(1240, 1754)), 95);
+    scan.content = "q 595.18 0 0 841.89 0.048 0 cm /Im0 Do Q";
+    RawPage captioned = scan;
+    captioned.content += " BT /F1 24 Tf 72 72 Td (Caption) Tj ET";
+    RawPage turned = scan;
+    turned.rotate = 90;
+    RawPage narrower = scan;
+    narrower.content = "q 585 0 0 841.89 5 0 cm /Im0 Do Q";
+    // Lines of letter-sized strokes at 300 dpi: their edges are what a reduction keeps or blurs.
+    QImage letters(2480, 3508, QImage::Format_RGB32);
+    letters.fill(Qt::white);
+    {
+        QPainter painter(&letters);
+        QRandomGenerator random(12);
+        for (int y = 200; y + 40 < letters.height(); y += 60) {
+            for (int x = 200; x + 30 < letters.width() - 200; x += 24 + random.bounded(8))
+                painter.fillRect(x, y + random.bounded(10), 3 + random.bounded(4), 20 + random.bounded(20), Qt::black);
+        }
+    }
+    RawPage text = scan;
+    text.jpeg = jpegBytes(letters, 92);
+    const struct
+    {
+        const char *name;
+        RawPage page;
+        bool byQtPdf;
+        // Mean difference from Qt Pdf's drawing, 0-255: decoded by libjpeg at 3/8 and then
+        // averaged, the text differs by 5.
+        double tolerance;
+    } cases[] = {
+        {"one JPEG over the page", scan, false, 2},
+        {"with a caption", captioned, true, 2},
+        {"turned a quarter", turned, true, 2},
+        {"with white margins", narrower, true, 2},
+        {"a scan of text", text, false, 3.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = input(QStringLiteral("scan.pdf"), simplePdf({c.page}));
+        const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
+        const PDFCompressionResult result = service().compress(path);
+        EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, c.byQtPdf ? 1 : 0);
+        expectValidOutput(result, 1);
+        ASSERT_LT(result.outputSize, result.originalSize);
+        const QList<PdfPageImage> images = PdfDocument::open(result.outputPath).pageImages(0);
+        ASSERT_EQ(images.size(), 1);
+        const QImage ours = QImage::fromData(images[0].encodedData, "JPEG").convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), c.tolerance);
+    }
 }
 
 TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDrawing)

@@ -424,12 +424,33 @@ TEST_F(PDFToImagesServiceTest, AFullDiskOrACancelLeavesNoFileAndNoWorkFolder)
 
 TEST_F(PDFToImagesServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
 {
-    const QString path = input(QStringLiteral("one-jpeg.pdf"),
-        simplePdf({imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95))}));
-    for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
-        const QImage ours(service().render(path, format, 150));
-        ASSERT_EQ(ours.size(), QSize(833, 1146));
-        EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
+    const RawPage whole = imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95));
+    // Placed as image-to-PDF tools place a picture a little narrower than the page.
+    RawPage inset = whole;
+    inset.content = "q 399.9 0 0 550 0.05 0 cm /Im0 Do Q";
+    const struct
+    {
+        const char *name;
+        RawPage page;
+        int dpi;
+        QSize pixels;
+        // Enlarging a picture that leaves a sliver of paper is left to Qt Pdf.
+        bool byQtPdf;
+    } cases[] = {
+        {"over the whole page, enlarged", whole, 150, {833, 1146}, false},
+        {"a little inside, reduced", inset, 72, {400, 550}, false},
+        {"a little inside, enlarged", inset, 150, {833, 1146}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = input(QStringLiteral("one-jpeg.pdf"), simplePdf({c.page}));
+        for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
+            const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
+            const QImage ours(service().render(path, format, c.dpi));
+            EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, c.byQtPdf ? 1 : 0);
+            ASSERT_EQ(ours.size(), c.pixels);
+            EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
+        }
     }
 }
 

@@ -193,6 +193,10 @@ PDFCompressionResult PDFCompressionService::compress(
             bool oneJpeg = false;
             // That JPEG, when kept from this first look.
             QByteArray jpeg;
+            // Where it lands on the page (fractions of it, y down), and whether that is exactly
+            // the whole page.
+            QRectF placed;
+            bool wholePage = false;
         };
         std::vector<Layout> layouts;
         layouts.reserve(size_t(pageCount));
@@ -212,11 +216,13 @@ PDFCompressionResult PDFCompressionService::compress(
                 const PdfPageDrawing drawing = document->pageDrawing(index);
                 layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
                 if (!removeWorkFolder && geometry.rotation == 0) {
-                    const QByteArray jpeg = drawing.onlyJpegOver(geometry.displayBox());
-                    layout.oneJpeg = !jpeg.isEmpty();
-                    if (layout.oneJpeg && keptJpegBytes + jpeg.size() <= maximumKeptJpegBytes) {
-                        layout.jpeg = jpeg;
-                        keptJpegBytes += jpeg.size();
+                    const PdfPageJpeg only = drawing.onlyJpegAcross(geometry.displayBox(), layout.pixels);
+                    layout.oneJpeg = !only.jpeg.isEmpty();
+                    layout.placed = only.placed;
+                    layout.wholePage = layout.oneJpeg && !drawing.onlyJpegOver(geometry.displayBox()).isEmpty();
+                    if (layout.oneJpeg && keptJpegBytes + only.jpeg.size() <= maximumKeptJpegBytes) {
+                        layout.jpeg = only.jpeg;
+                        keptJpegBytes += only.jpeg.size();
                     }
                 }
                 if (keep && cannotShrink(drawing, layout.size, pixelSize(pictureSize(layout.size)), qualityPercent)) {
@@ -294,16 +300,21 @@ PDFCompressionResult PDFCompressionService::compress(
                     QByteArray stored = std::move(layouts[size_t(index)].jpeg);
                     if (stored.isEmpty()) {
                         try {
-                            stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
+                            stored = document->pageDrawing(index)
+                                         .onlyJpegAcross(document->page(index).displayBox(), layout.pixels)
+                                         .jpeg;
                         } catch (const PdfError &) { }
                     }
                     encoder.submit(
-                        [index, stored, pixels = layout.pixels, &encode, quality = qualityPercent]() {
+                        [index, stored, pixels = layout.pixels, placed = layout.placed, wholePage = layout.wholePage,
+                            &encode, quality = qualityPercent]() {
                             // At its own size, the JPEG is brought to the quality without decoding it.
-                            QByteArray requantized = PdfPageRenderer::requantizedJpegPage(stored, pixels, quality);
+                            QByteArray requantized = wholePage
+                                ? PdfPageRenderer::requantizedJpegPage(stored, pixels, quality)
+                                : QByteArray();
                             if (!requantized.isEmpty())
                                 return Page {index, std::move(requantized)};
-                            QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
+                            QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels, placed);
                             return Page {index, picture.isNull() ? QByteArray() : encode(std::move(picture))};
                         },
                         qint64(layout.pixels.width()) * layout.pixels.height() * 4);

@@ -186,16 +186,16 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             }
             const QSize pixels = pixelSize(geometry->displaySize(), dpi);
             const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
-            QByteArray onlyJpeg;
+            PdfPageJpeg onlyJpeg;
             if (geometry->rotation == 0) {
                 try {
-                    onlyJpeg = document->pageDrawing(index).onlyJpegOver(geometry->displayBox());
+                    onlyJpeg = document->pageDrawing(index).onlyJpegAcross(geometry->displayBox(), pixels);
                 } catch (const PdfError &) { }
             }
-            if (!onlyJpeg.isEmpty()) {
+            if (!onlyJpeg.jpeg.isEmpty()) {
                 writer.submit(
                     [index, onlyJpeg, pixels, path, format]() {
-                        const QImage picture = PdfPageRenderer::renderJpegPage(onlyJpeg, pixels);
+                        const QImage picture = PdfPageRenderer::renderJpegPage(onlyJpeg.jpeg, pixels, onlyJpeg.placed);
                         if (picture.isNull())
                             return Written {path, index, pixels};
                         writeImage(picture, path, format);

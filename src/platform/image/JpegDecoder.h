@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 
 // JPEG decoding straight into the pixels of a QImage. Callable from any thread.
@@ -14,5 +15,12 @@ namespace JpegDecoder {
 // space, density or text. Null for any other form (CMYK, 12-bit, ...) and for data libjpeg
 // cannot decode.
 QImage decode(const QByteArray &data, QSize scaledSize = {});
+
+// The same JPEG over `placed` (output pixels, y down) on a `size` picture of white paper, as
+// PlacedScaling::onWhite() draws its decoded picture, without that picture in memory: libjpeg
+// shrinks it while decoding by halves only, keeping at least twice the pixels of its place on
+// each side, and each row is reduced as it comes. Null for the forms decode() refuses and when
+// the picture would be enlarged.
+QImage decodeReducedOnWhite(const QByteArray &data, QSize size, const QRectF &placed);
 
 } // namespace JpegDecoder

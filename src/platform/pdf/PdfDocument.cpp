@@ -395,20 +395,41 @@ QList<PdfPageImage> PdfDocument::pageImages(int index) const
     });
 }
 
-QByteArray PdfPageDrawing::onlyJpegOver(const QRectF &box) const
+namespace {
+
+// The one plain JPEG of `drawing`, upright, with each edge within `margin` of `box`'s.
+PdfPageJpeg onlyJpegWithin(const PdfPageDrawing &drawing, const QRectF &box, double margin)
 {
-    if (!onlyPlacedImages || images.size() != 1)
+    const QList<PdfDrawnImage> &images = drawing.images;
+    if (!drawing.onlyPlacedImages || images.size() != 1 || !(box.width() > 0) || !(box.height() > 0))
         return {};
     const PdfDrawnImage &image = images.first();
     const QTransform &m = image.placement;
     if (!image.plainJpeg || m.m12() != 0 || m.m21() != 0 || !(m.m11() > 0) || !(m.m22() > 0))
         return {};
+    // In user space, y grows upwards: top() is the lower edge, bottom() the upper one.
     const QRectF placed(m.dx(), m.dy(), m.m11(), m.m22());
-    constexpr double tolerance = 0.01;
-    const bool covers = std::abs(placed.left() - box.left()) <= tolerance
-        && std::abs(placed.top() - box.top()) <= tolerance && std::abs(placed.right() - box.right()) <= tolerance
-        && std::abs(placed.bottom() - box.bottom()) <= tolerance;
-    return covers ? image.jpegData : QByteArray();
+    const bool covers = std::abs(placed.left() - box.left()) <= margin && std::abs(placed.top() - box.top()) <= margin
+        && std::abs(placed.right() - box.right()) <= margin && std::abs(placed.bottom() - box.bottom()) <= margin;
+    if (!covers)
+        return {};
+    return {image.jpegData,
+        QRectF((placed.left() - box.left()) / box.width(), (box.bottom() - placed.bottom()) / box.height(),
+            placed.width() / box.width(), placed.height() / box.height())};
+}
+
+} // namespace
+
+QByteArray PdfPageDrawing::onlyJpegOver(const QRectF &box) const
+{
+    return onlyJpegWithin(*this, box, 0.01).jpeg;
+}
+
+PdfPageJpeg PdfPageDrawing::onlyJpegAcross(const QRectF &box, QSize pixels) const
+{
+    const double margin
+        = 0.5 * std::min(box.width() / std::max(1, pixels.width()), box.height() / std::max(1, pixels.height()));
+    return onlyJpegWithin(*this, box, margin);
 }
 
 PdfPageDrawing PdfDocument::pageDrawing(int index) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -51,6 +52,14 @@ struct PdfDrawnImage
     int objectNumber = 0;
 };
 
+// The one plain JPEG a page draws and where it lands on the page.
+struct PdfPageJpeg
+{
+    QByteArray jpeg;
+    // The image's place within the page's box, in fractions of it (x to the right, y down).
+    QRectF placed;
+};
+
 // What a page's content stream draws, as far as pictures go.
 struct PdfPageDrawing
 {
@@ -64,6 +73,9 @@ struct PdfPageDrawing
     // The JPEG bytes when the page draws nothing but one plain JPEG, upright, over exactly
     // `box` (in user space); empty otherwise. Decoding them draws that box of the page.
     QByteArray onlyJpegOver(const QRectF &box) const;
+    // The same, with each edge of the image within half a pixel of the box's (inside or beyond
+    // it) when the box is drawn at `pixels`, and where it lands; an empty JPEG otherwise.
+    PdfPageJpeg onlyJpegAcross(const QRectF &box, QSize pixels) const;
 };
 
 // An opened PDF file, for its structure: page count, page boxes, and the pages

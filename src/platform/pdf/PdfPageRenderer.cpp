@@ -21,6 +21,7 @@
 namespace {
 
 std::atomic<qint64> renderedPages {0};
+std::atomic<qint64> qtPdfPages {0};
 
 } // namespace
 
@@ -110,6 +111,25 @@ QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
     return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
+QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize, const QRectF &placed)
+{
+    const QRectF whole(0, 0, 1, 1);
+    constexpr double exact = 1e-9;
+    const bool wholePage = std::abs(placed.left()) < exact && std::abs(placed.top()) < exact
+        && std::abs(placed.right() - 1) < exact && std::abs(placed.bottom() - 1) < exact;
+    if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide
+        || !(placed.width() > 0) || !(placed.height() > 0) || !placed.intersects(whole))
+        return {};
+    const QRectF target(placed.left() * pixelSize.width(), placed.top() * pixelSize.height(),
+        placed.width() * pixelSize.width(), placed.height() * pixelSize.height());
+    QImage picture = JpegDecoder::decodeReducedOnWhite(jpeg, pixelSize, target);
+    // Enlarged, or in a form of its own: the whole page only, as above.
+    if (picture.isNull())
+        return wholePage ? renderJpegPage(jpeg, pixelSize) : QImage();
+    ++renderedPages;
+    return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+}
+
 QByteArray PdfPageRenderer::requantizedJpegPage(const QByteArray &jpeg, QSize pixelSize, int qualityPercent)
 {
     std::optional<QByteArray> requantized = JpegRequantizer::requantize(jpeg, pixelSize, qualityPercent);
@@ -124,6 +144,11 @@ qint64 PdfPageRenderer::pagesRendered()
     return renderedPages.load();
 }
 
+qint64 PdfPageRenderer::pagesDrawnByQtPdf()
+{
+    return qtPdfPages.load();
+}
+
 QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const
 {
     if (index < 0 || index >= pageCount())
@@ -135,6 +160,7 @@ QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const
     options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
     QImage drawn = m_document->render(index, pixelSize, options);
     ++renderedPages;
+    ++qtPdfPages;
     if (drawn.isNull() || drawn.size() != pixelSize)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be drawn").arg(index));
     return drawn;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -52,12 +53,18 @@ public:
     // `pixelSize` without Qt Pdf, so on any thread: decoded (scaled while decoding where it
     // can be), stretched to that size, opaque (Format_RGB32). Null when it cannot be decoded.
     static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize);
+    // The same for a JPEG over `placed` (fractions of the page, y down) on white paper: a
+    // reduction takes the area each pixel covers. Null when it cannot be decoded, and when
+    // it would be enlarged to anything but the whole page.
+    static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize, const QRectF &placed);
     // The same page encoded as JPEG at `qualityPercent` without decoding it, when `jpeg` is
     // stored at exactly `pixelSize` in a form JpegRequantizer takes; empty otherwise.
     static QByteArray requantizedJpegPage(const QByteArray &jpeg, QSize pixelSize, int qualityPercent);
 
     // Pages drawn by every renderer of this process so far.
     static qint64 pagesRendered();
+    // Of those, the pages Qt Pdf drew.
+    static qint64 pagesDrawnByQtPdf();
 
 private:
     std::unique_ptr<QPdfDocument> m_document;
