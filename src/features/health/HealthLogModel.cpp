@@ -13,6 +13,7 @@
 #include "core/services/HealthStore.h"
 #include "core/services/HealthValidator.h"
 #include "core/services/ImageFileRenderer.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
@@ -316,8 +317,8 @@ void HealthLogModel::loadPhoto(const QString &path)
     m_photoItem = path;
     const quint64 load = ++m_photoLoad;
     emit changed();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path] {
             const std::optional<QByteArray> bytes = FileOperations::readRegularFile(path, photoSizeLimit);
             if (!bytes)
@@ -328,7 +329,8 @@ void HealthLogModel::loadPhoto(const QString &path)
             reader.setAutoTransform(true);
             return reader.read();
         },
-        [this, path, load](const QImage &image) {
+        [this, path, load](const ProcessingOutcome<QImage> &decoded) {
+            const QImage image = decoded.valueOr(QImage());
             // A newer pick, or the photo dropped meanwhile.
             if (load != m_photoLoad || m_photoItem != path)
                 return;
@@ -664,9 +666,10 @@ void HealthLogModel::handleImport(const std::optional<QString> &path)
     if (!path)
         return;
     const QString name = path->section(u'/', -1);
-    BackgroundCall::run(
-        this, [path = *path] { return FileOperations::readRegularFile(path, importSizeLimit); },
-        [this, name](const std::optional<QByteArray> &data) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path = *path] { return FileOperations::readRegularFile(path, importSizeLimit); },
+        [this, name](const ProcessingOutcome<std::optional<QByteArray>> &read) {
+            const std::optional<QByteArray> data = read.valueOr(std::nullopt);
             if (data) {
                 const HealthStore::ImportSummary summary = m_store->importData(*data, name);
                 m_banner = m_store->lastError() ? AppLocalization::string("health.error.writeFailed")

@@ -1,7 +1,5 @@
 #include "features/conversion/localtransfer/LocalTransferView.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -9,27 +7,17 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
-#include <QMutex>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
-#include "features/conversion/localtransfer/TransferShareBox.h"
-#include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
-#include "platform/files/FreedesktopTrash.h"
-#include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "platform/vision/QrCodeImages.h"
@@ -44,29 +32,6 @@
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
 
-// The files this screen placed into the share box; written by the copying work too.
-struct LocalTransferView::LocalCopies
-{
-    QMutex mutex;
-    QStringList paths;
-
-    void add(const QString &path)
-    {
-        QMutexLocker lock(&mutex);
-        paths.append(path);
-    }
-    void forget(const QString &path)
-    {
-        QMutexLocker lock(&mutex);
-        paths.removeAll(path);
-    }
-    QStringList taken()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(paths, {});
-    }
-};
-
 namespace {
 
 QString localized(const char *key)
@@ -74,25 +39,9 @@ QString localized(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-QString formatted(const char *key, const QVariantList &arguments)
-{
-    return AppLocalization::format(QString::fromUtf8(key), arguments);
-}
-
 QColor blueTint()
 {
     return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
-}
-
-// Runs `work`; the text of what failed in it: the case's own text, or the system's.
-template <typename Work> std::optional<QString> transferFailureOf(Work &&work)
-{
-    try {
-        withOwnErrorText(std::forward<Work>(work));
-        return std::nullopt;
-    } catch (const ProcessingError &error) {
-        return error.errorDescription();
-    }
 }
 
 FileExportService exportFolder()
@@ -101,55 +50,6 @@ FileExportService exportFolder()
         return FileExportService::live();
     } catch (...) {
         return FileExportService(QDir::tempPath());
-    }
-}
-
-// "IMG_" and the first eight hexadecimal digits of a new UUID.
-QString newMediaBase()
-{
-    return QStringLiteral("IMG_") + ScratchSpace::newUUIDString().left(8);
-}
-
-// The extension of an item that gives only bytes, from its first reported type.
-QString dataExtension(const QStringList &contentTypes)
-{
-    if (contentTypes.isEmpty())
-        return QStringLiteral("jpg");
-    const QString &first = contentTypes.first();
-    const QMimeType type = QMimeDatabase().mimeTypeForName(first);
-    if (type.isValid() && !type.preferredSuffix().isEmpty())
-        return type.preferredSuffix();
-    // Every movie type is a "video/" type.
-    return first.startsWith(QLatin1String("video/")) ? QStringLiteral("mp4") : QStringLiteral("jpg");
-}
-
-// Places one picked item into the box: its received file, else its bytes. The placed path, or
-// nothing when both routes failed.
-std::optional<QString> importMediaInto(const LocalTransferMediaItem &item, const TransferShareBox &box)
-{
-    try {
-        if (item.loadFile) {
-            if (const std::optional<QString> received = item.loadFile()) {
-                const QFileInfo info(*received);
-                QString name = info.fileName();
-                if (name.startsWith(LocalTransferMediaTransferable::receivedPrefix))
-                    name = newMediaBase() + QLatin1Char('.')
-                        + (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
-                try {
-                    return box.placeFile(*received, name);
-                } catch (...) {
-                    QFile::remove(*received);
-                }
-            }
-        }
-    } catch (...) { }
-    try {
-        std::unique_ptr<QIODevice> data = item.loadData ? item.loadData() : nullptr;
-        if (!data)
-            return std::nullopt;
-        return box.writeIntoPlace(*data, newMediaBase() + QLatin1Char('.') + dataExtension(item.contentTypes));
-    } catch (...) {
-        return std::nullopt;
     }
 }
 
@@ -208,13 +108,10 @@ LocalTransferView::LocalTransferView(QWidget *parent)
 LocalTransferView::LocalTransferView(
     const FileExportService &exporter, LocalTransferService::Options options, QWidget *parent)
     : QWidget(parent)
-    , m_pool(new QThreadPool(this))
-    , m_localCopies(std::make_shared<LocalCopies>())
+    , m_state(new LocalTransferState(exporter, std::move(options), this))
 {
-    m_pool->setMaxThreadCount(1);
     setObjectName(QStringLiteral("local-transfer-screen"));
     setWindowTitle(localized("transfer.title"));
-    m_service = new LocalTransferService(exporter, std::move(options), this);
     m_scenePhase = new WindowScenePhase(this);
 
     const auto [content, column]
@@ -232,81 +129,34 @@ LocalTransferView::LocalTransferView(
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
-    connect(m_service, &LocalTransferService::stateChanged, this, [this] { render(); });
-    connect(m_service, &LocalTransferService::receivedFilesChanged, this, [this] { refreshShareBox(); });
-    connect(m_scenePhase, &WindowScenePhase::changed, this, &LocalTransferView::scenePhaseChanged);
+    connect(m_state, &LocalTransferState::changed, this, &LocalTransferView::render);
+    connect(m_scenePhase, &WindowScenePhase::changed, this, [this](WindowScenePhase::Phase phase) {
+        m_state->windowActivityChanged(phase == WindowScenePhase::Phase::active);
+    });
     render();
 }
 
 LocalTransferView::~LocalTransferView()
 {
-    // The window's teardown below must not reach this screen any more.
+    // The window's teardown below must not reach this screen any more; the state's own
+    // teardown (the server stopped, the copies removed) comes first.
     disconnect(m_scenePhase, nullptr, this, nullptr);
-    disconnect(m_service, nullptr, this, nullptr);
-    m_importCancel.cancel();
-    m_service->stop();
-    m_pool->waitForDone();
-    // Copies of the user's files go with the screen; uploads stay, and so does a box holding them.
-    for (const QString &path : m_localCopies->taken())
-        QFile::remove(path);
-    QDir().rmdir(m_service->directoryPath());
-    if (!m_mediaScratch.isEmpty())
-        FileOperations::removeTree(m_mediaScratch);
-}
-
-bool LocalTransferView::isBusy() const
-{
-    return m_isImportingMedia || m_service->isStarting();
+    disconnect(m_state, nullptr, this, nullptr);
+    delete m_state;
 }
 
 void LocalTransferView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    refreshShareBox();
+    m_state->refreshShareBox();
 }
 
 void LocalTransferView::hideEvent(QHideEvent *event)
 {
     // A minimized window is the background phase, not a screen that was left.
     if (!event->spontaneous())
-        leave();
+        m_state->leave();
     QWidget::hideEvent(event);
-}
-
-void LocalTransferView::leave()
-{
-    m_importCancel.cancel();
-    m_service->stop();
-}
-
-void LocalTransferView::scenePhaseChanged(WindowScenePhase::Phase phase)
-{
-    if (phase != WindowScenePhase::Phase::active) {
-        m_service->stop();
-        return;
-    }
-    if (m_hasStartedService && !m_userStoppedService && !m_service->isRunning() && !m_service->isStarting())
-        m_service->start(0);
-}
-
-void LocalTransferView::startService()
-{
-    m_hasStartedService = true;
-    m_userStoppedService = false;
-    m_service->start(0);
-}
-
-void LocalTransferView::stopService()
-{
-    m_service->stop();
-    m_userStoppedService = true;
-    m_haptics.play(HapticFeedback::Event::light);
-}
-
-void LocalTransferView::copyAddress()
-{
-    QGuiApplication::clipboard()->setText(m_service->serverURLString());
-    m_haptics.play(HapticFeedback::Event::medium);
 }
 
 QImage LocalTransferView::generateQRCode(const QString &text)
@@ -314,20 +164,6 @@ QImage LocalTransferView::generateQRCode(const QString &text)
     if (text.isEmpty())
         return {};
     return QrCodeImages::generate(text, 5);
-}
-
-QStringList LocalTransferView::sortedListing(QList<ShareBoxEntry> entries)
-{
-    std::stable_sort(entries.begin(), entries.end(), [](const ShareBoxEntry &a, const ShareBoxEntry &b) {
-        if (!a.modified || !b.modified)
-            return a.modified.has_value() && !b.modified.has_value();
-        return *a.modified > *b.modified;
-    });
-    QStringList paths;
-    paths.reserve(entries.size());
-    for (const ShareBoxEntry &entry : entries)
-        paths.append(entry.path);
-    return paths;
 }
 
 QString LocalTransferView::fileIconName(const QString &url)
@@ -356,154 +192,6 @@ QString LocalTransferView::fileIconName(const QString &url)
     return QStringLiteral("doc");
 }
 
-void LocalTransferView::refreshShareBox()
-{
-    QList<ShareBoxEntry> entries;
-    const QString folder = m_service->directoryPath();
-    if (!folder.isEmpty()) {
-        const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QFileInfo &info : infos) {
-            const QDateTime modified = info.lastModified();
-            entries.append({info.absoluteFilePath(), modified.isValid() ? std::optional(modified) : std::nullopt});
-        }
-    }
-    m_sharedFiles = sortedListing(std::move(entries));
-    render();
-    Q_EMIT shareBoxRefreshed();
-}
-
-void LocalTransferView::setImporting(bool importing)
-{
-    m_isImportingMedia = importing;
-    render();
-}
-
-void LocalTransferView::setImportProgressText(const QString &text)
-{
-    m_importProgressText = text;
-    Q_EMIT importProgressTextChanged(text);
-    render();
-}
-
-void LocalTransferView::addFilesToShareBox(const QStringList &urls)
-{
-    if (m_isImportingMedia)
-        return;
-    m_importCancel = CancellationToken();
-    m_service->setErrorMessage(std::nullopt);
-    setImporting(true);
-    const CancellationToken cancellation = m_importCancel;
-    const std::shared_ptr<const TransferShareBox> box = m_service->shareBox();
-    const std::shared_ptr<LocalCopies> copies = m_localCopies;
-    const int total = int(urls.size());
-    BackgroundCall::Options options;
-    options.pool = m_pool;
-    BackgroundCall::start<ProcessingError>(
-        this, cancellation,
-        [urls, cancellation, box, copies] {
-            QStringList failures;
-            for (const QString &url : urls) {
-                cancellation.throwIfCancelled();
-                if (const auto failure
-                    = transferFailureOf([&] { copies->add(box->copyIntoSession(url, cancellation)); }))
-                    failures.append(*failure);
-            }
-            return failures;
-        },
-        [this, total](const ProcessingOutcome<QStringList> &outcome) {
-            finishFileCopies(outcome.valueOr({}), total, outcome.isCancelled());
-        },
-        options);
-}
-
-void LocalTransferView::finishFileCopies(const QStringList &failures, int total, bool cancelled)
-{
-    if (!cancelled && !failures.isEmpty())
-        m_service->setErrorMessage(
-            formatted("transfer.batch-failed", {int(failures.size()), total}) + QLatin1Char('\n') + failures.first());
-    m_isImportingMedia = false;
-    refreshShareBox();
-}
-
-void LocalTransferView::deleteSharedFile(const QString &url)
-{
-    removeSharedFile(url);
-    refreshShareBox();
-    m_haptics.play(HapticFeedback::Event::light);
-}
-
-void LocalTransferView::removeSharedFile(const QString &url)
-{
-    const auto failure = transferFailureOf([&] {
-        // An upload is the only copy of the file: it goes to the trash.
-        if (m_service->receivedFiles().contains(url))
-            FreedesktopTrash::moveToTrash(url);
-        else
-            FileOperations::remove(url);
-        m_localCopies->forget(url);
-        m_service->forgetReceivedFile(url);
-    });
-    if (failure)
-        m_service->setErrorMessage(*failure);
-}
-
-void LocalTransferView::clearShareBox()
-{
-    const QStringList snapshot = m_sharedFiles;
-    for (const QString &url : snapshot)
-        removeSharedFile(url);
-    refreshShareBox();
-    m_haptics.play(HapticFeedback::Event::light);
-}
-
-void LocalTransferView::setPhotoSelections(const QList<LocalTransferMediaItem> &items)
-{
-    m_photoSelections = items;
-    if (items.isEmpty() || m_isImportingMedia)
-        return;
-    m_importCancel = CancellationToken();
-    setImporting(true);
-    importMediaItem(items, 0);
-}
-
-void LocalTransferView::importMediaItem(const QList<LocalTransferMediaItem> &items, int position)
-{
-    if (position >= items.size() || m_importCancel.isCancelled()) {
-        finishMediaImport();
-        return;
-    }
-    setImportProgressText(formatted("transfer.progress", {position + 1, int(items.size())}));
-    const LocalTransferMediaItem item = items.at(position);
-    const std::shared_ptr<const TransferShareBox> box = m_service->shareBox();
-    const std::shared_ptr<LocalCopies> copies = m_localCopies;
-    BackgroundCall::Options options;
-    options.pool = m_pool;
-    BackgroundCall::start<ProcessingError>(
-        this, m_importCancel,
-        [item, box, copies] {
-            const std::optional<QString> placed = importMediaInto(item, *box);
-            if (placed)
-                copies->add(*placed);
-            return placed.has_value();
-        },
-        [this, items, position](const ProcessingOutcome<bool> &placed) {
-            if (!placed.valueOr(false))
-                m_service->setErrorMessage(localized("transfer.import-failed"));
-            importMediaItem(items, position + 1);
-        },
-        options);
-}
-
-void LocalTransferView::finishMediaImport()
-{
-    m_photoSelections.clear();
-    m_isImportingMedia = false;
-    m_importProgressText.clear();
-    Q_EMIT importProgressTextChanged(m_importProgressText);
-    refreshShareBox();
-    m_haptics.play(m_service->errorMessage() ? HapticFeedback::Event::error : HapticFeedback::Event::medium);
-}
-
 void LocalTransferView::pickFiles()
 {
     FileDialogs::FilesRequest request;
@@ -511,7 +199,7 @@ void LocalTransferView::pickFiles()
     request.multiple = true;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFiles(
-        this, request, [this](const QStringList &files) { addFilesToShareBox(files); }, [] {});
+        this, request, [this](const QStringList &files) { m_state->addFilesToShareBox(files); }, [] {});
 }
 
 void LocalTransferView::pickPhotos()
@@ -532,21 +220,7 @@ void LocalTransferView::pickPhotos()
     request.nameFilter
         = localized("transfer.photos") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     FileDialogs::chooseFiles(
-        this, request,
-        [this](const QStringList &files) {
-            // Picked items are received into a private folder of this screen (0700, under the user's root).
-            if (m_mediaScratch.isEmpty())
-                m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
-            if (m_mediaScratch.isEmpty()) {
-                m_service->setErrorMessage(localized("transfer.import-failed"));
-                return;
-            }
-            QList<LocalTransferMediaItem> items;
-            for (const QString &file : files)
-                items.append(LocalTransferMediaItem::fromPickedFile(file, m_mediaScratch));
-            setPhotoSelections(items);
-        },
-        [] {});
+        this, request, [this](const QStringList &files) { m_state->importPickedPhotos(files); }, [] {});
 }
 
 void LocalTransferView::preview(const QString &url)
@@ -563,7 +237,7 @@ void LocalTransferView::share(const QString &url, QWidget *anchor)
 
 void LocalTransferView::showAlert()
 {
-    const std::optional<QString> &message = m_service->errorMessage();
+    const std::optional<QString> &message = m_state->service().errorMessage();
     if (!message) {
         if (m_alert)
             m_alert->close();
@@ -578,8 +252,8 @@ void LocalTransferView::showAlert()
         QPushButton *ok = m_alert->addButton(localized("transfer.ok"), QMessageBox::RejectRole);
         ok->setObjectName(QStringLiteral("transfer-ok"));
         connect(m_alert, &QMessageBox::finished, this, [this] {
-            if (m_service->errorMessage())
-                m_service->setErrorMessage(std::nullopt);
+            if (m_state->service().errorMessage())
+                m_state->service().setErrorMessage(std::nullopt);
         });
         m_alert->open();
     }
@@ -588,13 +262,13 @@ void LocalTransferView::showAlert()
 
 void LocalTransferView::render()
 {
-    const bool running = m_service->isRunning();
+    const bool running = m_state->service().isRunning();
     m_statusTitle->setText(localized(running ? "transfer.running" : "transfer.stopped"));
     m_statusTitle->setStyleSheet(
         QStringLiteral("color: %1;").arg((running ? AppTheme::teal() : AppTheme::ink()).name()));
     m_statusHint->setText(localized(running ? "transfer.same-network" : "transfer.start-hint"));
     m_startButton->setVisible(!running);
-    m_startButton->setEnabled(!m_service->isStarting());
+    m_startButton->setEnabled(!m_state->service().isStarting());
     m_stopButton->setVisible(running);
 
     ToolScreenCanvas::discardSections(m_sections);
@@ -608,9 +282,9 @@ void LocalTransferView::render()
         m_sections->addWidget(accessInfoCard());
         m_sections->addWidget(sharedBoxSection());
     }
-    if (!m_service->receivedFiles().isEmpty())
+    if (!m_state->service().receivedFiles().isEmpty())
         m_sections->addWidget(receivedFilesSection());
-    m_waitHost->toolWaiting(isBusy());
+    m_waitHost->toolWaiting(m_state->isBusy());
     showAlert();
 }
 
@@ -633,8 +307,8 @@ QWidget *LocalTransferView::serviceControlCard()
         QStringLiteral("transfer-start"), localized("transfer.start"), blueTint(), m_controlCard);
     m_stopButton = ToolButtonStyle::bordered(
         QStringLiteral("transfer-stop"), localized("transfer.stop"), AppTheme::teal(), m_controlCard);
-    connect(m_startButton, &QPushButton::clicked, this, &LocalTransferView::startService);
-    connect(m_stopButton, &QPushButton::clicked, this, &LocalTransferView::stopService);
+    connect(m_startButton, &QPushButton::clicked, m_state, &LocalTransferState::startService);
+    connect(m_stopButton, &QPushButton::clicked, m_state, &LocalTransferState::stopService);
     row->addWidget(m_startButton);
     row->addWidget(m_stopButton);
     m_controlCard->contentLayout()->addLayout(row);
@@ -652,7 +326,7 @@ QWidget *LocalTransferView::accessInfoCard()
         plainTextLabel(localized("transfer.address"), ComponentFont::subheadline(), AppTheme::ink(), card), 0,
         Qt::AlignHCenter);
 
-    const QString address = m_service->serverURLString();
+    const QString address = m_state->service().serverURLString();
     auto *addressRow = new QWidget(card);
     addressRow->setObjectName(QStringLiteral("transfer-address-row"));
     addressRow->setAttribute(Qt::WA_StyledBackground);
@@ -670,7 +344,7 @@ QWidget *LocalTransferView::accessInfoCard()
     rowLayout->addWidget(text);
     QPushButton *copy = ToolButtonStyle::bordered(
         QStringLiteral("transfer-copy"), localized("transfer.copy"), blueTint(), addressRow);
-    connect(copy, &QPushButton::clicked, this, &LocalTransferView::copyAddress);
+    connect(copy, &QPushButton::clicked, m_state, &LocalTransferState::copyAddress);
     rowLayout->addWidget(copy);
     layout->addWidget(addressRow, 0, Qt::AlignHCenter);
 
@@ -722,7 +396,7 @@ QWidget *LocalTransferView::sharedFileRow(const QString &url)
     layout->addWidget(look);
     QToolButton *remove = roundButton(QStringLiteral("transfer-delete"), QStringLiteral("trash"), QColor(255, 59, 48),
         0.08, localized("transfer.delete"), row);
-    connect(remove, &QToolButton::clicked, this, [this, url] { deleteSharedFile(url); });
+    connect(remove, &QToolButton::clicked, this, [this, url] { m_state->deleteSharedFile(url); });
     layout->addWidget(remove);
     return row;
 }
@@ -737,9 +411,10 @@ QWidget *LocalTransferView::sharedBoxSection()
     auto *header = new QHBoxLayout;
     header->addWidget(
         symbolHeading(QStringLiteral("tray.full.fill"),
-            AppLocalization::plural(QStringLiteral("transfer.shared-count"), m_sharedFiles.size()), blueTint(), card),
+            AppLocalization::plural(QStringLiteral("transfer.shared-count"), m_state->sharedFiles().size()), blueTint(),
+            card),
         1);
-    if (!m_sharedFiles.isEmpty()) {
+    if (!m_state->sharedFiles().isEmpty()) {
         auto *clear = new QPushButton(localized("transfer.clear"), card);
         clear->setObjectName(QStringLiteral("transfer-clear"));
         clear->setFlat(true);
@@ -747,7 +422,7 @@ QWidget *LocalTransferView::sharedBoxSection()
         clear->setFont(ComponentFont::sized(11));
         clear->setStyleSheet(
             QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppTheme::mutedInk().name()));
-        connect(clear, &QPushButton::clicked, this, &LocalTransferView::clearShareBox);
+        connect(clear, &QPushButton::clicked, m_state, &LocalTransferState::clearShareBox);
         header->addWidget(clear);
     }
     layout->addLayout(header);
@@ -764,18 +439,18 @@ QWidget *LocalTransferView::sharedBoxSection()
     connect(files, &QPushButton::clicked, this, &LocalTransferView::pickFiles);
     addLayout->addWidget(photos, 1);
     addLayout->addWidget(files);
-    addRow->setEnabled(!m_isImportingMedia);
+    addRow->setEnabled(!m_state->isImportingMedia());
     layout->addWidget(addRow);
 
-    if (m_isImportingMedia) {
-        QLabel *progress
-            = plainTextLabel(m_importProgressText.isEmpty() ? localized("transfer.importing") : m_importProgressText,
-                ComponentFont::sized(11), AppTheme::teal(), card);
+    if (m_state->isImportingMedia()) {
+        QLabel *progress = plainTextLabel(
+            m_state->importProgressText().isEmpty() ? localized("transfer.importing") : m_state->importProgressText(),
+            ComponentFont::sized(11), AppTheme::teal(), card);
         progress->setObjectName(QStringLiteral("transfer-progress"));
         layout->addWidget(progress);
     }
 
-    if (m_sharedFiles.isEmpty()) {
+    if (m_state->sharedFiles().isEmpty()) {
         auto *empty = new QWidget(card);
         auto *emptyLayout = new QVBoxLayout(empty);
         emptyLayout->setContentsMargins(0, 12, 0, 12);
@@ -793,7 +468,7 @@ QWidget *LocalTransferView::sharedBoxSection()
     } else {
         auto *rows = new QVBoxLayout;
         rows->setSpacing(8);
-        for (const QString &url : m_sharedFiles)
+        for (const QString &url : m_state->sharedFiles())
             rows->addWidget(sharedFileRow(url));
         layout->addLayout(rows);
     }
@@ -807,9 +482,9 @@ QWidget *LocalTransferView::receivedFilesSection()
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(10);
     layout->addWidget(symbolHeading(QStringLiteral("arrow.down.circle.fill"),
-        AppLocalization::plural(QStringLiteral("transfer.received-count"), m_service->receivedFiles().size()),
+        AppLocalization::plural(QStringLiteral("transfer.received-count"), m_state->service().receivedFiles().size()),
         blueTint(), card));
-    for (const QString &url : m_service->receivedFiles()) {
+    for (const QString &url : m_state->service().receivedFiles()) {
         QWidget *row = rowFrame(card);
         row->setObjectName(QStringLiteral("transfer-received-row"));
         row->setStyleSheet(

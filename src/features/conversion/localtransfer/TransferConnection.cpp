@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/localtransfer/TransferError.h"
 #include "features/conversion/localtransfer/TransferHttp.h"
 #include "features/conversion/localtransfer/TransferPage.h"
@@ -307,19 +308,19 @@ void TransferConnection::sendPage()
     auto box = m_box;
     auto access = m_access;
     const bool keep = mayKeepAlive();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [box, access, keep] {
             return TransferHttp::htmlResponse(
                 QStringLiteral("200 OK"), TransferPage::document(box->listFiles(), access->currentToken()), keep);
         },
-        [this, keep](const QByteArray &response) {
+        [this, keep](const ProcessingOutcome<QByteArray> &response) {
             if (!canAnswerAfterWork())
                 return;
-            if (response.isEmpty())
+            if (!response.hasValue() || response.value().isEmpty())
                 fail(std::make_exception_ptr(std::runtime_error("page failed")));
             else
-                respond(response, keep);
+                respond(response.value(), keep);
         });
 }
 

@@ -72,12 +72,12 @@ protected:
     static void start(LocalTransferView &view)
     {
         view.findChild<QPushButton *>(QStringLiteral("transfer-start"))->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.service().isRunning(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.state().service().isRunning(); }, 10'000));
     }
 
     static bool waitIdle(LocalTransferView &view)
     {
-        return QTest::qWaitFor([&] { return !view.isImportingMedia(); }, 20'000);
+        return QTest::qWaitFor([&] { return !view.state().isImportingMedia(); }, 20'000);
     }
 
     QString picks() const { return m_root.path() + QStringLiteral("/picks"); }
@@ -101,8 +101,8 @@ protected:
         curl.start(QStringLiteral("curl"),
             {QStringLiteral("-sS"), QStringLiteral("-F"), QStringLiteral("file=@") + path,
                 QStringLiteral("http://127.0.0.1:%1/upload?session=%2")
-                    .arg(view.service().listeningPort())
-                    .arg(view.service().sessionCode())});
+                    .arg(view.state().service().listeningPort())
+                    .arg(view.state().service().sessionCode())});
         ASSERT_TRUE(QTest::qWaitFor([&] { return curl.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_EQ(curl.exitCode(), 0) << curl.readAllStandardError().toStdString();
     }
@@ -113,7 +113,7 @@ protected:
 TEST_F(LocalTransferViewTest, StartsOnlyOnStartAndFollowsTheWindowPhase)
 {
     auto view = openView();
-    EXPECT_FALSE(view->service().isRunning());
+    EXPECT_FALSE(view->state().service().isRunning());
     EXPECT_EQ(labelText(*view, "transfer-status-title"), text("transfer.stopped"));
     EXPECT_EQ(labelText(*view, "transfer-status-hint"), text("transfer.start-hint"));
     EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("transfer-access-card")), nullptr);
@@ -122,47 +122,47 @@ TEST_F(LocalTransferViewTest, StartsOnlyOnStartAndFollowsTheWindowPhase)
     auto *startButton = view->findChild<QPushButton *>(QStringLiteral("transfer-start"));
     ASSERT_TRUE(startButton->isEnabled());
     startButton->click();
-    EXPECT_TRUE(view->service().isStarting());
+    EXPECT_TRUE(view->state().service().isStarting());
     EXPECT_FALSE(startButton->isEnabled());
     EXPECT_TRUE(view->waitHost()->isWaiting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->service().isRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().service().isRunning(); }, 10'000));
     EXPECT_FALSE(view->waitHost()->isWaiting());
     EXPECT_EQ(labelText(*view, "transfer-status-title"), text("transfer.running"));
     EXPECT_EQ(labelText(*view, "transfer-status-hint"), text("transfer.same-network"));
     EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("transfer-access-card")), nullptr);
     EXPECT_NE(view->findChild<QWidget *>(QStringLiteral("transfer-share-box")), nullptr);
-    const QString code = view->service().sessionCode();
+    const QString code = view->state().service().sessionCode();
 
     // Another window taking the focus leaves it running.
     QWidget other;
     other.show();
     other.activateWindow();
     QTest::qWait(50);
-    EXPECT_TRUE(view->service().isRunning());
+    EXPECT_TRUE(view->state().service().isRunning());
 
     // Background stops it; the return restarts it with the same code.
     view->scenePhase().setPhase(WindowScenePhase::Phase::background);
-    EXPECT_FALSE(view->service().isRunning());
+    EXPECT_FALSE(view->state().service().isRunning());
     view->scenePhase().setPhase(WindowScenePhase::Phase::active);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->service().isRunning(); }, 10'000));
-    EXPECT_EQ(view->service().sessionCode(), code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().service().isRunning(); }, 10'000));
+    EXPECT_EQ(view->state().service().sessionCode(), code);
 
     // Minimizing the window is the background too.
     view->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->service().isRunning(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().service().isRunning(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(view->scenePhase().phase(), WindowScenePhase::Phase::background);
     view->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->service().isRunning(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().service().isRunning(); }, 10'000));
 
     // After Stop, leaving and returning starts nothing.
     view->findChild<QPushButton *>(QStringLiteral("transfer-stop"))->click();
-    EXPECT_FALSE(view->service().isRunning());
-    EXPECT_TRUE(view->userStoppedService());
+    EXPECT_FALSE(view->state().service().isRunning());
+    EXPECT_TRUE(view->state().userStoppedService());
     view->scenePhase().setPhase(WindowScenePhase::Phase::background);
     view->scenePhase().setPhase(WindowScenePhase::Phase::active);
     QTest::qWait(100);
-    EXPECT_FALSE(view->service().isRunning());
-    EXPECT_FALSE(view->service().isStarting());
+    EXPECT_FALSE(view->state().service().isRunning());
+    EXPECT_FALSE(view->state().service().isStarting());
     EXPECT_EQ(labelText(*view, "transfer-status-title"), text("transfer.stopped"));
 }
 
@@ -175,8 +175,8 @@ TEST_F(LocalTransferViewTest, TheQRCodeTheLabelAndTheClipboardCarryOneAddress)
     start(*view);
 
     const QString address = labelText(*view, "transfer-address");
-    EXPECT_EQ(address, view->service().serverURLString());
-    EXPECT_TRUE(address.contains(QStringLiteral("?session=") + view->service().sessionCode()));
+    EXPECT_EQ(address, view->state().service().serverURLString());
+    EXPECT_TRUE(address.contains(QStringLiteral("?session=") + view->state().service().sessionCode()));
     const auto reading = QrCodeImages::read(view->shownQRCode());
     ASSERT_TRUE(reading.has_value());
     EXPECT_EQ(reading->text, address);
@@ -185,7 +185,7 @@ TEST_F(LocalTransferViewTest, TheQRCodeTheLabelAndTheClipboardCarryOneAddress)
 
     view->findChild<QPushButton *>(QStringLiteral("transfer-copy"))->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
-    EXPECT_EQ(view->haptics().count(HapticFeedback::Event::medium), 1);
+    EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::medium), 1);
 }
 
 TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
@@ -194,13 +194,13 @@ TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
     auto view = openView(holder.serverPort());
     view->findChild<QPushButton *>(QStringLiteral("transfer-start"))->click();
-    EXPECT_TRUE(view->isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->service().isStarting(); }, 20'000));
-    EXPECT_FALSE(view->service().isRunning());
-    ASSERT_TRUE(view->service().errorMessage().has_value());
+    EXPECT_TRUE(view->state().isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().service().isStarting(); }, 20'000));
+    EXPECT_FALSE(view->state().service().isRunning());
+    ASSERT_TRUE(view->state().service().errorMessage().has_value());
     ASSERT_NE(view->failureAlert(), nullptr);
     EXPECT_EQ(view->failureAlert()->windowTitle(), text("transfer.failure"));
-    EXPECT_EQ(view->failureAlert()->text(), *view->service().errorMessage());
+    EXPECT_EQ(view->failureAlert()->text(), *view->state().service().errorMessage());
     EXPECT_EQ(labelText(*view, "transfer-status-title"), text("transfer.stopped"));
     EXPECT_TRUE(view->findChild<QPushButton *>(QStringLiteral("transfer-start"))->isEnabled());
 
@@ -209,13 +209,13 @@ TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
     EXPECT_EQ(ok->text(), text("transfer.ok"));
     ok->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->failureAlert() == nullptr; }, TestEnvironment::eventWaitMs));
-    EXPECT_FALSE(view->service().errorMessage().has_value());
+    EXPECT_FALSE(view->state().service().errorMessage().has_value());
 }
 
 TEST_F(LocalTransferViewTest, ListingOrderAndIcons)
 {
     const QDateTime base = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
-    const QStringList sorted = LocalTransferView::sortedListing({
+    const QStringList sorted = LocalTransferState::sortedListing({
         {QStringLiteral("old"), base},
         {QStringLiteral("undated"), std::nullopt},
         {QStringLiteral("tie-a"), base.addSecs(60)},
@@ -245,30 +245,30 @@ TEST_F(LocalTransferViewTest, ListingOrderAndIcons)
 TEST_F(LocalTransferViewTest, AddingFilesCopiesTheGoodPicksAndReportsTheRefusal)
 {
     auto view = openView();
-    const QString box = view->service().directoryPath();
+    const QString box = view->state().service().directoryPath();
     localTransferViewWriteFile(box + QStringLiteral("/.staging"), "hidden");
     const QString folder = picks() + QStringLiteral("/a folder");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList urls {pick(QStringLiteral("one.txt")), folder, pick(QStringLiteral("two.pdf"))};
 
-    view->addFilesToShareBox(urls);
-    EXPECT_TRUE(view->isImportingMedia());
-    EXPECT_TRUE(view->isBusy());
-    view->addFilesToShareBox({pick(QStringLiteral("three.txt"))});
+    view->state().addFilesToShareBox(urls);
+    EXPECT_TRUE(view->state().isImportingMedia());
+    EXPECT_TRUE(view->state().isBusy());
+    view->state().addFilesToShareBox({pick(QStringLiteral("three.txt"))});
     ASSERT_TRUE(waitIdle(*view));
 
-    QStringList listed = localTransferViewNames(view->sharedFiles());
+    QStringList listed = localTransferViewNames(view->state().sharedFiles());
     listed.sort();
     EXPECT_EQ(listed, (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.pdf")}));
-    ASSERT_TRUE(view->service().errorMessage().has_value());
-    EXPECT_EQ(*view->service().errorMessage(),
+    ASSERT_TRUE(view->state().service().errorMessage().has_value());
+    EXPECT_EQ(*view->state().service().errorMessage(),
         AppLocalization::format(QStringLiteral("transfer.batch-failed"), {1, 3}) + QLatin1Char('\n')
             + ProcessingError::unreadableFile(folder).errorDescription());
 
     // Clearing removes the listed copies and leaves the hidden file.
-    view->service().setErrorMessage(std::nullopt);
-    view->clearShareBox();
-    EXPECT_TRUE(view->sharedFiles().isEmpty());
+    view->state().service().setErrorMessage(std::nullopt);
+    view->state().clearShareBox();
+    EXPECT_TRUE(view->state().sharedFiles().isEmpty());
     EXPECT_EQ(QDir(box).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList {QStringLiteral(".staging")});
     EXPECT_TRUE(QFile::exists(urls.first()));
@@ -279,54 +279,54 @@ TEST_F(LocalTransferViewTest, DeletingAnUploadTrashesItAndAVanishedFileReportsTh
     auto view = openView();
     start(*view);
     upload(*view, pick(QStringLiteral("from-phone.jpg"), "uploaded bytes"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->service().receivedFiles().size() == 1; }, 10'000));
-    const QString uploaded = view->service().receivedFiles().first();
-    EXPECT_TRUE(view->sharedFiles().contains(uploaded));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().service().receivedFiles().size() == 1; }, 10'000));
+    const QString uploaded = view->state().service().receivedFiles().first();
+    EXPECT_TRUE(view->state().sharedFiles().contains(uploaded));
     ASSERT_NE(view->findChild<QWidget *>(QStringLiteral("transfer-received")), nullptr);
 
-    view->deleteSharedFile(uploaded);
-    EXPECT_TRUE(view->service().receivedFiles().isEmpty());
-    EXPECT_FALSE(view->sharedFiles().contains(uploaded));
-    EXPECT_FALSE(view->service().errorMessage().has_value());
+    view->state().deleteSharedFile(uploaded);
+    EXPECT_TRUE(view->state().service().receivedFiles().isEmpty());
+    EXPECT_FALSE(view->state().sharedFiles().contains(uploaded));
+    EXPECT_FALSE(view->state().service().errorMessage().has_value());
     const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Trash/files/from-phone.jpg");
     EXPECT_TRUE(QFile::exists(trashed));
 
-    view->addFilesToShareBox({pick(QStringLiteral("gone.txt"))});
+    view->state().addFilesToShareBox({pick(QStringLiteral("gone.txt"))});
     ASSERT_TRUE(waitIdle(*view));
-    ASSERT_EQ(view->sharedFiles().size(), 1);
-    const QString copy = view->sharedFiles().first();
+    ASSERT_EQ(view->state().sharedFiles().size(), 1);
+    const QString copy = view->state().sharedFiles().first();
     ASSERT_TRUE(QFile::remove(copy));
-    view->deleteSharedFile(copy);
-    ASSERT_TRUE(view->service().errorMessage().has_value());
-    EXPECT_TRUE(view->service().errorMessage()->contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
-    EXPECT_TRUE(view->sharedFiles().isEmpty());
+    view->state().deleteSharedFile(copy);
+    ASSERT_TRUE(view->state().service().errorMessage().has_value());
+    EXPECT_TRUE(view->state().service().errorMessage()->contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_TRUE(view->state().sharedFiles().isEmpty());
 }
 
 TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
 {
     auto view = openView();
-    const QString box = view->service().directoryPath();
+    const QString box = view->state().service().directoryPath();
     const QString scratch = m_root.path() + QStringLiteral("/scratch");
     ASSERT_TRUE(QDir().mkpath(scratch));
     QList<LocalTransferMediaItem> items;
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
         items.append(LocalTransferMediaItem::fromPickedFile(pick(QString::fromLatin1(name)), scratch));
     QStringList progress;
-    QObject::connect(view.get(), &LocalTransferView::importProgressTextChanged, view.get(),
+    QObject::connect(&view->state(), &LocalTransferState::importProgressTextChanged, view.get(),
         [&](const QString &line) { progress.append(line); });
     int refreshes = 0;
-    QObject::connect(view.get(), &LocalTransferView::shareBoxRefreshed, view.get(), [&] { ++refreshes; });
+    QObject::connect(&view->state(), &LocalTransferState::shareBoxRefreshed, view.get(), [&] { ++refreshes; });
 
-    view->setPhotoSelections(items);
+    view->state().setPhotoSelections(items);
     ASSERT_TRUE(waitIdle(*view));
     const auto step = [](int p) { return AppLocalization::format(QStringLiteral("transfer.progress"), {p, 3}); };
     EXPECT_EQ(progress, (QStringList {step(1), step(2), step(3), QString()}));
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(view->photoSelectionCount(), 0);
-    EXPECT_EQ(view->haptics().count(HapticFeedback::Event::medium), 1);
-    EXPECT_FALSE(view->service().errorMessage().has_value());
-    const QStringList landed = localTransferViewNames(view->sharedFiles());
+    EXPECT_EQ(view->state().photoSelectionCount(), 0);
+    EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::medium), 1);
+    EXPECT_FALSE(view->state().service().errorMessage().has_value());
+    const QStringList landed = localTransferViewNames(view->state().sharedFiles());
     ASSERT_EQ(landed.size(), 3);
     for (const QString &name : landed)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$")).match(name).hasMatch())
@@ -351,9 +351,9 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
         QFile::copy(holiday, received);
         return received;
     };
-    view->setPhotoSelections({plain, video, named});
+    view->state().setPhotoSelections({plain, video, named});
     ASSERT_TRUE(waitIdle(*view));
-    const QStringList all = localTransferViewNames(view->sharedFiles());
+    const QStringList all = localTransferViewNames(view->state().sharedFiles());
     EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$"))).size(), 4);
     EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.mp4$"))).size(), 1);
     EXPECT_TRUE(all.contains(QStringLiteral("holiday (1).jpg")));
@@ -376,9 +376,9 @@ TEST_F(LocalTransferViewTest, ThePickersHandTheirFilesToTheShareBox)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(photos)->text(QAccessible::Name), title);
     EXPECT_EQ(photos->text(), QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     photos->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 2; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().sharedFiles().size() == 2; }, 10'000));
     ASSERT_TRUE(waitIdle(*view));
-    QStringList landed = localTransferViewNames(view->sharedFiles());
+    QStringList landed = localTransferViewNames(view->state().sharedFiles());
     EXPECT_EQ(landed.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$"))).size(), 1);
     EXPECT_EQ(landed.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.MOV$"))).size(), 1);
     EXPECT_TRUE(QFile::exists(photo));
@@ -386,8 +386,8 @@ TEST_F(LocalTransferViewTest, ThePickersHandTheirFilesToTheShareBox)
 
     FileDialogs::queueFilesAnswer({photo});
     view->findChild<QPushButton *>(QStringLiteral("transfer-add-files"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 3; }, 10'000));
-    EXPECT_TRUE(localTransferViewNames(view->sharedFiles()).contains(QStringLiteral("DSC_0001.jpg")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().sharedFiles().size() == 3; }, 10'000));
+    EXPECT_TRUE(localTransferViewNames(view->state().sharedFiles()).contains(QStringLiteral("DSC_0001.jpg")));
 }
 
 TEST_F(LocalTransferViewTest, CancellingFinishesTheItemUnderWayAndStartsNoOther)
@@ -411,42 +411,42 @@ TEST_F(LocalTransferViewTest, CancellingFinishesTheItemUnderWayAndStartsNoOther)
         };
         items.append(item);
     }
-    view->setPhotoSelections(items);
+    view->state().setPhotoSelections(items);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads->load() == 2; }, 10'000));
     view->hide();
     release->store(true);
     ASSERT_TRUE(waitIdle(*view));
     EXPECT_EQ(loads->load(), 2);
-    EXPECT_EQ(view->sharedFiles().size(), 2);
-    EXPECT_EQ(view->photoSelectionCount(), 0);
-    EXPECT_TRUE(view->importProgressText().isEmpty());
+    EXPECT_EQ(view->state().sharedFiles().size(), 2);
+    EXPECT_EQ(view->state().photoSelectionCount(), 0);
+    EXPECT_TRUE(view->state().importProgressText().isEmpty());
 
     // Every item failing gives one message and the error feedback.
     view->show();
     LocalTransferMediaItem broken;
     broken.loadFile = [] { return std::optional<QString>(); };
     broken.loadData = [] { return std::unique_ptr<QIODevice>(); };
-    view->setPhotoSelections({broken, broken});
+    view->state().setPhotoSelections({broken, broken});
     ASSERT_TRUE(waitIdle(*view));
-    EXPECT_EQ(view->service().errorMessage(), std::optional(text("transfer.import-failed")));
-    EXPECT_EQ(view->haptics().count(HapticFeedback::Event::error), 1);
-    EXPECT_EQ(view->sharedFiles().size(), 2);
+    EXPECT_EQ(view->state().service().errorMessage(), std::optional(text("transfer.import-failed")));
+    EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::error), 1);
+    EXPECT_EQ(view->state().sharedFiles().size(), 2);
 }
 
 TEST_F(LocalTransferViewTest, AnUploadIsListedAndOutlivesTheScreenWhileCopiesGo)
 {
     auto view = openView();
     start(*view);
-    view->addFilesToShareBox({pick(QStringLiteral("mine.txt"))});
+    view->state().addFilesToShareBox({pick(QStringLiteral("mine.txt"))});
     ASSERT_TRUE(waitIdle(*view));
     upload(*view, pick(QStringLiteral("theirs.png"), "png bytes"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->service().receivedFiles().size() == 1; }, 10'000));
-    const QString uploaded = view->service().receivedFiles().first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().service().receivedFiles().size() == 1; }, 10'000));
+    const QString uploaded = view->state().service().receivedFiles().first();
     auto *received = view->findChild<QWidget *>(QStringLiteral("transfer-received"));
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->findChildren<QWidget *>(QStringLiteral("transfer-received-row")).size(), 1);
-    const QString box = view->service().directoryPath();
-    EXPECT_EQ(view->sharedFiles().size(), 2);
+    const QString box = view->state().service().directoryPath();
+    EXPECT_EQ(view->state().sharedFiles().size(), 2);
 
     view.reset();
     EXPECT_TRUE(QFile::exists(uploaded));
@@ -455,9 +455,9 @@ TEST_F(LocalTransferViewTest, AnUploadIsListedAndOutlivesTheScreenWhileCopiesGo)
 
     // A box left with copies only goes with the screen.
     auto second = openView();
-    second->addFilesToShareBox({picks() + QStringLiteral("/mine.txt")});
+    second->state().addFilesToShareBox({picks() + QStringLiteral("/mine.txt")});
     ASSERT_TRUE(waitIdle(*second));
-    const QString secondBox = second->service().directoryPath();
+    const QString secondBox = second->state().service().directoryPath();
     second.reset();
     EXPECT_FALSE(QFileInfo::exists(secondBox));
 }
