@@ -53,8 +53,7 @@ TEST(AdaptiveTileGrid, PlacesTilesAfterItsOptions)
     using Height = AdaptiveTileGrid::TileHeight;
     const AdaptiveTileGridCase cases[] = {
         {"whole columns, row height", tileGridOptions(100, 10, 10, Edges::whole, Height::row, 0), 330,
-            {QRect(0, 0, 103, 60), QRect(113, 0, 103, 60), QRect(226, 0, 103, 60), QRect(0, 70, 103, 30)}, 100,
-            330},
+            {QRect(0, 0, 103, 60), QRect(113, 0, 103, 60), QRect(226, 0, 103, 60), QRect(0, 70, 103, 30)}, 100, 330},
         {"rounded edges, natural height", tileGridOptions(84, 8, 12, Edges::rounded, Height::natural, 4), 300,
             {QRect(0, 0, 95, 40), QRect(103, 0, 94, 60), QRect(205, 0, 95, 50), QRect(0, 72, 95, 30)}, 102, 360},
     };

@@ -7,7 +7,7 @@
 
 namespace {
 
-AdaptiveTileGrid::Options evenlySpaced(int minimumColumnWidth, int spacing)
+AdaptiveTileGrid::Options adaptiveTileGridEvenlySpaced(int minimumColumnWidth, int spacing)
 {
     AdaptiveTileGrid::Options options;
     options.minimumColumnWidth = minimumColumnWidth;
@@ -19,7 +19,7 @@ AdaptiveTileGrid::Options evenlySpaced(int minimumColumnWidth, int spacing)
 } // namespace
 
 AdaptiveTileGrid::AdaptiveTileGrid(int minimumColumnWidth, int spacing, QWidget *parent)
-    : AdaptiveTileGrid(evenlySpaced(minimumColumnWidth, spacing), parent)
+    : AdaptiveTileGrid(adaptiveTileGridEvenlySpaced(minimumColumnWidth, spacing), parent)
 { }
 
 AdaptiveTileGrid::AdaptiveTileGrid(const Options &options, QWidget *parent)
