@@ -51,19 +51,32 @@ private:
 
 } // namespace
 
+namespace {
+
+AdaptiveTileGrid::Options resultGridOptions(const QStringList &paths)
+{
+    AdaptiveTileGrid::Options options;
+    options.minimumColumnWidth = ProcessingResultLayout::gridTileWidth(paths);
+    options.columnSpacing = ResultGridView::columnSpacing;
+    options.rowSpacing = ProcessingResultLayout::gridRowSpacing;
+    options.columnEdges = AdaptiveTileGrid::ColumnEdges::rounded;
+    options.tileHeight = AdaptiveTileGrid::TileHeight::natural;
+    options.preferredColumns = 4;
+    options.horizontalPolicy = QSizePolicy::Expanding;
+    return options;
+}
+
+} // namespace
+
 ResultGridView::ResultGridView(
     const QStringList &paths, std::function<void(const QString &path)> onOpenPDF, QWidget *parent)
-    : QWidget(parent)
+    : AdaptiveTileGrid(resultGridOptions(paths), parent)
     , m_paths(paths)
-    , m_tileWidth(ProcessingResultLayout::gridTileWidth(paths))
     , m_onOpenPDF(std::move(onOpenPDF))
 {
     setObjectName(QStringLiteral("result-grid"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     for (int i = 0; i < m_paths.size(); ++i)
-        m_cells << makeTile(m_paths.at(i), i);
+        addTile(makeTile(m_paths.at(i), i));
 }
 
 QWidget *ResultGridView::makeTile(const QString &path, int index)
@@ -101,59 +114,6 @@ QWidget *ResultGridView::makeTile(const QString &path, int index)
     number->setAlignment(Qt::AlignHCenter);
     layout->addWidget(number, 0, Qt::AlignHCenter);
     return cell;
-}
-
-int ResultGridView::columnCount(int width) const
-{
-    return std::max(1, (width + columnSpacing) / (m_tileWidth + columnSpacing));
-}
-
-int ResultGridView::layoutCells(int width, bool apply) const
-{
-    if (m_cells.isEmpty())
-        return 0;
-    const int columns = columnCount(width);
-    const double columnWidth = std::max(1.0, (width - (columns - 1) * columnSpacing) / double(columns));
-    int top = 0;
-    for (qsizetype rowStart = 0; rowStart < m_cells.size(); rowStart += columns) {
-        const qsizetype rowEnd = std::min(m_cells.size(), rowStart + columns);
-        int rowHeight = 0;
-        for (qsizetype i = rowStart; i < rowEnd; ++i)
-            rowHeight = std::max(rowHeight, m_cells.at(i)->sizeHint().height());
-        if (apply) {
-            for (qsizetype i = rowStart; i < rowEnd; ++i) {
-                const int column = int(i - rowStart);
-                const int left = int(std::lround(column * (columnWidth + columnSpacing)));
-                const int right = int(std::lround(column * (columnWidth + columnSpacing) + columnWidth));
-                m_cells.at(i)->setGeometry(left, top, right - left, m_cells.at(i)->sizeHint().height());
-            }
-        }
-        top += rowHeight + ProcessingResultLayout::gridRowSpacing;
-    }
-    return top - ProcessingResultLayout::gridRowSpacing;
-}
-
-int ResultGridView::heightForWidth(int width) const
-{
-    return layoutCells(width, false);
-}
-
-QSize ResultGridView::sizeHint() const
-{
-    const int width = 4 * m_tileWidth + 3 * columnSpacing;
-    return {width, heightForWidth(width)};
-}
-
-QSize ResultGridView::minimumSizeHint() const
-{
-    // The real height follows the width through heightForWidth; one column would overstate it.
-    return {m_tileWidth, sizeHint().height()};
-}
-
-void ResultGridView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutCells(width(), true);
 }
 
 #include "moc_ResultGridView.cpp"

@@ -6,12 +6,14 @@
 
 #include <functional>
 
+#include "shared/components/AdaptiveTileGrid.h"
+
 // The result card's grid of several results: as many columns as fit, each at least the tile
 // width (84 points, 96 when any result is a PDF), rows 12 points apart. A PDF is a page
 // thumbnail that opens the card's PDF sheet; an image a filled, rounded picture; other files
 // their kind's symbol; each but the PDFs numbered below from 1. Pictures are decoded only
 // once their tile is shown.
-class ResultGridView final : public QWidget
+class ResultGridView final : public AdaptiveTileGrid
 {
     Q_OBJECT
 
@@ -23,27 +25,13 @@ public:
         const QStringList &paths, std::function<void(const QString &path)> onOpenPDF, QWidget *parent = nullptr);
 
     const QStringList &paths() const { return m_paths; }
-    int tileWidth() const { return m_tileWidth; }
+    int tileWidth() const { return options().minimumColumnWidth; }
     // One cell per result, in order.
-    const QList<QWidget *> &cells() const { return m_cells; }
-    // Columns at `width` pixels.
-    int columnCount(int width) const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    const QList<QWidget *> &cells() const { return tiles(); }
 
 private:
     QWidget *makeTile(const QString &path, int index);
-    // Lays the cells out at `width`; returns the height used.
-    int layoutCells(int width, bool apply) const;
 
     QStringList m_paths;
-    int m_tileWidth;
     std::function<void(const QString &)> m_onOpenPDF;
-    QList<QWidget *> m_cells;
 };

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/conversion/imageformat/AdaptiveTileGrid.h"
+#include "shared/components/AdaptiveTileGrid.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/imageformat/MutedInk.h"
 #include "platform/ui/SystemSymbols.h"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -21,7 +20,6 @@ constexpr double hitTolerance = 14;
 constexpr double handleOffset = 28;
 constexpr double handleGrab = 22;
 constexpr double handleRadius = 9;
-constexpr double wheelZoomStep = 1.25;
 
 double distance(QPointF a, QPointF b)
 {
@@ -47,6 +45,7 @@ QColor teal()
 
 AnnotationScrollView::AnnotationScrollView(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_view(*this, {minimumZoom, maximumZoom, margin, ZoomViewport::Scrolling::free})
 {
     setObjectName(QStringLiteral("annotation-canvas"));
     setFrameShape(QFrame::NoFrame);
@@ -68,8 +67,7 @@ void AnnotationScrollView::update(const AnnotationCanvasView &view)
         m_display = m_image.width() > displayDimension || m_image.height() > displayDimension
             ? m_image.scaled(displayDimension, displayDimension, Qt::KeepAspectRatio, Qt::SmoothTransformation)
             : m_image;
-        m_fittedSize = QSizeF();
-        m_zoom = 1;
+        m_view.clear();
         m_composites.clear();
         layoutCanvas();
     }
@@ -80,9 +78,8 @@ void AnnotationScrollView::update(const AnnotationCanvasView &view)
         m_drag = Drag::none;
     if (view.resetID != m_resetID) {
         m_resetID = view.resetID;
-        m_zoom = 1;
-        centerCanvas();
-        setOffset(QPointF(-m_insets.left(), -m_insets.top()));
+        m_view.setZoom(1);
+        m_view.scrollTo(QPointF(0, 0));
     }
     updateAccessibility();
     viewport()->update();
@@ -99,23 +96,24 @@ void AnnotationScrollView::finishEditing()
 
 double AnnotationScrollView::displayScale() const
 {
-    return m_fittedSize.width() / std::max(1.0, imageSize().width());
+    return m_view.fittedSize().width() / std::max(1.0, imageSize().width());
 }
 
 QPointF AnnotationScrollView::toImage(QPointF p) const
 {
-    return {p.x() * imageSize().width() / std::max(1.0, m_fittedSize.width()),
-        p.y() * imageSize().height() / std::max(1.0, m_fittedSize.height())};
+    const QSizeF fitted = m_view.fittedSize();
+    return {p.x() * imageSize().width() / std::max(1.0, fitted.width()),
+        p.y() * imageSize().height() / std::max(1.0, fitted.height())};
 }
 
 QPointF AnnotationScrollView::toCanvas(QPointF viewportPoint) const
 {
-    return (viewportPoint + m_offset) / m_zoom;
+    return m_view.toContent(viewportPoint);
 }
 
 QPointF AnnotationScrollView::toViewport(QPointF canvasPoint) const
 {
-    return canvasPoint * m_zoom - m_offset;
+    return m_view.toViewport(canvasPoint);
 }
 
 void AnnotationScrollView::layoutCanvas()
@@ -123,51 +121,23 @@ void AnnotationScrollView::layoutCanvas()
     const QSizeF bounds(viewport()->size());
     if (m_image.isNull() || bounds.width() <= 0 || bounds.height() <= 0)
         return;
-    const double s = std::min(std::max(bounds.width() - 2 * margin, 1.0) / imageSize().width(),
-        std::max(bounds.height() - 2 * margin, 1.0) / imageSize().height());
-    const QSizeF fitted = imageSize() * s;
-    if (fitted != m_fittedSize) {
+    if (m_view.fitting(imageSize(), bounds) != m_view.fittedSize()) {
         finishEditing();
-        m_zoom = 1;
-        m_fittedSize = fitted;
-        centerCanvas();
-        setOffset(QPointF(-m_insets.left(), -m_insets.top()));
+        m_view.fit(imageSize(), bounds);
+        m_view.updateRanges();
+        m_view.scrollTo(QPointF(0, 0));
         viewport()->update();
     }
-    centerCanvas();
-}
-
-void AnnotationScrollView::centerCanvas()
-{
-    const QSizeF bounds(viewport()->size());
-    const QSizeF zoomed = m_fittedSize * m_zoom;
-    const double v = std::max((bounds.height() - zoomed.height()) / 2, margin);
-    const double h = std::max((bounds.width() - zoomed.width()) / 2, margin);
-    m_insets = QMarginsF(h, v, h, v);
-    setOffset(m_offset);
-}
-
-void AnnotationScrollView::setOffset(QPointF offset)
-{
-    const QSizeF bounds(viewport()->size());
-    const QSizeF zoomed = m_fittedSize * m_zoom;
-    const double maxX = std::max(-m_insets.left(), zoomed.width() + m_insets.right() - bounds.width());
-    const double maxY = std::max(-m_insets.top(), zoomed.height() + m_insets.bottom() - bounds.height());
-    m_offset = QPointF(std::clamp(offset.x(), -m_insets.left(), maxX), std::clamp(offset.y(), -m_insets.top(), maxY));
-    viewport()->update();
+    m_view.updateRanges();
 }
 
 void AnnotationScrollView::setZoomScale(double zoom, std::optional<QPointF> anchor)
 {
-    zoom = std::clamp(zoom, minimumZoom, maximumZoom);
-    if (m_fittedSize.isEmpty() || zoom == m_zoom)
+    zoom = m_view.clampedZoom(zoom);
+    if (m_view.fittedSize().isEmpty() || zoom == m_view.zoom())
         return;
     finishEditing();
-    const QPointF at = anchor.value_or(QRectF(viewport()->rect()).center());
-    const QPointF held = toCanvas(at);
-    m_zoom = zoom;
-    centerCanvas();
-    setOffset(held * m_zoom - at);
+    m_view.zoomAbout(zoom, anchor.value_or(QRectF(viewport()->rect()).center()));
     updateAccessibility();
 }
 
@@ -181,7 +151,7 @@ std::optional<int> AnnotationScrollView::hit(QPointF canvasPoint) const
     if (m_image.isNull() || m_layers.isEmpty())
         return std::nullopt;
     const QSizeF size = imageSize();
-    const double tolerance = hitTolerance / m_zoom * size.width() / std::max(1.0, m_fittedSize.width());
+    const double tolerance = hitTolerance / m_view.zoom() * size.width() / std::max(1.0, m_view.fittedSize().width());
     const QPointF q = toImage(canvasPoint);
     for (int i = int(m_layers.size()) - 1; i >= 0; --i) {
         const AnnotationLayer &layer = m_layers.at(i);
@@ -210,7 +180,7 @@ QList<AnnotationScrollView::HandlePoint> AnnotationScrollView::handles() const
     const AnnotationLayer &layer = m_layers.at(*m_selected);
     const QSizeF size = imageSize();
     const QRectF b = layer.baseLayer().pixelBounds(size);
-    const double g = std::max(displayScale() * m_zoom * layer.transform().scale, 0.001);
+    const double g = std::max(displayScale() * m_view.zoom() * layer.transform().scale, 0.001);
     const double d = handleOffset / g;
     QList<HandlePoint> list {
         {Handle::rotate, displayPoint(QPointF(b.center().x(), b.top() - d), layer)},
@@ -227,7 +197,7 @@ QList<AnnotationScrollView::HandlePoint> AnnotationScrollView::handles() const
 
 std::optional<AnnotationScrollView::Handle> AnnotationScrollView::handleAt(QPointF canvasPoint) const
 {
-    const double reach = handleGrab / m_zoom;
+    const double reach = handleGrab / m_view.zoom();
     for (const HandlePoint &handle : handles()) {
         if (distance(handle.point, canvasPoint) <= reach)
             return handle.kind;
@@ -241,10 +211,10 @@ void AnnotationScrollView::selectOrAdd(QPointF p)
         m_selected = index;
         if (onSelect)
             onSelect(index);
-    } else if (m_mode == AnnotationCanvasMode::add && p.x() >= 0 && p.y() >= 0 && p.x() <= m_fittedSize.width()
-        && p.y() <= m_fittedSize.height()) {
+    } else if (const QSizeF fitted = m_view.fittedSize(); m_mode == AnnotationCanvasMode::add && p.x() >= 0
+               && p.y() >= 0 && p.x() <= fitted.width() && p.y() <= fitted.height()) {
         if (onAdd)
-            onAdd(QPointF(p.x() / m_fittedSize.width(), p.y() / m_fittedSize.height()));
+            onAdd(QPointF(p.x() / fitted.width(), p.y() / fitted.height()));
     } else {
         m_selected.reset();
         if (onSelect)
@@ -329,7 +299,7 @@ void AnnotationScrollView::updateAccessibility()
                        .arg(truncated(r.center().y() / size.height() * 100));
     }
     m_accessibilityValue = AppLocalization::format(QStringLiteral("annotation.canvas.accessibility.format"),
-        {truncated(m_zoom * 100), qint64(m_layers.size()), m_selected ? qint64(*m_selected + 1) : qint64(0),
+        {truncated(m_view.zoom() * 100), qint64(m_layers.size()), m_selected ? qint64(*m_selected + 1) : qint64(0),
             truncated(t.rotation * 180 / M_PI), truncated(t.scale * 100), position});
     AccessibleValue::set(this, m_accessibilityValue);
 }
@@ -344,12 +314,12 @@ void AnnotationScrollView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::AlternateBase));
-    if (m_image.isNull() || m_fittedSize.isEmpty())
+    if (m_image.isNull() || m_view.fittedSize().isEmpty())
         return;
     const QSizeF size = imageSize();
     painter.save();
     painter.translate(canvasOrigin());
-    painter.scale(m_zoom * displayScale(), m_zoom * displayScale());
+    painter.scale(m_view.zoom() * displayScale(), m_view.zoom() * displayScale());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), size), m_display);
     for (int i = 0; i < m_layers.size(); ++i) {
@@ -413,7 +383,7 @@ void AnnotationScrollView::mousePressEvent(QMouseEvent *event)
     m_pressPosition = event->position();
     if (m_mode == AnnotationCanvasMode::move) {
         m_drag = Drag::panning;
-        m_panOffset = m_offset;
+        m_view.beginPan();
     } else {
         m_drag = Drag::pressed;
     }
@@ -440,7 +410,7 @@ void AnnotationScrollView::mouseMoveEvent(QMouseEvent *event)
         editStep(toCanvas(position));
         break;
     case Drag::panning:
-        setOffset(m_panOffset - (position - m_pressPosition));
+        m_view.pan(position - m_pressPosition);
         break;
     case Drag::none:
     case Drag::refused:
@@ -464,28 +434,23 @@ void AnnotationScrollView::mouseReleaseEvent(QMouseEvent *event)
 
 void AnnotationScrollView::wheelEvent(QWheelEvent *event)
 {
-    if (event->modifiers() & Qt::ControlModifier) {
-        const double steps = event->angleDelta().y() / 120.0;
-        if (steps != 0)
-            setZoomScale(m_zoom * std::pow(wheelZoomStep, steps), event->position());
+    if (const std::optional<double> factor = ZoomViewport::wheelZoomFactor(*event)) {
+        setZoomScale(m_view.zoom() * *factor, event->position());
         event->accept();
         return;
     }
     finishEditing();
     const QPointF delta
         = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 3 : QPointF(event->pixelDelta());
-    setOffset(m_offset - delta);
+    m_view.scrollTo(m_view.scroll() - delta);
     event->accept();
 }
 
 bool AnnotationScrollView::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            setZoomScale(m_zoom * (1 + gesture->value()), viewport()->mapFromGlobal(gesture->globalPosition()));
-            return true;
-        }
+    if (const std::optional<ZoomViewport::Pinch> pinch = ZoomViewport::pinchZoom(*event)) {
+        setZoomScale(m_view.zoom() * pinch->factor, pinch->position);
+        return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

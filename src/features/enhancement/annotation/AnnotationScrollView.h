@@ -11,6 +11,7 @@
 
 #include "features/enhancement/annotation/AnnotationCanvasMode.h"
 #include "features/enhancement/annotation/AnnotationLayer.h"
+#include "shared/components/ZoomViewport.h"
 
 // What the screen hands the canvas on every change of its state.
 struct AnnotationCanvasView
@@ -68,13 +69,13 @@ public:
     void finishEditing();
     bool isEditing() const { return m_active.has_value(); }
 
-    double zoomScale() const { return m_zoom; }
+    double zoomScale() const { return m_view.zoom(); }
     // Zooms about `anchor` (viewport coordinates; the centre when none), ending an edit.
     void setZoomScale(double zoom, std::optional<QPointF> anchor = std::nullopt);
-    QSizeF fittedSize() const { return m_fittedSize; }
-    QMarginsF contentInsets() const { return m_insets; }
+    QSizeF fittedSize() const { return m_view.fittedSize(); }
+    QMarginsF contentInsets() const { return m_view.insets(); }
     // Where the canvas's top-left corner is in the viewport.
-    QPointF canvasOrigin() const { return -m_offset; }
+    QPointF canvasOrigin() const { return m_view.origin(); }
     QPointF toCanvas(QPointF viewportPoint) const;
     QPointF toViewport(QPointF canvasPoint) const;
 
@@ -113,8 +114,6 @@ private:
     double displayScale() const;
     QPointF toImage(QPointF canvasPoint) const;
     void layoutCanvas();
-    void centerCanvas();
-    void setOffset(QPointF offset);
     void updateAccessibility();
     void selectOrAdd(QPointF canvasPoint);
     bool beginEdit(QPointF touchDown);
@@ -137,15 +136,11 @@ private:
     std::optional<int> m_selected;
     AnnotationCanvasMode m_mode = AnnotationCanvasMode::add;
     int m_resetID = -1;
-    QSizeF m_fittedSize;
-    double m_zoom = 1;
-    QPointF m_offset;
-    QMarginsF m_insets;
+    ZoomViewport m_view;
     std::optional<Active> m_active;
     QString m_accessibilityValue;
 
     enum class Drag { none, pressed, editing, panning, refused };
     Drag m_drag = Drag::none;
     QPointF m_pressPosition;
-    QPointF m_panOffset;
 };

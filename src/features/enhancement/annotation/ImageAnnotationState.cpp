@@ -52,11 +52,11 @@ ImageAnnotationState::ImageAnnotationState(
         return;
     // A stitched long image may be large: decoded off the GUI thread; a failure shows nothing.
     m_isOpening = true;
-    BackgroundCall::run(
-        this, [path = *inputPath] { return decode(path); },
-        [this](const QImage &image) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path = *inputPath] { return decode(path); },
+        [this](const ProcessingOutcome<QImage> &decoded) {
             m_isOpening = false;
-            m_preview = image;
+            m_preview = decoded.valueOr(QImage());
             changed();
             emit loadFinished();
         });

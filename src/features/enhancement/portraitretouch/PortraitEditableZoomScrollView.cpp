@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -20,6 +19,7 @@ PortraitEditableZoomScrollView::PortraitEditableZoomScrollView(
     : QAbstractScrollArea(parent)
     , m_currentImage(image)
     , m_currentSessionID(sessionID)
+    , m_view(*this, {})
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,40 +65,22 @@ void PortraitEditableZoomScrollView::applyBaseLayout(bool resetZoomState)
     const QSizeF bounds = viewport()->size();
     if (bounds.width() <= 0 || bounds.height() <= 0 || m_currentImage.width() <= 0 || m_currentImage.height() <= 0)
         return;
-    m_minimumZoom = 1;
-    m_maximumZoom = 6;
+    m_view.setZoomLimits(1, 6);
     if (!resetZoomState)
         return;
     m_zoomAnimation->stop();
-    const double fit = std::min(bounds.height() / m_currentImage.height(), bounds.width() / m_currentImage.width());
-    m_fittedSize = QSizeF(m_currentImage.size()) * fit;
-    m_zoom = 1;
-    horizontalScrollBar()->setRange(0, 0);
-    verticalScrollBar()->setRange(0, 0);
-    m_panEnabled = m_zoom > 1.02;
-    centerContent();
+    m_view.fit(m_currentImage.size(), bounds);
+    m_view.setZoom(1);
+    m_view.scrollTo(QPointF(0, 0));
+    m_panEnabled = false;
+    viewport()->update();
     if (onZoomScaleChanged)
         onZoomScaleChanged(1);
 }
 
-void PortraitEditableZoomScrollView::centerContent()
-{
-    const QSizeF bounds = viewport()->size();
-    const QSizeF content = m_fittedSize * m_zoom;
-    const double horizontal = std::max((bounds.width() - content.width()) / 2, 0.0);
-    const double vertical = std::max((bounds.height() - content.height()) / 2, 0.0);
-    m_insets = QMarginsF(horizontal, vertical, horizontal, vertical);
-    viewport()->update();
-}
-
-QPointF PortraitEditableZoomScrollView::contentOrigin() const
-{
-    return QPointF(m_insets.left() - horizontalScrollBar()->value(), m_insets.top() - verticalScrollBar()->value());
-}
-
 QPointF PortraitEditableZoomScrollView::imagePoint(QPointF viewportPosition) const
 {
-    return (viewportPosition - contentOrigin()) / m_zoom;
+    return m_view.toContent(viewportPosition);
 }
 
 void PortraitEditableZoomScrollView::setZoomScale(double zoom, std::optional<QPointF> point)
@@ -111,32 +93,29 @@ void PortraitEditableZoomScrollView::animateZoomScale(double zoom, QPointF point
 {
     const QSizeF bounds = viewport()->size();
     m_zoomAnimation->stop();
-    m_zoomFrom = {m_zoom, imagePoint(QPointF(bounds.width() / 2, bounds.height() / 2))};
+    m_zoomFrom = {m_view.zoom(), imagePoint(QPointF(bounds.width() / 2, bounds.height() / 2))};
     m_zoomTo = {zoom, point};
     m_zoomAnimation->start();
 }
 
 void PortraitEditableZoomScrollView::applyZoomScale(double zoom, std::optional<QPointF> point)
 {
-    if (m_fittedSize.isEmpty())
+    if (m_view.fittedSize().isEmpty())
         return;
     const QSizeF bounds = viewport()->size();
-    const QPointF held = point.value_or(imagePoint(QPointF(bounds.width() / 2, bounds.height() / 2)));
-    m_zoom = std::clamp(zoom, m_minimumZoom, m_maximumZoom);
-    const QSizeF content = m_fittedSize * m_zoom;
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(content.width() - bounds.width()))));
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(content.height() - bounds.height()))));
-    horizontalScrollBar()->setValue(int(std::lround(held.x() * m_zoom - bounds.width() / 2)));
-    verticalScrollBar()->setValue(int(std::lround(held.y() * m_zoom - bounds.height() / 2)));
+    const QPointF centre(bounds.width() / 2, bounds.height() / 2);
+    const QPointF held = point.value_or(imagePoint(centre));
+    m_view.setZoom(m_view.clampedZoom(zoom));
+    m_view.place(held * m_view.zoom(), centre);
     didZoom();
 }
 
 void PortraitEditableZoomScrollView::didZoom()
 {
-    m_panEnabled = m_zoom > 1.02;
-    centerContent();
+    m_panEnabled = m_view.zoom() > 1.02;
+    viewport()->update();
     if (onZoomScaleChanged)
-        onZoomScaleChanged(m_zoom);
+        onZoomScaleChanged(m_view.zoom());
 }
 
 void PortraitEditableZoomScrollView::beginZoomOrDrag()
@@ -160,10 +139,10 @@ void PortraitEditableZoomScrollView::endComparePress()
 void PortraitEditableZoomScrollView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
-    if (m_currentImage.isNull() || m_fittedSize.isEmpty())
+    if (m_currentImage.isNull() || m_view.fittedSize().isEmpty())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(contentOrigin(), m_fittedSize * m_zoom), m_currentImage);
+    painter.drawImage(QRectF(m_view.origin(), m_view.zoomedSize()), m_currentImage);
 }
 
 void PortraitEditableZoomScrollView::mousePressEvent(QMouseEvent *event)
@@ -172,7 +151,7 @@ void PortraitEditableZoomScrollView::mousePressEvent(QMouseEvent *event)
         return;
     m_pressPosition = event->position();
     m_dragging = false;
-    m_dragScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    m_view.beginPan();
     m_longPress.start();
 }
 
@@ -192,8 +171,7 @@ void PortraitEditableZoomScrollView::mouseMoveEvent(QMouseEvent *event)
     }
     if (!m_panEnabled)
         return;
-    horizontalScrollBar()->setValue(m_dragScroll.x() - int(std::lround(moved.x())));
-    verticalScrollBar()->setValue(m_dragScroll.y() - int(std::lround(moved.y())));
+    m_view.pan(moved);
     viewport()->update();
 }
 
@@ -212,32 +190,32 @@ void PortraitEditableZoomScrollView::mouseDoubleClickEvent(QMouseEvent *event)
     const QSizeF bounds = viewport()->size();
     if (bounds.width() <= 0 || bounds.height() <= 0)
         return;
-    if (m_zoom > 1.15)
-        animateZoomScale(1, QPointF(m_fittedSize.width() / 2, m_fittedSize.height() / 2));
+    const QSizeF fitted = m_view.fittedSize();
+    if (m_view.zoom() > 1.15)
+        animateZoomScale(1, QPointF(fitted.width() / 2, fitted.height() / 2));
     else
         animateZoomScale(doubleTapZoom, imagePoint(event->position()));
 }
 
 void PortraitEditableZoomScrollView::wheelEvent(QWheelEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    const std::optional<double> factor = ZoomViewport::wheelZoomFactor(*event);
+    if (!factor) {
         if (m_panEnabled)
             QAbstractScrollArea::wheelEvent(event);
         return;
     }
     beginZoomOrDrag();
-    const double steps = event->angleDelta().y() / 120.0;
-    setZoomScale(m_zoom * std::pow(1.25, steps), imagePoint(event->position()));
+    setZoomScale(m_view.zoom() * *factor, imagePoint(event->position()));
 }
 
 bool PortraitEditableZoomScrollView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::NativeGesture) {
-        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::BeginNativeGesture)
+        if (static_cast<QNativeGestureEvent *>(event)->gestureType() == Qt::BeginNativeGesture)
             beginZoomOrDrag();
-        else if (gesture->gestureType() == Qt::ZoomNativeGesture)
-            setZoomScale(m_zoom * (1 + gesture->value()), imagePoint(gesture->position()));
+        else if (const std::optional<ZoomViewport::Pinch> pinch = ZoomViewport::pinchZoom(*event))
+            setZoomScale(m_view.zoom() * pinch->factor, imagePoint(pinch->position));
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "shared/components/ZoomViewport.h"
+
 // A zooming viewer of one portrait: the image fitted at zoom 1, zoomed 1 to 6 by Ctrl+wheel or
 // the touchpad's zoom gesture and by a double click (to 2.5 about the point, or back to 1 when
 // above 1.15), panned by dragging only while zoomed in, centred while smaller than the view.
@@ -38,12 +40,12 @@ public:
     std::optional<QUuid> lastHandledCommandID() const { return m_lastHandledCommandID; }
     void setLastHandledCommandID(const QUuid &id) { m_lastHandledCommandID = id; }
 
-    double zoomScale() const { return m_zoom; }
-    double minimumZoomScale() const { return m_minimumZoom; }
-    double maximumZoomScale() const { return m_maximumZoom; }
+    double zoomScale() const { return m_view.zoom(); }
+    double minimumZoomScale() const { return m_view.options().minimumZoom; }
+    double maximumZoomScale() const { return m_view.options().maximumZoom; }
     bool isPanEnabled() const { return m_panEnabled; }
-    QSizeF fittedSize() const { return m_fittedSize; }
-    QMarginsF contentInsets() const { return m_insets; }
+    QSizeF fittedSize() const { return m_view.fittedSize(); }
+    QMarginsF contentInsets() const { return m_view.insets(); }
     // Zooms at once, ending an animated zoom, so that `imagePoint` (in fitted image coordinates)
     // sits at the view's centre where the content allows.
     void setZoomScale(double zoom, std::optional<QPointF> imagePoint = std::nullopt);
@@ -64,21 +66,15 @@ protected:
 private:
     void applyZoomScale(double zoom, std::optional<QPointF> imagePoint);
     void animateZoomScale(double zoom, QPointF imagePoint);
-    void centerContent();
     void didZoom();
     void beginZoomOrDrag();
     void endComparePress();
-    QPointF contentOrigin() const;
 
     QImage m_currentImage;
     QUuid m_currentSessionID;
     std::optional<QUuid> m_lastHandledCommandID;
     QSizeF m_laidOutBoundsSize;
-    QSizeF m_fittedSize;
-    QMarginsF m_insets;
-    double m_zoom = 1;
-    double m_minimumZoom = 1;
-    double m_maximumZoom = 1;
+    ZoomViewport m_view;
     bool m_panEnabled = false;
     QTimer m_longPress;
     QVariantAnimation *m_zoomAnimation = nullptr;
@@ -88,5 +84,4 @@ private:
     bool m_comparing = false;
     std::optional<QPointF> m_pressPosition;
     bool m_dragging = false;
-    QPoint m_dragScroll;
 };

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QThread>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr double wheelZoomStep = 1.25;
 constexpr int zoomAnimationMs = 250;
 constexpr int wheelRestMs = 150;
 
@@ -38,7 +36,8 @@ void assertGuiThread()
 } // namespace
 
 PortraitStudioScrollCanvas::PortraitStudioScrollCanvas()
-    : m_zoomAnimation(new QVariantAnimation(this))
+    : m_view(*this, {minimumZoom, maximumZoom})
+    , m_zoomAnimation(new QVariantAnimation(this))
 {
     assertGuiThread();
     updateAccessibilityValue();
@@ -101,8 +100,8 @@ void PortraitStudioScrollCanvas::apply(const PortraitStudioCanvas &canvas)
         m_previousStrokes = canvas.strokes;
         layoutImage();
         stopZoomAnimation();
-        if (m_fittedSize.isEmpty())
-            m_zoom = 1;
+        if (m_view.fittedSize().isEmpty())
+            m_view.clear();
         else
             showZoom(1, {0.5, 0.5});
         centerContent();
@@ -134,7 +133,7 @@ void PortraitStudioScrollCanvas::layoutSubviews()
         return;
     const bool wasApplying = m_applyingViewUpdate;
     m_applyingViewUpdate = true;
-    const double zoom = m_zoom;
+    const double zoom = m_view.zoom();
     // The middle as it was before the size changed.
     const QPointF centre = normalizedCenter(m_lastSize.isEmpty() ? QSizeF(size) : QSizeF(m_lastSize));
     m_lastSize = size;
@@ -149,8 +148,8 @@ void PortraitStudioScrollCanvas::layoutImage()
     if (m_logicalSize.width() <= 0 || m_logicalSize.height() <= 0 || bounds.width() <= 0 || bounds.height() <= 0)
         return;
     stopZoomAnimation();
-    m_zoom = 1;
-    m_fittedSize = m_logicalSize * ZoomViewport::fitScale(bounds, m_logicalSize);
+    m_view.fit(m_logicalSize, bounds);
+    m_view.setZoom(1);
     centerContent();
     didZoom();
     rebuildActiveStroke();
@@ -160,18 +159,18 @@ void PortraitStudioScrollCanvas::layoutImage()
 void PortraitStudioScrollCanvas::centerContent()
 {
     // The content sits in the middle while smaller than the view (the origin's margins).
-    ZoomViewport::updateScrollRanges(*this, m_fittedSize * m_zoom);
+    m_view.updateRanges();
     viewport()->update();
 }
 
 QPointF PortraitStudioScrollCanvas::contentOrigin() const
 {
-    return ZoomViewport::contentOrigin(*this, m_fittedSize * m_zoom);
+    return m_view.origin();
 }
 
 QPointF PortraitStudioScrollCanvas::toPicture(QPointF viewportPosition) const
 {
-    return (viewportPosition - contentOrigin()) / m_zoom;
+    return m_view.toContent(viewportPosition);
 }
 
 QPointF PortraitStudioScrollCanvas::normalizedCenter() const
@@ -181,19 +180,18 @@ QPointF PortraitStudioScrollCanvas::normalizedCenter() const
 
 QPointF PortraitStudioScrollCanvas::normalizedCenter(QSizeF viewportSize) const
 {
-    if (m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
+    const QSizeF fitted = m_view.fittedSize();
+    if (fitted.width() <= 0 || fitted.height() <= 0)
         return {0.5, 0.5};
-    const QPointF origin = ZoomViewport::contentOrigin(
-        viewportSize, m_fittedSize * m_zoom, QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
-    const QPointF picture = (QPointF(viewportSize.width(), viewportSize.height()) / 2 - origin) / m_zoom;
-    return {std::clamp(picture.x() / m_fittedSize.width(), 0.0, 1.0),
-        std::clamp(picture.y() / m_fittedSize.height(), 0.0, 1.0)};
+    const QPointF origin = ZoomViewport::contentOrigin(viewportSize, m_view.zoomedSize(), m_view.scroll());
+    const QPointF picture = (QPointF(viewportSize.width(), viewportSize.height()) / 2 - origin) / m_view.zoom();
+    return {std::clamp(picture.x() / fitted.width(), 0.0, 1.0), std::clamp(picture.y() / fitted.height(), 0.0, 1.0)};
 }
 
 void PortraitStudioScrollCanvas::setZoom(double scale, QPointF focus, bool animated)
 {
     assertGuiThread();
-    if (m_fittedSize.width() <= 0)
+    if (m_view.fittedSize().width() <= 0)
         return;
     const double limited = std::max(std::min(scale, maximumZoom), minimumZoom);
     const bool reset = limited <= 1.01;
@@ -206,7 +204,7 @@ void PortraitStudioScrollCanvas::setZoom(double scale, QPointF focus, bool anima
             centerContent();
         return;
     }
-    m_animationFromZoom = m_zoom;
+    m_animationFromZoom = m_view.zoom();
     m_animationFromCentre = normalizedCenter();
     m_animationToZoom = target;
     m_animationToCentre = centre;
@@ -226,23 +224,19 @@ void PortraitStudioScrollCanvas::stopZoomAnimation()
 
 void PortraitStudioScrollCanvas::showZoom(double zoom, QPointF normalizedFocus)
 {
-    m_zoom = zoom;
-    const QSizeF zoomed = m_fittedSize * m_zoom;
-    ZoomViewport::updateScrollRanges(*this, zoomed);
+    m_view.setZoom(zoom);
+    const QSizeF zoomed = m_view.zoomedSize();
     const QPointF point(normalizedFocus.x() * zoomed.width(), normalizedFocus.y() * zoomed.height());
-    ZoomViewport::place(*this, zoomed, point, QRectF(viewport()->rect()).center());
+    m_view.place(point, QRectF(viewport()->rect()).center());
     didZoom();
 }
 
 void PortraitStudioScrollCanvas::zoomAbout(double zoom, QPointF viewportPosition)
 {
-    if (m_fittedSize.isEmpty())
+    if (m_view.fittedSize().isEmpty())
         return;
     stopZoomAnimation();
-    const QPointF held = toPicture(viewportPosition);
-    m_zoom = std::clamp(zoom, minimumZoom, maximumZoom);
-    ZoomViewport::updateScrollRanges(*this, m_fittedSize * m_zoom);
-    ZoomViewport::place(*this, m_fittedSize * m_zoom, held * m_zoom, viewportPosition);
+    m_view.zoomAbout(zoom, viewportPosition);
     didZoom();
 }
 
@@ -255,7 +249,7 @@ void PortraitStudioScrollCanvas::didZoom()
 
 void PortraitStudioScrollCanvas::updatePanRule()
 {
-    m_panEnabled = !m_drawing && m_zoom > 1.02;
+    m_panEnabled = !m_drawing && m_view.zoom() > 1.02;
     if (!m_panEnabled && m_pointer == Pointer::panning)
         m_pointer = Pointer::none;
 }
@@ -264,12 +258,12 @@ void PortraitStudioScrollCanvas::settleZoom()
 {
     assertGuiThread();
     if (!m_applyingViewUpdate && m_onZoomSettled)
-        m_onZoomSettled(m_zoom);
+        m_onZoomSettled(m_view.zoom());
 }
 
 void PortraitStudioScrollCanvas::updateAccessibilityValue()
 {
-    const qlonglong percent = std::llround(m_zoom * 100);
+    const qlonglong percent = std::llround(m_view.zoom() * 100);
     const QString value = PortraitStudioText::format(
         QStringLiteral("portrait.canvas.value"), {percent, qlonglong(m_previousStrokes.size())});
     if (value == m_accessibilityValue)
@@ -281,10 +275,10 @@ void PortraitStudioScrollCanvas::updateAccessibilityValue()
 
 void PortraitStudioScrollCanvas::redrawProtection()
 {
-    if (m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
+    const QSizeF fitted = m_view.fittedSize();
+    if (fitted.width() <= 0 || fitted.height() <= 0)
         return;
-    const QSize size(
-        std::max(1, int(std::lround(m_fittedSize.width()))), std::max(1, int(std::lround(m_fittedSize.height()))));
+    const QSize size(std::max(1, int(std::lround(fitted.width()))), std::max(1, int(std::lround(fitted.height()))));
     QImage overlay(size, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
@@ -319,12 +313,12 @@ void PortraitStudioScrollCanvas::redrawProtection()
 
 void PortraitStudioScrollCanvas::rebuildActiveStroke()
 {
+    const QSizeF fitted = m_view.fittedSize();
     m_activeStroke = QPainterPath();
     if (m_currentPoints.isEmpty())
         return;
-    const auto scaled = [this](QPointF point) {
-        return QPointF(point.x() * m_fittedSize.width(), point.y() * m_fittedSize.height());
-    };
+    const auto scaled
+        = [fitted](QPointF point) { return QPointF(point.x() * fitted.width(), point.y() * fitted.height()); };
     m_activeStroke.moveTo(scaled(m_currentPoints.first()));
     for (qsizetype i = 1; i < m_currentPoints.size(); ++i)
         m_activeStroke.lineTo(scaled(m_currentPoints[i]));
@@ -333,11 +327,12 @@ void PortraitStudioScrollCanvas::rebuildActiveStroke()
 void PortraitStudioScrollCanvas::paintEvent(QPaintEvent *)
 {
     assertGuiThread();
-    if (m_fittedSize.isEmpty())
+    const QSizeF fitted = m_view.fittedSize();
+    if (fitted.isEmpty())
         return;
     QPainter painter(viewport());
     const QPointF origin = contentOrigin();
-    const QRectF target(origin, m_fittedSize * m_zoom);
+    const QRectF target(origin, fitted * m_view.zoom());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_image.isNull())
         painter.drawImage(target, m_image);
@@ -346,9 +341,9 @@ void PortraitStudioScrollCanvas::paintEvent(QPaintEvent *)
     if (!m_activeStroke.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(origin);
-        painter.scale(m_zoom, m_zoom);
+        painter.scale(m_view.zoom(), m_view.zoom());
         const QColor colour = m_restoring ? QColor(255, 255, 255, 153) : teal(0.45);
-        const double width = 2 * m_radius * std::min(m_fittedSize.width(), m_fittedSize.height());
+        const double width = 2 * m_radius * std::min(fitted.width(), fitted.height());
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(m_activeStroke);
@@ -358,12 +353,12 @@ void PortraitStudioScrollCanvas::paintEvent(QPaintEvent *)
 void PortraitStudioScrollCanvas::drawStroke(StrokePhase phase, QPointF viewportPosition)
 {
     assertGuiThread();
-    if (!m_drawing || m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
+    const QSizeF fitted = m_view.fittedSize();
+    if (!m_drawing || fitted.width() <= 0 || fitted.height() <= 0)
         return;
     const QPointF p = toPicture(viewportPosition);
-    const QPointF n(
-        std::clamp(p.x() / m_fittedSize.width(), 0.0, 1.0), std::clamp(p.y() / m_fittedSize.height(), 0.0, 1.0));
-    const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < m_fittedSize.width() && p.y() < m_fittedSize.height();
+    const QPointF n(std::clamp(p.x() / fitted.width(), 0.0, 1.0), std::clamp(p.y() / fitted.height(), 0.0, 1.0));
+    const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < fitted.width() && p.y() < fitted.height();
     QList<QPointF> finished;
     switch (phase) {
     case StrokePhase::began:
@@ -396,22 +391,24 @@ void PortraitStudioScrollCanvas::drawStroke(StrokePhase phase, QPointF viewportP
 
 void PortraitStudioScrollCanvas::drawDot(QPointF viewportPosition)
 {
-    if (!m_drawing || m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
+    const QSizeF fitted = m_view.fittedSize();
+    if (!m_drawing || fitted.width() <= 0 || fitted.height() <= 0)
         return;
     const QPointF p = toPicture(viewportPosition);
-    if (p.x() < 0 || p.y() < 0 || p.x() >= m_fittedSize.width() || p.y() >= m_fittedSize.height())
+    if (p.x() < 0 || p.y() < 0 || p.x() >= fitted.width() || p.y() >= fitted.height())
         return;
     if (m_onStroke)
-        m_onStroke({QPointF(p.x() / m_fittedSize.width(), p.y() / m_fittedSize.height())});
+        m_onStroke({QPointF(p.x() / fitted.width(), p.y() / fitted.height())});
 }
 
 void PortraitStudioScrollCanvas::doubleTap(QPointF viewportPosition)
 {
+    const QSizeF fitted = m_view.fittedSize();
     if (m_drawing)
         return;
     const QPointF p = toPicture(viewportPosition);
-    const QPointF focus(p.x() / std::max(m_fittedSize.width(), 1.0), p.y() / std::max(m_fittedSize.height(), 1.0));
-    setZoom(m_zoom <= 1.2 ? 3 : 1, focus, true);
+    const QPointF focus(p.x() / std::max(fitted.width(), 1.0), p.y() / std::max(fitted.height(), 1.0));
+    setZoom(m_view.zoom() <= 1.2 ? 3 : 1, focus, true);
 }
 
 void PortraitStudioScrollCanvas::mousePressEvent(QMouseEvent *event)
@@ -431,7 +428,7 @@ void PortraitStudioScrollCanvas::mousePressEvent(QMouseEvent *event)
         m_pointer = Pointer::pressed;
     } else if (m_panEnabled) {
         m_pointer = Pointer::panning;
-        m_panScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        m_view.beginPan();
     } else {
         m_pointer = Pointer::none;
     }
@@ -441,12 +438,9 @@ void PortraitStudioScrollCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF position = event->position();
     switch (m_pointer) {
-    case Pointer::panning: {
-        const QPointF moved = position - m_pressPosition;
-        horizontalScrollBar()->setValue(m_panScroll.x() - int(std::lround(moved.x())));
-        verticalScrollBar()->setValue(m_panScroll.y() - int(std::lround(moved.y())));
+    case Pointer::panning:
+        m_view.pan(position - m_pressPosition);
         break;
-    }
     case Pointer::pressed:
         if (QLineF(position, m_pressPosition).length() >= QApplication::startDragDistance()) {
             m_pointer = Pointer::painting;
@@ -499,10 +493,9 @@ void PortraitStudioScrollCanvas::focusOutEvent(QFocusEvent *event)
 void PortraitStudioScrollCanvas::wheelEvent(QWheelEvent *event)
 {
     assertGuiThread();
-    if (event->modifiers() & Qt::ControlModifier) {
-        const double steps = event->angleDelta().y() / 120.0;
-        if (steps != 0) {
-            zoomAbout(m_zoom * std::pow(wheelZoomStep, steps), event->position());
+    if (const std::optional<double> factor = ZoomViewport::wheelZoomFactor(*event)) {
+        if (*factor != 1) {
+            zoomAbout(m_view.zoom() * *factor, event->position());
             m_wheelRest.start();
         }
         event->accept();
@@ -513,13 +506,12 @@ void PortraitStudioScrollCanvas::wheelEvent(QWheelEvent *event)
 
 bool PortraitStudioScrollCanvas::viewportEvent(QEvent *event)
 {
+    if (const std::optional<ZoomViewport::Pinch> pinch = ZoomViewport::pinchZoom(*event)) {
+        zoomAbout(m_view.zoom() * pinch->factor, pinch->position);
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            zoomAbout(m_zoom * (1 + gesture->value()), gesture->position());
-            return true;
-        }
-        if (gesture->gestureType() == Qt::EndNativeGesture) {
+        if (static_cast<QNativeGestureEvent *>(event)->gestureType() == Qt::EndNativeGesture) {
             settleZoom();
             return true;
         }

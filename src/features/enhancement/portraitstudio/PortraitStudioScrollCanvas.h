@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "features/enhancement/portraitstudio/PortraitProtectionStroke.h"
+#include "shared/components/ZoomViewport.h"
 
 class QVariantAnimation;
 struct PortraitStudioCanvas;
@@ -39,8 +40,8 @@ public:
     // The normalized picture point in the middle of the view, clamped to the picture.
     QPointF normalizedCenter() const;
 
-    double zoomScale() const { return m_zoom; }
-    QSizeF fittedSize() const { return m_fittedSize; }
+    double zoomScale() const { return m_view.zoom(); }
+    QSizeF fittedSize() const { return m_view.fittedSize(); }
     // Where the picture's top-left corner lies in the viewport.
     QPointF contentOrigin() const;
     bool isPanEnabled() const { return m_panEnabled; }
@@ -101,8 +102,7 @@ private:
     std::function<void(bool)> m_onCompare;
     std::function<void(const QList<QPointF> &)> m_onStroke;
 
-    QSizeF m_fittedSize;
-    double m_zoom = 1;
+    ZoomViewport m_view;
     bool m_panEnabled = false;
     QString m_accessibilityValue;
     QVariantAnimation *m_zoomAnimation;
@@ -116,5 +116,4 @@ private:
     enum class Pointer { none, pressed, painting, panning };
     Pointer m_pointer = Pointer::none;
     QPointF m_pressPosition;
-    QPoint m_panScroll;
 };

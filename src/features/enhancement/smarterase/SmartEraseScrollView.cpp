@@ -1,7 +1,6 @@
 #include "features/enhancement/smarterase/SmartEraseScrollView.h"
 
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -17,13 +16,13 @@
 namespace {
 
 constexpr double dragThreshold = 3;
-constexpr double wheelZoomStep = 1.25;
 constexpr int magnifierMargin = 14;
 
 } // namespace
 
 SmartEraseScrollView::SmartEraseScrollView(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_view(*this, {minimumZoom, maximumZoom})
     , m_magnifier(new SmartEraseMagnifier(viewport()))
 {
     AccessibleValue::set(this, m_accessibilityValue);
@@ -47,8 +46,7 @@ void SmartEraseScrollView::configure(
         cancelStroke();
         m_sourceImage = image;
         m_imageKey = image.cacheKey();
-        m_fittedSize = QSizeF();
-        m_zoom = 1;
+        m_view.clear();
         layoutContent();
     }
     if (tool != m_tool) {
@@ -65,11 +63,9 @@ void SmartEraseScrollView::configure(
     if (resetID != m_resetID) {
         m_resetID = resetID;
         cancelStroke();
-        m_zoom = 1;
-        updateScrollRanges();
+        m_view.setZoom(1);
         centerContent();
-        horizontalScrollBar()->setValue(0);
-        verticalScrollBar()->setValue(0);
+        m_view.scrollTo(QPointF(0, 0));
         viewport()->update();
     }
 }
@@ -87,48 +83,44 @@ void SmartEraseScrollView::cancelStroke()
 
 void SmartEraseScrollView::centerContent()
 {
-    m_accessibilityValue = QString::number(int(m_zoom * 100)) + QLatin1Char('%');
+    m_accessibilityValue = QString::number(int(m_view.zoom() * 100)) + QLatin1Char('%');
     AccessibleValue::set(this, m_accessibilityValue);
     viewport()->update();
 }
 
 SmartEraseStroke::Point SmartEraseScrollView::point(QPointF contentPosition) const
 {
-    const double x = contentPosition.x() / std::max(m_fittedSize.width(), 1.0);
-    const double y = contentPosition.y() / std::max(m_fittedSize.height(), 1.0);
+    const QSizeF fitted = m_view.fittedSize();
+    const double x = contentPosition.x() / std::max(fitted.width(), 1.0);
+    const double y = contentPosition.y() / std::max(fitted.height(), 1.0);
     return {std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
 }
 
 void SmartEraseScrollView::setZoomScale(double zoom, std::optional<QPointF> anchor)
 {
-    zoom = std::clamp(zoom, minimumZoom, maximumZoom);
-    if (m_fittedSize.isEmpty() || qFuzzyCompare(zoom, m_zoom))
+    zoom = m_view.clampedZoom(zoom);
+    if (m_view.fittedSize().isEmpty() || qFuzzyCompare(zoom, m_view.zoom()))
         return;
-    const QPointF at = anchor.value_or(QRectF(viewport()->rect()).center());
-    const QPointF held = toContent(at);
-    m_zoom = zoom;
-    updateScrollRanges();
-    m_scrollingByCode = true;
-    ZoomViewport::place(*this, contentSize(), held * m_zoom, at);
-    m_scrollingByCode = false;
+    m_view.zoomAbout(zoom, anchor.value_or(QRectF(viewport()->rect()).center()));
     cancelStroke();
     centerContent();
 }
 
 QPointF SmartEraseScrollView::contentOrigin() const
 {
-    return ZoomViewport::contentOrigin(*this, contentSize());
+    return m_view.origin();
 }
 
 QPointF SmartEraseScrollView::toContent(QPointF viewportPosition) const
 {
-    return (viewportPosition - contentOrigin()) / m_zoom;
+    return m_view.toContent(viewportPosition);
 }
 
 bool SmartEraseScrollView::insideContent(QPointF contentPosition) const
 {
-    return contentPosition.x() >= 0 && contentPosition.y() >= 0 && contentPosition.x() <= m_fittedSize.width()
-        && contentPosition.y() <= m_fittedSize.height();
+    const QSizeF fitted = m_view.fittedSize();
+    return contentPosition.x() >= 0 && contentPosition.y() >= 0 && contentPosition.x() <= fitted.width()
+        && contentPosition.y() <= fitted.height();
 }
 
 void SmartEraseScrollView::layoutContent()
@@ -137,21 +129,10 @@ void SmartEraseScrollView::layoutContent()
     const QSize area = maximumViewportSize();
     if (m_sourceImage.isNull() || area.width() <= 0 || area.height() <= 0)
         return;
-    const QSizeF fitted = QSizeF(m_sourceImage.size()) * ZoomViewport::fitScale(area, m_sourceImage.size());
-    if (fitted != m_fittedSize) {
-        m_zoom = 1;
-        m_fittedSize = fitted;
+    if (m_view.fit(m_sourceImage.size(), area))
         cancelStroke();
-    }
-    updateScrollRanges();
+    m_view.updateRanges();
     centerContent();
-}
-
-void SmartEraseScrollView::updateScrollRanges()
-{
-    m_scrollingByCode = true;
-    ZoomViewport::updateScrollRanges(*this, contentSize());
-    m_scrollingByCode = false;
 }
 
 void SmartEraseScrollView::resizeEvent(QResizeEvent *event)
@@ -163,7 +144,7 @@ void SmartEraseScrollView::resizeEvent(QResizeEvent *event)
 void SmartEraseScrollView::scrollContentsBy(int, int)
 {
     // A scroll the user starts drops the stroke in progress.
-    if (!m_scrollingByCode)
+    if (!m_view.isAdjusting())
         cancelStroke();
     viewport()->update();
 }
@@ -177,10 +158,12 @@ void SmartEraseScrollView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::AlternateBase));
-    if (m_sourceImage.isNull() || m_fittedSize.isEmpty())
+    const QSizeF fitted = m_view.fittedSize();
+    const double zoom = m_view.zoom();
+    if (m_sourceImage.isNull() || fitted.isEmpty())
         return;
     const QPointF origin = contentOrigin();
-    const QRectF target(origin, contentSize());
+    const QRectF target(origin, m_view.zoomedSize());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_sourceImage);
 
@@ -190,8 +173,8 @@ void SmartEraseScrollView::paintEvent(QPaintEvent *)
         QPainter layerPainter(&layer);
         layerPainter.setRenderHint(QPainter::Antialiasing);
         layerPainter.translate(origin);
-        layerPainter.scale(m_zoom, m_zoom);
-        m_overlay.draw(layerPainter, m_fittedSize);
+        layerPainter.scale(zoom, zoom);
+        m_overlay.draw(layerPainter, fitted);
         layerPainter.end();
         painter.setOpacity(SmartEraseMaskOverlay::tint().alphaF());
         painter.drawImage(0, 0, layer);
@@ -199,8 +182,8 @@ void SmartEraseScrollView::paintEvent(QPaintEvent *)
     }
 
     if (m_cursor) {
-        const double diameter = std::max(m_fittedSize.width(), m_fittedSize.height()) * m_activeWidth * m_zoom;
-        const QPointF centre = origin + *m_cursor * m_zoom;
+        const double diameter = std::max(fitted.width(), fitted.height()) * m_activeWidth * zoom;
+        const QPointF centre = origin + *m_cursor * zoom;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(0, 0, 0, 160), 4));
@@ -212,7 +195,7 @@ void SmartEraseScrollView::paintEvent(QPaintEvent *)
 
 void SmartEraseScrollView::beginStroke(QPointF contentPosition)
 {
-    m_activeWidth = m_brushWidth / m_zoom;
+    m_activeWidth = m_brushWidth / m_view.zoom();
     m_activePoints = {point(contentPosition)};
     m_drag = Drag::painting;
     showLiveFeedback(contentPosition);
@@ -250,8 +233,8 @@ void SmartEraseScrollView::showLiveFeedback(QPointF contentPosition)
 
     m_magnifier->image = m_sourceImage;
     m_magnifier->point = point(contentPosition);
-    m_magnifier->imageScale = m_zoom * 2.5 * m_fittedSize.width() / std::max(m_sourceImage.width(), 1);
-    const QPointF p = contentOrigin() + contentPosition * m_zoom;
+    m_magnifier->imageScale = m_view.zoom() * 2.5 * m_view.fittedSize().width() / std::max(m_sourceImage.width(), 1);
+    const QPointF p = m_view.toViewport(contentPosition);
     int x = magnifierMargin;
     const int y = magnifierMargin;
     if (p.x() < x + 125 && p.y() < y + 145)
@@ -269,7 +252,7 @@ void SmartEraseScrollView::mousePressEvent(QMouseEvent *event)
         cancelStroke();
         m_drag = Drag::panning;
         m_panStart = position;
-        m_panScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        m_view.beginPan();
         event->accept();
         return;
     }
@@ -292,12 +275,9 @@ void SmartEraseScrollView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF position = event->position();
     switch (m_drag) {
-    case Drag::panning: {
-        const QPointF moved = position - m_panStart;
-        horizontalScrollBar()->setValue(m_panScroll.x() - int(std::lround(moved.x())));
-        verticalScrollBar()->setValue(m_panScroll.y() - int(std::lround(moved.y())));
+    case Drag::panning:
+        m_view.pan(position - m_panStart);
         break;
-    }
     case Drag::pressed:
         if (QLineF(position, m_pressPosition).length() >= dragThreshold) {
             beginStroke(toContent(m_pressPosition));
@@ -321,7 +301,7 @@ void SmartEraseScrollView::mouseReleaseEvent(QMouseEvent *event)
     } else if (drag == Drag::pressed && event->button() == Qt::LeftButton && onStroke) {
         SmartEraseStroke dot;
         dot.points = {point(toContent(m_pressPosition))};
-        dot.width = clampedWidth(m_brushWidth / m_zoom);
+        dot.width = clampedWidth(m_brushWidth / m_view.zoom());
         dot.isEraser = m_tool == SmartEraseTool::eraser;
         onStroke(dot);
     }
@@ -329,10 +309,8 @@ void SmartEraseScrollView::mouseReleaseEvent(QMouseEvent *event)
 
 void SmartEraseScrollView::wheelEvent(QWheelEvent *event)
 {
-    if (event->modifiers() & Qt::ControlModifier) {
-        const double steps = event->angleDelta().y() / 120.0;
-        if (steps != 0)
-            setZoomScale(m_zoom * std::pow(wheelZoomStep, steps), event->position());
+    if (const std::optional<double> factor = ZoomViewport::wheelZoomFactor(*event)) {
+        setZoomScale(m_view.zoom() * *factor, event->position());
         event->accept();
         return;
     }
@@ -342,12 +320,9 @@ void SmartEraseScrollView::wheelEvent(QWheelEvent *event)
 
 bool SmartEraseScrollView::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            setZoomScale(m_zoom * (1 + gesture->value()), viewport()->mapFromGlobal(gesture->globalPosition()));
-            return true;
-        }
+    if (const std::optional<ZoomViewport::Pinch> pinch = ZoomViewport::pinchZoom(*event)) {
+        setZoomScale(m_view.zoom() * pinch->factor, pinch->position);
+        return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

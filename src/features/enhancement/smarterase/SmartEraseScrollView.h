@@ -9,6 +9,7 @@
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "features/enhancement/smarterase/SmartEraseMaskOverlay.h"
 #include "features/enhancement/smarterase/SmartEraseTool.h"
+#include "shared/components/ZoomViewport.h"
 
 class SmartEraseMagnifier;
 
@@ -38,10 +39,10 @@ public:
     // The normalized image point of a position in content coordinates (the fitted size).
     SmartEraseStroke::Point point(QPointF contentPosition) const;
 
-    double zoomScale() const { return m_zoom; }
+    double zoomScale() const { return m_view.zoom(); }
     // Zooms about `anchor` (viewport coordinates; the centre when none); drops a stroke in progress.
     void setZoomScale(double zoom, std::optional<QPointF> anchor = std::nullopt);
-    QSizeF fittedSize() const { return m_fittedSize; }
+    QSizeF fittedSize() const { return m_view.fittedSize(); }
     // Where the content's top-left corner lies in the viewport.
     QPointF contentOrigin() const;
     QString accessibilityValue() const { return m_accessibilityValue; }
@@ -64,8 +65,6 @@ protected:
 
 private:
     void layoutContent();
-    void updateScrollRanges();
-    QSizeF contentSize() const { return m_fittedSize * m_zoom; }
     QPointF toContent(QPointF viewportPosition) const;
     bool insideContent(QPointF contentPosition) const;
     void beginStroke(QPointF contentPosition);
@@ -79,20 +78,17 @@ private:
     SmartEraseTool m_tool = SmartEraseTool::brush;
     double m_brushWidth = 0.06;
     int m_resetID = 0;
-    QSizeF m_fittedSize;
-    double m_zoom = 1;
+    ZoomViewport m_view;
     QList<SmartEraseStroke::Point> m_activePoints;
     double m_activeWidth = 0;
     SmartEraseMaskOverlay m_overlay;
     SmartEraseMagnifier *m_magnifier;
     QString m_accessibilityValue = QStringLiteral("100%");
-    bool m_scrollingByCode = false;
 
     // Pointer state.
     enum class Drag { none, pressed, painting, panning };
     Drag m_drag = Drag::none;
     QPointF m_pressPosition;
     QPointF m_panStart;
-    QPoint m_panScroll;
     std::optional<QPointF> m_cursor;
 };

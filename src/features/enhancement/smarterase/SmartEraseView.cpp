@@ -20,6 +20,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"
@@ -243,31 +244,26 @@ void SmartEraseView::load(const QString &path)
     const QString folder = m_temporary.ensure();
     ++m_pendingInputLoads;
     refresh();
-    struct Outcome
-    {
-        std::optional<LoadedPhoto> photo;
-        QString error;
-    };
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path, folder] {
-            Outcome outcome;
             try {
-                outcome.photo = copyPickedPhoto(path, folder);
-            } catch (const ProcessingError &error) {
-                outcome.error = error.errorDescription();
+                return copyPickedPhoto(path, folder);
+            } catch (const ProcessingError &) {
+                throw;
             } catch (...) {
-                outcome.error = ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription();
+                throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
             }
-            return outcome;
         },
-        [this](const Outcome &outcome) {
+        [this](const ProcessingOutcome<LoadedPhoto> &loaded) {
             --m_pendingInputLoads;
-            if (outcome.photo)
-                setPhoto(outcome.photo->path, outcome.photo->image);
-            else
-                showError(outcome.error.isEmpty() ? ProcessingError(ProcessingError::Kind::mediaNotAvailable)
-                                                  : ProcessingError::invalidOperation(outcome.error));
+            if (loaded.hasValue()) {
+                setPhoto(loaded.value().path, loaded.value().image);
+            } else {
+                const QString error = loaded.isError() ? loaded.error().errorDescription() : QString();
+                showError(error.isEmpty() ? ProcessingError(ProcessingError::Kind::mediaNotAvailable)
+                                          : ProcessingError::invalidOperation(error));
+            }
             refresh();
             emit inputLoaded();
         });
@@ -307,37 +303,26 @@ void SmartEraseView::beginProcessing()
     const SmartEraseService service(*exporter);
     const QString input = *m_inputPath;
     const SmartEraseMask mask = m_mask;
-    struct Outcome
-    {
-        QString written;
-        QString error;
-    };
     // The result comes back to the application object, so a run outliving the screen can still
     // remove its file.
-    BackgroundCall::run(
-        qApp,
+    BackgroundCall::start<ProcessingError>(
+        qApp, cancel,
         [service, input, mask, cancel] {
-            Outcome outcome;
             try {
-                outcome.written = service.renderSynchronously(input, mask, cancel);
-            } catch (const CancellationError &) {
+                return service.renderSynchronously(input, mask, cancel);
             } catch (const SmartEraseError &failure) {
-                outcome.error = failure.errorDescription();
-            } catch (const ProcessingError &failure) {
-                outcome.error = failure.errorDescription();
-            } catch (...) {
-                outcome.error = ProcessingError::from(std::current_exception()).errorDescription();
+                throw ProcessingError::invalidOperation(failure.errorDescription());
             }
-            return outcome;
         },
-        [screen, cancel](Outcome outcome) {
-            if (!outcome.written.isEmpty() && (!screen || cancel.isCancelled())) {
-                QFile::remove(outcome.written);
-                outcome.written.clear();
+        [screen, cancel](const ProcessingOutcome<QString> &rendered) {
+            QString written = rendered.valueOr(QString());
+            if (!written.isEmpty() && (!screen || cancel.isCancelled())) {
+                QFile::remove(written);
+                written.clear();
             }
+            const QString error = rendered.isError() ? rendered.error().errorDescription() : QString();
             if (screen)
-                screen->finishRun(
-                    outcome.written.isEmpty() ? std::nullopt : std::optional<QString>(outcome.written), outcome.error);
+                screen->finishRun(written.isEmpty() ? std::nullopt : std::optional<QString>(written), error);
         });
 }
 
@@ -372,13 +357,14 @@ void SmartEraseView::continueFromResult()
     const QString path = *m_resultPath;
     ++m_pendingInputLoads;
     refresh();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path] {
             ImageFormats::ensureRegistered();
             return QImage(path);
         },
-        [this, path](const QImage &image) {
+        [this, path](const ProcessingOutcome<QImage> &loaded) {
+            const QImage image = loaded.valueOr(QImage());
             --m_pendingInputLoads;
             if (!image.isNull())
                 setPhoto(path, image);
@@ -394,8 +380,8 @@ void SmartEraseView::exportResult()
     m_isExporting = true;
     refresh();
     const QString path = *m_resultPath;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path]() -> QString {
             if (!PhotoLibrary::isReadableImage(path))
                 return ProcessingError::unreadableFile(path).errorDescription();
@@ -406,7 +392,8 @@ void SmartEraseView::exportResult()
             }
             return {};
         },
-        [this](const QString &error) {
+        [this](const ProcessingOutcome<QString> &exported) {
+            const QString error = exported.valueOr(QString());
             m_isExporting = false;
             refresh();
             if (error.isEmpty())
@@ -587,8 +574,8 @@ void SmartEraseView::rebuildResult()
     m_resultSlot->addWidget(m_saveButton);
 
     // The result image is read from its file off the GUI thread, reduced for display.
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [resultPath] {
             ImageFormats::ensureRegistered();
             QImageReader reader(resultPath);
@@ -597,9 +584,9 @@ void SmartEraseView::rebuildResult()
                 reader.setScaledSize(size.scaled(displayLongestSide, displayLongestSide, Qt::KeepAspectRatio));
             return reader.read();
         },
-        [this, resultPath](const QImage &image) {
+        [this, resultPath](const ProcessingOutcome<QImage> &read) {
             if (m_resultPath == resultPath) {
-                m_resultImage = image;
+                m_resultImage = read.valueOr(QImage());
                 refreshComparisonImage();
             }
         });

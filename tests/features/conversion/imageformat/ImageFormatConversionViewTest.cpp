@@ -20,7 +20,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "features/conversion/imageformat/AdaptiveTileGrid.h"
+#include "shared/components/AdaptiveTileGrid.h"
 #include "features/conversion/imageformat/ConversionOutputTile.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/TappableImagePreview.h"
