@@ -8,14 +8,38 @@
 
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/InstalledVideoBatch.h"
 
 TEST(MacTaskCoordinator, IdleWithEmptyQueues)
 {
+    installedVideoBatch();
     MacTaskCoordinator &coordinator = MacTaskCoordinator::shared();
     EXPECT_EQ(coordinator.activeBatchCount(), 0);
     EXPECT_FALSE(coordinator.hasActiveTasks());
     EXPECT_TRUE(coordinator.video().queue().isEmpty());
     EXPECT_EQ(&coordinator, &MacTaskCoordinator::shared());
+}
+
+TEST(MacTaskCoordinator, CountsTheRunsOfTheVideoBatchItIsGiven)
+{
+    MacTaskCoordinator &coordinator = MacTaskCoordinator::shared();
+    MacVideoTaskModel &earlier = installedVideoBatch();
+    MacVideoTaskModel given;
+    coordinator.setVideo(given);
+    EXPECT_EQ(&coordinator.video(), &given);
+    QSignalSpy counts(&coordinator, &MacTaskCoordinator::activeBatchCountChanged);
+
+    earlier.beginRun({});
+    EXPECT_EQ(coordinator.activeBatchCount(), 0) << "a batch no longer given is not counted";
+    given.beginRun({});
+    EXPECT_EQ(coordinator.activeBatchCount(), 1);
+    EXPECT_TRUE(coordinator.hasActiveTasks());
+    given.endRun();
+    earlier.endRun();
+    EXPECT_EQ(counts.count(), 2);
+    EXPECT_EQ(counts.last().first().toInt(), 0);
+    EXPECT_FALSE(coordinator.hasActiveTasks());
+    installedVideoBatch();
 }
 
 TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)

@@ -30,6 +30,7 @@ public:
 
     // Runs the items without output, unless running, with nothing to run or without history.
     void startRun();
+    void retryRun() override { startRun(); }
 
     VideoSlimmingQuality quality() const { return m_quality; }
     void setQuality(VideoSlimmingQuality quality);
