@@ -1,7 +1,7 @@
 #include "app/AppTaskModels.h"
 
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 
 namespace AppTaskModels {
 

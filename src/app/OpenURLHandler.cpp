@@ -7,8 +7,8 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/OpenedFileRouting.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/settings/NotificationCenter.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 
 OpenURLHandler::OpenURLHandler(RequestTermination requestTermination)
     : m_requestTermination(std::move(requestTermination))

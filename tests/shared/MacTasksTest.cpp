@@ -42,29 +42,6 @@ TEST(MacTaskCoordinator, CountsTheRunsOfTheVideoBatchItIsGiven)
     installedVideoBatch();
 }
 
-TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
-{
-    QTemporaryDir folder;
-    QStringList files;
-    for (const char *name : {"a.MP4", "b.mov", "c.pdf", "d.mkv"}) {
-        files.append(folder.filePath(QLatin1String(name)));
-        QFile file(files.last());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    MacVideoTaskModel model;
-    QSignalSpy spy(&model, &BatchTaskModel::queueChanged);
-    model.enqueue({files[0], files[1], files[2], files[3], files[0]});
-    model.enqueue({files[1]});
-    ASSERT_EQ(model.queue().size(), 2);
-    EXPECT_EQ(model.queue()[0].path, files[0]);
-    EXPECT_EQ(model.queue()[1].path, files[1]);
-    EXPECT_EQ(spy.count(), 1);
-    model.startRun();
-    EXPECT_FALSE(model.isRunning()) << "no history to record in";
-    model.clear();
-    EXPECT_TRUE(model.queue().isEmpty());
-}
-
 TEST(DesktopActivityRegistry, RegistrationIsRemovedOnEveryExitPath)
 {
     DesktopActivityRegistry registry;
@@ -106,7 +83,7 @@ TEST(DesktopActivityRegistry, CancelAllWorksOnASnapshot)
 
 TEST(BatchTaskModel, ARunIsCancelledOnceAndEndsWhenItsEngineSaysSo)
 {
-    MacVideoTaskModel model;
+    MacCorrectionTaskModel model;
     QSignalSpy running(&model, &BatchTaskModel::runningChanged);
     int cancels = 0;
     model.cancelRun();

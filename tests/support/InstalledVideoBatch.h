@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 
 // Gives the task coordinator a video batch, as the application does at start: one for the
 // whole test program.
