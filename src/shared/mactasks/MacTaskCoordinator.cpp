@@ -1,7 +1,5 @@
 #include "shared/mactasks/MacTaskCoordinator.h"
 
-#include <algorithm>
-
 MacTaskCoordinator::MacTaskCoordinator()
 {
     watch(m_correction);
@@ -36,9 +34,9 @@ void MacTaskCoordinator::watch(BatchTaskModel &model)
         &model, &BatchTaskModel::runningChanged, this, [this] { Q_EMIT activeBatchCountChanged(activeBatchCount()); });
 }
 
-QList<const BatchTaskModel *> MacTaskCoordinator::models() const
+QList<BatchTaskModel *> MacTaskCoordinator::models()
 {
-    QList<const BatchTaskModel *> held;
+    QList<BatchTaskModel *> held;
     if (m_video)
         held.append(m_video.data());
     held << &m_correction << &m_portrait;
@@ -47,9 +45,7 @@ QList<const BatchTaskModel *> MacTaskCoordinator::models() const
 
 int MacTaskCoordinator::activeBatchCount() const
 {
-    const QList<const BatchTaskModel *> held = models();
-    return int(
-        std::count_if(held.cbegin(), held.cend(), [](const BatchTaskModel *model) { return model->isRunning(); }));
+    return int(m_video && m_video->isRunning()) + int(m_correction.isRunning()) + int(m_portrait.isRunning());
 }
 
 bool MacTaskCoordinator::hasActiveTasks() const

@@ -24,6 +24,8 @@ public:
     void setVideo(BatchTaskModel &model);
     MacCorrectionTaskModel &correction() { return m_correction; }
     MacPortraitTaskModel &portrait() { return m_portrait; }
+    // The batch models held now, in the task center's order.
+    QList<BatchTaskModel *> models();
 
     int activeBatchCount() const;
     bool hasActiveTasks() const;
@@ -34,8 +36,6 @@ Q_SIGNALS:
 private:
     MacTaskCoordinator();
 
-    // The models held now, in the task center's order.
-    QList<const BatchTaskModel *> models() const;
     void watch(BatchTaskModel &model);
 
     QPointer<BatchTaskModel> m_video;
