@@ -35,10 +35,10 @@
 
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
-#include "features/conversion/images/CompressionLevel.h"
+#include "features/conversion/imagecompression/CompressionLevel.h"
 #include "features/conversion/images/ImageConversionService.h"
-#include "platform/image/ImageEncoder.h"
 #include "features/conversion/images/ImageOutputFormat.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/image/SharedImageProcessingContext.h"
 
 namespace {

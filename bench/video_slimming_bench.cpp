@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "core/services/FileExportService.h"
-#include "core/services/VideoSlimmingService.h"
+#include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
+#include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/media/VideoTranscoder.h"
 #include "shared/mactasks/LaneRunner.h"
-#include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 int main(int argc, char *argv[])
 {

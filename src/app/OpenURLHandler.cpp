@@ -2,12 +2,13 @@
 
 #include <QUrlQuery>
 
+#include "app/AppTaskModels.h"
 #include "core/config/AppSite.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/OpenedFileRouting.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/settings/NotificationCenter.h"
-#include "shared/mactasks/MacTaskCoordinator.h"
 
 OpenURLHandler::OpenURLHandler(RequestTermination requestTermination)
     : m_requestTermination(std::move(requestTermination))
@@ -30,7 +31,7 @@ void OpenURLHandler::handle(const QUrl &url) const
         const QString path = url.toLocalFile();
         const OpenedFileRouting::Route route = OpenedFileRouting::route(path);
         if (route.toVideoBatch)
-            MacTaskCoordinator::shared().video().enqueue({path});
+            AppTaskModels::video().enqueue({path});
         else
             MacFileImportInbox::shared().enqueue({path}, route.toolID);
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, route.toolID);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/AppTaskModels.h"
 #include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
@@ -74,6 +75,8 @@ OrvantaApp::OrvantaApp(QApplication &application)
     : m_application(application)
     , m_baseFont(QApplication::font())
 {
+    // The tools' batches exist before any screen or quit prompt asks for them.
+    AppTaskModels::install();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     applyQtTranslation();
     QApplication::setPalette(AppTheme::lightPalette());

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/AppTaskModels.h"
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
@@ -139,7 +140,7 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
     if (toolID == QLatin1String("scan-correct"))
         return new MacDocumentScanCorrectionView(MacTaskCoordinator::shared().correction(), &history, parent);
     if (toolID == QLatin1String("video-slimming"))
-        return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
+        return new MacVideoSlimmingView(AppTaskModels::video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))
         return new VideoToAudioView(history, parent);
     if (toolID == QLatin1String(FileSplitterMergerModel::toolID))

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppTaskModels.h"
 #include "app/OpenURLHandler.h"
 #include "app/OrvantaApp.h"
 #include "core/config/AppSite.h"
@@ -47,6 +48,7 @@ class Frame : public ::testing::Test
 protected:
     void SetUp() override
     {
+        AppTaskModels::install();
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().remove(MacSidebarDestination::settingKey);
     }
@@ -504,6 +506,7 @@ TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)
 
 TEST(OpenURLs, QuitLinksAndFiles)
 {
+    AppTaskModels::install();
     int quitRequests = 0;
     const OpenURLHandler handler([&] { ++quitRequests; });
     QStringList opened;

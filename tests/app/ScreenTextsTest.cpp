@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "app/AppTaskModels.h"
 #include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/models/MacSidebarDestination.h"
@@ -96,6 +97,7 @@ class EnglishScreens : public ::testing::Test
 protected:
     void SetUp() override
     {
+        AppTaskModels::install();
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().remove(MacSidebarDestination::settingKey);
         root = std::make_unique<MacDesktopRootView>(ToolDestinationRouter::destination, history.get());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppTaskModels.h"
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -32,6 +33,7 @@ QStringList buttonNames(QWidget *section)
 
 TEST(TaskCenter, EmptyQueuesOfferTheirTools)
 {
+    AppTaskModels::install();
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     tasks.video().clear();
     MacTaskCenterView view(tasks);
@@ -53,8 +55,9 @@ TEST(TaskCenter, EmptyQueuesOfferTheirTools)
 
 TEST(TaskCenter, ActionsFollowTheBatchState)
 {
+    AppTaskModels::install();
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-    MacVideoTaskModel &video = tasks.video();
+    BatchTaskModel &video = tasks.video();
     video.clear();
     QTemporaryDir folder;
     QStringList files;

@@ -41,6 +41,7 @@
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/InstalledVideoBatch.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -56,7 +57,7 @@ protected:
         Settings::standard().remove(HomeToolLists::pinnedSettingKey);
         Settings::standard().remove(HomeToolLists::recentSettingKey);
         MacFileImportInbox::shared().clear();
-        MacTaskCoordinator::shared().video().clear();
+        installedVideoBatch().clear();
     }
     void TearDown() override
     {

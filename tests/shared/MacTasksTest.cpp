@@ -8,9 +8,11 @@
 
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/InstalledVideoBatch.h"
 
 TEST(MacTaskCoordinator, IdleWithEmptyQueues)
 {
+    installedVideoBatch();
     MacTaskCoordinator &coordinator = MacTaskCoordinator::shared();
     EXPECT_EQ(coordinator.activeBatchCount(), 0);
     EXPECT_FALSE(coordinator.hasActiveTasks());
@@ -18,27 +20,26 @@ TEST(MacTaskCoordinator, IdleWithEmptyQueues)
     EXPECT_EQ(&coordinator, &MacTaskCoordinator::shared());
 }
 
-TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
+TEST(MacTaskCoordinator, CountsTheRunsOfTheVideoBatchItIsGiven)
 {
-    QTemporaryDir folder;
-    QStringList files;
-    for (const char *name : {"a.MP4", "b.mov", "c.pdf", "d.mkv"}) {
-        files.append(folder.filePath(QLatin1String(name)));
-        QFile file(files.last());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    MacVideoTaskModel model;
-    QSignalSpy spy(&model, &BatchTaskModel::queueChanged);
-    model.enqueue({files[0], files[1], files[2], files[3], files[0]});
-    model.enqueue({files[1]});
-    ASSERT_EQ(model.queue().size(), 2);
-    EXPECT_EQ(model.queue()[0].path, files[0]);
-    EXPECT_EQ(model.queue()[1].path, files[1]);
-    EXPECT_EQ(spy.count(), 1);
-    model.startRun();
-    EXPECT_FALSE(model.isRunning()) << "no history to record in";
-    model.clear();
-    EXPECT_TRUE(model.queue().isEmpty());
+    MacTaskCoordinator &coordinator = MacTaskCoordinator::shared();
+    MacVideoTaskModel &earlier = installedVideoBatch();
+    MacVideoTaskModel given;
+    coordinator.setVideo(given);
+    EXPECT_EQ(&coordinator.video(), &given);
+    QSignalSpy counts(&coordinator, &MacTaskCoordinator::activeBatchCountChanged);
+
+    earlier.beginRun({});
+    EXPECT_EQ(coordinator.activeBatchCount(), 0) << "a batch no longer given is not counted";
+    given.beginRun({});
+    EXPECT_EQ(coordinator.activeBatchCount(), 1);
+    EXPECT_TRUE(coordinator.hasActiveTasks());
+    given.endRun();
+    earlier.endRun();
+    EXPECT_EQ(counts.count(), 2);
+    EXPECT_EQ(counts.last().first().toInt(), 0);
+    EXPECT_FALSE(coordinator.hasActiveTasks());
+    installedVideoBatch();
 }
 
 TEST(DesktopActivityRegistry, RegistrationIsRemovedOnEveryExitPath)
@@ -82,7 +83,7 @@ TEST(DesktopActivityRegistry, CancelAllWorksOnASnapshot)
 
 TEST(BatchTaskModel, ARunIsCancelledOnceAndEndsWhenItsEngineSaysSo)
 {
-    MacVideoTaskModel model;
+    MacCorrectionTaskModel model;
     QSignalSpy running(&model, &BatchTaskModel::runningChanged);
     int cancels = 0;
     model.cancelRun();

@@ -25,6 +25,7 @@
 #include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/TerminationController.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/InstalledVideoBatch.h"
 #include "support/TestClips.h"
 
 using IntegrationTest::confirmButton;
@@ -69,6 +70,7 @@ class QuitGuard : public ::testing::Test
 protected:
     void SetUp() override
     {
+        installedVideoBatch();
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_integration.setCancelWaitLimit(std::chrono::milliseconds(400));
         freshController();
@@ -293,7 +295,7 @@ TEST_F(QuitGuard, QuittingDuringAVideoBatchAsksCancelsItAndQuits)
 {
     QTemporaryDir folder;
     ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    MacVideoTaskModel &video = MacTaskCoordinator::shared().video();
+    MacVideoTaskModel &video = installedVideoBatch();
     video.clear();
     video.setModelContext(&history);
     video.setLaneCount(1);

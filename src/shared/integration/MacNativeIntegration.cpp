@@ -83,18 +83,14 @@ bool MacNativeIntegration::hasRunningTasks()
 
 bool MacNativeIntegration::isIdle()
 {
-    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-    return !tasks.video().isRunning() && !tasks.correction().isRunning() && !tasks.portrait().isRunning()
-        && DesktopActivityRegistry::shared().isEmpty();
+    return !MacTaskCoordinator::shared().hasActiveTasks() && DesktopActivityRegistry::shared().isEmpty();
 }
 
 void MacNativeIntegration::cancelAllTasks(HalvicorAPI::Completion completion, std::chrono::milliseconds waitLimit)
 {
     MacFileImportInbox::shared().clear();
-    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-    tasks.video().cancelRun();
-    tasks.correction().cancelRun();
-    tasks.portrait().cancelRun();
+    for (BatchTaskModel *model : MacTaskCoordinator::shared().models())
+        model->cancelRun();
     DesktopActivityRegistry::shared().cancelAll();
 
     // First check at once from the event loop, then every 0.1 s, until idle or the limit.

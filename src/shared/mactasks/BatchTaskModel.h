@@ -63,6 +63,9 @@ public:
     // Empties the queue, releases the inputs and drops the summary and first output; nothing
     // while running. Keeps the error.
     virtual void clear();
+    // Runs the unfinished items again with the settings of the next run, as the task center's
+    // retry does.
+    virtual void retryRun() = 0;
 
     int laneCount() const { return m_laneCount; }
     void setLaneCount(int count);

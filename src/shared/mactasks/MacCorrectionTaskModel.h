@@ -38,6 +38,7 @@ public:
     // Runs the rows without output, unless running, with nothing to run, without history or
     // without a page step.
     void startRun();
+    void retryRun() override { startRun(); }
     // Empties the queue and the summary; nothing while running. Keeps the folder and the error.
     void clear() override;
 

@@ -194,6 +194,12 @@ void MacPortraitTaskModel::applyProgress(const QUuid &runID, const QUuid &itemID
     Q_EMIT queueChanged();
 }
 
+void MacPortraitTaskModel::retryRun()
+{
+    if (m_recipeSnapshot)
+        startRun(*m_recipeSnapshot);
+}
+
 void MacPortraitTaskModel::cancelRun()
 {
     if (!isRunning())

@@ -49,6 +49,8 @@ public:
     // Processes every queued photo without output with `recipe`; nothing while running, with
     // nothing to do, or (an error shown) without a history.
     void startRun(const Recipe &recipe);
+    // Runs again with the recipe of the last run; nothing without one.
+    void retryRun() override;
     void cancelRun() override;
 
     const std::optional<Recipe> &recipeSnapshot() const { return m_recipeSnapshot; }

@@ -214,15 +214,7 @@ QWidget *MacTaskCenterView::section(
             QPushButton *retry = ToolButtonStyle::prominent(QStringLiteral("mac-tasks.retry"),
                 AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent, card,
                 QStringLiteral("arrow.clockwise"));
-            connect(retry, &QPushButton::clicked, &model, [&model] {
-                if (auto *video = qobject_cast<MacVideoTaskModel *>(&model))
-                    video->startRun();
-                else if (auto *correction = qobject_cast<MacCorrectionTaskModel *>(&model))
-                    correction->startRun();
-                else if (auto *portrait = qobject_cast<MacPortraitTaskModel *>(&model);
-                         portrait && portrait->recipeSnapshot())
-                    portrait->startRun(*portrait->recipeSnapshot());
-            });
+            connect(retry, &QPushButton::clicked, &model, &BatchTaskModel::retryRun);
             actions->addWidget(retry);
         }
         QPushButton *clear = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.clear"),

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
+#include "shared/mactasks/BatchTaskModel.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 
-// Owns the three batch models for the whole run, so every screen sees the same queues.
+// Holds the batch models for the whole run, so every screen sees the same queues. The video
+// batch's model belongs to its tool: the application gives it before any screen asks for it.
 class MacTaskCoordinator final : public QObject
 {
     Q_OBJECT
@@ -14,9 +17,15 @@ class MacTaskCoordinator final : public QObject
 public:
     static MacTaskCoordinator &shared();
 
-    MacVideoTaskModel &video() { return m_video; }
+    // The video slimming batch given by setVideo().
+    BatchTaskModel &video();
+    bool hasVideo() const { return !m_video.isNull(); }
+    // Takes `model` as the video batch in place of any earlier one; `model` stays its owner's.
+    void setVideo(BatchTaskModel &model);
     MacCorrectionTaskModel &correction() { return m_correction; }
     MacPortraitTaskModel &portrait() { return m_portrait; }
+    // The batch models held now, in the task center's order.
+    QList<BatchTaskModel *> models();
 
     int activeBatchCount() const;
     bool hasActiveTasks() const;
@@ -27,7 +36,9 @@ Q_SIGNALS:
 private:
     MacTaskCoordinator();
 
-    MacVideoTaskModel m_video;
+    void watch(BatchTaskModel &model);
+
+    QPointer<BatchTaskModel> m_video;
     MacCorrectionTaskModel m_correction;
     MacPortraitTaskModel m_portrait;
 };

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "features/conversion/images/CompressionResultSummary.h"
+#include "features/conversion/imagecompression/CompressionResultSummary.h"
 
 class ImageComparisonArea;
 class QHBoxLayout;

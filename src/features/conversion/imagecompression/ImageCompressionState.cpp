@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "features/conversion/images/ImageCompressionRunner.h"
+#include "features/conversion/imagecompression/ImageCompressionRunner.h"
 #include "features/conversion/images/ImageConversionService.h"
 
 ImageCompressionState::ImageCompressionState(ProcessingHistoryStore &history, QObject *parent)

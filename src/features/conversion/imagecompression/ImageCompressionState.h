@@ -10,9 +10,9 @@
 
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingError.h"
-#include "features/conversion/images/CompressionLevel.h"
-#include "features/conversion/images/CompressionMode.h"
-#include "features/conversion/images/CompressionTargetUnit.h"
+#include "features/conversion/imagecompression/CompressionLevel.h"
+#include "features/conversion/imagecompression/CompressionMode.h"
+#include "features/conversion/imagecompression/CompressionTargetUnit.h"
 
 class ImageCompressionRunner;
 class ProcessingHistoryStore;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "features/conversion/images/CompressionTargetUnit.h"
+#include "features/conversion/imagecompression/CompressionTargetUnit.h"
 
 class ImageComparisonSlider;
 class ImageCompressionState;

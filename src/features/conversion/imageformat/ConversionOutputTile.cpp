@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "features/conversion/imageformat/ImageConversionResultSummary.h"
 #include "features/conversion/imageformat/MutedInk.h"
-#include "features/conversion/images/ImageConversionResultSummary.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "features/conversion/images/ImageFormatConversionEntry.h"
+#include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 
 class AdaptiveTileGrid;
 class ProcessingResultCard;

@@ -6,11 +6,11 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/imageformat/ImageFormatConversionResults.h"
+#include "features/conversion/imageformat/ImageFormatConversionRunner.h"
+#include "features/conversion/imageformat/ImageFormatConversionService.h"
 #include "features/conversion/imageformat/ImageFormatProcessingControls.h"
 #include "features/conversion/imageformat/ImageFormatSelectionSummary.h"
 #include "features/conversion/imageformat/ImageToPDFHandoff.h"
-#include "features/conversion/images/ImageFormatConversionRunner.h"
-#include "features/conversion/images/ImageFormatConversionService.h"
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/ProcessingErrorView.h"

@@ -12,7 +12,7 @@
 
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingError.h"
-#include "features/conversion/images/ImageFormatConversionEntry.h"
+#include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 
 struct ImageFormatConversionResult;

@@ -3,10 +3,10 @@
 #include <QCheckBox>
 
 #include "core/localization/AppLocalization.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
-#include "shared/components/BatchDropHeader.h"
-#include "shared/components/BatchQueueRow.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
+#include "shared/components/BatchDropHeader.h"
+#include "shared/components/BatchQueueRow.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 #include "support/TestClips.h"
 
 namespace {

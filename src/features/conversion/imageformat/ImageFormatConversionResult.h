@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "core/services/ProcessingError.h"
-#include "features/conversion/images/ImageFormatConversionEntry.h"
+#include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 
 // The outcome of one format conversion run.
 struct ImageFormatConversionResult

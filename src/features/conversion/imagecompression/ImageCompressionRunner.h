@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-#include "features/conversion/images/ImageCompressionParameters.h"
-#include "features/conversion/images/ImageCompressionResult.h"
+#include "features/conversion/imagecompression/ImageCompressionParameters.h"
+#include "features/conversion/imagecompression/ImageCompressionResult.h"
 #include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services/VideoSlimmingFrameShape.h"
-#include "core/services/VideoSlimmingQuality.h"
+#include "features/conversion/videoslimming/VideoSlimmingFrameShape.h"
+#include "features/conversion/videoslimming/VideoSlimmingQuality.h"
 
 // What one export cuts and how it encodes.
 struct VideoSlimmingOptions

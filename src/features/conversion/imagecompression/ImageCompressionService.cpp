@@ -1,4 +1,4 @@
-#include "features/conversion/images/ImageCompressionService.h"
+#include "features/conversion/imagecompression/ImageCompressionService.h"
 
 #include "core/services/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"

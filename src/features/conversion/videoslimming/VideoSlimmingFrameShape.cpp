@@ -1,4 +1,4 @@
-#include "core/services/VideoSlimmingFrameShape.h"
+#include "features/conversion/videoslimming/VideoSlimmingFrameShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "core/services/ProcessingError.h"
-#include "features/conversion/images/CompressionResultSummary.h"
+#include "features/conversion/imagecompression/CompressionResultSummary.h"
 
 // The outcome of one image compression run.
 struct ImageCompressionResult

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "core/services/FileExportService.h"
-#include "features/conversion/images/CompressionLevel.h"
-#include "features/conversion/images/CompressionMode.h"
+#include "features/conversion/imagecompression/CompressionLevel.h"
+#include "features/conversion/imagecompression/CompressionMode.h"
 
 // What one image compression run does: taken as a copy when the run starts, so edits made
 // meanwhile count only for the next run.

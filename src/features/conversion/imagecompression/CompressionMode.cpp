@@ -1,4 +1,4 @@
-#include "features/conversion/images/CompressionMode.h"
+#include "features/conversion/imagecompression/CompressionMode.h"
 
 #include "core/localization/AppLocalization.h"
 

@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-#include "features/conversion/images/ImageFormatConversionParameters.h"
-#include "features/conversion/images/ImageFormatConversionResult.h"
+#include "features/conversion/imageformat/ImageFormatConversionParameters.h"
+#include "features/conversion/imageformat/ImageFormatConversionResult.h"
 #include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;

@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "core/services/ProcessingError.h"
-#include "features/conversion/images/ImageFormatConversionParameters.h"
-#include "features/conversion/images/ImageFormatConversionResult.h"
+#include "features/conversion/imageformat/ImageFormatConversionParameters.h"
+#include "features/conversion/imageformat/ImageFormatConversionResult.h"
 #include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;

@@ -1,4 +1,4 @@
-#include "features/conversion/images/CompressionLevel.h"
+#include "features/conversion/imagecompression/CompressionLevel.h"
 
 #include "features/conversion/images/ImageConversionService.h"
 

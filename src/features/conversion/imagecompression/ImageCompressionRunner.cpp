@@ -1,4 +1,4 @@
-#include "features/conversion/images/ImageCompressionRunner.h"
+#include "features/conversion/imagecompression/ImageCompressionRunner.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -6,7 +6,7 @@
 
 #include "core/services/ProcessingHistoryStore.h"
 #include "core/services/ProcessingOutcome.h"
-#include "features/conversion/images/ImageCompressionService.h"
+#include "features/conversion/imagecompression/ImageCompressionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
+#include "features/conversion/videoslimming/VideoSlimmingQuality.h"
 #include "platform/threading/CancellationToken.h"
-#include "core/services/VideoSlimmingQuality.h"
 #include "shared/mactasks/BatchTaskModel.h"
-#include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 // The video slimming batch: the queue with per-file progress and status, the settings of the
 // next run, and the one running batch, whose lanes slim their files one after another.
@@ -30,6 +30,7 @@ public:
 
     // Runs the items without output, unless running, with nothing to run or without history.
     void startRun();
+    void retryRun() override { startRun(); }
 
     VideoSlimmingQuality quality() const { return m_quality; }
     void setQuality(VideoSlimmingQuality quality);

@@ -1,4 +1,4 @@
-#include "features/conversion/images/CompressionResultSummary.h"
+#include "features/conversion/imagecompression/CompressionResultSummary.h"
 
 #include <QImageReader>
 

@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "features/conversion/images/ImageCompressionParameters.h"
-#include "features/conversion/images/ImageCompressionResult.h"
+#include "features/conversion/imagecompression/ImageCompressionParameters.h"
+#include "features/conversion/imagecompression/ImageCompressionResult.h"
 #include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;

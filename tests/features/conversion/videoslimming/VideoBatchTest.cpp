@@ -1,7 +1,8 @@
-// The video batch: lanes, the engine over real files, and the task model over real videos
-// and a real history.
+// The video batch: the engine over real files, and the task model over real videos and a
+// real history.
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,12 +18,11 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"
-#include "shared/mactasks/LaneRunner.h"
-#include "shared/mactasks/MacVideoBatchSlimmer.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -45,38 +45,27 @@ QStringList videoBatchNames(const QStringList &paths)
 
 } // namespace
 
-TEST(LaneRunner, SplitsItemsIntoAtMostEightLanesRoundRobin)
+TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
 {
-    const auto numbers = [](int count) {
-        QList<int> items;
-        for (int i = 0; i < count; ++i)
-            items.append(i);
-        return items;
-    };
-    EXPECT_TRUE(LaneRunner::splitLanes(QList<int> {}, 4).isEmpty());
-    for (int requested : {0, 1, -1})
-        EXPECT_EQ(LaneRunner::splitLanes(numbers(3), requested), QList<QList<int>> {numbers(3)}) << requested;
-    EXPECT_EQ(LaneRunner::splitLanes(numbers(3), 4), (QList<QList<int>> {{0}, {1}, {2}}));
-    const QList<QList<int>> twenty = LaneRunner::splitLanes(numbers(20), 12);
-    ASSERT_EQ(twenty.size(), 8);
-    EXPECT_EQ(twenty[0], (QList<int> {0, 8, 16}));
-    EXPECT_EQ(twenty[4], (QList<int> {4, 12}));
-    EXPECT_EQ(LaneRunner::splitLanes(numbers(5), 2), (QList<QList<int>> {{0, 2, 4}, {1, 3}}));
-}
-
-TEST(LaneRunner, TurnsWhatALaneThrowsIntoThatItemsFailure)
-{
-    const QList<int> items {0, 1, 2, 3};
-    const QList<QString> results = LaneRunner::run(
-        items, 2, CancellationToken(),
-        [](int item) {
-            if (item == 1)
-                throw std::runtime_error("broken");
-            return QString::number(item);
-        },
-        [](int item, const std::exception_ptr &) { return QStringLiteral("failed ") + QString::number(item); });
-    EXPECT_EQ(results,
-        (QList<QString> {QStringLiteral("0"), QStringLiteral("failed 1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QTemporaryDir folder;
+    QStringList files;
+    for (const char *name : {"a.MP4", "b.mov", "c.pdf", "d.mkv"}) {
+        files.append(folder.filePath(QLatin1String(name)));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MacVideoTaskModel model;
+    QSignalSpy spy(&model, &BatchTaskModel::queueChanged);
+    model.enqueue({files[0], files[1], files[2], files[3], files[0]});
+    model.enqueue({files[1]});
+    ASSERT_EQ(model.queue().size(), 2);
+    EXPECT_EQ(model.queue()[0].path, files[0]);
+    EXPECT_EQ(model.queue()[1].path, files[1]);
+    EXPECT_EQ(spy.count(), 1);
+    model.startRun();
+    EXPECT_FALSE(model.isRunning()) << "no history to record in";
+    model.clear();
+    EXPECT_TRUE(model.queue().isEmpty());
 }
 
 class VideoBatchEngine : public ::testing::Test

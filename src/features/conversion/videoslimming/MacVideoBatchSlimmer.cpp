@@ -1,4 +1,4 @@
-#include "shared/mactasks/MacVideoBatchSlimmer.h"
+#include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "core/services/ProcessingError.h"
-#include "core/services/VideoSlimmingService.h"
+#include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/media/VideoTranscoder.h"
 #include "support/TestClips.h"
 

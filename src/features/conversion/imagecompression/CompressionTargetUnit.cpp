@@ -1,4 +1,4 @@
-#include "features/conversion/images/CompressionTargetUnit.h"
+#include "features/conversion/imagecompression/CompressionTargetUnit.h"
 
 namespace CompressionTargetUnits {
 

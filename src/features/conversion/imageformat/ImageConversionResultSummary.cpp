@@ -1,4 +1,4 @@
-#include "features/conversion/images/ImageConversionResultSummary.h"
+#include "features/conversion/imageformat/ImageConversionResultSummary.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "features/conversion/images/ImageFormatConversionService.h"
+#include "features/conversion/imageformat/ImageFormatConversionService.h"
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingError.h"

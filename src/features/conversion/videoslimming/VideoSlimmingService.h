@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/services/FileExportService.h"
-#include "core/services/VideoSlimmingOptions.h"
+#include "features/conversion/videoslimming/VideoSlimmingOptions.h"
 #include "platform/threading/CancellationToken.h"
 
 // Re-encodes one video into a smaller MP4 in the export folder ("video-<UUID>.mp4"), written

@@ -1,4 +1,4 @@
-#include "features/conversion/images/ImageFormatConversionRunner.h"
+#include "features/conversion/imageformat/ImageFormatConversionRunner.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 
 #include "core/services/ProcessingHistoryStore.h"
 #include "core/services/ProcessingOutcome.h"
-#include "features/conversion/images/ImageFormatConversionService.h"
+#include "features/conversion/imageformat/ImageFormatConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"

@@ -1,4 +1,4 @@
-#include "shared/mactasks/MacVideoTaskModel.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 
 #include <QLocale>
 
@@ -8,7 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
-#include "core/services/VideoSlimmingService.h"
+#include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"

@@ -1,4 +1,4 @@
-#include "core/services/VideoSlimmingQuality.h"
+#include "features/conversion/videoslimming/VideoSlimmingQuality.h"
 
 namespace VideoSlimmingQualities {
 

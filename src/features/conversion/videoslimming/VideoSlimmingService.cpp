@@ -1,4 +1,4 @@
-#include "core/services/VideoSlimmingService.h"
+#include "features/conversion/videoslimming/VideoSlimmingService.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,25 @@
+#include "app/AppTaskModels.h"
+
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+namespace AppTaskModels {
+
+void install()
+{
+    video();
+}
+
+MacVideoTaskModel &video()
+{
+    // Lives as long as the coordinator, as the batches it owns do.
+    static MacVideoTaskModel *const model = [] {
+        MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+        auto *made = new MacVideoTaskModel(&tasks);
+        tasks.setVideo(*made);
+        return made;
+    }();
+    return *model;
+}
+
+} // namespace AppTaskModels

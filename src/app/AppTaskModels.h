@@ -1,0 +1,14 @@
+#pragma once
+
+class MacVideoTaskModel;
+
+// The batch models of the tools, which the application gives the task coordinator.
+namespace AppTaskModels {
+
+// Gives the coordinator each tool's batch model, once; later calls change nothing.
+void install();
+
+// The video slimming batch, given to the coordinator by its first use.
+MacVideoTaskModel &video();
+
+} // namespace AppTaskModels
