@@ -361,6 +361,8 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
     const double ratio = m_workspace.devicePixelRatio();
     const auto before = m_hooks.beforeThumbnails;
     auto holder = m_workspace.holder();
+    BackgroundCall::Options options;
+    options.pool = m_workspace.renderWorker();
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [path, missing, ratio, before, holder] {
@@ -387,7 +389,7 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
             if (kept)
                 Q_EMIT changed();
         },
-        m_workspace.renderWorker());
+        std::move(options));
 }
 
 void PDFMergeSplitModel::renderPreview(int index)

@@ -354,6 +354,8 @@ void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
     const double ratio = m_workspace.devicePixelRatio();
     const auto before = m_hooks.beforeThumbnails;
     auto holder = m_workspace.holder();
+    BackgroundCall::Options options;
+    options.pool = m_workspace.renderWorker();
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [path, missing, ratio, before, holder] {
@@ -380,7 +382,7 @@ void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
             if (kept)
                 Q_EMIT changed();
         },
-        m_workspace.renderWorker());
+        std::move(options));
 }
 
 bool PDFPageOrganizerModel::exportAsync()

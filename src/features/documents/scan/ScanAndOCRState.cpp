@@ -188,6 +188,8 @@ void ScanAndOCRState::recognizePage(quint64 run, const QList<QImage> &images, in
 {
     m_ocrProgress = OCRProgress {index, images.size()};
     emit changed();
+    BackgroundCall::Options options;
+    options.pool = &OCRService::pool();
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(), [ocr = m_ocr, image = images.at(index)] { return ocr.recognize(image); },
         [this, run, images, index, texts](const ProcessingOutcome<QString> &pageText) {
@@ -210,7 +212,7 @@ void ScanAndOCRState::recognizePage(quint64 run, const QList<QImage> &images, in
             m_ocrProgress.reset();
             setText(gathered.join(QStringLiteral("\n\n")));
         },
-        &OCRService::pool());
+        std::move(options));
 }
 
 void ScanAndOCRState::setText(const QString &text)

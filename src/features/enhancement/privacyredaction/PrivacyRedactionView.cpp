@@ -341,6 +341,8 @@ void PrivacyRedactionView::loadPicked(const QStringList &paths)
     const quint64 load = ++m_latestLoad;
     ++m_pendingInputLoads;
     refresh();
+    BackgroundCall::Options options;
+    options.pool = &workPool();
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [picked = paths.first(), folder = m_copies->path()] { return copiedInput(picked, folder); },
@@ -372,7 +374,7 @@ void PrivacyRedactionView::loadPicked(const QStringList &paths)
             rebuildList();
             detect();
         },
-        &workPool());
+        std::move(options));
 }
 
 void PrivacyRedactionView::detectPreloadedInputIfNeeded()
