@@ -14,6 +14,7 @@
 #include "core/config/AppSite.h"
 #include "core/config/BuildInfo.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/net/HttpsGetSession.h"
@@ -468,18 +469,24 @@ void MacUpdateCheckService::verifyAndInstall(const MacReleaseManifest &manifest,
         return;
     }
     const quint64 generation = m_downloadGeneration;
-    BackgroundCall::run(
-        this, [archive] { return sha256Hex(archive); },
-        [this, generation, manifest, archive, expected](const std::optional<QString> &digest) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [archive] {
+            std::optional<QString> digest = sha256Hex(archive);
+            if (!digest)
+                throw ProcessingError::unreadableFile(archive);
+            return *digest;
+        },
+        [this, generation, manifest, archive, expected](const ProcessingOutcome<QString> &digest) {
             if (generation != m_downloadGeneration || m_state.phase != Phase::verifying)
                 return;
-            if (!digest) {
+            if (!digest.hasValue()) {
                 QFile::remove(archive);
                 fail(AppLocalization::format(
                     QStringLiteral("update.verify.failed.format"), {text("update.verify.unreadable")}));
                 return;
             }
-            if (digest->toLower() != *expected) {
+            if (digest.value().toLower() != *expected) {
                 QFile::remove(archive);
                 fail(text("update.verify.mismatch"));
                 return;

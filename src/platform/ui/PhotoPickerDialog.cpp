@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -24,6 +25,12 @@
 #include "platform/ui/FileDialogs.h"
 
 namespace {
+
+// A thumbnail that could not be decoded: its button keeps no picture.
+struct PickerThumbnailFailure
+{
+    static PickerThumbnailFailure from(const std::exception_ptr &) { return {}; }
+};
 
 constexpr int thumbnailSide = 132;
 constexpr int columns = 5;
@@ -135,14 +142,14 @@ void PhotoPickerDialog::load()
             m_items.append(item);
             // Thumbnails decode off the GUI thread and arrive as they are ready.
             const QPointer<QToolButton> target(item);
-            BackgroundCall::run(
-                item,
+            BackgroundCall::start<PickerThumbnailFailure>(
+                item, CancellationToken(),
                 [path = m_paths[i]] {
                     return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
                 },
-                [target](const QImage &image) {
-                    if (target && !image.isNull())
-                        target->setIcon(QIcon(QPixmap::fromImage(image)));
+                [target](const BackgroundOutcome<QImage, PickerThumbnailFailure> &outcome) {
+                    if (target && outcome.hasValue() && !outcome.value().isNull())
+                        target->setIcon(QIcon(QPixmap::fromImage(outcome.value())));
                 });
         }
         layout->setRowStretch(layout->rowCount(), 1);

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,12 @@
 #include "platform/ui/MediaPlayers.h"
 
 namespace {
+
+// A preview body whose file could not be read: it shows as an unreadable one.
+struct QuickLookReadFailure
+{
+    static QuickLookReadFailure from(const std::exception_ptr &) { return {}; }
+};
 
 // A decoded picture fitted into the view, centred.
 class FittedImageView final : public QWidget
@@ -241,11 +248,12 @@ QWidget *QuickLookPreview::imageBody(const QString &path)
     auto *view = new FittedImageView(this);
     view->setObjectName(QStringLiteral("quicklook-image"));
     QPointer<QuickLookPreview> self(this);
-    BackgroundCall::run(
-        view, [path] { return SharedImageProcessingContext::downsampledImage(path, imagePixelLimit); },
-        [self, view, path](const std::optional<QImage> &image) {
-            if (image) {
-                view->setImage(*image);
+    BackgroundCall::start<QuickLookReadFailure>(
+        view, CancellationToken(),
+        [path] { return SharedImageProcessingContext::downsampledImage(path, imagePixelLimit); },
+        [self, view, path](const BackgroundOutcome<std::optional<QImage>, QuickLookReadFailure> &outcome) {
+            if (outcome.hasValue() && outcome.value()) {
+                view->setImage(*outcome.value());
             } else if (self && self->m_body == view) {
                 self->showBody(self->fileBody(path), BodyKind::file);
             }
@@ -262,11 +270,11 @@ QWidget *QuickLookPreview::pdfBody(const QString &path)
     view->setPageSpacing(8);
     QPointer<QuickLookPreview> self(this);
     QThread *gui = thread();
-    BackgroundCall::run(
-        view, [path, gui] { return PdfViewDocument::load(path, gui); },
-        [self, view, path](const std::shared_ptr<QPdfDocument> &document) {
-            if (document) {
-                view->showDocument(document);
+    BackgroundCall::start<QuickLookReadFailure>(
+        view, CancellationToken(), [path, gui] { return PdfViewDocument::load(path, gui); },
+        [self, view, path](const BackgroundOutcome<std::shared_ptr<QPdfDocument>, QuickLookReadFailure> &outcome) {
+            if (outcome.hasValue() && outcome.value()) {
+                view->showDocument(outcome.value());
             } else if (self && self->m_body == view) {
                 self->showBody(self->fileBody(path), BodyKind::file);
             }
@@ -280,9 +288,11 @@ QWidget *QuickLookPreview::textBody(const QString &path)
     view->setObjectName(QStringLiteral("quicklook-text"));
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    BackgroundCall::run(
-        view, [path] { return readTextStart(path, textByteLimit); },
-        [view](const QString &text) { view->setPlainText(text); });
+    BackgroundCall::start<QuickLookReadFailure>(
+        view, CancellationToken(), [path] { return readTextStart(path, textByteLimit); },
+        [view](const BackgroundOutcome<QString, QuickLookReadFailure> &outcome) {
+            view->setPlainText(outcome.valueOr(QString()));
+        });
     return view;
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/files/ExportCopies.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
@@ -32,10 +33,11 @@ void DocumentExportSheet::present()
 
 void DocumentExportSheet::copyInto(const QString &folder)
 {
-    BackgroundCall::run(
-        this, [paths = m_paths, folder] { return ExportCopies::copyInto(paths, folder); },
-        [this](const ExportCopies::Result &result) {
-            complete(result.succeeded ? DocumentExportOutcome::saved : DocumentExportOutcome::failed);
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [paths = m_paths, folder] { return ExportCopies::copyInto(paths, folder); },
+        [this](const ProcessingOutcome<ExportCopies::Result> &outcome) {
+            const bool saved = outcome.hasValue() && outcome.value().succeeded;
+            complete(saved ? DocumentExportOutcome::saved : DocumentExportOutcome::failed);
         });
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -48,14 +49,24 @@ public:
         if (!first)
             return;
         ++m_startedJobs;
-        BackgroundCall::run(
-            m_owner, std::move(job), [this, key](const Value &value) { finish(key, value); }, m_pool);
+        BackgroundCall::Options options;
+        options.pool = m_pool;
+        BackgroundCall::start<Failure>(
+            m_owner, CancellationToken(), std::move(job),
+            [this, key](const BackgroundOutcome<Value, Failure> &outcome) { finish(key, outcome.valueOr(Value {})); },
+            std::move(options));
     }
 
     int waitingKeyCount() const { return int(m_waiting.size()); }
     int startedJobCount() const { return m_startedJobs; }
 
 private:
+    // A job that threw: its key answers a default value.
+    struct Failure
+    {
+        static Failure from(const std::exception_ptr &) { return {}; }
+    };
+
     struct Waiter
     {
         QPointer<QObject> context;

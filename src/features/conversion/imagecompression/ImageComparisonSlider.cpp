@@ -11,6 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/imagecompression/CompressionScreenLabels.h"
 #include "features/conversion/imagecompression/ImageComparisonArea.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
@@ -94,18 +95,19 @@ void ImageComparisonSlider::loadImages()
     m_area->clearImages();
     const quint64 generation = ++m_loadGeneration;
     const QPointer<ImageComparisonSlider> self(this);
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [original = m_originalURL, compressed = m_compressedURL]() -> DecodedPair {
             return {SharedImageProcessingContext::downsampledImage(original, maxPixelDimension),
                 SharedImageProcessingContext::downsampledImage(compressed, maxPixelDimension)};
         },
-        [self, generation](const DecodedPair &decoded) {
+        [self, generation](const ProcessingOutcome<DecodedPair> &outcome) {
             if (!self || generation != self->m_loadGeneration)
                 return;
             // A file that cannot be decoded leaves the spinner up.
-            if (!decoded.first || !decoded.second)
+            if (!outcome.hasValue() || !outcome.value().first || !outcome.value().second)
                 return;
+            const DecodedPair &decoded = outcome.value();
             self->m_area->setImages(*decoded.first, *decoded.second);
             Q_EMIT self->imagesLoaded();
         });

@@ -14,6 +14,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeService.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "platform/threading/BackgroundCall.h"
@@ -41,12 +42,6 @@ QString paletteLabel(BarcodePalette palette)
     }
     return AppLocalization::string("qr.barcode.palette.dark-red");
 }
-
-struct BarcodeRun
-{
-    std::optional<QString> path;
-    std::optional<ProcessingError> error;
-};
 
 } // namespace
 
@@ -218,31 +213,28 @@ void BarcodeGeneratorCard::generateBarcode()
     const QString barcodeText = m_state.barcodeText();
     const bool includeText = m_state.includeBarcodeText();
     const BarcodePalette palette = m_state.barcodePalette();
-    BackgroundCall::run(
-        this,
-        [barcodeText, includeText, palette]() -> BarcodeRun {
-            try {
-                const BarcodeService service(FileExportService::live());
-                return {service.generate(barcodeText, includeText, palette), std::nullopt};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception())};
-            }
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [barcodeText, includeText, palette] {
+            const BarcodeService service(FileExportService::live());
+            return service.generate(barcodeText, includeText, palette);
         },
-        [this](const BarcodeRun &run) {
-            if (run.path) {
+        [this](const ProcessingOutcome<QString> &run) {
+            if (run.hasValue()) {
+                const QString &path = run.value();
                 try {
                     if (!m_state.modelContext)
                         throw ProcessingError(ProcessingError::Kind::unableToWrite);
                     m_state.modelContext->record(
-                        {*run.path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(), true);
-                    m_state.setBarcodeResultURL(run.path);
+                        {path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(), true);
+                    m_state.setBarcodeResultURL(path);
                 } catch (...) {
                     // The folder belongs to the history: a file it does not know does not stay there.
-                    QFile::remove(*run.path);
+                    QFile::remove(path);
                     m_state.setError(ProcessingError::from(std::current_exception()));
                 }
             } else {
-                m_state.setError(run.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+                m_state.setError(processingFailure(run).value_or(ProcessingError::from(nullptr)));
             }
             m_state.setGeneratingBarcode(false);
         });

@@ -426,9 +426,10 @@ void QRCodeView::loadLogo(const std::optional<QString> &path)
         m_state.endInputLoad();
         return;
     }
-    BackgroundCall::run(
-        this, [path = *path] { return readLogo(path, maximumLogoPixels); },
-        [this](const std::optional<QImage> &logo) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path = *path] { return readLogo(path, maximumLogoPixels); },
+        [this](const ProcessingOutcome<std::optional<QImage>> &outcome) {
+            const std::optional<QImage> logo = outcome.valueOr(std::nullopt);
             if (logo)
                 m_state.setLogoImage(logo);
             m_state.endInputLoad();
@@ -458,9 +459,10 @@ void QRCodeView::decodePhoto(const QString &path)
     m_state.setScanSelection(path);
     // The load counts until the read it starts has begun, so a photo read counts twice.
     m_state.beginInputLoad();
-    BackgroundCall::run(
-        this, [path] { return readImportFile(path); },
-        [this, path](const std::optional<QByteArray> &bytes) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path] { return readImportFile(path); },
+        [this, path](const ProcessingOutcome<std::optional<QByteArray>> &outcome) {
+            const std::optional<QByteArray> bytes = outcome.valueOr(std::nullopt);
             if (bytes && !bytes->isEmpty())
                 decodeData(*bytes, QFileInfo(path).fileName());
             m_state.endInputLoad();
@@ -527,9 +529,10 @@ void QRCodeView::importFile(const QString &path)
 void QRCodeView::decodeData(const QByteArray &bytes, const QString &fileName)
 {
     m_state.beginInputLoad();
-    BackgroundCall::run(
-        this, [bytes] { return decodeImage(bytes); },
-        [this, fileName](const std::optional<QStringList> &texts) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [bytes] { return decodeImage(bytes); },
+        [this, fileName](const ProcessingOutcome<std::optional<QStringList>> &outcome) {
+            const std::optional<QStringList> texts = outcome.valueOr(std::nullopt);
             if (texts)
                 m_state.setDecoded(*texts,
                     texts->isEmpty() ? AppLocalization::string("qr.none-found")

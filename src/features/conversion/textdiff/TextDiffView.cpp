@@ -354,13 +354,14 @@ void TextDiffView::copyDiffReport()
     });
 }
 
-TextDiffView::DroppedFile TextDiffView::readDroppedFile(const QString &path)
+QString TextDiffView::readDroppedFile(const QString &path)
 {
+    const ProcessingError tooLarge = ProcessingError::invalidOperation(TextDiffError().errorDescription());
     QByteArray bytes;
     try {
         PlainFile file = PlainFile::openRegular(path);
         if (file.size() > maximumDroppedBytes)
-            return {std::nullopt, TextDiffError().errorDescription()};
+            throw tooLarge;
         // The recorded size may be wrong (a growing file): never hold more than one byte past the limit.
         bytes.resize(maximumDroppedBytes + 1);
         qint64 filled = 0;
@@ -371,16 +372,18 @@ TextDiffView::DroppedFile TextDiffView::readDroppedFile(const QString &path)
             filled += got;
         }
         if (filled > maximumDroppedBytes)
-            return {std::nullopt, TextDiffError().errorDescription()};
+            throw tooLarge;
         bytes.truncate(filled);
+    } catch (const ProcessingError &) {
+        throw;
     } catch (...) {
-        return {std::nullopt, ProcessingError::unreadableFile(path).errorDescription()};
+        throw ProcessingError::unreadableFile(path);
     }
     if (std::optional<QString> decoded = TextCodec::decode(bytes, "UTF-8"))
-        return {std::move(decoded), {}};
+        return *decoded;
     if (std::optional<QString> decoded = TextCodec::decode(bytes, "gb18030"))
-        return {std::move(decoded), {}};
-    return {std::nullopt, text("text-diff.error.undecodable")};
+        return *decoded;
+    throw ProcessingError::invalidOperation(text("text-diff.error.undecodable"));
 }
 
 void TextDiffView::loadTextFromProviders(const QMimeData &mime, const std::function<void(const QString &)> &completion)
@@ -390,14 +393,14 @@ void TextDiffView::loadTextFromProviders(const QMimeData &mime, const std::funct
         const QString path = urls.constFirst().toLocalFile();
         ++m_pendingImports;
         refresh();
-        BackgroundCall::run(
-            this, [path] { return readDroppedFile(path); },
-            [this, completion](const DroppedFile &file) {
+        BackgroundCall::start<ProcessingError>(
+            this, CancellationToken(), [path] { return readDroppedFile(path); },
+            [this, completion](const ProcessingOutcome<QString> &file) {
                 finishImport();
-                if (file.text)
-                    completion(*file.text);
-                else if (!file.error.isEmpty()) {
-                    m_errorMessage = file.error;
+                if (file.hasValue())
+                    completion(file.value());
+                else if (file.isError()) {
+                    m_errorMessage = file.error().errorDescription();
                     refresh();
                 }
             });

@@ -46,14 +46,9 @@ public:
 
     // The plain-text report of `summary`: title line, summary line, an empty line, one line per diff line.
     static QString report(const DiffSummary &summary);
-    // The text of a dropped file, or the text of its failure. Reads regular files only, never
-    // more than one byte past the limit whatever size the file reports.
-    struct DroppedFile
-    {
-        std::optional<QString> text;
-        QString error;
-    };
-    static DroppedFile readDroppedFile(const QString &path);
+    // The text of a dropped file; throws a ProcessingError showing the text of its failure. Reads
+    // regular files only, never more than one byte past the limit whatever size the file reports.
+    static QString readDroppedFile(const QString &path);
 
     const QString &originalText() const { return m_originalText; }
     const QString &modifiedText() const { return m_modifiedText; }

@@ -185,8 +185,8 @@ void TextEncodingConverterView::selectFile(const QString &path)
     const quint64 generation = ++m_generation;
     refreshWaiting();
     refreshResult();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path] {
             Selection selection;
             const auto head = TextEncodingService::readHead(path, TextEncodingService::sampleBytes);
@@ -199,7 +199,9 @@ void TextEncodingConverterView::selectFile(const QString &path)
                 selection.encoding = TextEncodingService::detectFileEncoding(path);
             return selection;
         },
-        [this, generation](const Selection &selection) { finishSelection(generation, selection); });
+        [this, generation](const ProcessingOutcome<Selection> &outcome) {
+            finishSelection(generation, outcome.valueOr(Selection {}));
+        });
 }
 
 void TextEncodingConverterView::finishSelection(quint64 generation, const Selection &selection)

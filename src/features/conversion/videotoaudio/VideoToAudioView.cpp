@@ -18,6 +18,7 @@
 #include "core/services/AudioExtractionService.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/threading/BackgroundCall.h"
@@ -58,12 +59,6 @@ QLabel *label(const QString &content, const QFont &font, const QColor &colour, Q
     line->setPalette(palette);
     return line;
 }
-
-struct Extraction
-{
-    std::optional<QString> output;
-    std::optional<ProcessingError> error;
-};
 
 // The copy of a library video in `folder`, "imported-<UUID>.<extension>"; nothing when it fails.
 std::optional<QString> copyIntoFolder(const QString &source, const QString &folder)
@@ -222,8 +217,8 @@ void VideoToAudioView::importLibraryVideo(const QString &source)
     // The new copy gets a folder of its own; the current video stays until the copy is made.
     const std::optional<QString> folder = ScratchSpace::makeFolder(QStringLiteral("video-to-audio-"));
     m_loadingFolder = folder;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [source, folder]() -> std::optional<QString> {
             if (!folder)
                 return std::nullopt;
@@ -232,7 +227,8 @@ void VideoToAudioView::importLibraryVideo(const QString &source)
                 QDir(*folder).removeRecursively();
             return copy;
         },
-        [this, folder](const std::optional<QString> &copy) {
+        [this, folder](const ProcessingOutcome<std::optional<QString>> &outcome) {
+            const std::optional<QString> copy = outcome.valueOr(std::nullopt);
             --m_pendingInputLoads;
             m_loadingFolder.reset();
             if (!copy) {
@@ -283,9 +279,10 @@ void VideoToAudioView::loadVideoInfo(const QString &path)
 {
     ++m_pendingInputLoads;
     refresh();
-    BackgroundCall::run(
-        this, [path] { return MediaProbe::durationSeconds(path); },
-        [this, path](const std::optional<double> &seconds) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path] { return MediaProbe::durationSeconds(path); },
+        [this, path](const ProcessingOutcome<std::optional<double>> &outcome) {
+            const std::optional<double> seconds = outcome.valueOr(std::nullopt);
             --m_pendingInputLoads;
             if (seconds && m_videoPath == path) {
                 if (const std::optional<QString> shown = durationText(*seconds))
@@ -323,17 +320,16 @@ void VideoToAudioView::extract()
     refresh();
     const QString path = *m_videoPath;
     const AudioExportFormat format = m_format;
-    BackgroundCall::run(
-        this,
-        [path, format]() -> Extraction {
-            try {
-                const AudioExtractionService service(FileExportService::live());
-                return {service.extractAudio(path, format), std::nullopt};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception())};
-            }
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [path, format] {
+            const AudioExtractionService service(FileExportService::live());
+            return service.extractAudio(path, format);
         },
-        [this](const Extraction &outcome) { finishExtraction(outcome.output, outcome.error); });
+        [this](const ProcessingOutcome<QString> &outcome) {
+            finishExtraction(
+                outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
+        });
 }
 
 void VideoToAudioView::finishExtraction(

@@ -11,6 +11,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
@@ -168,18 +169,18 @@ void ImageToPDFPageListCard::loadThumbnails(const QStringList &paths)
     for (const QString &path : paths)
         m_loading.insert(path);
     const qreal ratio = devicePixelRatioF();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [paths, ratio] {
             QList<std::pair<QString, QImage>> images;
             for (const QString &path : paths)
                 images.append({path, thumbnail(path, ratio)});
             return images;
         },
-        [this, paths](const QList<std::pair<QString, QImage>> &images) {
+        [this, paths](const ProcessingOutcome<QList<std::pair<QString, QImage>>> &outcome) {
             for (const QString &path : paths)
                 m_loading.remove(path);
-            for (const auto &[path, image] : images) {
+            for (const auto &[path, image] : outcome.valueOr({})) {
                 if (m_thumbnailLabels.contains(path))
                     m_thumbnails.insert(path, image);
             }

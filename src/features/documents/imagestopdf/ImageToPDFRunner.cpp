@@ -9,26 +9,11 @@
 #include "core/services/PDFService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/threading/BackgroundCall.h"
-#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageToPDFRunner::ImageToPDFRunner(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
 { }
-
-ImageToPDFOutcome ImageToPDFRunner::build(
-    const QStringList &paths, const ImagePDFLayout &layout, const CancellationToken &cancellation)
-{
-    ImageToPDFOutcome outcome;
-    try {
-        outcome.pdfPath = PDFService(FileExportService::live()).makePDF(paths, layout, cancellation);
-    } catch (const CancellationError &) {
-        outcome.cancelled = true;
-    } catch (...) {
-        outcome.error = ProcessingError::from(std::current_exception());
-    }
-    return outcome;
-}
 
 bool ImageToPDFRunner::start(const QStringList &paths, const ImagePDFLayout &layout,
     const QList<std::shared_ptr<DesktopImageImportSession>> &sessions)
@@ -37,37 +22,37 @@ bool ImageToPDFRunner::start(const QStringList &paths, const ImagePDFLayout &lay
         return false;
     m_processing = true;
     const CancellationToken cancellation;
-    const QUuid activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
     const QPointer<ImageToPDFRunner> runner(this);
     const QPointer<ProcessingHistoryStore> history(&m_history);
 
     // The application, not this object, carries the result back, so the run ends properly
     // even when the screen has gone.
-    BackgroundCall::run(
-        QCoreApplication::instance(),
-        [paths, layout, cancellation, sessions] { return build(paths, layout, cancellation); },
-        [runner, history, activity](ImageToPDFOutcome outcome) {
-            if (!outcome.pdfPath && !outcome.error && !outcome.cancelled)
-                outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-            if (outcome.pdfPath) {
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(
+        QCoreApplication::instance(), cancellation,
+        [paths, layout, cancellation, sessions] {
+            return PDFService(FileExportService::live()).makePDF(paths, layout, cancellation);
+        },
+        [runner, history](ProcessingOutcome<QString> outcome) {
+            if (outcome.hasValue()) {
                 try {
                     if (!history)
                         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                    history->record({*outcome.pdfPath}, toolID(), QDateTime::currentDateTimeUtc());
+                    history->record({outcome.value()}, toolID(), QDateTime::currentDateTimeUtc());
                 } catch (...) {
                     // The PDF stays in the folder, unrecorded.
-                    outcome.pdfPath.reset();
-                    outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+                    outcome = ProcessingOutcome<QString>::failed(ProcessingError(ProcessingError::Kind::unableToWrite));
                 }
             }
-            DesktopActivityRegistry::shared().remove(activity);
             if (runner)
                 runner->finish(outcome);
-        });
+        },
+        options);
     return true;
 }
 
-void ImageToPDFRunner::finish(const ImageToPDFOutcome &outcome)
+void ImageToPDFRunner::finish(const ProcessingOutcome<QString> &outcome)
 {
     m_processing = false;
     Q_EMIT finished(outcome);

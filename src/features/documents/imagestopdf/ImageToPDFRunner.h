@@ -9,21 +9,10 @@
 #include <optional>
 
 #include "core/services/ImagePDFLayout.h"
-#include "core/services/ProcessingError.h"
-#include "platform/threading/CancellationToken.h"
+#include "core/services/ProcessingOutcome.h"
 
 class DesktopImageImportSession;
 class ProcessingHistoryStore;
-
-// How one build of the images-to-PDF tool ended.
-struct ImageToPDFOutcome
-{
-    // The new PDF, written and recorded.
-    std::optional<QString> pdfPath;
-    std::optional<ProcessingError> error;
-    // Stopped by the quit guard: nothing to report.
-    bool cancelled = false;
-};
 
 // Builds one PDF of the listed images for the images-to-PDF screen: the PDF is made on the
 // thread pool and recorded in the history on the GUI thread. The run is listed in
@@ -49,17 +38,14 @@ public:
 
     bool isProcessing() const { return m_processing; }
 
-    // The work of one build, on the calling thread: the PDF in the "Processed Files" folder,
-    // or the error to show (anything but a ProcessingError shows as unableToWrite).
-    static ImageToPDFOutcome build(
-        const QStringList &paths, const ImagePDFLayout &layout, const CancellationToken &cancellation = {});
-
 Q_SIGNALS:
-    // After the PDF is recorded (or the build failed) and the registry entry is gone.
-    void finished(const ImageToPDFOutcome &outcome);
+    // After the PDF is recorded (or the build failed) and the registry entry is gone: the new PDF,
+    // the error to show (anything but a ProcessingError shows as unableToWrite), or a cancellation
+    // by the quit guard, with nothing to report.
+    void finished(const ProcessingOutcome<QString> &outcome);
 
 private:
-    void finish(const ImageToPDFOutcome &outcome);
+    void finish(const ProcessingOutcome<QString> &outcome);
 
     ProcessingHistoryStore &m_history;
     bool m_processing = false;

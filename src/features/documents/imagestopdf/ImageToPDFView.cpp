@@ -183,14 +183,14 @@ void ImageToPDFView::generatePDF()
     refreshBusy();
 }
 
-void ImageToPDFView::finishRun(const ImageToPDFOutcome &outcome)
+void ImageToPDFView::finishRun(const ProcessingOutcome<QString> &outcome)
 {
-    if (outcome.pdfPath)
-        m_resultPath = outcome.pdfPath;
-    else if (outcome.error)
-        showError(*outcome.error);
+    if (outcome.hasValue())
+        m_resultPath = outcome.value();
+    else if (outcome.isError())
+        showError(outcome.error());
     refreshBusy();
-    if (outcome.pdfPath) {
+    if (outcome.hasValue()) {
         // Once the card has its size, bring it into view.
         QTimer::singleShot(0, this, [this] {
             if (m_resultCard->isVisible())

@@ -8,6 +8,7 @@
 
 #include "core/services/ImagePDFLayout.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/imagestopdf/ImageToPDFPageList.h"
 #include "shared/components/ToolScreenError.h"
 
@@ -22,7 +23,6 @@ class ProcessingResultCard;
 class QLabel;
 class QScrollArea;
 class ToolWaitHost;
-struct ImageToPDFOutcome;
 class ImageToPDFRunner;
 
 // The images-to-PDF screen: images come in through the import card (pickers, drops and
@@ -64,7 +64,7 @@ private:
     void listChanged();
     void refresh();
     void refreshBusy();
-    void finishRun(const ImageToPDFOutcome &outcome);
+    void finishRun(const ProcessingOutcome<QString> &outcome);
     void showError(const ProcessingError &error);
     void clearError();
 

@@ -17,6 +17,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacSecurityScopedAccess.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/documents/pdfcompression/PDFCompressionJob.h"
 #include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
@@ -322,12 +323,14 @@ void PDFCompressionView::startCompression()
             },
             Qt::QueuedConnection);
     };
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, cancellation,
         [path, level, access, progress = std::move(progress), cancellation]() {
             return PDFCompressionJob::run(path, level, progress, cancellation);
         },
-        [this](const PDFCompressionOutcome &outcome) { finishCompression(outcome); });
+        [this](const ProcessingOutcome<PDFCompressionOutcome> &outcome) {
+            finishCompression(outcome.valueOr(PDFCompressionOutcome {}));
+        });
 }
 
 void PDFCompressionView::cancelCompression()

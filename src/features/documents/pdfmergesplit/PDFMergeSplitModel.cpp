@@ -14,6 +14,7 @@
 #include "core/services/PDFPageRangeParser.h"
 #include "core/services/PDFService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -28,13 +29,6 @@ struct RunResult
 {
     QStringList outputs;
     QList<PDFPageRange> ranges;
-    std::optional<ProcessingError> error;
-};
-
-struct ZipResult
-{
-    QString archive;
-    std::optional<ProcessingError> error;
 };
 
 // "4" for a single page, "2-3" for a run.
@@ -120,8 +114,8 @@ bool PDFMergeSplitModel::importPDFs(const QStringList &paths)
     Q_EMIT changed();
     const QString scratch = scratchFolder();
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [wanted, scratch, holder] {
             ImportResult result;
             if (scratch.isEmpty())
@@ -132,7 +126,9 @@ bool PDFMergeSplitModel::importPDFs(const QStringList &paths)
             }
             return result;
         },
-        [this, paths](const ImportResult &result) { applyImport(result.copies, paths); });
+        [this, paths](const ProcessingOutcome<ImportResult> &result) {
+            applyImport(result.valueOr(ImportResult {}).copies, paths);
+        });
     return true;
 }
 
@@ -365,8 +361,10 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
     const double ratio = m_workspace.devicePixelRatio();
     const auto before = m_hooks.beforeThumbnails;
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = m_workspace.renderWorker();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path, missing, ratio, before, holder] {
             ThumbnailResult result;
             if (before)
@@ -383,15 +381,15 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
             } catch (const std::exception &) { }
             return result;
         },
-        [this, path](const ThumbnailResult &result) {
+        [this, path](const ProcessingOutcome<ThumbnailResult> &result) {
             const bool kept = !m_files.isEmpty() && m_files.first().path == path;
             if (kept)
-                m_thumbnails.insert(result.images);
+                m_thumbnails.insert(result.valueOr(ThumbnailResult {}).images);
             Q_EMIT thumbnailsFinished(kept);
             if (kept)
                 Q_EMIT changed();
         },
-        m_workspace.renderWorker());
+        std::move(options));
 }
 
 void PDFMergeSplitModel::renderPreview(int index)
@@ -401,8 +399,10 @@ void PDFMergeSplitModel::renderPreview(int index)
     const QString path = m_files.first().path;
     const double ratio = m_workspace.devicePixelRatio();
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = m_workspace.renderWorker();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path, index, ratio, holder] {
             try {
                 const PdfPageRenderer renderer(path);
@@ -411,7 +411,9 @@ void PDFMergeSplitModel::renderPreview(int index)
             } catch (const std::exception &) { }
             return QImage();
         },
-        [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); }, m_workspace.renderWorker());
+        [this, index](
+            const ProcessingOutcome<QImage> &image) { Q_EMIT previewRendered(index, image.valueOr(QImage())); },
+        std::move(options));
 }
 
 bool PDFMergeSplitModel::processAsync()
@@ -438,8 +440,8 @@ bool PDFMergeSplitModel::processAsync()
     const QString chosenFolder = m_outputFolder;
     const auto beforePart = m_hooks.beforeSplitPart;
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [paths, ranges, merge, chosenFolder, beforePart, holder] {
             RunResult result;
             try {
@@ -450,18 +452,19 @@ bool PDFMergeSplitModel::processAsync()
                     result.outputs = splitStaged(paths.first(), ranges, folder, beforePart);
                     result.ranges = ranges;
                 }
-            } catch (const ProcessingError &error) {
-                result.error = error;
+            } catch (const ProcessingError &) {
+                throw;
             } catch (...) {
-                result.error = ProcessingError(ProcessingError::Kind::invalidPDF);
+                throw ProcessingError(ProcessingError::Kind::invalidPDF);
             }
             return result;
         },
-        [this](const RunResult &result) {
+        [this](const ProcessingOutcome<RunResult> &outcome) {
             m_processing = false;
-            if (result.error) {
-                m_error = result.error;
+            if (!outcome.hasValue()) {
+                m_error = processingFailure(outcome);
             } else {
+                const RunResult &result = outcome.value();
                 m_resultPaths = result.outputs;
                 m_processedRanges = result.ranges;
                 m_zipArchivePath.clear();
@@ -488,26 +491,18 @@ bool PDFMergeSplitModel::createZipArchive()
     Q_EMIT changed();
     const QStringList parts = m_resultPaths;
     const QString chosenFolder = m_outputFolder;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [parts, chosenFolder] {
-            ZipResult result;
-            try {
-                result.archive = ArchiveService(FileExportService(outputFolderOf(chosenFolder)))
-                                     .zip(parts, QStringLiteral("archive"));
-            } catch (const ProcessingError &error) {
-                result.error = error;
-            } catch (...) {
-                result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-            }
-            return result;
+            return ArchiveService(FileExportService(outputFolderOf(chosenFolder)))
+                .zip(parts, QStringLiteral("archive"));
         },
-        [this](const ZipResult &result) {
+        [this](const ProcessingOutcome<QString> &archive) {
             m_creatingZip = false;
-            if (result.error) {
-                m_error = result.error;
+            if (!archive.hasValue()) {
+                m_error = processingFailure(archive);
             } else {
-                m_zipArchivePath = result.archive;
+                m_zipArchivePath = archive.value();
                 m_haptics.play(HapticFeedback::Event::success);
             }
             Q_EMIT changed();

@@ -9,26 +9,13 @@
 
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
-struct PDFPageOrganizerModel::Loaded
-{
-    QString path;
-    QString given;
-    std::optional<PDFWorkingCopy> copy;
-    std::optional<ProcessingError> error;
-};
-
 namespace {
-
-struct ExportResult
-{
-    QString path;
-    std::optional<ProcessingError> error;
-};
 
 struct ThumbnailResult
 {
@@ -64,47 +51,46 @@ bool PDFPageOrganizerModel::importPDF(const QString &path)
     Q_EMIT changed();
     const QString scratch = scratchFolder();
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path, scratch, holder] {
-            Loaded loaded;
-            loaded.given = path;
-            loaded.copy = PDFWorkingCopies::copyIn(path, scratch);
-            if (!loaded.copy) {
+            const std::optional<PDFWorkingCopy> copy = PDFWorkingCopies::copyIn(path, scratch);
+            if (!copy) {
                 // A file that is not there does not open; one that is there could not be copied.
-                loaded.error = QFileInfo(path).isFile() ? ProcessingError::unreadableFile(path)
-                                                        : ProcessingError::invalidPDF(QFileInfo(path).fileName());
-            } else if (loaded.copy->pageCount <= 0) {
-                QDir(QFileInfo(loaded.copy->path).absolutePath()).removeRecursively();
-                loaded.error = loaded.copy->openError.value_or(ProcessingError::invalidPDF(loaded.copy->name));
-                loaded.copy.reset();
+                throw QFileInfo(path).isFile() ? ProcessingError::unreadableFile(path)
+                                               : ProcessingError::invalidPDF(QFileInfo(path).fileName());
             }
-            return loaded;
+            if (copy->pageCount <= 0) {
+                QDir(QFileInfo(copy->path).absolutePath()).removeRecursively();
+                throw copy->openError.value_or(ProcessingError::invalidPDF(copy->name));
+            }
+            return *copy;
         },
-        [this](const Loaded &loaded) { applyImport(loaded); });
+        [this](const ProcessingOutcome<PDFWorkingCopy> &loaded) { applyImport(loaded); });
     return true;
 }
 
-void PDFPageOrganizerModel::applyImport(const Loaded &loaded)
+void PDFPageOrganizerModel::applyImport(const ProcessingOutcome<PDFWorkingCopy> &loaded)
 {
     m_importing = false;
-    if (loaded.error) {
-        m_error = loaded.error;
+    if (!loaded.hasValue()) {
+        m_error = processingFailure(loaded);
     } else {
-        m_inputPath = loaded.copy->path;
-        m_inputName = loaded.copy->name;
+        const PDFWorkingCopy &copy = loaded.value();
+        m_inputPath = copy.path;
+        m_inputName = copy.name;
         m_thumbnails.clear();
         m_items.clear();
-        for (int index = 0; index < loaded.copy->pageCount; ++index)
+        for (int index = 0; index < copy.pageCount; ++index)
             m_items += PDFPageItem {QUuid::createUuid(), index, 0};
-        m_originalPageCount = loaded.copy->pageCount;
+        m_originalPageCount = copy.pageCount;
         m_selected.clear();
         m_deleted.clear();
         m_resultPath.clear();
     }
     Q_EMIT imported();
     Q_EMIT changed();
-    if (!loaded.error) {
+    if (loaded.hasValue()) {
         QList<qint64> pages;
         for (const PDFPageItem &item : std::as_const(m_items))
             pages += item.originalPageIndex;
@@ -334,8 +320,10 @@ void PDFPageOrganizerModel::renderPreview(const PDFPageItem &item)
     const QString path = m_inputPath;
     const double ratio = m_workspace.devicePixelRatio();
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = m_workspace.renderWorker();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path, item, ratio, holder] {
             if (path.isEmpty())
                 return QImage();
@@ -346,7 +334,9 @@ void PDFPageOrganizerModel::renderPreview(const PDFPageItem &item)
             } catch (const std::exception &) { }
             return QImage();
         },
-        [this, id = item.id](const QImage &image) { Q_EMIT previewRendered(id, image); }, m_workspace.renderWorker());
+        [this, id = item.id](
+            const ProcessingOutcome<QImage> &image) { Q_EMIT previewRendered(id, image.valueOr(QImage())); },
+        std::move(options));
 }
 
 void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
@@ -364,8 +354,10 @@ void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
     const double ratio = m_workspace.devicePixelRatio();
     const auto before = m_hooks.beforeThumbnails;
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = m_workspace.renderWorker();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path, missing, ratio, before, holder] {
             ThumbnailResult result;
             if (before)
@@ -382,15 +374,15 @@ void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
             } catch (const std::exception &) { }
             return result;
         },
-        [this, path](const ThumbnailResult &result) {
+        [this, path](const ProcessingOutcome<ThumbnailResult> &result) {
             const bool kept = m_inputPath == path;
             if (kept)
-                m_thumbnails.insert(result.images);
+                m_thumbnails.insert(result.valueOr(ThumbnailResult {}).images);
             Q_EMIT thumbnailsFinished(kept);
             if (kept)
                 Q_EMIT changed();
         },
-        m_workspace.renderWorker());
+        std::move(options));
 }
 
 bool PDFPageOrganizerModel::exportAsync()
@@ -405,29 +397,21 @@ bool PDFPageOrganizerModel::exportAsync()
     const QString source = m_inputPath;
     const QString chosenFolder = m_outputFolder;
     auto holder = m_workspace.holder();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [source, configurations, chosenFolder, holder] {
-            ExportResult result;
-            try {
-                const FileExportService exporter
-                    = chosenFolder.isEmpty() ? FileExportService::live() : FileExportService(chosenFolder);
-                result.path = PDFPageOrganizerService::exportPages(source, configurations, exporter);
-            } catch (const ProcessingError &error) {
-                result.error = error;
-            } catch (...) {
-                result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-            }
-            return result;
+            const FileExportService exporter
+                = chosenFolder.isEmpty() ? FileExportService::live() : FileExportService(chosenFolder);
+            return PDFPageOrganizerService::exportPages(source, configurations, exporter);
         },
-        [this](const ExportResult &result) {
-            if (result.error) {
-                m_error = result.error;
+        [this](const ProcessingOutcome<QString> &result) {
+            if (!result.hasValue()) {
+                m_error = processingFailure(result);
             } else {
                 // A written file is shown even when the history refuses it, with the error.
-                m_resultPath = result.path;
+                m_resultPath = result.value();
                 try {
-                    m_history.record({result.path}, toolID());
+                    m_history.record({result.value()}, toolID());
                     m_haptics.play(HapticFeedback::Event::success);
                 } catch (const ProcessingError &error) {
                     m_error = error;

@@ -13,10 +13,12 @@
 #include <optional>
 
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/pdfpageorganizer/DeletedPDFPage.h"
 #include "features/documents/pdfpageorganizer/OrganizerViewMode.h"
 #include "features/documents/pdfpageorganizer/PDFPageItem.h"
 #include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
+#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;
@@ -116,9 +118,7 @@ Q_SIGNALS:
     void previewRendered(const QUuid &id, const QImage &image);
 
 private:
-    struct Loaded;
-
-    void applyImport(const Loaded &loaded);
+    void applyImport(const ProcessingOutcome<PDFWorkingCopy> &loaded);
     void preloadThumbnails(const QList<qint64> &pages);
     void itemsChanged();
     void selectPositions(int first, int step);

@@ -272,9 +272,10 @@ void PDFPasswordView::showRecentImport()
 
 void PDFPasswordView::importPDF(const QString &path)
 {
-    BackgroundCall::run(
-        this, [path] { return inspect(path); },
-        [this, path](const Inspection &inspection) { applyImport(path, inspection); });
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path] { return inspect(path); },
+        [this, path](
+            const ProcessingOutcome<Inspection> &outcome) { applyImport(path, outcome.valueOr(Inspection {})); });
 }
 
 void PDFPasswordView::applyImport(const QString &path, const Inspection &inspection)

@@ -10,18 +10,13 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/pdfsignature/PDFStampService.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace {
-
-struct RunResult
-{
-    QString path;
-    std::optional<ProcessingError> error;
-};
 
 FileExportService exporterFor(const QString &chosen)
 {
@@ -212,29 +207,22 @@ bool PDFSignatureWatermarkState::processAsync()
     const QString watermark = m_watermark;
     const QString chosenFolder = m_outputFolder;
     Q_EMIT changed();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [input, options, signature, watermark, chosenFolder] {
-            RunResult result;
-            try {
-                result.path = PDFStampService::stamp(input, watermark, signature, exporterFor(chosenFolder), options);
-            } catch (const ProcessingError &error) {
-                result.error = error;
-            } catch (...) {
-                result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-            }
-            return result;
+            return PDFStampService::stamp(input, watermark, signature, exporterFor(chosenFolder), options);
         },
-        [this](const RunResult &result) {
-            if (result.error) {
-                m_error = result.error;
+        [this](const ProcessingOutcome<QString> &result) {
+            if (!result.hasValue()) {
+                m_error = processingFailure(result);
             } else {
+                const QString &path = result.value();
                 try {
-                    m_history.record({result.path}, toolID());
-                    m_resultPath = result.path;
+                    m_history.record({path}, toolID());
+                    m_resultPath = path;
                 } catch (...) {
                     // An output the history does not hold would stay unseen: it goes.
-                    QFile::remove(result.path);
+                    QFile::remove(path);
                     m_error = ProcessingError::from(std::current_exception());
                 }
             }

@@ -13,6 +13,7 @@
 #include "features/documents/pdfsignature/PDFWatermarkPreviewGeometry.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewSheet.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -135,9 +136,7 @@ void PDFWatermarkLivePreview::load()
     const double ratio = m_ratio;
     if (path.isEmpty())
         return;
-    BackgroundCall::run(
-        this, [path, page, ratio] { return drawPage(path, page, ratio); },
-        [this, generation](const Drawn &drawn) { apply(generation, drawn); }, m_worker.get());
+    startDrawing(generation, path, page, ratio);
 }
 
 void PDFWatermarkLivePreview::showPage(int page)
@@ -157,9 +156,17 @@ void PDFWatermarkLivePreview::showPage(int page)
     const QString path = m_path;
     const double ratio = m_ratio;
     refresh();
-    BackgroundCall::run(
-        this, [path, page, ratio] { return drawPage(path, page, ratio); },
-        [this, generation](const Drawn &drawn) { apply(generation, drawn); }, m_worker.get());
+    startDrawing(generation, path, page, ratio);
+}
+
+void PDFWatermarkLivePreview::startDrawing(quint64 generation, const QString &path, int page, double ratio)
+{
+    BackgroundCall::Options options;
+    options.pool = m_worker.get();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path, page, ratio] { return drawPage(path, page, ratio); },
+        [this, generation](const ProcessingOutcome<Drawn> &drawn) { apply(generation, drawn.valueOr(Drawn {})); },
+        std::move(options));
 }
 
 void PDFWatermarkLivePreview::apply(quint64 generation, const Drawn &drawn)

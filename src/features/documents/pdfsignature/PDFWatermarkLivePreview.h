@@ -43,6 +43,8 @@ Q_SIGNALS:
 
 private:
     void load();
+    // Draws `page` of `path` on the worker and hands it to `apply`.
+    void startDrawing(quint64 generation, const QString &path, int page, double ratio);
     void apply(quint64 generation, const Drawn &drawn);
     void refresh();
 

@@ -11,6 +11,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/PDFToImagesService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesOptionsCard.h"
 #include "platform/pdf/PdfDocument.h"
@@ -158,8 +159,8 @@ void PDFToImagesView::importPDF(const QString &path)
     const quint64 generation = ++m_importGeneration;
     refresh();
     // Only the structure is read, off the GUI thread; a later import wins over an earlier one.
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path]() -> int {
             try {
                 return PdfDocument::open(path).pageCount();
@@ -167,7 +168,8 @@ void PDFToImagesView::importPDF(const QString &path)
                 return error.kind() == PdfError::Kind::passwordRequired ? lockedPDF : 0;
             }
         },
-        [this, generation, path](int pages) { finishImport(generation, path, pages); });
+        [this, generation, path](
+            const ProcessingOutcome<int> &pages) { finishImport(generation, path, pages.valueOr(0)); });
 }
 
 void PDFToImagesView::finishImport(quint64 generation, const QString &path, int pageCount)

@@ -9,6 +9,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanPageOutput.h"
 #include "platform/files/OutputFile.h"
@@ -40,18 +41,6 @@ QList<ScannedDocumentPage> pagesOfPickedPhotos(const QStringList &paths)
     return pages;
 }
 
-// What a background output run gives back: its result, or the error that ended it.
-template <typename Result> using ScanOutcome = std::pair<Result, std::optional<ProcessingError>>;
-
-template <typename Result, typename Work> ScanOutcome<Result> scanOutcomeOf(Work work)
-{
-    try {
-        return {work(), std::nullopt};
-    } catch (...) {
-        return {Result(), ProcessingError::from(std::current_exception())};
-    }
-}
-
 } // namespace
 
 ScanAndOCRState::ScanAndOCRState(IDScanMode mode, ProcessingHistoryStore &history, OCRService ocr, QObject *parent)
@@ -80,11 +69,11 @@ void ScanAndOCRState::loadPickedPhotos(const QStringList &paths)
         return;
     ++m_pendingInputLoads;
     emit changed();
-    BackgroundCall::run(
-        this, [paths] { return pagesOfPickedPhotos(paths); },
-        [this](const QList<ScannedDocumentPage> &pages) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [paths] { return pagesOfPickedPhotos(paths); },
+        [this](const ProcessingOutcome<QList<ScannedDocumentPage>> &pages) {
             // Every selection ends in one change, whether or not a photo was kept.
-            m_pages.append(pages);
+            m_pages.append(pages.valueOr({}));
             m_resultPath.reset();
             m_imageOutputPaths.reset();
             emit photosPicked();
@@ -199,27 +188,22 @@ void ScanAndOCRState::recognizePage(quint64 run, const QList<QImage> &images, in
 {
     m_ocrProgress = OCRProgress {index, images.size()};
     emit changed();
-    BackgroundCall::run(
-        this,
-        [ocr = m_ocr, image = images.at(index)]() -> std::optional<QString> {
-            try {
-                return ocr.recognize(image);
-            } catch (...) {
-                return std::nullopt;
-            }
-        },
-        [this, run, images, index, texts](const std::optional<QString> &pageText) {
+    BackgroundCall::Options options;
+    options.pool = &OCRService::pool();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [ocr = m_ocr, image = images.at(index)] { return ocr.recognize(image); },
+        [this, run, images, index, texts](const ProcessingOutcome<QString> &pageText) {
             // A newer run owns the progress and the text.
             if (run != m_latestRun)
                 return;
-            if (!pageText) {
+            if (!pageText.hasValue()) {
                 m_ocrProgress.reset();
                 emit failed(ProcessingError::unreadableFile(QStringLiteral("scan")));
                 emit changed();
                 return;
             }
             QStringList gathered = texts;
-            gathered.append(*pageText);
+            gathered.append(pageText.value());
             if (index + 1 < images.size()) {
                 recognizePage(run, images, index + 1, gathered);
                 return;
@@ -228,7 +212,7 @@ void ScanAndOCRState::recognizePage(quint64 run, const QList<QImage> &images, in
             m_ocrProgress.reset();
             setText(gathered.join(QStringLiteral("\n\n")));
         },
-        &OCRService::pool());
+        std::move(options));
 }
 
 void ScanAndOCRState::setText(const QString &text)
@@ -286,13 +270,13 @@ void ScanAndOCRState::generatePDF()
     m_imageOutputPaths.reset();
     m_isProcessing = true;
     emit changed();
-    BackgroundCall::run(
-        this, [images] { return scanOutcomeOf<QString>([&images] { return ScanPageOutput::makePDF(images); }); },
-        [this](const ScanOutcome<QString> &outcome) {
-            if (outcome.second) {
-                emit failed(*outcome.second);
-            } else if (recordOutputs({outcome.first})) {
-                m_resultPath = outcome.first;
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [images] { return ScanPageOutput::makePDF(images); },
+        [this](const ProcessingOutcome<QString> &outcome) {
+            if (!outcome.hasValue()) {
+                emit failed(*processingFailure(outcome));
+            } else if (recordOutputs({outcome.value()})) {
+                m_resultPath = outcome.value();
                 m_resultKind = ResultKind::pdf;
             }
             m_isProcessing = false;
@@ -307,18 +291,14 @@ void ScanAndOCRState::exportPageImages()
         return;
     m_isExportingImages = true;
     emit changed();
-    BackgroundCall::run(
-        this,
-        [images] {
-            return scanOutcomeOf<QStringList>([&images] {
-                return ScanPageOutput::writePageImages(images, FileExportService::live().directoryPath());
-            });
-        },
-        [this](const ScanOutcome<QStringList> &outcome) {
-            if (outcome.second)
-                emit failed(*outcome.second);
-            else if (recordOutputs(outcome.first))
-                m_imageOutputPaths = outcome.first;
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [images] { return ScanPageOutput::writePageImages(images, FileExportService::live().directoryPath()); },
+        [this](const ProcessingOutcome<QStringList> &outcome) {
+            if (!outcome.hasValue())
+                emit failed(*processingFailure(outcome));
+            else if (recordOutputs(outcome.value()))
+                m_imageOutputPaths = outcome.value();
             m_isExportingImages = false;
             emit changed();
         });
@@ -475,23 +455,17 @@ void ScanAndOCRState::generateIDOutput()
     const QList<QImage> images = pageImages();
     const QList<QRectF> rects = IDSheetLayout::cardRects(idLayoutCards());
     emit changed();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [=] {
-            try {
-                const IDDocumentScanService service(FileExportService::live());
-                return std::pair<QString, std::optional<ProcessingError>>(
-                    service.exportLayout(images, rects, output, watermark, settings), std::nullopt);
-            } catch (...) {
-                return std::pair<QString, std::optional<ProcessingError>>(
-                    QString(), ProcessingError::from(std::current_exception()));
-            }
+            const IDDocumentScanService service(FileExportService::live());
+            return service.exportLayout(images, rects, output, watermark, settings);
         },
-        [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
-            if (outcome.second) {
-                emit failed(*outcome.second);
-            } else if (recordOutputs({outcome.first})) {
-                m_resultPath = outcome.first;
+        [this](const ProcessingOutcome<QString> &outcome) {
+            if (!outcome.hasValue()) {
+                emit failed(*processingFailure(outcome));
+            } else if (recordOutputs({outcome.value()})) {
+                m_resultPath = outcome.value();
                 m_resultKind = ResultKind::idSheet;
             }
             m_isProcessing = false;

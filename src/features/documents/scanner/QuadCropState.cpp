@@ -5,6 +5,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "features/documents/scanner/DocumentRectangleDetector.h"
@@ -33,11 +34,6 @@ double cappedCoordinate(double value)
     const double capped = std::min(value, 1.0);
     return capped >= 0 ? capped : 0.0;
 }
-
-struct Finished
-{
-    std::optional<QImage> processed;
-};
 
 } // namespace
 
@@ -152,8 +148,8 @@ void QuadCropState::runAutoDetection()
     const std::uint64_t appearance = m_appearance;
     const QImage source = m_rawImage;
     // Detection sees the photo as it was taken.
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [source, rotation] {
             const DocumentPageTransformer transformer;
             QImage turned = source;
@@ -161,7 +157,8 @@ void QuadCropState::runAutoDetection()
                 turned = transformer.rotateClockwise(turned);
             return turned;
         },
-        [this, startRevision, rotation, appearance](const QImage &turned) {
+        [this, startRevision, rotation, appearance](const ProcessingOutcome<QImage> &outcome) {
+            const QImage turned = outcome.valueOr(QImage());
             if (turned.isNull() || appearance != m_appearance) {
                 finishDetection(std::nullopt, startRevision, rotation, appearance);
                 return;
@@ -247,9 +244,10 @@ void QuadCropState::updateFilterPreview(DocumentFilterMode mode)
         return;
     const std::uint64_t generation = ++m_previewGeneration;
     const QImage source = m_rawImage;
-    BackgroundCall::run(
-        this, [filter = m_workers.filter, mode, source] { return filter(mode, source); },
-        [this, generation, mode, sourceKey = source.cacheKey()](const QImage &filtered) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [filter = m_workers.filter, mode, source] { return filter(mode, source); },
+        [this, generation, mode, sourceKey = source.cacheKey()](const ProcessingOutcome<QImage> &outcome) {
+            const QImage filtered = outcome.valueOr(QImage());
             if (filtered.isNull() || generation != m_previewGeneration || mode != m_selectedFilter
                 || sourceKey != m_rawImage.cacheKey())
                 return;
@@ -317,17 +315,17 @@ void QuadCropState::applyCropAndFinish()
     const DocumentQuad quad = m_quad;
     const DocumentFilterMode filter = m_selectedFilter;
     const int rotation = m_scanRotation;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [correct = m_workers.correct, apply = m_workers.filter, source, quad, filter] {
             const std::optional<QImage> corrected = correct(source, quad);
             if (!corrected || corrected->isNull())
-                return Finished {};
-            return Finished {apply(filter, *corrected)};
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            return apply(filter, *corrected);
         },
-        [this, source, quad, filter, rotation](const Finished &finished) {
+        [this, source, quad, filter, rotation](const ProcessingOutcome<QImage> &finished) {
             m_isApplyingCrop = false;
-            if (!finished.processed || finished.processed->isNull()) {
+            if (!finished.hasValue() || finished.value().isNull()) {
                 // The page could not be straightened: say so and stay open.
                 m_errorText = ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
                 m_haptics.play(HapticFeedback::Event::error);
@@ -336,7 +334,7 @@ void QuadCropState::applyCropAndFinish()
             }
             Q_EMIT stateChanged();
             const ScannedDocumentPage page(
-                m_pageID, source, quad, filter, *finished.processed, m_scanMode, rotation, false);
+                m_pageID, source, quad, filter, finished.value(), m_scanMode, rotation, false);
             // A callback may close the editor; keep what the second one needs.
             const auto onConfirm = m_callbacks.onConfirm;
             if (m_callbacks.onConfirmPage)

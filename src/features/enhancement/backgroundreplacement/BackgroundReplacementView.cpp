@@ -10,6 +10,7 @@
 #include "features/enhancement/backgroundreplacement/BackgroundLivePreview.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 #include "features/enhancement/backgroundreplacement/BackgroundStyleChip.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
@@ -191,14 +192,14 @@ void BackgroundReplacementView::decode(Decoded &slot, const std::optional<QStrin
     slot.image = QImage();
     if (wanted.isEmpty())
         return;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [wanted] { return SharedImageProcessingContext::downsampledImage(wanted, previewPixels).value_or(QImage()); },
-        [this, &slot, wanted](const QImage &image) {
+        [this, &slot, wanted](const ProcessingOutcome<QImage> &image) {
             // A newer file may have been asked for meanwhile.
             if (slot.path != wanted)
                 return;
-            slot.image = image;
+            slot.image = image.valueOr(QImage());
             showPictures();
         });
 }

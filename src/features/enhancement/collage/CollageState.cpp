@@ -34,8 +34,8 @@ void CollageState::load(const QStringList &paths)
     m_importFeedback.reset();
     Q_EMIT changed();
     const QString folder = paths.isEmpty() ? QString() : m_copies.ensure();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [paths, folder] {
             Loaded loaded;
             // Only a photo that decodes is kept; the others are named.
@@ -47,7 +47,8 @@ void CollageState::load(const QStringList &paths)
             });
             return loaded;
         },
-        [this, requested = int(paths.size())](const Loaded &loaded) {
+        [this, requested = int(paths.size())](const ProcessingOutcome<Loaded> &outcome) {
+            const Loaded loaded = outcome.valueOr(Loaded {});
             const MediaImportFeedback feedback {requested, int(loaded.paths.size())};
             if (feedback.message())
                 m_importFeedback = feedback;
@@ -67,13 +68,13 @@ void CollageState::updateLivePreview()
         return;
     const int generation = ++m_previewGeneration;
     // Drawing needs no export folder: none is made for a preview.
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [previews = m_previews, settings = m_settings] { return CollageService::renderImage(previews, settings); },
-        [this, generation](const QImage &image) {
+        [this, generation](const ProcessingOutcome<QImage> &image) {
             if (generation != m_previewGeneration)
                 return;
-            m_liveImage = image;
+            m_liveImage = image.valueOr(QImage());
             m_shownGeneration = generation;
             Q_EMIT changed();
         });

@@ -52,13 +52,6 @@ QColor accent()
 
 } // namespace
 
-struct GridSliceView::Loaded
-{
-    QString copy;
-    QImage preview;
-    std::optional<ProcessingError> error;
-};
-
 const QList<GridSliceView::Grid> &GridSliceView::grids()
 {
     static const QList<Grid> all {
@@ -255,34 +248,31 @@ void GridSliceView::load(const std::optional<QString> &picked)
     m_error.reset();
     refresh();
     const QString folder = m_scratch->ensure();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [picked = *picked, folder, scratch = m_scratch] {
-            Loaded loaded;
             try {
-                PickedImageLoader::Staged staged
-                    = PickedImageLoader::stage(picked, folder, QStringLiteral("grid-input"), previewDimension);
-                loaded.copy = staged.copy;
-                loaded.preview = std::move(staged.image);
-            } catch (const ProcessingError &refusal) {
-                loaded.error = refusal;
+                return PickedImageLoader::stage(picked, folder, QStringLiteral("grid-input"), previewDimension);
+            } catch (const ProcessingError &) {
+                throw;
+            } catch (const std::exception &) {
+                throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
             }
-            return loaded;
         },
-        [this](const Loaded &loaded) { finishLoad(loaded); });
+        [this](const ProcessingOutcome<PickedImageLoader::Staged> &loaded) { finishLoad(loaded); });
 }
 
-void GridSliceView::finishLoad(const Loaded &loaded)
+void GridSliceView::finishLoad(const ProcessingOutcome<PickedImageLoader::Staged> &loaded)
 {
     --m_pendingInputLoads;
-    if (loaded.copy.isEmpty()) {
-        m_error = loaded.error.value_or(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
+    if (!loaded.hasValue() || loaded.value().copy.isEmpty()) {
+        m_error = loaded.isError() ? loaded.error() : ProcessingError(ProcessingError::Kind::mediaNotAvailable);
     } else {
         // The replaced copy goes at once; the folder takes the rest when the screen closes.
         if (m_inputURL)
             QFile::remove(*m_inputURL);
-        m_inputURL = loaded.copy;
-        m_previewImage = loaded.preview;
+        m_inputURL = loaded.value().copy;
+        m_previewImage = loaded.value().image;
         m_outputs.clear();
     }
     refresh();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/services/FileExportService.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
@@ -94,8 +95,7 @@ signals:
     void processFinished();
 
 private:
-    struct Loaded;
-    void finishLoad(const Loaded &loaded);
+    void finishLoad(const ProcessingOutcome<PickedImageLoader::Staged> &loaded);
     void finishRun(const ProcessingOutcome<QStringList> &outcome);
     QWidget *buildSettings(QWidget *parent);
     void refresh();

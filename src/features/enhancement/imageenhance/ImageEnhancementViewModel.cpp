@@ -40,25 +40,6 @@ template <typename Settings> auto &field(Settings &settings, ImageEnhancementVie
     return settings.sharpness;
 }
 
-// A render's outcome as it travels back to the GUI thread.
-struct Rendered
-{
-    QImage image;
-    std::optional<ProcessingError> error;
-};
-
-struct AutoAdjusted
-{
-    std::vector<ImageAutomaticFilter> filters;
-    std::optional<ProcessingError> error;
-};
-
-struct Exported
-{
-    QString path;
-    std::optional<ProcessingError> error;
-};
-
 } // namespace
 
 struct ImageEnhancementViewModel::Loaded
@@ -66,7 +47,6 @@ struct ImageEnhancementViewModel::Loaded
     QString inputPath;
     QImage preview;
     QImage thumbnailBase;
-    std::optional<ProcessingError> error;
 };
 
 ImageEnhancementViewModel::ImageEnhancementViewModel(ProcessingHistoryStore &history, QObject *parent)
@@ -175,33 +155,30 @@ void ImageEnhancementViewModel::load(const std::optional<QString> &pickedPath)
     setError(std::nullopt);
     emit stateChanged();
     const QString folder = m_scratch->ensure();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [source = *pickedPath, folder, scratch = m_scratch] {
             Loaded loaded;
-            try {
-                // Checked and decoded under the application's cap before the copy is made.
-                const PickedImageLoader::Staged staged
-                    = PickedImageLoader::stage(source, folder, QStringLiteral("enhance-input"), kPreviewDimension);
-                loaded.inputPath = staged.copy;
-                loaded.preview = staged.image;
-                loaded.thumbnailBase = SharedImageProcessingContext::downsampled(loaded.preview, kThumbnailDimension);
-            } catch (const ProcessingError &refusal) {
-                loaded.error = refusal;
-            }
+            // Checked and decoded under the application's cap before the copy is made.
+            const PickedImageLoader::Staged staged
+                = PickedImageLoader::stage(source, folder, QStringLiteral("enhance-input"), kPreviewDimension);
+            loaded.inputPath = staged.copy;
+            loaded.preview = staged.image;
+            loaded.thumbnailBase = SharedImageProcessingContext::downsampled(loaded.preview, kThumbnailDimension);
             return loaded;
         },
-        [this](const Loaded &loaded) { finishLoad(loaded); });
+        [this](const ProcessingOutcome<Loaded> &outcome) { finishLoad(outcome); });
 }
 
-void ImageEnhancementViewModel::finishLoad(const Loaded &loaded)
+void ImageEnhancementViewModel::finishLoad(const ProcessingOutcome<Loaded> &outcome)
 {
-    if (loaded.error) {
-        setError(loaded.error);
-    } else if (loaded.inputPath.isEmpty()) {
+    if (!outcome.hasValue()) {
+        setError(processingFailure(outcome));
+    } else if (outcome.value().inputPath.isEmpty()) {
         // The job failed in a way it did not report.
         setError(ProcessingError(ProcessingError::Kind::unableToWrite));
     } else {
+        const Loaded &loaded = outcome.value();
         m_inputURL = loaded.inputPath;
         m_previewImage = loaded.preview;
         m_adjustedPreview = loaded.preview;
@@ -237,31 +214,25 @@ void ImageEnhancementViewModel::renderPreview()
     if (m_previewImage.isNull())
         return;
     const QUuid generation = m_previewGeneration;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [image = m_previewImage, settings = settings(), started = m_hooks.previewRenderStarted] {
             if (started)
                 started(settings);
-            Rendered rendered;
-            try {
-                rendered.image = ImageEnhancementService::preview(image, settings);
-            } catch (...) {
-                rendered.error = ProcessingError::from(std::current_exception());
-            }
-            return rendered;
+            return ImageEnhancementService::preview(image, settings);
         },
-        [this, generation](const Rendered &rendered) {
+        [this, generation](const ProcessingOutcome<QImage> &rendered) {
             if (generation != m_previewGeneration)
                 return;
-            if (rendered.error) {
-                setError(rendered.error);
+            if (!rendered.hasValue()) {
+                setError(processingFailure(rendered));
                 return;
             }
-            if (rendered.image.isNull()) {
+            if (rendered.value().isNull()) {
                 setError(ProcessingError(ProcessingError::Kind::unableToWrite));
                 return;
             }
-            m_adjustedPreview = rendered.image;
+            m_adjustedPreview = rendered.value();
             emit adjustedPreviewChanged();
         });
 }
@@ -277,8 +248,10 @@ void ImageEnhancementViewModel::generatePresetThumbnails()
     if (m_thumbnailBaseImage.isNull())
         return;
     const QString input = m_inputURL;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = &m_thumbnailPool;
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [base = m_thumbnailBaseImage, started = m_hooks.thumbnailsStarted] {
             if (started)
                 started();
@@ -293,13 +266,13 @@ void ImageEnhancementViewModel::generatePresetThumbnails()
             }
             return thumbnails;
         },
-        [this, input](const QMap<ImageEnhancementPreset, QImage> &thumbnails) {
+        [this, input](const ProcessingOutcome<QMap<ImageEnhancementPreset, QImage>> &thumbnails) {
             if (input != m_inputURL)
                 return;
-            m_presetThumbnails = thumbnails;
+            m_presetThumbnails = thumbnails.valueOr({});
             emit presetThumbnailsChanged();
         },
-        &m_thumbnailPool);
+        std::move(options));
 }
 
 void ImageEnhancementViewModel::apply(ImageEnhancementPreset preset)
@@ -324,23 +297,15 @@ void ImageEnhancementViewModel::applyAutoEnhance()
     }
     const QString input = m_inputURL;
     setProcessing(true);
-    BackgroundCall::run(
-        this,
-        [image = m_previewImage] {
-            AutoAdjusted adjusted;
-            try {
-                adjusted.filters = ImageEnhancementService::autoEnhancedSettings(image).automaticFilters;
-            } catch (...) {
-                adjusted.error = ProcessingError::from(std::current_exception());
-            }
-            return adjusted;
-        },
-        [this, input](const AutoAdjusted &adjusted) {
-            if (adjusted.error) {
-                setError(adjusted.error);
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [image = m_previewImage] { return ImageEnhancementService::autoEnhancedSettings(image).automaticFilters; },
+        [this, input](const ProcessingOutcome<std::vector<ImageAutomaticFilter>> &filters) {
+            if (!filters.hasValue()) {
+                setError(processingFailure(filters));
             } else if (input == m_inputURL) {
                 apply(ImageEnhancementPreset::original);
-                m_automaticFilters = adjusted.filters;
+                m_automaticFilters = filters.value();
                 m_selectedPreset.reset();
                 refreshPreview(true);
             }
@@ -358,32 +323,26 @@ void ImageEnhancementViewModel::enhance()
     ProcessingHistoryStore *history = &m_history;
     // The run belongs to the history, not to this screen: it records its output even when the
     // screen has closed, and keeps the input copy's folder until then.
-    BackgroundCall::run(
-        history,
+    BackgroundCall::start<ProcessingError>(
+        history, CancellationToken(),
         [input = m_inputURL, settings = settings(), exporter = m_hooks.exporter, scratch = m_scratch] {
-            Exported exported;
-            try {
-                exported.path = ImageEnhancementService(exporter()).enhance(input, settings);
-            } catch (...) {
-                exported.error = ProcessingError::from(std::current_exception());
-            }
-            return exported;
+            return ImageEnhancementService(exporter()).enhance(input, settings);
         },
-        [self, history, scratch = m_scratch](const Exported &exported) {
-            if (exported.error || exported.path.isEmpty()) {
+        [self, history, scratch = m_scratch](const ProcessingOutcome<QString> &exported) {
+            if (!exported.hasValue() || exported.value().isEmpty()) {
                 if (self) {
-                    self->setError(exported.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+                    self->setError(processingFailure(exported).value_or(ProcessingError::from(nullptr)));
                     self->setProcessing(false);
                 }
                 return;
             }
             try {
-                history->record({exported.path}, kToolID, QDateTime::currentDateTimeUtc(), true);
+                history->record({exported.value()}, kToolID, QDateTime::currentDateTimeUtc(), true);
             } catch (...) {
                 // The result stands without its record.
             }
             if (self) {
-                self->setResultURL(exported.path);
+                self->setResultURL(exported.value());
                 self->setProcessing(false);
             }
         });

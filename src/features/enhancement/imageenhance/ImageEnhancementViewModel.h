@@ -18,6 +18,7 @@
 
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/imageenhance/ImageEnhancementPreset.h"
 #include "features/enhancement/imageenhance/ImageEnhancementSettings.h"
 #include "platform/ui/HapticFeedback.h"
@@ -114,7 +115,7 @@ signals:
 
 private:
     struct Loaded;
-    void finishLoad(const Loaded &loaded);
+    void finishLoad(const ProcessingOutcome<Loaded> &outcome);
     void renderPreview();
     void setResultURL(const QString &path);
     void setError(std::optional<ProcessingError> error);

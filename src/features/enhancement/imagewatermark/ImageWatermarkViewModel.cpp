@@ -10,6 +10,7 @@
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/DateFormatter.h"
@@ -22,12 +23,6 @@ namespace {
 const QString kToolID = QStringLiteral("image-watermark-privacy");
 // The size photos after the first are decoded at to see that they open (JPEG decodes at 1/8 scale).
 constexpr double batchCheckDimension = 64;
-
-struct Exported
-{
-    QStringList paths;
-    std::optional<ProcessingError> error;
-};
 
 // The upright size of the image at `path`; empty when it does not decode.
 QSize uprightSize(const QString &path)
@@ -260,8 +255,8 @@ void ImageWatermarkViewModel::load(const QStringList &pickedPaths)
     m_error.reset();
     emit stateChanged();
     const QString folder = m_scratch->ensure();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [pickedPaths, folder, dimension = m_hooks.previewDimension, scratch = m_scratch] {
             Loaded loaded;
             if (folder.isEmpty())
@@ -281,7 +276,7 @@ void ImageWatermarkViewModel::load(const QStringList &pickedPaths)
             });
             return loaded;
         },
-        [this](const Loaded &loaded) { finishLoad(loaded); });
+        [this](const ProcessingOutcome<Loaded> &loaded) { finishLoad(loaded.valueOr(Loaded {})); });
 }
 
 void ImageWatermarkViewModel::finishLoad(const Loaded &loaded)
@@ -307,16 +302,16 @@ void ImageWatermarkViewModel::renderPreview()
     }
     ImageWatermarkService::RenderOptions options;
     options.referenceSize = m_previewSourceSize;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [image = m_previewImage, style = currentStyle(), options] {
             return ImageWatermarkService::render(image, style, options);
         },
-        [this, generation](const QImage &rendered) {
+        [this, generation](const ProcessingOutcome<QImage> &rendered) {
             // Only the latest request is shown.
             if (generation != m_previewGeneration)
                 return;
-            m_renderedPreview = rendered;
+            m_renderedPreview = rendered.valueOr(QImage());
             emit renderedPreviewChanged();
         });
 }
@@ -334,21 +329,16 @@ void ImageWatermarkViewModel::startExport()
     const ImageWatermarkStyle style = currentStyle();
     // The run belongs to the history, not to this screen: it records its outputs even when the
     // screen has closed, and keeps the input copies' folder until then.
-    BackgroundCall::run(
-        history,
+    BackgroundCall::start<ProcessingError>(
+        history, CancellationToken(),
         [inputs = m_inputURLs, style, exporter = m_hooks.exporter, scratch = m_scratch] {
-            Exported exported;
-            try {
-                exported.paths = ImageWatermarkService(exporter()).exportFiles(inputs, style);
-            } catch (...) {
-                exported.error = ProcessingError::from(std::current_exception());
-            }
-            return exported;
+            return ImageWatermarkService(exporter()).exportFiles(inputs, style);
         },
-        [self, history, removes = style.removesMetadata, scratch = m_scratch](const Exported &exported) {
-            if (exported.error) {
+        [self, history, removes = style.removesMetadata, scratch = m_scratch](
+            const ProcessingOutcome<QStringList> &exported) {
+            if (!exported.hasValue()) {
                 if (self) {
-                    self->m_error = exported.error;
+                    self->m_error = processingFailure(exported);
                     self->m_isProcessing = false;
                     emit self->stateChanged();
                     emit self->exportFinished();
@@ -356,12 +346,12 @@ void ImageWatermarkViewModel::startExport()
                 return;
             }
             try {
-                history->record(exported.paths, kToolID, QDateTime::currentDateTimeUtc(), true);
+                history->record(exported.value(), kToolID, QDateTime::currentDateTimeUtc(), true);
             } catch (...) {
                 // The result stands without its record.
             }
             if (self) {
-                self->m_resultURLs = exported.paths;
+                self->m_resultURLs = exported.value();
                 self->m_resultRemovedMetadata = removes;
                 self->m_isProcessing = false;
                 emit self->stateChanged();

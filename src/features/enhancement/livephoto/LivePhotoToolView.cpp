@@ -292,8 +292,8 @@ void LivePhotoToolView::startLoad(const QStringList &stillPaths)
     const QString folder = m_scratch->ensure();
     const QString library = m_libraryFolder;
     const int requested = int(stillPaths.size());
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [stillPaths, folder, library]() -> Loaded {
             Loaded loaded;
             if (folder.isEmpty())
@@ -322,7 +322,8 @@ void LivePhotoToolView::startLoad(const QStringList &stillPaths)
             }
             return loaded;
         },
-        [this, requested](const Loaded &loaded) { finishLoad(loaded, requested); });
+        [this, requested](
+            const ProcessingOutcome<Loaded> &loaded) { finishLoad(loaded.valueOr(Loaded {}), requested); });
 }
 
 void LivePhotoToolView::finishLoad(const Loaded &loaded, int requested)

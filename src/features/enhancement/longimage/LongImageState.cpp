@@ -80,8 +80,8 @@ void LongImageState::load(const QStringList &paths)
     m_seamOffsets.clear();
     Q_EMIT changed();
     const QString folder = paths.isEmpty() ? QString() : m_copies.ensure();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [paths, folder] {
             std::pair<QStringList, std::optional<ProcessingError>> copies;
             copies.second = PickedImageLoader::takeEach(paths, [&](const QString &path) {
@@ -89,7 +89,9 @@ void LongImageState::load(const QStringList &paths)
             });
             return copies;
         },
-        [this, requested = int(paths.size())](const std::pair<QStringList, std::optional<ProcessingError>> &copies) {
+        [this, requested = int(paths.size())](
+            const ProcessingOutcome<std::pair<QStringList, std::optional<ProcessingError>>> &outcome) {
+            const auto copies = outcome.valueOr({});
             m_imagePaths = copies.first;
             const MediaImportFeedback feedback {requested, int(copies.first.size())};
             if (feedback.message())

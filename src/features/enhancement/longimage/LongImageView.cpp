@@ -16,6 +16,7 @@
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
@@ -121,9 +122,11 @@ void LongImageView::requestThumbnail(const QString &path)
     if (m_thumbnails.contains(path))
         return;
     m_thumbnails.insert(path, QImage());
-    BackgroundCall::run(
-        this, [path] { return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage()); },
-        [this, path](const QImage &thumbnail) {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [path] { return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage()); },
+        [this, path](const ProcessingOutcome<QImage> &outcome) {
+            const QImage thumbnail = outcome.valueOr(QImage());
             m_thumbnails.insert(path, thumbnail);
             if (!thumbnail.isNull())
                 rebuildControls();

@@ -19,6 +19,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionService.h"
 #include "features/enhancement/privacyredaction/RedactionBoxEdits.h"
 #include "features/enhancement/privacyredaction/RedactionCanvas.h"
@@ -86,29 +87,28 @@ struct LoadedInput
     QString path;
     QImage preview;
     QSize sourceSize;
-    std::optional<ProcessingError> error;
 };
 
 // Copies the picked file into `folder` (mode 0600) after checking by content that it is an
-// image, and decodes its preview.
+// image, and decodes its preview; throws the ProcessingError to show.
 LoadedInput copiedInput(const QString &picked, const QString &folder)
 {
     QFile source(picked);
     if (!source.open(QIODevice::ReadOnly))
-        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable)};
+        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
     const QByteArray data = source.readAll();
     if (data.isEmpty() || QImage::fromData(data).isNull())
-        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable)};
+        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
     const QString path = QDir(folder).filePath(QStringLiteral("redaction-input-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
     QSaveFile copy(path);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(data) != data.size() || !copy.commit()
         || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::unableToWrite)};
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
     const QImage preview = uprightThumbnail(path, PrivacyRedactionView::thumbnailSide);
     if (preview.isNull())
-        return {{}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable)};
-    return {path, preview, uprightSize(path), std::nullopt};
+        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+    return {path, preview, uprightSize(path)};
 }
 
 QPushButton *borderedButton(const QString &title, QWidget *parent)
@@ -119,12 +119,6 @@ QPushButton *borderedButton(const QString &title, QWidget *parent)
 }
 
 } // namespace
-
-struct PrivacyRedactionView::Detection
-{
-    std::vector<RedactionCandidate> candidates;
-    std::optional<ProcessingError> error;
-};
 
 PrivacyRedactionView::PrivacyRedactionView(
     ProcessingHistoryStore &history, const std::optional<QString> &inputPath, QWidget *parent)
@@ -347,20 +341,26 @@ void PrivacyRedactionView::loadPicked(const QStringList &paths)
     const quint64 load = ++m_latestLoad;
     ++m_pendingInputLoads;
     refresh();
-    BackgroundCall::run(
-        this, [picked = paths.first(), folder = m_copies->path()] { return copiedInput(picked, folder); },
-        [this, load](const LoadedInput &loaded) {
+    BackgroundCall::Options options;
+    options.pool = &workPool();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [picked = paths.first(), folder = m_copies->path()] { return copiedInput(picked, folder); },
+        [this, load](const ProcessingOutcome<LoadedInput> &outcome) {
             --m_pendingInputLoads;
             if (load != m_latestLoad) {
-                QFile::remove(loaded.path);
+                if (outcome.hasValue())
+                    QFile::remove(outcome.value().path);
                 refresh();
                 return;
             }
-            if (loaded.error || loaded.path.isEmpty()) {
-                showError(loaded.error.value_or(ProcessingError(ProcessingError::Kind::mediaNotAvailable)));
+            if (!outcome.hasValue()) {
+                showError(
+                    outcome.isError() ? outcome.error() : ProcessingError(ProcessingError::Kind::mediaNotAvailable));
                 refresh();
                 return;
             }
+            const LoadedInput &loaded = outcome.value();
             if (m_inputPath && m_copies && QFileInfo(*m_inputPath).absolutePath() == m_copies->path())
                 QFile::remove(*m_inputPath);
             m_inputPath = loaded.path;
@@ -374,7 +374,7 @@ void PrivacyRedactionView::loadPicked(const QStringList &paths)
             rebuildList();
             detect();
         },
-        &workPool());
+        std::move(options));
 }
 
 void PrivacyRedactionView::detectPreloadedInputIfNeeded()
@@ -390,29 +390,31 @@ void PrivacyRedactionView::detect()
     m_isDetecting = true;
     renderPreview();
     refresh();
-    BackgroundCall::run(
-        this,
-        [path]() -> Detection {
+    BackgroundCall::Options options;
+    options.pool = &workPool();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [path] {
             try {
-                return {PrivacyRedactionService(FileExportService::live()).detectCandidates(path), std::nullopt};
-            } catch (const ProcessingError &error) {
-                return {{}, error};
+                return PrivacyRedactionService(FileExportService::live()).detectCandidates(path);
+            } catch (const ProcessingError &) {
+                throw;
             } catch (...) {
-                return {{}, ProcessingError::unreadableFile(path)};
+                throw ProcessingError::unreadableFile(path);
             }
         },
-        [this, path](const Detection &detection) {
+        [this, path](const ProcessingOutcome<std::vector<RedactionCandidate>> &detection) {
             // A result counts only while its image is still the input.
             if (m_inputPath != path)
                 return;
             m_isDetecting = false;
-            if (detection.error)
-                showError(*detection.error);
+            if (!detection.hasValue())
+                showError(*processingFailure(detection));
             else
-                m_candidates = detection.candidates;
+                m_candidates = detection.value();
             candidatesChanged();
         },
-        &workPool());
+        std::move(options));
 }
 
 void PrivacyRedactionView::addManualArea()
@@ -479,34 +481,31 @@ void PrivacyRedactionView::exportImage()
         return;
     m_isExporting = true;
     refresh();
-    BackgroundCall::run(
-        this,
-        [path = *m_inputPath, candidates = m_candidates,
-            style = m_style]() -> std::pair<QString, std::optional<ProcessingError>> {
-            try {
-                return {PrivacyRedactionService(FileExportService::live()).exportRedacted(path, candidates, style),
-                    std::nullopt};
-            } catch (...) {
-                return {QString(), ProcessingError::from(std::current_exception())};
-            }
+    BackgroundCall::Options options;
+    options.pool = &workPool();
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [path = *m_inputPath, candidates = m_candidates, style = m_style] {
+            return PrivacyRedactionService(FileExportService::live()).exportRedacted(path, candidates, style);
         },
-        [this](const std::pair<QString, std::optional<ProcessingError>> &outcome) {
+        [this](const ProcessingOutcome<QString> &outcome) {
             m_isExporting = false;
-            if (outcome.second || outcome.first.isEmpty()) {
-                showError(outcome.second.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+            if (!outcome.hasValue() || outcome.value().isEmpty()) {
+                showError(processingFailure(outcome).value_or(ProcessingError::from(nullptr)));
                 refresh();
                 return;
             }
+            const QString &output = outcome.value();
             try {
-                m_history.record({outcome.first}, toolID);
+                m_history.record({output}, toolID);
             } catch (...) {
                 // Unrecorded, the file could not be reached from the history.
-                QFile::remove(outcome.first);
+                QFile::remove(output);
                 showError(ProcessingError(ProcessingError::Kind::unableToWrite));
                 refresh();
                 return;
             }
-            m_resultPath = outcome.first;
+            m_resultPath = output;
             delete m_resultCard;
             m_resultCard = new ProcessingResultCard(
                 {*m_resultPath}, text("打码图片已生成"), m_inputPath, [this] { exportImage(); }, {}, m_editor);
@@ -514,7 +513,7 @@ void PrivacyRedactionView::exportImage()
             m_editor->layout()->addWidget(m_resultCard);
             refresh();
         },
-        &workPool());
+        std::move(options));
 }
 
 void PrivacyRedactionView::candidatesChanged()

@@ -89,7 +89,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Detection;
     void detect();
     void candidatesChanged();
     void renderPreview();

@@ -45,13 +45,15 @@ QString VideoToGIFService::outputFolder()
 }
 
 void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options,
-    Progress onProgress, std::function<void(const Outcome &)> done)
+    Progress onProgress, std::function<void(const ProcessingOutcome<GIFExportResult> &)> done)
 {
     const QPointer<QObject> receiver(context);
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
-    BackgroundCall::run(
-        context,
-        [sourcePath, options, onProgress = std::move(onProgress), receiver, stopping]() -> Outcome {
+    BackgroundCall::Options callOptions;
+    callOptions.pool = m_pool.get();
+    BackgroundCall::start<ProcessingError>(
+        context, CancellationToken(),
+        [sourcePath, options, onProgress = std::move(onProgress), receiver, stopping] {
             const Progress post = [&onProgress, receiver](double fraction) {
                 if (!onProgress)
                     return;
@@ -64,13 +66,9 @@ void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, c
                     },
                     Qt::QueuedConnection);
             };
-            try {
-                return {exportGIF(sourcePath, options, post, [stopping] { return stopping->load(); }), std::nullopt};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception())};
-            }
+            return exportGIF(sourcePath, options, post, [stopping] { return stopping->load(); });
         },
-        std::move(done), m_pool.get());
+        std::move(done), std::move(callOptions));
 }
 
 GIFExportResult VideoToGIFService::exportGIF(const QString &sourcePath, const VideoToGIFOptions &options,

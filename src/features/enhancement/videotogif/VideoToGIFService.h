@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/videotogif/GIFExportResult.h"
 #include "features/enhancement/videotogif/VideoToGIFOptions.h"
 
@@ -24,12 +24,6 @@ public:
     // Fractions 0…1, after each frame.
     using Progress = std::function<void(double)>;
 
-    struct Outcome
-    {
-        std::optional<GIFExportResult> result;
-        std::optional<ProcessingError> error; // set when `result` is not
-    };
-
     VideoToGIFService();
     // Stops a running export at its next frame and waits for it.
     ~VideoToGIFService();
@@ -39,7 +33,7 @@ public:
     // Runs the export on the service's thread. `onProgress` and `done` are called in `context`'s
     // thread by queued calls, and not once `context` is gone.
     void exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options, Progress onProgress,
-        std::function<void(const Outcome &)> done);
+        std::function<void(const ProcessingOutcome<GIFExportResult> &)> done);
 
     // The export itself, on the calling thread; `onProgress` is called there too. Throws
     // ProcessingError (unreadableFile, invalidVideoRange, unableToWrite) or CancellationError;

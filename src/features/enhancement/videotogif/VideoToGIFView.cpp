@@ -452,15 +452,16 @@ void VideoToGIFView::loadVideo(const QString &path)
     m_isLoadingInput = true;
     const int generation = ++m_loadGeneration;
     refresh();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
         [path]() -> Examination {
             const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(path);
             if (!facts || !facts->durationSeconds || !std::isfinite(*facts->durationSeconds))
                 return {};
             return {facts->durationSeconds, QSize(facts->width, facts->height), QFileInfo(path).size()};
         },
-        [this, generation, path](const Examination &found) {
+        [this, generation, path](const ProcessingOutcome<Examination> &outcome) {
+            const Examination found = outcome.valueOr(Examination {});
             finishExamination(generation, path, found.duration, found.size, found.bytes);
         });
 }
@@ -557,7 +558,7 @@ void VideoToGIFView::generateGIF()
     const VideoToGIFOptions options {m_trimStart, m_trimDuration, currentFPS(), currentMaxPixel(), m_loopCount};
     m_service.exportGIF(
         this, *m_sourcePath, options, [this](double fraction) { applyProgress(fraction); },
-        [this](const VideoToGIFService::Outcome &outcome) { finishExport(outcome); });
+        [this](const ProcessingOutcome<GIFExportResult> &outcome) { finishExport(outcome); });
 }
 
 void VideoToGIFView::applyProgress(double fraction)
@@ -566,21 +567,21 @@ void VideoToGIFView::applyProgress(double fraction)
     refresh();
 }
 
-void VideoToGIFView::finishExport(const VideoToGIFService::Outcome &outcome)
+void VideoToGIFView::finishExport(const ProcessingOutcome<GIFExportResult> &outcome)
 {
-    if (outcome.result) {
+    if (outcome.hasValue()) {
         std::optional<QString> notice;
         try {
             m_history.record(
-                {outcome.result->filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
+                {outcome.value().filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
         } catch (...) {
             notice = formatted(
                 "video-to-gif.record-failed", {ProcessingError::from(std::current_exception()).errorDescription()});
         }
-        setResult(outcome.result);
+        setResult(outcome.value());
         m_recordNotice = notice;
     } else {
-        const ProcessingError error = outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
+        const ProcessingError error = *processingFailure(outcome);
         m_errorMessage = formatted("video-to-gif.failed", {error.errorDescription()});
     }
     m_isProcessing = false;

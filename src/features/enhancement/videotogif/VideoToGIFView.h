@@ -95,7 +95,7 @@ Q_SIGNALS:
 private:
     void finishExamination(
         int generation, const QString &path, const std::optional<double> &duration, QSize size, qint64 bytes);
-    void finishExport(const VideoToGIFService::Outcome &outcome);
+    void finishExport(const ProcessingOutcome<GIFExportResult> &outcome);
     void clearResult();
     void setResult(const std::optional<GIFExportResult> &result);
     void refresh();

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
+#include "core/services/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 
 AppIconThumbnailView::AppIconThumbnailView(
@@ -28,8 +29,9 @@ void AppIconThumbnailView::setIconURL(const std::optional<QString> &iconURL)
     if (!iconURL || iconURL->isEmpty())
         return;
     const QString path = *iconURL;
-    BackgroundCall::run(
-        this, [path] { return decode(path); }, [this, path](const QImage &image) { applyDecoded(path, image); });
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [path] { return decode(path); },
+        [this, path](const ProcessingOutcome<QImage> &image) { applyDecoded(path, image.valueOr(QImage())); });
 }
 
 void AppIconThumbnailView::setFallbackText(const QString &fallbackText)

@@ -41,8 +41,10 @@ void LargeFileDiscoveryState::startScan(const QString &folder)
 
     const QPointer<LargeFileDiscoveryState> self(this);
     const CancellationToken cancel = m_scanCancel;
-    BackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = m_pool;
+    BackgroundCall::start<ProcessingError>(
+        this, cancel,
         [folder, cancel, self, generation, hooks = m_hooks] {
             LargeFileScan::run(
                 folder, cancel,
@@ -56,16 +58,15 @@ void LargeFileDiscoveryState::startScan(const QString &folder)
                         Qt::QueuedConnection);
                 },
                 hooks);
-            return true;
         },
-        [this, generation](bool) {
+        [this, generation](const ProcessingOutcome<std::monostate> &) {
             if (generation != m_generation || !m_isScanning)
                 return;
             m_isScanning = false;
             emit changed();
             emit scanFinished();
         },
-        m_pool);
+        std::move(options));
 }
 
 void LargeFileDiscoveryState::applyBatch(quint64 generation, const QList<FileSpaceItem> &batch, int found)

@@ -13,10 +13,11 @@ namespace PhotoLibraryDeleteConfirmation {
 
 namespace {
 
-struct Trashed
+// What stopped a move to the trash, as it was thrown.
+struct TrashFailure
 {
-    PhotoLibraryDeleteResult result;
-    std::exception_ptr error;
+    std::exception_ptr caught;
+    static TrashFailure from(const std::exception_ptr &caught) { return {caught}; }
 };
 
 } // namespace
@@ -43,16 +44,19 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
                 return;
             }
             // Moving files may take long (another disk, many files): off the GUI thread.
-            BackgroundCall::run(
-                receiver.data(),
-                [plan, trashRoot]() -> Trashed {
-                    try {
-                        return {PhotoLibraryActions::trash(plan, trashRoot), nullptr};
-                    } catch (...) {
-                        return {{}, std::current_exception()};
-                    }
+            BackgroundCall::Options options;
+            options.pool = pool;
+            BackgroundCall::start<TrashFailure>(
+                receiver.data(), CancellationToken(),
+                [plan, trashRoot] { return PhotoLibraryActions::trash(plan, trashRoot); },
+                [done](const BackgroundOutcome<PhotoLibraryDeleteResult, TrashFailure> &trashed) {
+                    if (trashed.hasValue())
+                        done(trashed.value(), nullptr);
+                    else
+                        done({},
+                            trashed.isError() ? trashed.error().caught : std::make_exception_ptr(CancellationError()));
                 },
-                [done](const Trashed &trashed) { done(trashed.result, trashed.error); }, pool);
+                std::move(options));
         });
 }
 

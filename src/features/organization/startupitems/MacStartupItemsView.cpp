@@ -18,6 +18,7 @@
 #include "features/organization/startupitems/StartupItemsError.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
 #include "platform/files/FileOperationError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -116,13 +117,14 @@ MacStartupItemsView::Backend MacStartupItemsView::Backend::forService(MacStartup
     Backend backend;
     MacStartupItemsService *target = &service;
     backend.scan = [target](QObject *context, std::function<void(QList<StartupItem>)> done) {
-        BackgroundCall::run(
-            context, [target] { return target->scanStartupItems(); }, std::move(done));
+        BackgroundCall::start<ProcessingError>(
+            context, CancellationToken(), [target] { return target->scanStartupItems(); },
+            [done = std::move(done)](const ProcessingOutcome<QList<StartupItem>> &items) { done(items.valueOr({})); });
     };
     backend.toggle
         = [target](QObject *context, const StartupItem &item, bool enable, std::function<void(ToggleOutcome)> done) {
-              BackgroundCall::run(
-                  context,
+              BackgroundCall::start<ProcessingError>(
+                  context, CancellationToken(),
                   [target, item, enable]() {
                       ToggleOutcome outcome;
                       try {
@@ -143,7 +145,8 @@ MacStartupItemsView::Backend MacStartupItemsView::Backend::forService(MacStartup
                       }
                       return outcome;
                   },
-                  std::move(done));
+                  [done = std::move(done)](
+                      const ProcessingOutcome<ToggleOutcome> &outcome) { done(outcome.valueOr(ToggleOutcome {})); });
           };
     return backend;
 }

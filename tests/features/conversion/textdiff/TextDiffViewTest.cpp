@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
 #include "features/conversion/textdiff/TextDiffView.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -221,10 +222,16 @@ TEST_F(TextDiffScreen, DroppedFilesAreReadWithinTheLimitAndDecoded)
         {dir.path(), std::nullopt, false},
     };
     for (const auto &c : cases) {
-        const TextDiffView::DroppedFile read = TextDiffView::readDroppedFile(c.path);
-        EXPECT_EQ(read.text, c.text) << c.path.toStdString();
-        EXPECT_EQ(read.text.has_value(), read.error.isEmpty()) << c.path.toStdString();
-        EXPECT_EQ(read.error == tooLarge, c.tooLarge) << c.path.toStdString();
+        std::optional<QString> text;
+        QString error;
+        try {
+            text = TextDiffView::readDroppedFile(c.path);
+        } catch (const ProcessingError &failure) {
+            error = failure.errorDescription();
+        }
+        EXPECT_EQ(text, c.text) << c.path.toStdString();
+        EXPECT_EQ(text.has_value(), error.isEmpty()) << c.path.toStdString();
+        EXPECT_EQ(error == tooLarge, c.tooLarge) << c.path.toStdString();
     }
 }
 
