@@ -74,7 +74,7 @@ struct ReviewScreenKind
 {
     const char *name;
     std::function<std::unique_ptr<QWidget>()> make;
-    std::function<PhotoReviewControllerBase &(QWidget &)> controller;
+    std::function<PhotoReviewScanController &(QWidget &)> controller;
     std::function<std::size_t(QWidget &)> items;
     QString emptyName;
 };
@@ -100,7 +100,7 @@ protected:
         std::unique_ptr<QWidget> screen = kind.make();
         screen->resize(820, 900);
         screen->show();
-        PhotoReviewControllerBase &c = kind.controller(*screen);
+        PhotoReviewScanController &c = kind.controller(*screen);
         // The saved scan is restored once the library is counted (both folders hold images).
         EXPECT_TRUE(QTest::qWaitFor([&] { return !c.isRestoringScan() && c.currentTotalCount() > 0; }, 10000));
         QCoreApplication::processEvents();
@@ -130,13 +130,13 @@ TEST_F(PhotoReviewLibraryChangeScreenTest, AScreenOverAnotherFolderShowsNothingO
 {
     const ReviewScreenKind kinds[] = {
         {"blur", [] { return std::make_unique<BlurPhotoReviewView>(); },
-            [](QWidget &w) -> PhotoReviewControllerBase & {
+            [](QWidget &w) -> PhotoReviewScanController & {
                 return static_cast<BlurPhotoReviewView &>(w).controller();
             },
             [](QWidget &w) { return static_cast<BlurPhotoReviewView &>(w).controller().items().size(); },
             QStringLiteral("blur-review-empty")},
         {"similar", [] { return std::make_unique<SimilarPhotoReviewView>(); },
-            [](QWidget &w) -> PhotoReviewControllerBase & {
+            [](QWidget &w) -> PhotoReviewScanController & {
                 return static_cast<SimilarPhotoReviewView &>(w).controller();
             },
             [](QWidget &w) { return static_cast<SimilarPhotoReviewView &>(w).controller().items().size(); },
@@ -150,7 +150,7 @@ TEST_F(PhotoReviewLibraryChangeScreenTest, AScreenOverAnotherFolderShowsNothingO
             auto *start = screen->findChild<QAbstractButton *>(QStringLiteral("photo-analysis-primary"));
             ASSERT_NE(start, nullptr) << kind.name;
             QTest::mouseClick(start, Qt::LeftButton);
-            PhotoReviewControllerBase &c = kind.controller(*screen);
+            PhotoReviewScanController &c = kind.controller(*screen);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !c.hasScanTask(); }, 20000)) << kind.name;
             ASSERT_TRUE(c.scanProgress().isFullyAnalyzed()) << kind.name;
             ASSERT_GT(kind.items(*screen), 0u) << kind.name;
@@ -159,7 +159,7 @@ TEST_F(PhotoReviewLibraryChangeScreenTest, AScreenOverAnotherFolderShowsNothingO
 
         // Back on the screen: not analysed yet, no old results, no verdict.
         std::unique_ptr<QWidget> screen = shown(kind);
-        PhotoReviewControllerBase &c = kind.controller(*screen);
+        PhotoReviewScanController &c = kind.controller(*screen);
         EXPECT_EQ(kind.items(*screen), 0u) << kind.name;
         EXPECT_TRUE(c.selectedIDs().isEmpty()) << kind.name;
         EXPECT_EQ(c.currentTotalCount(), 5) << kind.name;

@@ -115,7 +115,7 @@ TEST_F(PhotoReviewScanTest, ACompleteScanEndsAtOnceWithItsList)
 // Runs pages until the scan stops, answering each with the images left in its window.
 template <typename Queue, typename Make>
 std::pair<std::vector<std::pair<int, int>>, std::vector<qint64>> photoReviewScanWalk(
-    Queue &queue, int images, const PhotoReviewControllerBase &controller, Make make)
+    Queue &queue, int images, const PhotoReviewScanController &controller, Make make)
 {
     std::vector<std::pair<int, int>> asked;
     std::vector<qint64> processed;

@@ -2,36 +2,22 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
-#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
 #include "features/organization/photoreview/SceneAssetList.h"
-#include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibraryIndex.h"
-#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
-#include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
-#include "shared/components/ToolWaitHost.h"
-
-namespace {
-
-constexpr int margin = 20;
-
-} // namespace
 
 AlbumSceneCleanupView::AlbumSceneCleanupView(AlbumSceneFilter filter, QWidget *parent)
     : AlbumSceneCleanupView(filter, BlurPhotoReviewEnvironment::standard(), parent)
@@ -39,31 +25,21 @@ AlbumSceneCleanupView::AlbumSceneCleanupView(AlbumSceneFilter filter, QWidget *p
 
 AlbumSceneCleanupView::AlbumSceneCleanupView(
     AlbumSceneFilter filter, BlurPhotoReviewEnvironment environment, QWidget *parent)
-    : QWidget(parent)
+    : PhotoReviewShell(std::move(environment), parent)
     , m_filter(filter)
-    , m_environment(std::move(environment))
-    , m_controller(PhotoReviewScreenParts::folderController<SceneReviewController>(this, SceneReviewPolicy {filter},
-          m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder))
 {
+    m_controller = PhotoReviewScreenParts::folderController<SceneReviewController>(this, SceneReviewPolicy {filter},
+        m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
     build();
 }
 
 AlbumSceneCleanupView::AlbumSceneCleanupView(AlbumSceneFilter filter, BlurPhotoReviewEnvironment environment,
     std::unique_ptr<SceneReviewController> controller, QWidget *parent)
-    : QWidget(parent)
+    : PhotoReviewShell(std::move(environment), parent)
     , m_filter(filter)
-    , m_environment(std::move(environment))
-    , m_controller(std::move(controller))
 {
+    m_controller = std::move(controller);
     build();
-}
-
-AlbumSceneCleanupView::~AlbumSceneCleanupView()
-{
-    // Children read the index and the controller: they go first.
-    const auto children = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
-    for (QObject *child : children)
-        delete child;
 }
 
 QString AlbumSceneCleanupView::subtitleKey(AlbumSceneFilter filter)
@@ -98,11 +74,10 @@ QString AlbumSceneCleanupView::deleteButtonTitle() const
 
 void AlbumSceneCleanupView::build()
 {
-    setObjectName(QStringLiteral("album-scene-cleanup-screen"));
-    setWindowTitle(PhotoLibraryOverviewView::sceneTitle(m_filter));
-    m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
-    const auto [content, column] = ToolScreenCanvas::content(
-        this, {margin, margin, margin, margin + 100}, 20, QStringLiteral("album-scene-content"));
+    beginFrame(QStringLiteral("album-scene-cleanup-screen"), PhotoLibraryOverviewView::sceneTitle(m_filter),
+        QStringLiteral("album-scene-content"), 100);
+    QWidget *content = m_content;
+    QVBoxLayout *column = m_column;
     auto *back = new QPushButton(
         SystemSymbols::icon(QStringLiteral("chevron.left")), AppLocalization::string("common.close"), content);
     back->setObjectName(QStringLiteral("album-scene-back"));
@@ -118,16 +93,14 @@ void AlbumSceneCleanupView::build()
     explanation->setObjectName(QStringLiteral("album-scene-explanation"));
     column->addWidget(explanation);
 
-    m_parts = PhotoReviewScreenParts::addReviewColumn(
-        content, column, QStringLiteral("album-scene"), 12, [this] { m_controller->requestAccess(); });
-    QVBoxLayout *review = m_parts.reviewLayout;
+    addReviewColumn(QStringLiteral("album-scene"), 12);
     QVBoxLayout *list = m_parts.list;
     m_bulk = new PhotoLibraryBulkSelectionControls({}, m_parts.listSection);
     list->addWidget(m_bulk);
     m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);
     m_rows = new SceneAssetList(
         *m_thumbnails, [this](int row) { openPreview(row); },
-        [this](int row) { m_controller->toggle(m_controller->items()[std::size_t(row)].id); }, m_parts.listSection);
+        [this](int row) { m_controller->toggle(controller().items()[std::size_t(row)].id); }, m_parts.listSection);
     list->addWidget(m_rows);
     m_delete = new QPushButton(SystemSymbols::icon(QStringLiteral("trash")), {}, m_parts.listSection);
     m_delete->setObjectName(QStringLiteral("album-scene-delete"));
@@ -139,67 +112,45 @@ void AlbumSceneCleanupView::build()
             .arg(AppTheme::mutedInk().name()));
     connect(m_delete, &QPushButton::clicked, this, [this] { requestDelete(); });
     list->addWidget(m_delete);
-    review->addWidget(m_parts.listSection);
+    m_parts.reviewLayout->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"),
         AppLocalization::string("album-cleanup.empty.title"),
         AppLocalization::string("album-cleanup.empty.description"), m_parts.review);
-    review->addWidget(m_empty);
-    column->addWidget(m_parts.review);
-    column->addStretch(1);
-
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
-    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
-        this, m_parts.bannerSlot, m_waitHost, m_environment.root, QStringLiteral("album-scene-error"));
-    ToolAutoRefreshModifier::apply(m_scroll, false, true, [this](std::function<void()> finished) {
+    m_parts.reviewLayout->addWidget(m_empty);
+    endFrame(QStringLiteral("album-scene-error"), true, false, true, [this](std::function<void()> finished) {
         if (m_controller->allowsReading())
-            m_controller->refreshCount(std::move(finished));
+            controller().refreshCount(std::move(finished));
         else if (finished)
             finished();
     });
 
-    connect(m_controller.get(), &PhotoReviewControllerBase::listChanged, this, [this] { refreshList(); });
-    connect(m_controller.get(), &PhotoReviewControllerBase::selectionChanged, this, [this] { refreshList(); });
-    connect(m_controller.get(), &PhotoReviewControllerBase::stateChanged, this, [this] { refreshState(); });
+    watchController();
     refreshList();
 }
 
 void AlbumSceneCleanupView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_controller->restoreSavedScan();
+    controller().restoreSavedScan();
 }
 
 void AlbumSceneCleanupView::requestDelete()
 {
-    if (m_showingDeleteConfirmation)
-        return;
-    m_showingDeleteConfirmation = true;
-    QPointer<AlbumSceneCleanupView> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(),
-        QMessageBox::Yes | QMessageBox::Cancel, {{QMessageBox::Yes, deleteButtonTitle()}},
-        [self](QMessageBox::StandardButton answer) {
-            if (!self)
-                return;
-            self->m_showingDeleteConfirmation = false;
-            if (answer == QMessageBox::Yes)
-                self->m_controller->deleteSelected();
-        });
+    askDelete(deleteTitle(), deleteMessage(), deleteButtonTitle(), [this] { controller().deleteSelected(); });
 }
 
 void AlbumSceneCleanupView::openPreview(int row)
 {
-    const QString id = m_controller->items()[std::size_t(row)].id;
-    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), {id, {id}}, *m_controller, m_previewingItem);
+    const QString id = controller().items()[std::size_t(row)].id;
+    showPreview({id, {id}});
 }
 
 void AlbumSceneCleanupView::refreshList()
 {
-    m_rows->setAssets(m_controller->items(), m_controller->selectedIDs());
+    m_rows->setAssets(controller().items(), m_controller->selectedIDs());
     m_parts.countLabel->setText(AppLocalization::format(
-        QStringLiteral("album-cleanup.candidate-count.format"), {qint64(m_controller->items().size())}));
+        QStringLiteral("album-cleanup.candidate-count.format"), {qint64(controller().items().size())}));
     m_delete->setText(AppLocalization::format(
         QStringLiteral("album-cleanup.delete-selected-count.format"), {qint64(m_controller->selectedIDs().size())}));
     m_delete->setEnabled(!m_controller->selectedIDs().isEmpty());
@@ -208,40 +159,14 @@ void AlbumSceneCleanupView::refreshList()
 
 void AlbumSceneCleanupView::refreshState()
 {
-    SceneReviewController &c = *m_controller;
-    const bool access = c.allowsReading();
-    m_parts.access->setVisible(!access);
-    m_parts.review->setVisible(access);
-
-    QPointer<AlbumSceneCleanupView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("album-cleanup.start"),
-        QStringLiteral("magnifyingglass"),
+    SceneReviewController &c = controller();
+    refreshScan(c, !c.items().empty(), QStringLiteral("album-cleanup.start"), QStringLiteral("magnifyingglass"),
         AppLocalization::plural(QStringLiteral("album-cleanup.completed.format"), qint64(c.items().size()),
             {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
 
-    const bool hasItems = !c.items().empty();
-    m_parts.listSection->setVisible(hasItems);
-    m_empty->setVisible(!hasItems && c.scanProgress().isFinished() && !c.isScanning());
-
-    PhotoLibraryBulkSelectionControls::Values bulk;
-    bulk.selectAllTitle = QStringLiteral("album-cleanup.select-all");
-    bulk.isSelectionEmpty = c.selectedIDs().isEmpty();
-    bulk.selectedCount = int(c.selectedIDs().size());
-    bulk.deleteAction = [self] {
-        if (self)
-            self->requestDelete();
-    };
-    bulk.selectAll = [self] {
-        if (self)
-            self->m_controller->selectAll();
-    };
-    bulk.clearSelection = [self] {
-        if (self)
-            self->m_controller->clearSelection();
-    };
-    m_bulk->setValues(std::move(bulk));
-
-    m_notices->refresh(c);
+    m_bulk->setValues(bulkValues(
+        QStringLiteral("album-cleanup.select-all"), [this] { requestDelete(); }, [this] { controller().selectAll(); }));
+    refreshScanNotices(c);
 }
 
 #include "moc_AlbumSceneCleanupView.cpp"

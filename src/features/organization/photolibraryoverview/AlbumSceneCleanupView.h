@@ -1,36 +1,22 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
 #include <memory>
-#include <optional>
 
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
-#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
-#include "features/organization/photoreview/BlurPhotoReviewView.h"
+#include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
 #include "features/organization/photoreview/PhotoReviewController.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "features/organization/photoreview/PhotoReviewShell.h"
 
 class PhotoLibraryBulkSelectionControls;
-class PhotoLibraryIndex;
-class PhotoLibraryScanControlHeader;
-class QLabel;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 class ReviewThumbnailCache;
 class SceneAssetList;
-class ToolWaitHost;
-namespace PhotoReviewScreenParts {
-class Notices;
-}
 
 // The clean-up screen of one scene of the library (recordings, short videos, codes, documents,
 // selfies or recent screenshots): scans for the scene's items in pages, lists them newest first
 // and deletes the ones the user picks after a confirmation. Nothing is selected or deleted by
 // itself.
-class AlbumSceneCleanupView final : public QWidget
+class AlbumSceneCleanupView final : public PhotoReviewShell
 {
     Q_OBJECT
 
@@ -40,14 +26,10 @@ public:
     // A screen over a controller of the caller's (tests give one over a library they answer).
     AlbumSceneCleanupView(AlbumSceneFilter filter, BlurPhotoReviewEnvironment environment,
         std::unique_ptr<SceneReviewController> controller, QWidget *parent = nullptr);
-    ~AlbumSceneCleanupView() override;
 
     AlbumSceneFilter filter() const { return m_filter; }
-    SceneReviewController &controller() const { return *m_controller; }
+    SceneReviewController &controller() const { return static_cast<SceneReviewController &>(*m_controller); }
     SceneAssetList *rows() const { return m_rows; }
-    bool isShowingDeleteConfirmation() const { return m_showingDeleteConfirmation; }
-    const std::optional<PhotoLibraryPreviewItem> &previewingItem() const { return m_previewingItem; }
-    PhotoLibraryAssetPreview *preview() const { return m_preview; }
 
     static QString subtitleKey(AlbumSceneFilter filter);
 
@@ -60,8 +42,6 @@ public:
     QString deleteButtonTitle() const;
     QString deleteMessage() const { return m_controller->deleteMessage(QStringLiteral("album-cleanup")); }
 
-    QSize sizeHint() const override { return {820, 900}; }
-
 signals:
     void backRequested();
 
@@ -70,24 +50,13 @@ protected:
 
 private:
     void build();
-    void refreshState();
-    void refreshList();
+    void refreshState() override;
+    void refreshList() override;
 
     AlbumSceneFilter m_filter;
-    BlurPhotoReviewEnvironment m_environment;
-    std::unique_ptr<PhotoLibraryIndex> m_index;
-    std::unique_ptr<SceneReviewController> m_controller;
-    bool m_showingDeleteConfirmation = false;
-    std::optional<PhotoLibraryPreviewItem> m_previewingItem;
-    QPointer<PhotoLibraryAssetPreview> m_preview;
 
-    QScrollArea *m_scroll = nullptr;
-    ToolWaitHost *m_waitHost = nullptr;
-    PhotoReviewScreenParts::ReviewColumn m_parts;
     PhotoLibraryBulkSelectionControls *m_bulk = nullptr;
     ReviewThumbnailCache *m_thumbnails = nullptr;
     SceneAssetList *m_rows = nullptr;
     QPushButton *m_delete = nullptr;
-    QWidget *m_empty = nullptr;
-    std::unique_ptr<PhotoReviewScreenParts::Notices> m_notices;
 };

@@ -4,34 +4,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/BurstGroupList.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
-#include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/SegmentedChoice.h"
-#include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
-#include "shared/components/ToolWaitHost.h"
 
 namespace {
-
-using PhotoReviewScreenParts::margin;
 
 QString capsuleStyle()
 {
@@ -51,8 +42,7 @@ BurstPhotoReviewView::BurstPhotoReviewView(QWidget *parent)
 { }
 
 BurstPhotoReviewView::BurstPhotoReviewView(BlurPhotoReviewEnvironment environment, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
+    : PhotoReviewShell(std::move(environment), parent)
 {
     m_controller = PhotoReviewScreenParts::folderController<BurstReviewController>(this, BurstReviewPolicy {},
         m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
@@ -61,16 +51,10 @@ BurstPhotoReviewView::BurstPhotoReviewView(BlurPhotoReviewEnvironment environmen
 
 BurstPhotoReviewView::BurstPhotoReviewView(
     BlurPhotoReviewEnvironment environment, std::unique_ptr<BurstReviewController> controller, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
-    , m_controller(std::move(controller))
+    : PhotoReviewShell(std::move(environment), parent)
 {
+    m_controller = std::move(controller);
     build();
-}
-
-BurstPhotoReviewView::~BurstPhotoReviewView()
-{
-    PhotoReviewScreenParts::deleteChildren(this);
 }
 
 QString BurstPhotoReviewView::segmentTitle(BurstDiscoveryMode mode)
@@ -91,11 +75,6 @@ QString BurstPhotoReviewView::emptyDescription(BurstDiscoveryMode mode)
 {
     return mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native.empty")
                                                   : AppLocalization::string("burst-review.mode.rapid.empty");
-}
-
-int BurstPhotoReviewView::bottomSpace() const
-{
-    return m_controller->selectedIDs().isEmpty() ? 60 : 120;
 }
 
 QString BurstPhotoReviewView::groupButtonTitle(int group) const
@@ -123,13 +102,10 @@ QString BurstPhotoReviewView::deleteButtonTitle() const
 
 void BurstPhotoReviewView::build()
 {
-    setObjectName(QStringLiteral("burst-photo-review-screen"));
-    setWindowTitle(AppLocalization::string("burst-review.title"));
-    if (!m_index)
-        m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
-    const auto [content, column] = ToolScreenCanvas::content(
-        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("burst-photo-review-content"));
-    m_column = column;
+    beginFrame(QStringLiteral("burst-photo-review-screen"), AppLocalization::string("burst-review.title"),
+        QStringLiteral("burst-photo-review-content"), 60);
+    QWidget *content = m_content;
+    QVBoxLayout *column = m_column;
     column->addWidget(new ToolScreenHero(QStringLiteral("burst-review.title"), QStringLiteral("burst-review.subtitle"),
         QStringLiteral("rectangle.stack.badge.play"), ToolCategory::organization, std::nullopt, content));
 
@@ -159,9 +135,7 @@ void BurstPhotoReviewView::build()
     m_explanation->setObjectName(QStringLiteral("burst-review-explanation"));
     column->addWidget(m_explanation);
 
-    m_parts = PhotoReviewScreenParts::addReviewColumn(
-        content, column, QStringLiteral("burst-review"), 14, [this] { m_controller->requestAccess(); });
-    QVBoxLayout *review = m_parts.reviewLayout;
+    addReviewColumn(QStringLiteral("burst-review"), 14);
     QVBoxLayout *list = m_parts.list;
     m_smart = new PhotoLibrarySmartSelectionControls({}, m_parts.listSection);
     list->addWidget(m_smart);
@@ -170,51 +144,28 @@ void BurstPhotoReviewView::build()
         {[this](int group) { selectRestOrReset(group); }, [this](int group) { requestGroupDelete(group); },
             [this](int group, int row) { openPreview(group, row); },
             [this](int group, int row) {
-                m_controller->toggle(m_controller->items()[std::size_t(group)].candidates[std::size_t(row)].assetID);
+                m_controller->toggle(controller().items()[std::size_t(group)].candidates[std::size_t(row)].assetID);
             }},
         m_parts.listSection);
     list->addWidget(m_groups);
-    review->addWidget(m_parts.listSection);
+    m_parts.reviewLayout->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(
         QStringLiteral("burst-review-empty"), AppLocalization::string("burst-review.empty.title"), {}, m_parts.review);
     m_emptyText = m_empty->findChild<QLabel *>(QStringLiteral("description"));
-    review->addWidget(m_empty);
-    column->addWidget(m_parts.review);
-    column->addStretch(1);
+    m_parts.reviewLayout->addWidget(m_empty);
+    endFrame(QStringLiteral("burst-review-error"), true, false, true,
+        [this](std::function<void()> finished) { controller().refreshCount(std::move(finished)); });
+    addFloatingBar();
 
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
-    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
-        this, m_parts.bannerSlot, m_waitHost, m_environment.root, QStringLiteral("burst-review-error"));
-    ToolAutoRefreshModifier::apply(m_scroll, false, true,
-        [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
-
-    m_floatingBar = new PhotoLibraryFloatingDeleteBar({}, this);
-    m_floatingBar->hide();
-
-    connect(m_controller.get(), &PhotoReviewControllerBase::listChanged, this, [this] { refreshList(); });
-    connect(m_controller.get(), &PhotoReviewControllerBase::selectionChanged, this, [this] { refreshList(); });
-    connect(m_controller.get(), &PhotoReviewControllerBase::stateChanged, this, [this] { refreshState(); });
+    watchController();
     refreshList();
 }
 
 void BurstPhotoReviewView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_controller->restoreSavedScan();
-}
-
-void BurstPhotoReviewView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeFloatingBar();
-}
-
-void BurstPhotoReviewView::placeFloatingBar()
-{
-    PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
+    controller().restoreSavedScan();
 }
 
 void BurstPhotoReviewView::setDiscoveryMode(BurstDiscoveryMode mode)
@@ -224,22 +175,22 @@ void BurstPhotoReviewView::setDiscoveryMode(BurstDiscoveryMode mode)
     if (QAbstractButton *segment = m_modes->button(int(mode)); segment && !segment->isChecked())
         segment->setChecked(true);
     m_explanation->setText(explanation(mode));
-    m_controller->setDiscoveryMode(mode);
+    controller().setDiscoveryMode(mode);
     refreshState();
 }
 
 void BurstPhotoReviewView::keepFirst()
 {
     QSet<QString> firsts;
-    for (const BurstPhotoGroup &group : m_controller->items())
+    for (const BurstPhotoGroup &group : controller().items())
         if (!group.candidates.empty())
             firsts.insert(group.candidates.front().assetID);
-    m_controller->applyRetainedIDs(firsts);
+    controller().applyRetainedIDs(firsts);
 }
 
 void BurstPhotoReviewView::selectRestOrReset(int index)
 {
-    const BurstPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    const BurstPhotoGroup &group = controller().items()[std::size_t(index)];
     QSet<QString> next = m_controller->selectedIDs();
     if (m_groups->selectedCount(index) > 0) {
         for (const PhotoQualityCandidate &candidate : group.candidates)
@@ -254,7 +205,7 @@ void BurstPhotoReviewView::selectRestOrReset(int index)
 
 void BurstPhotoReviewView::requestGroupDelete(int index)
 {
-    const BurstPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    const BurstPhotoGroup &group = controller().items()[std::size_t(index)];
     QSet<QString> ids;
     for (const PhotoQualityCandidate &candidate : group.candidates)
         if (m_controller->selectedIDs().contains(candidate.assetID))
@@ -284,80 +235,45 @@ void BurstPhotoReviewView::confirmDelete()
                 return;
             self->m_deleteTarget.reset();
             if (answer == QMessageBox::Yes)
-                self->m_controller->executeDelete(ids);
+                self->controller().executeDelete(ids);
         });
     emit deleteConfirmationShown();
 }
 
 void BurstPhotoReviewView::openPreview(int index, int row)
 {
-    const BurstPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    const BurstPhotoGroup &group = controller().items()[std::size_t(index)];
     const QString assetID = group.candidates[std::size_t(row)].assetID;
     QStringList all;
     for (const PhotoQualityCandidate &candidate : group.candidates)
         all.append(candidate.assetID);
     if (all.isEmpty())
         all.append(assetID);
-    m_preview
-        = PhotoReviewScreenParts::openPreview(this, m_index.get(), {assetID, all}, *m_controller, m_previewingItem);
+    showPreview({assetID, all});
 }
 
 void BurstPhotoReviewView::refreshList()
 {
-    m_groups->setGroups(m_controller->items(), m_controller->selectedIDs());
+    m_groups->setGroups(controller().items(), m_controller->selectedIDs());
     m_parts.countLabel->setText(AppLocalization::format(
-        QStringLiteral("quality-review.burst-group-count.format"), {qint64(m_controller->items().size())}));
-    QMargins margins = m_column->contentsMargins();
-    margins.setBottom(margin + bottomSpace());
-    m_column->setContentsMargins(margins);
+        QStringLiteral("quality-review.burst-group-count.format"), {qint64(controller().items().size())}));
+    refreshBottomSpace();
     refreshState();
 }
 
 void BurstPhotoReviewView::refreshState()
 {
-    BurstReviewController &c = *m_controller;
-    const bool access = c.allowsReading();
-    m_parts.access->setVisible(!access);
-    m_parts.review->setVisible(access);
-
-    QPointer<BurstPhotoReviewView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("burst-review.start"),
+    BurstReviewController &c = controller();
+    refreshScan(c, !c.items().empty(), QStringLiteral("burst-review.start"),
         QStringLiteral("rectangle.stack.badge.play"),
         AppLocalization::format(QStringLiteral("burst-review.completed.format"),
             {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
-
-    const bool hasItems = !c.items().empty();
-    m_parts.listSection->setVisible(hasItems);
-    // A finished scan with unreadable items found no burst among the others: that is said too.
-    m_empty->setVisible(!hasItems && c.scanProgress().isFinished() && !c.isScanning());
     m_emptyText->setText(emptyDescription(discoveryMode()));
 
-    m_smart->setValues({false, c.selectedIDs().isEmpty(),
-        [self] {
-            if (self)
-                self->m_controller->selectAllNonRecommended();
-        },
-        [self] {
-            if (self)
-                self->keepFirst();
-        },
-        [self] {
-            if (self)
-                self->m_controller->clearSelection();
-        }});
-
-    const bool selected = !c.selectedIDs().isEmpty();
-    m_floatingBar->setValues({int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
-                                  if (self)
-                                      self->requestDeleteAll();
-                              }});
-    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
-    m_floatingBar->setVisible(selected);
-    placeFloatingBar();
-    if (appears)
-        PhotoReviewScreenParts::slideIn(m_floatingBar);
-
-    m_notices->refresh(c);
+    m_smart->setValues(smartValues(
+        false, [this] { controller().selectAllNonRecommended(); }, [this] { keepFirst(); }));
+    refreshFloatingBar(false, [this] { requestDeleteAll(); });
+    refreshScanNotices(c);
 }
 
 #include "moc_BurstPhotoReviewView.cpp"

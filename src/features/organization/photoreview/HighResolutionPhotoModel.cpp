@@ -10,9 +10,7 @@
 #include "platform/format/ByteCountFormatter.h"
 
 HighResolutionPhotoModel::HighResolutionPhotoModel(std::unique_ptr<PhotoReviewLibrary> library, QObject *parent)
-    : QObject(parent)
-    , m_library(std::move(library))
-    , m_authorization(m_library->authorization())
+    : PhotoReviewControllerBase(std::move(library), SelectionSize::known, parent)
 { }
 
 HighResolutionPhotoModel::~HighResolutionPhotoModel()
@@ -64,18 +62,6 @@ QString HighResolutionPhotoModel::spaceSummary() const
     if (m_isMeasuringSize)
         text += QStringLiteral(" \u00B7 ") + measuring;
     return text;
-}
-
-void HighResolutionPhotoModel::requestAccess()
-{
-    QPointer<HighResolutionPhotoModel> self(this);
-    m_library->requestAccess([self](Status status) {
-        if (!self)
-            return;
-        self->m_authorization = status;
-        emit self->stateChanged();
-        self->refreshCandidates(false);
-    });
 }
 
 void HighResolutionPhotoModel::refreshCandidates(bool resetState, std::function<void()> finished)
@@ -202,23 +188,6 @@ void HighResolutionPhotoModel::loadMore()
     emit listChanged();
 }
 
-void HighResolutionPhotoModel::toggle(const QString &id)
-{
-    QSet<QString> next = m_selectedIDs;
-    if (!next.remove(id))
-        next.insert(id);
-    setSelection(std::move(next));
-}
-
-void HighResolutionPhotoModel::setSelection(QSet<QString> ids)
-{
-    if (ids == m_selectedIDs)
-        return;
-    m_selectedIDs = std::move(ids);
-    emit selectionChanged();
-    emit stateChanged();
-}
-
 void HighResolutionPhotoModel::selectAll()
 {
     QSet<QString> all;
@@ -239,10 +208,8 @@ void HighResolutionPhotoModel::deleteSelected()
     m_library->deleteAssets(ids, [self, requested](const PhotoLibraryDeleteResult &result, std::exception_ptr failure) {
         if (!self)
             return;
-        if (failure) {
-            self->m_error = ProcessingError::from(failure);
-        } else if (result.deleted < 1 && result.changed.isEmpty()) {
-            self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+        if (std::optional<ProcessingError> error = deleteError(result, failure)) {
+            self->m_error = std::move(error);
         } else {
             self->setSelection({});
             // The notice follows the reload, so the list it speaks of is shown under it.
@@ -260,12 +227,6 @@ void HighResolutionPhotoModel::deleteSelected()
         self->m_isDeleting = false;
         emit self->stateChanged();
     });
-}
-
-void HighResolutionPhotoModel::dismissError()
-{
-    m_error.reset();
-    emit stateChanged();
 }
 
 #include "moc_HighResolutionPhotoModel.cpp"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -10,40 +9,32 @@
 #include <stop_token>
 #include <vector>
 
-#include "core/services/ProcessingError.h"
 #include "features/organization/photoreview/HighResolutionPhoto.h"
 #include "features/organization/photoreview/HighResolutionPhotoSortMode.h"
-#include "features/organization/photoreview/PhotoReviewLibrary.h"
+#include "features/organization/photoreview/PhotoReviewControllerBase.h"
 
 // The high-resolution review's state on the GUI thread: the library's images of at least
 // 12,000,000 pixels, their sizes measured in batches, the sort order, the page, the selection and
 // the deletion. Answers of a load or a measuring that was replaced are dropped.
-class HighResolutionPhotoModel final : public QObject
+class HighResolutionPhotoModel final : public PhotoReviewControllerBase
 {
     Q_OBJECT
 
 public:
-    using Status = PhotoLibraryAuthorization::Status;
     static constexpr int pageSize = 60;
     static constexpr int measureBatch = 60;
 
     explicit HighResolutionPhotoModel(std::unique_ptr<PhotoReviewLibrary> library, QObject *parent = nullptr);
     ~HighResolutionPhotoModel() override;
 
-    PhotoReviewLibrary &library() const { return *m_library; }
-    Status authorization() const { return m_authorization; }
-    bool allowsReading() const { return PhotoLibraryAuthorization::allowsReading(m_authorization); }
     const std::vector<HighResolutionPhoto> &candidates() const { return m_candidates; }
     int scannedCount() const { return m_scannedCount; }
     int visibleCount() const { return m_visibleCount; }
     HighResolutionPhotoSortMode sortMode() const { return m_sortMode; }
-    const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
     bool hasLoadedLibrary() const { return m_hasLoadedLibrary; }
     bool isLoadingLibrary() const { return m_isLoadingLibrary; }
-    bool isDeleting() const { return m_isDeleting; }
     bool isMeasuringSize() const { return m_isMeasuringSize; }
-    bool isBusy() const { return m_isLoadingLibrary || m_isDeleting; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    bool isBusy() const override { return m_isLoadingLibrary || m_isDeleting; }
 
     qint64 totalBytes() const;
     qint64 selectedBytes() const;
@@ -54,8 +45,6 @@ public:
     // The summary's space line: the total, the measuring note, or both.
     QString spaceSummary() const;
 
-    // Asks for access while undetermined, then loads.
-    void requestAccess();
     // Loads the library again. A load asked while one runs (reset false) follows once it ends;
     // `resetState` empties the selection and the page. `finished` runs once a load started for
     // this request has ended (at once without access).
@@ -64,37 +53,27 @@ public:
     void stopMeasuring();
     void setSortMode(HighResolutionPhotoSortMode mode);
     void loadMore();
-    void toggle(const QString &id);
-    void setSelection(QSet<QString> ids);
     void selectAll();
-    void clearSelection() { setSelection({}); }
     // Moves the selection to the trash (the screen asked first).
     void deleteSelected();
-    void dismissError();
 
-signals:
-    void listChanged();
-    void selectionChanged();
-    void stateChanged();
+protected:
+    // Access answered: the library loads.
+    void accessAnswered() override { refreshCandidates(false); }
 
 private:
     void measureByteCounts();
     void measureFrom(int offset, QStringList ids, std::stop_token stop, int serial);
     void finishLoad(HighResolutionLoad load, bool resetState);
 
-    std::unique_ptr<PhotoReviewLibrary> m_library;
-    Status m_authorization;
     std::vector<HighResolutionPhoto> m_candidates;
     int m_scannedCount = 0;
     int m_visibleCount = pageSize;
     HighResolutionPhotoSortMode m_sortMode = HighResolutionPhotoSortMode::resolution;
-    QSet<QString> m_selectedIDs;
     bool m_hasLoadedLibrary = false;
     bool m_isLoadingLibrary = false;
-    bool m_isDeleting = false;
     bool m_isMeasuringSize = false;
     bool m_refreshPending = false;
-    std::optional<ProcessingError> m_error;
     // Waiting for the load under way to end, and for the load that follows it.
     std::vector<std::function<void()>> m_afterLoad;
     std::vector<std::function<void()>> m_afterPendingLoad;

@@ -5,7 +5,6 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -21,20 +20,14 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/SegmentedChoice.h"
-#include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolRefreshButton.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
-#include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitRequest.h"
 
 namespace {
-
-using PhotoReviewScreenParts::margin;
 
 QString highResolutionBytesText(qint64 bytes)
 {
@@ -58,67 +51,70 @@ HighResolutionPhotoView::HighResolutionPhotoView(QWidget *parent)
 { }
 
 HighResolutionPhotoView::HighResolutionPhotoView(BlurPhotoReviewEnvironment environment, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
+    : PhotoReviewShell(std::move(environment), parent)
 {
-    m_model = std::make_unique<HighResolutionPhotoModel>(std::make_unique<PhotoReviewFolderLibrary>(m_environment.root,
-        m_environment.indexPath, m_environment.trashRoot, PhotoReviewScreenParts::consentPrompt(this)));
+    m_controller
+        = std::make_unique<HighResolutionPhotoModel>(std::make_unique<PhotoReviewFolderLibrary>(m_environment.root,
+            m_environment.indexPath, m_environment.trashRoot, PhotoReviewScreenParts::consentPrompt(this)));
     build();
 }
 
 HighResolutionPhotoView::HighResolutionPhotoView(
     BlurPhotoReviewEnvironment environment, std::unique_ptr<HighResolutionPhotoModel> model, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
-    , m_model(std::move(model))
+    : PhotoReviewShell(std::move(environment), parent)
 {
+    m_controller = std::move(model);
     build();
-}
-
-HighResolutionPhotoView::~HighResolutionPhotoView()
-{
-    PhotoReviewScreenParts::deleteChildren(this);
 }
 
 void HighResolutionPhotoView::build()
 {
-    setObjectName(QStringLiteral("high-resolution-screen"));
     const auto tool = ToolDefinition::lookup(QString::fromLatin1(toolID));
-    setWindowTitle(tool ? tool->title() : AppLocalization::string("tool.high-resolution-photos.title"));
-    if (!m_index)
-        m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
-    const auto [content, column] = ToolScreenCanvas::content(
-        this, {margin, margin, margin, margin + 100}, 20, QStringLiteral("high-resolution-content"));
-    column->addWidget(new ToolScreenHero(tool ? tool->titleKey : QStringLiteral("high-resolution.title"),
+    beginFrame(QStringLiteral("high-resolution-screen"),
+        tool ? tool->title() : AppLocalization::string("tool.high-resolution-photos.title"),
+        QStringLiteral("high-resolution-content"), 100);
+    m_column->addWidget(new ToolScreenHero(tool ? tool->titleKey : QStringLiteral("high-resolution.title"),
         tool ? tool->subtitleKey : QStringLiteral("high-resolution.subtitle"),
-        QStringLiteral("photo.badge.magnifyingglass"), ToolCategory::organization, std::nullopt, content));
+        QStringLiteral("photo.badge.magnifyingglass"), ToolCategory::organization, std::nullopt, m_content));
+    addAccessPrompt(QStringLiteral("high-resolution.auth.button"), QStringLiteral("high-resolution.auth.hint"),
+        QStringLiteral("high-resolution-access"));
 
-    m_access = new QWidget(content);
-    m_access->setObjectName(QStringLiteral("high-resolution-access"));
-    QVBoxLayout *access = ToolScreenCanvas::section(m_access, 8);
-    access->addWidget(new PrimaryToolActionButton(
-        QStringLiteral("high-resolution.auth.button"), QStringLiteral("photo.on.rectangle"),
-        PhotoReviewScreenParts::accent(), [this] { m_model->requestAccess(); }, m_access));
-    access->addWidget(plainTextLabel(AppLocalization::string("high-resolution.auth.hint"), ComponentFont::footnote(),
-        AppTheme::mutedInk(), m_access));
-    column->addWidget(m_access);
-
-    m_body = new QWidget(content);
-    m_body->setObjectName(QStringLiteral("high-resolution-body"));
-    QVBoxLayout *body = ToolScreenCanvas::section(m_body, 20);
-    body->addWidget(buildSummary(m_body));
+    m_parts.review = new QWidget(m_content);
+    m_parts.review->setObjectName(QStringLiteral("high-resolution-body"));
+    QVBoxLayout *body = ToolScreenCanvas::section(m_parts.review, 20);
+    const PhotoReviewScreenParts::SummaryCard summary = PhotoReviewScreenParts::summaryCard(
+        m_parts.review, QStringLiteral("photo.badge.magnifyingglass"),
+        [this](QVBoxLayout *texts, QWidget *card) {
+            m_count = plainTextLabel({}, ComponentFont::title3(QFont::Bold), AppTheme::ink(), card);
+            m_count->setObjectName(QStringLiteral("high-resolution-count"));
+            texts->addWidget(m_count);
+            m_space = plainTextLabel(
+                {}, ComponentFont::subheadline(QFont::DemiBold), PhotoReviewScreenParts::accent(), card);
+            m_space->setObjectName(QStringLiteral("high-resolution-space"));
+            texts->addWidget(m_space);
+            texts->addWidget(plainTextLabel(AppLocalization::string("high-resolution.standard"),
+                ComponentFont::footnote(), AppTheme::mutedInk(), card));
+            m_scanned = plainTextLabel({}, ComponentFont::footnote(), AppTheme::mutedInk(), card);
+            m_scanned->setObjectName(QStringLiteral("high-resolution-scanned"));
+            texts->addWidget(m_scanned);
+        },
+        [this] { model().refreshCandidates(true); });
+    summary.card->setObjectName(QStringLiteral("high-resolution-summary"));
+    m_refresh = summary.refresh;
+    m_refresh->setObjectName(QStringLiteral("high-resolution-refresh"));
+    body->addWidget(summary.card);
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("high-resolution-empty"),
         AppLocalization::string("high-resolution.empty.title"), AppLocalization::string("high-resolution.empty.desc"),
-        m_body);
+        m_parts.review);
     body->addWidget(m_empty);
-    m_rescan = new QPushButton(
-        SystemSymbols::icon(QStringLiteral("arrow.clockwise")), AppLocalization::string("photo.rescan"), m_body);
+    m_rescan = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")),
+        AppLocalization::string("photo.rescan"), m_parts.review);
     m_rescan->setObjectName(QStringLiteral("high-resolution-rescan"));
     m_rescan->setStyleSheet(sortButtonStyle());
-    connect(m_rescan, &QPushButton::clicked, this, [this] { m_model->refreshCandidates(true); });
+    connect(m_rescan, &QPushButton::clicked, this, [this] { model().refreshCandidates(true); });
     body->addWidget(m_rescan);
-    body->addWidget(buildList(m_body));
-    m_delete = new QPushButton(m_body);
+    body->addWidget(buildList(m_parts.review));
+    m_delete = new QPushButton(m_parts.review);
     m_delete->setObjectName(QStringLiteral("high-resolution-delete"));
     m_delete->setIcon(SystemSymbols::tinted(QStringLiteral("trash"), 16, QColor(255, 59, 48), devicePixelRatioF()));
     m_delete->setStyleSheet(
@@ -128,8 +124,8 @@ void HighResolutionPhotoView::build()
             .arg(AppTheme::mutedInk().name()));
     connect(m_delete, &QPushButton::clicked, this, [this] { requestDelete(); });
     body->addWidget(m_delete);
-    QLabel *tip = plainTextLabel(
-        AppLocalization::string("high-resolution.review.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), m_body);
+    QLabel *tip = plainTextLabel(AppLocalization::string("high-resolution.review.tip"), ComponentFont::footnote(),
+        AppTheme::mutedInk(), m_parts.review);
     tip->setObjectName(QStringLiteral("high-resolution-tip"));
     QColor tint = PhotoReviewScreenParts::accent();
     tip->setStyleSheet(
@@ -138,62 +134,14 @@ void HighResolutionPhotoView::build()
             .arg(tint.green())
             .arg(tint.blue()));
     body->addWidget(tip);
-    column->addWidget(m_body);
-    column->addStretch(1);
-
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
     // F5 reloads; the foreground never does.
-    ToolAutoRefreshModifier::apply(m_scroll, true, false, [this](std::function<void()> finished) {
-        m_model->refreshCandidates(false);
+    endFrame(QStringLiteral("high-resolution-error"), false, true, false, [this](std::function<void()> finished) {
+        model().refreshCandidates(false);
         finished();
     });
 
-    connect(m_model.get(), &HighResolutionPhotoModel::listChanged, this, [this] { refreshList(); });
-    connect(m_model.get(), &HighResolutionPhotoModel::selectionChanged, this, [this] { refreshList(); });
-    connect(m_model.get(), &HighResolutionPhotoModel::stateChanged, this, [this] { refreshState(); });
+    watchController();
     refreshList();
-}
-
-QWidget *HighResolutionPhotoView::buildSummary(QWidget *parent)
-{
-    auto *card = new ToolSurfaceCard(PhotoReviewScreenParts::accent(), parent);
-    card->setObjectName(QStringLiteral("high-resolution-summary"));
-    card->setContentPadding(18);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto *icon = new QLabel(card);
-    icon->setFixedSize(68, 68);
-    icon->setAlignment(Qt::AlignCenter);
-    QColor tile = PhotoReviewScreenParts::accent();
-    icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 31); border-radius: 22px;")
-                            .arg(tile.red())
-                            .arg(tile.green())
-                            .arg(tile.blue()));
-    icon->setPixmap(SystemSymbols::tinted(
-        QStringLiteral("photo.badge.magnifyingglass"), 32, PhotoReviewScreenParts::accent(), devicePixelRatioF()));
-    row->addWidget(icon);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_count = plainTextLabel({}, ComponentFont::title3(QFont::Bold), AppTheme::ink(), card);
-    m_count->setObjectName(QStringLiteral("high-resolution-count"));
-    texts->addWidget(m_count);
-    m_space = plainTextLabel({}, ComponentFont::subheadline(QFont::DemiBold), PhotoReviewScreenParts::accent(), card);
-    m_space->setObjectName(QStringLiteral("high-resolution-space"));
-    texts->addWidget(m_space);
-    texts->addWidget(plainTextLabel(
-        AppLocalization::string("high-resolution.standard"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
-    m_scanned = plainTextLabel({}, ComponentFont::footnote(), AppTheme::mutedInk(), card);
-    m_scanned->setObjectName(QStringLiteral("high-resolution-scanned"));
-    texts->addWidget(m_scanned);
-    row->addLayout(texts, 1);
-    m_refresh = new ToolRefreshButton(
-        PhotoReviewScreenParts::accent(), QStringLiteral("photo.rescan"), [this] { m_model->refreshCandidates(true); },
-        card);
-    m_refresh->setObjectName(QStringLiteral("high-resolution-refresh"));
-    row->addWidget(m_refresh, 0, Qt::AlignTop);
-    card->contentLayout()->addLayout(row);
-    return card;
 }
 
 QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
@@ -225,12 +173,12 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
         auto *segment = new QPushButton(AppLocalization::string(HighResolutionPhotoSortModes::titleKey(mode)), picker);
         segment->setObjectName(QStringLiteral("high-resolution-sort-") + HighResolutionPhotoSortModes::rawValue(mode));
         segment->setCheckable(true);
-        segment->setChecked(mode == m_model->sortMode());
+        segment->setChecked(mode == model().sortMode());
         segment->setStyleSheet(sortButtonStyle());
         m_sort->addButton(segment, int(mode));
         segments->addWidget(segment, 1);
     }
-    onSegmentChosen(m_sort, this, [this](int id) { m_model->setSortMode(HighResolutionPhotoSortMode(id)); });
+    onSegmentChosen(m_sort, this, [this](int id) { model().setSortMode(HighResolutionPhotoSortMode(id)); });
     card->contentLayout()->addWidget(picker);
 
     m_bulk = new PhotoLibraryBulkSelectionControls({}, card);
@@ -242,7 +190,7 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
     m_loadMore = new QPushButton(AppLocalization::string("photo.analysis.load-more"), card);
     m_loadMore->setObjectName(QStringLiteral("high-resolution-load-more"));
     m_loadMore->setStyleSheet(sortButtonStyle());
-    connect(m_loadMore, &QPushButton::clicked, this, [this] { m_model->loadMore(); });
+    connect(m_loadMore, &QPushButton::clicked, this, [this] { model().loadMore(); });
     card->contentLayout()->addWidget(m_loadMore);
     return card;
 }
@@ -251,14 +199,14 @@ void HighResolutionPhotoView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        m_model->refreshCandidates(false);
+        model().refreshCandidates(false);
 }
 
 void HighResolutionPhotoView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        m_model->stopMeasuring();
+        model().stopMeasuring();
 }
 
 int HighResolutionPhotoView::shownRowCount() const
@@ -277,75 +225,66 @@ bool HighResolutionPhotoView::hasLoadMore() const
 QString HighResolutionPhotoView::candidateCountText() const
 {
     return AppLocalization::format(
-        QStringLiteral("high-resolution.candidate-count.format"), {qint64(m_model->candidates().size())});
+        QStringLiteral("high-resolution.candidate-count.format"), {qint64(model().candidates().size())});
 }
 
 QString HighResolutionPhotoView::deleteButtonTitle() const
 {
-    if (m_model->isDeleting())
+    if (model().isDeleting())
         return AppLocalization::string("high-resolution.deleting");
     return AppLocalization::format(
-        QStringLiteral("high-resolution.delete-selected.format"), {qint64(m_model->selectedIDs().size())});
+        QStringLiteral("high-resolution.delete-selected.format"), {qint64(model().selectedIDs().size())});
 }
 
 void HighResolutionPhotoView::openPreview(const QString &id)
 {
     QStringList ids;
-    for (const HighResolutionPhoto &photo : m_model->displayedPhotos())
+    for (const HighResolutionPhoto &photo : model().displayedPhotos())
         ids.append(photo.id);
     if (ids.isEmpty())
         ids.append(id);
-    QPointer<HighResolutionPhotoModel> model(m_model.get());
-    m_preview = PhotoReviewScreenParts::openPreview(
-        this, m_index.get(), {id, ids}, m_model->selectedIDs(),
-        [model](const QSet<QString> &selection) {
-            if (model)
-                model->setSelection(selection);
-        },
-        m_previewingItem);
+    showPreview({id, ids});
 }
 
 void HighResolutionPhotoView::requestDelete()
 {
-    if (m_confirming || m_model->selectedIDs().isEmpty() || m_model->isDeleting())
+    if (m_confirming || model().selectedIDs().isEmpty() || model().isDeleting())
         return;
     m_confirming = true;
     QPointer<HighResolutionPhotoView> self(this);
     MessageBoxes::confirmDestructive(this, AppLocalization::string("high-resolution.delete.confirm"),
         AppLocalization::string("high-resolution.delete.warning"),
         AppLocalization::format(
-            QStringLiteral("high-resolution.delete-count.format"), {qint64(m_model->selectedIDs().size())}),
+            QStringLiteral("high-resolution.delete-count.format"), {qint64(model().selectedIDs().size())}),
         [self](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
             self->m_confirming = false;
             if (answer == QMessageBox::Yes)
-                self->m_model->deleteSelected();
+                self->model().deleteSelected();
         });
 }
 
 void HighResolutionPhotoView::refreshList()
 {
     ToolScreenCanvas::discardSections(m_rows);
-    const QSet<QString> &selected = m_model->selectedIDs();
-    for (const HighResolutionPhoto &photo : m_model->displayedPhotos()) {
+    const QSet<QString> &selected = model().selectedIDs();
+    for (const HighResolutionPhoto &photo : model().displayedPhotos()) {
         const QString id = photo.id;
         m_rows->addWidget(new HighResolutionPhotoRow(m_index.get(),
-            {photo, selected.contains(id), [this, id] { openPreview(id); }, [this, id] { m_model->toggle(id); }},
+            {photo, selected.contains(id), [this, id] { openPreview(id); }, [this, id] { model().toggle(id); }},
             m_rows->parentWidget()));
     }
-    m_loadMore->setVisible(m_model->visibleCount() < int(m_model->candidates().size()));
-    if (QAbstractButton *segment = m_sort->button(int(m_model->sortMode())); segment && !segment->isChecked())
+    m_loadMore->setVisible(model().visibleCount() < int(model().candidates().size()));
+    if (QAbstractButton *segment = m_sort->button(int(model().sortMode())); segment && !segment->isChecked())
         segment->setChecked(true);
     refreshState();
 }
 
 void HighResolutionPhotoView::refreshState()
 {
-    HighResolutionPhotoModel &m = *m_model;
-    const bool access = m.allowsReading();
-    m_access->setVisible(!access);
-    m_body->setVisible(access);
+    HighResolutionPhotoModel &m = model();
+    refreshAccess();
     m_count->setText(candidateCountText());
     m_space->setVisible(!m.candidates().empty());
     m_space->setText(m.spaceSummary());
@@ -363,31 +302,12 @@ void HighResolutionPhotoView::refreshState()
     m_selection->setVisible(!m.selectedIDs().isEmpty());
     m_selection->setText(AppLocalization::format(QStringLiteral("high-resolution.selection.format"),
         {qint64(m.selectedIDs().size()), highResolutionBytesText(m.selectedBytes())}));
-    QPointer<HighResolutionPhotoView> self(this);
-    m_bulk->setValues(
-        {QStringLiteral("high-resolution.select-all"), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()),
-            [self] {
-                if (self)
-                    self->requestDelete();
-            },
-            [self] {
-                if (self)
-                    self->m_model->selectAll();
-            },
-            [self] {
-                if (self)
-                    self->m_model->clearSelection();
-            }});
+    m_bulk->setValues(bulkValues(
+        QStringLiteral("high-resolution.select-all"), [this] { requestDelete(); }, [this] { model().selectAll(); }));
 
     ToolWaitRequest request;
     request.isAlbum = m.isLoadingLibrary();
-    m_waitHost->toolWaiting(m.isBusy(), request);
-
-    PhotoReviewScreenParts::showError(
-        this, m_errorView, m_shownError, m.error(), QStringLiteral("high-resolution-error"), [self] {
-            if (self)
-                self->m_model->dismissError();
-        });
+    refreshNotices(request);
 }
 
 #include "moc_HighResolutionPhotoView.cpp"

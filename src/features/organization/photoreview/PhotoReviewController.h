@@ -10,8 +10,9 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibrary/PhotoGroupSelectionPolicy.h"
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
-#include "features/organization/photoreview/PhotoReviewControllerBase.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/organization/photoreview/PhotoReviewPolicies.h"
+#include "features/organization/photoreview/PhotoReviewScanController.h"
 #include "platform/threading/BackgroundCall.h"
 
 // What a policy's list shows: its own items, unless it names another type.
@@ -40,7 +41,7 @@ template <typename Policy> constexpr bool photoReviewGroupsInBackground()
 
 // One review screen's resumable scan of the library, page by page, with its list, selection and
 // deletion. `Policy` says what the screen scans (blur, burst or scene).
-template <typename Policy> class PhotoReviewController final : public PhotoReviewControllerBase
+template <typename Policy> class PhotoReviewController final : public PhotoReviewScanController
 {
 public:
     using Item = typename Policy::Item;
@@ -48,7 +49,7 @@ public:
     static constexpr bool inBackground = photoReviewGroupsInBackground<Policy>();
 
     PhotoReviewController(Policy policy, std::unique_ptr<PhotoReviewLibrary> library, QString storeFolder)
-        : PhotoReviewControllerBase(std::move(library), std::move(storeFolder))
+        : PhotoReviewScanController(std::move(library), std::move(storeFolder))
         , m_policy(std::move(policy))
     { }
 
@@ -82,15 +83,23 @@ public:
                     endRestore();
                     return;
                 }
-                display(m_policy.fromSaved(*stored), [this, self, serial](std::vector<Shown> shown) {
-                    if (!self || serial != m_restoreSerial)
-                        return;
-                    if (!m_isScanning) {
-                        m_items = std::move(shown);
-                        emit listChanged();
-                    }
-                    endRestore();
-                });
+                display(
+                    m_policy.fromSaved(*stored),
+                    [this, serial](std::vector<Shown> shown) {
+                        if (serial != m_restoreSerial)
+                            return;
+                        if (!m_isScanning) {
+                            m_items = std::move(shown);
+                            emit listChanged();
+                        }
+                        endRestore();
+                    },
+                    [this, serial](ProcessingError error) {
+                        if (serial != m_restoreSerial)
+                            return;
+                        m_error = std::move(error);
+                        endRestore();
+                    });
             } else {
                 const std::vector<Item> values = stored.value_or(std::vector<Item>());
                 m_items = m_policy.displayed(m_policy.fromSaved(values));
@@ -417,21 +426,29 @@ private:
         saved.save(m_scanProgress, m_policy.task());
         saved.saveResult(m_accumulated, m_policy.task());
         if constexpr (inBackground) {
-            QPointer<PhotoReviewControllerBase> self(this);
             emit stateChanged();
-            display(m_accumulated, [this, self, generation, stop](std::vector<Shown> shown) {
-                if (!self || generation != m_generation)
-                    return;
-                // Paused while grouping: the page stays saved, the list is not replaced.
-                if (stop.stop_requested()) {
+            display(
+                m_accumulated,
+                [this, generation, stop](std::vector<Shown> shown) {
+                    if (generation != m_generation)
+                        return;
+                    // Paused while grouping: the page stays saved, the list is not replaced.
+                    if (stop.stop_requested()) {
+                        endScan(generation);
+                        return;
+                    }
+                    m_items = std::move(shown);
+                    emit listChanged();
+                    emit stateChanged();
+                    nextPageSoon(generation);
+                },
+                [this, generation](ProcessingError error) {
+                    // The page stays saved; the next start groups again.
+                    if (generation != m_generation)
+                        return;
+                    m_error = std::move(error);
                     endScan(generation);
-                    return;
-                }
-                m_items = std::move(shown);
-                emit listChanged();
-                emit stateChanged();
-                nextPageSoon(generation);
-            });
+                });
         } else {
             m_items = m_policy.displayed(m_accumulated);
             emit listChanged();
@@ -450,12 +467,20 @@ private:
         });
     }
 
-    // The list of `values`, made off the GUI thread, handed to `done` unless this is gone.
-    template <typename Done> void display(std::vector<Item> values, Done done)
+    // The list of `values`, made off the GUI thread, handed to `shown` (or its failure to
+    // `failed`) unless this is gone.
+    template <typename OnShown, typename OnFailed>
+    void display(std::vector<Item> values, OnShown shown, OnFailed failed)
     {
-        BackgroundCall::run(
-            this, [policy = m_policy, values = std::move(values)] { return policy.displayed(values); },
-            std::move(done));
+        BackgroundCall::start<ProcessingError>(
+            this, CancellationToken(),
+            [policy = m_policy, values = std::move(values)] { return policy.displayed(values); },
+            [shown = std::move(shown), failed = std::move(failed)](ProcessingOutcome<std::vector<Shown>> outcome) {
+                if (outcome.hasValue())
+                    shown(std::move(outcome.value()));
+                else
+                    failed(*processingFailure(outcome));
+            });
     }
 
     void endRestore()

@@ -5,33 +5,15 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/format/ByteCountFormatter.h"
 
-PhotoReviewControllerBase::PhotoReviewControllerBase(std::unique_ptr<PhotoReviewLibrary> library, QString storeFolder)
-    : m_library(std::move(library))
-    , m_storeFolder(std::move(storeFolder))
+PhotoReviewControllerBase::PhotoReviewControllerBase(
+    std::unique_ptr<PhotoReviewLibrary> library, SelectionSize selectionSize, QObject *parent)
+    : QObject(parent)
+    , m_library(std::move(library))
     , m_authorization(m_library->authorization())
+    , m_selectionSize(selectionSize)
 { }
 
-PhotoReviewControllerBase::~PhotoReviewControllerBase()
-{
-    // The library waits for the page under way; a stop shortens it.
-    m_stop.request_stop();
-}
-
-PhotoLibraryScanProgress PhotoReviewControllerBase::freshProgress(qint64 count)
-{
-    PhotoLibraryScanProgress progress;
-    progress.totalCount = std::max<qint64>(count, 0);
-    progress.processedCount = 0;
-    progress.started = false;
-    progress.unreadable = QSet<QString>();
-    progress.failed = false;
-    return progress;
-}
-
-bool PhotoReviewControllerBase::isComplete(const PhotoLibraryScanProgress &progress)
-{
-    return progress.countsAsStarted() && progress.processedCount >= progress.totalCount;
-}
+PhotoReviewControllerBase::~PhotoReviewControllerBase() = default;
 
 void PhotoReviewControllerBase::requestAccess()
 {
@@ -41,38 +23,8 @@ void PhotoReviewControllerBase::requestAccess()
             return;
         self->m_authorization = status;
         emit self->stateChanged();
+        self->accessAnswered();
     });
-}
-
-void PhotoReviewControllerBase::startOrResume()
-{
-    if (m_isScanning) {
-        pause();
-        return;
-    }
-    scan();
-}
-
-void PhotoReviewControllerBase::pause()
-{
-    if (m_hasScanTask)
-        m_stop.request_stop();
-}
-
-int PhotoReviewControllerBase::supersede()
-{
-    m_stop.request_stop();
-    m_stop = std::stop_source();
-    return ++m_generation;
-}
-
-void PhotoReviewControllerBase::endScan(int generation)
-{
-    if (generation != m_generation)
-        return;
-    m_isScanning = false;
-    m_hasScanTask = false;
-    emit stateChanged();
 }
 
 void PhotoReviewControllerBase::setError(ProcessingError error)
@@ -95,6 +47,10 @@ void PhotoReviewControllerBase::setSelection(QSet<QString> ids)
         return;
     m_selectedIDs = std::move(ids);
     emit selectionChanged();
+    if (m_selectionSize == SelectionSize::known) {
+        emit stateChanged();
+        return;
+    }
     // Only the estimate of the selection asked last lands.
     const int serial = ++m_estimateSerial;
     if (m_selectedIDs.isEmpty()) {
@@ -135,15 +91,23 @@ QString PhotoReviewControllerBase::deleteMessage(const QString &keys) const
         {ByteCountFormatter::string(m_estimatedBytes, AppLocalization::selectedLocale())});
 }
 
+std::optional<ProcessingError> PhotoReviewControllerBase::deleteError(
+    const PhotoLibraryDeleteResult &result, const std::exception_ptr &failure)
+{
+    // A decline or a failed move is no ProcessingError: unableToWrite.
+    if (failure)
+        return ProcessingError::from(failure);
+    if (result.deleted < 1 && result.changed.isEmpty())
+        return ProcessingError(ProcessingError::Kind::unableToWrite);
+    return std::nullopt;
+}
+
 void PhotoReviewControllerBase::finishDelete(int requested, qint64 bytes, const PhotoLibraryDeleteResult &result,
     const std::exception_ptr &failure, const std::function<void()> &remove)
 {
     m_isDeleting = false;
-    if (failure) {
-        // A decline or a failed move is no ProcessingError: unableToWrite.
-        m_error = ProcessingError::from(failure);
-    } else if (result.deleted < 1 && result.changed.isEmpty()) {
-        m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+    if (std::optional<ProcessingError> error = deleteError(result, failure)) {
+        m_error = std::move(error);
     } else {
         remove();
         m_lastDeletedCount = result.deleted;

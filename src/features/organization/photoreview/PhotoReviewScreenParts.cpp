@@ -1,6 +1,7 @@
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -9,8 +10,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
-#include "features/organization/photoreview/BlurPhotoReviewView.h"
-#include "features/organization/photoreview/PhotoReviewControllerBase.h"
+#include "features/organization/photoreview/PhotoReviewScanController.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
@@ -19,9 +19,9 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolRefreshButton.h"
 #include "shared/components/ToolScreenCanvas.h"
-#include "shared/components/ToolWaitHost.h"
+#include "shared/components/ToolSurfaceCard.h"
 
 namespace PhotoReviewScreenParts {
 
@@ -122,10 +122,38 @@ QWidget *emptyResult(const QString &objectName, const QString &title, const QStr
     return empty;
 }
 
-void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerBase &controller,
+SummaryCard summaryCard(QWidget *parent, const QString &symbol,
+    const std::function<void(QVBoxLayout *texts, QWidget *card)> &fillTexts, std::function<void()> refresh)
+{
+    SummaryCard parts;
+    parts.card = new ToolSurfaceCard(accent(), parent);
+    parts.card->setContentPadding(18);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto *icon = new QLabel(parts.card);
+    icon->setFixedSize(68, 68);
+    icon->setAlignment(Qt::AlignCenter);
+    const QColor tint = accent();
+    icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 31); border-radius: 22px;")
+                            .arg(tint.red())
+                            .arg(tint.green())
+                            .arg(tint.blue()));
+    icon->setPixmap(SystemSymbols::tinted(symbol, 32, tint, parent->devicePixelRatioF()));
+    row->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    fillTexts(texts, parts.card);
+    row->addLayout(texts, 1);
+    parts.refresh = new ToolRefreshButton(tint, QStringLiteral("photo.rescan"), std::move(refresh), parts.card);
+    row->addWidget(parts.refresh, 0, Qt::AlignTop);
+    parts.card->contentLayout()->addLayout(row);
+    return parts;
+}
+
+void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewScanController &controller,
     const QString &startTitle, const QString &startIcon, const QString &completedSummary)
 {
-    QPointer<PhotoReviewControllerBase> c(&controller);
+    QPointer<PhotoReviewScanController> c(&controller);
     PhotoLibraryScanControlHeader::Values values;
     values.isScanning = controller.isScanning();
     values.scanProgress = controller.scanProgress();
@@ -146,45 +174,6 @@ void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerB
             c->rescan();
     };
     header.setValues(std::move(values));
-}
-
-void Notices::refresh(PhotoReviewControllerBase &c)
-{
-    QPointer<PhotoReviewControllerBase> controller(&c);
-    if (c.showSafeDeleteBanner() != m_bannerShown) {
-        m_bannerShown = c.showSafeDeleteBanner();
-        ToolScreenCanvas::discardSections(m_bannerSlot);
-        if (m_bannerShown)
-            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner(
-                {c.lastDeletedCount(), c.lastDeletedBytes(), m_libraryRoot, [controller] {
-                     if (controller)
-                         controller->dismissBanner();
-                 }}));
-        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
-    }
-
-    m_waitHost->toolWaiting(
-        c.isBusy(), BlurPhotoReviewView::waitRequest(c.isScanning(), c.scanProgress(), [controller] {
-            if (controller)
-                controller->pause();
-        }));
-
-    showError(m_screen, m_errorView, m_shownError, c.error(), m_errorName, [controller] {
-        if (controller)
-            controller->dismissError();
-    });
-}
-
-void showError(QWidget *screen, QPointer<ProcessingErrorView> &view, std::optional<ProcessingError> &shown,
-    const std::optional<ProcessingError> &error, const QString &objectName, std::function<void()> dismiss)
-{
-    if (error && (!view || shown != error)) {
-        shown = error;
-        view = ProcessingErrorView::replace(view, *error, objectName, screen, std::move(dismiss));
-    } else if (!error && view) {
-        shown.reset();
-        ProcessingErrorView::remove(view);
-    }
 }
 
 PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
 #include "features/organization/photolibrary/PhotoLibraryScanProgressStore.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
@@ -17,13 +16,14 @@ class PhotoLibraryIndex;
 class QLabel;
 class PhotoLibraryScanControlHeader;
 class PhotoReviewControllerBase;
-class ProcessingErrorView;
+class PhotoReviewScanController;
 class QVBoxLayout;
 class QWidget;
-class ToolWaitHost;
+class ToolRefreshButton;
+class ToolSurfaceCard;
 
-// What the review screens share: the consent prompt, the index, the empty result, the header's
-// actions, the safe-delete banner, the wait overlay, the error alert and the preview sheet.
+// The parts the review screens build from: the consent prompt, the index, the review column, the
+// empty result, the summary card, the header's actions, the floating bar and the preview sheet.
 namespace PhotoReviewScreenParts {
 
 // The review screens' accent: the access button and the chosen mode.
@@ -73,38 +73,18 @@ std::unique_ptr<PhotoLibraryIndex> openIndex(const QString &root, const QString 
 QWidget *emptyResult(const QString &objectName, const QString &title, const QString &description, QWidget *parent);
 
 // The header's values from the controller: start or pause, pause and rescan go to it.
-void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerBase &controller,
+void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewScanController &controller,
     const QString &startTitle, const QString &startIcon, const QString &completedSummary);
 
-// The error alert of a screen: shown for `error` (replacing one shown for another error), removed
-// without one; `dismiss` runs when it closes.
-void showError(QWidget *screen, QPointer<ProcessingErrorView> &view, std::optional<ProcessingError> &shown,
-    const std::optional<ProcessingError> &error, const QString &objectName, std::function<void()> dismiss);
-
-// The banner, the wait overlay and the error alert of one screen, kept up to date.
-class Notices
+// A summary card: `symbol` on a tinted tile, the texts `fillTexts` adds beside it, and a refresh
+// button at the top end that runs `refresh`.
+struct SummaryCard
 {
-public:
-    Notices(QWidget *screen, QVBoxLayout *bannerSlot, ToolWaitHost *waitHost, QString libraryRoot, QString errorName)
-        : m_screen(screen)
-        , m_bannerSlot(bannerSlot)
-        , m_waitHost(waitHost)
-        , m_libraryRoot(std::move(libraryRoot))
-        , m_errorName(std::move(errorName))
-    { }
-
-    void refresh(PhotoReviewControllerBase &controller);
-
-private:
-    QWidget *m_screen;
-    QVBoxLayout *m_bannerSlot;
-    ToolWaitHost *m_waitHost;
-    QString m_libraryRoot;
-    QString m_errorName;
-    bool m_bannerShown = false;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    ToolSurfaceCard *card = nullptr;
+    ToolRefreshButton *refresh = nullptr;
 };
+SummaryCard summaryCard(QWidget *parent, const QString &symbol,
+    const std::function<void(QVBoxLayout *texts, QWidget *card)> &fillTexts, std::function<void()> refresh);
 
 // Opens the preview of `item` over `screen`, bound to the controller's selection; `previewing`
 // holds the item while the sheet is open. Nothing opens without an index.

@@ -6,10 +6,8 @@
 #include "platform/format/CalendarSystem.h"
 
 ScreenshotReviewModel::ScreenshotReviewModel(std::unique_ptr<PhotoReviewLibrary> library, Clock clock, QObject *parent)
-    : QObject(parent)
-    , m_library(std::move(library))
+    : PhotoReviewControllerBase(std::move(library), SelectionSize::measured, parent)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
-    , m_authorization(m_library->authorization())
 { }
 
 std::vector<HighResolutionPhoto> ScreenshotReviewModel::filteredCandidates() const
@@ -23,18 +21,6 @@ std::vector<PhotoLibraryMonthGroup> ScreenshotReviewModel::monthGroups() const
     for (const HighResolutionPhoto &row : filteredCandidates())
         members.push_back({row.id, row.creationDate, 0, std::nullopt, std::nullopt, 0});
     return PhotoLibraryAnalysisService::monthGroups(members, CalendarSystem::current());
-}
-
-void ScreenshotReviewModel::requestAccess()
-{
-    QPointer<ScreenshotReviewModel> self(this);
-    m_library->requestAccess([self](Status status) {
-        if (!self)
-            return;
-        self->m_authorization = status;
-        emit self->stateChanged();
-        self->refreshCount();
-    });
 }
 
 void ScreenshotReviewModel::refreshCount()
@@ -81,45 +67,6 @@ void ScreenshotReviewModel::setTimeFilter(ScreenshotTimeFilter filter)
     emit listChanged();
 }
 
-void ScreenshotReviewModel::toggle(const QString &id)
-{
-    QSet<QString> next = m_selectedIDs;
-    if (!next.remove(id))
-        next.insert(id);
-    setSelection(std::move(next));
-}
-
-void ScreenshotReviewModel::setSelection(QSet<QString> ids)
-{
-    if (ids == m_selectedIDs)
-        return;
-    m_selectedIDs = std::move(ids);
-    emit selectionChanged();
-    updateSelectedSize();
-}
-
-void ScreenshotReviewModel::updateSelectedSize()
-{
-    if (m_selectedIDs.isEmpty()) {
-        m_estimatedBytes = 0;
-        m_isMeasuring = false;
-        emit stateChanged();
-        return;
-    }
-    m_isMeasuring = true;
-    emit stateChanged();
-    const QSet<QString> snapshot = m_selectedIDs;
-    QPointer<ScreenshotReviewModel> self(this);
-    m_library->byteCount(snapshot, [self, snapshot](qint64 bytes) {
-        // A size of an older selection changes nothing.
-        if (!self || self->m_selectedIDs != snapshot)
-            return;
-        self->m_estimatedBytes = bytes;
-        self->m_isMeasuring = false;
-        emit self->stateChanged();
-    });
-}
-
 void ScreenshotReviewModel::measure(const QSet<QString> &ids, std::function<void(qint64)> done)
 {
     m_library->byteCount(ids, std::move(done));
@@ -137,36 +84,12 @@ void ScreenshotReviewModel::executeDelete(const QSet<QString> &ids, qint64 bytes
         ids, [self, ids, requested, bytes](const PhotoLibraryDeleteResult &result, std::exception_ptr failure) {
             if (!self)
                 return;
-            if (failure) {
-                self->m_error = ProcessingError::from(failure);
-            } else if (result.deleted < 1 && result.changed.isEmpty()) {
-                self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
-            } else {
+            self->finishDelete(requested, bytes, result, failure, [&self, &ids] {
                 // What stays selected is measured again rather than shown as 0.
                 self->setSelection(self->m_selectedIDs - ids);
                 self->refreshCount();
-                self->m_lastDeletedCount = result.deleted;
-                self->m_lastDeletedBytes = bytes;
-                if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
-                    self->m_error = ProcessingError::invalidOperation(*notice);
-                else
-                    self->m_showSafeDeleteBanner = true;
-            }
-            self->m_isDeleting = false;
-            emit self->stateChanged();
+            });
         });
-}
-
-void ScreenshotReviewModel::dismissError()
-{
-    m_error.reset();
-    emit stateChanged();
-}
-
-void ScreenshotReviewModel::dismissBanner()
-{
-    m_showSafeDeleteBanner = false;
-    emit stateChanged();
 }
 
 #include "moc_ScreenshotReviewModel.cpp"

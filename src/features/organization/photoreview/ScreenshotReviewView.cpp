@@ -23,20 +23,14 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/SegmentedChoice.h"
-#include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolRefreshButton.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
-#include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitRequest.h"
 
 namespace {
-
-using PhotoReviewScreenParts::margin;
 
 QString borderedStyle()
 {
@@ -50,93 +44,57 @@ QString borderedStyle()
 } // namespace
 
 ScreenshotReviewView::ScreenshotReviewView(QWidget *parent)
-    : QWidget(parent)
-    , m_environment(BlurPhotoReviewEnvironment::standard())
+    : PhotoReviewShell(BlurPhotoReviewEnvironment::standard(), parent)
 {
-    m_model = std::make_unique<ScreenshotReviewModel>(std::make_unique<PhotoReviewFolderLibrary>(m_environment.root,
-        m_environment.indexPath, m_environment.trashRoot, PhotoReviewScreenParts::consentPrompt(this)));
+    m_controller
+        = std::make_unique<ScreenshotReviewModel>(std::make_unique<PhotoReviewFolderLibrary>(m_environment.root,
+            m_environment.indexPath, m_environment.trashRoot, PhotoReviewScreenParts::consentPrompt(this)));
     build();
 }
 
 ScreenshotReviewView::ScreenshotReviewView(
     BlurPhotoReviewEnvironment environment, std::unique_ptr<ScreenshotReviewModel> model, bool compact, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
-    , m_model(std::move(model))
+    : PhotoReviewShell(std::move(environment), parent)
     , m_isCompact(compact)
 {
+    m_controller = std::move(model);
     build();
-}
-
-ScreenshotReviewView::~ScreenshotReviewView()
-{
-    PhotoReviewScreenParts::deleteChildren(this);
-}
-
-int ScreenshotReviewView::bottomSpace() const
-{
-    return m_model->selectedIDs().isEmpty() ? 60 : 120;
 }
 
 void ScreenshotReviewView::build()
 {
-    setObjectName(QStringLiteral("screenshot-review-screen"));
-    setWindowTitle(AppLocalization::string("screenshot-review.navigation-title"));
     m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     m_thumbnails = new ScreenshotThumbnails(m_index.get(), PhotoImageManager::standard(), this);
-    const auto [content, column] = ToolScreenCanvas::content(
-        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("screenshot-review-content"));
-    m_column = column;
-    column->addWidget(
+    beginFrame(QStringLiteral("screenshot-review-screen"),
+        AppLocalization::string("screenshot-review.navigation-title"), QStringLiteral("screenshot-review-content"), 60);
+    m_column->addWidget(
         new ToolScreenHero(QStringLiteral("screenshot-review.title"), QStringLiteral("screenshot-review.subtitle"),
-            QStringLiteral("camera.viewfinder"), ToolCategory::organization, std::nullopt, content));
-    auto *bannerHost = new QWidget(content);
-    m_bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
+            QStringLiteral("camera.viewfinder"), ToolCategory::organization, std::nullopt, m_content));
+    auto *bannerHost = new QWidget(m_content);
+    m_parts.bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
     bannerHost->hide();
-    column->addWidget(bannerHost);
+    m_column->addWidget(bannerHost);
+    addAccessPrompt(QStringLiteral("允许访问相册"), QStringLiteral("screenshot-review.access-hint"), {});
 
-    m_access = new QWidget(content);
-    QVBoxLayout *access = ToolScreenCanvas::section(m_access, 8);
-    access->addWidget(new PrimaryToolActionButton(
-        QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), PhotoReviewScreenParts::accent(),
-        [this] { m_model->requestAccess(); }, m_access));
-    access->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.access-hint"),
-        ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
-    column->addWidget(m_access);
+    m_parts.review = new QWidget(m_content);
+    QVBoxLayout *body = ToolScreenCanvas::section(m_parts.review, 20);
+    const PhotoReviewScreenParts::SummaryCard summary = PhotoReviewScreenParts::summaryCard(
+        m_parts.review, QStringLiteral("camera.viewfinder"),
+        [this](QVBoxLayout *texts, QWidget *card) {
+            texts->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.summary.lead"),
+                ComponentFont::subheadline(), AppTheme::mutedInk(), card));
+            m_count = plainTextLabel({}, ComponentFont::title3(QFont::Bold), AppTheme::ink(), card);
+            m_count->setObjectName(QStringLiteral("screenshot-review-count"));
+            texts->addWidget(m_count);
+            texts->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.summary.note"),
+                ComponentFont::footnote(), AppTheme::mutedInk(), card));
+        },
+        [this] { model().refreshCount(); });
+    m_refresh = summary.refresh;
+    body->addWidget(summary.card);
 
-    m_body = new QWidget(content);
-    QVBoxLayout *body = ToolScreenCanvas::section(m_body, 20);
-    auto *summary = new ToolSurfaceCard(PhotoReviewScreenParts::accent(), m_body);
-    summary->setContentPadding(18);
-    auto *summaryRow = new QHBoxLayout;
-    summaryRow->setSpacing(16);
-    auto *icon = new QLabel(summary);
-    icon->setFixedSize(68, 68);
-    icon->setAlignment(Qt::AlignCenter);
     const QColor tint = PhotoReviewScreenParts::accent();
-    icon->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, 31); border-radius: 22px;")
-                            .arg(tint.red())
-                            .arg(tint.green())
-                            .arg(tint.blue()));
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("camera.viewfinder"), 32, tint, devicePixelRatioF()));
-    summaryRow->addWidget(icon);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.summary.lead"),
-        ComponentFont::subheadline(), AppTheme::mutedInk(), summary));
-    m_count = plainTextLabel({}, ComponentFont::title3(QFont::Bold), AppTheme::ink(), summary);
-    m_count->setObjectName(QStringLiteral("screenshot-review-count"));
-    texts->addWidget(m_count);
-    texts->addWidget(plainTextLabel(AppLocalization::string("screenshot-review.summary.note"),
-        ComponentFont::footnote(), AppTheme::mutedInk(), summary));
-    summaryRow->addLayout(texts, 1);
-    m_refresh = new ToolRefreshButton(
-        tint, QStringLiteral("photo.rescan"), [this] { m_model->refreshCount(); }, summary);
-    summaryRow->addWidget(m_refresh, 0, Qt::AlignTop);
-    summary->contentLayout()->addLayout(summaryRow);
-    body->addWidget(summary);
-
-    auto *list = new ToolSurfaceCard(tint, m_body);
+    auto *list = new ToolSurfaceCard(tint, m_parts.review);
     m_listCard = list;
     list->setObjectName(QStringLiteral("screenshot-review-list"));
     list->setContentPadding(18);
@@ -159,12 +117,12 @@ void ScreenshotReviewView::build()
     for (const ScreenshotTimeFilter filter : ScreenshotTimeFilters::allCases) {
         auto *segment = new QPushButton(ScreenshotTimeFilters::title(filter), picker);
         segment->setCheckable(true);
-        segment->setChecked(filter == m_model->timeFilter());
+        segment->setChecked(filter == model().timeFilter());
         segment->setStyleSheet(borderedStyle());
         m_filters->addButton(segment, int(filter));
         segments->addWidget(segment, 1);
     }
-    onSegmentChosen(m_filters, this, [this](int id) { m_model->setTimeFilter(ScreenshotTimeFilter(id)); });
+    onSegmentChosen(m_filters, this, [this](int id) { model().setTimeFilter(ScreenshotTimeFilter(id)); });
     list->contentLayout()->addWidget(picker);
     m_bulk = new PhotoLibraryBulkSelectionControls({}, list);
     list->contentLayout()->addWidget(m_bulk);
@@ -173,7 +131,7 @@ void ScreenshotReviewView::build()
     list->contentLayout()->addWidget(months);
     body->addWidget(list);
 
-    auto *tip = new ToolSurfaceCard(tint, m_body);
+    auto *tip = new ToolSurfaceCard(tint, m_parts.review);
     tip->setContentPadding(18);
     tip->contentLayout()->setSpacing(10);
     auto *tipTitle = new QLabel(tip);
@@ -184,22 +142,14 @@ void ScreenshotReviewView::build()
     tip->contentLayout()->addWidget(plainTextLabel(
         AppLocalization::string("screenshot-review.tip"), ComponentFont::subheadline(), AppTheme::mutedInk(), tip));
     body->addWidget(tip);
-    column->addWidget(m_body);
-    column->addStretch(1);
-
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadVisibleThumbnails(); });
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
-    ToolAutoRefreshModifier::apply(m_scroll, true, true, [this](std::function<void()> finished) {
-        m_model->refreshCount();
+    endFrame(QStringLiteral("screenshot-review-error"), false, true, true, [this](std::function<void()> finished) {
+        model().refreshCount();
         finished();
     });
-    m_floatingBar = new PhotoLibraryFloatingDeleteBar({}, this);
-    m_floatingBar->hide();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadVisibleThumbnails(); });
+    addFloatingBar();
 
-    connect(m_model.get(), &ScreenshotReviewModel::listChanged, this, [this] { refreshList(); });
-    connect(m_model.get(), &ScreenshotReviewModel::selectionChanged, this, [this] { refreshList(); });
-    connect(m_model.get(), &ScreenshotReviewModel::stateChanged, this, [this] { refreshState(); });
+    watchController();
     refreshList();
 }
 
@@ -207,26 +157,25 @@ void ScreenshotReviewView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        m_model->refreshCount();
+        model().refreshCount();
 }
 
 void ScreenshotReviewView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
+    PhotoReviewShell::resizeEvent(event);
     loadVisibleThumbnails();
 }
 
 QString ScreenshotReviewView::filteredCountText() const
 {
     return AppLocalization::format(
-        QStringLiteral("screenshot-review.filtered-count.format"), {qint64(m_model->filteredCandidates().size())});
+        QStringLiteral("screenshot-review.filtered-count.format"), {qint64(model().filteredCandidates().size())});
 }
 
 QString ScreenshotReviewView::selectAllTitle() const
 {
     return AppLocalization::format(
-        QStringLiteral("screenshot-review.select-filter.format"), {qint64(m_model->filteredCandidates().size())});
+        QStringLiteral("screenshot-review.select-filter.format"), {qint64(model().filteredCandidates().size())});
 }
 
 QString ScreenshotReviewView::viewToggleTitle() const
@@ -249,23 +198,23 @@ void ScreenshotReviewView::toggleGridView()
 void ScreenshotReviewView::selectAllInFilter()
 {
     QSet<QString> ids;
-    for (const HighResolutionPhoto &row : m_model->filteredCandidates())
+    for (const HighResolutionPhoto &row : model().filteredCandidates())
         ids.insert(row.id);
-    m_model->setSelection(std::move(ids));
+    model().setSelection(std::move(ids));
 }
 
 QSet<QString> ScreenshotReviewView::monthSelection(int month) const
 {
     QSet<QString> ids;
     for (const PhotoLibraryCandidate &member : m_months[std::size_t(month)].candidates)
-        if (m_model->selectedIDs().contains(member.id))
+        if (model().selectedIDs().contains(member.id))
             ids.insert(member.id);
     return ids;
 }
 
 void ScreenshotReviewView::selectOrResetMonth(int month)
 {
-    QSet<QString> next = m_model->selectedIDs();
+    QSet<QString> next = model().selectedIDs();
     const bool reset = !monthSelection(month).isEmpty();
     for (const PhotoLibraryCandidate &member : m_months[std::size_t(month)].candidates) {
         if (reset)
@@ -273,7 +222,7 @@ void ScreenshotReviewView::selectOrResetMonth(int month)
         else
             next.insert(member.id);
     }
-    m_model->setSelection(std::move(next));
+    model().setSelection(std::move(next));
 }
 
 void ScreenshotReviewView::requestMonthDelete(int month)
@@ -285,18 +234,18 @@ void ScreenshotReviewView::requestMonthDelete(int month)
 
 void ScreenshotReviewView::requestDeleteAll()
 {
-    if (!m_model->selectedIDs().isEmpty())
-        requestDelete(PhotoLibraryDeleteTarget::all(m_model->selectedIDs()));
+    if (!model().selectedIDs().isEmpty())
+        requestDelete(PhotoLibraryDeleteTarget::all(model().selectedIDs()));
 }
 
 void ScreenshotReviewView::requestDelete(PhotoLibraryDeleteTarget target)
 {
-    if (m_deleteTarget || m_model->isDeleting())
+    if (m_deleteTarget || model().isDeleting())
         return;
     m_deleteTarget = std::move(target);
     // The target's own size, for the confirmation and the banner.
     QPointer<ScreenshotReviewView> self(this);
-    m_model->measure(m_deleteTarget->ids, [self](qint64 bytes) {
+    model().measure(m_deleteTarget->ids, [self](qint64 bytes) {
         if (!self || !self->m_deleteTarget)
             return;
         const PhotoLibraryDeleteTarget pending = *self->m_deleteTarget;
@@ -315,7 +264,7 @@ void ScreenshotReviewView::requestDelete(PhotoLibraryDeleteTarget target)
                     return;
                 self->m_deleteTarget.reset();
                 if (answer == QMessageBox::Yes)
-                    self->m_model->executeDelete(pending.ids, bytes);
+                    self->model().executeDelete(pending.ids, bytes);
             });
     });
 }
@@ -325,14 +274,7 @@ void ScreenshotReviewView::openPreview(int month, const QString &id)
     QStringList ids;
     for (const PhotoLibraryCandidate &member : m_months[std::size_t(month)].candidates)
         ids.append(member.id);
-    QPointer<ScreenshotReviewModel> model(m_model.get());
-    m_preview = PhotoReviewScreenParts::openPreview(
-        this, m_index.get(), {id, ids}, m_model->selectedIDs(),
-        [model](const QSet<QString> &selection) {
-            if (model)
-                model->setSelection(selection);
-        },
-        m_previewingItem);
+    showPreview({id, ids});
 }
 
 void ScreenshotReviewView::loadVisibleThumbnails()
@@ -352,9 +294,9 @@ void ScreenshotReviewView::loadVisibleThumbnails()
 
 void ScreenshotReviewView::refreshList()
 {
-    m_months = m_model->monthGroups();
+    m_months = model().monthGroups();
     ToolScreenCanvas::discardSections(m_monthsLayout);
-    const QSet<QString> &selected = m_model->selectedIDs();
+    const QSet<QString> &selected = model().selectedIDs();
     for (int month = 0; month < int(m_months.size()); ++month) {
         const PhotoLibraryMonthGroup &group = m_months[std::size_t(month)];
         auto *section = new QWidget(m_monthsLayout->parentWidget());
@@ -385,11 +327,11 @@ void ScreenshotReviewView::refreshList()
         layout->addLayout(header);
         std::vector<HighResolutionPhoto> rows;
         for (const PhotoLibraryCandidate &member : group.candidates)
-            if (const auto found = m_model->candidatesByID().constFind(member.id);
-                found != m_model->candidatesByID().constEnd())
+            if (const auto found = model().candidatesByID().constFind(member.id);
+                found != model().candidatesByID().constEnd())
                 rows.push_back(*found);
         auto *grid = new ScreenshotMonthGrid(*m_thumbnails,
-            {[this](const QString &id) { m_model->toggle(id); },
+            {[this](const QString &id) { model().toggle(id); },
                 [this, month](const QString &id) { openPreview(month, id); }},
             section);
         grid->setContent(std::move(rows), selected, m_isGridView, m_isCompact);
@@ -399,9 +341,7 @@ void ScreenshotReviewView::refreshList()
     m_filteredCount->setText(filteredCountText());
     m_viewToggle->setText(viewToggleTitle());
     m_viewToggle->setIcon(SystemSymbols::icon(viewToggleSymbol()));
-    QMargins margins = m_column->contentsMargins();
-    margins.setBottom(margin + bottomSpace());
-    m_column->setContentsMargins(margins);
+    refreshBottomSpace();
     refreshState();
     QPointer<ScreenshotReviewView> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -412,54 +352,17 @@ void ScreenshotReviewView::refreshList()
 
 void ScreenshotReviewView::refreshState()
 {
-    ScreenshotReviewModel &m = *m_model;
-    const bool access = m.allowsReading();
-    m_access->setVisible(!access);
-    m_body->setVisible(access);
+    ScreenshotReviewModel &m = model();
+    refreshAccess();
     m_count->setText(
         AppLocalization::format(QStringLiteral("screenshot-review.count.format"), {qint64(m.screenshotCount())}));
     m_refresh->setRefreshing(m.isLoadingLibrary());
     m_listCard->setVisible(!m.candidates().empty());
-    QPointer<ScreenshotReviewView> self(this);
-    m_bulk->setValues({selectAllTitle(), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()), {},
-        [self] {
-            if (self)
-                self->selectAllInFilter();
-        },
-        [self] {
-            if (self)
-                self->m_model->setSelection({});
-        }});
-    const bool selected = !m.selectedIDs().isEmpty();
-    m_floatingBar->setValues({int(m.selectedIDs().size()), m.estimatedBytes(), m.isMeasuringSelectedSize(), [self] {
-                                  if (self)
-                                      self->requestDeleteAll();
-                              }});
-    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
-    m_floatingBar->setVisible(selected);
-    PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
-    if (appears)
-        PhotoReviewScreenParts::slideIn(m_floatingBar);
-
-    if (m.showSafeDeleteBanner() != m_bannerShown) {
-        m_bannerShown = m.showSafeDeleteBanner();
-        ToolScreenCanvas::discardSections(m_bannerSlot);
-        if (m_bannerShown)
-            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner(
-                {m.lastDeletedCount(), m.lastDeletedBytes(), m_environment.root, [self] {
-                     if (self)
-                         self->m_model->dismissBanner();
-                 }}));
-        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
-    }
+    m_bulk->setValues(bulkValues(selectAllTitle(), {}, [this] { selectAllInFilter(); }));
+    refreshFloatingBar(m.isMeasuringSelectedSize(), [this] { requestDeleteAll(); });
     ToolWaitRequest request;
     request.isAlbum = m.isLoadingLibrary();
-    m_waitHost->toolWaiting(m.isBusy(), request);
-    PhotoReviewScreenParts::showError(
-        this, m_errorView, m_shownError, m.error(), QStringLiteral("screenshot-review-error"), [self] {
-            if (self)
-                self->m_model->dismissError();
-        });
+    refreshNotices(request);
 }
 
 #include "moc_ScreenshotReviewView.cpp"

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
@@ -23,15 +22,11 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
-#include "shared/components/ToolWaitHost.h"
 
 namespace {
-
-using PhotoReviewScreenParts::margin;
 
 QString bytesText(qint64 bytes)
 {
@@ -45,8 +40,7 @@ SimilarPhotoReviewView::SimilarPhotoReviewView(QWidget *parent)
 { }
 
 SimilarPhotoReviewView::SimilarPhotoReviewView(BlurPhotoReviewEnvironment environment, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
+    : PhotoReviewShell(std::move(environment), parent)
 {
     m_controller = PhotoReviewScreenParts::folderController<SimilarReviewController>(this, SimilarReviewPolicy {},
         m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
@@ -55,42 +49,25 @@ SimilarPhotoReviewView::SimilarPhotoReviewView(BlurPhotoReviewEnvironment enviro
 
 SimilarPhotoReviewView::SimilarPhotoReviewView(
     BlurPhotoReviewEnvironment environment, std::unique_ptr<SimilarReviewController> controller, QWidget *parent)
-    : QWidget(parent)
-    , m_environment(std::move(environment))
-    , m_controller(std::move(controller))
+    : PhotoReviewShell(std::move(environment), parent)
 {
+    m_controller = std::move(controller);
     build();
-}
-
-SimilarPhotoReviewView::~SimilarPhotoReviewView()
-{
-    PhotoReviewScreenParts::deleteChildren(this);
-}
-
-int SimilarPhotoReviewView::bottomSpace() const
-{
-    return m_controller->selectedIDs().isEmpty() ? 60 : 120;
 }
 
 void SimilarPhotoReviewView::build()
 {
-    setObjectName(QStringLiteral("similar-photos-screen"));
-    setWindowTitle(AppLocalization::string("tool.similar-photos.title"));
-    if (!m_index)
-        m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
-    const auto [content, column] = ToolScreenCanvas::content(
-        this, {margin, margin, margin, margin + 60}, 20, QStringLiteral("similar-photos-content"));
-    m_column = column;
-    column->addWidget(
+    beginFrame(QStringLiteral("similar-photos-screen"), AppLocalization::string("tool.similar-photos.title"),
+        QStringLiteral("similar-photos-content"), 60);
+    m_column->addWidget(
         new ToolScreenHero(QStringLiteral("tool.similar-photos.title"), QStringLiteral("similar-photo.subtitle"),
-            QStringLiteral("photo.on.rectangle.angled"), ToolCategory::organization, std::nullopt, content));
+            QStringLiteral("photo.on.rectangle.angled"), ToolCategory::organization, std::nullopt, m_content));
     QLabel *note = plainTextLabel(
-        AppLocalization::string("similar-photo.note"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+        AppLocalization::string("similar-photo.note"), ComponentFont::footnote(), AppTheme::mutedInk(), m_content);
     note->setObjectName(QStringLiteral("similar-photo-note"));
-    column->addWidget(note);
+    m_column->addWidget(note);
 
-    m_parts = PhotoReviewScreenParts::addReviewColumn(
-        content, column, QStringLiteral("similar-photo"), 14, [this] { m_controller->requestAccess(); });
+    addReviewColumn(QStringLiteral("similar-photo"), 14);
 
     // The count line gains the expand-or-collapse button at its end.
     auto *countRow = new QHBoxLayout;
@@ -122,25 +99,13 @@ void SimilarPhotoReviewView::build()
         AppLocalization::string("similar-photo.empty.title"), AppLocalization::string("photo.analysis.no-similar"),
         m_parts.review);
     m_parts.reviewLayout->addWidget(m_empty);
-    column->addWidget(m_parts.review);
-    column->addStretch(1);
-
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleCards(); });
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
-    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
-        this, m_parts.bannerSlot, m_waitHost, m_environment.root, QStringLiteral("similar-photo-error"));
     // The foreground only counts again; there is no pull to refresh.
-    ToolAutoRefreshModifier::apply(m_scroll, false, true,
-        [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
+    endFrame(QStringLiteral("similar-photo-error"), true, false, true,
+        [this](std::function<void()> finished) { controller().refreshCount(std::move(finished)); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleCards(); });
+    addFloatingBar();
 
-    m_floatingBar = new PhotoLibraryFloatingDeleteBar({}, this);
-    m_floatingBar->hide();
-
-    connect(m_controller.get(), &PhotoReviewControllerBase::listChanged, this, [this] { refreshList(); });
-    connect(m_controller.get(), &PhotoReviewControllerBase::selectionChanged, this, [this] { refreshList(); });
-    connect(m_controller.get(), &PhotoReviewControllerBase::stateChanged, this, [this] { refreshState(); });
+    watchController();
     refreshList();
 }
 
@@ -206,7 +171,7 @@ void SimilarPhotoReviewView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        m_controller->restoreSavedScan();
+        controller().restoreSavedScan();
     QTimer::singleShot(0, this, [this] { buildVisibleCards(); });
 }
 
@@ -215,13 +180,12 @@ void SimilarPhotoReviewView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     // Leaving the screen pauses the analysis; the saved pages stay for the next visit.
     if (!event->spontaneous())
-        m_controller->pause();
+        controller().pause();
 }
 
 void SimilarPhotoReviewView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    placeFloatingBar();
+    PhotoReviewShell::resizeEvent(event);
     buildVisibleCards();
 }
 
@@ -235,15 +199,10 @@ void SimilarPhotoReviewView::buildVisibleCards()
     m_groups->buildCardsIn(area.adjusted(0, -area.height(), 0, area.height()));
 }
 
-void SimilarPhotoReviewView::placeFloatingBar()
-{
-    PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
-}
-
 QSet<QString> SimilarPhotoReviewView::groupSelection(int group) const
 {
     QSet<QString> marks;
-    for (const PhotoLibraryCandidate &candidate : m_controller->items()[std::size_t(group)].candidates)
+    for (const PhotoLibraryCandidate &candidate : controller().items()[std::size_t(group)].candidates)
         if (m_controller->selectedIDs().contains(candidate.id))
             marks.insert(candidate.id);
     return marks;
@@ -251,7 +210,7 @@ QSet<QString> SimilarPhotoReviewView::groupSelection(int group) const
 
 void SimilarPhotoReviewView::toggleCollapsed(int group)
 {
-    const QString id = m_controller->items()[std::size_t(group)].id();
+    const QString id = controller().items()[std::size_t(group)].id();
     if (!m_collapsedGroupIDs.remove(id))
         m_collapsedGroupIDs.insert(id);
     refreshList();
@@ -268,7 +227,7 @@ void SimilarPhotoReviewView::expandOrCollapseAll()
     if (!m_collapsedGroupIDs.isEmpty()) {
         m_collapsedGroupIDs.clear();
     } else {
-        for (const SimilarPhotoGroup &group : m_controller->items())
+        for (const SimilarPhotoGroup &group : controller().items())
             m_collapsedGroupIDs.insert(group.id());
     }
     refreshList();
@@ -276,7 +235,7 @@ void SimilarPhotoReviewView::expandOrCollapseAll()
 
 void SimilarPhotoReviewView::keepFirstOrReset(int index)
 {
-    const SimilarPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    const SimilarPhotoGroup &group = controller().items()[std::size_t(index)];
     QSet<QString> next = m_controller->selectedIDs();
     if (groupSelection(index).isEmpty()) {
         for (std::size_t i = 1; i < group.candidates.size(); ++i)
@@ -291,7 +250,7 @@ void SimilarPhotoReviewView::keepFirstOrReset(int index)
 void SimilarPhotoReviewView::invert(int index)
 {
     QSet<QString> next = m_controller->selectedIDs();
-    for (const PhotoLibraryCandidate &candidate : m_controller->items()[std::size_t(index)].candidates)
+    for (const PhotoLibraryCandidate &candidate : controller().items()[std::size_t(index)].candidates)
         if (!next.remove(candidate.id))
             next.insert(candidate.id);
     m_controller->setSelection(std::move(next));
@@ -364,26 +323,25 @@ void SimilarPhotoReviewView::confirmDelete()
                 return;
             self->m_deleteTarget.reset();
             if (answer == QMessageBox::Yes)
-                self->m_controller->executeGroupDelete(ids, bytes);
+                self->controller().executeGroupDelete(ids, bytes);
         });
     emit deleteConfirmationShown();
 }
 
 void SimilarPhotoReviewView::openPreview(int index, int row)
 {
-    const SimilarPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    const SimilarPhotoGroup &group = controller().items()[std::size_t(index)];
     const QString assetID = group.candidates[std::size_t(row)].id;
     QStringList all = SimilarReviewPolicy::assetIDs(group);
     if (all.isEmpty())
         all.append(assetID);
-    m_preview
-        = PhotoReviewScreenParts::openPreview(this, m_index.get(), {assetID, all}, *m_controller, m_previewingItem);
+    showPreview({assetID, all});
 }
 
 QString SimilarPhotoReviewView::completedSummary() const
 {
     return AppLocalization::format(QStringLiteral("similar-photo.completed.format"),
-        {qint64(m_controller->scanProgress().totalCount), qint64(m_controller->items().size())});
+        {qint64(controller().scanProgress().totalCount), qint64(controller().items().size())});
 }
 
 QString SimilarPhotoReviewView::selectionCountText() const
@@ -413,15 +371,13 @@ bool SimilarPhotoReviewView::isDeleteSelectedEnabled() const
 
 void SimilarPhotoReviewView::refreshList()
 {
-    const auto &groups = m_controller->items();
+    const auto &groups = controller().items();
     // Collapsed marks of groups that left the list stay: "expand all" then clears them.
     m_groups->setGroups(groups, m_controller->selectedIDs(), m_collapsedGroupIDs);
     m_parts.countLabel->setText(
         AppLocalization::format(QStringLiteral("similar-photo.group-count.format"), {qint64(groups.size())}));
     m_expandAll->setText(expandAllTitle());
-    QMargins margins = m_column->contentsMargins();
-    margins.setBottom(margin + bottomSpace());
-    m_column->setContentsMargins(margins);
+    refreshBottomSpace();
     refreshState();
     QPointer<SimilarPhotoReviewView> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -432,31 +388,12 @@ void SimilarPhotoReviewView::refreshList()
 
 void SimilarPhotoReviewView::refreshState()
 {
-    SimilarReviewController &c = *m_controller;
-    const bool access = c.allowsReading();
-    m_parts.access->setVisible(!access);
-    m_parts.review->setVisible(access);
-    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("similar-photo.start"),
-        QStringLiteral("magnifyingglass"), completedSummary());
+    SimilarReviewController &c = controller();
+    refreshScan(c, !c.items().empty(), QStringLiteral("similar-photo.start"), QStringLiteral("magnifyingglass"),
+        completedSummary());
 
-    const bool hasGroups = !c.items().empty();
-    m_parts.listSection->setVisible(hasGroups);
-    m_empty->setVisible(!hasGroups && c.scanProgress().isFinished() && !c.isScanning());
-
-    QPointer<SimilarPhotoReviewView> self(this);
-    m_smart->setValues({c.isAutoSelecting(), c.selectedIDs().isEmpty(),
-        [self] {
-            if (self)
-                self->m_controller->selectBestPhotos();
-        },
-        [self] {
-            if (self)
-                self->m_controller->keepFirst();
-        },
-        [self] {
-            if (self)
-                self->m_controller->clearSelection();
-        }});
+    m_smart->setValues(smartValues(
+        c.isAutoSelecting(), [this] { controller().selectBestPhotos(); }, [this] { controller().keepFirst(); }));
 
     const bool selected = !c.selectedIDs().isEmpty();
     m_selectionBar->setVisible(selected);
@@ -465,17 +402,8 @@ void SimilarPhotoReviewView::refreshState()
     m_deleteSelected->setText(deleteSelectedTitle());
     m_deleteSelected->setEnabled(!c.isMeasuringSelectedSize());
 
-    m_floatingBar->setValues({int(c.selectedIDs().size()), c.estimatedBytes(), c.isMeasuringSelectedSize(), [self] {
-                                  if (self)
-                                      self->requestDeleteAll();
-                              }});
-    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
-    m_floatingBar->setVisible(selected);
-    placeFloatingBar();
-    if (appears)
-        PhotoReviewScreenParts::slideIn(m_floatingBar);
-
-    m_notices->refresh(c);
+    refreshFloatingBar(c.isMeasuringSelectedSize(), [this] { requestDeleteAll(); });
+    refreshScanNotices(c);
 }
 
 #include "moc_SimilarPhotoReviewView.cpp"
