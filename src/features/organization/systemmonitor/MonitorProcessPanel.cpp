@@ -1,6 +1,5 @@
 #include "features/organization/systemmonitor/MonitorProcessPanel.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -196,15 +195,13 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
     QSet<qint32> shownIds;
     for (const ProcessMemoryInfo &process : shown)
         shownIds.insert(process.id);
-    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = window()->focusWidget();
     QList<MonitorProcessRow *> spare;
-    for (auto entry = m_rows.begin(); entry != m_rows.end();) {
-        MonitorProcessRow *gone = entry.value();
-        if (!shownIds.contains(entry.key()) && !gone->isExpanded() && !(focus && gone->isAncestorOf(focus))) {
+    for (MonitorProcessRow *gone : std::as_const(m_order)) {
+        const qint32 pid = gone->process().id;
+        if (!shownIds.contains(pid) && !gone->isExpanded() && !(focus && gone->isAncestorOf(focus))) {
             spare.append(gone);
-            entry = m_rows.erase(entry);
-        } else {
-            ++entry;
+            m_rows.remove(pid);
         }
     }
     QHash<qint32, MonitorProcessRow *> kept;
