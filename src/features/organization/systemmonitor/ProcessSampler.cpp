@@ -11,7 +11,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <csignal>
@@ -161,25 +163,24 @@ qsizetype readProcessStat(const QByteArray &root, qint32 pid, char *buffer, qsiz
 // The numeric entries of a /proc tree in the order of their names.
 QList<qint32> processIds(const QByteArray &root)
 {
-    QList<qint32> pids;
+    std::vector<std::pair<std::string, qint32>> named;
     DIR *folder = ::opendir(root.constData());
     if (!folder)
-        return pids;
+        return {};
     while (const dirent *entry = ::readdir(folder)) {
         if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
             continue;
         quint64 pid = 0;
-        if (statNumber(entry->d_name, qsizetype(std::strlen(entry->d_name)), pid) && pid > 0
-            && pid <= quint64(std::numeric_limits<qint32>::max()))
-            pids.append(qint32(pid));
+        const qsizetype length = qsizetype(std::strlen(entry->d_name));
+        if (statNumber(entry->d_name, length, pid) && pid > 0 && pid <= quint64(std::numeric_limits<qint32>::max()))
+            named.emplace_back(std::string(entry->d_name, size_t(length)), qint32(pid));
     }
     ::closedir(folder);
-    std::sort(pids.begin(), pids.end(), [](qint32 left, qint32 right) {
-        char a[16], b[16];
-        std::snprintf(a, sizeof a, "%d", int(left));
-        std::snprintf(b, sizeof b, "%d", int(right));
-        return std::strcmp(a, b) < 0;
-    });
+    std::sort(named.begin(), named.end());
+    QList<qint32> pids;
+    pids.reserve(qsizetype(named.size()));
+    for (const auto &entry : named)
+        pids.append(entry.second);
     return pids;
 }
 
