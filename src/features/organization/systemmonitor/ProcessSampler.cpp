@@ -168,7 +168,8 @@ QList<qint32> processIds(const QByteArray &root)
     if (!folder)
         return {};
     while (const dirent *entry = ::readdir(folder)) {
-        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+        // Folders, or links to them (a tree made of links to real processes).
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
         quint64 pid = 0;
         const qsizetype length = qsizetype(std::strlen(entry->d_name));
