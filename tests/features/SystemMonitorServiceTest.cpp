@@ -625,6 +625,52 @@ TEST(ProcessSampler, MeasuresSharesOnFakeProc)
     EXPECT_EQ(shares.value(200), 50.0);
 }
 
+TEST(ProcessSampler, AKnownNameIsKeptUntilItsPidIsTakenByAnotherProcess)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(u"proc"_s);
+    const QString applications = root.filePath(u"applications"_s);
+    ASSERT_TRUE(QDir().mkpath(applications));
+    // The kernel's name is cut at 15 characters, so the program's file name is read.
+    const auto listAt = [&](quint64 start, const QString &program) {
+        QByteArray stat = "300 (averyveryverylo) S";
+        for (int field = 4; field <= 22; ++field)
+            stat += ' ' + QByteArray::number(field == 22 ? start : 0);
+        systemMonitorServiceWriteFile(proc + u"/300/stat"_s, stat + " 0 2000\n");
+        systemMonitorServiceWriteFile(root.filePath(program), "program");
+        QFile::remove(proc + u"/300/exe"_s);
+        ASSERT_TRUE(QFile::link(root.filePath(program), proc + u"/300/exe"_s));
+    };
+    ProcessSampler sampler(proc);
+    sampler.setApplicationFolders({applications});
+    const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
+    const auto nameAt = [&](int seconds) {
+        const QList<ProcessSampler::Entry> entries = sampler.collectRunningProcesses(start.addSecs(seconds));
+        return entries.size() == 1 ? entries.first().name : QString();
+    };
+    struct Step
+    {
+        quint64 start;
+        const char16_t *program;
+        const char16_t *name;
+    };
+    const Step steps[] = {
+        {7, u"averyveryverylongname-one", u"averyveryverylongname-one"},
+        {7, u"averyveryverylongname-one", u"averyveryverylongname-one"},
+        // Looked at twice, the process is known: what it runs is not read again.
+        {7, u"averyveryverylongname-two", u"averyveryverylongname-one"},
+        // Another process under the same pid is looked at afresh.
+        {8, u"averyveryverylongname-two", u"averyveryverylongname-two"},
+    };
+    int seconds = 0;
+    for (const Step &step : steps) {
+        listAt(step.start, QString::fromUtf16(step.program));
+        EXPECT_EQ(nameAt(seconds), QString::fromUtf16(step.name)) << seconds;
+        seconds += 6;
+    }
+}
+
 TEST(ProcessSampler, EndsOnlyTheProcessItListed)
 {
     const qint32 self = qint32(::getpid());

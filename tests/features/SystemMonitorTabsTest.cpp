@@ -247,6 +247,37 @@ TEST_F(MonitorTabs, PortFilter)
     }
 }
 
+TEST_F(MonitorTabs, RowsOfGoneProcessesTakeNewOnesUnlessFocusedOrOpen)
+{
+    MonitorProcessPanel panel({});
+    panel.resize(900, 800);
+    panel.show();
+    MonitorProcessState state;
+    state.processes = {process(4242, "Editor", 300, 0), process(77, "shell", 200, 0), process(88, "tool", 100, 0)};
+    state.expandedProcessID = 77;
+    panel.update(state);
+    MonitorProcessRow *editor = rowOf(panel, 4242);
+    MonitorProcessRow *shell = rowOf(panel, 77);
+    MonitorProcessRow *tool = rowOf(panel, 88);
+    ASSERT_TRUE(editor && shell && tool);
+    systemMonitorTabsButton(tool, "monitor.process.summary")->setFocus();
+
+    state.processes = {process(5000, "Fresh", 300, 0), process(5001, "Other", 250, 0), process(5002, "Third", 150, 0)};
+    panel.update(state);
+    ASSERT_EQ(panel.rows().size(), 3);
+    EXPECT_EQ(rowOf(panel, 5000), editor) << "the gone process's row is reused";
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.title"), QStringLiteral("Fresh"));
+    EXPECT_EQ(editor->findChild<QPushButton *>(QStringLiteral("monitor.process.summary"))->accessibleName(),
+        QStringLiteral("Fresh"));
+    for (const qint32 pid : {qint32(5001), qint32(5002)}) {
+        MonitorProcessRow *row = rowOf(panel, pid);
+        ASSERT_NE(row, nullptr) << pid;
+        EXPECT_NE(row, shell) << "an open row is not reused";
+        EXPECT_NE(row, tool) << "the focused row is not reused";
+        EXPECT_TRUE(row->isVisible()) << pid;
+    }
+}
+
 TEST_F(MonitorTabs, ProcessPanelFromState)
 {
     MonitorProcessPanel panel({});

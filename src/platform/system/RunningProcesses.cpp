@@ -174,6 +174,17 @@ QString applicationIdFromUnit(const QString &unit)
 
 namespace {
 
+// The program of the process in `folder` when `uid` owns it; empty otherwise.
+QString programOfUser(unsigned uid, const QByteArray &folder)
+{
+    struct stat info
+    {
+    };
+    if (::stat(folder.constData(), &info) != 0 || info.st_uid != uid)
+        return {};
+    return executablePath(folder);
+}
+
 // Calls `visit(pid, folder, program)` for each process of `uid` whose program can be read;
 // stops when it answers false.
 template <typename Visit> void forEachOfUser(unsigned uid, const QString &procRoot, Visit visit)
@@ -186,18 +197,26 @@ template <typename Visit> void forEachOfUser(unsigned uid, const QString &procRo
             continue;
         const QByteArray pid = entry.toLatin1();
         const QByteArray folder = QFile::encodeName(procRoot) + '/' + pid;
-        struct stat info
-        {
-        };
-        if (::stat(folder.constData(), &info) != 0 || info.st_uid != uid)
-            continue;
-        const QString program = executablePath(folder);
+        const QString program = programOfUser(uid, folder);
         if (!program.isEmpty() && !visit(pid, folder, program))
             return;
     }
 }
 
 } // namespace
+
+std::optional<Process> ofUserProcess(unsigned uid, const QByteArray &pid, const QString &procRoot)
+{
+    const QByteArray folder = QFile::encodeName(procRoot) + '/' + pid;
+    const QString program = programOfUser(uid, folder);
+    if (program.isEmpty())
+        return std::nullopt;
+    Process process;
+    process.pid = pid;
+    process.executablePath = program;
+    findApplication(folder, process);
+    return process;
+}
 
 QList<Process> ofUser(unsigned uid, const QString &procRoot)
 {

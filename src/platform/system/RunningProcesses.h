@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The processes of one user, read from /proc: each one's program and, for a process started as
 // a desktop application, that application's id. Qt and the C library only, so the plug-in
 // compiles it in as it is.
@@ -26,6 +28,9 @@ struct Process
 // The processes of the user `uid` whose program can be read; kernel threads and processes of
 // other users are left out.
 QList<Process> ofUser(unsigned uid, const QString &procRoot = QStringLiteral("/proc"));
+// The process `pid` ("1234") when it is of the user `uid` and its program can be read.
+std::optional<Process> ofUserProcess(
+    unsigned uid, const QByteArray &pid, const QString &procRoot = QStringLiteral("/proc"));
 // The first process of the user `uid` running `program` (" (deleted)" counts); empty when none.
 QByteArray firstRunning(const QString &program, unsigned uid, const QString &procRoot = QStringLiteral("/proc"));
 // The processes of the user running this program.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,15 +47,36 @@ void check(const BatchRenameService::CancellationCheck &checkCancellation)
         checkCancellation();
 }
 
+// Whether `path` is absolute and has no empty, "." or ".." component: cleaning leaves it as it is.
+bool isCleanAbsolute(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    if (path.size() == 1)
+        return true;
+    for (qsizetype start = 1; start <= path.size();) {
+        qsizetype end = path.indexOf(QLatin1Char('/'), start);
+        if (end < 0)
+            end = path.size();
+        const QStringView part = QStringView(path).sliced(start, end - start);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 QString standardized(const QString &path)
 {
+    if (isCleanAbsolute(path))
+        return path;
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath());
 }
 
 // The last path component without its last extension, and that extension with its dot.
 std::pair<QString, QString> stemAndExtension(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1)
         return {name, QString()};
@@ -111,12 +133,81 @@ QStringList entryNames(const QString &folder)
     return names;
 }
 
+// The folder and the last name of a clean absolute path.
+std::pair<QString, QString> folderAndName(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return {slash <= 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+} // namespace
+
+// Descriptors of the folders a batch moves in, each opened once: files are then looked at and
+// moved by their names in them, without a walk of each whole path.
+class BatchRenameFolders final
+{
+public:
+    struct Place
+    {
+        int folder = AT_FDCWD;
+        QByteArray name; // in `folder`; the whole path with AT_FDCWD
+    };
+
+    BatchRenameFolders() = default;
+    ~BatchRenameFolders()
+    {
+        for (const int descriptor : std::as_const(m_descriptors)) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    }
+    BatchRenameFolders(const BatchRenameFolders &) = delete;
+    BatchRenameFolders &operator=(const BatchRenameFolders &) = delete;
+
+    Place placeOf(const QString &path)
+    {
+        QByteArray encoded = QFile::encodeName(path);
+        const qsizetype slash = encoded.lastIndexOf('/');
+        const QByteArrayView name = QByteArrayView(encoded).sliced(slash + 1);
+        if (slash < 0 || name.isEmpty() || name == ".." || name == ".")
+            return {AT_FDCWD, encoded};
+        const QByteArray folder = slash == 0 ? QByteArray("/") : encoded.left(slash);
+        auto found = m_descriptors.find(folder);
+        if (found == m_descriptors.end())
+            found = m_descriptors.insert(folder, ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        // A folder that cannot be opened fails the step on its whole path, as it always did.
+        if (*found < 0)
+            return {AT_FDCWD, encoded};
+        return {*found, name.toByteArray()};
+    }
+
+private:
+    QHash<QByteArray, int> m_descriptors;
+};
+
+namespace {
+
+// Whether this user may read the regular file `info` describes at `place`, as access() says:
+// its owner with the owner's read bit may, anyone else is asked of the system.
+bool batchRenameReadable(const BatchRenameFolders::Place &place, const struct stat &info, uid_t user)
+{
+    if (user != 0 && info.st_uid == user && (info.st_mode & S_IRUSR) != 0)
+        return true;
+    return ::faccessat(place.folder, place.name.constData(), R_OK, 0) == 0;
+}
+
 QStringList destinations(const QStringList &paths, const QStringList &names)
 {
     QStringList result;
     result.reserve(paths.size());
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        result.append(QFileInfo(paths.at(i)).absoluteDir().filePath(names.at(i)));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths.at(i);
+        // A clean absolute path keeps its folder as it is written.
+        if (isCleanAbsolute(path))
+            result.append(path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + names.at(i));
+        else
+            result.append(QFileInfo(path).absoluteDir().filePath(names.at(i)));
+    }
     return result;
 }
 
@@ -234,11 +325,15 @@ void BatchRenameService::preflightMoves(
     const QStringList &from, const QStringList &to, const CancellationCheck &checkCancellation, bool checkSources) const
 {
     QSet<QString> sources;
+    sources.reserve(from.size());
+    QStringList cleanSources;
+    cleanSources.reserve(from.size());
     for (const QString &path : from) {
         const QString clean = standardized(path);
         if (sources.contains(clean))
             refuse(QStringLiteral("batch-rename.error.name"));
         sources.insert(clean);
+        cleanSources.append(clean);
     }
     // Per folder: whether it ignores case, and its names (other than the moving file's own)
     // and the batch's new names under the key it compares them by.
@@ -253,10 +348,9 @@ void BatchRenameService::preflightMoves(
         check(checkCancellation);
         if (checkSources && !FileOperations::exists(from.at(i)))
             throw ProcessingError::unreadableFile(from.at(i));
-        const QString source = standardized(from.at(i));
+        const QString &source = cleanSources.at(i);
         const QString destination = standardized(to.at(i));
-        const QFileInfo target(destination);
-        const QString folderPath = target.absolutePath();
+        const auto [folderPath, targetName] = folderAndName(destination);
         auto folder = folders.find(folderPath);
         if (folder == folders.end()) {
             const QStringList names = entryNames(folderPath);
@@ -264,18 +358,19 @@ void BatchRenameService::preflightMoves(
             for (const QString &name : names)
                 folder->names[folder->foldsCase ? FileNameKey::of(name) : name].append(name);
         }
-        const QString key = folder->foldsCase ? FileNameKey::of(target.fileName()) : target.fileName();
+        const QString key = folder->foldsCase ? FileNameKey::of(targetName) : targetName;
         if (folder->incoming.contains(key))
-            refuse(QStringLiteral("batch-rename.error.conflict"), target.fileName());
+            refuse(QStringLiteral("batch-rename.error.conflict"), targetName);
         folder->incoming.insert(key);
         if (source == destination)
             continue;
         // The file's own name is no conflict: a rename that changes only the case is allowed.
-        const QString ownName
-            = QFileInfo(source).absolutePath() == folderPath ? QFileInfo(source).fileName() : QString();
-        const QStringList taken = folder->names.value(key);
-        if (std::any_of(taken.cbegin(), taken.cend(), [&](const QString &name) { return name != ownName; }))
-            refuse(QStringLiteral("batch-rename.error.conflict"), target.fileName());
+        const auto [sourceFolder, sourceName] = folderAndName(source);
+        const QString ownName = sourceFolder == folderPath ? sourceName : QString();
+        const auto taken = folder->names.constFind(key);
+        if (taken != folder->names.cend()
+            && std::any_of(taken->cbegin(), taken->cend(), [&](const QString &name) { return name != ownName; }))
+            refuse(QStringLiteral("batch-rename.error.conflict"), targetName);
     }
 }
 
@@ -283,15 +378,20 @@ QStringList BatchRenameService::rename(
     const QStringList &paths, const BatchRenameConfiguration &config, const CancellationCheck &checkCancellation) const
 {
     const QStringList names = newNames(paths, config, checkCancellation);
-    const QStringList targets = config.inPlace ? destinations(paths, names) : QStringList();
-    // In place the preflight comes first, as in a preview, and the look at each file below
-    // stands for its check of the sources.
-    if (config.inPlace)
+    if (config.inPlace) {
+        // The preflight comes first, as in a preview, and the look at each file stands for its
+        // check of the sources.
+        const QStringList targets = destinations(paths, names);
         preflightMoves(paths, targets, checkCancellation, false);
+        BatchRenameFolders folders;
+        const QList<BatchRenameJournal::Move> moves = lookAtSources(paths, targets, checkCancellation, folders);
+        if (m_hooks.afterPreflight)
+            m_hooks.afterPreflight();
+        journaledMoves(paths, targets, checkCancellation, moves, folders);
+        return targets;
+    }
+
     qint64 total = 0;
-    QList<BatchRenameJournal::Move> moves;
-    if (config.inPlace)
-        moves.reserve(paths.size());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         check(checkCancellation);
         const QString &path = paths.at(i);
@@ -303,15 +403,6 @@ QStringList BatchRenameService::rename(
             || ::access(encoded.constData(), R_OK) != 0)
             throw ProcessingError::unreadableFile(path);
         total += qint64(info.st_size);
-        if (config.inPlace)
-            moves.append({path, targets.at(i), quint64(info.st_dev), quint64(info.st_ino)});
-    }
-
-    if (config.inPlace) {
-        if (m_hooks.afterPreflight)
-            m_hooks.afterPreflight();
-        journaledMoves(paths, targets, checkCancellation, moves);
-        return targets;
     }
 
     const QString exportFolder = m_exporter.directoryPath();
@@ -341,8 +432,28 @@ QStringList BatchRenameService::rename(
     return copies;
 }
 
+QList<BatchRenameJournal::Move> BatchRenameService::lookAtSources(const QStringList &from, const QStringList &to,
+    const CancellationCheck &checkCancellation, BatchRenameFolders &folders)
+{
+    const uid_t user = ::getuid();
+    QList<BatchRenameJournal::Move> moves;
+    moves.reserve(from.size());
+    for (qsizetype i = 0; i < std::min(from.size(), to.size()); ++i) {
+        check(checkCancellation);
+        const BatchRenameFolders::Place place = folders.placeOf(from.at(i));
+        struct stat info
+        {
+        };
+        if (::fstatat(place.folder, place.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || !batchRenameReadable(place, info, user))
+            throw ProcessingError::unreadableFile(from.at(i));
+        moves.append({from.at(i), to.at(i), quint64(info.st_dev), quint64(info.st_ino)});
+    }
+    return moves;
+}
+
 void BatchRenameService::moveTransaction(const QStringList &from, const QStringList &to,
-    const CancellationCheck &checkCancellation, BatchRenameJournal *journal) const
+    const CancellationCheck &checkCancellation, BatchRenameJournal *journal, BatchRenameFolders &folders) const
 {
     QList<std::pair<QString, QString>> done;
     try {
@@ -350,7 +461,7 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
             check(checkCancellation);
             if (standardized(from.at(i)) == standardized(to.at(i)))
                 continue;
-            moveWithoutOverwrite(from.at(i), to.at(i));
+            moveWithoutOverwrite(from.at(i), to.at(i), folders);
             done.append({from.at(i), to.at(i)});
         }
         check(checkCancellation);
@@ -358,7 +469,7 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
         QStringList stranded;
         for (auto pair = done.crbegin(); pair != done.crend(); ++pair) {
             try {
-                moveWithoutOverwrite(pair->second, pair->first);
+                moveWithoutOverwrite(pair->second, pair->first, folders);
             } catch (...) {
                 stranded.append(pair->second);
             }
@@ -378,24 +489,27 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
 }
 
 void BatchRenameService::journaledMoves(const QStringList &from, const QStringList &to,
-    const CancellationCheck &checkCancellation, const QList<BatchRenameJournal::Move> &moves) const
+    const CancellationCheck &checkCancellation, const QList<BatchRenameJournal::Move> &moves,
+    BatchRenameFolders &folders) const
 {
     BatchRenameJournal journal;
     journal.write(moves.isEmpty() ? BatchRenameJournal::movesOf(from, to) : moves);
     if (m_hooks.afterJournal)
         m_hooks.afterJournal();
-    moveTransaction(from, to, checkCancellation, &journal);
+    moveTransaction(from, to, checkCancellation, &journal, folders);
     journal.finish(to);
 }
 
-void BatchRenameService::moveWithoutOverwrite(const QString &from, const QString &to) const
+void BatchRenameService::moveWithoutOverwrite(const QString &from, const QString &to, BatchRenameFolders &folders) const
 {
     if (m_hooks.beforeFileStep)
         m_hooks.beforeFileStep(from, to);
-    try {
-        FileOperations::moveNoReplace(from, to);
-    } catch (const FileOperationError &error) {
-        throw FileOperationError(to, error.errorNumber(), error.reason());
+    const BatchRenameFolders::Place source = folders.placeOf(from);
+    const BatchRenameFolders::Place target = folders.placeOf(to);
+    if (FileOperations::moveNoReplaceAt(source.folder, source.name.constData(), target.folder, target.name.constData())
+        != 0) {
+        const int error = errno;
+        throw FileOperationError(to, error, QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -440,5 +554,6 @@ void BatchRenameService::undo(const QStringList &originals, const QStringList &r
     if (snapshots(renamed) != expected)
         refuse(QStringLiteral("batch-rename.error.undo-changed"));
     preflightMoves(renamed, originals, checkCancellation);
-    journaledMoves(renamed, originals, {});
+    BatchRenameFolders folders;
+    journaledMoves(renamed, originals, {}, {}, folders);
 }

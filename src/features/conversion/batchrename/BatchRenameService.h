@@ -12,6 +12,7 @@
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 
+class BatchRenameFolders;
 class BoundedRegex;
 
 // Computes and checks new names for a list of files and applies them: in place, as one
@@ -68,12 +69,16 @@ private:
     void preflightMoves(
         const QStringList &from, const QStringList &to, const CancellationCheck &check, bool checkSources = true) const;
     void moveTransaction(const QStringList &from, const QStringList &to, const CancellationCheck &check,
-        BatchRenameJournal *journal) const;
+        BatchRenameJournal *journal, BatchRenameFolders &folders) const;
+    // The sources' journal entries, each looked at once in its folder; throws for one that is
+    // not a readable regular file.
+    static QList<BatchRenameJournal::Move> lookAtSources(
+        const QStringList &from, const QStringList &to, const CancellationCheck &check, BatchRenameFolders &folders);
     // `moves`: the journal's entries when the caller already has them.
     void journaledMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check,
-        const QList<BatchRenameJournal::Move> &moves = {}) const;
+        const QList<BatchRenameJournal::Move> &moves, BatchRenameFolders &folders) const;
     void copyFile(const QString &from, const QString &to, const CancellationCheck &check) const;
-    void moveWithoutOverwrite(const QString &from, const QString &to) const;
+    void moveWithoutOverwrite(const QString &from, const QString &to, BatchRenameFolders &folders) const;
     static QString replaceRegex(const BoundedRegex &regex, const QString &subject, const QString &replacementTemplate,
         const CancellationCheck &check);
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -189,10 +190,26 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
 
     const QList<ProcessMemoryInfo> shown
         = MonitorLists::rankedProcesses(state.processes, state.searchText, state.regularAppsOnly, state.sortBy);
+    // Rows of processes gone from the list take the new ones: showing a new row lays the whole
+    // screen out again, row by row. A row holding the focus or its open panel is not reused.
+    QSet<qint32> shownIds;
+    for (const ProcessMemoryInfo &process : shown)
+        shownIds.insert(process.id);
+    const QWidget *focus = window()->focusWidget();
+    QList<MonitorProcessRow *> spare;
+    for (MonitorProcessRow *gone : std::as_const(m_order)) {
+        const qint32 pid = gone->process().id;
+        if (!shownIds.contains(pid) && !gone->isExpanded() && !(focus && gone->isAncestorOf(focus))) {
+            spare.append(gone);
+            m_rows.remove(pid);
+        }
+    }
     QHash<qint32, MonitorProcessRow *> kept;
     QList<MonitorProcessRow *> order;
     for (const ProcessMemoryInfo &process : shown) {
         MonitorProcessRow *processRow = m_rows.take(process.id);
+        if (!processRow && !spare.isEmpty())
+            processRow = spare.takeFirst();
         if (!processRow)
             processRow = new MonitorProcessRow(m_actions, this);
         processRow->update(process, state);
@@ -200,7 +217,8 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
         order.append(processRow);
     }
     // Gone from the list: later, as the click that led here may come from inside the row.
-    for (MonitorProcessRow *gone : std::as_const(m_rows)) {
+    spare.append(m_rows.values());
+    for (MonitorProcessRow *gone : std::as_const(spare)) {
         m_list->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
@@ -212,8 +230,10 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
         for (MonitorProcessRow *processRow : order)
             m_list->addWidget(processRow);
     }
-    for (MonitorProcessRow *processRow : order)
-        processRow->show();
+    for (MonitorProcessRow *processRow : order) {
+        if (processRow->isHidden())
+            processRow->show();
+    }
     m_order = order;
     m_empty->setVisible(order.isEmpty());
 }
@@ -330,8 +350,14 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
     m_expanded = state.expandedProcessID == process.id;
     if (m_summary->accessibleName() != process.displayName)
         m_summary->setAccessibleName(process.displayName);
-    setSymbol(m_chevron, m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 10,
-        AppTheme::mutedInk());
+    // A new picture lays the row out again: set only when it changes.
+    const QString chevron = m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+    const QColor chevronColor = AppTheme::mutedInk();
+    if (chevron != m_chevronSymbol || chevronColor != m_chevronColor) {
+        setSymbol(m_chevron, chevron, 10, chevronColor);
+        m_chevronSymbol = chevron;
+        m_chevronColor = chevronColor;
+    }
     m_divider->setVisible(m_expanded);
     rebuildDetails(state);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QWidget>
 
@@ -86,6 +87,8 @@ private:
     bool m_expanded = false;
     bool m_hasProcess = false;
     QString m_detailKey;
+    QString m_chevronSymbol;
+    QColor m_chevronColor;
     QPushButton *m_summary;
     QLabel *m_icon;
     QLabel *m_title;

@@ -10,10 +10,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -54,27 +63,51 @@ void addTo(ProcessSampler::RawRecord &aggregate, int &count, const ProcessSample
     ++count;
 }
 
-} // namespace
-
-ProcessSampler::ProcessSampler(QString procRoot)
-    : coreCount(std::max(1, QThread::idealThreadCount()))
-    , home(QDir::homePath())
-    , m_procRoot(std::move(procRoot))
-    // This process is only in the real tree.
-    , m_ownPid(m_procRoot == QLatin1String("/proc") ? qint32(::getpid()) : 0)
-{ }
-
-std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &text)
+// The figures of a /proc/<pid>/stat line, looked at in place.
+struct ProcessStatLine
 {
-    const int open = text.indexOf('(');
-    const int close = text.lastIndexOf(')');
-    if (open < 0 || close < open)
+    const char *comm = nullptr;
+    qsizetype commSize = 0;
+    qint32 parentPid = 0;
+    quint64 cpuTicks = 0;
+    quint64 startTime = 0;
+    std::optional<quint64> residentPages;
+};
+
+// A word of decimal digits; false for anything else.
+bool statNumber(const char *word, qsizetype size, quint64 &value)
+{
+    if (size <= 0 || size > 20)
+        return false;
+    quint64 result = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (word[i] < '0' || word[i] > '9')
+            return false;
+        const quint64 digit = quint64(word[i] - '0');
+        if (result > (~quint64(0) - digit) / 10)
+            return false;
+        result = result * 10 + digit;
+    }
+    value = result;
+    return true;
+}
+
+std::optional<ProcessStatLine> parseStatLine(const char *text, qsizetype size)
+{
+    const char *const end = text + size;
+    const char *open = static_cast<const char *>(std::memchr(text, '(', size_t(size)));
+    const char *close = static_cast<const char *>(::memrchr(text, ')', size_t(size)));
+    if (!open || !close || close < open)
         return std::nullopt;
-    // Fields after the name start at the state, field 3; the first 22 are looked at in place.
-    std::array<QByteArray, 22> fields;
+    // Fields after the name start at the state, field 3; the first 22 are looked at.
+    struct Word
+    {
+        const char *start = nullptr;
+        qsizetype size = 0;
+    };
+    std::array<Word, 22> fields;
     qsizetype count = 0;
-    const char *cursor = text.constData() + close + 1;
-    const char *const end = text.constData() + text.size();
+    const char *cursor = close + 1;
     const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (count < qsizetype(fields.size())) {
         while (cursor < end && isSpace(*cursor))
@@ -84,23 +117,92 @@ std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &
         const char *const word = cursor;
         while (cursor < end && !isSpace(*cursor))
             ++cursor;
-        fields[size_t(count++)] = QByteArray::fromRawData(word, cursor - word);
+        fields[size_t(count++)] = {word, cursor - word};
     }
     if (count < 20)
         return std::nullopt;
-    bool userOk = false, systemOk = false, startOk = false;
-    Stat stat;
-    stat.comm = QString::fromUtf8(text.mid(open + 1, close - open - 1));
-    stat.parentPid = fields[1].toInt();
-    stat.cpuTicks = fields[11].toULongLong(&userOk) + fields[12].toULongLong(&systemOk);
-    stat.startTime = fields[19].toULongLong(&startOk);
-    bool residentOk = false;
-    const quint64 residentPages = fields[21].toULongLong(&residentOk);
-    if (count > 21 && residentOk)
-        stat.residentPages = residentPages;
-    if (!userOk || !systemOk || !startOk)
+    ProcessStatLine line;
+    line.comm = open + 1;
+    line.commSize = close - open - 1;
+    quint64 parent = 0;
+    if (statNumber(fields[1].start, fields[1].size, parent) && parent <= quint64(std::numeric_limits<qint32>::max()))
+        line.parentPid = qint32(parent);
+    quint64 user = 0, system = 0, resident = 0;
+    if (!statNumber(fields[11].start, fields[11].size, user) || !statNumber(fields[12].start, fields[12].size, system)
+        || !statNumber(fields[19].start, fields[19].size, line.startTime))
         return std::nullopt;
-    return stat;
+    line.cpuTicks = user + system;
+    if (count > 21 && statNumber(fields[21].start, fields[21].size, resident))
+        line.residentPages = resident;
+    return line;
+}
+
+// Reads <root>/<pid>/stat into `buffer`; its size, or 0 when it cannot be read.
+qsizetype readProcessStat(const QByteArray &root, qint32 pid, char *buffer, qsizetype capacity)
+{
+    char path[4096];
+    const int length = std::snprintf(path, sizeof path, "%s/%d/stat", root.constData(), int(pid));
+    if (length <= 0 || length >= int(sizeof path))
+        return 0;
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    qsizetype size = 0;
+    while (size < capacity) {
+        const ssize_t count = ::read(descriptor, buffer + size, size_t(capacity - size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        size += qsizetype(count);
+    }
+    ::close(descriptor);
+    return size;
+}
+
+// The numeric entries of a /proc tree in the order of their names.
+QList<qint32> processIds(const QByteArray &root)
+{
+    std::vector<std::pair<std::string, qint32>> named;
+    DIR *folder = ::opendir(root.constData());
+    if (!folder)
+        return {};
+    while (const dirent *entry = ::readdir(folder)) {
+        // Folders, or links to them (a tree made of links to real processes).
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        quint64 pid = 0;
+        const qsizetype length = qsizetype(std::strlen(entry->d_name));
+        if (statNumber(entry->d_name, length, pid) && pid > 0 && pid <= quint64(std::numeric_limits<qint32>::max()))
+            named.emplace_back(std::string(entry->d_name, size_t(length)), qint32(pid));
+    }
+    ::closedir(folder);
+    std::sort(named.begin(), named.end());
+    QList<qint32> pids;
+    pids.reserve(qsizetype(named.size()));
+    for (const auto &entry : named)
+        pids.append(entry.second);
+    return pids;
+}
+
+} // namespace
+
+ProcessSampler::ProcessSampler(QString procRoot)
+    : coreCount(std::max(1, QThread::idealThreadCount()))
+    , home(QDir::homePath())
+    , m_procRoot(std::move(procRoot))
+    , m_encodedProcRoot(QFile::encodeName(m_procRoot))
+    // This process is only in the real tree.
+    , m_ownPid(m_procRoot == QLatin1String("/proc") ? qint32(::getpid()) : 0)
+{ }
+
+std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &text)
+{
+    const std::optional<ProcessStatLine> line = parseStatLine(text.constData(), text.size());
+    if (!line)
+        return std::nullopt;
+    return Stat {QString::fromUtf8(line->comm, line->commSize), line->parentPid, line->cpuTicks, line->startTime,
+        line->residentPages};
 }
 
 std::optional<ProcessSampler::Stat> ProcessSampler::readStat(qint32 pid, const QString &procRoot)
@@ -128,65 +230,106 @@ QHash<QString, ProcessSampler::DesktopProgram> ProcessSampler::desktopPrograms(c
     return programs;
 }
 
+QByteArray ProcessSampler::applicationsStamp() const
+{
+    QByteArray stamp = QLocale().name().toUtf8();
+    const QStringList folders = m_applicationFolders.isEmpty()
+        ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)
+        : m_applicationFolders;
+    for (const QString &folder : folders) {
+        const QByteArray encoded = QFile::encodeName(folder);
+        stamp += '\n' + encoded;
+        struct stat info
+        {
+        };
+        if (::stat(encoded.constData(), &info) == 0)
+            stamp += ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+                + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+    }
+    return stamp;
+}
+
+ProcessSampler::Entry ProcessSampler::lookAt(
+    qint32 pid, const QString &comm, const QHash<QString, DesktopProgram> &programs) const
+{
+    const QString name = QString::number(pid);
+    Entry entry {pid, comm, {}, false};
+    // The kernel cuts names at 15 characters; the program's file name is whole.
+    if (entry.name.size() >= 15) {
+        const QString exe = QFileInfo(m_procRoot + QLatin1Char('/') + name + QStringLiteral("/exe")).symLinkTarget();
+        const QString base = QFileInfo(exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe).fileName();
+        if (base.startsWith(entry.name))
+            entry.name = base;
+    }
+    // Desktop applications of this user: launched into an application scope or from an entry.
+    const std::optional<RunningProcesses::Process> application
+        = RunningProcesses::ofUserProcess(::getuid(), name.toLatin1(), m_procRoot);
+    if (application && !application->applicationId.isEmpty()) {
+        entry.bundleId = application->applicationId;
+        entry.isRegular = true;
+        const QString shown = desktopEntryName(application->desktopEntryPath);
+        if (!shown.isEmpty())
+            entry.name = shown;
+    } else if (!programs.isEmpty()) {
+        // Other processes running the program of a visible desktop entry count as that application.
+        const QString exe = executableOrAppURL(pid, m_procRoot);
+        const auto program = exe.isEmpty() ? programs.cend() : programs.constFind(QFileInfo(exe).canonicalFilePath());
+        if (program != programs.cend()) {
+            entry.bundleId = program->id;
+            entry.isRegular = true;
+            if (!program->name.isEmpty())
+                entry.name = program->name;
+        }
+    }
+    return entry;
+}
+
 QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDateTime &now)
 {
     if (m_cached && m_cached->second.msecsTo(now) < qint64(processListTTL * 1000))
         return m_cached->first;
 
-    // Desktop applications of this user: launched into an application scope or from an entry.
-    QHash<QString, RunningProcesses::Process> applications;
-    for (const RunningProcesses::Process &process : RunningProcesses::ofUser(::getuid(), m_procRoot)) {
-        if (!process.applicationId.isEmpty())
-            applications.insert(QString::fromLatin1(process.pid), process);
+    // What is known of a process holds while its desktop entries and the language do.
+    const QByteArray stamp = applicationsStamp();
+    if (stamp != m_knownStamp) {
+        m_known.clear();
+        m_knownStamp = stamp;
     }
-
-    // Other processes running the program of a visible desktop entry count as that application.
-    const QHash<QString, DesktopProgram> programs = desktopPrograms(m_applicationFolders.isEmpty()
-            ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)
-            : m_applicationFolders);
+    std::optional<QHash<QString, DesktopProgram>> programs; // read when a process needs them
 
     QList<Entry> list;
     QHash<qint32, qint32> parents;
-    const QStringList names = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
-    for (const QString &name : names) {
-        bool ok = false;
-        const qint32 pid = name.toInt(&ok);
-        if (!ok || pid <= 0)
-            continue;
-        const std::optional<Stat> stat = readStat(pid, m_procRoot);
-        if (!stat || stat->comm.isEmpty())
+    QHash<qint32, Known> known;
+    for (const qint32 pid : processIds(m_encodedProcRoot)) {
+        char text[2048];
+        const std::optional<ProcessStatLine> stat
+            = parseStatLine(text, readProcessStat(m_encodedProcRoot, pid, text, qsizetype(sizeof text)));
+        if (!stat || stat->commSize == 0)
             continue;
         parents.insert(pid, stat->parentPid);
-        Entry entry {pid, stat->comm, {}, false};
-        // The kernel cuts names at 15 characters; the program's file name is whole.
-        if (entry.name.size() >= 15) {
-            const QString exe
-                = QFileInfo(m_procRoot + QLatin1Char('/') + name + QStringLiteral("/exe")).symLinkTarget();
-            const QString base
-                = QFileInfo(exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe).fileName();
-            if (base.startsWith(entry.name))
-                entry.name = base;
+        const QByteArrayView comm(stat->comm, stat->commSize);
+        const auto before = m_known.constFind(pid);
+        Known process;
+        if (before != m_known.cend() && before->startTime == stat->startTime && before->comm == comm) {
+            process = *before;
+        } else {
+            process.startTime = stat->startTime;
+            process.comm = comm.toByteArray();
         }
-        const auto application = applications.constFind(name);
-        if (application != applications.cend()) {
-            entry.bundleId = application->applicationId;
-            entry.isRegular = true;
-            const QString shown = desktopEntryName(application->desktopEntryPath);
-            if (!shown.isEmpty())
-                entry.name = shown;
-        } else if (!programs.isEmpty()) {
-            const QString exe = executableOrAppURL(pid, m_procRoot);
-            const auto program
-                = exe.isEmpty() ? programs.cend() : programs.constFind(QFileInfo(exe).canonicalFilePath());
-            if (program != programs.cend()) {
-                entry.bundleId = program->id;
-                entry.isRegular = true;
-                if (!program->name.isEmpty())
-                    entry.name = program->name;
-            }
+        // A process is looked at in two listings before it is taken as known: one just started
+        // may not have its application's scope yet.
+        if (!process.settled) {
+            process.settled = before != m_known.cend() && before->startTime == stat->startTime;
+            if (!programs)
+                programs = desktopPrograms(m_applicationFolders.isEmpty()
+                        ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)
+                        : m_applicationFolders);
+            process.entry = lookAt(pid, QString::fromUtf8(stat->comm, stat->commSize), *programs);
         }
-        list.append(entry);
+        list.append(process.entry);
+        known.insert(pid, process);
     }
+    m_known = known;
     for (Entry &entry : list) {
         // Up the parent chain; a chain of the size of the listing has a loop.
         qint32 pid = entry.pid;
@@ -204,13 +347,17 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
     const long ticksPerSecond = std::max(1L, ::sysconf(_SC_CLK_TCK));
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     QHash<qint32, CpuTime> current;
+    current.reserve(entries.size());
     QList<RawRecord> records;
+    records.reserve(entries.size());
     for (const Entry &entry : entries) {
-        // One file a process: the resident pages come from its stat line.
-        const std::optional<Stat> stat = readStat(entry.pid, m_procRoot);
+        // One file a process, parsed in place: the resident pages come from its stat line.
+        char text[2048];
+        const std::optional<ProcessStatLine> stat
+            = parseStatLine(text, readProcessStat(m_encodedProcRoot, entry.pid, text, qsizetype(sizeof text)));
         if (!stat || !stat->residentPages || pageSize <= 0)
             continue;
-        const std::optional<quint64> resident = *stat->residentPages * quint64(pageSize);
+        const quint64 resident = *stat->residentPages * quint64(pageSize);
         current.insert(entry.pid, CpuTime {stat->cpuTicks, stat->startTime, now});
         double share = 0;
         const auto before = m_previous.constFind(entry.pid);
@@ -221,7 +368,7 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
                 share = double(stat->cpuTicks - before->ticks) / double(ticksPerSecond) / interval * 100;
         }
         records.append(
-            {entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share, stat->startTime, entry.isOwn});
+            {entry.pid, entry.name, entry.bundleId, entry.isRegular, resident, share, stat->startTime, entry.isOwn});
     }
     m_hasBaseline = !m_previous.isEmpty();
     m_previous = current;

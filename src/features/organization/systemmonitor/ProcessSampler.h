@@ -104,7 +104,25 @@ private:
         quint64 startTime = 0;
         QDateTime timestamp;
     };
+    // What a listed process keeps for its life: its entry, looked at afresh when its pid comes
+    // back with another start time or kernel name (a new process, or a new program).
+    struct Known
+    {
+        quint64 startTime = 0;
+        QByteArray comm;
+        Entry entry;
+        bool settled = false; // looked at in two listings
+    };
+    // The entry of a process not known yet: its name, application and desktop program.
+    Entry lookAt(qint32 pid, const QString &comm, const QHash<QString, DesktopProgram> &programs) const;
+    // The desktop applications' folders, their modification times and the language: a change
+    // forgets the known processes.
+    QByteArray applicationsStamp() const;
+
     QString m_procRoot;
+    QByteArray m_encodedProcRoot;
+    QHash<qint32, Known> m_known;
+    QByteArray m_knownStamp;
     qint32 m_ownPid = 0;
     QStringList m_applicationFolders;
     QHash<qint32, CpuTime> m_previous;
