@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "core/models/SystemHardwareInfo.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/DashboardFormat.h"
 #include "shared/components/MiniGaugeRing.h"

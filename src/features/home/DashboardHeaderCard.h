@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "core/models/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 
 class CardButton;

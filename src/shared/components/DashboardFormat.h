@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "core/models/SystemHardwareInfo.h"
 
 // Texts of the home screen's header and pulse card.
 namespace DashboardFormat {

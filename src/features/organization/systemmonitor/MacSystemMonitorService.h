@@ -9,7 +9,7 @@
 #include "features/organization/systemmonitor/BatteryReader.h"
 #include "features/organization/systemmonitor/MonitorCommands.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
-#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "core/models/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "features/organization/systemmonitor/MonitorCommands.h"
-#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "core/models/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 
 class MiniGaugeRing;

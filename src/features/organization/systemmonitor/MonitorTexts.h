@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "features/organization/systemmonitor/BatteryPowerInfo.h"
-#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "core/models/SystemHardwareInfo.h"
 
 // Texts of the system monitor screen, computed from its figures.
 namespace MonitorTexts {
