@@ -158,25 +158,4 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
         }));
 }
 
-// The older entry, for the batch lanes until they move to `start`: the job's result reaches
-// `done` the same way, and a job that throws hands back a default-made result.
-template <typename Job, typename Done>
-void run(QObject *context, Job job, Done done, QThreadPool *pool = QThreadPool::globalInstance())
-{
-    using Result = std::invoke_result_t<Job &>;
-    static_assert(std::is_default_constructible_v<Result>, "a job's result needs a default for failures");
-    auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(pool, [job = std::move(job)]() mutable -> Result {
-        try {
-            return job();
-        } catch (const std::exception &) {
-            return Result {};
-        }
-    }));
-}
-
 } // namespace BackgroundCall

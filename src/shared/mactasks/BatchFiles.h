@@ -59,7 +59,8 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
         result.inputSize = fileSize(input);
         try {
             token.throwIfCancelled();
-            const ProgressSink sink {[&onItemProgress, input](double fraction) {
+            // By value: a step may keep its sink and report after the run has ended.
+            const ProgressSink sink {[onItemProgress, input](double fraction) {
                 if (onItemProgress)
                     onItemProgress(input, fraction);
             }};

@@ -7,6 +7,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/ProcessingError.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace Engine = MacDocumentScanBatchEngine;
@@ -62,8 +63,8 @@ void MacCorrectionTaskModel::startRun()
     Q_EMIT stateChanged();
 
     const QPointer<MacCorrectionTaskModel> self(this);
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, token,
         [=] {
             const auto process = [&](const QString &input, const Engine::ProgressSink &sink) {
                 if (override)
@@ -71,7 +72,7 @@ void MacCorrectionTaskModel::startRun()
                 token.throwIfCancelled();
                 return step(input, sink, filter, directory, token);
             };
-            const auto progress = [&](const QString &input, double value) {
+            const auto progress = [self, runID](const QString &input, double value) {
                 QMetaObject::invokeMethod(
                     self.data(),
                     [self, runID, input, value] {
@@ -82,9 +83,9 @@ void MacCorrectionTaskModel::startRun()
             };
             return Engine::run(inputs, lanes, token, process, progress);
         },
-        [this, runID](const QList<Engine::ItemResult> &results) {
+        [this, runID](const auto &outcome) {
             if (m_activeRunID == runID)
-                finalize(results);
+                finalize(outcome.valueOr({}));
         });
 }
 

@@ -154,8 +154,8 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
             },
             Qt::QueuedConnection);
     };
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, m_token,
         [inputs, recipe, process, report, token = m_token] {
             // One lane: photos strictly one after another; each photo's images are freed in
             // `process` before the next starts.
@@ -176,9 +176,9 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
                         cancelled ? std::nullopt : std::optional(failureText(caught)), cancelled};
                 });
         },
-        [this, runID](const QList<Outcome> &results) {
+        [this, runID](const auto &outcome) {
             if (m_activeRunID == runID)
-                finish(results, isCancellationRequested() || m_token.isCancelled());
+                finish(outcome.valueOr({}), isCancellationRequested() || m_token.isCancelled());
         });
 }
 

@@ -100,13 +100,13 @@ void MacVideoTaskModel::startRun()
     Q_EMIT stateChanged();
     m_progressTimer.start();
 
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(
+        this, run->token,
         [run, quality, muted, lanes, threads] {
             const auto process = [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
                 return performExport(input, quality, muted, threads, run->token, sink.emitProgress);
             };
-            const auto progress = [&](const QString &input, double fraction) {
+            const auto progress = [run](const QString &input, double fraction) {
                 const auto slot = run->slotOf.constFind(BatchFiles::standardizedPath(input));
                 if (slot != run->slotOf.constEnd())
                     run->fractions[size_t(*slot)] = fraction;
@@ -119,9 +119,9 @@ void MacVideoTaskModel::startRun()
                 = MacVideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress, ended);
             return results;
         },
-        [this, id = run->id](const QList<MacVideoBatchSlimmer::ItemResult> &results) {
+        [this, id = run->id](const auto &outcome) {
             if (m_activeRunID == id)
-                finalize(results);
+                finalize(outcome.valueOr({}));
         });
 }
 
