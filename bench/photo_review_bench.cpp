@@ -1,10 +1,12 @@
 // The blur review's scan of a folder library, from the command line, driven by
 // photo_review_scan.sh; not run by ctest.
 //
-//   photo_review_bench scan LIBRARY THUMBNAILS
+//   photo_review_bench scan LIBRARY
 //     Builds the index, then times a whole blur scan through the review controller (pages,
-//     analysis, saves), writes each image's 256-pixel analysis thumbnail into THUMBNAILS as PNG,
-//     and times the scoring of those thumbnails (read from disk, as a peer reads them).
+//     analysis, saves).
+//   photo_review_bench score LIBRARY THUMBNAILS
+//     Writes each image's 256-pixel analysis thumbnail into THUMBNAILS as PNG and times the
+//     scoring of those thumbnails alone (read from disk, as a peer reads them).
 //   photo_review_bench saves CANDIDATES PAGES
 //     Times what a scan of PAGES pages saves after each page: the progress and the result list
 //     growing evenly to CANDIDATES entries.
@@ -38,7 +40,7 @@ void waitFor(BlurReviewController &controller, const std::function<bool()> &done
         loop.exec();
 }
 
-int scan(const QString &library, const QString &thumbnails)
+int scan(const QString &library)
 {
     QTemporaryDir scratch;
     PhotoLibraryAuthorization::storeAnswer(true);
@@ -59,7 +61,11 @@ int scan(const QString &library, const QString &thumbnails)
     std::printf("images=%lld\nindex_seconds=%.3f\nscan_seconds=%.3f\ncandidates=%zu\npages=%lld\n", images,
         indexSeconds, scanSeconds, controller.items().size(),
         (images + BlurReviewPolicy::pageSize - 1) / BlurReviewPolicy::pageSize);
+    return 0;
+}
 
+int score(const QString &library, const QString &thumbnails)
+{
     // The analysis thumbnails, as the loader makes them.
     QDir().mkpath(thumbnails);
     const QStringList paths = PhotoLibrary::imagePaths(library);
@@ -72,7 +78,8 @@ int scan(const QString &library, const QString &thumbnails)
             written.emplace_back(out, QImageReader(path).size());
     }
     const PhotoQualityAnalysisService service;
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     int flagged = 0;
     for (const auto &[path, size] : written) {
         PhotoQualityInput input;
@@ -125,10 +132,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = QGuiApplication::arguments().mid(1);
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("scan"))
-        return scan(arguments[1], arguments[2]);
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("scan"))
+        return scan(arguments[1]);
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("score"))
+        return score(arguments[1], arguments[2]);
     if (arguments.size() == 3 && arguments[0] == QLatin1String("saves"))
         return saves(arguments[1].toInt(), arguments[2].toInt());
-    std::fprintf(stderr, "usage: photo_review_bench scan LIBRARY THUMBNAILS | saves CANDIDATES PAGES\n");
+    std::fprintf(
+        stderr, "usage: photo_review_bench scan LIBRARY | score LIBRARY THUMBNAILS | saves CANDIDATES PAGES\n");
     return 2;
 }

@@ -6,7 +6,9 @@
 # 5): whole processes in alternating rounds, each free on every allowed core and pinned to one;
 # the rows print the medians of wall time, one-core wall time, processor time (user + system) and
 # peak memory, with the median and spread of the per-round ratios ours/peer; notes give images
-# per second and what each flagged. Then the share of a scan's time spent saving its progress and
+# per second and what each flagged. Ours scores more than the peer: besides sharpness it measures
+# exposure and looks for faces in every thumbnail. Then the time of that scoring alone, read from
+# the thumbnails on disk (not timed against the peer). Then the share of a scan's time spent saving its progress and
 # result after every page, at 5,000 images and at 50,000 (the 50,000-image scan is the 5,000
 # one's page work ten times over, with the saves of a result list ten times as long, timed for
 # real). Asserts nothing. Not run by ctest.
@@ -72,17 +74,17 @@ PY
 
 . "$root/bench/paired.sh"
 
-ours() { private "$build/bin/photo_review_bench" scan "$library" "$work/thumbnails" 2>/dev/null; }
+ours() { private "$build/bin/photo_review_bench" scan "$library" 2>/dev/null; }
 peer_opencv() { /usr/bin/python3 "$work/laplacian.py" "$library"; }
 # Every scan starts afresh: no saved progress, no thumbnails.
 paired_before() {
-  rm -rf "${work:?}/thumbnails" "$work/config" "$work/data" "$work/cache"
+  rm -rf "${work:?}/config" "$work/data" "$work/cache"
   mkdir -p "$work/config" "$work/data" "$work/cache"
 }
 paired_note() {
   local n flagged
   if [ "$1" = ours ]; then
-    n=$(value images "$paired_dir/ours.out"); flagged="$(value score_flagged "$paired_dir/ours.out") flagged"
+    n=$(value images "$paired_dir/ours.out"); flagged="$(value candidates "$paired_dir/ours.out") flagged"
   else
     n=$(value peer_images "$paired_dir/$1.out"); flagged="$(value peer_flagged "$paired_dir/$1.out") below 100"
   fi
@@ -92,7 +94,7 @@ paired_note() {
 echo "Scanning, $runs rounds ..." >&2
 paired_run "$runs" ours peer_opencv
 paired_head
-paired_print "blur scan of $images images" "ours:orvanta (decode, thumbnail, score, save)" \
+paired_print "blur scan of $images images" "ours:orvanta (decode, thumbnail, sharpness, exposure, faces, save)" \
   "peer_opencv:python3-opencv decode, 256 px, Laplacian"
 cp "$paired_dir/ours.out" "$work/ours.txt"
 count=$(value images "$work/ours.txt")
@@ -111,3 +113,7 @@ awk -v n="$count" -v scan="$scan" -v s5="$save5" -v s50="$save50" 'BEGIN {
   printf "  at %6d images  %6.2f%%  (%.3f s of %.3f s)\n", n, 100 * s5 / scan, s5, scan
   printf "  at %6d images  %6.2f%%  (%.3f s of %.3f s)\n", 10 * n, 100 * s50 / work50, s50, work50
 }'
+
+private "$build/bin/photo_review_bench" score "$library" "$work/thumbnails" >"$work/score.txt" 2>/dev/null
+awk -v n="$(value thumbnails "$work/score.txt")" -v s="$(value score_seconds "$work/score.txt")" \
+  'BEGIN { printf "scoring alone (sharpness, exposure, faces): %.1f ms per thumbnail\n", (n > 0 ? 1000 * s / n : 0) }'
