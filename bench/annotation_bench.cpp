@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
 #include "platform/image/SharedImageProcessingContext.h"

@@ -27,8 +27,8 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchOptions.h"
-#include "core/services/ArchiveService.h"
-#include "core/services/FileExportService.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/files/FileExportService.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/archive/ZipWriter.h"
 

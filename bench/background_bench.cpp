@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/services/ImageFileRenderer.h"
+#include "core/services/files/ImageFileRenderer.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
 #include "support/SyntheticFace.h"

@@ -16,7 +16,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/services/BloodPressureDigitsSelector.h"
-#include "core/services/BloodPressureOCR.h"
+#include "core/services/health/BloodPressureDigitsSelector.h"
+#include "core/services/health/BloodPressureOCR.h"
 #include "support/MonitorPhoto.h"
 #include "support/SevenSegmentPhoto.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/services/ImageFileRenderer.h"
+#include "core/services/files/ImageFileRenderer.h"
 #include "features/enhancement/collage/CollageService.h"
 
 int main(int argc, char *argv[])

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/EnhancementControlPanels.h"
 #include "features/enhancement/imageenhance/EnhancementPreviewSection.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"

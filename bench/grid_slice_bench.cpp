@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
 #include "platform/image/SharedImageProcessingContext.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthStore.h"
 
 int main(int argc, char *argv[])
 {

@@ -11,8 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogView.h"
 #include "features/health/HealthTimelineList.h"
 #include "platform/settings/Settings.h"

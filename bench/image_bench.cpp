@@ -33,8 +33,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imagecompression/CompressionLevel.h"
 #include "features/conversion/images/ImageConversionService.h"
 #include "features/conversion/images/ImageOutputFormat.h"

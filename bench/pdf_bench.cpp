@@ -21,10 +21,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/services/FileExportService.h"
-#include "core/services/PDFCompressionService.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFCompressionService.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingError.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
-#include "core/services/ArchiveService.h"
-#include "core/services/FileExportService.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingError.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
 #include "platform/pdf/PdfPageRenderer.h"

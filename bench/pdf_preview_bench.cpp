@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfsignature/PDFStampService.h"
 
 namespace {

@@ -27,13 +27,13 @@
 #include <iostream>
 #include <string>
 
-#include "core/services/ArchiveError.h"
-#include "core/services/FileExportService.h"
-#include "core/services/PDFPasswordError.h"
-#include "core/services/PDFPasswordService.h"
-#include "core/services/PDFToImagesOutputFormat.h"
-#include "core/services/PDFToImagesService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/archive/ArchiveError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFPasswordError.h"
+#include "core/services/pdf/PDFPasswordService.h"
+#include "core/services/pdf/PDFToImagesOutputFormat.h"
+#include "core/services/pdf/PDFToImagesService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfImageComposer.h"
 

@@ -78,7 +78,8 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     const int trashed = PhotoLibraryActions::deleteAssets(
-        ids, index, [](int, qint64) { return true; }, trash);
+        ids, index, [](int, qint64) { return true; }, trash)
+                            .deleted;
     const double ourSeconds = timer.nsecsElapsed() / 1e9;
 
     const QStringList peer = generate(work + QStringLiteral("/peer"), count);

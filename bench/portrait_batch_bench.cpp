@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/portraitstudio/PortraitStudioPreviewWorker.h"
 #include "support/SyntheticFace.h"
 

@@ -8,8 +8,8 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imageresize/ImageResizeService.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/ImageMetadata.h"

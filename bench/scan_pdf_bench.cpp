@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/ScanPageOutput.h"
 
 int main(int argc, char **argv)

@@ -27,7 +27,7 @@
 
 #include "features/enhancement/smarterase/CoreMLInpaintingAdapter.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"
-#include "core/services/ImageFileRenderer.h"
+#include "core/services/files/ImageFileRenderer.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/ml/InpaintingModel.h"
 #include "platform/ml/InpaintingModelResources.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "core/config/AppSite.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/settings/Settings.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/services/AudioExtractionService.h"
-#include "core/services/VideoMediaExportService.h"
+#include "core/services/media/AudioExtractionService.h"
+#include "core/services/media/VideoMediaExportService.h"
 
 int main(int argc, char *argv[])
 {

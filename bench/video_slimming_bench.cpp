@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 #include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/media/VideoTranscoder.h"

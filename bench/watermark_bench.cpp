@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/services/ArchiveService.h"
-#include "core/services/FileExportService.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
 
 int main(int argc, char *argv[])

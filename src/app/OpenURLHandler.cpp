@@ -5,8 +5,8 @@
 #include "app/AppTaskModels.h"
 #include "core/config/AppSite.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/OpenedFileRouting.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/OpenedFileRouting.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/settings/NotificationCenter.h"
 

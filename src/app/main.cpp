@@ -12,7 +12,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FontConfiguration.h"
 #include "shared/integration/MacNativeIntegration.h"

@@ -15,8 +15,8 @@
 
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "features/home/SidebarView.h"
 #include "platform/settings/Settings.h"

@@ -25,7 +25,7 @@
 #include "core/models/MacSidebarDestination.h"
 #include "core/models/ToolCategory.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "platform/settings/Settings.h"
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTaskModels.h"
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCenterView.h"

@@ -2,7 +2,7 @@
 
 #include "core/config/AppSite.h"
 #include "core/models/MacSidebarDestination.h"
-#include "core/services/OpenedFileRouting.h"
+#include "core/services/files/OpenedFileRouting.h"
 #include "platform/settings/Settings.h"
 
 using Kind = MacSidebarDestination::Kind;

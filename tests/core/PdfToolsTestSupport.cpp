@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 
 #include "PdfTestSupport.h"
-#include "core/services/FileExportService.h"
-#include "core/services/PDFPasswordService.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFPasswordService.h"
 
 namespace PdfToolsTestSupport {
 

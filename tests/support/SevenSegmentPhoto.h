@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "core/services/GrayImage.h"
+#include "core/services/health/GrayImage.h"
 
 // Seven-segment displays drawn by the tests: digits as bars, optional faint ghost segments.
 namespace SevenSegmentPhoto {

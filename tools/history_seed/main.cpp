@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/CancellationToken.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitEditJSON.h"
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "platform/image/SharedImageProcessingContext.h"

@@ -13,8 +13,8 @@
 #include <QUuid>
 
 #include "core/models/HealthJson.h"
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthReminderCard.h"
 #include "platform/settings/Settings.h"
 #include "support/MemoryHealthStore.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <tuple>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ProcessingErrorView.h"

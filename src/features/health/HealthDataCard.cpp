@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/HealthKitService.h"
+#include "core/services/health/HealthKitService.h"
 #include "features/health/HealthCardParts.h"
 #include "features/health/HealthLogModel.h"
 #include "platform/ui/FileDialogs.h"

@@ -8,12 +8,12 @@
 #include <QPointer>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthReminderScheduler.h"
-#include "core/services/HealthStore.h"
-#include "core/services/HealthValidator.h"
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthReminderScheduler.h"
+#include "core/services/health/HealthStore.h"
+#include "core/services/health/HealthValidator.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"

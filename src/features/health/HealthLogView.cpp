@@ -9,8 +9,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolCategory.h"
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthDataCard.h"
 #include "features/health/HealthDisclaimerCard.h"
 #include "features/health/HealthEntryCard.h"

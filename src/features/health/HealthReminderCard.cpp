@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/HealthReminderScheduler.h"
+#include "core/services/health/HealthReminderScheduler.h"
 #include "features/health/HealthLogModel.h"
 #include "features/health/HealthTimelineList.h"
 #include "platform/ui/SystemSymbols.h"

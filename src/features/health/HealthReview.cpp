@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/BPClassifier.h"
-#include "core/services/BPStatisticsBuilder.h"
-#include "core/services/GlucoseClassifier.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/BPClassifier.h"
+#include "core/services/health/BPStatisticsBuilder.h"
+#include "core/services/health/GlucoseClassifier.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "shared/AppTheme.h"
 

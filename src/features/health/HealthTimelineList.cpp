@@ -7,9 +7,9 @@
 #include <QStyledItemDelegate>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/BPClassifier.h"
-#include "core/services/GlucoseClassifier.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/BPClassifier.h"
+#include "core/services/health/GlucoseClassifier.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

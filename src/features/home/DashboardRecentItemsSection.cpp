@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/system/MacFinderHelper.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/CardButton.h"
 #include "features/home/MacDashboardSurface.h"
 #include "features/home/RoundedPanel.h"

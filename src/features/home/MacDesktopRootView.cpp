@@ -14,8 +14,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/home/MacHomeDashboardView.h"

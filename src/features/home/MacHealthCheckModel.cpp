@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
 #include "features/home/diskhealth/HealthPolicy.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "platform/format/ByteCountFormatter.h"

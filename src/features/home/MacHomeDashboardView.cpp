@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
+#include "core/services/files/MacFileImportInbox.h"
 #include "features/home/CategoryNavigationSection.h"
 #include "features/home/DashboardHeaderCard.h"
 #include "features/home/DashboardRecentItemsSection.h"

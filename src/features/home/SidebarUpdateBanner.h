@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/system/MacUpdateCheckService.h"
 
 // The sidebar strip that follows the update service: an announcement with a
 // start and a close button, then download, verification and installation.

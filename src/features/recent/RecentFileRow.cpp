@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "features/recent/FileThumbnailView.h"
 #include "features/recent/RecentFileDescription.h"
 #include "platform/ui/SystemSymbols.h"

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "core/models/ProcessedItem.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/recent/RecentStorageBreakdown.h"
 
 class ProcessingHistoryStore;

@@ -13,9 +13,9 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/system/MacFinderHelper.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/recent/FileThumbnailCache.h"
 #include "features/recent/RecentCategoryStyle.h"
 #include "features/recent/RecentFileDescription.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/models/ProcessedItem.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/recent/RecentItemsState.h"
 #include "shared/components/ToolScreenError.h"
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "core/models/ToolDefinition.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

@@ -11,7 +11,7 @@
 
 #include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/SettingsParts.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

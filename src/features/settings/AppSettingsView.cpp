@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "core/analytics/UsageAnalyticsService.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/AboutCard.h"
 #include "features/settings/ChangelogView.h"
 #include "features/settings/SettingsParts.h"

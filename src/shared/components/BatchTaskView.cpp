@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/files/ExportCopies.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"

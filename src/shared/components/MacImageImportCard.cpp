@@ -13,11 +13,11 @@
 #include <limits>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/MacFileImportLease.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/MacFileImportLease.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/DesktopImageImportService.h"
+#include "core/services/files/DesktopImageImportService.h"
 #include "platform/threading/CancellationToken.h"
 
 class MacFileImportInbox;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/services/MediaImportFeedback.h"
+#include "core/services/files/MediaImportFeedback.h"
 
 class QLabel;
 

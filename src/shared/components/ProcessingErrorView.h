@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/analytics/UsageAnalyticsService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 // How a tool screen reports a failed run. The view itself is invisible; when it is first shown
 // it opens a modal alert with the error's text and records one "tool_error" usage event for the

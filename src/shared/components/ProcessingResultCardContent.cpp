@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "platform/files/FileOperations.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

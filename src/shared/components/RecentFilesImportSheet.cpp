@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/ui/SystemSymbols.h"

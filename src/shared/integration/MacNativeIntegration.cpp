@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 namespace BatchFiles {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
 #include "shared/mactasks/BatchFiles.h"
 
 BatchTaskModel::BatchTaskModel(QString toolID, FileFilter filter, QObject *parent)

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 
 class MacSecurityScopedAccess;
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacSecurityScopedAccess.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace Engine = MacDocumentScanBatchEngine;

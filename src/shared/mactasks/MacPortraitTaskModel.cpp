@@ -9,8 +9,8 @@
 #include <exception>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/mactasks/LaneRunner.h"
 

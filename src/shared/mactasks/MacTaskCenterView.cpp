@@ -13,8 +13,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/MacFinderHelper.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/system/MacFinderHelper.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

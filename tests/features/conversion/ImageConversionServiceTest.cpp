@@ -17,8 +17,8 @@
 
 #include "ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imagecompression/CompressionLevel.h"
 #include "features/conversion/imagecompression/CompressionMode.h"
 #include "features/conversion/imagecompression/CompressionResultSummary.h"

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "ImageTestSupport.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imagecompression/ImageCompressionRunner.h"
 #include "features/conversion/imagecompression/ImageCompressionService.h"
 #include "features/conversion/imageformat/ImageFormatConversionRunner.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "SmartEraseTestImages.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseRenderWorker.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"

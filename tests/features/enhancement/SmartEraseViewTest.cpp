@@ -12,8 +12,8 @@
 
 #include "SmartEraseTestImages.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
 #include "features/enhancement/smarterase/SmartEraseScrollView.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"

@@ -17,11 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/health/HealthTestSupport.h"
+#include "core/services/health/HealthTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthReminderScheduler.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthReminderScheduler.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "features/health/HealthReminderCard.h"
 #include "features/health/HealthReminderDraft.h"

@@ -9,10 +9,10 @@
 
 #include <sys/stat.h>
 
-#include "core/health/HealthTestSupport.h"
+#include "core/services/health/HealthTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "platform/settings/Settings.h"
 #include "support/MemoryHealthStore.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/health/HealthTestSupport.h"
+#include "core/services/health/HealthTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/HealthKitService.h"
-#include "core/services/HealthStore.h"
+#include "core/services/health/HealthKitService.h"
+#include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "features/health/HealthMetricChart.h"
 #include "features/health/HealthReview.h"

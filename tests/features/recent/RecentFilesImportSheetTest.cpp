@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/RecentFilesImportSheet.h"

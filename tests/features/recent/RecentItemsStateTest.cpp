@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/recent/RecentItemsState.h"
 
 namespace {

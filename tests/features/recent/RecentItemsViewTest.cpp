@@ -20,8 +20,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/recent/FileThumbnailCache.h"
 #include "features/recent/FileThumbnailView.h"
 #include "features/recent/RecentFileRow.h"

@@ -12,7 +12,7 @@
 #include "core/config/AppSite.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/AboutCard.h"
 #include "features/settings/AppSettingsView.h"
 #include "features/settings/ChangelogView.h"

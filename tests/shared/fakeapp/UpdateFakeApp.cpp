@@ -34,7 +34,7 @@
 #include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
 #include "core/integration/TerminationDelegate.h"
-#include "core/services/MacUpdateCheckService.h"
+#include "core/services/system/MacUpdateCheckService.h"
 #include "platform/threading/ManualClock.h"
 #include "platform/settings/Settings.h"
 #include "shared/integration/TerminationController.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ArchiveService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/services/ArchiveResultSummary.h"
+#include "core/services/archive/ArchiveResultSummary.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
 
 // The ZIP tool's rules that need no widgets: what hand-overs switch to, how inputs are copied

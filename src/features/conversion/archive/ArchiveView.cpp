@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ArchiveError.h"
-#include "core/services/ArchiveService.h"
-#include "core/services/FileExportService.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/archive/ArchiveError.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ArchiveResultSummary.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/archive/ArchiveResultSummary.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
 #include "platform/files/ScratchSpace.h"
 #include "shared/components/ToolScreenError.h"

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/files/AttributeCarryingCopy.h"
 #include "platform/files/FileNameGuard.h"

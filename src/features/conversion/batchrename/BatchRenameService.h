@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"

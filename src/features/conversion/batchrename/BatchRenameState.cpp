@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
 #include "platform/threading/BackgroundCall.h"
 

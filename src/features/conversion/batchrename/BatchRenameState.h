@@ -9,8 +9,8 @@
 #include <optional>
 #include <variant>
 
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
 #include "features/conversion/batchrename/BatchRenameService.h"

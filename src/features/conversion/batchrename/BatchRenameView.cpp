@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"

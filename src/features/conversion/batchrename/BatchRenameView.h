@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameState.h"
 #include "shared/components/ToolScreenError.h"

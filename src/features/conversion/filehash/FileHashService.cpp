@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/services/MacSecurityScopedAccess.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/crypto/FileDigests.h"
 
 FileHashResult FileHashService::computeHashes(const QString &path, const Progress &onProgress) const

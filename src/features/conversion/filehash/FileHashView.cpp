@@ -25,9 +25,9 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingOutcome.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingOutcome.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/conversion/filehash/FileHashDigestRow.h"
 #include "features/conversion/filehash/FileHashService.h"
 #include "platform/files/ExportCopies.h"

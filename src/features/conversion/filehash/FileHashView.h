@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/filehash/FileHashResult.h"
 #include "shared/components/ToolScreenError.h"
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/filesplitter/FileSplitterService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
+#include "core/services/files/MacFileImportInbox.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/HapticFeedback.h"

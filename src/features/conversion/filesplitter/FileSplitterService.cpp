@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/filesplitter/SplitManifest.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/files/FileOperationError.h"

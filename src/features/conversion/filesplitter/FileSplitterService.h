@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "platform/threading/CancellationToken.h"
 
 // Splits a file into numbered parts with a checksummed manifest, and rebuilds a file from its

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/imagecompression/CompressionLevel.h"
 #include "features/conversion/imagecompression/CompressionMode.h"
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imagecompression/CompressionResultSummary.h"
 
 // The outcome of one image compression run.

@@ -1,6 +1,6 @@
 #include "features/conversion/imagecompression/ImageCompressionService.h"
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/files/FileOperations.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imagecompression/CompressionLevel.h"
 #include "features/conversion/imagecompression/CompressionMode.h"
 #include "features/conversion/imagecompression/CompressionTargetUnit.h"

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 
 // What one format conversion run does: taken as a copy when the run starts.

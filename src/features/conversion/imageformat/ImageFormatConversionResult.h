@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 
 // The outcome of one format conversion run.

@@ -6,8 +6,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/threading/BackgroundCall.h"

@@ -1,7 +1,7 @@
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imageformat/ImageFormatConversionParameters.h"
 #include "features/conversion/imageformat/ImageFormatConversionResult.h"
 #include "platform/threading/CancellationToken.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 

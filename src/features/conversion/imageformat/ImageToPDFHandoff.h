@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/MacFileImportInbox.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/files/MacFileImportInbox.h"
 
 // The format conversion screen's way to the images-to-PDF tool: the images are handed to that
 // tool through the import inbox and the window is asked to show it.

@@ -17,10 +17,10 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ImagePDFQuality.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/pdf/ImagePDFQuality.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/OutputFile.h"

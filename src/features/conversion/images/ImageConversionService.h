@@ -7,7 +7,7 @@
 #include <QSize>
 #include <QString>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 #include "platform/image/JpegTranscoder.h"
 

@@ -1,7 +1,7 @@
 #include "features/conversion/images/ImageRunHistory.h"
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 
 namespace ImageRunHistory {
 

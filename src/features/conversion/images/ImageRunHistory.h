@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 class ProcessingHistoryStore;
 

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/net/LocalNetworkAddress.h"

@@ -11,9 +11,9 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "platform/files/FileOperations.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibrary.h"

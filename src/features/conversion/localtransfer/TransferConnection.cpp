@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/localtransfer/TransferError.h"
 #include "features/conversion/localtransfer/TransferHttp.h"
 #include "features/conversion/localtransfer/TransferPage.h"

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeService.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "platform/threading/BackgroundCall.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTextOption>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/qrcode/CodeImageFile.h"
 #include "platform/vision/Code128Symbol.h"
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/qrcode/BarcodePalette.h"
 
 // Code 128 barcodes on a white card, optionally with the text printed under the bars, as PNG

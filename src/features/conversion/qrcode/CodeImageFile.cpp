@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 namespace QRCodePayload {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/qrcode/CodeImageFile.h"
 #include "platform/vision/BarcodeDetector.h"
 #include "platform/vision/QrCodeImages.h"

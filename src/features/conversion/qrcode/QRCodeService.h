@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/qrcode/QRCodePalette.h"
 
 // The code tool's QR engine: PNG files of QR codes in the export folder, and the texts of the

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/qrcode/BarcodePalette.h"
 #include "features/conversion/qrcode/CodeToolMode.h"
 #include "features/conversion/qrcode/QRCodeContentType.h"

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
 #include "features/conversion/qrcode/CodeScannerCard.h"
 #include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/PlainFile.h"
 #include "platform/text/TextCodec.h"
 #include "platform/threading/BackgroundCall.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/textdiff/TextDiffLines.h"
 #include "features/conversion/textdiff/TextDiffService.h"
 #include "platform/threading/CancellationToken.h"

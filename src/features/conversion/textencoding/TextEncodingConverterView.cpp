@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/textencoding/TextEncodingService.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/textencoding/EncodingSample.h"
 #include "platform/ui/HapticFeedback.h"
 #include "shared/components/ToolScreenError.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/textencoding/EncodingSample.h"
 #include "platform/threading/CancellationToken.h"
 

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/media/VideoTranscoder.h"

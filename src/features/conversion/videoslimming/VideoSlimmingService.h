@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/videoslimming/VideoSlimmingOptions.h"
 #include "platform/threading/CancellationToken.h"
 

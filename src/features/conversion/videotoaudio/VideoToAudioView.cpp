@@ -15,10 +15,10 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/AudioExtractionService.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/media/AudioExtractionService.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/threading/BackgroundCall.h"

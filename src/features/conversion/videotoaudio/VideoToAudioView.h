@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "core/services/AudioExportFormat.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/media/AudioExportFormat.h"
+#include "core/services/processing/ProcessingError.h"
 
 class PrimaryToolActionButton;
 class ProcessingErrorView;

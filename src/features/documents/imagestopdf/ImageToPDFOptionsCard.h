@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/services/ImagePDFLayout.h"
+#include "core/services/pdf/ImagePDFLayout.h"
 
 class QButtonGroup;
 class QLabel;

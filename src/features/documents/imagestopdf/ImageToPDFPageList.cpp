@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/DesktopImageImportService.h"
+#include "core/services/files/DesktopImageImportService.h"
 #include "platform/format/NaturalOrder.h"
 
 QString ImageToPDFPageList::displayName(const QString &stagedPath, qsizetype index)

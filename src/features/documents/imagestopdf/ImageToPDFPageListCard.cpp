@@ -11,7 +11,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"

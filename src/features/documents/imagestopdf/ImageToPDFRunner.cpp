@@ -4,10 +4,10 @@
 #include <QDateTime>
 #include <QPointer>
 
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/FileExportService.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/threading/BackgroundCall.h"
 
 ImageToPDFRunner::ImageToPDFRunner(ProcessingHistoryStore &history, QObject *parent)

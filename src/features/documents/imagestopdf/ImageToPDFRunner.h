@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ImagePDFLayout.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/pdf/ImagePDFLayout.h"
+#include "core/services/processing/ProcessingOutcome.h"
 
 class DesktopImageImportSession;
 class ProcessingHistoryStore;

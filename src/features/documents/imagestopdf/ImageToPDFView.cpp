@@ -7,7 +7,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/DesktopImageImportService.h"
+#include "core/services/files/DesktopImageImportService.h"
 #include "features/documents/imagestopdf/ImageToPDFOptionsCard.h"
 #include "features/documents/imagestopdf/ImageToPDFPageListCard.h"
 #include "features/documents/imagestopdf/ImageToPDFRunner.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ImagePDFLayout.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/pdf/ImagePDFLayout.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/imagestopdf/ImageToPDFPageList.h"
 #include "shared/components/ToolScreenError.h"
 

@@ -1,6 +1,6 @@
 #include "features/documents/pdfcompression/PDFCompressionJob.h"
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 
 namespace PDFCompressionJob {
 

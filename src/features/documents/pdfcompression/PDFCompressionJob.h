@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "core/services/PDFCompressionLevel.h"
-#include "core/services/PDFCompressionResult.h"
-#include "core/services/PDFCompressionService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/pdf/PDFCompressionLevel.h"
+#include "core/services/pdf/PDFCompressionResult.h"
+#include "core/services/pdf/PDFCompressionService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 
 // How one compression run ended: a result, an error to show, or a cancel.

@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QWidget>
 
-#include "core/services/PDFCompressionLevel.h"
+#include "core/services/pdf/PDFCompressionLevel.h"
 #include "features/documents/pdfcompression/PDFCompressionPreset.h"
 
 class QAbstractButton;

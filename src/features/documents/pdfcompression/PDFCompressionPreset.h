@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/services/PDFCompressionLevel.h"
+#include "core/services/pdf/PDFCompressionLevel.h"
 
 // Named shortcuts to a compression level, in the order the screen shows them.
 enum class PDFCompressionPreset {

@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/MacSecurityScopedAccess.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfcompression/PDFCompressionJob.h"
 #include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
 #include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"

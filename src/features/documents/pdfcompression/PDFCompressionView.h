@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/PDFCompressionLevel.h"
-#include "core/services/PDFCompressionResult.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/pdf/PDFCompressionLevel.h"
+#include "core/services/pdf/PDFCompressionResult.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 
-#include "core/services/ArchiveService.h"
-#include "core/services/FileExportService.h"
-#include "core/services/PDFPageRangeParser.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFPageRangeParser.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/PDFPageRange.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/pdf/PDFPageRange.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
 #include "platform/ui/HapticFeedback.h"

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitFileList.h"
 #include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"

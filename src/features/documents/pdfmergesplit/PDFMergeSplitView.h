@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
 #include "features/documents/pdfmergesplit/PDFScreenError.h"
 #include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "core/services/PDFService.h"
+#include "core/services/pdf/PDFService.h"
 #include "platform/pdf/PdfPageRenderer.h"
 
 namespace PDFWorkingCopies {

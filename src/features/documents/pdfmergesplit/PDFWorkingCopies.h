@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 class PdfPageRenderer;
 

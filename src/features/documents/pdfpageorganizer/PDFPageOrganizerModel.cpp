@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
 #include "platform/pdf/PdfPageRenderer.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfpageorganizer/DeletedPDFPage.h"
 #include "features/documents/pdfpageorganizer/OrganizerViewMode.h"
 #include "features/documents/pdfpageorganizer/PDFPageItem.h"

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/services/FileExportService.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPageAssembler.h"

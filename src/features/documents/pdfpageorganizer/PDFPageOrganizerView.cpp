@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "platform/ui/FileDialogs.h"

@@ -4,7 +4,7 @@
 #include <QTextBoundaryFinder>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/PDFPasswordService.h"
+#include "core/services/pdf/PDFPasswordService.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfpassword/PDFPasswordMode.h"
 #include "shared/components/PDFResultSummary.h"
 #include "shared/components/ToolScreenError.h"

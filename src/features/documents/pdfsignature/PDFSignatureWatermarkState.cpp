@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfsignature/PDFStampService.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"

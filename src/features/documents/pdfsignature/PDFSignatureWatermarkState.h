@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfsignature/PDFStampOptions.h"
 #include "platform/ui/HapticFeedback.h"
 

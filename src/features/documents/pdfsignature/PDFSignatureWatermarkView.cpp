@@ -16,8 +16,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfsignature/ColorDot.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
 #include "features/documents/pdfsignature/PDFSignaturePosition.h"
 #include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"

@@ -13,8 +13,8 @@
 #include <tuple>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"

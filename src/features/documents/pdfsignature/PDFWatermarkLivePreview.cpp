@@ -13,7 +13,7 @@
 #include "features/documents/pdfsignature/PDFWatermarkPreviewGeometry.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewSheet.h"
 #include "platform/pdf/PdfPageRenderer.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

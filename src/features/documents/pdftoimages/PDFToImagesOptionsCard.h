@@ -4,8 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/services/PDFToImagesOutputDPI.h"
-#include "core/services/PDFToImagesOutputFormat.h"
+#include "core/services/pdf/PDFToImagesOutputDPI.h"
+#include "core/services/pdf/PDFToImagesOutputFormat.h"
 
 class QButtonGroup;
 class ToolSurfaceCard;

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/PDFToImagesService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
-#include "core/services/ToolInputHandoff.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/pdf/PDFToImagesService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesOptionsCard.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"

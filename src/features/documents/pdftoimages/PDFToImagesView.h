@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/PDFToImagesOutputDPI.h"
-#include "core/services/PDFToImagesOutputFormat.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/pdf/PDFToImagesOutputDPI.h"
+#include "core/services/pdf/PDFToImagesOutputFormat.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/ToolScreenError.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scanner/ScannedDocumentPage.h"
 
 class QLabel;

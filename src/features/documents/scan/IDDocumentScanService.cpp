@@ -6,7 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"

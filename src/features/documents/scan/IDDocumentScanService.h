@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/documents/scan/IDDocumentLayout.h"
 
 // Renders the ID sheet (cards at their rectangles, watermarked) and writes it as a JPEG or a

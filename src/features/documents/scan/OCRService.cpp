@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/vision/TextRecognizer.h"
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanPageOutput.h"
 #include "platform/files/OutputFile.h"

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/IDDocumentLayout.h"
 #include "features/documents/scan/IDScanMode.h"
 #include "features/documents/scan/OCRProgress.h"

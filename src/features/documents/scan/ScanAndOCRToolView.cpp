@@ -10,7 +10,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolArtwork.h"
 #include "core/models/ToolCategory.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scan/DocumentScannerView.h"
 #include "features/documents/scan/IDSheetPreview.h"
 #include "features/documents/scan/ScanPageReviewDialog.h"

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/DocumentScannerView.h"
 #include "features/documents/scan/IDDocumentLayout.h"
 #include "features/documents/scan/IDScanMode.h"

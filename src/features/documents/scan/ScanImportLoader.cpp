@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "features/documents/scanner/DocumentRectangleDetector.h"
 #include "platform/image/SharedImageProcessingContext.h"

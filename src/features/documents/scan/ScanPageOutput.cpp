@@ -5,10 +5,10 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ImagePDFLayout.h"
-#include "core/services/PDFService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/pdf/ImagePDFLayout.h"
+#include "core/services/pdf/PDFService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
 
 namespace ScanPageOutput {

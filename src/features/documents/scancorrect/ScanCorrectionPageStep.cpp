@@ -1,6 +1,6 @@
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "features/documents/scanner/DocumentRectangleDetector.h"
 #include "platform/image/ImageEncoder.h"

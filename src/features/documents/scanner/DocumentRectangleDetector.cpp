@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QTransform>
 
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/vision/PageImageFilters.h"
 #include "platform/vision/VisionImageRequestHandler.h"

@@ -5,7 +5,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/CameraPreviewView.h"
 #include "features/documents/scanner/QuadCropView.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "features/documents/scanner/DocumentRectangleDetector.h"

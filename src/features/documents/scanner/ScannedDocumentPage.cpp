@@ -1,6 +1,6 @@
 #include "features/documents/scanner/ScannedDocumentPage.h"
 
-#include "core/services/ImageFileRenderer.h"
+#include "core/services/files/ImageFileRenderer.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 
 ScannedDocumentPage::ScannedDocumentPage(const QImage &image, QImageIOHandler::Transformations orientation)

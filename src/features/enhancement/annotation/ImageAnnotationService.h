@@ -6,7 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/annotation/AnnotationLayer.h"
 
 class QPainter;

@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
 #include "platform/files/FileOperationError.h"

@@ -8,9 +8,9 @@
 #include <QUrl>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/files/FileOperations.h"
 #include "platform/image/ImageFormats.h"

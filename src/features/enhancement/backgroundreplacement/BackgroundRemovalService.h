@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 
 // Cuts the subjects of a photo out of their background: a PNG of the upright photo's full size in
 // which everything but the subjects is transparent. Holds no state; callable from any thread.

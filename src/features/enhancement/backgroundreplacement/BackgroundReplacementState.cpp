@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "core/services/FileExportService.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
 #include "platform/threading/BackgroundCall.h"

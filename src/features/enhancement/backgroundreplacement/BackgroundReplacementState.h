@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/backgroundreplacement/BackgroundStyle.h"
 #include "platform/files/ScratchSpace.h"
 

@@ -10,7 +10,7 @@
 #include "features/enhancement/backgroundreplacement/BackgroundLivePreview.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 #include "features/enhancement/backgroundreplacement/BackgroundStyleChip.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"

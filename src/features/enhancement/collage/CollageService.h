@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/collage/CollageTemplate.h"
 
 // Lays one to nine pictures out in a grid of rounded cells on a fixed canvas, each filling its

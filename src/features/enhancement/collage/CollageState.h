@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/MediaImportFeedback.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/MediaImportFeedback.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/collage/CollageService.h"
 #include "platform/files/ScratchSpace.h"
 

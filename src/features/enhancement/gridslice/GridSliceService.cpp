@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 
 // Cuts one picture into an equal grid of tiles in posting order (row by row from the top left)
 // and writes each as a JPEG "grid-NN-<UUID>.jpg" in the exporter's folder. Synchronous; callable

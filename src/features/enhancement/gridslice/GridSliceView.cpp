@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/enhancement/gridslice/GridSlicePreview.h"
 #include "platform/files/ScratchSpace.h"

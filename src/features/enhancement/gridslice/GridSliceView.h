@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/FileExportService.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
 
 class GridSlicePreview;

@@ -1,6 +1,6 @@
 #include "features/enhancement/imageenhance/ImageAutomaticFilter.h"
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/image/EnhancementFilters.h"
 
 ImageAutomaticFilter::ImageAutomaticFilter(const EnhancementFilters::Filter &filter)

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/imageenhance/ImageEnhancementSettings.h"
 #include "platform/image/EnhancementFilters.h"
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core/services/FileExportService.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/ImageEnhancementService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/SharedImageProcessingContext.h"

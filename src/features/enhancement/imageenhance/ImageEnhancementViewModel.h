@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/imageenhance/ImageEnhancementPreset.h"
 #include "features/enhancement/imageenhance/ImageEnhancementSettings.h"
 #include "platform/ui/HapticFeedback.h"

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/CropGeometry.h"
 #include "features/enhancement/imageresize/ImageResizeService.h"
 #include "platform/threading/BackgroundCall.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 
 class ProcessingHistoryStore;
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"

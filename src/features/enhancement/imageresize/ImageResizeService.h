@@ -4,7 +4,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 
 // Cuts the crop box out of an upright, turned picture, stretches it to an exact pixel size
 // and writes it as a JPEG "resized-<UUID>.jpg". Callable from any thread.

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
 #include "features/enhancement/imageresize/CropRatioChips.h"

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkStyle.h"
 
 // Draws a text watermark onto images and writes watermarked JPEGs into its export folder.

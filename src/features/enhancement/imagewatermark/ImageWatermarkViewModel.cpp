@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/DateFormatter.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkStyle.h"
 
 class ProcessingHistoryStore;

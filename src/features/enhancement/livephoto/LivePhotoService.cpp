@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/services/ProcessingError.h"
-#include "core/services/VideoMediaExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/media/VideoMediaExportService.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/photos/PhotoLibraryIndex.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/livephoto/LivePhotoComponents.h"
 #include "features/enhancement/livephoto/LivePhotoPickerItem.h"
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/MediaImportFeedback.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/MediaImportFeedback.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/livephoto/LivePhotoComponents.h"
 #include "features/enhancement/livephoto/LivePhotoExportPreview.h"
 #include "features/enhancement/livephoto/LivePhotoOutput.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/longimage/LongImageSeamMode.h"
 
 // Joins images into one long JPEG ("long-image-<UUID>.jpg", or "long-image-horizontal-<UUID>.jpg")

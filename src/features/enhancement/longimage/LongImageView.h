@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 class LongImageState;
 class MediaImportFeedbackBanner;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 namespace {
 

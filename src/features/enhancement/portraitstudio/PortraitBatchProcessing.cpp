@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "platform/image/SharedImageProcessingContext.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
 #include "features/enhancement/portraitstudio/PortraitRecipe.h"
 #include "platform/threading/CancellationToken.h"

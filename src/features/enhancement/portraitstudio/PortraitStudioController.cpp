@@ -9,9 +9,9 @@
 #include <cmath>
 #include <exception>
 
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"

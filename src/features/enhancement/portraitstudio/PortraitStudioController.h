@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitControlGroup.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
 #include "features/enhancement/portraitstudio/PortraitRecipe.h"

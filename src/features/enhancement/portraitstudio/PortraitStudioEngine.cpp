@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchService.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/image/ImageRenderContext.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/portraitretouch/PortraitMasks.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
 #include "features/enhancement/portraitstudio/PortraitFaceEdit.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"

@@ -4,8 +4,8 @@
 #include <QImageReader>
 #include <QThreadPool>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 

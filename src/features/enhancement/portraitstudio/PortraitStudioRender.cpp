@@ -12,7 +12,7 @@
 #include <limits>
 #include <thread>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchService.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/threading/WorkerThreads.h"

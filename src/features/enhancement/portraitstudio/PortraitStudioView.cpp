@@ -19,7 +19,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "core/services/DesktopImageImportService.h"
+#include "core/services/files/DesktopImageImportService.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchSettings.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"

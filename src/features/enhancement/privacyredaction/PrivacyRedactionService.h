@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/privacyredaction/RedactionCandidate.h"
 #include "features/enhancement/privacyredaction/RedactionStyle.h"
 

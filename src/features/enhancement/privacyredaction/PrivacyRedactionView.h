@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/privacyredaction/RedactionCandidate.h"
 #include "features/enhancement/privacyredaction/RedactionKind.h"
 #include "features/enhancement/privacyredaction/RedactionStyle.h"

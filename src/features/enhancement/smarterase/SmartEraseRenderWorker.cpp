@@ -5,7 +5,7 @@
 #include <QPromise>
 #include <QThread>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/CoreMLInpaintingAdapter.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "platform/files/FileOperations.h"

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/ImageFileRenderer.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseRenderWorker.h"
 #include "platform/files/ScratchSpace.h"

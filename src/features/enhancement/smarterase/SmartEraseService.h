@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "features/enhancement/smarterase/SmartEraseModelManager.h"
 #include "platform/threading/CancellationToken.h"

@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 
 qint64 VideoToGIFOptions::frameCount(qint64 fps, double seconds)
 {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/videotogif/GIFExportResult.h"
 #include "features/enhancement/videotogif/VideoToGIFOptions.h"
 

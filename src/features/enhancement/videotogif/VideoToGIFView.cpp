@@ -24,8 +24,8 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/system/MacFinderHelper.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 
 AppIconThumbnailView::AppIconThumbnailView(

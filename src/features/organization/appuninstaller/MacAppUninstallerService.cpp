@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperations.h"

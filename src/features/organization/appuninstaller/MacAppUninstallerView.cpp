@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "features/organization/appuninstaller/AppIconThumbnailView.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/PromptDialogs.h"

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacSecurityScopedAccess.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/crypto/FileDigests.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderWalk.h"

@@ -5,7 +5,7 @@
 #include <QThreadPool>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/threading/BackgroundCall.h"
 

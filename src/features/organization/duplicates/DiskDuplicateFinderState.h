@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/duplicates/DiskDuplicateFinderService.h"
 #include "features/organization/duplicates/DuplicateSelection.h"
 #include "platform/threading/CancellationToken.h"

@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/SystemLocale.h"

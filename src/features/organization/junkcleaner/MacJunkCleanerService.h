@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/junkcleaner/JunkEnvironment.h"
 #include "features/organization/junkcleaner/JunkScanResult.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/threading/BackgroundCall.h"
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "features/organization/largefiles/LargeFileList.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/FileDialogs.h"

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/files/MacSecurityScopedAccess.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FreedesktopTrash.h"
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "platform/files/FreedesktopTrash.h"

@@ -10,7 +10,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibrary/PhotoGroupSelectionPolicy.h"
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/photoreview/PhotoReviewPolicies.h"
 #include "features/organization/photoreview/PhotoReviewScanController.h"
 #include "platform/threading/BackgroundCall.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/photoreview/PhotoReviewLibrary.h"
 
 // What every review screen's state shares on the GUI thread: the library and its access, the

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/photolibrary/PhotoLibraryScanProgress.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/MacShellRunner.h"
+#include "core/services/system/MacShellRunner.h"
 #include "features/organization/startupitems/StartupItem.h"
 #include "platform/startup/StartupSources.h"
 

@@ -18,7 +18,7 @@
 #include "features/organization/startupitems/StartupItemsError.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
 #include "platform/files/FileOperationError.h"
-#include "core/services/ProcessingOutcome.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

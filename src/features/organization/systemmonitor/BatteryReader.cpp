@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacShellRunner.h"
+#include "core/services/system/MacShellRunner.h"
 #include "platform/system/SystemStatistics.h"
 
 namespace {

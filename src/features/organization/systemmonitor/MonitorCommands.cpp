@@ -17,7 +17,7 @@
 #include <sys/statvfs.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacShellRunner.h"
+#include "core/services/system/MacShellRunner.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "platform/system/SystemStatistics.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/services/MacShellRunner.h"
+#include "core/services/system/MacShellRunner.h"
 
 // One TCP endpoint a process listens on.
 struct ListeningPortInfo

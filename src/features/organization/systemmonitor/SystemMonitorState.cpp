@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFinderHelper.h"
+#include "core/services/system/MacFinderHelper.h"
 #include "platform/files/DirectorySize.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"

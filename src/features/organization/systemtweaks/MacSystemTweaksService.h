@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/services/MacShellRunner.h"
+#include "core/services/system/MacShellRunner.h"
 #include "features/organization/systemtweaks/CaffeineDuration.h"
 #include "features/organization/systemtweaks/FinderTweaksState.h"
 #include "features/organization/systemtweaks/ScreenshotTweaksState.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
 #include "platform/settings/Settings.h"
 

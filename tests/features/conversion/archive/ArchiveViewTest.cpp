@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
 #include "features/conversion/archive/ArchiveView.h"
 #include "platform/archive/ZipReader.h"

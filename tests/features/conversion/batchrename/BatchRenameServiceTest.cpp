@@ -20,8 +20,8 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
 #include "platform/settings/Settings.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "BatchRenameTestFiles.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/batchrename/BatchRenameState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 

@@ -16,8 +16,8 @@
 
 #include "BatchRenameTestFiles.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
 #include "features/conversion/batchrename/BatchRenameView.h"
 #include "platform/settings/Settings.h"

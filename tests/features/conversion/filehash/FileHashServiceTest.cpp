@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/filehash/FileHashService.h"
 #include "platform/crypto/FileDigests.h"
 

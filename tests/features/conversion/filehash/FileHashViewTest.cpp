@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
+#include "core/services/files/MacFileImportInbox.h"
 #include "features/conversion/filehash/FileHashDigestRow.h"
 #include "features/conversion/filehash/FileHashService.h"
 #include "features/conversion/filehash/FileHashView.h"

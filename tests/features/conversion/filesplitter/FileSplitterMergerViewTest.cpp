@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/filesplitter/FileSplitterMergerView.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/ProcessingErrorView.h"

@@ -17,7 +17,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/HealthJsonError.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/filesplitter/FileSplitterService.h"
 #include "features/conversion/filesplitter/SplitManifest.h"
 #include "platform/crypto/Sha256.h"

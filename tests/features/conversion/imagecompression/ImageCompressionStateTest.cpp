@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
 
 namespace {

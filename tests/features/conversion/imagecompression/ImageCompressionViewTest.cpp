@@ -14,8 +14,8 @@
 
 #include "../ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imagecompression/ImageComparisonArea.h"
 #include "features/conversion/imagecompression/ImageComparisonSlider.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"

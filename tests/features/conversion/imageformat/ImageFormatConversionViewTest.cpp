@@ -17,9 +17,9 @@
 
 #include "../ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "shared/components/AdaptiveTileGrid.h"
 #include "features/conversion/imageformat/ConversionOutputTile.h"
 #include "platform/threading/DesktopActivityRegistry.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "LocalTransferTestClient.h"
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
 #include "support/TestEnvironment.h"
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/conversion/localtransfer/LocalTransferState.h"
 #include "support/TestEnvironment.h"
 

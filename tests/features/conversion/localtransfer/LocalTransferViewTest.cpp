@@ -22,8 +22,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/localtransfer/LocalTransferView.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/vision/QrCodeImages.h"

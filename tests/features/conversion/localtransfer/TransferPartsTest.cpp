@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/localtransfer/TransferError.h"
 #include "features/conversion/localtransfer/TransferHttp.h"
 #include "features/conversion/localtransfer/TransferPage.h"

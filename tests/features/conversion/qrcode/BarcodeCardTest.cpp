@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "features/conversion/qrcode/QRCodeView.h"

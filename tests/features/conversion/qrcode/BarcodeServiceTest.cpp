@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/qrcode/BarcodeService.h"
 #include "platform/vision/BarcodeDetector.h"
 #include "platform/vision/Code128Symbol.h"

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/CodeScannerCard.h"
 #include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"
 #include "features/conversion/qrcode/QRCodePayload.h"

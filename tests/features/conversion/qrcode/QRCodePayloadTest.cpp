@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/qrcode/QRCodeParsedContent.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "support/TestTexts.h"

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/qrcode/QRCodeParsedContent.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeService.h"

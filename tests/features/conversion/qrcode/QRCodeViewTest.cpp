@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/QRCodePalette.h"
 #include "features/conversion/qrcode/QRCodeView.h"
 #include "app/ToolDestinationRouter.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/textencoding/TextEncodingService.h"
 #include "platform/text/TextCodec.h"
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/textencoding/TextEncodingConverterView.h"
 #include "app/ToolDestinationRouter.h"
 #include "platform/settings/Settings.h"

@@ -15,9 +15,9 @@
 #include <mutex>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/format/ByteCountFormatter.h"

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/settings/Settings.h"

@@ -11,7 +11,7 @@
 #include <future>
 #include <limits>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/media/VideoTranscoder.h"
 #include "support/TestClips.h"

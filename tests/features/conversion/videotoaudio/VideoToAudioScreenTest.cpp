@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FileDialogs.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/DesktopImageImportService.h"
+#include "core/services/files/DesktopImageImportService.h"
 #include "features/documents/imagestopdf/ImageToPDFPageList.h"
 #include "support/TestEnvironment.h"
 

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "core/PdfTestSupport.h"
-#include "core/services/FileExportService.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"

@@ -9,7 +9,7 @@
 
 #include "PdfCompressionTestFiles.h"
 #include "core/PdfTestSupport.h"
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 #include "features/documents/pdfcompression/PDFCompressionJob.h"
 #include "features/documents/pdfcompression/PDFCompressionPreset.h"
 #include "features/documents/pdfcompression/PDFCompressionSavings.h"

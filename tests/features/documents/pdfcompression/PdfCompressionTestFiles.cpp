@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "core/PdfTestSupport.h"
-#include "core/services/FileExportService.h"
+#include "core/services/files/FileExportService.h"
 
 using namespace PdfTestSupport;
 

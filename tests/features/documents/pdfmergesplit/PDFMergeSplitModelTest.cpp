@@ -13,7 +13,7 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
 #include "support/RefusedHistory.h"
 

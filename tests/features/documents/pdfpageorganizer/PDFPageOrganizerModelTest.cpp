@@ -11,7 +11,7 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "support/RefusedHistory.h"
 

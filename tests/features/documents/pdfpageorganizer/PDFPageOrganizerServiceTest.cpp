@@ -9,8 +9,8 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
 
 using namespace PdfTestSupport;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/PdfTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "support/RefusedHistory.h"
 

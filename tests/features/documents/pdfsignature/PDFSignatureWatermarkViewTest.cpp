@@ -16,8 +16,8 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/MacFileImportInbox.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/MacFileImportInbox.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkView.h"
 #include "features/documents/pdfsignature/PencilCanvas.h"
 #include "features/documents/pdfsignature/SignaturePad.h"

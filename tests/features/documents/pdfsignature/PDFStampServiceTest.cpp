@@ -10,8 +10,8 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfsignature/PDFSignaturePosition.h"
 #include "features/documents/pdfsignature/PDFStampService.h"

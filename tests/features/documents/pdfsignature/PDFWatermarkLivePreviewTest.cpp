@@ -11,7 +11,7 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewGeometry.h"

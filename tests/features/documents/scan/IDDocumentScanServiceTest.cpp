@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scan/ScanAndOCRState.h"
 #include "support/TestEnvironment.h"
 

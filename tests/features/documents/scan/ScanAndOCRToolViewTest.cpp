@@ -29,8 +29,8 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/documents/scan/ScanPageOutput.h"

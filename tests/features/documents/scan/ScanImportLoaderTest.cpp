@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/PdfTestSupport.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/ScanImportLoader.h"
 #include "support/SyntheticPagePhoto.h"
 

@@ -15,8 +15,8 @@
 #include <mutex>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"

@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
 #include "core/models/DocumentFilterMode.h"
 #include "platform/settings/Settings.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/QuadCropState.h"
 #include "QuadCropTestWorkers.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
 #include "support/JpegMarkers.h"
 

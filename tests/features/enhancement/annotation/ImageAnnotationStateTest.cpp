@@ -18,7 +18,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"

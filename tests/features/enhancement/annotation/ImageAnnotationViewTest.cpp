@@ -13,7 +13,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/annotation/AnnotationEditorPanel.h"
 #include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"

@@ -17,8 +17,8 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/PickedImageLoader.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/PickedImageLoader.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/appicon/AppIconGeneratorView.h"
 #include "app/ToolDestinationRouter.h"
 #include "platform/threading/DesktopActivityRegistry.h"

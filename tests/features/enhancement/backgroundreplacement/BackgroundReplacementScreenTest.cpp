@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/backgroundreplacement/BackgroundLivePreview.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementView.h"

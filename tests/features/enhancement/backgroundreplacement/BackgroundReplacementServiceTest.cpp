@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
 #include "platform/image/ImageMetadata.h"

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 
 #include "DiscPhoto.h"

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/collage/CollageState.h"
 #include "features/enhancement/collage/CollageView.h"
 #include "shared/components/PhotoPickerCard.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/collage/CollageService.h"
 
 namespace {

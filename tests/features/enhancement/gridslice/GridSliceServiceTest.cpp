@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
 #include "platform/image/ImageFormats.h"
 #include "support/JpegMarkers.h"

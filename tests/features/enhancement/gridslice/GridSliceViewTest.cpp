@@ -15,7 +15,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/gridslice/GridSlicePreview.h"
 #include "features/enhancement/gridslice/GridSliceView.h"
 #include "app/ToolDestinationRouter.h"

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
 #include "features/enhancement/imageenhance/EnhancementControlTab.h"
 #include "features/enhancement/imageenhance/EnhancementPreviewControl.h"

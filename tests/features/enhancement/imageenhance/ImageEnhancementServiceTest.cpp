@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imageenhance/ImageEnhancementPreset.h"
 #include "features/enhancement/imageenhance/ImageEnhancementService.h"
 #include "platform/image/ImageMetadata.h"

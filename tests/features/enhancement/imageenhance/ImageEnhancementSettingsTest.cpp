@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imageenhance/ImageEnhancementPreset.h"
 #include "features/enhancement/imageenhance/ImageEnhancementSettings.h"
 #include "platform/image/EnhancementFilters.h"

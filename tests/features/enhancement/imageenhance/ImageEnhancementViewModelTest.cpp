@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
 #include "support/RefusedPictures.h"
 

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/EnhancementControlPanels.h"
 #include "features/enhancement/imageenhance/EnhancementPreviewSection.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"

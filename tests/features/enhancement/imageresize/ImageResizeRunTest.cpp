@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageResizeRun.h"
 
 namespace {

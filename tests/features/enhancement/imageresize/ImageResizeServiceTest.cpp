@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "features/enhancement/imageresize/ImageResizeService.h"
 #include "platform/image/ImageMetadata.h"

@@ -17,7 +17,7 @@
 #include <QThreadPool>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"

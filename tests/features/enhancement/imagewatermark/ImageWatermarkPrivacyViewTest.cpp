@@ -13,7 +13,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "app/ToolDestinationRouter.h"
 #include "platform/ui/PhotoPickerDialog.h"

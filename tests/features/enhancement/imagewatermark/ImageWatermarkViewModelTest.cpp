@@ -11,7 +11,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
 #include "support/RefusedPictures.h"

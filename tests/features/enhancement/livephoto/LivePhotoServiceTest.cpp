@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/livephoto/LivePhotoExportPreview.h"
 #include "features/enhancement/livephoto/LivePhotoOutput.h"
 #include "features/enhancement/livephoto/LivePhotoService.h"

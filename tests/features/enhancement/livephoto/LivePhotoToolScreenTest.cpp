@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/photos/PhotoLibrary.h"

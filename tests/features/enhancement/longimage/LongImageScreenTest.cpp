@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/FileExportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "../../conversion/ImageTestSupport.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/longimage/LongImageService.h"
 #include "support/RenderedText.h"
 

@@ -8,7 +8,7 @@
 
 #include "PortraitTestFaces.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchService.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "support/SyntheticFace.h"
 

@@ -5,7 +5,7 @@
 #include <QtConcurrent>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "../portraitretouch/PortraitTestFaces.h"
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "platform/settings/Settings.h"

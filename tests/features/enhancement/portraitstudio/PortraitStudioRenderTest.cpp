@@ -14,7 +14,7 @@
 
 #include "../portraitretouch/PortraitTestFaces.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "platform/image/ImageMetadata.h"
 #include "platform/settings/Settings.h"

@@ -14,8 +14,8 @@
 #include <QToolButton>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/DesktopImageImportService.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitControlGroup.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"

@@ -14,7 +14,7 @@
 #include <limits>
 #include <numeric>
 
-#include "core/services/ProcessingError.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/videotogif/GIFQualityPreset.h"
 #include "features/enhancement/videotogif/VideoToGIFService.h"
 #include "platform/media/VideoTranscoder.h"

@@ -1,0 +1,243 @@
+#include "core/services/pdf/PDFToImagesService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/archive/ArchiveError.h"
+#include "core/services/archive/ArchiveService.h"
+#include "core/services/processing/ProcessingError.h"
+#include "platform/files/FileNameBytes.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/FrameMemoryReuse.h"
+#include "platform/threading/OrderedWorkQueue.h"
+
+using ScratchSpace::FolderRemover;
+
+namespace {
+
+const QString workFolderPrefix = QStringLiteral("pdf2img-");
+
+// Drawn pages waiting to be encoded take at most this much memory (one page always fits).
+constexpr qint64 maximumPendingImageBytes = qint64(256) << 20;
+
+[[noreturn]] void throwUnableToWrite()
+{
+    throw ProcessingError(ProcessingError::Kind::unableToWrite);
+}
+
+// Encodes `drawn` on white paper into a new file at `path`.
+void writeImage(QImage drawn, const QString &path, PDFToImagesOutputFormat format)
+{
+    if (format == PDFToImagesOutputFormat::png) {
+        if (!ImageEncoder::writePng(PdfPageRenderer::onWhite(std::move(drawn)), path))
+            throwUnableToWrite();
+        return;
+    }
+    // Put on paper row by row as it is encoded: no second pass over the frame.
+    const QImage image = std::move(drawn);
+    ImageEncoder::JpegOptions options;
+    options.qualityPercent = PDFToImagesService::jpegQuality;
+    options.optimizedCoding = false;
+    options.onWhite = true;
+    const QByteArray data = ImageEncoder::jpeg(image, options);
+    QFile file(path);
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throwUnableToWrite();
+    const bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError)
+        throwUnableToWrite();
+}
+
+// Copies `source` to `destination` through a hidden temporary file beside it,
+// never replacing anything.
+void publish(const QString &source, const QString &destination)
+{
+    try {
+        OutputFile partial(destination);
+        FileOperations::copyFile(source, partial.temporaryPath(), 0666);
+        partial.commit();
+    } catch (const FileOperationError &) {
+        throwUnableToWrite();
+    }
+}
+
+} // namespace
+
+PDFToImagesService::PDFToImagesService() = default;
+
+PDFToImagesService::PDFToImagesService(FileExportService exporter)
+    : m_exporter(std::move(exporter))
+{ }
+
+QSize PDFToImagesService::pixelSize(const QSizeF &pageSize, int dpi)
+{
+    const double scale = double(dpi) / pointsPerInch;
+    double width = pageSize.width() * scale;
+    double height = pageSize.height() * scale;
+    const double longest = width <= height ? height : width;
+    if (longest > maximumPixelSide) {
+        width *= maximumPixelSide / longest;
+        height *= maximumPixelSide / longest;
+    }
+    const auto side = [](double length) {
+        // Also catches a length that is not a number.
+        const double rounded = std::round(length);
+        return rounded >= 1 ? int(std::min(rounded, double(maximumPixelSide))) : 1;
+    };
+    return QSize(side(width), side(height));
+}
+
+QString PDFToImagesService::stem(const QString &inputPath)
+{
+    const QString name = QFileInfo(inputPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return FileNameBytes::prefixWithin(dot > 0 ? name.left(dot) : name, maximumStemBytes);
+}
+
+QString PDFToImagesService::pageImageName(const QString &stem, int pageIndex, PDFToImagesOutputFormat format)
+{
+    return stem + QLatin1Char('-') + QStringLiteral("%1").arg(pageIndex + 1, 3, 10, QLatin1Char('0')) + QLatin1Char('.')
+        + PDFToImagesOutputFormats::fileExtension(format);
+}
+
+QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFormat format, int dpi,
+    const ProgressHandler &progress, const CancellationToken &cancellation) const
+{
+    if (dpi < 1)
+        throw ProcessingError(ProcessingError::Kind::invalidImageDimensions);
+    // Drawn pages are large and many: their memory is reused rather than mapped afresh.
+    const FrameMemoryReuse reuse;
+    try {
+        // Page boxes from qpdf, pictures from Qt Pdf.
+        std::optional<PdfDocument> document;
+        std::optional<PdfPageRenderer> renderer;
+        try {
+            document.emplace(PdfDocument::open(inputPath));
+            renderer.emplace(inputPath);
+        } catch (const PdfError &error) {
+            if (error.kind() == PdfError::Kind::passwordRequired)
+                throw ProcessingError::passwordProtectedPDF();
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        }
+        const int pageCount = document->pageCount();
+        if (pageCount <= 0)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        if (pageCount > maximumPageCount)
+            throw ProcessingError(ProcessingError::Kind::tooManyPages);
+
+        const FileExportService exporter = m_exporter ? *m_exporter : FileExportService::live();
+        const QString name = stem(inputPath);
+        const std::optional<QString> workFolder = ScratchSpace::makeFolder(workFolderPrefix);
+        if (!workFolder)
+            throwUnableToWrite();
+        const FolderRemover removeWorkFolder(*workFolder);
+
+        // Qt Pdf draws one page at a time in the whole process: its pages are drawn here in
+        // order while the pool puts them on paper, encodes and writes them; a page of one
+        // JPEG is decoded by the pool itself.
+        struct Written
+        {
+            QString path;
+            // A page whose JPEG would not decode, for Qt Pdf to draw after all.
+            int undecodedIndex = -1;
+            QSize pixels;
+        };
+        QStringList pageImages;
+        int pagesDone = 0;
+        const auto drawAndWrite = [&](int index, QSize pixels, const QString &path) {
+            writeImage(renderer->renderUnpapered(index, pixels), path, format);
+        };
+        OrderedWorkQueue<Written> writer(
+            OrderedWorkQueue<Written>::defaultWidth(), maximumPendingImageBytes, [&](Written &&written) {
+                cancellation.throwIfCancelled();
+                if (written.undecodedIndex >= 0)
+                    drawAndWrite(written.undecodedIndex, written.pixels, written.path);
+                if (!written.path.isEmpty())
+                    pageImages << written.path;
+                if (progress)
+                    progress(++pagesDone, pageCount);
+            });
+        for (int index = 0; index < pageCount; ++index) {
+            cancellation.throwIfCancelled();
+            // A page the document cannot supply is skipped; the others keep their numbers.
+            std::optional<PdfPageGeometry> geometry;
+            if (index < renderer->pageCount()) {
+                try {
+                    geometry = document->page(index);
+                } catch (const PdfError &) { }
+            }
+            if (!geometry) {
+                writer.submit([] { return Written(); });
+                continue;
+            }
+            const QSize pixels = pixelSize(geometry->displaySize(), dpi);
+            const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
+            PdfPageJpeg onlyJpeg;
+            if (geometry->rotation == 0) {
+                try {
+                    onlyJpeg = document->pageDrawing(index).onlyJpegAcross(geometry->displayBox(), pixels);
+                } catch (const PdfError &) { }
+            }
+            if (!onlyJpeg.jpeg.isEmpty()) {
+                writer.submit(
+                    [index, onlyJpeg, pixels, path, format]() {
+                        const QImage picture = PdfPageRenderer::renderJpegPage(onlyJpeg.jpeg, pixels, onlyJpeg.placed);
+                        if (picture.isNull())
+                            return Written {path, index, pixels};
+                        writeImage(picture, path, format);
+                        return Written {path, -1, {}};
+                    },
+                    qint64(pixels.width()) * pixels.height() * 4);
+                continue;
+            }
+            QImage drawn = renderer->renderUnpapered(index, pixels);
+            const qint64 bytes = drawn.sizeInBytes();
+            writer.submit(
+                [drawn = std::move(drawn), path, format]() mutable {
+                    writeImage(std::move(drawn), path, format);
+                    return Written {path, -1, {}};
+                },
+                bytes);
+        }
+        writer.finish();
+        cancellation.throwIfCancelled();
+
+        if (pageImages.isEmpty())
+            throw ProcessingError(ProcessingError::Kind::noInput);
+        if (pageImages.size() == 1) {
+            QString resultName = name;
+            resultName.replace(QLatin1Char('/'), QLatin1Char('-'));
+            const QString result = QDir(exporter.directoryPath())
+                                       .filePath(resultName + QLatin1Char('-') + ScratchSpace::newUUIDString()
+                                           + QLatin1Char('.') + PDFToImagesOutputFormats::fileExtension(format));
+            publish(pageImages.first(), result);
+            return result;
+        }
+        return ArchiveService(exporter).zip(pageImages, name);
+    } catch (const ProcessingError &) {
+        throw;
+    } catch (const ArchiveError &) {
+        throw;
+    } catch (const CancellationError &) {
+        throw;
+    } catch (const PdfError &) {
+        // A page that exists but cannot be drawn.
+        throw ProcessingError(ProcessingError::Kind::invalidPDF);
+    } catch (...) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+}

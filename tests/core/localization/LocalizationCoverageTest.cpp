@@ -1,0 +1,198 @@
+// Every key the code uses must be in every table (bar the few below that are the
+// same in every language), every table may only hold English keys with the same
+// placeholders, and counted texts carry each form their language's rules need.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include "core/localization/AppLanguage.h"
+#include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
+#include "core/services/pdf/ImagePDFQuality.h"
+#include "core/services/processing/ProcessingError.h"
+#include "shared/AppInterfaceTextSize.h"
+
+namespace {
+
+// Keys that may be missing from a table: they read the same in every language,
+// so the English entry serves.
+const QSet<QString> &untranslatedKeys()
+{
+    static const QSet<QString> keys {
+        QStringLiteral("Tandrel"), // the product's name
+        QStringLiteral("%lld"),    // a bare number (a count badge)
+        QStringLiteral("(%lld)"),  // a number in parentheses; without an entry it reads as that
+    };
+    return keys;
+}
+
+struct SourceKeys
+{
+    QSet<QString> looked;   // literals handed to a lookup (the portrait studio's texts included)
+    QSet<QString> counted;  // literals handed to the plural lookup
+    QSet<QString> literals; // every string literal, for keys passed on before the lookup
+};
+
+const SourceKeys &keysInSources()
+{
+    static const SourceKeys keys = [] {
+        static const QRegularExpression call(QStringLiteral(
+            R"re((AppLocalization::string|AppLocalization::format|AppLocalization::plural|PortraitStudioText::text|PortraitStudioText::format)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
+        static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
+        SourceKeys found;
+        const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
+        EXPECT_FALSE(root.isEmpty()) << "ORVANTA_SOURCE_DIR names the checkout";
+        QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const auto &match : call.globalMatch(text)) {
+                found.looked.insert(match.captured(2));
+                if (match.captured(1) == QLatin1String("AppLocalization::plural"))
+                    found.counted.insert(match.captured(2));
+            }
+            for (const auto &match : literal.globalMatch(text))
+                found.literals.insert(match.captured(1));
+        }
+        return found;
+    }();
+    return keys;
+}
+
+QSet<QString> keySet(const QString &code)
+{
+    const QStringList list = AppLocalization::tableKeys(code);
+    return {list.cbegin(), list.cend()};
+}
+
+QList<QString> tableCodes()
+{
+    QList<QString> codes;
+    for (AppLanguage language : AppLanguages::allCases()) {
+        if (language != AppLanguage::system)
+            codes << AppLanguages::rawValue(language);
+    }
+    return codes;
+}
+
+QSet<QString> keysFromData()
+{
+    QSet<QString> keys;
+    for (const auto *list : {&ToolDefinition::macRelease(), &ToolDefinition::firstRelease()}) {
+        for (const ToolDefinition &tool : *list)
+            keys << tool.titleKey << tool.subtitleKey;
+    }
+    for (ToolCategory category : ToolCategories::allCases())
+        keys << ToolCategories::titleKey(category) << ToolCategories::subtitleKey(category);
+    for (AppInterfaceTextSize size : AppInterfaceTextSizes::allCases())
+        keys << AppInterfaceTextSizes::titleKey(size);
+    for (int kind = int(ProcessingError::Kind::unreadableFile); kind <= int(ProcessingError::Kind::unableToWrite);
+         ++kind)
+        keys << ProcessingError(ProcessingError::Kind(kind)).localizationKey();
+    for (ImagePDFQuality quality : ImagePDFQualities::allCases())
+        keys << ImagePDFQualities::titleKey(quality) << ImagePDFQualities::hintKey(quality);
+    return keys;
+}
+
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression placeholder(
+        QStringLiteral(R"re(%%|%(?:\d+\$)?[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|L|z|j|t)?[@sdiuxXocfFeEgG])re"));
+    QStringList found;
+    for (const auto &match : placeholder.globalMatch(text)) {
+        QString p = match.captured(0);
+        // A literal percent sign, never the start of a placeholder.
+        if (p == QLatin1String("%%"))
+            continue;
+        p.remove(QRegularExpression(QStringLiteral(R"(\d+\$)")));
+        found << p;
+    }
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST(LocalizationCoverage, EnglishAndSimplifiedChineseHoldEveryKeyInUse)
+{
+    const SourceKeys &sources = keysInSources();
+    ASSERT_FALSE(sources.looked.isEmpty()) << "no lookups found: the source scan is broken";
+    const QSet<QString> used = sources.looked | keysFromData();
+    for (const char *code : {"en", "zh-Hans"}) {
+        const QSet<QString> table = keySet(QLatin1String(code));
+        for (const QString &key : used)
+            EXPECT_TRUE(table.contains(key)) << code << " lacks " << key.toStdString();
+    }
+}
+
+TEST(LocalizationCoverage, EveryTableHoldsEveryKeyInUse)
+{
+    const SourceKeys &sources = keysInSources();
+    // Keys handed around before their lookup are found as literals that name an English key.
+    QSet<QString> used = sources.looked | keysFromData() | (sources.literals & keySet(QStringLiteral("en")));
+    used -= untranslatedKeys();
+    ASSERT_GT(used.size(), 400) << "the source scan is broken";
+    for (const QString &code : tableCodes()) {
+        const QSet<QString> table = keySet(code);
+        QStringList missing;
+        for (const QString &key : used) {
+            if (!table.contains(key))
+                missing << key;
+        }
+        missing.sort();
+        EXPECT_TRUE(missing.isEmpty()) << code.toStdString() << " lacks "
+                                       << missing.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+TEST(LocalizationCoverage, CountedTextsHaveEveryPluralFormOfTheirLanguage)
+{
+    const QSet<QString> &counted = keysInSources().counted;
+    ASSERT_FALSE(counted.isEmpty()) << "no plural lookups found: the source scan is broken";
+    for (const QString &key : counted) {
+        const QHash<QString, QString> english = AppLocalization::pluralForms(QStringLiteral("en"), key);
+        ASSERT_TRUE(english.contains(QStringLiteral("one")) && english.contains(QStringLiteral("other")))
+            << "English gives " << key.toStdString() << " no singular and plural forms";
+        const QStringList expected = placeholders(english.value(QStringLiteral("other")));
+        for (const QString &code : tableCodes()) {
+            QStringList needed;
+            for (AppLocalization::PluralCategory category : AppLocalization::pluralCategories(code))
+                needed << AppLocalization::pluralCategoryName(category);
+            const QHash<QString, QString> forms = AppLocalization::pluralForms(code, key);
+            for (const QString &name : needed)
+                EXPECT_TRUE(forms.contains(name))
+                    << code.toStdString() << " " << key.toStdString() << " lacks " << name.toStdString();
+            for (auto form = forms.cbegin(); form != forms.cend(); ++form) {
+                EXPECT_TRUE(needed.contains(form.key()))
+                    << code.toStdString() << " " << key.toStdString()
+                    << " has a form its language never uses: " << form.key().toStdString();
+                EXPECT_EQ(placeholders(form.value()), expected)
+                    << code.toStdString() << " " << key.toStdString() << "." << form.key().toStdString();
+            }
+        }
+    }
+}
+
+TEST(LocalizationCoverage, EveryTableExistsAndMatchesEnglishKeysAndPlaceholders)
+{
+    const QSet<QString> english = keySet(QStringLiteral("en"));
+    for (const QString &code : tableCodes()) {
+        const QLocale locale(code);
+        const QStringList keys = AppLocalization::tableKeys(code);
+        EXPECT_FALSE(keys.isEmpty()) << "no table for " << code.toStdString();
+        for (const QString &key : keys) {
+            EXPECT_TRUE(english.contains(key))
+                << code.toStdString() << " has a key English lacks: " << key.toStdString();
+            const QString text = AppLocalization::string(key, locale);
+            const QString englishText = AppLocalization::string(key, QLocale(QStringLiteral("en_US")));
+            EXPECT_EQ(placeholders(text), placeholders(englishText)) << code.toStdString() << " " << key.toStdString();
+            EXPECT_FALSE(text.trimmed().isEmpty()) << code.toStdString() << " " << key.toStdString();
+        }
+    }
+}
