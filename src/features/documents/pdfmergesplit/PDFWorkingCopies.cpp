@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/services/pdf/PDFService.h"
+#include "platform/files/FileOperations.h"
 #include "platform/pdf/PdfPageRenderer.h"
 
 namespace PDFWorkingCopies {
@@ -22,7 +23,7 @@ std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
         return std::nullopt;
     const QString copy = own + QLatin1Char('/') + info.fileName();
     if (!QFile::copy(path, copy)) {
-        QDir(own).removeRecursively();
+        discard(PDFWorkingCopy {copy, info.fileName(), -1, std::nullopt});
         return std::nullopt;
     }
     PDFWorkingCopy made;
@@ -34,6 +35,15 @@ std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
         made.openError = error;
     }
     return made;
+}
+
+void discard(const PDFWorkingCopy &copy)
+{
+    try {
+        FileOperations::removeTree(QFileInfo(copy.path).absolutePath());
+    } catch (const std::exception &) {
+        // A scratch folder left behind is cleared with the screen's scratch space.
+    }
 }
 
 QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)

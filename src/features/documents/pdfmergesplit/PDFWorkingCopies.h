@@ -29,6 +29,10 @@ namespace PDFWorkingCopies {
 // Any thread.
 std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder);
 
+// Removes a working copy with the folder of its own, never following a link; quietly, as a
+// scratch folder's clean-up.
+void discard(const PDFWorkingCopy &copy);
+
 // Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.
 QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio);
 

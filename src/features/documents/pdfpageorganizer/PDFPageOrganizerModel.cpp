@@ -61,7 +61,7 @@ bool PDFPageOrganizerModel::importPDF(const QString &path)
                                                : ProcessingError::invalidPDF(QFileInfo(path).fileName());
             }
             if (copy->pageCount <= 0) {
-                QDir(QFileInfo(copy->path).absolutePath()).removeRecursively();
+                PDFWorkingCopies::discard(*copy);
                 throw copy->openError.value_or(ProcessingError::invalidPDF(copy->name));
             }
             return *copy;
