@@ -21,7 +21,8 @@ TEST(PDFWorkingCopies, DiscardRemovesTheCopysFolderButNeverWhatALinkPointsTo)
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(QFile(outside + QStringLiteral("/keep.txt")).open(QIODevice::WriteOnly));
 
-    const std::optional<PDFWorkingCopy> copy = PDFWorkingCopies::copyIn(picked, root.filePath(QStringLiteral("scratch")));
+    const std::optional<PDFWorkingCopy> copy
+        = PDFWorkingCopies::copyIn(picked, root.filePath(QStringLiteral("scratch")));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->pageCount, -1);
     const QString own = QFileInfo(copy->path).absolutePath();
