@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,10 +97,14 @@ TEST(MacNativeIntegration, SharedLoadsFromTheFolderBesideTheProgram)
 TEST(MacNativeIntegration, CancelAllWhenIdleCompletesOnce)
 {
     ASSERT_TRUE(MacNativeIntegration::isIdle());
+    const auto timers = [] { return QCoreApplication::instance()->findChildren<QTimer *>().size(); };
+    const qsizetype timersBefore = timers();
     int completions = 0;
     MacNativeIntegration::cancelAllTasks([&] { ++completions; });
     EXPECT_EQ(completions, 0) << "completion comes from the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return completions > 0; }, TestEnvironment::eventWaitMs));
-    QTest::qWait(300);
+    // The poll that completed is gone, so nothing can complete again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(timers(), timersBefore);
     EXPECT_EQ(completions, 1);
 }
