@@ -75,9 +75,13 @@ TEST_F(AppSettingsStateTest, ChoicesAreStoredAndANewLanguageOrSizeStartsAFreshCo
     EXPECT_TRUE(state->toastMessage().isEmpty());
     EXPECT_FALSE(state->isChangelogOpen());
     EXPECT_FALSE(state->isAskingAnalyticsConsent());
-    // The question of the old column goes unanswered.
+    // An answer to the old column's question is dropped, even while the new column asks.
+    state->requestAnalytics(true);
     state->answerAnalyticsConsent(QStringLiteral("system_standard"), true);
     EXPECT_FALSE(analytics->isEnabled());
+    EXPECT_TRUE(state->isAskingAnalyticsConsent());
+    state->answerAnalyticsConsent(state->contentIdentity(), false);
+    EXPECT_FALSE(state->isAskingAnalyticsConsent());
 
     state->chooseTextSize(QStringLiteral("large"));
     state->chooseLanguage(QStringLiteral("de"));
