@@ -11,7 +11,7 @@
 
 #include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/system/MacUpdateCheckService.h"
+#include "features/settings/AppSettingsState.h"
 #include "features/settings/SettingsParts.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -63,7 +63,7 @@ QPushButton *rowButton(const QString &name, const QString &symbol, const QColor 
 
 // A link row: symbol, title, space, a link labelled as plain text.
 QWidget *linkRow(const QString &symbol, const QString &title, const QString &linkText, const QUrl &url,
-    const QString &name, const std::function<void(const QUrl &)> &open, QWidget *parent)
+    const QString &name, AppSettingsState &state, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(name + QStringLiteral(".row"));
@@ -81,10 +81,7 @@ QWidget *linkRow(const QString &symbol, const QString &title, const QString &lin
     link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }"
                                        "QPushButton:focus { text-decoration: underline; }")
                             .arg(accent.name()));
-    QObject::connect(link, &QPushButton::clicked, link, [open, url] {
-        if (url.scheme() == QLatin1String("https"))
-            open(url);
-    });
+    QObject::connect(link, &QPushButton::clicked, &state, [&state, url] { state.openLink(url); });
     layout->addWidget(link);
     return row;
 }
@@ -105,11 +102,10 @@ QPushButton *textButton(
 
 } // namespace
 
-AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Actions actions, QWidget *parent)
+AboutCard::AboutCard(AppSettingsState &state, std::function<void()> openSponsorSheet, QWidget *parent)
     : QWidget(parent)
-    , m_updates(updates)
-    , m_version(std::move(version))
-    , m_actions(std::move(actions))
+    , m_state(state)
+    , m_openSponsorSheet(std::move(openSponsorSheet))
 {
     setObjectName(QStringLiteral("settings.about.card"));
     auto *layout = new QVBoxLayout(this);
@@ -122,7 +118,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
     auto *names = new QWidget(identity);
     QVBoxLayout *namesLayout = ToolScreenCanvas::section(names, 4);
     namesLayout->addWidget(lineLabel(AppLocalization::string("Tandrel"), 15, QFont::DemiBold, AppTheme::ink(), names));
-    auto *versionLabel = lineLabel(versionText(m_version), 11, QFont::Normal, AppTheme::mutedInk(), names);
+    auto *versionLabel = lineLabel(versionText(m_state.version()), 11, QFont::Normal, AppTheme::mutedInk(), names);
     versionLabel->setObjectName(QStringLiteral("settings.version"));
     namesLayout->addWidget(versionLabel);
     identityLayout->addWidget(names, 1);
@@ -132,7 +128,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
 
     auto *changelog = rowButton(QStringLiteral("changelog.nav.entry"), QStringLiteral("clock.arrow.circlepath"),
         AppTheme::teal(), AppLocalization::string("changelog.nav.title"), QString(), this);
-    connect(changelog, &QPushButton::clicked, this, [this] { m_actions.openChangelog(); });
+    connect(changelog, &QPushButton::clicked, &m_state, &AppSettingsState::openChangelog);
     layout->addWidget(changelog);
     layout->addWidget(settingsDivider(this));
 
@@ -144,7 +140,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
 
     auto *tip = rowButton(QStringLiteral("settings.tip"), QStringLiteral("cup.and.saucer.fill"), orange,
         AppLocalization::string("settings.tip.title"), AppLocalization::string("settings.tip.subtitle"), this);
-    connect(tip, &QPushButton::clicked, this, [this] { m_actions.openSponsorSheet(); });
+    connect(tip, &QPushButton::clicked, this, [this] { m_openSponsorSheet(); });
     layout->addWidget(tip);
     layout->addWidget(settingsDivider(this));
 
@@ -157,19 +153,19 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
 
     const QString host = AppSite::siteHost();
     layout->addWidget(linkRow(QStringLiteral("globe"), AppLocalization::string("settings.website.title"), host,
-        AppSite::baseURL(), QStringLiteral("settings.website"), m_actions.openUrl, this));
+        AppSite::baseURL(), QStringLiteral("settings.website"), m_state, this));
     layout->addWidget(settingsDivider(this));
     layout->addWidget(linkRow(QStringLiteral("arrow.down.circle"), AppLocalization::string("settings.downloads.title"),
         format("settings.downloads.link.format", {host}), AppSite::downloadURL(), QStringLiteral("settings.downloads"),
-        m_actions.openUrl, this));
+        m_state, this));
     const QString filing = AboutSettings::filingNumber();
     if (!filing.isEmpty()) {
         layout->addWidget(settingsDivider(this));
         layout->addWidget(linkRow(QStringLiteral("checkmark.seal"), AppLocalization::string("settings.icp.title"),
-            filing, AppSite::filingLookupURL(), QStringLiteral("settings.icp"), m_actions.openUrl, this));
+            filing, AppSite::filingLookupURL(), QStringLiteral("settings.icp"), m_state, this));
     }
 
-    connect(&m_updates, &MacUpdateCheckService::stateChanged, this, &AboutCard::rebuildUpdateSection);
+    connect(&m_state, &AppSettingsState::updateChanged, this, &AboutCard::rebuildUpdateSection);
     rebuildUpdateSection();
 }
 
@@ -181,17 +177,15 @@ QString AboutCard::versionText(const AppVersionInfo &version)
 
 void AboutCard::sendFeedback()
 {
-    const QString address = AboutSettings::feedbackAddress();
-    QGuiApplication::clipboard()->setText(address);
-    FeedbackDraft::send(address, m_version, m_actions.openMail);
-    m_actions.showToast(format("settings.feedback.copied", {address}));
+    QGuiApplication::clipboard()->setText(AboutSettings::feedbackAddress());
+    m_state.sendFeedback();
 }
 
 void AboutCard::rebuildUpdateSection()
 {
     ToolScreenCanvas::discardSections(m_updateSection);
     using Phase = MacUpdateCheckService::Phase;
-    const MacUpdateCheckService::State &state = m_updates.state();
+    const MacUpdateCheckService::State &state = m_state.updateState();
     const bool busy = state.phase == Phase::checking || state.phase == Phase::downloading
         || state.phase == Phase::verifying || state.phase == Phase::installing;
     QWidget *host = m_updateSection->parentWidget();
@@ -238,7 +232,7 @@ void AboutCard::rebuildUpdateSection()
     mark->setObjectName(QStringLiteral("settings.update.mark"));
     checkLayout->addWidget(mark);
     check->setMinimumHeight(28);
-    connect(check, &QPushButton::clicked, this, [this] { m_updates.checkForUpdates(true); });
+    connect(check, &QPushButton::clicked, &m_state, &AppSettingsState::checkForUpdates);
     m_updateSection->addWidget(check);
 
     auto *detail = new QWidget(host);
@@ -270,7 +264,7 @@ void AboutCard::rebuildUpdateSection()
                                               "border-radius: 13px; padding: 6px 12px; }"
                                               "QPushButton:focus { border: 2px solid %2; }")
                                    .arg(AppTheme::teal().name(), AppTheme::ink().name()));
-        connect(install, &QPushButton::clicked, this, [this, manifest] { m_updates.startInAppUpdate(manifest); });
+        connect(install, &QPushButton::clicked, this, [this, manifest] { m_state.installUpdate(manifest); });
         detailLayout->addWidget(install, 0, Qt::AlignLeft);
         break;
     }
@@ -286,7 +280,7 @@ void AboutCard::rebuildUpdateSection()
         auto *cancel
             = textButton(QStringLiteral("settings.update.cancel"), AppLocalization::string("settings.update.cancel"),
                 ComponentFont::sized(11, QFont::DemiBold), AppTheme::mutedInk(), row);
-        connect(cancel, &QPushButton::clicked, this, [this] { m_updates.cancelUpdateDownload(); });
+        connect(cancel, &QPushButton::clicked, &m_state, &AppSettingsState::cancelUpdateDownload);
         rowLayout->addWidget(cancel);
         detailLayout->addWidget(row);
         QProgressBar *bar = thinProgressBar(detail);
@@ -315,7 +309,7 @@ void AboutCard::rebuildUpdateSection()
         auto *message = plainTextLabel(state.text, ComponentFont::sized(11), orange, detail);
         message->setObjectName(QStringLiteral("settings.update.message"));
         detailLayout->addWidget(message);
-        if (const auto &last = m_updates.lastAvailableManifest()) {
+        if (const auto &last = m_state.lastAvailableManifest()) {
             auto *row = new QWidget(detail);
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -324,13 +318,13 @@ void AboutCard::rebuildUpdateSection()
                 = textButton(QStringLiteral("settings.update.retry"), AppLocalization::string("settings.update.retry"),
                     ComponentFont::sized(11, QFont::Bold), AppTheme::teal(), row);
             const MacReleaseManifest again = *last;
-            connect(retry, &QPushButton::clicked, this, [this, again] { m_updates.startInAppUpdate(again); });
+            connect(retry, &QPushButton::clicked, this, [this, again] { m_state.installUpdate(again); });
             rowLayout->addWidget(retry);
             if (const std::optional<QUrl> url = last->trustedDownloadURL()) {
                 auto *manual = textButton(QStringLiteral("settings.update.manual"),
                     AppLocalization::string("settings.update.manual"), ComponentFont::sized(11), AppTheme::mutedInk(),
                     row);
-                connect(manual, &QPushButton::clicked, this, [this, url = *url] { m_actions.openUrl(url); });
+                connect(manual, &QPushButton::clicked, this, [this, url = *url] { m_state.openLink(url); });
                 rowLayout->addWidget(manual);
             }
             rowLayout->addStretch(1);

@@ -3,26 +3,21 @@
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QProcess>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/analytics/UsageAnalyticsService.h"
-#include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/AboutCard.h"
 #include "features/settings/ChangelogView.h"
 #include "features/settings/SettingsParts.h"
@@ -30,7 +25,6 @@
 #include "core/config/AppSite.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
-#include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
@@ -81,9 +75,8 @@ QWidget *switchRow(const QString &title, ToggleSwitch *toggle, QWidget *parent)
     return row;
 }
 
-// A plain-text link that opens its https address.
-QPushButton *linkButton(
-    const QString &title, const QUrl &url, const std::function<void(const QUrl &)> &open, QWidget *parent)
+// A plain-text link that hands its address to the state.
+QPushButton *linkButton(const QString &title, const QUrl &url, AppSettingsState &state, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
     button->setFlat(true);
@@ -93,10 +86,7 @@ QPushButton *linkButton(
                                          "QPushButton:focus { text-decoration: underline; }")
                               .arg(AppTheme::teal().name()));
     button->setProperty("linkUrl", url);
-    QObject::connect(button, &QPushButton::clicked, button, [open, url] {
-        if (url.scheme() == QLatin1String("https"))
-            open(url);
-    });
+    QObject::connect(button, &QPushButton::clicked, &state, [&state, url] { state.openLink(url); });
     return button;
 }
 
@@ -203,66 +193,34 @@ private:
     QPointer<QParallelAnimationGroup> m_animation;
 };
 
-AppSettingsView::Services AppSettingsView::Services::standard()
-{
-    Services services;
-    services.bridge = &MacMenuBarHelperBridge::shared();
-    services.analytics = &UsageAnalyticsService::shared();
-    services.privacySettings = SettingsChoices::privacySettingsCommand();
-    services.run
-        = [](const SettingsChoices::Command &command) { QProcess::startDetached(command.program, command.arguments); };
-    services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    return services;
-}
-
 AppSettingsView::AppSettingsView(QWidget *parent)
     : AppSettingsView(Services::standard(), parent)
 { }
 
 AppSettingsView::AppSettingsView(Services services, QWidget *parent)
     : QWidget(parent)
-    , m_services(std::move(services))
+    , m_state(new AppSettingsState(std::move(services), this))
 {
     setObjectName(QStringLiteral("settings.screen"));
-    if (!m_services.bridge)
-        m_services.bridge = &MacMenuBarHelperBridge::shared();
-    if (!m_services.analytics)
-        m_services.analytics = &UsageAnalyticsService::shared();
-    if (!m_services.sendHelperCommand) {
-        MacMenuBarHelperBridge *bridge = m_services.bridge;
-        m_services.sendHelperCommand = [bridge](const QString &command) { bridge->send(command); };
-    }
-    if (!m_services.run)
-        m_services.run = [](const SettingsChoices::Command &) {};
-    if (!m_services.openUrl)
-        m_services.openUrl = [](const QUrl &) {};
-    if (!m_services.updates)
-        m_services.updates = &MacUpdateCheckService::shared();
-    if (!m_services.schedule) {
-        m_services.schedule = [this](int milliseconds, std::function<void()> action) {
-            QTimer::singleShot(milliseconds, this, std::move(action));
-        };
-    }
     ToolScreenCanvas::paint(this);
     m_toast = new SettingsToast(this);
-    connect(&Settings::standard(), &Settings::valueChanged, this, &AppSettingsView::settingChanged);
-    connect(m_services.bridge, &MacMenuBarHelperBridge::errorMessageChanged, this, &AppSettingsView::syncMenuBar);
-    connect(m_services.analytics, &UsageAnalyticsService::enabledChanged, this, &AppSettingsView::syncAnalytics);
+    connect(m_state, &AppSettingsState::contentChanged, this, &AppSettingsView::build);
+    connect(m_state, &AppSettingsState::menuBarChanged, this, &AppSettingsView::syncMenuBar);
+    connect(m_state, &AppSettingsState::analyticsChanged, this, &AppSettingsView::syncAnalytics);
+    connect(m_state, &AppSettingsState::analyticsConsentAsked, this, &AppSettingsView::askAnalyticsConsent);
+    connect(m_state, &AppSettingsState::toastChanged, this, &AppSettingsView::syncToast);
+    connect(m_state, &AppSettingsState::changelogChanged, this, &AppSettingsView::syncChangelog);
     build();
 }
 
 void AppSettingsView::build()
 {
-    const QString language = Settings::standard().string(AppLocalization::languageSettingKey, QStringLiteral("system"));
-    const QString textSize = Settings::standard().string(AppInterfaceTextSizes::settingKey, QStringLiteral("standard"));
-    m_identity = SettingsChoices::contentIdentity(language, textSize);
-    m_showAnalyticsConsent = false;
-    m_toast->dismiss();
-    closeChangelog();
+    syncToast();
+    syncChangelog();
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("settings.column"));
-    content->setProperty("contentIdentity", m_identity);
+    content->setProperty("contentIdentity", m_state->contentIdentity());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 68);
     column->setSpacing(20);
@@ -276,22 +234,13 @@ void AppSettingsView::build()
     column->addWidget(privacyCard(content));
     ToolSurfaceCard *about = surfaceCard(QColor::fromRgbF(0.20f, 0.57f, 0.88f), 14, content);
     QPointer<AppSettingsView> self(this);
-    AboutCard::Actions actions;
-    actions.showToast = [self](const QString &message) {
-        if (self)
-            self->showToast(message);
-    };
-    actions.openChangelog = [self] {
-        if (self)
-            self->openChangelog();
-    };
-    actions.openSponsorSheet = [self] {
-        if (self)
-            self->openSponsorSheet();
-    };
-    actions.openUrl = m_services.openUrl;
-    actions.openMail = m_services.openMail;
-    about->contentLayout()->addWidget(new AboutCard(*m_services.updates, m_services.version, actions, about));
+    about->contentLayout()->addWidget(new AboutCard(
+        *m_state,
+        [self] {
+            if (self)
+                self->openSponsorSheet();
+        },
+        about));
     column->addWidget(about);
     column->addStretch(1);
 
@@ -312,30 +261,6 @@ void AppSettingsView::build()
     syncAnalytics();
 }
 
-void AppSettingsView::settingChanged(const QString &key)
-{
-    if (key == AppLocalization::languageSettingKey || key == AppInterfaceTextSizes::settingKey) {
-        const QString language
-            = Settings::standard().string(AppLocalization::languageSettingKey, QStringLiteral("system"));
-        const QString textSize
-            = Settings::standard().string(AppInterfaceTextSizes::settingKey, QStringLiteral("standard"));
-        if (SettingsChoices::contentIdentity(language, textSize) != m_identity)
-            build();
-        return;
-    }
-    if (key == MacMenuBarHelperBridge::enabledSettingKey) {
-        syncMenuBar();
-        m_services.sendHelperCommand(
-            Settings::standard().boolean(key) ? QStringLiteral("launch") : QStringLiteral("quit"));
-        return;
-    }
-    if (key == MacMenuBarHelperBridge::metricSettingKey) {
-        syncMenuBar();
-        if (Settings::standard().boolean(MacMenuBarHelperBridge::enabledSettingKey))
-            m_services.sendHelperCommand(QStringLiteral("configure"));
-    }
-}
-
 QWidget *AppSettingsView::menuBarCard(QWidget *parent)
 {
     auto *card = new RoundedGround(parent);
@@ -344,8 +269,7 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
 
     m_menuBarSwitch = new ToggleSwitch(AppTheme::teal(), card);
     m_menuBarSwitch->setObjectName(QStringLiteral("mac.menubar.enabled"));
-    connect(m_menuBarSwitch, &ToggleSwitch::clicked, this,
-        [this](bool on) { Settings::standard().setValue(MacMenuBarHelperBridge::enabledSettingKey, on); });
+    connect(m_menuBarSwitch, &ToggleSwitch::clicked, m_state, &AppSettingsState::setMenuBarEnabled);
     layout->addWidget(switchRow(AppLocalization::string("menubar.settings.toggle.title"), m_menuBarSwitch, card));
     layout->addWidget(plainTextLabel(AppLocalization::string("menubar.settings.toggle.detail"),
         ComponentFont::footnote(), AppTheme::mutedInk(), card));
@@ -363,9 +287,8 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
     const auto lookup = [](const QString &key) { return AppLocalization::string(key); };
     for (const QString &metric : MacMenuBarHelperBridge::metrics())
         m_metricPicker->addItem(SettingsChoices::metricLabel(metric, lookup), metric);
-    connect(m_metricPicker, &QComboBox::activated, this, [this](int index) {
-        Settings::standard().setValue(MacMenuBarHelperBridge::metricSettingKey, m_metricPicker->itemData(index));
-    });
+    connect(m_metricPicker, &QComboBox::activated, this,
+        [this](int index) { m_state->chooseMenuBarMetric(m_metricPicker->itemData(index).toString()); });
     metricLayout->addWidget(m_metricPicker);
     layout->addWidget(metricRow);
 
@@ -383,12 +306,11 @@ void AppSettingsView::syncMenuBar()
 {
     if (!m_menuBarSwitch)
         return;
-    m_menuBarSwitch->setChecked(Settings::standard().boolean(MacMenuBarHelperBridge::enabledSettingKey));
-    const QString metric
-        = Settings::standard().string(MacMenuBarHelperBridge::metricSettingKey, QStringLiteral("disk"));
+    m_menuBarSwitch->setChecked(m_state->isMenuBarEnabled());
+    const QString metric = m_state->menuBarMetric();
     m_metricPicker->setCurrentIndex(m_metricPicker->findData(metric));
     m_thermalNote->setVisible(metric == QLatin1String("thermal"));
-    const std::optional<QString> &error = m_services.bridge->errorMessage();
+    const std::optional<QString> &error = m_state->menuBarError();
     m_menuBarError->setText(error.value_or(QString()));
     m_menuBarError->setVisible(error.has_value());
 }
@@ -414,16 +336,14 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     languageTitle->setBuddy(picker);
     for (AppLanguage choice : AppLanguages::allCases())
         picker->addItem(AppLanguages::nativeDisplayName(choice), AppLanguages::rawValue(choice));
-    picker->setCurrentIndex(
-        picker->findData(Settings::standard().string(AppLocalization::languageSettingKey, QStringLiteral("system"))));
-    connect(picker, &QComboBox::activated, this, [picker](int index) {
-        Settings::standard().setValue(AppLocalization::languageSettingKey, picker->itemData(index));
-    });
+    picker->setCurrentIndex(picker->findData(m_state->language()));
+    connect(picker, &QComboBox::activated, this,
+        [this, picker](int index) { m_state->chooseLanguage(picker->itemData(index).toString()); });
     languageLayout->addWidget(picker, 0, Qt::AlignLeft);
     layout->addWidget(language);
     layout->addWidget(settingsDivider(card));
 
-    const QString stored = Settings::standard().string(AppInterfaceTextSizes::settingKey, QStringLiteral("standard"));
+    const QString stored = m_state->textSize();
     const auto current = AppInterfaceTextSizes::fromRawValue(stored);
     auto *size = new QWidget(card);
     QVBoxLayout *sizeLayout = ToolScreenCanvas::section(size, 8);
@@ -458,10 +378,8 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
         segmentsLayout->addWidget(segment, 1);
     }
     group->setExclusive(current.has_value());
-    onSegmentChosen(group, this, [group](int chosen) {
-        const QString raw = group->button(chosen)->property("rawValue").toString();
-        Settings::standard().setValue(AppInterfaceTextSizes::settingKey, raw);
-    });
+    onSegmentChosen(group, this,
+        [this, group](int chosen) { m_state->chooseTextSize(group->button(chosen)->property("rawValue").toString()); });
     sizeLayout->addWidget(segments);
 
     auto *preview = new QWidget(size);
@@ -518,7 +436,7 @@ QWidget *AppSettingsView::permissionsCard(QWidget *parent)
         symbolLabel(QStringLiteral("checkmark.shield.fill"), AppLocalization::string("settings.permissions.title"),
             ComponentFont::headline(), permissionsAccent, header),
         1);
-    if (m_services.privacySettings) {
+    if (m_state->privacySettings()) {
         auto *open = new QPushButton(
             SystemSymbols::tinted(QStringLiteral("arrow.up.forward.app"), 14, permissionsAccent, devicePixelRatioF()),
             AppLocalization::string("settings.permissions.goto"), header);
@@ -529,8 +447,7 @@ QWidget *AppSettingsView::permissionsCard(QWidget *parent)
         open->setFont(ComponentFont::footnote(QFont::DemiBold));
         open->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; border: none; padding: 2px; }").arg(permissionsAccent.name()));
-        const SettingsChoices::Command command = *m_services.privacySettings;
-        connect(open, &QPushButton::clicked, this, [this, command] { m_services.run(command); });
+        connect(open, &QPushButton::clicked, m_state, &AppSettingsState::openPrivacySettings);
         headerLayout->addWidget(open, 0, Qt::AlignVCenter);
     }
     layout->addWidget(header);
@@ -590,11 +507,10 @@ QWidget *AppSettingsView::privacyCard(QWidget *parent)
     auto *linksLayout = new QHBoxLayout(links);
     linksLayout->setContentsMargins(0, 0, 0, 0);
     linksLayout->setSpacing(18);
-    auto *privacy = linkButton(
-        AppLocalization::string("settings.privacy.link"), AppSite::privacyURL(), m_services.openUrl, links);
+    auto *privacy
+        = linkButton(AppLocalization::string("settings.privacy.link"), AppSite::privacyURL(), *m_state, links);
     privacy->setObjectName(QStringLiteral("settings.privacy.link"));
-    auto *terms
-        = linkButton(AppLocalization::string("settings.terms.link"), AppSite::termsURL(), m_services.openUrl, links);
+    auto *terms = linkButton(AppLocalization::string("settings.terms.link"), AppSite::termsURL(), *m_state, links);
     terms->setObjectName(QStringLiteral("settings.terms.link"));
     linksLayout->addWidget(privacy);
     linksLayout->addWidget(terms);
@@ -608,47 +524,48 @@ void AppSettingsView::analyticsSwitchClicked()
     // The switch shows the service's state: put it back and let the answer move it.
     const bool wanted = m_analyticsSwitch->isChecked();
     syncAnalytics();
-    if (!wanted) {
-        m_services.analytics->setEnabled(false);
-        return;
-    }
-    m_showAnalyticsConsent = true;
-    QPointer<AppSettingsView> self(this);
-    const QString identity = m_identity;
+    m_state->requestAnalytics(wanted);
+}
+
+void AppSettingsView::askAnalyticsConsent()
+{
+    QPointer<AppSettingsState> state(m_state);
+    const QString identity = m_state->contentIdentity();
     MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("analytics.confirm.title"),
         AppLocalization::string("analytics.confirm.detail"), QMessageBox::Ok | QMessageBox::Cancel,
         {{QMessageBox::Ok, AppLocalization::string("analytics.allow")},
             {QMessageBox::Cancel, AppLocalization::string("analytics.cancel")}},
-        [self, identity](QMessageBox::StandardButton button) {
-            // A rebuilt screen has dropped the question unanswered.
-            if (!self || self->m_identity != identity || !self->m_showAnalyticsConsent)
-                return;
-            self->m_showAnalyticsConsent = false;
-            self->m_services.analytics->setEnabled(button == QMessageBox::Ok);
+        [state, identity](QMessageBox::StandardButton button) {
+            if (state)
+                state->answerAnalyticsConsent(identity, button == QMessageBox::Ok);
         });
 }
 
 void AppSettingsView::syncAnalytics()
 {
     if (m_analyticsSwitch)
-        m_analyticsSwitch->setChecked(m_services.analytics->isEnabled());
+        m_analyticsSwitch->setChecked(m_state->isAnalyticsEnabled());
 }
 
-void AppSettingsView::showToast(const QString &message)
+void AppSettingsView::syncToast()
 {
-    m_toast->present(message);
-    // Clears only its own message: a newer one keeps its full time.
-    QPointer<AppSettingsView> self(this);
-    m_services.schedule(2500, [self, message] {
-        if (self && self->toastMessage() == message)
-            self->clearToast();
-    });
+    if (m_state->toastMessage().isEmpty())
+        m_toast->dismiss();
+    else
+        m_toast->present(m_state->toastMessage());
 }
 
-void AppSettingsView::openChangelog()
+void AppSettingsView::syncChangelog()
 {
-    if (m_changelogPage)
+    if (m_state->isChangelogOpen() == (m_changelogPage != nullptr))
         return;
+    if (!m_state->isChangelogOpen()) {
+        m_changelogPage->hide();
+        m_changelogPage->deleteLater();
+        m_changelogPage = nullptr;
+        m_changelog = nullptr;
+        return;
+    }
     m_changelogPage = new QWidget(this);
     m_changelogPage->setObjectName(QStringLiteral("changelog.page"));
     ToolScreenCanvas::paint(m_changelogPage);
@@ -663,7 +580,7 @@ void AppSettingsView::openChangelog()
     back->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
                                        " padding: 5px 12px; } QPushButton:focus { border: 2px solid %1; }")
                             .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 26)));
-    connect(back, &QPushButton::clicked, this, &AppSettingsView::closeChangelog);
+    connect(back, &QPushButton::clicked, m_state, &AppSettingsState::closeChangelog);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(20, 12, 20, 0);
     bar->addWidget(back);
@@ -681,16 +598,6 @@ void AppSettingsView::openChangelog()
     back->setFocus();
 }
 
-void AppSettingsView::closeChangelog()
-{
-    if (!m_changelogPage)
-        return;
-    m_changelogPage->hide();
-    m_changelogPage->deleteLater();
-    m_changelogPage = nullptr;
-    m_changelog = nullptr;
-}
-
 void AppSettingsView::openSponsorSheet()
 {
     MacSponsorSheetView::present(this);
@@ -698,21 +605,11 @@ void AppSettingsView::openSponsorSheet()
 
 void AppSettingsView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_changelogPage) {
-        closeChangelog();
+    if (event->key() == Qt::Key_Escape && m_state->isChangelogOpen()) {
+        m_state->closeChangelog();
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void AppSettingsView::clearToast()
-{
-    m_toast->dismiss();
-}
-
-QString AppSettingsView::toastMessage() const
-{
-    return m_toast->message();
 }
 
 void AppSettingsView::resizeEvent(QResizeEvent *event)

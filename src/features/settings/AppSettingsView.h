@@ -1,71 +1,33 @@
 #pragma once
 
-#include <QString>
-#include <QUrl>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
-#include "features/settings/AboutInfo.h"
-#include "features/settings/SettingsChoices.h"
+#include "features/settings/AppSettingsState.h"
 
 class ChangelogView;
-class MacMenuBarHelperBridge;
-class MacUpdateCheckService;
 class QComboBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class SettingsToast;
 class ToggleSwitch;
-class UsageAnalyticsService;
 
 // The settings page: the menu-bar helper, language and text size, permissions, privacy with the
-// usage-statistics switch, and a slot for the about card. Persisted values are read and written
-// through the standard settings and followed as they change; a change of language or text size
-// rebuilds the column at the top with the screen state reset.
+// usage-statistics switch, and a slot for the about card. It draws its state's values and hands
+// it the user's choices; a change of language or text size rebuilds the column at the top.
 class AppSettingsView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // What the screen talks to; tests replace the outside world.
-    struct Services
-    {
-        MacMenuBarHelperBridge *bridge = nullptr;
-        UsageAnalyticsService *analytics = nullptr;
-        // Sends a helper command ("launch", "configure", "quit"); the bridge's send by default.
-        std::function<void(const QString &command)> sendHelperCommand;
-        // The desktop's privacy settings, when it has them.
-        std::optional<SettingsChoices::Command> privacySettings;
-        // Starts a program detached, without a shell.
-        std::function<void(const SettingsChoices::Command &command)> run;
-        // Opens an https link.
-        std::function<void(const QUrl &url)> openUrl;
-        MacUpdateCheckService *updates = nullptr;
-        AppVersionInfo version = AppVersionInfo::current();
-        // Hands a "mailto:" text to the mail handler (xdg-open by default).
-        std::function<void(const QString &mailto)> openMail;
-        // Runs `action` after `milliseconds` (a timer by default; tests drive their own clock).
-        std::function<void(int milliseconds, std::function<void()> action)> schedule;
-        static Services standard();
-    };
+    using Services = AppSettingsState::Services;
 
     explicit AppSettingsView(QWidget *parent = nullptr);
     AppSettingsView(Services services, QWidget *parent);
 
-    // Shows `message` as plain text at the bottom of the screen; a newer one replaces it.
-    void showToast(const QString &message);
-    void clearToast();
-    // The message the toast shows, empty when there is none.
-    QString toastMessage() const;
-    bool isAskingAnalyticsConsent() const { return m_showAnalyticsConsent; }
-    QString contentIdentity() const { return m_identity; }
+    AppSettingsState &state() const { return *m_state; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    // Pushes the release notes over the column, with a way back (also Escape).
-    void openChangelog();
-    void closeChangelog();
+    // The release notes pushed over the column, while the state has them open.
     ChangelogView *changelog() const { return m_changelog; }
     void openSponsorSheet();
 
@@ -75,19 +37,19 @@ protected:
 
 private:
     void build();
-    void settingChanged(const QString &key);
     QWidget *menuBarCard(QWidget *parent);
     QWidget *generalCard(QWidget *parent);
     QWidget *permissionsCard(QWidget *parent);
     QWidget *permissionRow(const QString &icon, const QString &title, const QString &detail, QWidget *parent);
     QWidget *privacyCard(QWidget *parent);
     void analyticsSwitchClicked();
+    void askAnalyticsConsent();
     void syncMenuBar();
     void syncAnalytics();
+    void syncToast();
+    void syncChangelog();
 
-    Services m_services;
-    QString m_identity;
-    bool m_showAnalyticsConsent = false;
+    AppSettingsState *m_state;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_changelogPage = nullptr;
     ChangelogView *m_changelog = nullptr;

@@ -8,7 +8,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/settings/SettingsParts.h"
-#include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -34,31 +33,20 @@ QColor badgeColour(ChangelogEntryType type)
 
 ChangelogView::ChangelogView(QWidget *parent)
     : QWidget(parent)
-    , m_source(ChangelogStore::resourcePath)
+    , m_state(new ChangelogState(this))
 {
     setObjectName(QStringLiteral("changelog.screen"));
     ToolScreenCanvas::paint(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
-        if (key == AppLocalization::languageSettingKey)
-            rebuild();
-    });
-    rebuild();
-}
-
-void ChangelogView::setSource(const QString &path)
-{
-    m_source = path;
-    m_entries = ChangelogStore::loadEntries(m_source);
+    connect(m_state, &ChangelogState::changed, this, &ChangelogView::rebuild);
     rebuild();
 }
 
 void ChangelogView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_entries = ChangelogStore::loadEntries(m_source);
-    rebuild();
+    m_state->reload();
 }
 
 void ChangelogView::rebuild()
@@ -67,7 +55,7 @@ void ChangelogView::rebuild()
         m_content->hide();
         m_content->deleteLater();
     }
-    const QList<ChangelogDayGroup> groups = ChangelogStore::grouped(m_entries);
+    const QList<ChangelogDayGroup> groups = m_state->groups();
     if (groups.isEmpty()) {
         auto *empty = new QWidget(this);
         empty->setObjectName(QStringLiteral("changelog.empty"));

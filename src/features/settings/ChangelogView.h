@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QWidget>
 
 #include "features/settings/AboutInfo.h"
+#include "features/settings/ChangelogState.h"
 
 class QVBoxLayout;
 
@@ -15,9 +15,8 @@ class ChangelogView final : public QWidget
 
 public:
     explicit ChangelogView(QWidget *parent = nullptr);
-    // Reads the notes from `path` instead of the shipped ones (tests).
-    void setSource(const QString &path);
-    const QList<ChangelogEntry> &entries() const { return m_entries; }
+
+    ChangelogState &state() const { return *m_state; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -27,7 +26,6 @@ private:
     QWidget *dayCard(const ChangelogDayGroup &group, QWidget *parent);
     QWidget *entryRow(const ChangelogEntry &entry, QWidget *parent);
 
-    QString m_source;
-    QList<ChangelogEntry> m_entries;
+    ChangelogState *m_state;
     QWidget *m_content = nullptr;
 };

@@ -137,22 +137,22 @@ TEST_F(AboutCardTest, VersionLineFallsBackWhenTheBuildHasNone)
 TEST_F(AboutCardTest, ToastsClearOnlyTheirOwnMessage)
 {
     open();
-    view->showToast(QStringLiteral("first"));
+    view->state().showToast(QStringLiteral("first"));
     clock.advance(1000);
-    view->showToast(QStringLiteral("second"));
-    EXPECT_EQ(view->toastMessage(), QStringLiteral("second"));
+    view->state().showToast(QStringLiteral("second"));
+    EXPECT_EQ(view->state().toastMessage(), QStringLiteral("second"));
     clock.advance(1500);
-    EXPECT_EQ(view->toastMessage(), QStringLiteral("second")) << "the first timer leaves the newer message";
+    EXPECT_EQ(view->state().toastMessage(), QStringLiteral("second")) << "the first timer leaves the newer message";
     clock.advance(999);
-    EXPECT_EQ(view->toastMessage(), QStringLiteral("second"));
+    EXPECT_EQ(view->state().toastMessage(), QStringLiteral("second"));
     clock.advance(1);
-    EXPECT_TRUE(view->toastMessage().isEmpty());
+    EXPECT_TRUE(view->state().toastMessage().isEmpty());
 
-    view->showToast(QStringLiteral("same"));
+    view->state().showToast(QStringLiteral("same"));
     clock.advance(1000);
-    view->showToast(QStringLiteral("same"));
+    view->state().showToast(QStringLiteral("same"));
     clock.advance(1500);
-    EXPECT_TRUE(view->toastMessage().isEmpty()) << "an equal message is cleared by the first timer";
+    EXPECT_TRUE(view->state().toastMessage().isEmpty()) << "an equal message is cleared by the first timer";
 }
 
 TEST_F(AboutCardTest, FeedbackCopiesTheAddressOpensTheDraftAndConfirms)
@@ -165,7 +165,7 @@ TEST_F(AboutCardTest, FeedbackCopiesTheAddressOpensTheDraftAndConfirms)
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(mails.first().startsWith(QStringLiteral("mailto:hello@example.org?subject=")));
     EXPECT_TRUE(mails.first().contains(QStringLiteral("2.3.0%20(45)")));
-    EXPECT_EQ(view->toastMessage(), QStringLiteral("已复制邮箱地址：hello@example.org"));
+    EXPECT_EQ(view->state().toastMessage(), QStringLiteral("已复制邮箱地址：hello@example.org"));
 }
 
 TEST_F(AboutCardTest, LinksCarryTheSiteAndTheFilingRowNeedsANumber)
@@ -288,7 +288,7 @@ TEST_F(AboutCardTest, TheChangelogIsPushedAndRelabelledAtOnce)
     QTest::mouseClick(child<QPushButton>("changelog.nav.entry"), Qt::LeftButton);
     ChangelogView *changelog = view->changelog();
     ASSERT_NE(changelog, nullptr);
-    EXPECT_FALSE(changelog->entries().isEmpty()) << "the shipped notes";
+    EXPECT_FALSE(changelog->state().entries().isEmpty()) << "the shipped notes";
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("notes.json")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -296,7 +296,7 @@ TEST_F(AboutCardTest, TheChangelogIsPushedAndRelabelledAtOnce)
                    {"date":"2026-02-01","platforms":["mac"],"type":"fix","summary":"two"},
                    {"date":"2026-01-01","platforms":["mac"],"type":"","summary":"old"}])");
     file.close();
-    changelog->setSource(file.fileName());
+    changelog->state().setSource(file.fileName());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto days = changelog->findChildren<QWidget *>(QStringLiteral("changelog.day"));
     ASSERT_EQ(days.size(), 2);
@@ -311,7 +311,7 @@ TEST_F(AboutCardTest, TheChangelogIsPushedAndRelabelledAtOnce)
     // The settings column rebuilt itself and the pushed screen with it.
     EXPECT_EQ(view->changelog(), nullptr);
     ChangelogView standalone;
-    standalone.setSource(file.fileName());
+    standalone.state().setSource(file.fileName());
     EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.text"))->text(), QStringLiteral("english"));
     EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.badge"))->text(), QStringLiteral("Improved"));
     // German has no notes of its own: the English ones, never the Chinese.
@@ -322,7 +322,7 @@ TEST_F(AboutCardTest, TheChangelogIsPushedAndRelabelledAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.text"))->text(), QStringLiteral("zh"));
 
-    standalone.setSource(QStringLiteral("/nonexistent.json"));
+    standalone.state().setSource(QStringLiteral("/nonexistent.json"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(standalone.findChild<QWidget *>(QStringLiteral("changelog.empty")), nullptr);
 }

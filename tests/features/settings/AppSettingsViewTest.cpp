@@ -116,7 +116,7 @@ TEST_F(AppSettingsViewTest, EmptyDefaultsShowTheSystemLanguageAndStandardSize)
     EXPECT_EQ(
         label("settings.text-size.current")->text(), AppInterfaceTextSizes::title(AppInterfaceTextSize::standard));
     EXPECT_DOUBLE_EQ(label("settings.text-size.preview")->property("previewPoints").toDouble(), 13);
-    EXPECT_EQ(view->contentIdentity(), QStringLiteral("system_standard"));
+    EXPECT_EQ(view->state().contentIdentity(), QStringLiteral("system_standard"));
     EXPECT_TRUE(sent.isEmpty()) << "opening the screen sends nothing to the helper";
     EXPECT_FALSE(Settings::standard().contains(languageKey));
 }
@@ -133,7 +133,7 @@ TEST_F(AppSettingsViewTest, UnknownStoredValuesSelectNothingAndAChoiceReplacesTh
                 ->isChecked());
     EXPECT_TRUE(label("settings.text-size.current")->text().isEmpty());
     EXPECT_DOUBLE_EQ(label("settings.text-size.preview")->property("previewPoints").toDouble(), 13);
-    EXPECT_EQ(view->contentIdentity(), QStringLiteral("klingon_huge"));
+    EXPECT_EQ(view->state().contentIdentity(), QStringLiteral("klingon_huge"));
 
     choose(languagePicker(), QStringLiteral("de"));
     EXPECT_EQ(Settings::standard().string(languageKey), QStringLiteral("de"));
@@ -154,7 +154,7 @@ TEST_F(AppSettingsViewTest, ChoosingASizeStoresItAndRebuildsTheColumn)
             child<QAbstractButton>(QStringLiteral("settings.text-size.") + QLatin1String(c.size)), Qt::LeftButton);
         EXPECT_EQ(Settings::standard().string(sizeKey), QLatin1String(c.size));
         EXPECT_NE(view->scrollArea(), before) << c.size;
-        EXPECT_EQ(view->contentIdentity(), QStringLiteral("system_") + QLatin1String(c.size));
+        EXPECT_EQ(view->state().contentIdentity(), QStringLiteral("system_") + QLatin1String(c.size));
         QLabel *preview = view->scrollArea()->findChild<QLabel *>(QStringLiteral("settings.text-size.preview"));
         EXPECT_DOUBLE_EQ(preview->property("previewPoints").toDouble(), c.points) << c.size;
         QLabel *current = view->scrollArea()->findChild<QLabel *>(QStringLiteral("settings.text-size.current"));
@@ -169,12 +169,12 @@ TEST_F(AppSettingsViewTest, ALanguageChangedElsewhereRebuildsTheColumnAtTheTopWi
     open();
     view->scrollArea()->verticalScrollBar()->setValue(view->scrollArea()->verticalScrollBar()->maximum());
     ASSERT_GT(view->scrollArea()->verticalScrollBar()->value(), 0);
-    view->showToast(QStringLiteral("<b>copied</b>"));
-    EXPECT_EQ(view->toastMessage(), QStringLiteral("<b>copied</b>"));
+    view->state().showToast(QStringLiteral("<b>copied</b>"));
+    EXPECT_EQ(view->state().toastMessage(), QStringLiteral("<b>copied</b>"));
 
     Settings::standard().setValue(languageKey, QStringLiteral("de"));
-    EXPECT_EQ(view->contentIdentity(), QStringLiteral("de_standard"));
-    EXPECT_TRUE(view->toastMessage().isEmpty());
+    EXPECT_EQ(view->state().contentIdentity(), QStringLiteral("de_standard"));
+    EXPECT_TRUE(view->state().toastMessage().isEmpty());
     EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 0);
     auto *hero = view->scrollArea()->findChild<ToolScreenHero *>();
     ASSERT_NE(hero, nullptr);
@@ -262,8 +262,8 @@ TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
         MessageBoxes::queueAnswer(c.answer);
         QTest::mouseClick(toggle, Qt::LeftButton);
         EXPECT_FALSE(toggle->isChecked()) << "the switch waits for the answer";
-        EXPECT_TRUE(view->isAskingAnalyticsConsent());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isAskingAnalyticsConsent(); }, 5'000));
+        EXPECT_TRUE(view->state().isAskingAnalyticsConsent());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isAskingAnalyticsConsent(); }, 5'000));
         const auto boxes = MessageBoxes::takeAnsweredBoxes();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes.first().title, AppLocalization::string(QStringLiteral("analytics.confirm.title")));
@@ -277,7 +277,7 @@ TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
 
     // Off never asks.
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_FALSE(view->isAskingAnalyticsConsent());
+    EXPECT_FALSE(view->state().isAskingAnalyticsConsent());
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
     EXPECT_FALSE(UsageAnalyticsService::shared().isEnabled());
     EXPECT_FALSE(toggle->isChecked());
@@ -288,7 +288,7 @@ TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
     ASSERT_NE(accessible->actionInterface(), nullptr);
     MessageBoxes::queueAnswer(QMessageBox::Ok);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isAskingAnalyticsConsent(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isAskingAnalyticsConsent(); }, 5'000));
     EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
     EXPECT_TRUE(UsageAnalyticsService::shared().isEnabled());
     EXPECT_TRUE(accessible->state().checked);

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,15 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <exception>
-
 #include "core/localization/AppLocalization.h"
-#include "features/organization/startupitems/StartupItemsError.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
-#include "platform/files/FileOperationError.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
@@ -112,113 +106,16 @@ QString cardStyle(const QString &name, int radius, bool outlined)
 
 } // namespace
 
-MacStartupItemsView::Backend MacStartupItemsView::Backend::forService(MacStartupItemsService &service)
-{
-    Backend backend;
-    MacStartupItemsService *target = &service;
-    backend.scan = [target](QObject *context, std::function<void(QList<StartupItem>)> done) {
-        BackgroundCall::start<ProcessingError>(
-            context, CancellationToken(), [target] { return target->scanStartupItems(); },
-            [done = std::move(done)](const ProcessingOutcome<QList<StartupItem>> &items) { done(items.valueOr({})); });
-    };
-    backend.toggle
-        = [target](QObject *context, const StartupItem &item, bool enable, std::function<void(ToggleOutcome)> done) {
-              BackgroundCall::start<ProcessingError>(
-                  context, CancellationToken(),
-                  [target, item, enable]() {
-                      ToggleOutcome outcome;
-                      try {
-                          const MacStartupItemsService::ToggleResult result = target->toggleItem(item, enable);
-                          outcome.fileURL = result.fileURL;
-                          outcome.runFailure = result.runFailure;
-                      } catch (const StartupItemsError &error) {
-                          outcome.error = error.localizedDescription();
-                      } catch (const FileOperationError &error) {
-                          outcome.error = error.reason();
-                      } catch (const std::exception &error) {
-                          outcome.error = QString::fromLocal8Bit(error.what());
-                      }
-                      try {
-                          outcome.stored = target->storedItem(item);
-                      } catch (const std::exception &) {
-                          // Unknown: the card keeps what the answer says.
-                      }
-                      return outcome;
-                  },
-                  [done = std::move(done)](
-                      const ProcessingOutcome<ToggleOutcome> &outcome) { done(outcome.valueOr(ToggleOutcome {})); });
-          };
-    return backend;
-}
-
 MacStartupItemsView::MacStartupItemsView(QWidget *parent)
-    : MacStartupItemsView(Backend::forService(MacStartupItemsService::shared()), parent)
+    : MacStartupItemsView(StartupItemsState::Backend::forService(MacStartupItemsService::shared()), parent)
 { }
 
-MacStartupItemsView::MacStartupItemsView(Backend backend, QWidget *parent)
+MacStartupItemsView::MacStartupItemsView(StartupItemsState::Backend backend, QWidget *parent)
     : QWidget(parent)
-    , m_backend(std::move(backend))
+    , m_state(new StartupItemsState(std::move(backend), this))
 {
     build();
-}
-
-QList<MacStartupItemsView::StartupItemFilter> MacStartupItemsView::allFilters()
-{
-    return {StartupItemFilter::all, StartupItemFilter::userOnly, StartupItemFilter::systemOnly};
-}
-
-QString MacStartupItemsView::filterRawValue(StartupItemFilter filter)
-{
-    switch (filter) {
-    case StartupItemFilter::all:
-        return QStringLiteral("all");
-    case StartupItemFilter::userOnly:
-        return QStringLiteral("userOnly");
-    case StartupItemFilter::systemOnly:
-        return QStringLiteral("systemOnly");
-    }
-    return {};
-}
-
-QString MacStartupItemsView::filterTitleKey(StartupItemFilter filter)
-{
-    switch (filter) {
-    case StartupItemFilter::all:
-        return QStringLiteral("startup-items.filter-all");
-    case StartupItemFilter::userOnly:
-        return QStringLiteral("startup-items.filter-user-only");
-    case StartupItemFilter::systemOnly:
-        return QStringLiteral("startup-items.filter-system-only");
-    }
-    return {};
-}
-
-QList<StartupItem> MacStartupItemsView::filteredItems(
-    const QList<StartupItem> &items, StartupItemFilter filter, const QString &searchText)
-{
-    const QString search = searchText.trimmed();
-    QList<StartupItem> kept;
-    for (const StartupItem &item : items) {
-        if (filter == StartupItemFilter::userOnly && item.type != StartupItemType::userAgent)
-            continue;
-        if (filter == StartupItemFilter::systemOnly && item.type == StartupItemType::userAgent)
-            continue;
-        if (!search.isEmpty() && !item.displayName.contains(search, Qt::CaseInsensitive)
-            && !item.label.contains(search, Qt::CaseInsensitive))
-            continue;
-        kept << item;
-    }
-    return kept;
-}
-
-QList<StartupItem> MacStartupItemsView::filteredItems() const
-{
-    return filteredItems(m_items, m_selectedFilter, m_searchText);
-}
-
-int MacStartupItemsView::enabledCount() const
-{
-    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const StartupItem &item) { return item.isEnabled; }));
+    connect(m_state, &StartupItemsState::changed, this, &MacStartupItemsView::refresh);
 }
 
 void MacStartupItemsView::build()
@@ -270,7 +167,7 @@ void MacStartupItemsView::build()
     rescan->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: none; "
                                          "background: rgba(118,118,128,31); color: %1; }")
                               .arg(AppTheme::rgba(AppTheme::ink(), 255)));
-    connect(rescan, &QPushButton::clicked, this, [this] { loadItems(); });
+    connect(rescan, &QPushButton::clicked, m_state, [this] { m_state->loadItems(); });
     stats->addWidget(rescan);
     column->addWidget(m_stats);
 
@@ -306,18 +203,17 @@ void MacStartupItemsView::build()
     segmentRow->setSpacing(2);
     m_filters = new QButtonGroup(this);
     m_filters->setExclusive(true);
-    for (StartupItemFilter filter : allFilters()) {
-        auto *segment = new QPushButton(AppLocalization::string(filterTitleKey(filter)), segments);
-        segment->setObjectName(QStringLiteral("startupFilter-") + filterRawValue(filter));
+    using StartupItemFilter = StartupItemsState::StartupItemFilter;
+    for (StartupItemFilter filter : StartupItemsState::allFilters()) {
+        auto *segment = new QPushButton(AppLocalization::string(StartupItemsState::filterTitleKey(filter)), segments);
+        segment->setObjectName(QStringLiteral("startupFilter-") + StartupItemsState::filterRawValue(filter));
         segment->setCheckable(true);
-        segment->setChecked(filter == m_selectedFilter);
+        segment->setChecked(filter == m_state->selectedFilter());
         m_filters->addButton(segment, int(filter));
         segmentRow->addWidget(segment);
     }
-    connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) {
-        m_selectedFilter = StartupItemFilter(id);
-        refresh();
-    });
+    connect(
+        m_filters, &QButtonGroup::idClicked, m_state, [this](int id) { m_state->setFilter(StartupItemFilter(id)); });
     bar->addWidget(segments);
     bar->addStretch();
     m_search = new QLineEdit(m_bar);
@@ -328,10 +224,7 @@ void MacStartupItemsView::build()
     m_search->setFixedWidth(160);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 8px; padding: 4px 6px; "
                                            "background: rgba(118,118,128,31); }"));
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &value) {
-        m_searchText = value;
-        refresh();
-    });
+    connect(m_search, &QLineEdit::textChanged, m_state, &StartupItemsState::setSearchText);
     bar->addWidget(m_search);
     column->addWidget(m_bar);
 
@@ -355,89 +248,47 @@ void MacStartupItemsView::build()
     column->addStretch();
 
     ToolAutoRefreshModifier::apply(
-        content, true, true, [this](std::function<void()> finished) { loadItems(std::move(finished)); });
+        content, true, true, [this](std::function<void()> finished) { m_state->loadItems(std::move(finished)); });
     refresh();
 }
 
 void MacStartupItemsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        loadItems();
-    }
+    m_state->appear();
 }
 
-void MacStartupItemsView::loadItems(std::function<void()> finished)
+void MacStartupItemsView::hideEvent(QHideEvent *event)
 {
-    const quint64 generation = ++m_loadGeneration;
-    m_isLoading = true;
-    refresh();
-    m_backend.scan(this, [this, generation, finished = std::move(finished)](const QList<StartupItem> &items) {
-        // Only the newest load decides: an older one that ends later would bring back stale paths.
-        if (generation == m_loadGeneration) {
-            m_items = items;
-            m_isLoading = false;
-            refresh();
-        }
-        if (finished)
-            finished();
-    });
-}
-
-void MacStartupItemsView::toggleItem(const StartupItem &item, bool enable)
-{
-    m_backend.toggle(this, item, enable, [this, item, enable](const ToggleOutcome &outcome) {
-        for (StartupItem &entry : m_items) {
-            if (entry.id != item.id)
-                continue;
-            if (outcome.stored)
-                entry = *outcome.stored;
-            else if (outcome.fileURL)
-                entry = StartupItem(item.label, item.displayName, *outcome.fileURL, item.programPath, item.type, enable,
-                    item.isAppleProtected);
-            break;
-        }
-        // A switch the files do not show is no success, whatever the answer said.
-        const bool held = outcome.fileURL && (!outcome.stored || outcome.stored->isEnabled == enable);
-        if (!held) {
-            const QString reason = outcome.fileURL ? tr_("startup-items.error-not-switched") : outcome.error;
-            m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
-        } else if (outcome.runFailure) {
-            m_toggleFeedback
-                = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled-not-started")
-                                                 : QStringLiteral("startup-items.feedback-disabled-still-running"),
-                    {item.displayName, *outcome.runFailure});
-        } else {
-            m_toggleFeedback = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled")
-                                                              : QStringLiteral("startup-items.feedback-disabled"),
-                {item.displayName});
-        }
-        refresh();
-    });
+    // A minimized window is not a screen that was left.
+    if (!event->spontaneous())
+        m_state->leave();
+    QWidget::hideEvent(event);
 }
 
 void MacStartupItemsView::refresh()
 {
-    m_loading->setVisible(m_isLoading);
-    m_stats->setVisible(!m_isLoading);
-    m_bar->setVisible(!m_isLoading);
-    m_banner->setVisible(!m_isLoading && m_toggleFeedback.has_value());
-    m_bannerText->setText(m_toggleFeedback.value_or(QString()));
+    const bool loading = m_state->isLoading();
+    const std::optional<QString> &feedback = m_state->toggleFeedback();
+    m_loading->setVisible(loading);
+    m_stats->setVisible(!loading);
+    m_bar->setVisible(!loading);
+    m_banner->setVisible(!loading && feedback.has_value());
+    m_bannerText->setText(feedback.value_or(QString()));
 
-    const int count = enabledCount();
-    const bool high = count >= highCount;
+    const int count = m_state->enabledCount();
+    const bool high = m_state->isHighCount();
     m_countLabel->setText(AppLocalization::plural(QStringLiteral("startup-items.enabled-count"), count));
     m_tipLabel->setText(tr_(high ? "startup-items.tip-high" : "startup-items.tip-good"));
     static_cast<CountDisc *>(m_statsCircle)->setColors(high ? orange : teal, high ? red : blue);
 
     // A switch may be in its own click when an answer comes back at once.
     ToolScreenCanvas::discardSections(m_listLayout);
-    const QList<StartupItem> shown = m_isLoading ? QList<StartupItem>() : filteredItems();
+    const QList<StartupItem> shown = loading ? QList<StartupItem>() : m_state->filteredItems();
     for (const StartupItem &item : shown)
         m_listLayout->addWidget(itemCardRow(item, m_list));
     m_list->setVisible(!shown.isEmpty());
-    m_empty->setVisible(!m_isLoading && shown.isEmpty());
+    m_empty->setVisible(!loading && shown.isEmpty());
 }
 
 QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *parent)
@@ -499,7 +350,7 @@ QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *pare
     connect(toggle, &QAbstractButton::clicked, this, [this, toggle, item](bool requested) {
         // The switch shows the stored state until the service answers.
         toggle->setChecked(item.isEnabled);
-        toggleItem(item, requested);
+        m_state->toggleItem(item, requested);
     });
     row->addWidget(toggle, 0, Qt::AlignVCenter);
     return card;

@@ -48,19 +48,21 @@ struct StartupScreen
     {
         StartupItem item;
         bool enable;
-        std::function<void(View::ToggleOutcome)> done;
+        std::function<void(StartupItemsState::ToggleOutcome)> done;
     };
     QList<Toggle> toggles;
     std::unique_ptr<View> view;
 
     StartupScreen()
     {
-        View::Backend backend;
-        backend.scan = [this](QObject *, std::function<void(QList<StartupItem>)> done) { scans << std::move(done); };
-        backend.toggle
-            = [this](QObject *, const StartupItem &item, bool enable, std::function<void(View::ToggleOutcome)> done) {
-                  toggles << Toggle {item, enable, std::move(done)};
-              };
+        StartupItemsState::Backend backend;
+        backend.scan = [this](QObject *, const CancellationToken &, std::function<void(QList<StartupItem>)> done) {
+            scans << std::move(done);
+        };
+        backend.toggle = [this](QObject *, const StartupItem &item, bool enable,
+                             std::function<void(StartupItemsState::ToggleOutcome)> done) {
+            toggles << Toggle {item, enable, std::move(done)};
+        };
         view = std::make_unique<View>(std::move(backend));
         view->resize(900, 900);
         view->show();
@@ -111,7 +113,7 @@ struct StartupScreen
 TEST(StartupItemsView, OpensOnTheLoadingCardNeverTheEmptyState)
 {
     StartupScreen screen;
-    EXPECT_TRUE(screen.view->isLoading());
+    EXPECT_TRUE(screen.view->state().isLoading());
     EXPECT_TRUE(screen.shown("startupLoading"));
     EXPECT_FALSE(screen.shown("startupEmpty"));
     EXPECT_FALSE(screen.shown("startupStats"));
@@ -150,7 +152,7 @@ TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
     ASSERT_EQ(screen->toggles.size(), 1);
     EXPECT_FALSE(screen->toggles.first().enable);
     screen->toggles.takeFirst().done({QStringLiteral("/auto/item0.desktop.disabled"), {}});
-    EXPECT_EQ(screen->view->enabledCount(), 5);
+    EXPECT_EQ(screen->view->state().enabledCount(), 5);
     EXPECT_EQ(screen->child<QLabel>("startupTip")->text(), text("startup-items.tip-good"));
     EXPECT_EQ(screen->circleStart(), QColor(QStringLiteral("#30b0c7")));
 }
@@ -167,7 +169,7 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
     auto screen = StartupScreen::loaded(items);
     const auto labels = [&] {
         QStringList shown;
-        for (const StartupItem &entry : screen->view->filteredItems())
+        for (const StartupItem &entry : screen->view->state().filteredItems())
             shown << entry.label;
         return shown;
     };
@@ -192,7 +194,7 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
         EXPECT_EQ(labels(), c.expected) << c.filter << " " << c.search.toStdString();
         EXPECT_EQ(screen->cards().size(), c.expected.size());
         EXPECT_EQ(screen->shown("startupEmpty"), c.expected.isEmpty());
-        EXPECT_EQ(screen->view->enabledCount(), 2);
+        EXPECT_EQ(screen->view->state().enabledCount(), 2);
     }
     // A card without a program has two lines.
     screen->child<QAbstractButton>("startupFilter-all")->click();
@@ -228,7 +230,7 @@ TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSame
     EXPECT_EQ(screen->cardIDs(),
         (QStringList {QStringLiteral("/auto/a.desktop"), QStringLiteral("/auto/b.desktop.disabled"),
             QStringLiteral("/auto/c.desktop")}));
-    EXPECT_EQ(screen->view->items().at(1).fileURL, QStringLiteral("/auto/b.desktop.disabled"));
+    EXPECT_EQ(screen->view->state().items().at(1).fileURL, QStringLiteral("/auto/b.desktop.disabled"));
     EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/b.desktop.disabled"))->isChecked());
     EXPECT_EQ(screen->banner(),
         AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {QStringLiteral("b")}));
@@ -237,7 +239,7 @@ TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSame
     screen->switchOf(QStringLiteral("/auto/c.desktop"))->click();
     screen->toggles.takeFirst().done({std::nullopt, QStringLiteral("Request dismissed")});
     EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/c.desktop"))->isChecked());
-    EXPECT_FALSE(screen->view->items().at(2).isEnabled);
+    EXPECT_FALSE(screen->view->state().items().at(2).isEnabled);
     EXPECT_EQ(screen->banner(),
         AppLocalization::format(
             QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
@@ -258,12 +260,12 @@ TEST(StartupItemsView, AnOlderSlowerLoadNeverReplacesANewerOne)
 {
     auto screen = StartupScreen::loaded({item(QStringLiteral("first"), true)});
     screen->child<QAbstractButton>("startupRescan")->click();
-    screen->view->loadItems();
+    screen->view->state().loadItems();
     ASSERT_EQ(screen->scans.size(), 2);
     auto older = screen->scans.takeFirst();
     auto newer = screen->scans.takeFirst();
     newer({item(QStringLiteral("new"), true)});
-    EXPECT_FALSE(screen->view->isLoading());
+    EXPECT_FALSE(screen->view->state().isLoading());
     older({item(QStringLiteral("old"), true)});
     EXPECT_EQ(screen->cardIDs(), (QStringList {QStringLiteral("/auto/new.desktop")}));
 }
@@ -319,10 +321,10 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
     ASSERT_TRUE(QFileInfo(link).isSymLink());
 
     MacStartupItemsService service(environment);
-    MacStartupItemsView view(MacStartupItemsView::Backend::forService(service));
+    MacStartupItemsView view(StartupItemsState::Backend::forService(service));
     view.resize(900, 900);
     view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isLoading(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.state().isLoading(); }, TestEnvironment::eventWaitMs));
 
     struct Case
     {
@@ -338,9 +340,10 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
         QAccessibleInterface *toggle = startupSwitchNamed(&view, c.name);
         ASSERT_TRUE(toggle && toggle->actionInterface()) << c.name.toStdString();
         EXPECT_TRUE(toggle->state().checked) << c.name.toStdString();
-        const std::optional<QString> before = view.toggleFeedback();
+        const std::optional<QString> before = view.state().toggleFeedback();
         toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.toggleFeedback() != before; }, TestEnvironment::eventWaitMs))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view.state().toggleFeedback() != before; }, TestEnvironment::eventWaitMs))
             << c.name.toStdString();
         // The new cards show and the old ones go once the events are handled.
         QCoreApplication::processEvents();
@@ -350,7 +353,7 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
         toggle = startupSwitchNamed(&view, c.name);
         ASSERT_TRUE(toggle) << c.name.toStdString();
         EXPECT_FALSE(toggle->state().checked) << c.name.toStdString();
-        const QString feedback = view.toggleFeedback().value_or(QString());
+        const QString feedback = view.state().toggleFeedback().value_or(QString());
         if (c.stopFails) {
             // Off from the next login, and the failed stop said apart.
             const QString offNow = AppLocalization::format(
