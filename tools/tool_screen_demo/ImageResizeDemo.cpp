@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
+#include "features/enhancement/imageresize/ImageResizeState.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/PhotoPickerDialog.h"
@@ -92,9 +93,9 @@ int openImageResizeDemo(QMainWindow &window, const QStringList &arguments)
             }
             return;
         }
-        if (!screen->inputPath())
+        if (!screen->state().inputPath())
             return;
-        screen->applySocialPreset(SocialCropPreset::threeByFour);
+        screen->state().applySocialPreset(SocialCropPreset::threeByFour);
         if (auto *scroll = screen->findChild<QScrollArea *>())
             scroll->verticalScrollBar()->setValue(200);
         if (arguments.contains(QStringLiteral("editor"))) {

@@ -2,30 +2,22 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
 #include "features/enhancement/imageresize/CropRatioChips.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
-#include "features/enhancement/imageresize/ImageResizeRun.h"
-#include "platform/files/ScratchSpace.h"
-#include "platform/image/ImageFormats.h"
-#include "platform/image/SharedImageProcessingContext.h"
+#include "features/enhancement/imageresize/ImageResizeState.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -51,27 +43,15 @@ QLabel *mutedLabel(const QString &content, QWidget *parent)
     return label;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
-    , m_run(std::make_unique<ImageResizeRun>(history))
+    , m_state(new ImageResizeState(history, &FileExportService::live, this))
 {
     setObjectName(QStringLiteral("image-resize-screen"));
-    setProperty("analyticsToolID", toolID);
+    setProperty("analyticsToolID", ImageResizeState::toolID);
     setWindowTitle(AppLocalization::string("图片裁剪与尺寸"));
-    m_geometry.keepsAspectRatio = false;
-    m_geometry.width = m_geometry.height = QStringLiteral("1000");
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_column = column;
@@ -95,34 +75,23 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
 
-    connect(m_run.get(), &ImageResizeRun::processingChanged, this, [this] { refresh(); });
-    connect(m_run.get(), &ImageResizeRun::succeeded, this, [this](const QString &path) {
-        clearResult();
-        m_resultPath = path;
-        auto *card = new ProcessingResultCard(
-            {path}, AppLocalization::string("image-resize.complete"), m_inputPath, [this] { startResize(); }, {}, this);
-        card->setObjectName(QStringLiteral("image-resize-result"));
-        m_resultSlot->addWidget(card);
-        emit runFinished();
+    connect(m_state, &ImageResizeState::changed, this, [this] {
+        refreshFields();
+        refresh();
     });
-    connect(m_run.get(), &ImageResizeRun::failed, this, [this](const ProcessingError &error) {
-        showError(error);
-        emit runFinished();
-    });
+    connect(m_state, &ImageResizeState::pictureChanged, this, &ImageResizeView::buildEditor);
+    connect(m_state, &ImageResizeState::rotationChanged, this, &ImageResizeView::showRotatedPicture);
+    connect(m_state, &ImageResizeState::resultChanged, this, &ImageResizeView::showResult);
+    connect(m_state, &ImageResizeState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refresh();
 }
 
 ImageResizeView::~ImageResizeView() = default;
 
-QString ImageResizeView::temporaryFolder() const
-{
-    return m_temporary.path();
-}
-
 void ImageResizeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    prepareUITestingImage(QCoreApplication::arguments());
+    m_state->prepareUITestingImage(QCoreApplication::arguments());
 }
 
 void ImageResizeView::choosePhoto()
@@ -133,87 +102,8 @@ void ImageResizeView::choosePhoto()
     const quint64 generation = ++m_loadGeneration;
     PhotoPickerDialog::pick(this, request, [this, generation](const QStringList &paths) {
         if (!paths.isEmpty() && generation == m_loadGeneration)
-            load(paths.first());
+            m_state->load(paths.first());
     });
-}
-
-std::optional<QSizeF> ImageResizeView::readOriginalPixelSize(const QString &path)
-{
-    ImageFormats::ensureRegistered();
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return std::nullopt;
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return QSizeF(size);
-}
-
-void ImageResizeView::load(const QString &path)
-{
-    QFile source(path);
-    QByteArray bytes;
-    if (source.open(QIODevice::ReadOnly))
-        bytes = source.readAll();
-    const QString folder = m_temporary.ensure();
-    const QString copy = folder.isEmpty()
-        ? QString()
-        : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
-    if (bytes.isEmpty()) {
-        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
-        return;
-    }
-    if (copy.isEmpty() || !writeFile(copy, bytes)) {
-        showError(ProcessingError(ProcessingError::Kind::unableToWrite));
-        return;
-    }
-    const std::optional<QImage> preview = SharedImageProcessingContext::downsampledImage(copy, previewLongestSide);
-    if (!preview || preview->isNull()) {
-        QFile::remove(copy);
-        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
-        return;
-    }
-    if (m_inputPath)
-        QFile::remove(*m_inputPath);
-    m_inputPath = copy;
-    m_originalPixelSize = readOriginalPixelSize(copy);
-    m_preview = *preview;
-    m_geometry.previewSize = m_geometry.displayedSize = QSizeF(m_preview.size());
-    m_geometry.sourceSize = QSizeF(m_preview.size());
-    m_geometry.width = QString::number(m_preview.width());
-    m_geometry.height = QString::number(m_preview.height());
-    m_geometry.rotationTurns = 0;
-    m_geometry.resetZoom();
-    m_geometry.keepsAspectRatio = false;
-    m_geometry.applyTargetAspectRatio(m_preview.width(), m_preview.height());
-    clearResult();
-    buildEditor();
-    refresh();
-    emit inputLoaded();
-}
-
-void ImageResizeView::prepareUITestingImage(const QStringList &arguments)
-{
-    if (!arguments.contains(uiTestingArgument) || !m_preview.isNull())
-        return;
-    const QString folder = m_temporary.ensure();
-    if (folder.isEmpty())
-        return;
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(QColor(88, 86, 214));
-    const QString path = QDir(folder).filePath(QStringLiteral("image-resize-ui-test.jpg"));
-    if (!image.save(path, "JPEG", 100))
-        return;
-    m_inputPath = path;
-    m_preview = image;
-    m_geometry.previewSize = m_geometry.displayedSize = QSizeF(800, 600);
-    m_geometry.sourceSize = QSizeF(800, 600);
-    m_originalPixelSize = QSizeF(800, 600);
-    m_geometry.width = QStringLiteral("800");
-    m_geometry.height = QStringLiteral("600");
-    buildEditor();
-    refresh();
 }
 
 void ImageResizeView::buildEditor()
@@ -226,7 +116,7 @@ void ImageResizeView::buildEditor()
     m_zoomOut = m_zoomIn = m_zoomReset = nullptr;
     m_zoomLabel = m_hint = m_footerTip = nullptr;
     auto *column = ToolScreenCanvas::section(m_editor, 14);
-    if (!m_inputPath || m_preview.isNull()) {
+    if (!m_state->inputPath() || m_state->preview().isNull()) {
         m_editor->hide();
         return;
     }
@@ -241,17 +131,14 @@ void ImageResizeView::buildEditor()
     connect(fullScreen, &QPushButton::clicked, this, [this] { openFullScreenEditor(); });
     header->addWidget(fullScreen);
     auto *centre = new QPushButton(AppLocalization::string("恢复居中"), m_editor);
-    connect(centre, &QPushButton::clicked, this, [this] {
-        m_geometry.refit();
-        refresh();
-    });
+    connect(centre, &QPushButton::clicked, m_state, &ImageResizeState::refit);
     header->addWidget(centre);
     column->addLayout(header);
     addQuickRatioBar(column);
 
-    m_canvas = new ImageCropCanvas(m_geometry, m_editor);
-    m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
-    connect(m_canvas, &ImageCropCanvas::geometryChanged, this, &ImageResizeView::geometryEdited);
+    m_canvas = new ImageCropCanvas(m_state->editableGeometry(), m_editor);
+    showRotatedPicture();
+    connect(m_canvas, &ImageCropCanvas::geometryChanged, m_state, &ImageResizeState::geometryEdited);
     column->addWidget(m_canvas);
     addZoomBar(column);
     m_hint = mutedLabel(QString(), m_editor);
@@ -263,12 +150,12 @@ void ImageResizeView::buildEditor()
     auto *rotate = new QPushButton(
         SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("顺时针 90°"), m_editor);
     rotate->setObjectName(QStringLiteral("image-resize-rotate"));
-    connect(rotate, &QPushButton::clicked, this, &ImageResizeView::rotateClockwise);
+    connect(rotate, &QPushButton::clicked, m_state, &ImageResizeState::rotateClockwise);
     rotation->addWidget(rotate);
     m_resetRotation
         = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), QString(), m_editor);
     m_resetRotation->setObjectName(QStringLiteral("image-resize-reset-rotation"));
-    connect(m_resetRotation, &QPushButton::clicked, this, &ImageResizeView::resetRotation);
+    connect(m_resetRotation, &QPushButton::clicked, m_state, &ImageResizeState::resetRotation);
     rotation->addWidget(m_resetRotation);
     column->addLayout(rotation);
 
@@ -297,7 +184,7 @@ void ImageResizeView::buildEditor()
         card->setObjectName(QStringLiteral("preset-") + SocialCropPresets::rawValue(preset));
         card->setCheckable(true);
         card->setMinimumHeight(48);
-        connect(card, &QPushButton::clicked, this, [this, preset] { applySocialPreset(preset); });
+        connect(card, &QPushButton::clicked, m_state, [this, preset] { m_state->applySocialPreset(preset); });
         grid->addWidget(card, index / 2, index % 2);
         m_presetCards.append({preset, card});
         ++index;
@@ -332,20 +219,11 @@ void ImageResizeView::buildEditor()
     fields->addWidget(new QLabel(AppLocalization::string("高度"), m_editor));
     fields->addWidget(m_height);
     column->addLayout(fields);
-    connect(m_width, &QLineEdit::textEdited, this, [this](const QString &value) {
-        m_geometry.width = value;
-        fieldEdited(true);
-    });
-    connect(m_height, &QLineEdit::textEdited, this, [this](const QString &value) {
-        m_geometry.height = value;
-        fieldEdited(false);
-    });
+    connect(m_width, &QLineEdit::textEdited, m_state, &ImageResizeState::setWidthText);
+    connect(m_height, &QLineEdit::textEdited, m_state, &ImageResizeState::setHeightText);
     m_lock = new QCheckBox(AppLocalization::string("锁定裁切比例"), m_editor);
     m_lock->setObjectName(QStringLiteral("image-resize-lock"));
-    connect(m_lock, &QCheckBox::toggled, this, [this](bool on) {
-        m_geometry.keepsAspectRatio = on;
-        refresh();
-    });
+    connect(m_lock, &QCheckBox::toggled, m_state, &ImageResizeState::setKeepsAspectRatio);
     column->addWidget(m_lock);
     m_description = mutedLabel(QString(), m_editor);
     column->addWidget(m_description);
@@ -354,21 +232,17 @@ void ImageResizeView::buildEditor()
     column->addWidget(m_reason);
 
     m_runButton = new PrimaryToolActionButton(
-        QStringLiteral("裁剪并导出 JPG"), QStringLiteral("crop"), AppTheme::teal(), [this] { startResize(); },
+        QStringLiteral("裁剪并导出 JPG"), QStringLiteral("crop"), AppTheme::teal(), [this] { m_state->startResize(); },
         m_editor);
     m_runButton->setObjectName(QStringLiteral("image-resize-run"));
     column->addWidget(m_runButton);
     refreshFields();
 }
 
-void ImageResizeView::geometryEdited(bool fieldsWritten)
+void ImageResizeView::showRotatedPicture()
 {
-    if (fieldsWritten) {
-        refreshFields();
-        finishGuardedUpdate();
-    }
-    clearResult();
-    refresh();
+    if (m_canvas)
+        m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_state->preview(), m_state->geometry().rotationTurns));
 }
 
 void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
@@ -380,15 +254,14 @@ void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
         auto *chip = new QPushButton(title);
         chip->setCheckable(true);
         AccessibleClick::route(chip);
-        connect(chip, &QPushButton::clicked, this, [this, act] {
+        connect(chip, &QPushButton::clicked, m_state, [this, act] {
             act();
-            refreshFields();
-            geometryEdited(false);
+            m_state->geometryEdited(false);
         });
         row->addWidget(chip);
         m_chips.append({chip, std::move(selected)});
     };
-    for (CropRatioChip &chip : cropRatioChips(m_geometry, false))
+    for (CropRatioChip &chip : cropRatioChips(m_state->editableGeometry(), false))
         addChip(chip.title, std::move(chip.isSelected), std::move(chip.apply));
     column->addWidget(bar);
 }
@@ -406,67 +279,36 @@ void ImageResizeView::addZoomBar(QVBoxLayout *column)
     m_zoomIn->setObjectName(QStringLiteral("image-resize-zoom-in"));
     m_zoomReset = new QPushButton(AppLocalization::string("缩放复位"), m_editor);
     auto *whole = new QPushButton(AppLocalization::string("铺满全图"), m_editor);
-    connect(m_zoomOut, &QPushButton::clicked, this, [this] {
-        m_geometry.zoomOut();
-        geometryEdited(false);
-    });
-    connect(m_zoomIn, &QPushButton::clicked, this, [this] {
-        m_geometry.zoomIn();
-        geometryEdited(false);
-    });
-    connect(m_zoomReset, &QPushButton::clicked, this, [this] {
-        m_geometry.resetZoom();
-        geometryEdited(false);
-    });
-    connect(whole, &QPushButton::clicked, this, [this] {
-        m_geometry.fillWholePicture();
-        geometryEdited(true);
-    });
+    connect(m_zoomOut, &QPushButton::clicked, m_state, &ImageResizeState::zoomOut);
+    connect(m_zoomIn, &QPushButton::clicked, m_state, &ImageResizeState::zoomIn);
+    connect(m_zoomReset, &QPushButton::clicked, m_state, &ImageResizeState::resetZoom);
+    connect(whole, &QPushButton::clicked, m_state, &ImageResizeState::fillWholePicture);
     for (QWidget *widget : std::initializer_list<QWidget *> {m_zoomOut, m_zoomLabel, m_zoomIn, m_zoomReset, whole})
         row->addWidget(widget);
     row->addStretch(1);
     column->addLayout(row);
 }
 
-void ImageResizeView::fieldEdited(bool widthField)
-{
-    if (widthField)
-        m_geometry.widthFieldChanged();
-    else
-        m_geometry.heightFieldChanged();
-    refreshFields();
-    finishGuardedUpdate();
-    clearResult();
-    refresh();
-}
-
-void ImageResizeView::finishGuardedUpdate()
-{
-    // The guard stays up until the field changes made now have been handled.
-    QTimer::singleShot(0, this, [this] { m_geometry.isUpdatingDimensionsFromCrop = false; });
-}
-
 void ImageResizeView::setSizeTexts(const QString &width, const QString &height)
 {
     if (m_width && m_width->text() != width) {
         m_width->setText(width);
-        m_geometry.width = width;
-        fieldEdited(true);
+        m_state->setWidthText(width);
     }
     if (m_height && m_height->text() != height) {
         m_height->setText(height);
-        m_geometry.height = height;
-        fieldEdited(false);
+        m_state->setHeightText(height);
     }
 }
 
 ImageFullScreenCropView *ImageResizeView::openFullScreenEditor()
 {
-    if (m_preview.isNull())
+    if (m_state->preview().isNull())
         return nullptr;
-    auto *editor = new ImageFullScreenCropView(m_preview, m_geometry, window());
+    auto *editor = new ImageFullScreenCropView(m_state->preview(), m_state->geometry(), window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    connect(editor, &QDialog::accepted, this, [this, editor] { fullScreenEditorCommitted(*editor); });
+    connect(editor, &QDialog::accepted, m_state,
+        [this, editor] { m_state->commitFullScreenEdit([editor](CropGeometry &g) { editor->commitChanges(g); }); });
     // Covers the screen even where no window manager honours the full-screen state.
     if (QScreen *screen = window()->screen())
         editor->setGeometry(screen->geometry());
@@ -476,106 +318,45 @@ ImageFullScreenCropView *ImageResizeView::openFullScreenEditor()
 
 CropPresetsGuideSheet *ImageResizeView::openGuideSheet()
 {
-    auto *sheet = new CropPresetsGuideSheet([this](SocialCropPreset preset) { applySocialPreset(preset); }, window());
+    auto *sheet
+        = new CropPresetsGuideSheet([this](SocialCropPreset preset) { m_state->applySocialPreset(preset); }, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     return sheet;
 }
 
-void ImageResizeView::fullScreenEditorCommitted(const ImageFullScreenCropView &editor)
+void ImageResizeView::showResult()
 {
-    const int turns = m_geometry.rotationTurns;
-    const QString width = m_geometry.width;
-    const QString height = m_geometry.height;
-    const QPointF origin = m_geometry.cropNormalizedOrigin;
-    const QSizeF size = m_geometry.cropNormalizedSize;
-    // The size fields must not answer the written texts by refitting the framed box.
-    m_geometry.isUpdatingDimensionsFromCrop = true;
-    editor.commitChanges(m_geometry);
-    refreshFields();
-    finishGuardedUpdate();
-    if (turns != m_geometry.rotationTurns && m_canvas)
-        m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
-    if (turns != m_geometry.rotationTurns || width != m_geometry.width || height != m_geometry.height
-        || origin != m_geometry.cropNormalizedOrigin || size != m_geometry.cropNormalizedSize)
-        clearResult();
-    refresh();
-}
-
-void ImageResizeView::applySocialPreset(SocialCropPreset preset)
-{
-    m_geometry.applySocialPreset(preset);
-    refreshFields();
-    clearResult();
-    refresh();
-}
-
-void ImageResizeView::rotateClockwise()
-{
-    m_geometry.rotateClockwise();
-    if (m_canvas)
-        m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
-    clearResult();
-    refresh();
-}
-
-void ImageResizeView::resetRotation()
-{
-    m_geometry.resetRotation();
-    if (m_canvas)
-        m_canvas->setPicture(m_preview);
-    clearResult();
-    refresh();
-}
-
-QString ImageResizeView::runBlockReason() const
-{
-    if (!CropGeometry::parseWholeNumber(m_geometry.width) || !CropGeometry::parseWholeNumber(m_geometry.height))
-        return AppLocalization::string("image-resize.sizes-not-whole");
-    return {};
-}
-
-bool ImageResizeView::isProcessing() const
-{
-    return m_run->isProcessing();
-}
-
-void ImageResizeView::startResize()
-{
-    if (!m_inputPath || !runBlockReason().isEmpty())
-        return;
-    const QRectF box(m_geometry.cropNormalizedOrigin, m_geometry.cropNormalizedSize);
-    m_run->start(*m_inputPath, m_geometry.width, m_geometry.height, box, m_geometry.rotationTurns);
-}
-
-void ImageResizeView::clearResult()
-{
-    m_resultPath.reset();
     while (QLayoutItem *item = m_resultSlot->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
         delete item;
     }
-}
-
-void ImageResizeView::showError(const ProcessingError &error)
-{
-    m_error.show(error);
+    const std::optional<QString> &path = m_state->resultPath();
+    if (!path)
+        return;
+    auto *card = new ProcessingResultCard(
+        {*path}, AppLocalization::string("image-resize.complete"), m_state->inputPath(),
+        [this] { m_state->startResize(); }, {}, this);
+    card->setObjectName(QStringLiteral("image-resize-result"));
+    m_resultSlot->addWidget(card);
 }
 
 void ImageResizeView::refreshFields()
 {
-    if (m_width && m_width->text() != m_geometry.width)
-        m_width->setText(m_geometry.width);
-    if (m_height && m_height->text() != m_geometry.height)
-        m_height->setText(m_geometry.height);
+    const CropGeometry &geometry = m_state->geometry();
+    if (m_width && m_width->text() != geometry.width)
+        m_width->setText(geometry.width);
+    if (m_height && m_height->text() != geometry.height)
+        m_height->setText(geometry.height);
 }
 
 void ImageResizeView::refresh()
 {
-    const bool busy = isProcessing();
-    const QString pickerTitle = m_inputPath ? AppLocalization::string("image-compress.replace")
-                                            : AppLocalization::string("image-compress.select");
+    const CropGeometry &geometry = m_state->geometry();
+    const bool busy = m_state->isProcessing();
+    const QString pickerTitle = m_state->inputPath() ? AppLocalization::string("image-compress.replace")
+                                                     : AppLocalization::string("image-compress.select");
     if (m_picker->accessibleName() != pickerTitle) {
         auto *picker = new PhotoPickerCard(
             pickerTitle, AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal());
@@ -589,34 +370,34 @@ void ImageResizeView::refresh()
     if (m_canvas)
         m_canvas->update();
     if (m_resetRotation)
-        m_resetRotation->setEnabled(m_geometry.rotationTurns != 0);
+        m_resetRotation->setEnabled(geometry.rotationTurns != 0);
     for (const Chip &chip : m_chips)
         chip.button->setChecked(chip.isSelected());
     if (m_zoomLabel) {
-        m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound64(m_geometry.zoomScale * 100)));
-        m_zoomOut->setEnabled(m_geometry.canZoomOut());
-        m_zoomIn->setEnabled(m_geometry.canZoomIn());
-        m_zoomReset->setEnabled(m_geometry.canResetZoom());
+        m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound64(geometry.zoomScale * 100)));
+        m_zoomOut->setEnabled(geometry.canZoomOut());
+        m_zoomIn->setEnabled(geometry.canZoomIn());
+        m_zoomReset->setEnabled(geometry.canResetZoom());
     }
     if (m_hint)
-        m_hint->setText(m_geometry.keepsAspectRatio
+        m_hint->setText(geometry.keepsAspectRatio
                 ? AppLocalization::string("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
                 : AppLocalization::string(
                     "自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
     if (m_footerTip) {
         // A ratio locked by the 1:1 or original chip is its own, not the last preset's.
-        const std::optional<QSize> own = m_geometry.lockedRatioApartFromPreset();
-        m_footerTip->setText(!m_geometry.keepsAspectRatio ? AppLocalization::string("选择上方预设即可快速吸附锁定比例")
+        const std::optional<QSize> own = geometry.lockedRatioApartFromPreset();
+        m_footerTip->setText(!geometry.keepsAspectRatio ? AppLocalization::string("选择上方预设即可快速吸附锁定比例")
                 : own ? AppLocalization::format(QStringLiteral("image-resize.current-ratio.own"),
                       {QStringLiteral("%1:%2").arg(own->width()).arg(own->height())})
                       : AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
-                          {SocialCropPresets::ratioText(m_geometry.socialPreset),
-                              SocialCropPresets::subtitle(m_geometry.socialPreset)}));
+                          {SocialCropPresets::ratioText(geometry.socialPreset),
+                              SocialCropPresets::subtitle(geometry.socialPreset)}));
     }
     for (const auto &[preset, card] : m_presetCards)
-        card->setChecked(m_geometry.isPresetSelected(preset));
+        card->setChecked(geometry.isPresetSelected(preset));
     if (m_printCaption) {
-        const std::optional<qint64> dpi = m_geometry.effectivePrintDPI(m_originalPixelSize);
+        const std::optional<qint64> dpi = geometry.effectivePrintDPI(m_state->originalPixelSize());
         m_printCaption->setVisible(dpi.has_value());
         if (dpi) {
             const CropGeometry::PrintQuality quality = CropGeometry::printQuality(*dpi);
@@ -637,14 +418,14 @@ void ImageResizeView::refresh()
     }
     if (m_lock) {
         const QSignalBlocker blocker(m_lock);
-        m_lock->setChecked(m_geometry.keepsAspectRatio);
+        m_lock->setChecked(geometry.keepsAspectRatio);
     }
     if (m_description)
-        m_description->setText(m_geometry.keepsAspectRatio
+        m_description->setText(geometry.keepsAspectRatio
                 ? AppLocalization::string(
                     "已锁定比例：裁切框保持当前设定宽高比，拖动四角等比缩放，拖动框内可移动区域。")
                 : AppLocalization::string("自由比例：可自由拖动四角调整裁切宽高，按住框内可移动区域。"));
-    const QString reason = runBlockReason();
+    const QString reason = m_state->runBlockReason();
     if (m_reason) {
         m_reason->setText(reason);
         m_reason->setVisible(!reason.isEmpty());

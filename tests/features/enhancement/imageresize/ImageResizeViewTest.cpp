@@ -21,6 +21,7 @@
 #include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
+#include "features/enhancement/imageresize/ImageResizeState.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/imageresize/SocialCropPreset.h"
 #include "platform/settings/Settings.h"
@@ -67,62 +68,62 @@ protected:
 
 TEST_F(ImageResizeScreen, PickedPhotosFillTheFieldsWithThePreviewSize)
 {
-    EXPECT_EQ(m_view->geometry().width, QStringLiteral("1000"));
-    m_view->load(photo(QStringLiteral("big.jpg"), {4000, 3000}));
-    EXPECT_EQ(m_view->geometry().width, QStringLiteral("2048"));
-    EXPECT_EQ(m_view->geometry().height, QStringLiteral("1536"));
-    EXPECT_EQ(m_view->originalPixelSize(), QSizeF(4000, 3000));
-    ASSERT_TRUE(m_view->inputPath());
-    EXPECT_TRUE(QFileInfo(*m_view->inputPath()).fileName().startsWith(QStringLiteral("resize-input-")));
-    EXPECT_EQ(QFileInfo(m_view->temporaryFolder()).permissions() & 0x0077, 0);
+    EXPECT_EQ(m_view->state().geometry().width, QStringLiteral("1000"));
+    m_view->state().load(photo(QStringLiteral("big.jpg"), {4000, 3000}));
+    EXPECT_EQ(m_view->state().geometry().width, QStringLiteral("2048"));
+    EXPECT_EQ(m_view->state().geometry().height, QStringLiteral("1536"));
+    EXPECT_EQ(m_view->state().originalPixelSize(), QSizeF(4000, 3000));
+    ASSERT_TRUE(m_view->state().inputPath());
+    EXPECT_TRUE(QFileInfo(*m_view->state().inputPath()).fileName().startsWith(QStringLiteral("resize-input-")));
+    EXPECT_EQ(QFileInfo(m_view->state().temporaryFolder()).permissions() & 0x0077, 0);
 
-    m_view->load(photo(QStringLiteral("tagged.jpg"), {4000, 3000}, 6));
-    EXPECT_EQ(m_view->geometry().width, QStringLiteral("1536"));
-    EXPECT_EQ(m_view->geometry().height, QStringLiteral("2048"));
-    EXPECT_EQ(m_view->originalPixelSize(), QSizeF(3000, 4000));
+    m_view->state().load(photo(QStringLiteral("tagged.jpg"), {4000, 3000}, 6));
+    EXPECT_EQ(m_view->state().geometry().width, QStringLiteral("1536"));
+    EXPECT_EQ(m_view->state().geometry().height, QStringLiteral("2048"));
+    EXPECT_EQ(m_view->state().originalPixelSize(), QSizeF(3000, 4000));
 
-    const std::optional<QString> kept = m_view->inputPath();
+    const std::optional<QString> kept = m_view->state().inputPath();
     const QString note = m_folder.filePath(QStringLiteral("note.jpg"));
     QFile file(note);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no picture here");
     file.close();
-    m_view->load(note);
-    EXPECT_EQ(m_view->inputPath(), kept);
+    m_view->state().load(note);
+    EXPECT_EQ(m_view->state().inputPath(), kept);
     const auto *errorView = m_view->findChild<ProcessingErrorView *>(QStringLiteral("image-resize-error"));
     ASSERT_NE(errorView, nullptr);
     EXPECT_EQ(errorView->error().kind(), ProcessingError::Kind::mediaNotAvailable);
     EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
 
-    const QString folder = m_view->temporaryFolder();
+    const QString folder = m_view->state().temporaryFolder();
     m_view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(ImageResizeScreen, TestImagePresetAndRunWriteAJpegAndARow)
 {
-    m_view->prepareUITestingImage({ImageResizeView::uiTestingArgument});
-    EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
-    EXPECT_EQ(m_view->geometry().height, QStringLiteral("600"));
-    m_view->applySocialPreset(SocialCropPreset::threeByFour);
+    m_view->state().prepareUITestingImage({ImageResizeState::uiTestingArgument});
+    EXPECT_EQ(m_view->state().geometry().width, QStringLiteral("800"));
+    EXPECT_EQ(m_view->state().geometry().height, QStringLiteral("600"));
+    m_view->state().applySocialPreset(SocialCropPreset::threeByFour);
     auto *card = m_view->findChild<QPushButton *>(QStringLiteral("preset-threeByFour"));
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->isChecked());
-    m_view->startResize();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->resultPath().has_value(); }, 20000));
-    EXPECT_EQ(QImage(*m_view->resultPath()).size(), QSize(1080, 1440));
+    m_view->state().startResize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->state().resultPath().has_value(); }, 20000));
+    EXPECT_EQ(QImage(*m_view->state().resultPath()).size(), QSize(1080, 1440));
     EXPECT_EQ(rows(), 1);
 
     // An edit removes the result card; a size that is not whole blocks the run with a reason.
     m_view->setSizeTexts(QStringLiteral("1080.5"), QStringLiteral("1440"));
-    EXPECT_FALSE(m_view->resultPath().has_value());
-    EXPECT_FALSE(m_view->runBlockReason().isEmpty());
-    m_view->startResize();
-    EXPECT_FALSE(m_view->isProcessing());
+    EXPECT_FALSE(m_view->state().resultPath().has_value());
+    EXPECT_FALSE(m_view->state().runBlockReason().isEmpty());
+    m_view->state().startResize();
+    EXPECT_FALSE(m_view->state().isProcessing());
 
-    m_view->rotateClockwise();
-    EXPECT_EQ(m_view->geometry().rotationTurns, 1);
-    EXPECT_EQ(m_view->geometry().displayedSize, QSizeF(600, 800));
+    m_view->state().rotateClockwise();
+    EXPECT_EQ(m_view->state().geometry().rotationTurns, 1);
+    EXPECT_EQ(m_view->state().geometry().displayedSize, QSizeF(600, 800));
 }
 
 namespace {
@@ -136,10 +137,10 @@ QPushButton *editorButton(ImageFullScreenCropView *editor, const char *name)
 
 TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
 {
-    m_view->prepareUITestingImage({ImageResizeView::uiTestingArgument});
-    m_view->startResize();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->resultPath().has_value(); }, 20000));
-    const CropGeometry before = m_view->geometry();
+    m_view->state().prepareUITestingImage({ImageResizeState::uiTestingArgument});
+    m_view->state().startResize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->state().resultPath().has_value(); }, 20000));
+    const CropGeometry before = m_view->state().geometry();
 
     // Cancel after edits of every kind leaves the screen and its result alone.
     auto *opener = m_view->findChild<QPushButton *>(QStringLiteral("image-resize-open-full-screen"));
@@ -152,7 +153,7 @@ TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
     editorButton(editor, "rotate")->click();
     editorButton(editor, "zoom-in")->click();
     editorButton(editor, "cancel")->click();
-    const CropGeometry &after = m_view->geometry();
+    const CropGeometry &after = m_view->state().geometry();
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
     EXPECT_EQ(after.rotationTurns, before.rotationTurns);
@@ -161,7 +162,7 @@ TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
     EXPECT_EQ(after.socialPreset, before.socialPreset);
     EXPECT_EQ(after.cropNormalizedOrigin, before.cropNormalizedOrigin);
     EXPECT_EQ(after.cropNormalizedSize, before.cropNormalizedSize);
-    EXPECT_TRUE(m_view->resultPath().has_value());
+    EXPECT_TRUE(m_view->state().resultPath().has_value());
 
     // Done after only a move writes the new origin, keeps the rest and clears the result.
     QPointer<ImageFullScreenCropView> moved = m_view->openFullScreenEditor();
@@ -175,7 +176,7 @@ TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
     EXPECT_EQ(after.cropNormalizedSize, before.cropNormalizedSize);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
-    EXPECT_FALSE(m_view->resultPath().has_value());
+    EXPECT_FALSE(m_view->state().resultPath().has_value());
     EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-width"))->text(), before.width);
 
     // A pan committed from the editor is where the next inline pan starts.
@@ -201,7 +202,7 @@ TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
 
 TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
 {
-    m_view->prepareUITestingImage({ImageResizeView::uiTestingArgument});
+    m_view->state().prepareUITestingImage({ImageResizeState::uiTestingArgument});
     for (const char *entry : {"image-resize-guide-button", "image-resize-guide-link"}) {
         auto *button = m_view->findChild<QPushButton *>(QLatin1String(entry));
         ASSERT_TRUE(button) << entry;
@@ -212,14 +213,14 @@ TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
         sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, TestEnvironment::eventWaitMs));
     }
-    EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
+    EXPECT_EQ(m_view->state().geometry().width, QStringLiteral("800"));
 
     QPointer<CropPresetsGuideSheet> sheet = m_view->openGuideSheet();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     sheet->findChild<QWidget *>(QStringLiteral("image-resize-guide-card-largeOneInch"))
         ->findChild<QPushButton *>(QStringLiteral("apply"))
         ->click();
-    const CropGeometry applied = m_view->geometry();
+    const CropGeometry applied = m_view->state().geometry();
     EXPECT_EQ(applied.socialPreset, SocialCropPreset::largeOneInch);
     EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-width"))->text(), QStringLiteral("390"));
     EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-height"))->text(), QStringLiteral("567"));
@@ -229,16 +230,16 @@ TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
     sheet = m_view->openGuideSheet();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
-    EXPECT_EQ(m_view->geometry().socialPreset, applied.socialPreset);
-    EXPECT_EQ(m_view->geometry().width, applied.width);
-    EXPECT_EQ(m_view->geometry().height, applied.height);
-    EXPECT_EQ(m_view->geometry().cropNormalizedOrigin, applied.cropNormalizedOrigin);
-    EXPECT_EQ(m_view->geometry().cropNormalizedSize, applied.cropNormalizedSize);
+    EXPECT_EQ(m_view->state().geometry().socialPreset, applied.socialPreset);
+    EXPECT_EQ(m_view->state().geometry().width, applied.width);
+    EXPECT_EQ(m_view->state().geometry().height, applied.height);
+    EXPECT_EQ(m_view->state().geometry().cropNormalizedOrigin, applied.cropNormalizedOrigin);
+    EXPECT_EQ(m_view->state().geometry().cropNormalizedSize, applied.cropNormalizedSize);
 }
 
 TEST_F(ImageResizeScreen, EveryRatioChipIsInViewAndInTheTabOrder)
 {
-    m_view->load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
+    m_view->state().load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
     QApplication::processEvents();
     auto *bar = m_view->findChild<QWidget *>(QStringLiteral("image-resize-ratio-chips"));
     ASSERT_NE(bar, nullptr);
@@ -260,15 +261,15 @@ TEST_F(ImageResizeScreen, EveryRatioChipIsInViewAndInTheTabOrder)
     ASSERT_TRUE(square && square->actionInterface());
     EXPECT_EQ(square->text(QAccessible::Name), chips.at(2)->text());
     square->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
-    EXPECT_EQ(m_view->geometry().height, QStringLiteral("800"));
+    EXPECT_EQ(m_view->state().geometry().width, QStringLiteral("800"));
+    EXPECT_EQ(m_view->state().geometry().height, QStringLiteral("800"));
     EXPECT_TRUE(chips.at(2)->isChecked());
     EXPECT_TRUE(square->state().checked);
 }
 
 TEST_F(ImageResizeScreen, TheRatioLineNamesTheShapeTheChipLocked)
 {
-    m_view->load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
+    m_view->state().load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
     QApplication::processEvents();
     const QList<QPushButton *> chips
         = m_view->findChild<QWidget *>(QStringLiteral("image-resize-ratio-chips"))->findChildren<QPushButton *>();

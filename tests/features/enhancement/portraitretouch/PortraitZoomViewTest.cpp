@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "features/enhancement/portraitretouch/PortraitEditableZoomScrollView.h"
+#include "features/enhancement/portraitretouch/PortraitRetouchState.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchView.h"
 
 namespace {
@@ -164,4 +165,6 @@ TEST(PortraitZoomViewTest, TheRetouchViewHoldsOnlyTheZoomView)
     PortraitRetouchView view(portraitZoomViewPortrait());
     ASSERT_NE(view.zoomView(), nullptr);
     EXPECT_EQ(view.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(view.zoomView()->currentImage(), view.state().image());
+    EXPECT_EQ(view.zoomView()->currentSessionID(), view.state().sessionID());
 }
