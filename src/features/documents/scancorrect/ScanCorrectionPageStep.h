@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "platform/threading/CancellationToken.h"
 #include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
 #include "platform/threading/CancellationToken.h"
