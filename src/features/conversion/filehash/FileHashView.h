@@ -6,8 +6,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "features/conversion/filehash/FileHashResult.h"
+#include "features/conversion/filehash/FileHashState.h"
 #include "shared/components/ToolScreenError.h"
 
 class FileHashDigestRow;
@@ -23,45 +22,20 @@ class ToolWaitHost;
 
 // The screen of the "file-hash" tool: digests one file with MD5, SHA-1, SHA-256 and SHA-512
 // off the GUI thread, checks a pasted digest against them, copies them and writes a plain-text
-// report. It writes nothing into the history or the export folder.
+// report. What it knows and does is in FileHashState; this builds the widgets from it.
 class FileHashView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("file-hash");
-    // How long a row shows that its digest was copied.
-    static constexpr int copiedMarkMs = 2000;
+    static inline const QString toolID = FileHashState::toolID;
 
     explicit FileHashView(QWidget *parent = nullptr);
     ~FileHashView() override;
 
-    // Takes `path` as the file and starts a run; a run still going for an earlier file is
-    // left to finish, and its outcome is dropped.
-    void selectFile(const QString &path);
-    // The expected digest as typed; the verdict and the row marks follow it.
-    void setCompareText(const QString &text);
-    // Replaces the expected digest with the clipboard's text, trimmed; no text, no change.
-    void pasteFromClipboard();
-    void copyDigest(HashAlgorithm algorithm);
-    void copyAll();
-    void exportReport();
-
-    const std::optional<QString> &selectedFilePath() const { return m_selectedFilePath; }
-    const std::optional<FileHashResult> &hashResult() const { return m_hashResult; }
-    bool isComputing() const { return m_isComputing; }
-    double progressValue() const { return m_progressValue; }
-    const QString &compareText() const { return m_compareText; }
-    const std::optional<HashAlgorithm> &copiedAlgorithm() const { return m_copiedAlgorithm; }
-    const std::optional<QString> &reportPath() const { return m_reportPath; }
+    FileHashState &state() { return *m_state; }
+    // The error on screen; closing its alert forgets it.
     const std::optional<ProcessingError> &error() const { return m_error.error(); }
-
-    // Where reports are written: a folder of this user alone (mode 0700) in the temporary
-    // folder; nothing when it cannot be made safe.
-    static std::optional<QString> reportFolder();
-    // A file name as reports show it: control characters, line and paragraph separators and
-    // direction marks become visible escapes ("\n", "\u{202E}"), so a name cannot add lines.
-    static QString visibleName(const QString &fileName);
 
     QSize sizeHint() const override { return {760, 900}; }
 
@@ -71,34 +45,19 @@ protected:
 
 private:
     void showFileDialog();
-    void applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize);
-    void finishRun(quint64 generation, const ProcessingOutcome<FileHashResult> &outcome);
-    QString fileName() const;
     void rebuild();
     void refreshProgress();
     void refreshComparison();
+    void refreshReport();
     QWidget *buildFileCard();
     QWidget *buildProgressCard();
     QWidget *buildComparisonCard();
     QWidget *buildResultsSection();
     QWidget *buildReportActions();
     void share();
-    void showReportLocation();
-    void setError(const ProcessingError &error);
-    void clearError();
 
-    std::optional<QString> m_selectedFilePath;
-    std::optional<FileHashResult> m_hashResult;
-    bool m_isComputing = false;
-    double m_progressValue = 0;
-    qint64 m_readBytes = 0;
-    qint64 m_totalBytes = 0;
-    QString m_compareText;
+    FileHashState *m_state = nullptr;
     ToolScreenError m_error {this, QStringLiteral("file-hash-error")};
-    std::optional<HashAlgorithm> m_copiedAlgorithm;
-    std::optional<QString> m_reportPath;
-    // Counts selections: only the run of the latest one may apply its outcome.
-    quint64 m_generation = 0;
 
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -4,9 +4,8 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include "features/conversion/textdiff/DiffViewMode.h"
 #include "features/conversion/textdiff/TextDiffService.h"
-
-enum class DiffViewMode { unified, sideBySide };
 
 // The result lines of a comparison, one row per line.
 class TextDiffLineModel final : public QAbstractListModel

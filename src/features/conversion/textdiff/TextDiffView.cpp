@@ -1,8 +1,6 @@
 #include "features/conversion/textdiff/TextDiffView.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -10,15 +8,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QUrl>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingError.h"
-#include "platform/files/PlainFile.h"
-#include "platform/text/TextCodec.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
@@ -74,6 +67,7 @@ QWidget *badge(const QString &symbol, const QColor &symbolColor, QLabel *&label,
 
 TextDiffView::TextDiffView(QWidget *parent)
     : QWidget(parent)
+    , m_state(new TextDiffState(this))
 {
     setObjectName(QStringLiteral("text-diff-view"));
     setWindowTitle(text("text-diff.title"));
@@ -92,7 +86,7 @@ TextDiffView::TextDiffView(QWidget *parent)
     actions->addStretch(1);
     m_runButton = new PrimaryToolActionButton(
         text("text-diff.start-diff"), QStringLiteral("arrow.left.and.right.text.vertical"), AppTheme::teal(),
-        [this] { runDiff(); }, content);
+        [this] { m_state->runDiff(); }, content);
     m_runButton->setObjectName(QStringLiteral("text-diff-run"));
     m_runButton->setMinimumWidth(260);
     actions->addWidget(m_runButton);
@@ -104,7 +98,7 @@ TextDiffView::TextDiffView(QWidget *parent)
         QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
                        " padding: 10px 16px; }")
             .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 31)));
-    connect(m_copyButton, &QPushButton::clicked, this, [this] { copyDiffReport(); });
+    connect(m_copyButton, &QPushButton::clicked, m_state, &TextDiffState::copyDiffReport);
     actions->addWidget(m_copyButton);
     actions->addStretch(1);
     column->addLayout(actions);
@@ -117,7 +111,7 @@ TextDiffView::TextDiffView(QWidget *parent)
     progress->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 20, m_progressRow));
     auto *cancel = new QPushButton(text("common.cancel"), m_progressRow);
     cancel->setObjectName(QStringLiteral("text-diff-cancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] { invalidate(); });
+    connect(cancel, &QPushButton::clicked, m_state, &TextDiffState::invalidate);
     progress->addWidget(cancel);
     progress->addStretch(1);
     column->addWidget(m_progressRow);
@@ -141,13 +135,14 @@ TextDiffView::TextDiffView(QWidget *parent)
     column->addStretch(1);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    connect(m_state, &TextDiffState::textChanged, this, &TextDiffView::showText);
+    connect(m_state, &TextDiffState::resultChanged, this,
+        [this] { m_lineList->lineModel()->setLines(m_state->diffSummary()->lines); });
+    connect(m_state, &TextDiffState::changed, this, &TextDiffView::refresh);
     refresh();
 }
 
-TextDiffView::~TextDiffView()
-{
-    m_work.cancel();
-}
+TextDiffView::~TextDiffView() = default;
 
 ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
 {
@@ -166,7 +161,7 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     clear->setFlat(true);
     clear->setFont(ComponentFont::sized(11));
     clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::mutedInk().name()));
-    connect(clear, &QPushButton::clicked, this, [this, side] { setText(side, QString()); });
+    connect(clear, &QPushButton::clicked, this, [this, side] { m_state->setText(side, QString()); });
     header->addWidget(clear);
     m_clearButtons[index(side)] = clear;
     card->contentLayout()->addLayout(header);
@@ -230,211 +225,24 @@ QWidget *TextDiffView::buildSummaryCard(QWidget *parent)
         m_modes->addButton(segment, int(mode));
         modesLayout->addWidget(segment, 1);
     }
-    m_modes->button(int(m_viewMode))->setChecked(true);
-    onSegmentChosen(m_modes, this, [this](int id) { setViewMode(DiffViewMode(id)); });
+    m_modes->button(int(m_state->viewMode()))->setChecked(true);
+    onSegmentChosen(m_modes, this, [this](int id) { m_state->setViewMode(DiffViewMode(id)); });
     card->contentLayout()->addWidget(modes);
     return card;
 }
 
-void TextDiffView::setViewMode(DiffViewMode mode)
-{
-    if (mode == m_viewMode)
-        return;
-    m_viewMode = mode;
-    m_lineList->setMode(mode);
-    refresh();
-}
-
-void TextDiffView::setText(Side side, const QString &value)
-{
-    QString &stored = side == Side::original ? m_originalText : m_modifiedText;
-    if (stored == value)
-        return;
-    stored = value;
-    {
-        const QSignalBlocker blocker(m_editors[index(side)]);
-        m_editors[index(side)]->setPlainText(value);
-    }
-    invalidate();
-}
-
 void TextDiffView::editorChanged(Side side)
 {
-    QString value = m_editors[index(side)]->toPlainText();
-    QString &stored = side == Side::original ? m_originalText : m_modifiedText;
-    if (stored == value)
+    const QScopedValueRollback forwarding(m_forwardingEdit, true);
+    m_state->setText(side, m_editors[index(side)]->toPlainText());
+}
+
+void TextDiffView::showText(Side side)
+{
+    if (m_forwardingEdit)
         return;
-    stored = std::move(value);
-    invalidate();
-}
-
-void TextDiffView::invalidate()
-{
-    m_generation = QUuid::createUuid();
-    m_work.cancel();
-    m_isProcessing = false;
-    m_diffSummary.reset();
-    m_copiedReport = false;
-    m_errorMessage.reset();
-    refresh();
-}
-
-void TextDiffView::runDiff()
-{
-    if (m_isProcessing)
-        return;
-    invalidate();
-    m_isProcessing = true;
-    const QUuid generation = m_generation;
-    const QString original = m_originalText;
-    const QString modified = m_modifiedText;
-    m_work = CancellationToken();
-    const CancellationToken token = m_work;
-    refresh();
-    // The quit prompt's entry lasts until the comparison itself has ended, whatever the outcome.
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(
-        this, token,
-        [original, modified, token] {
-            try {
-                return TextDiffService::computeDiff(original, modified, [token] { token.throwIfCancelled(); });
-            } catch (const TextDiffError &error) {
-                throw ProcessingError::invalidOperation(error.errorDescription());
-            }
-        },
-        [this, generation, token](const ProcessingOutcome<DiffSummary> &outcome) {
-            // A comparison cancelled after it was done shows nothing.
-            finishRun(generation,
-                token.isCancelled() && outcome.hasValue() ? ProcessingOutcome<DiffSummary>::cancelled() : outcome);
-        },
-        options);
-}
-
-void TextDiffView::finishRun(const QUuid &generation, const ProcessingOutcome<DiffSummary> &outcome)
-{
-    if (generation != m_generation)
-        return;
-    if (outcome.hasValue())
-        m_diffSummary = outcome.value();
-    m_isProcessing = false;
-    if (outcome.isError())
-        m_errorMessage = outcome.error().errorDescription();
-    if (m_diffSummary)
-        m_lineList->lineModel()->setLines(m_diffSummary->lines);
-    refresh();
-}
-
-QString TextDiffView::report(const DiffSummary &summary)
-{
-    QString out = QStringLiteral("=== ") + text("text-diff.report-title") + QStringLiteral(" ===\n");
-    out += AppLocalization::format(QStringLiteral("text-diff.report-summary-format"),
-        {qlonglong(summary.addedCount), qlonglong(summary.deletedCount), qlonglong(summary.unchangedCount)});
-    out += QStringLiteral("\n\n");
-    for (const DiffLine &line : summary.lines) {
-        out += line.type == DiffLineType::added  ? QStringLiteral("+ ")
-            : line.type == DiffLineType::deleted ? QStringLiteral("- ")
-                                                 : QStringLiteral("  ");
-        out += line.text;
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
-void TextDiffView::copyDiffReport()
-{
-    if (!m_diffSummary)
-        return;
-    QApplication::clipboard()->setText(report(*m_diffSummary));
-    m_copiedReport = true;
-    refresh();
-    QTimer::singleShot(2000, this, [this] {
-        m_copiedReport = false;
-        refresh();
-    });
-}
-
-QString TextDiffView::readDroppedFile(const QString &path)
-{
-    const ProcessingError tooLarge = ProcessingError::invalidOperation(TextDiffError().errorDescription());
-    QByteArray bytes;
-    try {
-        PlainFile file = PlainFile::openRegular(path);
-        if (file.size() > maximumDroppedBytes)
-            throw tooLarge;
-        // The recorded size may be wrong (a growing file): never hold more than one byte past the limit.
-        bytes.resize(maximumDroppedBytes + 1);
-        qint64 filled = 0;
-        while (filled < bytes.size()) {
-            const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
-            if (got == 0)
-                break;
-            filled += got;
-        }
-        if (filled > maximumDroppedBytes)
-            throw tooLarge;
-        bytes.truncate(filled);
-    } catch (const ProcessingError &) {
-        throw;
-    } catch (...) {
-        throw ProcessingError::unreadableFile(path);
-    }
-    if (std::optional<QString> decoded = TextCodec::decode(bytes, "UTF-8"))
-        return *decoded;
-    if (std::optional<QString> decoded = TextCodec::decode(bytes, "gb18030"))
-        return *decoded;
-    throw ProcessingError::invalidOperation(text("text-diff.error.undecodable"));
-}
-
-void TextDiffView::loadTextFromProviders(const QMimeData &mime, const std::function<void(const QString &)> &completion)
-{
-    const QList<QUrl> urls = mime.hasUrls() ? mime.urls() : QList<QUrl> {};
-    if (!urls.isEmpty() && urls.constFirst().isLocalFile()) {
-        const QString path = urls.constFirst().toLocalFile();
-        ++m_pendingImports;
-        refresh();
-        BackgroundCall::start<ProcessingError>(
-            this, CancellationToken(), [path] { return readDroppedFile(path); },
-            [this, completion](const ProcessingOutcome<QString> &file) {
-                finishImport();
-                if (file.hasValue())
-                    completion(file.value());
-                else if (file.isError()) {
-                    m_errorMessage = file.error().errorDescription();
-                    refresh();
-                }
-            });
-        return;
-    }
-    // A web address is never fetched: its own text stands in when the drop carries no other.
-    if (!mime.hasText() && urls.isEmpty())
-        return;
-    const QString dropped = mime.hasText() ? mime.text() : urls.constFirst().toString();
-    ++m_pendingImports;
-    refresh();
-    QMetaObject::invokeMethod(
-        this,
-        [this, dropped, completion] {
-            finishImport();
-            if (dropped.toUtf8().size() > maximumDroppedBytes) {
-                m_errorMessage = TextDiffError().errorDescription();
-                refresh();
-                return;
-            }
-            completion(dropped);
-        },
-        Qt::QueuedConnection);
-}
-
-void TextDiffView::finishImport()
-{
-    --m_pendingImports;
-    refresh();
-}
-
-void TextDiffView::dropOn(Side side, const QMimeData &mime)
-{
-    loadTextFromProviders(mime, [this, side](const QString &value) { setText(side, value); });
+    const QSignalBlocker blocker(m_editors[index(side)]);
+    m_editors[index(side)]->setPlainText(m_state->text(side));
 }
 
 bool TextDiffView::eventFilter(QObject *watched, QEvent *event)
@@ -461,7 +269,7 @@ bool TextDiffView::eventFilter(QObject *watched, QEvent *event)
         drop->acceptProposedAction();
         targeted = false;
         if (const QMimeData *mime = drop->mimeData())
-            dropOn(card == 0 ? Side::original : Side::modified, *mime);
+            m_state->dropOn(card == 0 ? Side::original : Side::modified, *mime);
         refresh();
         return true;
     }
@@ -474,17 +282,17 @@ void TextDiffView::hideEvent(QHideEvent *event)
 {
     // Leaving the screen cancels; a minimised window does not.
     if (!event->spontaneous())
-        invalidate();
+        m_state->leave();
     QWidget::hideEvent(event);
 }
 
 void TextDiffView::refresh()
 {
-    const bool waiting = m_pendingImports > 0;
+    const bool waiting = m_state->pendingImports() > 0;
     if (m_waitHost && m_waitHost->isWaiting() != waiting)
         m_waitHost->toolWaiting(waiting);
     for (int side = 0; side < 2; ++side) {
-        const bool empty = (side == 0 ? m_originalText : m_modifiedText).isEmpty();
+        const bool empty = m_state->text(side == 0 ? Side::original : Side::modified).isEmpty();
         m_clearButtons[side]->setVisible(!empty);
         const bool targeted = side == 0 ? m_leftDropTargeted : m_rightDropTargeted;
         m_editors[side]->setStyleSheet(
@@ -492,25 +300,29 @@ void TextDiffView::refresh()
                 .arg(AppTheme::rgba(AppTheme::mutedInk(), 15),
                     targeted ? AppTheme::teal().name() : QStringLiteral("transparent")));
     }
-    m_runButton->setActionDisabled(m_isProcessing || (m_originalText.isEmpty() && m_modifiedText.isEmpty()));
-    m_copyButton->setVisible(m_diffSummary.has_value());
-    m_copyButton->setIcon(
-        SystemSymbols::icon(m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
-    m_copyButton->setText(text(m_copiedReport ? "text-diff.copied-report" : "text-diff.copy-report"));
-    m_copyButton->setProperty("symbol", m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
-    m_progressRow->setVisible(m_isProcessing);
-    m_errorLabel->setVisible(m_errorMessage.has_value());
-    m_errorLabel->setText(m_errorMessage.value_or(QString()));
-    m_resultSection->setVisible(m_diffSummary.has_value());
-    if (!m_diffSummary) {
+    m_runButton->setActionDisabled(
+        m_state->isProcessing() || (m_state->originalText().isEmpty() && m_state->modifiedText().isEmpty()));
+    const std::optional<DiffSummary> &summary = m_state->diffSummary();
+    const bool copied = m_state->copiedReport();
+    m_copyButton->setVisible(summary.has_value());
+    m_copyButton->setIcon(SystemSymbols::icon(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
+    m_copyButton->setText(text(copied ? "text-diff.copied-report" : "text-diff.copy-report"));
+    m_copyButton->setProperty("symbol", copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
+    if (m_lineList->mode() != m_state->viewMode())
+        m_lineList->setMode(m_state->viewMode());
+    m_progressRow->setVisible(m_state->isProcessing());
+    m_errorLabel->setVisible(m_state->errorMessage().has_value());
+    m_errorLabel->setText(m_state->errorMessage().value_or(QString()));
+    m_resultSection->setVisible(summary.has_value());
+    if (!summary) {
         if (m_lineList->lineModel()->rowCount() > 0)
             m_lineList->lineModel()->setLines({});
         return;
     }
-    m_badges[0]->setText(count("text-diff.added-lines-format", m_diffSummary->addedCount));
-    m_badges[1]->setText(count("text-diff.deleted-lines-format", m_diffSummary->deletedCount));
-    m_badges[2]->setText(count("text-diff.unchanged-lines-format", m_diffSummary->unchangedCount));
-    const int rows = int(std::min<qsizetype>(m_diffSummary->lines.size(), 24));
+    m_badges[0]->setText(count("text-diff.added-lines-format", summary->addedCount));
+    m_badges[1]->setText(count("text-diff.deleted-lines-format", summary->deletedCount));
+    m_badges[2]->setText(count("text-diff.unchanged-lines-format", summary->unchangedCount));
+    const int rows = int(std::min<qsizetype>(summary->lines.size(), 24));
     m_lineList->setFixedHeight(std::max(1, rows) * m_lineList->rowHeight() + 4);
 }
 

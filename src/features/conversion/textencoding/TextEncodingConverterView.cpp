@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -16,10 +15,6 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "features/conversion/textencoding/TextEncodingService.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -30,14 +25,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-
-// What choosing a file found: its samples, the encoding to read it in (nothing: keep the
-// current one) and the preview in that encoding.
-struct TextEncodingConverterView::Selection
-{
-    QList<EncodingSample> samples;
-    std::optional<SupportedEncoding> encoding;
-};
 
 namespace {
 
@@ -136,7 +123,7 @@ private:
 
 TextEncodingConverterView::TextEncodingConverterView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new TextEncodingConverterState(history, this))
 {
     setObjectName(QStringLiteral("text-encoding-screen"));
     setWindowTitle(localized("text-encoding.title"));
@@ -155,6 +142,16 @@ TextEncodingConverterView::TextEncodingConverterView(ProcessingHistoryStore &his
     m_resultHost = ToolScreenCanvas::addSections(column, 0);
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    connect(m_state, &TextEncodingConverterState::loadingStarted, this, [this] {
+        refreshWaiting();
+        refreshResult();
+    });
+    connect(m_state, &TextEncodingConverterState::changed, this, [this] {
+        refreshWaiting();
+        rebuild();
+    });
+    connect(m_state, &TextEncodingConverterState::failed, this,
+        [this](const ProcessingError &error) { m_error.show(error); });
     rebuild();
 }
 
@@ -166,7 +163,7 @@ void TextEncodingConverterView::showFileDialog()
     request.title = localized("text-encoding.choose-file");
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { selectFile(path); }, [this] { importerFailed(true); });
+        this, request, [this](const QString &path) { m_state->selectFile(path); }, [this] { importerFailed(true); });
 }
 
 void TextEncodingConverterView::importerFailed(bool cancelled)
@@ -177,141 +174,30 @@ void TextEncodingConverterView::importerFailed(bool cancelled)
         m_error.show(ProcessingError::unreadableFile(QString()));
 }
 
-void TextEncodingConverterView::selectFile(const QString &path)
-{
-    m_fileURL = path;
-    m_resultURL.reset();
-    m_isLoading = true;
-    const quint64 generation = ++m_generation;
-    refreshWaiting();
-    refreshResult();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path] {
-            Selection selection;
-            const auto head = TextEncodingService::readHead(path, TextEncodingService::sampleBytes);
-            const bool cut = head && head->size() == TextEncodingService::sampleBytes;
-            if (head)
-                selection.samples = TextEncodingService::samplesOf(*head, cut);
-            selection.encoding
-                = TextEncodingService::recommendedEncoding(selection.samples, head.value_or(QByteArray()), cut);
-            if (!selection.encoding)
-                selection.encoding = TextEncodingService::detectFileEncoding(path);
-            return selection;
-        },
-        [this, generation](const ProcessingOutcome<Selection> &outcome) {
-            finishSelection(generation, outcome.valueOr(Selection {}));
-        });
-}
-
-void TextEncodingConverterView::finishSelection(quint64 generation, const Selection &selection)
-{
-    if (generation != m_generation)
-        return;
-    m_isLoading = false;
-    m_samples = selection.samples;
-    if (selection.encoding)
-        m_sourceEncoding = *selection.encoding;
-    loadPreview();
-    refreshWaiting();
-    rebuild();
-}
-
-void TextEncodingConverterView::loadPreview()
-{
-    if (!m_fileURL)
-        return;
-    try {
-        m_previewText = TextEncodingService::readPreview(*m_fileURL, m_sourceEncoding, 1000);
-    } catch (...) {
-        m_previewText.clear();
-    }
-}
-
-void TextEncodingConverterView::selectSample(SupportedEncoding encoding)
-{
-    setSourceEncoding(encoding);
-    m_haptics.play(HapticFeedback::Event::selection);
-}
-
-void TextEncodingConverterView::setSourceEncoding(SupportedEncoding encoding)
-{
-    if (m_sourceEncoding != encoding)
-        m_resultURL.reset();
-    m_sourceEncoding = encoding;
-    loadPreview();
-    rebuild();
-}
-
-void TextEncodingConverterView::setTargetEncoding(SupportedEncoding encoding)
-{
-    if (m_targetEncoding != encoding)
-        m_resultURL.reset();
-    m_targetEncoding = encoding;
-    rebuild();
-}
-
-void TextEncodingConverterView::convert()
-{
-    if (!m_fileURL || m_isProcessing)
-        return;
-    m_isProcessing = true;
-    refreshWaiting();
-    rebuild();
-    const QString path = *m_fileURL;
-    const SupportedEncoding from = m_sourceEncoding;
-    const SupportedEncoding to = m_targetEncoding;
-    // Quitting asks first; a cancelled run deletes what it had begun.
-    const CancellationToken token;
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
-    BackgroundCall::start<ProcessingError>(
-        this, token,
-        [path, from, to, token] {
-            return TextEncodingService(FileExportService::live()).convert(path, from, to, token);
-        },
-        [this](const ProcessingOutcome<QString> &outcome) {
-            m_isProcessing = false;
-            if (outcome.hasValue()) {
-                try {
-                    m_history.record({outcome.value()}, toolID, QDateTime::currentDateTimeUtc());
-                } catch (...) {
-                    // The converted file stands; the history simply misses it.
-                }
-                m_resultURL = outcome.value();
-                m_haptics.play(HapticFeedback::Event::success);
-            } else {
-                m_error.show(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
-            }
-            refreshWaiting();
-            rebuild();
-        },
-        options);
-}
-
 void TextEncodingConverterView::refreshWaiting()
 {
-    m_waitHost->toolWaiting(m_isProcessing || m_isLoading);
+    m_waitHost->toolWaiting(m_state->isProcessing() || m_state->isLoading());
 }
 
 void TextEncodingConverterView::rebuild()
 {
     m_chooseButton->setTitle(
-        m_fileURL ? QStringLiteral("file-tools.choose-another") : QStringLiteral("text-encoding.choose-file"));
+        m_state->fileURL() ? QStringLiteral("file-tools.choose-another") : QStringLiteral("text-encoding.choose-file"));
     ToolScreenCanvas::discardSections(m_sections);
-    if (m_fileURL && !m_isLoading) {
+    if (m_state->fileURL() && !m_state->isLoading()) {
         m_sections->addWidget(buildFileCard());
-        if (!m_samples.isEmpty())
+        if (!m_state->samples().isEmpty())
             m_sections->addWidget(buildComparisonSection());
         m_sections->addWidget(buildControls());
         m_sections->addWidget(buildPreviewCard());
         auto *convertButton = new PrimaryToolActionButton(
-            m_isProcessing ? localized("text-encoding.converting")
-                           : AppLocalization::format(
-                               QStringLiteral("text-encoding.export"), {SupportedEncodings::title(m_targetEncoding)}),
-            QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { convert(); }, m_sectionsHost);
+            m_state->isProcessing() ? localized("text-encoding.converting")
+                                    : AppLocalization::format(QStringLiteral("text-encoding.export"),
+                                        {SupportedEncodings::title(m_state->targetEncoding())}),
+            QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { m_state->convert(); },
+            m_sectionsHost);
         convertButton->setObjectName(QStringLiteral("text-encoding-convert"));
-        convertButton->setActionDisabled(m_isProcessing);
+        convertButton->setActionDisabled(m_state->isProcessing());
         m_sections->addWidget(convertButton);
     }
     refreshResult();
@@ -325,7 +211,7 @@ QWidget *TextEncodingConverterView::buildFileCard()
     card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"), localized("file-tools.selected-file"),
         ComponentFont::headline(), cardAccent(), card));
     auto *name = plainTextLabel(
-        QFileInfo(*m_fileURL).fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
+        QFileInfo(*m_state->fileURL()).fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
     name->setObjectName(QStringLiteral("text-encoding-file-name"));
     card->contentLayout()->addWidget(name);
     return card;
@@ -349,10 +235,10 @@ QWidget *TextEncodingConverterView::buildComparisonSection()
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 2, 0, 2);
     rowLayout->setSpacing(12);
-    for (const EncodingSample &sample : std::as_const(m_samples)) {
-        auto *sampleCard = new SampleCard(sample, sample.encoding == m_sourceEncoding, row);
+    for (const EncodingSample &sample : m_state->samples()) {
+        auto *sampleCard = new SampleCard(sample, sample.encoding == m_state->sourceEncoding(), row);
         const SupportedEncoding encoding = sample.encoding;
-        connect(sampleCard, &QPushButton::clicked, this, [this, encoding] { selectSample(encoding); });
+        connect(sampleCard, &QPushButton::clicked, this, [this, encoding] { m_state->selectSample(encoding); });
         rowLayout->addWidget(sampleCard);
     }
     rowLayout->addStretch(1);
@@ -380,11 +266,11 @@ QWidget *TextEncodingConverterView::buildControls()
     const auto all = SupportedEncodings::allCases();
     for (const SupportedEncoding encoding : all)
         source->addItem(SupportedEncodings::title(encoding));
-    source->setCurrentIndex(int(all.indexOf(m_sourceEncoding)));
+    source->setCurrentIndex(int(all.indexOf(m_state->sourceEncoding())));
     connect(source, &QComboBox::activated, this, [this, all](int index) {
         // Rebuilding replaces the menu: do it once the menu's own signal has returned.
         QMetaObject::invokeMethod(
-            this, [this, encoding = all.value(index)] { setSourceEncoding(encoding); }, Qt::QueuedConnection);
+            this, [this, encoding = all.value(index)] { m_state->setSourceEncoding(encoding); }, Qt::QueuedConnection);
     });
     sourceBlock->addWidget(source, 0, Qt::AlignLeft);
     layout->addLayout(sourceBlock);
@@ -405,7 +291,7 @@ QWidget *TextEncodingConverterView::buildControls()
         auto *segment = new QPushButton(SupportedEncodings::title(encoding), segments);
         segment->setObjectName(QStringLiteral("text-encoding-target-segment"));
         segment->setCheckable(true);
-        segment->setChecked(encoding == m_targetEncoding);
+        segment->setChecked(encoding == m_state->targetEncoding());
         segment->setCursor(Qt::PointingHandCursor);
         segment->setStyleSheet(
             QStringLiteral("QPushButton { padding: 5px 14px; border: 1px solid %1; background: white; }"
@@ -414,7 +300,7 @@ QWidget *TextEncodingConverterView::buildControls()
         group->addButton(segment);
         connect(segment, &QPushButton::clicked, this, [this, encoding] {
             QMetaObject::invokeMethod(
-                this, [this, encoding] { setTargetEncoding(encoding); }, Qt::QueuedConnection);
+                this, [this, encoding] { m_state->setTargetEncoding(encoding); }, Qt::QueuedConnection);
         });
         segmentRow->addWidget(segment);
     }
@@ -436,7 +322,7 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
     header->addStretch(1);
     header->addWidget(plainTextLabel(localized("text-encoding.preview-limit"), caption(), AppTheme::mutedInk(), card));
     layout->addLayout(header);
-    if (m_previewText.isEmpty()) {
+    if (m_state->previewText().isEmpty()) {
         auto *message = plainTextLabel(
             localized("text-encoding.preview-unreadable"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
         message->setObjectName(QStringLiteral("text-encoding-preview-unreadable"));
@@ -451,7 +337,7 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
     area->setFrameShape(QFrame::NoFrame);
     area->setStyleSheet(QStringLiteral("QScrollArea { background: rgba(255,255,255,0.8); border-radius: 10px; }"
                                        "QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *preview = plainTextLabel(m_previewText, monospaced(10), AppTheme::ink(), nullptr);
+    auto *preview = plainTextLabel(m_state->previewText(), monospaced(10), AppTheme::ink(), nullptr);
     preview->setObjectName(QStringLiteral("text-encoding-preview"));
     preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -465,16 +351,16 @@ void TextEncodingConverterView::refreshResult()
 {
     auto *card
         = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget()) : nullptr;
-    if (card && (!m_resultURL || card->paths() != QStringList {*m_resultURL})) {
+    if (card && (!m_state->resultURL() || card->paths() != QStringList {*m_state->resultURL()})) {
         m_resultHost->removeWidget(card);
         card->hide();
         card->deleteLater();
         card = nullptr;
     }
-    if (!m_resultURL || card)
+    if (!m_state->resultURL() || card)
         return;
     card = new ProcessingResultCard(
-        {*m_resultURL}, localized("text-encoding.done"), std::nullopt, [this] { convert(); }, {},
+        {*m_state->resultURL()}, localized("text-encoding.done"), std::nullopt, [this] { m_state->convert(); }, {},
         m_resultHost->parentWidget());
     card->setObjectName(QStringLiteral("text-encoding-result"));
     m_resultHost->addWidget(card);

@@ -68,9 +68,9 @@ protected:
     }
     void hash(const QString &path)
     {
-        view->selectFile(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, hashViewTimeoutMs));
-        ASSERT_TRUE(view->hashResult().has_value());
+        view->state().selectFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isComputing(); }, hashViewTimeoutMs));
+        ASSERT_TRUE(view->state().hashResult().has_value());
         // Let the new sections show and the old ones go.
         QTest::qWait(1);
     }
@@ -119,7 +119,7 @@ TEST_F(FileHashScreen, BlankTextShowsTheMismatchLineAndMarksNoRow)
         EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description), row->digest());
     }
 
-    view->setCompareText(QStringLiteral("   "));
+    view->state().setCompareText(QStringLiteral("   "));
     EXPECT_FALSE(verdict()->isHidden());
     EXPECT_EQ(verdictText(),
         AppLocalization::string(
@@ -132,11 +132,11 @@ TEST_F(FileHashScreen, AnUpperCaseDigestNamesItsAlgorithmAndMarksOnlyItsRow)
 {
     hash(write(QStringLiteral("abc.txt"), "abc"));
     auto *field = view->findChild<QLineEdit *>(QStringLiteral("file-hash-compare"));
-    const QString typed = view->hashResult()->sha256.toUpper();
+    const QString typed = view->state().hashResult()->sha256.toUpper();
     field->setText(typed);
     Q_EMIT field->textEdited(typed);
 
-    EXPECT_EQ(view->compareText(), typed);
+    EXPECT_EQ(view->state().compareText(), typed);
     EXPECT_EQ(
         verdictText(), AppLocalization::format(QStringLiteral("file-tools.hash.match"), {QStringLiteral("SHA-256")}));
     EXPECT_TRUE(verdictText().contains(QStringLiteral("SHA-256")));
@@ -145,7 +145,7 @@ TEST_F(FileHashScreen, AnUpperCaseDigestNamesItsAlgorithmAndMarksOnlyItsRow)
 
     // The text stays for the next file, whose rows no longer match.
     hash(write(QStringLiteral("other.txt"), "other"));
-    EXPECT_EQ(view->compareText(), typed);
+    EXPECT_EQ(view->state().compareText(), typed);
     for (FileHashDigestRow *row : rows())
         EXPECT_FALSE(row->isMatched());
 }
@@ -153,48 +153,48 @@ TEST_F(FileHashScreen, AnUpperCaseDigestNamesItsAlgorithmAndMarksOnlyItsRow)
 TEST_F(FileHashScreen, PastedTextIsStoredTrimmed)
 {
     hash(write(QStringLiteral("abc.txt"), "abc"));
-    const QString md5 = view->hashResult()->md5;
+    const QString md5 = view->state().hashResult()->md5;
     QGuiApplication::clipboard()->setText(QStringLiteral("  ") + md5 + QStringLiteral(" \n"));
     view->findChild<QPushButton *>(QStringLiteral("file-hash-paste"))->click();
-    EXPECT_EQ(view->compareText(), md5);
+    EXPECT_EQ(view->state().compareText(), md5);
     EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("file-hash-compare"))->text(), md5);
     EXPECT_TRUE(row(HashAlgorithm::md5)->isMatched());
 
     QGuiApplication::clipboard()->clear();
-    view->pasteFromClipboard();
-    EXPECT_EQ(view->compareText(), md5) << "no text on the clipboard changes nothing";
+    view->state().pasteFromClipboard();
+    EXPECT_EQ(view->state().compareText(), md5) << "no text on the clipboard changes nothing";
 }
 
 TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
 {
     hash(write(QStringLiteral("abc.txt"), "abc"));
     row(HashAlgorithm::md5)->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), view->hashResult()->md5);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view->state().hashResult()->md5);
     EXPECT_TRUE(row(HashAlgorithm::md5)->isCopied());
     // A sleep without events: MD5's reset is still pending when SHA-1 is copied, however long it lasts.
-    QThread::msleep(FileHashView::copiedMarkMs / 2);
+    QThread::msleep(FileHashState::copiedMarkMs / 2);
     row(HashAlgorithm::sha1)->click();
     // Due after MD5's reset (even if the sleep ran long) and before SHA-1's; the event loop runs
     // due timers in that order however late it gets to them.
     bool checked = false;
-    QTimer::singleShot(FileHashView::copiedMarkMs / 2 + 400, Qt::PreciseTimer, view.get(), [&] {
+    QTimer::singleShot(FileHashState::copiedMarkMs / 2 + 400, Qt::PreciseTimer, view.get(), [&] {
         checked = true;
-        EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1) << "MD5's reset leaves SHA-1 alone";
+        EXPECT_EQ(view->state().copiedAlgorithm(), HashAlgorithm::sha1) << "MD5's reset leaves SHA-1 alone";
         EXPECT_TRUE(row(HashAlgorithm::sha1)->isCopied());
     });
-    EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
+    EXPECT_EQ(view->state().copiedAlgorithm(), HashAlgorithm::sha1);
     EXPECT_FALSE(row(HashAlgorithm::md5)->isCopied());
 
     view->findChild<QPushButton *>(QStringLiteral("file-hash-copy-all"))->click();
-    EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
+    EXPECT_EQ(view->state().copiedAlgorithm(), HashAlgorithm::sha1);
     const QString all = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(all.contains(QStringLiteral("abc.txt")));
     for (const HashAlgorithm algorithm : HashAlgorithms::allCases())
-        EXPECT_TRUE(all.contains(view->hashResult()->digest(algorithm)));
+        EXPECT_TRUE(all.contains(view->state().hashResult()->digest(algorithm)));
 
     // SHA-1's own reset clears it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, hashViewTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->copiedAlgorithm().has_value(); }, hashViewTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().copiedAlgorithm().has_value(); }, hashViewTimeoutMs));
     EXPECT_FALSE(row(HashAlgorithm::sha1)->isCopied());
 }
 
@@ -204,16 +204,16 @@ TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
     MacFileImportInbox::shared().enqueue(
         {first, write(QStringLiteral("second.txt"), "2"), write(QStringLiteral("third.txt"), "3")},
         QStringLiteral("file-hash"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hashResult().has_value(); }, hashViewTimeoutMs));
-    EXPECT_EQ(view->selectedFilePath(), first);
-    EXPECT_EQ(view->hashResult()->sha1, QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().hashResult().has_value(); }, hashViewTimeoutMs));
+    EXPECT_EQ(view->state().selectedFilePath(), first);
+    EXPECT_EQ(view->state().hashResult()->sha1, QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
 
     const QString gone = files.filePath(QStringLiteral("gone.iso"));
     MacFileImportInbox::shared().enqueue({gone}, QStringLiteral("file-hash"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, hashViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
-    EXPECT_EQ(view->selectedFilePath(), gone);
-    EXPECT_FALSE(view->hashResult().has_value());
+    EXPECT_EQ(view->state().selectedFilePath(), gone);
+    EXPECT_FALSE(view->state().hashResult().has_value());
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("file-hash-file-name"))->text(), QStringLiteral("gone.iso"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("file-hash-file-size"))->text(), QStringLiteral("0 KB"));
     EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.choose-another")));
@@ -222,10 +222,10 @@ TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
     // A folder fails its read: the same error, never a partial result.
     dismissAlert();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, hashViewTimeoutMs));
-    view->selectFile(files.path());
+    view->state().selectFile(files.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, hashViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
-    EXPECT_FALSE(view->hashResult().has_value());
+    EXPECT_FALSE(view->state().hashResult().has_value());
 }
 
 TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
@@ -233,13 +233,13 @@ TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
     const QString path = write(QStringLiteral("report me.txt"), "abc");
     hash(path);
     EXPECT_EQ(shareButton(), nullptr);
-    view->exportReport();
-    ASSERT_TRUE(view->reportPath().has_value());
-    const QString report = *view->reportPath();
+    view->state().exportReport();
+    ASSERT_TRUE(view->state().reportPath().has_value());
+    const QString report = *view->state().reportPath();
     EXPECT_NE(shareButton(), nullptr);
     EXPECT_EQ(QFileInfo(report).fileName(),
         AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {QStringLiteral("report me.txt")}));
-    EXPECT_EQ(QFileInfo(report).absolutePath(), FileHashView::reportFolder());
+    EXPECT_EQ(QFileInfo(report).absolutePath(), FileHashState::reportFolder());
     // The screen says where the report went.
     auto *location = view->findChild<QLabel *>(QStringLiteral("file-hash-report-location"));
     ASSERT_NE(location, nullptr);
@@ -247,22 +247,22 @@ TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
     EXPECT_EQ(location->text(), AppLocalization::format(QStringLiteral("file-tools.hash.report-saved"), {report}));
     EXPECT_EQ(location->textFormat(), Qt::PlainText);
     EXPECT_EQ(QFileInfo(report).dir().entryList(QDir::Files).filter(QStringLiteral("report me.txt")).size(), 1);
-    EXPECT_EQ(QFile::permissions(*FileHashView::reportFolder()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFile::permissions(*FileHashState::reportFolder()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 
-    view->exportReport();
-    EXPECT_EQ(view->reportPath(), report);
+    view->state().exportReport();
+    EXPECT_EQ(view->state().reportPath(), report);
     EXPECT_NE(shareButton(), nullptr);
     EXPECT_EQ(QFileInfo(report).dir().entryList(QDir::Files).filter(QStringLiteral("report me.txt")).size(), 1);
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("report me.txt")));
-    EXPECT_TRUE(text.contains(view->hashResult()->sha512));
+    EXPECT_TRUE(text.contains(view->state().hashResult()->sha512));
     EXPECT_FALSE(view->error().has_value());
 
     // A new file hides the link until its own export.
     hash(write(QStringLiteral("next.txt"), "next"));
-    EXPECT_FALSE(view->reportPath().has_value());
+    EXPECT_FALSE(view->state().reportPath().has_value());
     EXPECT_EQ(shareButton(), nullptr);
     QFile::remove(report);
 }
@@ -286,17 +286,17 @@ TEST_F(FileHashScreen, NamesCannotForgeReportLinesAndReportsOfOneNameAllStay)
     QStringList reports;
     for (const auto &c : cases) {
         hash(c.path);
-        view->exportReport();
-        ASSERT_TRUE(view->reportPath().has_value()) << c.shown.toStdString();
-        reports << *view->reportPath();
+        view->state().exportReport();
+        ASSERT_TRUE(view->state().reportPath().has_value()) << c.shown.toStdString();
+        reports << *view->state().reportPath();
         QFile file(reports.last());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^SHA-256:"))),
-            QStringList {QStringLiteral("SHA-256: ") + view->hashResult()->sha256})
+            QStringList {QStringLiteral("SHA-256: ") + view->state().hashResult()->sha256})
             << c.shown.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("File: ") + c.shown)) << lines.join(u'|').toStdString();
-        view->copyAll();
+        view->state().copyAll();
         EXPECT_EQ(
             QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).first(), QStringLiteral("File: ") + c.shown);
     }
@@ -317,32 +317,32 @@ TEST_F(FileHashScreen, AFileWithALongNameStillGetsItsReport)
     // 252 bytes: a valid name that leaves no room for the report's own words.
     const QString name = QString(82, QChar(0x957F)) + QStringLiteral("n.txt");
     hash(write(name, "abc"));
-    view->exportReport();
+    view->state().exportReport();
     EXPECT_FALSE(view->error().has_value());
-    ASSERT_TRUE(view->reportPath().has_value());
-    EXPECT_LE(QFileInfo(*view->reportPath()).fileName().toUtf8().size(), 255);
-    EXPECT_TRUE(QFileInfo(*view->reportPath()).fileName().startsWith(name.left(10)));
-    QFile file(*view->reportPath());
+    ASSERT_TRUE(view->state().reportPath().has_value());
+    EXPECT_LE(QFileInfo(*view->state().reportPath()).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo(*view->state().reportPath()).fileName().startsWith(name.left(10)));
+    QFile file(*view->state().reportPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(name));
-    QFile::remove(*view->reportPath());
+    QFile::remove(*view->state().reportPath());
 }
 
 TEST_F(FileHashScreen, AFailedReportWriteShowsTheErrorAndNoShareLink)
 {
     hash(write(QStringLiteral("blocked.txt"), "abc"));
-    view->exportReport();
-    ASSERT_TRUE(view->reportPath().has_value());
+    view->state().exportReport();
+    ASSERT_TRUE(view->state().reportPath().has_value());
     // A folder where the report is brought up to date: the write cannot replace it.
-    const QString destination = *view->reportPath();
+    const QString destination = *view->state().reportPath();
     ASSERT_TRUE(QFile::remove(destination));
     ASSERT_TRUE(QDir().mkpath(destination));
-    view->exportReport();
+    view->state().exportReport();
     QDir(destination).removeRecursively();
 
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unable-to-write"));
-    EXPECT_FALSE(view->reportPath().has_value());
+    EXPECT_FALSE(view->state().reportPath().has_value());
     EXPECT_EQ(shareButton(), nullptr);
 }
 
@@ -353,15 +353,15 @@ TEST_F(FileHashScreen, AFileHandedOverDuringARunNeverShowsTheEarlierDigests)
     const QString first = write(QStringLiteral("big.bin"), big);
     big.clear();
     const QString second = write(QStringLiteral("small.txt"), "abc");
-    view->selectFile(first);
-    EXPECT_TRUE(view->isComputing());
-    view->selectFile(second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, hashViewTimeoutMs));
+    view->state().selectFile(first);
+    EXPECT_TRUE(view->state().isComputing());
+    view->state().selectFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isComputing(); }, hashViewTimeoutMs));
     const FileHashResult expected = FileHashService().computeHashes(second);
-    EXPECT_EQ(view->hashResult(), expected);
+    EXPECT_EQ(view->state().hashResult(), expected);
     ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, hashViewTimeoutMs));
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->selectedFilePath(), second);
-    EXPECT_EQ(view->hashResult(), expected);
-    EXPECT_FALSE(view->isComputing());
+    EXPECT_EQ(view->state().selectedFilePath(), second);
+    EXPECT_EQ(view->state().hashResult(), expected);
+    EXPECT_FALSE(view->state().isComputing());
 }

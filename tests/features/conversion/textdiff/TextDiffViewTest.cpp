@@ -57,11 +57,11 @@ protected:
 
     void compare(const QString &original, const QString &modified)
     {
-        view->setText(Side::original, original);
-        view->setText(Side::modified, modified);
-        view->runDiff();
-        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), diffViewWaitMs);
-        ASSERT_TRUE(view->diffSummary());
+        view->state().setText(Side::original, original);
+        view->state().setText(Side::modified, modified);
+        view->state().runDiff();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->state().isProcessing(), diffViewWaitMs);
+        ASSERT_TRUE(view->state().diffSummary());
     }
 
     QString file(const char *name, const QByteArray &bytes)
@@ -80,15 +80,15 @@ protected:
             mime.setUrls(urls);
         if (!text.isNull())
             mime.setText(text);
-        view->dropOn(side, mime);
-        QTRY_COMPARE_WITH_TIMEOUT(view->pendingImports(), 0, diffViewWaitMs);
+        view->state().dropOn(side, mime);
+        QTRY_COMPARE_WITH_TIMEOUT(view->state().pendingImports(), 0, diffViewWaitMs);
     }
 };
 
 TEST_F(TextDiffScreen, RunButtonFollowsTheTextsAndAnEditDropsTheResult)
 {
     EXPECT_TRUE(runButton()->isActionDisabled());
-    view->setText(Side::modified, QStringLiteral("x"));
+    view->state().setText(Side::modified, QStringLiteral("x"));
     EXPECT_FALSE(runButton()->isActionDisabled());
     compare(QStringLiteral("a\nb"), QStringLiteral("a\nc"));
     EXPECT_TRUE(child<QPushButton>("text-diff-copy")->isVisible());
@@ -97,19 +97,19 @@ TEST_F(TextDiffScreen, RunButtonFollowsTheTextsAndAnEditDropsTheResult)
     auto *editor = child<QPlainTextEdit>("text-diff-original");
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("z"));
-    EXPECT_FALSE(view->diffSummary());
+    EXPECT_FALSE(view->state().diffSummary());
     EXPECT_FALSE(child<QPushButton>("text-diff-copy")->isVisible());
     EXPECT_FALSE(child<QWidget>("text-diff-result")->isVisible());
-    EXPECT_TRUE(view->originalText().contains(QLatin1Char('z')));
+    EXPECT_TRUE(view->state().originalText().contains(QLatin1Char('z')));
 
     // Too large at run time: an inline error, which the next edit clears.
-    view->setText(Side::original, QString(20'001, QLatin1Char('\n')));
-    view->runDiff();
-    QTRY_VERIFY_WITH_TIMEOUT(view->errorMessage(), diffViewWaitMs);
-    EXPECT_EQ(*view->errorMessage(), TextDiffError().errorDescription());
+    view->state().setText(Side::original, QString(20'001, QLatin1Char('\n')));
+    view->state().runDiff();
+    QTRY_VERIFY_WITH_TIMEOUT(view->state().errorMessage(), diffViewWaitMs);
+    EXPECT_EQ(*view->state().errorMessage(), TextDiffError().errorDescription());
     EXPECT_TRUE(child<QLabel>("text-diff-error")->isVisible());
     QTest::keyClicks(editor, QStringLiteral("y"));
-    EXPECT_FALSE(view->errorMessage());
+    EXPECT_FALSE(view->state().errorMessage());
     EXPECT_FALSE(child<QLabel>("text-diff-error")->isVisible());
 }
 
@@ -124,18 +124,18 @@ TEST_F(TextDiffScreen, EndingARunLeavesNoResultNoMessageAndNoRegistryEntry)
     };
     for (const auto &end : ends) {
         view->show();
-        view->setText(Side::original, many);
-        view->setText(Side::modified, many + QStringLiteral("tail"));
-        view->runDiff();
-        EXPECT_TRUE(view->isProcessing());
+        view->state().setText(Side::original, many);
+        view->state().setText(Side::modified, many + QStringLiteral("tail"));
+        view->state().runDiff();
+        EXPECT_TRUE(view->state().isProcessing());
         EXPECT_TRUE(child<QWidget>("text-diff-progress")->isVisible());
         EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1);
         end();
         QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), diffViewWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), diffViewWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->state().isProcessing(), diffViewWaitMs);
         QApplication::processEvents();
-        EXPECT_FALSE(view->diffSummary());
-        EXPECT_FALSE(view->errorMessage());
+        EXPECT_FALSE(view->state().diffSummary());
+        EXPECT_FALSE(view->state().errorMessage());
     }
 }
 
@@ -164,8 +164,8 @@ TEST_F(TextDiffScreen, RowsShowNumbersMarkersAndBlankCells)
 
     // Side by side: rows can be selected and copied; a change of layout keeps the result.
     child<QPushButton>("text-diff-mode-1")->click();
-    EXPECT_EQ(view->viewMode(), DiffViewMode::sideBySide);
-    ASSERT_TRUE(view->diffSummary());
+    EXPECT_EQ(view->state().viewMode(), DiffViewMode::sideBySide);
+    ASSERT_TRUE(view->state().diffSummary());
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     list->selectAll();
     list->setFocus();
@@ -178,25 +178,25 @@ TEST_F(TextDiffScreen, ReportIsCopiedAndTheConfirmationClears)
     compare(QStringLiteral("b"), QStringLiteral("a"));
     const QString expected
         = QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n- b\n+ a\n");
-    EXPECT_EQ(TextDiffView::report(*view->diffSummary()), expected);
+    EXPECT_EQ(TextDiffState::report(*view->state().diffSummary()), expected);
     DiffSummary addedFirst;
     addedFirst.addedCount = 1;
     addedFirst.deletedCount = 1;
     addedFirst.lines = {DiffLine {QUuid::createUuid(), DiffLineType::added, QStringLiteral("a"), std::nullopt, 1},
         DiffLine {QUuid::createUuid(), DiffLineType::deleted, QStringLiteral("b"), 1, std::nullopt}};
-    EXPECT_EQ(TextDiffView::report(addedFirst),
+    EXPECT_EQ(TextDiffState::report(addedFirst),
         QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n+ a\n- b\n"));
 
     auto *copy = child<QPushButton>("text-diff-copy");
     copy->click();
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
-    EXPECT_TRUE(view->copiedReport());
+    EXPECT_TRUE(view->state().copiedReport());
     EXPECT_EQ(copy->property("symbol").toString(), QStringLiteral("checkmark"));
     EXPECT_EQ(copy->text(), AppLocalization::string(QStringLiteral("text-diff.copied-report")));
 
     // Any invalidation resets the confirmation at once.
-    view->invalidate();
-    EXPECT_FALSE(view->copiedReport());
+    view->state().invalidate();
+    EXPECT_FALSE(view->state().copiedReport());
     compare(QStringLiteral("b"), QStringLiteral("a"));
     EXPECT_EQ(copy->property("symbol").toString(), QStringLiteral("doc.on.doc"));
     EXPECT_EQ(copy->text(), AppLocalization::string(QStringLiteral("text-diff.copy-report")));
@@ -225,7 +225,7 @@ TEST_F(TextDiffScreen, DroppedFilesAreReadWithinTheLimitAndDecoded)
         std::optional<QString> text;
         QString error;
         try {
-            text = TextDiffView::readDroppedFile(c.path);
+            text = TextDiffState::readDroppedFile(c.path);
         } catch (const ProcessingError &failure) {
             error = failure.errorDescription();
         }
@@ -240,8 +240,8 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
     const QString gb = file("gb.txt", QByteArray("\xd6\xd0\xce\xc4"));
     const QString second = file("second.txt", QByteArray("second"));
     drop(Side::original, {QUrl::fromLocalFile(gb), QUrl::fromLocalFile(second), QUrl::fromLocalFile(second)});
-    EXPECT_EQ(view->originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
-    EXPECT_EQ(child<QPlainTextEdit>("text-diff-original")->toPlainText(), view->originalText());
+    EXPECT_EQ(view->state().originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
+    EXPECT_EQ(child<QPlainTextEdit>("text-diff-original")->toPlainText(), view->state().originalText());
 
     // A real drop on the right card replaces its text (the editor inserts nothing itself).
     auto *card = child<QWidget>("text-diff-modified-card");
@@ -253,34 +253,34 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
     QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(card, &dropped);
     EXPECT_TRUE(dropped.isAccepted());
-    QTRY_COMPARE_WITH_TIMEOUT(view->modifiedText(), QStringLiteral("second"), diffViewWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->state().modifiedText(), QStringLiteral("second"), diffViewWaitMs);
     EXPECT_EQ(child<QPlainTextEdit>("text-diff-modified")->toPlainText(), QStringLiteral("second"));
-    view->setText(Side::modified, QString());
+    view->state().setText(Side::modified, QString());
 
     // A FIFO is refused at once: the wait ends and the text stays.
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     drop(Side::original, {QUrl::fromLocalFile(fifo)});
     EXPECT_FALSE(view->waitHost()->isWaiting());
-    EXPECT_TRUE(view->errorMessage());
-    EXPECT_EQ(view->originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
+    EXPECT_TRUE(view->state().errorMessage());
+    EXPECT_EQ(view->state().originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
 
     // Text that is too large is refused; a web address is taken as text, never fetched.
     drop(Side::modified, {}, QString(8'000'001, QLatin1Char('b')));
-    EXPECT_EQ(view->errorMessage(), TextDiffError().errorDescription());
-    EXPECT_TRUE(view->modifiedText().isEmpty());
+    EXPECT_EQ(view->state().errorMessage(), TextDiffError().errorDescription());
+    EXPECT_TRUE(view->state().modifiedText().isEmpty());
     drop(
         Side::modified, {QUrl(QStringLiteral("http://127.0.0.1:9/never"))}, QStringLiteral("http://127.0.0.1:9/never"));
-    EXPECT_EQ(view->modifiedText(), QStringLiteral("http://127.0.0.1:9/never"));
+    EXPECT_EQ(view->state().modifiedText(), QStringLiteral("http://127.0.0.1:9/never"));
 
     // A drop equal to the current text keeps the result.
-    view->runDiff();
-    QTRY_VERIFY_WITH_TIMEOUT(view->diffSummary(), diffViewWaitMs);
+    view->state().runDiff();
+    QTRY_VERIFY_WITH_TIMEOUT(view->state().diffSummary(), diffViewWaitMs);
     drop(Side::original, {QUrl::fromLocalFile(gb)});
-    EXPECT_TRUE(view->diffSummary());
+    EXPECT_TRUE(view->state().diffSummary());
     drop(Side::original, {}, QStringLiteral("other"));
-    EXPECT_FALSE(view->diffSummary());
-    EXPECT_EQ(view->originalText(), QStringLiteral("other"));
+    EXPECT_FALSE(view->state().diffSummary());
+    EXPECT_EQ(view->state().originalText(), QStringLiteral("other"));
 }
 
 } // namespace

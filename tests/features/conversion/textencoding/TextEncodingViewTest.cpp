@@ -72,14 +72,14 @@ protected:
     }
     void choose(const QString &path)
     {
-        view->selectFile(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, textEncodingViewTimeoutMs));
+        view->state().selectFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isLoading(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
     void convertAndWait()
     {
-        view->convert();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
+        view->state().convert();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
     template <typename T> QList<T *> shown(const QString &name = {}) const
@@ -140,25 +140,25 @@ TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
     ASSERT_FALSE(cards().isEmpty());
     EXPECT_NE(card(E::gb18030)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_NE(card(E::utf8)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
-    EXPECT_EQ(view->sourceEncoding(), E::utf8);
-    EXPECT_TRUE(view->previewText().startsWith(viewChinese));
+    EXPECT_EQ(view->state().sourceEncoding(), E::utf8);
+    EXPECT_TRUE(view->state().previewText().startsWith(viewChinese));
 
     // GBK bytes: only GB 18030 reads as Chinese.
     choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(viewChinese, "gb18030")));
-    EXPECT_EQ(view->sourceEncoding(), E::gb18030);
-    EXPECT_EQ(view->previewText(), viewChinese);
+    EXPECT_EQ(view->state().sourceEncoding(), E::gb18030);
+    EXPECT_EQ(view->state().previewText(), viewChinese);
 
     // No sample reads as Chinese: detection over the whole file decides.
     choose(write(QStringLiteral("latin.txt"), "caf\xE9 cr\xE8me"));
-    EXPECT_EQ(view->sourceEncoding(), E::windows1252);
+    EXPECT_EQ(view->state().sourceEncoding(), E::windows1252);
     choose(write(QStringLiteral("ascii.txt"), "plain"));
-    EXPECT_EQ(view->sourceEncoding(), E::utf8);
+    EXPECT_EQ(view->state().sourceEncoding(), E::utf8);
     // An unreadable file keeps the source; an empty one has no comparison section.
     choose(files.filePath(QStringLiteral("missing.txt")));
-    EXPECT_EQ(view->sourceEncoding(), E::utf8);
+    EXPECT_EQ(view->state().sourceEncoding(), E::utf8);
     choose(write(QStringLiteral("empty.txt"), {}));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("text-encoding-comparison")).isEmpty());
-    EXPECT_EQ(view->samples().size(), 0);
+    EXPECT_EQ(view->state().samples().size(), 0);
 }
 
 TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
@@ -168,8 +168,8 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     ASSERT_NE(card(E::big5), nullptr);
     card(E::big5)->click();
     QTest::qWait(1);
-    EXPECT_EQ(view->sourceEncoding(), E::big5);
-    EXPECT_EQ(view->haptics().count(HapticFeedback::Event::selection), 1);
+    EXPECT_EQ(view->state().sourceEncoding(), E::big5);
+    EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::selection), 1);
     EXPECT_EQ(shown<QComboBox>(QStringLiteral("text-encoding-source")).first()->currentText(),
         QStringLiteral("Big5 (Traditional Chinese)"));
     // The menu moves the selection back.
@@ -177,11 +177,11 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     menu->setCurrentIndex(1);
     emit menu->activated(1);
     QTest::qWait(5);
-    EXPECT_EQ(view->sourceEncoding(), E::gb18030);
-    EXPECT_EQ(view->previewText(), viewChinese + QLatin1Char('!'));
-    view->setSourceEncoding(E::utf16LE);
+    EXPECT_EQ(view->state().sourceEncoding(), E::gb18030);
+    EXPECT_EQ(view->state().previewText(), viewChinese + QLatin1Char('!'));
+    view->state().setSourceEncoding(E::utf16LE);
     QTest::qWait(1);
-    EXPECT_TRUE(view->previewText().isEmpty());
+    EXPECT_TRUE(view->state().previewText().isEmpty());
     const auto message = shown<QLabel>(QStringLiteral("text-encoding-preview-unreadable"));
     ASSERT_EQ(message.size(), 1);
     EXPECT_EQ(message.first()->text(), AppLocalization::string(QStringLiteral("text-encoding.preview-unreadable")));
@@ -197,47 +197,47 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     EXPECT_EQ(segments[1]->text(), QStringLiteral("GBK / GB18030 (Simplified Chinese)"));
     EXPECT_EQ(segments[1]->text(), SupportedEncodings::title(E::gb18030));
     segments[2]->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, textEncodingViewTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().targetEncoding() == E::big5; }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
     ASSERT_NE(button(QStringLiteral("text-encoding-convert")), nullptr)
         << view->findChildren<PrimaryToolActionButton *>().size();
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
         AppLocalization::format(QStringLiteral("text-encoding.export"), {SupportedEncodings::title(E::big5)}));
-    view->setTargetEncoding(E::utf8);
+    view->state().setTargetEncoding(E::utf8);
 
-    view->convert();
-    EXPECT_TRUE(view->isProcessing());
+    view->state().convert();
+    EXPECT_TRUE(view->state().isProcessing());
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
         AppLocalization::string(QStringLiteral("text-encoding.converting")));
     // The content is disabled under the wait overlay.
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
-    view->convert(); // ignored while running
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
+    view->state().convert(); // ignored while running
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
-    ASSERT_TRUE(view->resultURL().has_value());
+    ASSERT_TRUE(view->state().resultURL().has_value());
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     EXPECT_EQ(exported().size(), 1);
-    QFile output(*view->resultURL());
+    QFile output(*view->state().resultURL());
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), viewChinese.toUtf8());
     ASSERT_EQ(history->items().size(), 1);
     EXPECT_EQ(history->items().first().toolID, QStringLiteral("text-encoding"));
-    EXPECT_EQ(view->haptics().count(HapticFeedback::Event::success), 1);
+    EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::success), 1);
     EXPECT_EQ(shown<ProcessingResultCard>().size(), 1);
 
     // An encoding change hides the card, keeping the file and the item.
-    view->setTargetEncoding(E::gb18030);
+    view->state().setTargetEncoding(E::gb18030);
     QTest::qWait(1);
-    EXPECT_FALSE(view->resultURL().has_value());
+    EXPECT_FALSE(view->state().resultURL().has_value());
     EXPECT_TRUE(shown<ProcessingResultCard>().isEmpty());
     EXPECT_EQ(exported().size(), 1);
-    view->setTargetEncoding(E::utf8);
+    view->state().setTargetEncoding(E::utf8);
 
     // Retry from the card writes a second file and item.
     convertAndWait();
-    const QString first = *view->resultURL();
+    const QString first = *view->state().resultURL();
     convertAndWait();
-    EXPECT_NE(*view->resultURL(), first);
+    EXPECT_NE(*view->state().resultURL(), first);
     EXPECT_EQ(exported().size(), 3);
     EXPECT_EQ(history->items().size(), 3);
 
@@ -246,7 +246,7 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     convertAndWait();
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
-    EXPECT_EQ(view->resultURL(), std::optional<QString>(*view->resultURL()));
+    EXPECT_EQ(view->state().resultURL(), std::optional<QString>(*view->state().resultURL()));
     EXPECT_EQ(shown<ProcessingResultCard>().size(), 1);
     EXPECT_EQ(exported().size(), 3);
 }
@@ -255,10 +255,10 @@ TEST_F(TextEncodingScreen, ReadingALargeFileLeavesTheGUIThreadFree)
 {
     // No sample reads as Chinese, so the whole file is read for detection, off the GUI thread.
     const QString big = write(QStringLiteral("big.log"), QByteArray(8 * 1024 * 1024, 'x'));
-    view->selectFile(big);
-    EXPECT_TRUE(view->isLoading());
-    EXPECT_TRUE(view->samples().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, textEncodingViewTimeoutMs));
-    EXPECT_EQ(view->sourceEncoding(), E::utf8);
-    EXPECT_FALSE(view->samples().isEmpty());
+    view->state().selectFile(big);
+    EXPECT_TRUE(view->state().isLoading());
+    EXPECT_TRUE(view->state().samples().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isLoading(); }, textEncodingViewTimeoutMs));
+    EXPECT_EQ(view->state().sourceEncoding(), E::utf8);
+    EXPECT_FALSE(view->state().samples().isEmpty());
 }
