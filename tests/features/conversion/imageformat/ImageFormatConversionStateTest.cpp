@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../ImageTestSupport.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imageformat/ImageFormatConversionState.h"
@@ -45,7 +46,9 @@ protected:
         for (int i = 0; i < count; ++i, ++drawn)
             paths << ImageTestSupport::save(ImageTestSupport::photoLike(QSize(120, 90), quint32(drawn + 1)),
                 dir.filePath(QStringLiteral("photo-%1.png").arg(drawn)), "png");
-        return DesktopImageImportService::stage(paths, {}, dir.path());
+        DesktopImageImportService::Limits limits;
+        limits.maxImageCount = count;
+        return DesktopImageImportService::stage(paths, limits, dir.path());
     }
 
     void convert()
@@ -98,7 +101,7 @@ TEST_F(ImageFormatStateRun, AFailedHistorySaveIsTheErrorUntilDismissed)
     ASSERT_NO_FATAL_FAILURE(convert());
     EXPECT_TRUE(history->items().isEmpty());
     ASSERT_TRUE(state->error());
-    EXPECT_EQ(state->error()->localizationKey(), QStringLiteral("history.record-failed"));
+    EXPECT_EQ(state->error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     ASSERT_EQ(state->results().size(), 2);
     for (const ImageFormatConversionEntry &entry : state->results())
         EXPECT_TRUE(entry.outputPath && QFileInfo::exists(*entry.outputPath)) << "the written files are kept";
