@@ -1,7 +1,6 @@
 #include "features/conversion/archive/ArchiveView.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,14 +12,9 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/archive/ArchiveError.h"
-#include "core/services/archive/ArchiveService.h"
-#include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -66,7 +60,7 @@ QToolButton *iconButton(const QString &symbol, const QString &accessibleName, co
 
 ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new ArchiveState(history, this))
 {
     setObjectName(QStringLiteral("zip-tool-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("ZIP 工具")));
@@ -86,9 +80,20 @@ ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
         toolID,
         [this](const QStringList &paths) {
             if (!paths.isEmpty())
-                handOver(paths);
+                m_state->handOver(paths);
         },
         MacFileImportInbox::shared(), this);
+    connect(m_state, &ArchiveState::changed, this, [this] {
+        refreshWaiting();
+        rebuild();
+    });
+    connect(m_state, &ArchiveState::busyChanged, this, &ArchiveView::refreshWaiting);
+    connect(m_state, &ArchiveState::archiveNameChanged, this, &ArchiveView::showArchiveName);
+    connect(m_state, &ArchiveState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
+    connect(m_state, &ArchiveState::produced, this, [this] {
+        if (m_resultBlock)
+            ToolScreenCanvas::scrollToTop(m_scroll, m_resultBlock);
+    });
     rebuild();
 }
 
@@ -122,7 +127,7 @@ QWidget *ArchiveView::buildModePicker(QWidget *parent)
         (mode == Mode::zip ? m_zipSegment : m_unzipSegment) = segment;
     }
     m_zipSegment->setChecked(true);
-    onSegmentChosen(group, this, [this](int index) { setMode(ArchiveViewModes::allCases().at(index)); });
+    onSegmentChosen(group, this, [this](int index) { m_state->setMode(ArchiveViewModes::allCases().at(index)); });
     return picker;
 }
 
@@ -130,7 +135,7 @@ void ArchiveView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
-        handOver(*handed);
+        m_state->handOver(*handed);
     m_inbox->setActive(true);
 }
 
@@ -140,186 +145,31 @@ void ArchiveView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void ArchiveView::setMode(Mode mode)
+void ArchiveView::showArchiveName()
 {
-    (mode == Mode::zip ? m_zipSegment : m_unzipSegment)->setChecked(true);
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    clearSelection();
-}
-
-void ArchiveView::clearAll()
-{
-    clearSelection();
-}
-
-void ArchiveView::clearSelection()
-{
-    setInputs({});
-    m_resultPath.reset();
-    m_extractedSummary.reset();
-    rebuild();
-}
-
-void ArchiveView::setInputs(const QStringList &copies)
-{
-    QStringList dropped;
-    for (const QString &input : std::as_const(m_inputs)) {
-        if (!copies.contains(input))
-            dropped.append(input);
-    }
-    m_inputs = copies;
-    ArchiveScreenRules::removeCopies(dropped, m_copies.path());
-}
-
-void ArchiveView::removeInput(const QString &path)
-{
-    QStringList rest = m_inputs;
-    rest.removeAll(path);
-    setInputs(rest);
-    if (m_inputs.isEmpty()) {
-        m_resultPath.reset();
-        m_extractedSummary.reset();
-    }
-    rebuild();
-}
-
-void ArchiveView::setArchiveName(const QString &name)
-{
-    m_archiveName = name;
-    if (auto *field = findChild<QLineEdit *>(QStringLiteral("zip-tool-name")); field && field->text() != name)
-        field->setText(name);
+    if (auto *field = findChild<QLineEdit *>(QStringLiteral("zip-tool-name"));
+        field && field->text() != m_state->archiveName())
+        field->setText(m_state->archiveName());
 }
 
 void ArchiveView::showFileDialog()
 {
+    const Mode mode = m_state->mode();
     FileDialogs::FilesRequest request;
     request.title = AppLocalization::string(
-        m_mode == Mode::unzip ? QStringLiteral("选择 ZIP 文件") : QStringLiteral("选择要压缩的文件"));
-    if (m_mode == Mode::unzip)
+        mode == Mode::unzip ? QStringLiteral("选择 ZIP 文件") : QStringLiteral("选择要压缩的文件"));
+    if (mode == Mode::unzip)
         request.nameFilter = QStringLiteral("ZIP (*.zip *.ZIP *.Zip)");
-    request.multiple = m_mode == Mode::zip;
+    request.multiple = mode == Mode::zip;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A cancel is no error, and clears one still open.
     FileDialogs::chooseFiles(
-        this, request, [this](const QStringList &files) { importFiles(files); }, [this] { clearError(); });
-}
-
-void ArchiveView::handOver(const QStringList &paths)
-{
-    // The window holds hand-overs while the screen waits; none should arrive then.
-    if (paths.isEmpty() || m_isProcessing || m_isImporting)
-        return;
-    setMode(ArchiveScreenRules::handOverMode(paths));
-    importFiles(paths);
-}
-
-void ArchiveView::importFiles(const QStringList &paths)
-{
-    if (m_isImporting || m_isProcessing)
-        return;
-    const QString folder = m_copies.ensure();
-    if (folder.isEmpty()) {
-        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
-        return;
-    }
-    m_isImporting = true;
-    refreshWaiting();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [paths, folder] {
-            try {
-                return ArchiveScreenRules::importFiles(paths, folder);
-            } catch (const ProcessingError &) {
-                throw;
-            } catch (...) {
-                throw ProcessingError::unreadableFile(paths.value(0));
-            }
-        },
-        [this, paths](const ProcessingOutcome<QStringList> &imported) { applyImport(paths, imported); }, options);
-}
-
-void ArchiveView::applyImport(const QStringList &given, const ProcessingOutcome<QStringList> &imported)
-{
-    m_isImporting = false;
-    refreshWaiting();
-    if (!imported.hasValue()) {
-        setError(imported.isError() ? imported.error() : ProcessingError::unreadableFile(given.value(0)));
-        return;
-    }
-    setInputs(imported.value());
-    m_resultPath.reset();
-    m_extractedSummary.reset();
-    rebuild();
-}
-
-void ArchiveView::process()
-{
-    if (m_inputs.isEmpty() || m_isProcessing || m_isImporting)
-        return;
-    m_isProcessing = true;
-    refreshWaiting();
-    rebuild();
-    const Mode mode = m_mode;
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [mode, inputs = m_inputs, name = m_archiveName] {
-            try {
-                const ArchiveService service(FileExportService::live());
-                Produced produced;
-                if (mode == Mode::unzip) {
-                    produced.resultPath = service.extract(inputs.first());
-                    produced.summary = ArchiveResultSummary::extractedFolder(produced.resultPath);
-                } else {
-                    produced.resultPath = service.zip(inputs, name);
-                }
-                return produced;
-            } catch (const ArchiveError &error) {
-                throw ProcessingError::invalidOperation(error.localizedDescription());
-            }
-        },
-        [this, mode](const ProcessingOutcome<Produced> &outcome) { finishRun(mode, outcome); }, options);
-}
-
-void ArchiveView::finishRun(Mode mode, const ProcessingOutcome<Produced> &outcome)
-{
-    m_isProcessing = false;
-    refreshWaiting();
-    if (outcome.hasValue()) {
-        try {
-            m_history.record({outcome.value().resultPath}, toolID);
-        } catch (const std::exception &) {
-            // The result stands without its history row.
-        }
-        m_extractedSummary = mode == Mode::unzip ? outcome.value().summary : std::nullopt;
-        m_resultPath = outcome.value().resultPath;
-    } else {
-        setError(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
-    }
-    rebuild();
-    if (outcome.hasValue()) {
-        if (m_resultBlock)
-            ToolScreenCanvas::scrollToTop(m_scroll, m_resultBlock);
-    }
+        this, request, [this](const QStringList &files) { m_state->importFiles(files); }, [this] { m_error.clear(); });
 }
 
 void ArchiveView::refreshWaiting()
 {
-    m_waitHost->toolWaiting(m_isProcessing || m_isImporting);
-}
-
-QString ArchiveView::resultDescription() const
-{
-    if (!m_resultPath)
-        return {};
-    if (m_mode == Mode::zip)
-        return ArchiveScreenRules::zipDescription(*m_resultPath, ArchiveScreenRules::byteCount(m_inputs));
-    return ArchiveScreenRules::unzipDescription(*m_resultPath, m_extractedSummary);
+    m_waitHost->toolWaiting(m_state->isProcessing() || m_state->isImporting());
 }
 
 void ArchiveView::rebuild()
@@ -327,11 +177,13 @@ void ArchiveView::rebuild()
     ToolScreenCanvas::discardSections(m_sections);
     m_runButton = nullptr;
     m_resultBlock = nullptr;
+    (m_state->mode() == Mode::zip ? m_zipSegment : m_unzipSegment)->setChecked(true);
 
-    const bool unzip = m_mode == Mode::unzip;
-    const QString pickTitle = !m_inputs.isEmpty() ? QStringLiteral("重新选择")
-        : unzip                                   ? QStringLiteral("选择 ZIP 文件")
-                                                  : QStringLiteral("选择要压缩的文件");
+    const QStringList &inputs = m_state->inputs();
+    const bool unzip = m_state->mode() == Mode::unzip;
+    const QString pickTitle = !inputs.isEmpty() ? QStringLiteral("重新选择")
+        : unzip                                 ? QStringLiteral("选择 ZIP 文件")
+                                                : QStringLiteral("选择要压缩的文件");
     auto *pick = new PhotoPickerCard(pickTitle,
         unzip ? QStringLiteral("解压到新的结果文件夹") : QStringLiteral("支持多选；将创建新压缩包"), AppTheme::teal(),
         m_sectionsHost);
@@ -339,21 +191,21 @@ void ArchiveView::rebuild()
     connect(pick, &QAbstractButton::clicked, this, &ArchiveView::showFileDialog);
     m_sections->addWidget(pick);
 
-    if (!m_inputs.isEmpty()) {
+    if (!inputs.isEmpty()) {
         m_sections->addWidget(buildSelectedFilesCard());
         if (!unzip)
             m_sections->addWidget(buildNameCard());
-        const QString runTitle = m_isProcessing ? QStringLiteral("正在处理…")
-            : unzip                             ? QStringLiteral("解压 ZIP")
-                                                : QStringLiteral("创建 ZIP");
+        const QString runTitle = m_state->isProcessing() ? QStringLiteral("正在处理…")
+            : unzip                                      ? QStringLiteral("解压 ZIP")
+                                                         : QStringLiteral("创建 ZIP");
         m_runButton = new PrimaryToolActionButton(
             runTitle, unzip ? QStringLiteral("arrow.down.doc") : QStringLiteral("archivebox.fill"), AppTheme::teal(),
-            [this] { process(); }, m_sectionsHost);
+            [this] { m_state->process(); }, m_sectionsHost);
         m_runButton->setObjectName(QStringLiteral("zip-tool-run"));
-        m_runButton->setActionDisabled(m_isProcessing);
+        m_runButton->setActionDisabled(m_state->isProcessing());
         m_sections->addWidget(m_runButton);
     }
-    if (m_resultPath) {
+    if (m_state->resultPath()) {
         m_resultBlock = buildResult();
         m_sections->addWidget(m_resultBlock);
     }
@@ -361,13 +213,14 @@ void ArchiveView::rebuild()
 
 QWidget *ArchiveView::buildSelectedFilesCard()
 {
+    const QStringList &inputs = m_state->inputs();
     auto *card = new ToolSurfaceCard(AppTheme::teal(), m_sectionsHost);
     card->setObjectName(QStringLiteral("zip-tool-selected"));
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     auto *header = new QHBoxLayout;
     auto *count
-        = plainTextLabel(AppLocalization::plural(QStringLiteral("archive.selected-count.format"), m_inputs.size()),
+        = plainTextLabel(AppLocalization::plural(QStringLiteral("archive.selected-count.format"), inputs.size()),
             ComponentFont::headline(), AppTheme::ink(), card);
     count->setObjectName(QStringLiteral("zip-tool-selected-count"));
     header->addWidget(count, 1);
@@ -378,15 +231,15 @@ QWidget *ArchiveView::buildSelectedFilesCard()
     clear->setCursor(Qt::PointingHandCursor);
     clear->setFont(ComponentFont::footnote());
     clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppTheme::mutedInk().name()));
-    connect(clear, &QPushButton::clicked, this, &ArchiveView::clearAll);
+    connect(clear, &QPushButton::clicked, m_state, &ArchiveState::clearAll);
     header->addWidget(clear);
     layout->addLayout(header);
     auto *total = plainTextLabel(AppLocalization::format(QStringLiteral("archive.total-size.format"),
-                                     {ArchiveScreenRules::sizeText(ArchiveScreenRules::byteCount(m_inputs))}),
+                                     {ArchiveScreenRules::sizeText(ArchiveScreenRules::byteCount(inputs))}),
         ComponentFont::footnote(), AppTheme::mutedInk(), card);
     total->setObjectName(QStringLiteral("zip-tool-total-size"));
     layout->addWidget(total);
-    for (const QString &path : std::as_const(m_inputs)) {
+    for (const QString &path : inputs) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(symbolIcon(ArchiveScreenRules::fileIcon(path), 14, AppTheme::ink(), card));
@@ -403,7 +256,7 @@ QWidget *ArchiveView::buildSelectedFilesCard()
         auto *remove = iconButton(
             QStringLiteral("xmark.circle.fill"), AppLocalization::string(QStringLiteral("移除文件")), muted, card);
         remove->setObjectName(QStringLiteral("zip-tool-remove"));
-        connect(remove, &QToolButton::clicked, this, [this, path] { removeInput(path); });
+        connect(remove, &QToolButton::clicked, this, [this, path] { m_state->removeInput(path); });
         row->addWidget(remove);
         layout->addLayout(row);
     }
@@ -413,11 +266,11 @@ QWidget *ArchiveView::buildSelectedFilesCard()
 QWidget *ArchiveView::buildNameCard()
 {
     auto *card = new ToolSurfaceCard(AppTheme::teal(), m_sectionsHost);
-    auto *field = new QLineEdit(m_archiveName, card);
+    auto *field = new QLineEdit(m_state->archiveName(), card);
     field->setObjectName(QStringLiteral("zip-tool-name"));
     field->setPlaceholderText(AppLocalization::string(QStringLiteral("ZIP 文件名")));
     field->setAccessibleName(field->placeholderText());
-    connect(field, &QLineEdit::textEdited, this, [this](const QString &text) { m_archiveName = text; });
+    connect(field, &QLineEdit::textEdited, m_state, &ArchiveState::setArchiveName);
     card->contentLayout()->addWidget(field);
     return card;
 }
@@ -428,13 +281,15 @@ QWidget *ArchiveView::buildResult()
     block->setObjectName(QStringLiteral("zip-tool-result"));
     auto *layout = ToolScreenCanvas::section(block, 8);
     const QString title
-        = m_mode == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
+        = m_state->mode() == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
     layout->addWidget(new ProcessingResultCard(
-        {*m_resultPath}, title, std::nullopt, [this] { process(); }, {}, block));
-    auto *description = plainTextLabel(resultDescription(), ComponentFont::footnote(), AppTheme::mutedInk(), block);
+        {*m_state->resultPath()}, title, std::nullopt, [this] { m_state->process(); }, {}, block));
+    auto *description
+        = plainTextLabel(m_state->resultDescription(), ComponentFont::footnote(), AppTheme::mutedInk(), block);
     description->setObjectName(QStringLiteral("zip-tool-result-description"));
     layout->addWidget(description);
-    if (m_mode == Mode::unzip && m_extractedSummary && !m_extractedSummary->filePaths.isEmpty())
+    const std::optional<ArchiveResultSummary> &summary = m_state->extractedSummary();
+    if (m_state->mode() == Mode::unzip && summary && !summary->filePaths.isEmpty())
         layout->addWidget(buildExtractedFiles());
     return block;
 }
@@ -452,7 +307,7 @@ QWidget *ArchiveView::buildExtractedFiles()
                            ComponentFont::headline(), accent(), card),
         1);
     layout->addLayout(heading);
-    for (const QString &path : std::as_const(m_extractedSummary->filePaths)) {
+    for (const QString &path : std::as_const(m_state->extractedSummary()->filePaths)) {
         auto *row = new QWidget(card);
         row->setObjectName(QStringLiteral("zip-tool-extracted-row"));
         row->setAttribute(Qt::WA_StyledBackground);
@@ -512,16 +367,6 @@ void ArchiveView::preview(const QString &path)
 void ArchiveView::share(const QString &path, QWidget *anchor)
 {
     ShareSheet::popUnder({path}, anchor, this);
-}
-
-void ArchiveView::setError(const ProcessingError &error)
-{
-    m_error.show(error);
-}
-
-void ArchiveView::clearError()
-{
-    m_error.clear();
 }
 
 #include "moc_ArchiveView.cpp"

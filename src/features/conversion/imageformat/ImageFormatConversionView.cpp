@@ -6,7 +6,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/imageformat/ImageFormatConversionResults.h"
-#include "features/conversion/imageformat/ImageFormatConversionRunner.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
 #include "features/conversion/imageformat/ImageFormatProcessingControls.h"
 #include "features/conversion/imageformat/ImageFormatSelectionSummary.h"
@@ -49,7 +48,7 @@ QString ImageFormatConversionView::toolID()
 
 ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new ImageFormatConversionState(history, this))
 {
     setObjectName(QStringLiteral("image-format"));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片格式转换")));
@@ -63,12 +62,9 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     m_importCard = new MacImageImportCard(toolID(), maximumImages, page);
     m_importCard->setObjectName(QStringLiteral("image-format.import"));
     m_importCard->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
-        handleImport(std::move(session), append);
+        m_state->importSession(std::move(session), append);
     });
-    connect(m_importCard, &MacImageImportCard::importingChanged, this, [this](bool importing) {
-        m_isLoading = importing;
-        updateBusy();
-    });
+    connect(m_importCard, &MacImageImportCard::importingChanged, m_state, &ImageFormatConversionState::setLoading);
     m_pageLayout->addWidget(m_importCard);
 
     m_workspace = new QWidget(page);
@@ -77,15 +73,22 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     m_workspaceLayout->setContentsMargins(0, 0, 0, 0);
     m_leftColumn = new QWidget(m_workspace);
     m_leftLayout = ToolScreenCanvas::section(m_leftColumn, 20);
-    m_controls = new ImageFormatProcessingControls(m_format, m_workspace);
-    connect(m_controls, &ImageFormatProcessingControls::formatChosen, this, &ImageFormatConversionView::setFormat);
-    connect(m_controls, &ImageFormatProcessingControls::convertRequested, this, &ImageFormatConversionView::convert);
+    m_controls = new ImageFormatProcessingControls(m_state->format(), m_workspace);
+    connect(m_controls, &ImageFormatProcessingControls::formatChosen, m_state, &ImageFormatConversionState::setFormat);
+    connect(
+        m_controls, &ImageFormatProcessingControls::convertRequested, m_state, &ImageFormatConversionState::convert);
     m_pageLayout->addWidget(m_workspace);
     m_pageLayout->addStretch(1);
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(page);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
+    connect(m_state, &ImageFormatConversionState::inputsChanged, this, &ImageFormatConversionView::showInputs);
+    connect(m_state, &ImageFormatConversionState::formatChanged, this,
+        [this] { m_controls->setFormat(m_state->format()); });
+    connect(m_state, &ImageFormatConversionState::resultsChanged, this, &ImageFormatConversionView::rebuildResults);
+    connect(m_state, &ImageFormatConversionState::busyChanged, this, &ImageFormatConversionView::updateBusy);
+    connect(m_state, &ImageFormatConversionState::errorChanged, this, &ImageFormatConversionView::showError);
     arrangeWorkspace();
     updateBusy();
 }
@@ -107,107 +110,39 @@ ProcessingErrorView *ImageFormatConversionView::errorView() const
     return m_errorView;
 }
 
-qint64 ImageFormatConversionView::existingBytes() const
+void ImageFormatConversionView::showInputs()
 {
-    qint64 total = 0;
-    for (const auto &session : m_desktopImports)
-        total += session->totalBytes();
-    return total;
-}
-
-void ImageFormatConversionView::setFormat(ImageOutputFormat format)
-{
-    if (format == m_format)
-        return;
-    m_format = format;
-    m_controls->setFormat(format);
-    setResults({});
-}
-
-void ImageFormatConversionView::handleImport(std::shared_ptr<DesktopImageImportSession> session, bool append)
-{
-    if (!session)
-        return;
-    if (append) {
-        m_inputURLs.append(session->urls());
-        m_desktopImports.push_back(std::move(session));
-    } else {
-        m_inputURLs = session->urls();
-        m_desktopImports = {std::move(session)};
-    }
-    m_importCard->setExisting(int(m_inputURLs.size()), existingBytes());
+    m_importCard->setExisting(int(m_state->inputURLs().size()), m_state->existingBytes());
     rebuildSummary();
-    setResults({});
 }
 
-void ImageFormatConversionView::convert()
+void ImageFormatConversionView::showError()
 {
-    if (m_inputURLs.isEmpty() || m_isProcessing)
-        return;
-    ImageFormatConversionParameters parameters;
-    parameters.inputPaths = m_inputURLs;
-    parameters.format = m_format;
-
-    // Without a parent: a run outlives the screen. The sessions held by this connection keep
-    // the staged files on disk until the runner is gone.
-    auto *runner = new ImageFormatConversionRunner;
-    connect(runner, &ImageFormatConversionRunner::finished, runner,
-        [runner, sessions = m_desktopImports] { runner->deleteLater(); });
-    connect(runner, &ImageFormatConversionRunner::finished, this, [this, runner] { applyRun(runner->result()); });
-    if (!runner->start(parameters, &m_history)) {
-        delete runner;
+    const std::optional<ProcessingError> &error = m_state->error();
+    if (!error) {
+        discard(m_errorView);
         return;
     }
-    m_isProcessing = true;
-    updateBusy();
-}
-
-void ImageFormatConversionView::applyRun(const ImageFormatConversionResult &result)
-{
-    m_isProcessing = false;
-    setResults(result.entries);
-    updateBusy();
-    if (result.error)
-        showError(*result.error);
-    else if (result.historyError)
-        showError(*result.historyError);
-    Q_EMIT runFinished();
-}
-
-void ImageFormatConversionView::showError(const ProcessingError &error)
-{
     if (m_errorView)
         return;
-    m_error = error;
-    m_errorView = new ProcessingErrorView(error, [this] {
-        m_error.reset();
-        discard(m_errorView);
-    });
+    m_errorView = new ProcessingErrorView(*error, [this] { m_state->dismissError(); });
     m_pageLayout->addWidget(m_errorView);
 }
 
 void ImageFormatConversionView::openMergedPDF()
 {
-    if (m_inputURLs.size() < 2 || isBusy())
+    if (m_state->inputURLs().size() < 2 || m_state->isBusy())
         return;
-    ImageToPDFHandoff::open(m_inputURLs, m_desktopImports);
-}
-
-void ImageFormatConversionView::setResults(QList<ImageFormatConversionEntry> results)
-{
-    if (results.isEmpty() && m_results.isEmpty() && !m_conversionResults)
-        return;
-    m_results = std::move(results);
-    rebuildResults();
+    ImageToPDFHandoff::open(m_state->inputURLs(), m_state->desktopImports());
 }
 
 void ImageFormatConversionView::rebuildSummary()
 {
     discard(m_summary);
     m_summary = nullptr;
-    if (!m_inputURLs.isEmpty())
+    if (!m_state->inputURLs().isEmpty())
         m_summary = new ImageFormatSelectionSummary(
-            m_inputURLs, [this] { openMergedPDF(); }, m_workspace);
+            m_state->inputURLs(), [this] { openMergedPDF(); }, m_workspace);
     arrangeWorkspace();
 }
 
@@ -215,9 +150,9 @@ void ImageFormatConversionView::rebuildResults()
 {
     discard(m_conversionResults);
     m_conversionResults = nullptr;
-    if (!m_results.isEmpty())
+    if (!m_state->results().isEmpty())
         m_conversionResults = new ImageFormatConversionResults(
-            m_results, [this] { convert(); }, m_workspace);
+            m_state->results(), [this] { m_state->convert(); }, m_workspace);
     arrangeWorkspace();
 }
 
@@ -233,7 +168,7 @@ void ImageFormatConversionView::arrangeWorkspace()
     m_wide = width() > wideLayoutThreshold;
     takeAll(m_workspaceLayout);
     takeAll(m_leftLayout);
-    const bool loaded = !m_inputURLs.isEmpty();
+    const bool loaded = !m_state->inputURLs().isEmpty();
 
     if (m_wide) {
         m_workspaceLayout->setDirection(QBoxLayout::LeftToRight);
@@ -270,11 +205,11 @@ void ImageFormatConversionView::arrangeWorkspace()
 
 void ImageFormatConversionView::updateBusy()
 {
-    const bool busy = isBusy();
+    const bool busy = m_state->isBusy();
     m_waitHost->toolWaiting(busy, ToolWaitRequest {});
     m_controls->setBusy(busy);
-    m_controls->setProcessing(m_isProcessing);
-    m_importCard->setDisabledByScreen(m_isProcessing);
+    m_controls->setProcessing(m_state->isProcessing());
+    m_importCard->setDisabledByScreen(m_state->isProcessing());
 }
 
 #include "moc_ImageFormatConversionView.cpp"

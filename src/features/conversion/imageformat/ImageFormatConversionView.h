@@ -1,21 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 #include <QWidget>
 
-#include <memory>
-#include <optional>
-#include <vector>
+#include "features/conversion/imageformat/ImageFormatConversionState.h"
 
-#include "core/services/files/DesktopImageImportService.h"
-#include "core/services/processing/ProcessingError.h"
-#include "features/conversion/imageformat/ImageFormatConversionEntry.h"
-#include "features/conversion/images/ImageOutputFormat.h"
-
-struct ImageFormatConversionResult;
 class ImageFormatConversionResults;
 class ImageFormatProcessingControls;
 class ImageFormatSelectionSummary;
@@ -28,7 +19,8 @@ class ToolWaitHost;
 
 // The screen of the format conversion tool ("image-format"): images come in through the image
 // import card, one of four output formats is chosen, and a run converts every image into the
-// "Processed Files" folder, records each output in the history and shows the results.
+// "Processed Files" folder, records each output in the history and shows the results. What it
+// knows and does is in ImageFormatConversionState; this builds the widgets from it.
 class ImageFormatConversionView final : public QWidget
 {
     Q_OBJECT
@@ -46,26 +38,11 @@ public:
     explicit ImageFormatConversionView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~ImageFormatConversionView() override;
 
-    // Starts a run over the loaded images in the chosen format; nothing without images or
-    // while a run goes.
-    void convert();
+    ImageFormatConversionState &state() const { return *m_state; }
     // Hands the loaded images to the images-to-PDF tool and asks the window to open it.
     void openMergedPDF();
 
-    const QStringList &inputURLs() const { return m_inputURLs; }
-    const std::vector<std::shared_ptr<DesktopImageImportSession>> &desktopImports() const { return m_desktopImports; }
-    qint64 existingBytes() const;
-    ImageOutputFormat format() const { return m_format; }
-    // A change empties the results.
-    void setFormat(ImageOutputFormat format);
-    const QList<ImageFormatConversionEntry> &results() const { return m_results; }
-    bool isProcessing() const { return m_isProcessing; }
-    bool isLoading() const { return m_isLoading; }
-    bool isBusy() const { return m_isProcessing || m_isLoading; }
     bool isWideLayout() const { return m_wide; }
-    // The last run's failure to report (a history save that failed, ...), while it is shown.
-    const std::optional<ProcessingError> &error() const { return m_error; }
-
     MacImageImportCard *importCard() const { return m_importCard; }
     ToolWaitHost *waitHost() const { return m_waitHost; }
     ImageFormatProcessingControls *processingControls() const { return m_controls; }
@@ -75,31 +52,18 @@ public:
     ImageFormatConversionResults *conversionResults() const;
     ProcessingErrorView *errorView() const;
 
-Q_SIGNALS:
-    // A run ended and its results are shown.
-    void runFinished();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void handleImport(std::shared_ptr<DesktopImageImportSession> session, bool append);
-    void applyRun(const ImageFormatConversionResult &result);
-    void showError(const ProcessingError &error);
-    void setResults(QList<ImageFormatConversionEntry> results);
+    void showInputs();
+    void showError();
     void rebuildSummary();
     void rebuildResults();
     void arrangeWorkspace();
     void updateBusy();
 
-    ProcessingHistoryStore &m_history;
-    std::vector<std::shared_ptr<DesktopImageImportSession>> m_desktopImports;
-    bool m_isProcessing = false;
-    bool m_isLoading = false;
-    QStringList m_inputURLs;
-    ImageOutputFormat m_format = ImageOutputFormat::jpeg;
-    QList<ImageFormatConversionEntry> m_results;
-    std::optional<ProcessingError> m_error;
+    ImageFormatConversionState *m_state = nullptr;
     bool m_wide = false;
 
     ToolWaitHost *m_waitHost = nullptr;

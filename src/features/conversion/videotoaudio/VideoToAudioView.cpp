@@ -1,9 +1,6 @@
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 
 #include <QButtonGroup>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,16 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "core/localization/AppLocalization.h"
-#include "core/services/media/AudioExtractionService.h"
-#include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "platform/files/ScratchSpace.h"
-#include "platform/media/MediaProbe.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
@@ -60,21 +48,11 @@ QLabel *label(const QString &content, const QFont &font, const QColor &colour, Q
     return line;
 }
 
-// The copy of a library video in `folder`, "imported-<UUID>.<extension>"; nothing when it fails.
-std::optional<QString> copyIntoFolder(const QString &source, const QString &folder)
-{
-    const QString target = QDir(folder).filePath(
-        QStringLiteral("imported-") + ScratchSpace::newUUIDString() + QLatin1Char('.') + QFileInfo(source).suffix());
-    if (!QFile::copy(source, target))
-        return std::nullopt;
-    return target;
-}
-
 } // namespace
 
 VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new VideoToAudioState(history, this))
 {
     setObjectName(QStringLiteral("video-to-audio-view"));
     setWindowTitle(text("file-tools.视频提取音频"));
@@ -142,7 +120,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     for (const AudioExportFormat format : AudioExportFormats::allCases) {
         auto *segment = new QPushButton(AppLocalization::string(AudioExportFormats::rawValue(format)), formatCard);
         segment->setCheckable(true);
-        segment->setChecked(format == m_format);
+        segment->setChecked(format == m_state->format());
         segment->setObjectName(QStringLiteral("video-to-audio-format-") + AudioExportFormats::fileExtension(format));
         segment->setStyleSheet(
             QStringLiteral("QPushButton { padding: 6px 12px; border: 1px solid %1; background: %2; }"
@@ -159,7 +137,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     section->addWidget(formatCard);
 
     m_runButton = new PrimaryToolActionButton(
-        text("file-tools.提取并导出音频"), QStringLiteral("waveform"), AppTheme::teal(), [this] { extract(); },
+        text("file-tools.提取并导出音频"), QStringLiteral("waveform"), AppTheme::teal(), [this] { m_state->extract(); },
         m_videoSection);
     m_runButton->setObjectName(QStringLiteral("video-to-audio-run"));
     section->addWidget(m_runButton);
@@ -171,19 +149,17 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     column->addStretch(1);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    connect(m_state, &VideoToAudioState::changed, this, &VideoToAudioView::refresh);
+    connect(m_state, &VideoToAudioState::resultChanged, this, &VideoToAudioView::showResult);
+    connect(m_state, &VideoToAudioState::errorChanged, this, &VideoToAudioView::showError);
     refresh();
 }
 
-VideoToAudioView::~VideoToAudioView()
-{
-    clearScratch();
-    if (m_loadingFolder)
-        QDir(*m_loadingFolder).removeRecursively();
-}
+VideoToAudioView::~VideoToAudioView() = default;
 
 QString VideoToAudioView::libraryButtonText() const
 {
-    return m_videoPath ? text("file-tools.重新选视频") : text("file-tools.从相册选择视频");
+    return m_state->videoPath() ? text("file-tools.重新选视频") : text("file-tools.从相册选择视频");
 }
 
 ProcessingResultCard *VideoToAudioView::resultCard() const
@@ -198,7 +174,7 @@ ProcessingErrorView *VideoToAudioView::errorView() const
 
 void VideoToAudioView::chooseFromLibrary()
 {
-    if (isBusy())
+    if (m_state->isBusy())
         return;
     PhotoPickerDialog::Request request;
     request.texts
@@ -206,45 +182,13 @@ void VideoToAudioView::chooseFromLibrary()
     request.includesVideos = true;
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())
-            importLibraryVideo(paths.constFirst());
+            m_state->importLibraryVideo(paths.constFirst());
     });
-}
-
-void VideoToAudioView::importLibraryVideo(const QString &source)
-{
-    ++m_pendingInputLoads;
-    refresh();
-    // The new copy gets a folder of its own; the current video stays until the copy is made.
-    const std::optional<QString> folder = ScratchSpace::makeFolder(QStringLiteral("video-to-audio-"));
-    m_loadingFolder = folder;
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [source, folder]() -> std::optional<QString> {
-            if (!folder)
-                return std::nullopt;
-            std::optional<QString> copy = copyIntoFolder(source, *folder);
-            if (!copy)
-                QDir(*folder).removeRecursively();
-            return copy;
-        },
-        [this, folder](const ProcessingOutcome<std::optional<QString>> &outcome) {
-            const std::optional<QString> copy = outcome.valueOr(std::nullopt);
-            --m_pendingInputLoads;
-            m_loadingFolder.reset();
-            if (!copy) {
-                setError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
-                refresh();
-                return;
-            }
-            clearScratch();
-            m_scratchFolder = folder;
-            useVideo(*copy);
-        });
 }
 
 void VideoToAudioView::chooseFile()
 {
-    if (isBusy())
+    if (m_state->isBusy())
         return;
     FileDialogs::FilesRequest request;
     request.title = text("file-tools.从文件选择视频");
@@ -252,107 +196,19 @@ void VideoToAudioView::chooseFile()
     request.objectName = QStringLiteral("video-to-audio-importer");
     // A cancelled dialog clears the error and shows nothing.
     FileDialogs::chooseFile(
-        this, request,
-        [this](const QString &path) {
-            const QFileInfo info(path);
-            if (!info.isFile() || !info.isReadable()) {
-                setError(ProcessingError::unreadableFile(QString()));
-                return;
-            }
-            clearScratch();
-            useVideo(info.absoluteFilePath());
-        },
-        [this] { setError(std::nullopt); });
-}
-
-void VideoToAudioView::useVideo(const QString &path)
-{
-    m_videoPath = path;
-    // The earlier video's duration does not stay while this one's is read.
-    m_videoDuration.reset();
-    setResult(std::nullopt);
-    refresh();
-    loadVideoInfo(path);
-}
-
-void VideoToAudioView::loadVideoInfo(const QString &path)
-{
-    ++m_pendingInputLoads;
-    refresh();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(), [path] { return MediaProbe::durationSeconds(path); },
-        [this, path](const ProcessingOutcome<std::optional<double>> &outcome) {
-            const std::optional<double> seconds = outcome.valueOr(std::nullopt);
-            --m_pendingInputLoads;
-            if (seconds && m_videoPath == path) {
-                if (const std::optional<QString> shown = durationText(*seconds))
-                    m_videoDuration = shown;
-            }
-            refresh();
-        });
-}
-
-std::optional<QString> VideoToAudioView::durationText(double seconds)
-{
-    // 2^63 is exact as a double; anything at or past it does not fit.
-    if (!std::isfinite(seconds) || seconds >= 9223372036854775808.0 || seconds < -9223372036854775808.0)
-        return std::nullopt;
-    const qint64 whole = qint64(std::trunc(seconds));
-    return QStringLiteral("%1:%2").arg(whole / 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
+        this, request, [this](const QString &path) { m_state->useFile(path); }, [this] { m_state->clearError(); });
 }
 
 void VideoToAudioView::setFormat(AudioExportFormat format)
 {
     if (QAbstractButton *segment = m_formats->button(int(format)); segment && !segment->isChecked())
         segment->setChecked(true);
-    if (format == m_format)
-        return;
-    m_format = format;
-    setResult(std::nullopt);
-    refresh();
+    m_state->setFormat(format);
 }
 
-void VideoToAudioView::extract()
+void VideoToAudioView::showResult()
 {
-    if (!m_videoPath || m_isProcessing)
-        return;
-    m_isProcessing = true;
-    refresh();
-    const QString path = *m_videoPath;
-    const AudioExportFormat format = m_format;
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, format] {
-            const AudioExtractionService service(FileExportService::live());
-            return service.extractAudio(path, format);
-        },
-        [this](const ProcessingOutcome<QString> &outcome) {
-            finishExtraction(
-                outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
-        });
-}
-
-void VideoToAudioView::finishExtraction(
-    const std::optional<QString> &output, const std::optional<ProcessingError> &error)
-{
-    if (output) {
-        try {
-            m_history.record({*output}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
-        } catch (...) {
-            // The file is written: the card stays, and the failed record is said.
-            setError(ProcessingError::from(std::current_exception()));
-        }
-        setResult(output);
-    } else {
-        setError(error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
-    }
-    m_isProcessing = false;
-    refresh();
-}
-
-void VideoToAudioView::setResult(const std::optional<QString> &path)
-{
-    m_resultPath = path;
+    const std::optional<QString> &path = m_state->resultPath();
     if (m_resultCard) {
         m_resultCard->hide();
         m_resultCard->deleteLater();
@@ -361,54 +217,42 @@ void VideoToAudioView::setResult(const std::optional<QString> &path)
     if (!path)
         return;
     m_resultCard = new ProcessingResultCard(
-        {*path}, text("file-tools.音频提取成功"), std::nullopt, [this] { extract(); }, {},
+        {*path}, text("file-tools.音频提取成功"), std::nullopt, [this] { m_state->extract(); }, {},
         m_videoSection->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("video-to-audio-result"));
     m_resultLayout->addWidget(m_resultCard);
 }
 
-void VideoToAudioView::setError(const std::optional<ProcessingError> &error)
+void VideoToAudioView::showError()
 {
-    m_error = error;
     delete m_errorView;
-    if (m_error) {
+    if (const std::optional<ProcessingError> &error = m_state->error()) {
         m_errorView = new ProcessingErrorView(
-            *m_error,
+            *error,
             [this] {
-                m_error.reset();
                 ProcessingErrorView::remove(m_errorView);
-                Q_EMIT stateChanged();
+                m_state->clearError();
             },
             ProcessingErrorView::defaultRecorder(), this);
         m_errorView->show();
     }
-    Q_EMIT stateChanged();
-}
-
-void VideoToAudioView::clearScratch()
-{
-    if (m_scratchFolder) {
-        if (m_videoPath && m_videoPath->startsWith(*m_scratchFolder + QLatin1Char('/')))
-            m_videoPath.reset();
-        QDir(*m_scratchFolder).removeRecursively();
-    }
-    m_scratchFolder.reset();
 }
 
 void VideoToAudioView::refresh()
 {
     m_libraryButton->setText(libraryButtonText());
-    m_videoSection->setVisible(m_videoPath.has_value());
-    if (m_videoPath)
-        m_videoName->setText(QFileInfo(*m_videoPath).fileName());
-    m_durationLabel->setVisible(m_videoDuration.has_value());
-    if (m_videoDuration)
-        m_durationLabel->setText(
-            AppLocalization::format(QStringLiteral("file-tools.audio.duration"), {*m_videoDuration}));
-    m_runButton->setTitle(m_isProcessing ? text("file-tools.正在提取音频…") : text("file-tools.提取并导出音频"));
-    m_runButton->setActionDisabled(m_isProcessing);
-    m_waitHost->toolWaiting(isBusy());
-    Q_EMIT stateChanged();
+    const std::optional<QString> &videoPath = m_state->videoPath();
+    m_videoSection->setVisible(videoPath.has_value());
+    if (videoPath)
+        m_videoName->setText(QFileInfo(*videoPath).fileName());
+    const std::optional<QString> &duration = m_state->videoDuration();
+    m_durationLabel->setVisible(duration.has_value());
+    if (duration)
+        m_durationLabel->setText(AppLocalization::format(QStringLiteral("file-tools.audio.duration"), {*duration}));
+    const bool processing = m_state->isProcessing();
+    m_runButton->setTitle(processing ? text("file-tools.正在提取音频…") : text("file-tools.提取并导出音频"));
+    m_runButton->setActionDisabled(processing);
+    m_waitHost->toolWaiting(m_state->isBusy());
 }
 
 #include "moc_VideoToAudioView.cpp"

@@ -77,43 +77,46 @@ protected:
     }
     void waitIdle()
     {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !view->isImporting() && !view->isProcessing(); }, archiveViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !view->state().isImporting() && !view->state().isProcessing(); }, archiveViewTimeoutMs));
         QTest::qWait(1);
     }
     void import(const QStringList &paths)
     {
-        view->importFiles(paths);
+        view->state().importFiles(paths);
         waitIdle();
     }
     void handOver(const QStringList &paths)
     {
         MacFileImportInbox::shared().enqueue(paths, QStringLiteral("zip-tool"));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool")) && !view->isImporting(); },
+            [&] {
+                return !MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool"))
+                    && !view->state().isImporting();
+            },
             archiveViewTimeoutMs));
         waitIdle();
     }
     void run()
     {
-        view->process();
+        view->state().process();
         waitIdle();
     }
     QStringList copyNames() const
     {
         QStringList names;
-        for (const QString &input : view->inputs())
+        for (const QString &input : view->state().inputs())
             names << QFileInfo(input).fileName();
         return names;
     }
     // A small archive made by the service's own writer through a zip run.
     QString makeArchive(const QStringList &paths)
     {
-        view->setMode(ArchiveView::Mode::zip);
+        view->state().setMode(ArchiveView::Mode::zip);
         import(paths);
         run();
         const QString archive = files.filePath(QStringLiteral("made-%1.zip").arg(++m_made));
-        EXPECT_TRUE(QFile::copy(*view->resultPath(), archive));
+        EXPECT_TRUE(QFile::copy(*view->state().resultPath(), archive));
         return archive;
     }
 
@@ -137,23 +140,23 @@ TEST_F(ArchiveScreen, OneHandedOverZipSwitchesToUnzipWithItsCopyAlone)
 {
     import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"),
         write(QStringLiteral("c.txt"), "c")});
-    ASSERT_EQ(view->inputs().size(), 3);
+    ASSERT_EQ(view->state().inputs().size(), 3);
     const QString archive = write(QStringLiteral("Holiday.ZIP"), "not read until a run");
 
     handOver({archive});
-    EXPECT_EQ(view->mode(), ArchiveView::Mode::unzip);
-    ASSERT_EQ(view->inputs().size(), 1);
+    EXPECT_EQ(view->state().mode(), ArchiveView::Mode::unzip);
+    ASSERT_EQ(view->state().inputs().size(), 1);
     EXPECT_EQ(copyNames().first(), QStringLiteral("Holiday.ZIP"));
-    EXPECT_NE(view->inputs().first(), archive);
-    EXPECT_FALSE(view->inputs().first().startsWith(exportFolder));
+    EXPECT_NE(view->state().inputs().first(), archive);
+    EXPECT_FALSE(view->state().inputs().first().startsWith(exportFolder));
 
     // A PDF, or two archives, go back to zip with everything selected.
     handOver({write(QStringLiteral("report.pdf"), "%PDF-1.4")});
-    EXPECT_EQ(view->mode(), ArchiveView::Mode::zip);
-    EXPECT_EQ(view->inputs().size(), 1);
+    EXPECT_EQ(view->state().mode(), ArchiveView::Mode::zip);
+    EXPECT_EQ(view->state().inputs().size(), 1);
     handOver({archive, write(QStringLiteral("second.zip"), "PK")});
-    EXPECT_EQ(view->mode(), ArchiveView::Mode::zip);
-    EXPECT_EQ(view->inputs().size(), 2);
+    EXPECT_EQ(view->state().mode(), ArchiveView::Mode::zip);
+    EXPECT_EQ(view->state().inputs().size(), 2);
 }
 
 TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
@@ -170,10 +173,10 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
         {QStringLiteral("压缩包"), QStringLiteral("^压缩包-%1\\.zip$")},
     };
     for (const auto &c : cases) {
-        view->setArchiveName(c.name);
+        view->state().setArchiveName(c.name);
         run();
-        ASSERT_TRUE(view->resultPath().has_value()) << c.name.toStdString();
-        const QString archive = *view->resultPath();
+        ASSERT_TRUE(view->state().resultPath().has_value()) << c.name.toStdString();
+        const QString archive = *view->state().resultPath();
         EXPECT_TRUE(QRegularExpression(c.pattern.arg(uuid)).match(QFileInfo(archive).fileName()).hasMatch())
             << QFileInfo(archive).fileName().toStdString();
         const QStringList entries = entriesOf(archive);
@@ -185,17 +188,18 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
     }
     EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("zip-tool-name"))->text(), QStringLiteral("压缩包"));
     // Stored entries plus headers: never smaller than the inputs.
-    EXPECT_EQ(view->resultDescription(),
-        ArchiveScreenRules::zipDescription(*view->resultPath(), ArchiveScreenRules::byteCount(view->inputs())));
-    EXPECT_FALSE(ArchiveScreenRules::reductionPercent(5000, ArchiveScreenRules::fileSize(*view->resultPath())));
+    EXPECT_EQ(view->state().resultDescription(),
+        ArchiveScreenRules::zipDescription(
+            *view->state().resultPath(), ArchiveScreenRules::byteCount(view->state().inputs())));
+    EXPECT_FALSE(ArchiveScreenRules::reductionPercent(5000, ArchiveScreenRules::fileSize(*view->state().resultPath())));
     EXPECT_EQ(history->items().size(), 3);
 
     // Removing one file keeps the result and recounts; removing the last hides it.
-    view->removeInput(view->inputs().first());
-    EXPECT_TRUE(view->resultPath().has_value());
-    EXPECT_TRUE(view->resultDescription().contains(ArchiveScreenRules::sizeText(3000)));
-    view->removeInput(view->inputs().first());
-    EXPECT_FALSE(view->resultPath().has_value());
+    view->state().removeInput(view->state().inputs().first());
+    EXPECT_TRUE(view->state().resultPath().has_value());
+    EXPECT_TRUE(view->state().resultDescription().contains(ArchiveScreenRules::sizeText(3000)));
+    view->state().removeInput(view->state().inputs().first());
+    EXPECT_FALSE(view->state().resultPath().has_value());
 }
 
 TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrace)
@@ -211,12 +215,12 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
             listed << label->toolTip();
     }
     EXPECT_EQ(listed, copyNames());
-    const QStringList copies = view->inputs();
+    const QStringList copies = view->state().inputs();
 
     run();
-    ASSERT_TRUE(view->resultPath().has_value());
+    ASSERT_TRUE(view->state().resultPath().has_value());
     QMap<QString, qint64> entries;
-    for (const ZipEntryInfo &entry : ZipReader(*view->resultPath()).entries()) {
+    for (const ZipEntryInfo &entry : ZipReader(*view->state().resultPath()).entries()) {
         EXPECT_TRUE(entry.stored) << entry.name.toStdString();
         entries.insert(entry.name, entry.size);
     }
@@ -230,24 +234,24 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
              exportFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
          it.hasNext();)
         written << it.next();
-    EXPECT_EQ(written, QStringList {*view->resultPath()});
+    EXPECT_EQ(written, QStringList {*view->state().resultPath()});
     ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, *view->resultPath());
+    EXPECT_EQ(history->items().first().filePath, *view->state().resultPath());
 
     // The copies go with the selection: a new pick, a removal, "Clear All", the closed screen.
     import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"),
         write(QStringLiteral("c.txt"), "c")});
     for (const QString &copy : copies)
         EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
-    const QStringList second = view->inputs();
-    view->removeInput(second.first());
+    const QStringList second = view->state().inputs();
+    view->state().removeInput(second.first());
     EXPECT_FALSE(QFileInfo::exists(second.first()));
     EXPECT_TRUE(QFileInfo::exists(second.last()));
-    view->clearAll();
+    view->state().clearAll();
     for (const QString &copy : second)
         EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
     import({write(QStringLiteral("d.txt"), "d")});
-    const QString folder = QFileInfo(QFileInfo(view->inputs().first()).absolutePath()).absolutePath();
+    const QString folder = QFileInfo(QFileInfo(view->state().inputs().first()).absolutePath()).absolutePath();
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
     view = std::make_unique<ArchiveView>(*history);
@@ -259,14 +263,14 @@ TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
     write(QStringLiteral("album/one.png"), "png");
     write(QStringLiteral("album/deep/two.txt"), "two");
     import({plain, files.filePath(QStringLiteral("album"))});
-    ASSERT_EQ(view->inputs().size(), 2);
+    ASSERT_EQ(view->state().inputs().size(), 2);
     EXPECT_FALSE(view->error().has_value());
     EXPECT_EQ(copyNames(), (QStringList {QStringLiteral("Makefile"), QStringLiteral("album")}));
-    EXPECT_TRUE(QFileInfo(view->inputs()[1] + QStringLiteral("/deep/two.txt")).isFile());
+    EXPECT_TRUE(QFileInfo(view->state().inputs()[1] + QStringLiteral("/deep/two.txt")).isFile());
 
     run();
-    ASSERT_TRUE(view->resultPath().has_value());
-    const QStringList entries = entriesOf(*view->resultPath());
+    ASSERT_TRUE(view->state().resultPath().has_value());
+    const QStringList entries = entriesOf(*view->state().resultPath());
     EXPECT_TRUE(entries.contains(copyNames()[1] + QStringLiteral("/deep/two.txt"))) << entries.join(u' ').toStdString();
     EXPECT_TRUE(entries.contains(copyNames()[0]));
 }
@@ -275,15 +279,16 @@ TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
 {
     const QString archive = makeArchive({write(QStringLiteral("b.txt"), "bb"), write(QStringLiteral("a.pdf"), "aaa")});
     const int earlier = history->items().size();
-    view->setMode(ArchiveView::Mode::unzip);
+    view->state().setMode(ArchiveView::Mode::unzip);
     import({archive});
     run();
-    ASSERT_TRUE(view->resultPath().has_value());
-    EXPECT_TRUE(QFileInfo(*view->resultPath()).fileName().startsWith(QStringLiteral("extracted-")));
-    ASSERT_TRUE(view->extractedSummary().has_value());
-    EXPECT_EQ(view->extractedSummary()->fileCount, 2);
-    EXPECT_EQ(view->extractedSummary()->fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
-    EXPECT_EQ(view->resultDescription(), QStringLiteral("2 files, 5 bytes in total. Types: PDF、TXT"));
+    ASSERT_TRUE(view->state().resultPath().has_value());
+    EXPECT_TRUE(QFileInfo(*view->state().resultPath()).fileName().startsWith(QStringLiteral("extracted-")));
+    ASSERT_TRUE(view->state().extractedSummary().has_value());
+    EXPECT_EQ(view->state().extractedSummary()->fileCount, 2);
+    EXPECT_EQ(
+        view->state().extractedSummary()->fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
+    EXPECT_EQ(view->state().resultDescription(), QStringLiteral("2 files, 5 bytes in total. Types: PDF、TXT"));
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("zip-tool-extracted-row")).size(), 2);
     EXPECT_EQ(history->items().size(), earlier + 1);
 
@@ -298,26 +303,26 @@ TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
     ASSERT_TRUE(zip.waitForFinished(archiveViewTimeoutMs));
     ASSERT_EQ(zip.exitCode(), 0);
     const QString hidden = files.filePath(QStringLiteral("hidden.zip"));
-    view->setMode(ArchiveView::Mode::unzip);
+    view->state().setMode(ArchiveView::Mode::unzip);
     import({hidden});
     run();
-    ASSERT_TRUE(view->extractedSummary().has_value());
-    EXPECT_EQ(view->extractedSummary()->fileCount, 0);
-    EXPECT_EQ(view->resultDescription(), QStringLiteral("0 files, 0 KB in total. Types: "));
+    ASSERT_TRUE(view->state().extractedSummary().has_value());
+    EXPECT_EQ(view->state().extractedSummary()->fileCount, 0);
+    EXPECT_EQ(view->state().resultDescription(), QStringLiteral("0 files, 0 KB in total. Types: "));
     EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("zip-tool-extracted-files")), nullptr);
 }
 
 TEST_F(ArchiveScreen, ADamagedArchiveFailsTheRunKeepsTheResultAndLeavesNoFolder)
 {
     const QString archive = makeArchive({write(QStringLiteral("data.bin"), QByteArray(4000, 'd'))});
-    view->setMode(ArchiveView::Mode::unzip);
+    view->state().setMode(ArchiveView::Mode::unzip);
     import({archive});
     run();
-    ASSERT_TRUE(view->resultPath().has_value());
-    const QString earlier = *view->resultPath();
+    ASSERT_TRUE(view->state().resultPath().has_value());
+    const QString earlier = *view->state().resultPath();
 
     // One byte of the selected copy's stored data flipped: its checksum no longer matches.
-    QFile file(view->inputs().first());
+    QFile file(view->state().inputs().first());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
     const qsizetype at = bytes.indexOf(QByteArray(100, 'd'));
@@ -333,7 +338,7 @@ TEST_F(ArchiveScreen, ADamagedArchiveFailsTheRunKeepsTheResultAndLeavesNoFolder)
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidOperation);
     EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.checksum-mismatch")));
     EXPECT_EQ(QDir(exportFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
-    EXPECT_EQ(view->resultPath(), earlier);
+    EXPECT_EQ(view->state().resultPath(), earlier);
 }
 
 TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
@@ -368,14 +373,14 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
         ASSERT_TRUE(python.waitForFinished(archiveViewTimeoutMs));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 
-        view->setMode(ArchiveView::Mode::unzip);
+        view->state().setMode(ArchiveView::Mode::unzip);
         import({archive});
-        ASSERT_EQ(view->inputs().size(), 1) << c.label;
+        ASSERT_EQ(view->state().inputs().size(), 1) << c.label;
         run();
         ASSERT_TRUE(view->error().has_value()) << c.label;
         EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry")))
             << c.label;
-        EXPECT_FALSE(view->resultPath().has_value()) << c.label;
+        EXPECT_FALSE(view->state().resultPath().has_value()) << c.label;
         EXPECT_TRUE(QDir(outside).isEmpty()) << c.label;
         EXPECT_TRUE(QDir(exportFolder).entryList({QStringLiteral("extracted-*")}, QDir::Dirs).isEmpty()) << c.label;
         dismissAlert();
@@ -385,15 +390,15 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
 
 TEST_F(ArchiveScreen, AModeSwitchKeepsTheErrorAndTheName)
 {
-    view->setArchiveName(QStringLiteral("keep me"));
-    view->importFiles({files.filePath(QStringLiteral("missing.txt"))});
+    view->state().setArchiveName(QStringLiteral("keep me"));
+    view->state().importFiles({files.filePath(QStringLiteral("missing.txt"))});
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, archiveViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
-    view->setMode(ArchiveView::Mode::unzip);
-    view->setMode(ArchiveView::Mode::zip);
+    view->state().setMode(ArchiveView::Mode::unzip);
+    view->state().setMode(ArchiveView::Mode::zip);
     EXPECT_TRUE(view->error().has_value());
-    EXPECT_EQ(view->archiveName(), QStringLiteral("keep me"));
-    EXPECT_TRUE(view->inputs().isEmpty());
+    EXPECT_EQ(view->state().archiveName(), QStringLiteral("keep me"));
+    EXPECT_TRUE(view->state().inputs().isEmpty());
 }
 
 TEST_F(ArchiveScreen, TheEventLoopKeepsTurningDuringARunOnAGibibyteInput)
@@ -405,23 +410,23 @@ TEST_F(ArchiveScreen, TheEventLoopKeepsTurningDuringARunOnAGibibyteInput)
         ASSERT_TRUE(file.resize(qint64(1) << 30));
     }
     import({big});
-    ASSERT_EQ(view->inputs().size(), 1);
+    ASSERT_EQ(view->state().inputs().size(), 1);
 
     int ticksWhileRunning = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (view->isProcessing())
+        if (view->state().isProcessing())
             ++ticksWhileRunning;
     });
     timer.start(5);
-    view->process();
-    EXPECT_TRUE(view->isProcessing());
+    view->state().process();
+    EXPECT_TRUE(view->state().isProcessing());
     EXPECT_FALSE(DesktopActivityRegistry::shared().isEmpty());
     waitIdle();
     timer.stop();
-    ASSERT_TRUE(view->resultPath().has_value());
+    ASSERT_TRUE(view->state().resultPath().has_value());
     EXPECT_GE(ticksWhileRunning, 2);
-    EXPECT_EQ(ZipReader(*view->resultPath()).entries().first().size, qint64(1) << 30);
+    EXPECT_EQ(ZipReader(*view->state().resultPath()).entries().first().size, qint64(1) << 30);
 }
 
 TEST_F(ArchiveScreen, TheModeSwitchAndTheDefaultNameReadInTheInterfaceLanguage)
@@ -446,6 +451,6 @@ TEST_F(ArchiveScreen, TheModeSwitchAndTheDefaultNameReadInTheInterfaceLanguage)
         EXPECT_EQ(screen.findChild<QAbstractButton *>(QStringLiteral("zip-tool-mode-unzip"))->accessibleName(),
             QString::fromUtf8(c.unzip))
             << c.code;
-        EXPECT_EQ(screen.archiveName(), QString::fromUtf8(c.name)) << c.code;
+        EXPECT_EQ(screen.state().archiveName(), QString::fromUtf8(c.name)) << c.code;
     }
 }

@@ -96,17 +96,17 @@ protected:
     {
         view->importCard()->importPaths(paths);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return bool(!view->isLoading() && !view->importCard()->isImporting()); }, waitLimitMs));
-        ASSERT_EQ(view->inputURLs().size(), paths.size());
+            [&] { return bool(!view->state().isLoading() && !view->importCard()->isImporting()); }, waitLimitMs));
+        ASSERT_EQ(view->state().inputURLs().size(), paths.size());
     }
 
     void run()
     {
-        QSignalSpy finished(view.get(), &ImageFormatConversionView::runFinished);
+        QSignalSpy finished(&view->state(), &ImageFormatConversionState::runFinished);
         view->processingControls()->runButton()->click();
-        ASSERT_TRUE(view->isProcessing());
+        ASSERT_TRUE(view->state().isProcessing());
         ASSERT_TRUE(finished.wait(waitLimitMs));
-        ASSERT_FALSE(view->isProcessing());
+        ASSERT_FALSE(view->state().isProcessing());
     }
 
     void choose(ImageOutputFormat format)
@@ -114,7 +114,7 @@ protected:
         QAbstractButton *segment = view->processingControls()->segment(format);
         ASSERT_NE(segment, nullptr);
         segment->click();
-        ASSERT_EQ(view->format(), format);
+        ASSERT_EQ(view->state().format(), format);
     }
 
     QList<ProcessedItem> recorded() const { return history->items(); }
@@ -143,7 +143,7 @@ TEST_F(ImageFormatScreen, EachFormatHasItsLabelDescriptionAndRunTitle)
     };
     load(images(1));
     ImageFormatProcessingControls *controls = view->processingControls();
-    EXPECT_EQ(view->format(), ImageOutputFormat::jpeg) << "JPG is chosen at first";
+    EXPECT_EQ(view->state().format(), ImageOutputFormat::jpeg) << "JPG is chosen at first";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.runTitle);
         choose(c.format);
@@ -176,7 +176,7 @@ TEST_F(ImageFormatScreen, ARunRecordsEveryOutputAndShowsTheResults)
     };
     load(images(3));
     // The second staged copy stops being a picture: that input fails, the others go on.
-    const QString broken = view->inputURLs()[1];
+    const QString broken = view->state().inputURLs()[1];
     {
         QFile file(broken);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -189,25 +189,25 @@ TEST_F(ImageFormatScreen, ARunRecordsEveryOutputAndShowsTheResults)
         const qsizetype before = recorded().size();
         const int activities = DesktopActivityRegistry::shared().count();
 
-        QSignalSpy finished(view.get(), &ImageFormatConversionView::runFinished);
-        view->convert();
-        ASSERT_TRUE(view->isProcessing());
+        QSignalSpy finished(&view->state(), &ImageFormatConversionState::runFinished);
+        view->state().convert();
+        ASSERT_TRUE(view->state().isProcessing());
         EXPECT_TRUE(view->waitHost()->isWaiting());
         EXPECT_TRUE(view->processingControls()->runButton()->isActionDisabled());
         EXPECT_EQ(DesktopActivityRegistry::shared().count(), activities + 1) << "the run is listed while it goes";
-        view->convert();
+        view->state().convert();
         EXPECT_EQ(DesktopActivityRegistry::shared().count(), activities + 1) << "a second start does nothing";
         ASSERT_TRUE(finished.wait(waitLimitMs));
         EXPECT_EQ(finished.count(), 1);
-        EXPECT_FALSE(view->isProcessing());
+        EXPECT_FALSE(view->state().isProcessing());
         EXPECT_FALSE(view->waitHost()->isWaiting());
         EXPECT_EQ(DesktopActivityRegistry::shared().count(), activities);
 
-        const QList<ImageFormatConversionEntry> &results = view->results();
+        const QList<ImageFormatConversionEntry> &results = view->state().results();
         ASSERT_EQ(results.size(), 3);
         QStringList outputs;
         for (qsizetype i = 0; i < 3; ++i) {
-            EXPECT_EQ(results[i].inputPath, view->inputURLs()[i]);
+            EXPECT_EQ(results[i].inputPath, view->state().inputURLs()[i]);
             if (i == 1) {
                 EXPECT_FALSE(results[i].outputPath);
                 EXPECT_EQ(results[i].errorMessage, ProcessingError::unreadableFile(broken).errorDescription());
@@ -256,33 +256,33 @@ TEST_F(ImageFormatScreen, ARunRecordsEveryOutputAndShowsTheResults)
         ASSERT_EQ(section->failureLines().size(), 1);
         EXPECT_EQ(section->failureLines().first()->text(),
             QFileInfo(broken).fileName() + QStringLiteral(": ") + *results[1].errorMessage);
-        EXPECT_FALSE(view->error()) << "nothing to report beyond the failed input";
+        EXPECT_FALSE(view->state().error()) << "nothing to report beyond the failed input";
     }
-    EXPECT_EQ(view->inputURLs().size(), 3) << "the images stay through runs and format changes";
+    EXPECT_EQ(view->state().inputURLs().size(), 3) << "the images stay through runs and format changes";
 }
 
 TEST_F(ImageFormatScreen, APickReplacesAHandOverAppendsAndBothEmptyTheResults)
 {
     load(images(2));
-    const QString firstCopy = view->inputURLs().first();
+    const QString firstCopy = view->state().inputURLs().first();
     run();
-    ASSERT_FALSE(view->results().isEmpty());
+    ASSERT_FALSE(view->state().results().isEmpty());
 
     load(images(3));
     EXPECT_FALSE(QFileInfo::exists(firstCopy)) << "the replaced session's folder is gone";
-    EXPECT_TRUE(view->results().isEmpty());
+    EXPECT_TRUE(view->state().results().isEmpty());
     EXPECT_EQ(view->conversionResults(), nullptr);
     run();
-    ASSERT_FALSE(view->results().isEmpty());
+    ASSERT_FALSE(view->state().results().isEmpty());
 
-    const QStringList loaded = view->inputURLs();
+    const QStringList loaded = view->state().inputURLs();
     MacFileImportInbox::shared().enqueue(images(2), QStringLiteral("image-format"));
-    (void)QTest::qWaitFor([&] { return view->inputURLs().size() == 5; }, waitLimitMs);
-    ASSERT_EQ(view->inputURLs().size(), 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isLoading()); }, waitLimitMs));
-    EXPECT_EQ(view->inputURLs().mid(0, 3), loaded);
-    EXPECT_EQ(view->desktopImports().size(), 2u);
-    EXPECT_TRUE(view->results().isEmpty());
+    (void)QTest::qWaitFor([&] { return view->state().inputURLs().size() == 5; }, waitLimitMs);
+    ASSERT_EQ(view->state().inputURLs().size(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->state().isLoading()); }, waitLimitMs));
+    EXPECT_EQ(view->state().inputURLs().mid(0, 3), loaded);
+    EXPECT_EQ(view->state().desktopImports().size(), 2u);
+    EXPECT_TRUE(view->state().results().isEmpty());
     EXPECT_EQ(view->selectionSummary()->countText(), QStringLiteral("5 images"));
     EXPECT_EQ(view->selectionSummary()->thumbnailGrid()->tiles().size(), 5);
 }
@@ -290,10 +290,10 @@ TEST_F(ImageFormatScreen, APickReplacesAHandOverAppendsAndBothEmptyTheResults)
 TEST_F(ImageFormatScreen, ARunOutlivesItsScreenAndKeepsItsImagesUntilItEnds)
 {
     load(images(3));
-    const QStringList staged = view->inputURLs();
+    const QStringList staged = view->state().inputURLs();
     const int activities = DesktopActivityRegistry::shared().count();
-    view->convert();
-    ASSERT_TRUE(view->isProcessing());
+    view->state().convert();
+    ASSERT_TRUE(view->state().isProcessing());
     view.reset();
     (void)QTest::qWaitFor([&] { return DesktopActivityRegistry::shared().count() == activities; }, waitLimitMs);
     ASSERT_EQ(DesktopActivityRegistry::shared().count(), activities);
@@ -310,8 +310,9 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
                              "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     run();
     EXPECT_TRUE(recorded().isEmpty());
-    ASSERT_TRUE(view->error().has_value());
-    EXPECT_EQ(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
+    ASSERT_TRUE(view->state().error().has_value());
+    EXPECT_EQ(
+        view->state().error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     ASSERT_NE(view->errorView(), nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, TestEnvironment::eventWaitMs));
@@ -320,7 +321,8 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
     for (const QString &output : view->conversionResults()->resultCard()->paths())
         EXPECT_TRUE(QFileInfo::exists(output)) << "the written files are kept";
     view->errorView()->alert()->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error().has_value()); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bool(!view->state().error().has_value()); }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
@@ -333,7 +335,7 @@ TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
     QPushButton *link = view->selectionSummary()->mergeLink();
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->isVisible());
-    const QStringList handed = view->inputURLs();
+    const QStringList handed = view->state().inputURLs();
 
     MacFileImportInbox &inbox = MacFileImportInbox::shared();
     QSignalSpy posted(&NotificationCenter::defaultCenter(), &NotificationCenter::posted);
@@ -376,5 +378,6 @@ TEST_F(ImageFormatScreen, WideLayoutOnlyAbove850Points)
         }
     }
     EXPECT_EQ(view->selectionSummary()->countText(), QStringLiteral("2 images"));
-    EXPECT_EQ(view->existingBytes(), QFileInfo(view->inputURLs()[0]).size() + QFileInfo(view->inputURLs()[1]).size());
+    EXPECT_EQ(view->state().existingBytes(),
+        QFileInfo(view->state().inputURLs()[0]).size() + QFileInfo(view->state().inputURLs()[1]).size());
 }

@@ -68,16 +68,16 @@ protected:
     {
         FileDialogs::queueFilesAnswer(path.isEmpty() ? QStringList() : QStringList {path});
         view->chooseFile();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, videoToAudioScreenRunTimeoutMs));
         QTest::qWait(50);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, videoToAudioScreenRunTimeoutMs));
     }
 
     void run()
     {
-        view->extract();
-        ASSERT_TRUE(view->isProcessing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, videoToAudioScreenRunTimeoutMs));
+        view->state().extract();
+        ASSERT_TRUE(view->state().isProcessing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, videoToAudioScreenRunTimeoutMs));
     }
 };
 
@@ -95,33 +95,22 @@ TEST_F(VideoToAudioScreen, AFreshScreenShowsOnlyTheHeroAndTheInputRow)
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-format")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-run")));
     EXPECT_EQ(child<QLabel>(QStringLiteral("video-to-audio-name"))->text(), QStringLiteral("three.mov"));
-    EXPECT_EQ(view->videoDuration(), std::optional<QString>(QStringLiteral("00:03")));
+    EXPECT_EQ(view->state().videoDuration(), std::optional<QString>(QStringLiteral("00:03")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-duration")));
-}
-
-TEST(VideoToAudioDuration, MinutesAreNotFoldedIntoHours)
-{
-    EXPECT_EQ(VideoToAudioView::durationText(3), QStringLiteral("00:03"));
-    EXPECT_EQ(VideoToAudioView::durationText(65.9), QStringLiteral("01:05"));
-    EXPECT_EQ(VideoToAudioView::durationText(3725), QStringLiteral("62:05"));
-    EXPECT_EQ(VideoToAudioView::durationText(6000), QStringLiteral("100:00"));
-    EXPECT_FALSE(VideoToAudioView::durationText(std::numeric_limits<double>::quiet_NaN()));
-    EXPECT_FALSE(VideoToAudioView::durationText(std::numeric_limits<double>::infinity()));
-    EXPECT_FALSE(VideoToAudioView::durationText(1e19));
 }
 
 TEST_F(VideoToAudioScreen, AnUnreadableDurationClearsThePreviousOne)
 {
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("first.mov"), 45)));
-    ASSERT_TRUE(view->videoDuration());
+    ASSERT_TRUE(view->state().videoDuration());
     const QString note = inputs.filePath(QStringLiteral("note.mov"));
     QFile file(note);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no movie");
     file.close();
     ASSERT_NO_FATAL_FAILURE(pickFile(note));
-    EXPECT_EQ(view->videoPath(), QFileInfo(note).absoluteFilePath());
-    EXPECT_FALSE(view->videoDuration());
+    EXPECT_EQ(view->state().videoPath(), QFileInfo(note).absoluteFilePath());
+    EXPECT_FALSE(view->state().videoDuration());
     EXPECT_FALSE(shown(QStringLiteral("video-to-audio-duration")));
 }
 
@@ -130,8 +119,9 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
     const QString source = clip(QStringLiteral("library.mp4"));
     PhotoPickerDialog::queueAnswer({source});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
-    const QString first = *view->videoPath();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->state().videoPath() && !view->state().isBusy(); }, videoToAudioScreenRunTimeoutMs));
+    const QString first = *view->state().videoPath();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^imported-[0-9A-F-]{36}\\.mp4$"))
                     .match(QFileInfo(first).fileName())
                     .hasMatch())
@@ -141,11 +131,12 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
 
     PhotoPickerDialog::queueAnswer({source});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && *view->videoPath() != first && !view->isBusy(); },
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->state().videoPath() && *view->state().videoPath() != first && !view->state().isBusy(); },
         videoToAudioScreenRunTimeoutMs));
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
-    const QString second = *view->videoPath();
+    const QString second = *view->state().videoPath();
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(second));
 }
@@ -153,45 +144,45 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
 TEST_F(VideoToAudioScreen, DialogCancelShowsNothingAndAMissingFileShowsTheUnreadableText)
 {
     ASSERT_NO_FATAL_FAILURE(pickFile(QString()));
-    EXPECT_FALSE(view->error());
-    EXPECT_FALSE(view->videoPath());
+    EXPECT_FALSE(view->state().error());
+    EXPECT_FALSE(view->state().videoPath());
     ASSERT_NO_FATAL_FAILURE(pickFile(inputs.filePath(QStringLiteral("gone.mov"))));
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unreadableFile);
 }
 
 TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
 {
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("voice.mov"))));
     ASSERT_NO_FATAL_FAILURE(run());
-    ASSERT_TRUE(view->resultPath()) << (view->error() ? view->error()->what() : "");
-    EXPECT_TRUE(QFileInfo(*view->resultPath()).fileName().startsWith(QStringLiteral("voice-audio-")));
-    EXPECT_TRUE(view->resultPath()->endsWith(QStringLiteral(".m4a")));
+    ASSERT_TRUE(view->state().resultPath()) << (view->state().error() ? view->state().error()->what() : "");
+    EXPECT_TRUE(QFileInfo(*view->state().resultPath()).fileName().startsWith(QStringLiteral("voice-audio-")));
+    EXPECT_TRUE(view->state().resultPath()->endsWith(QStringLiteral(".m4a")));
     ASSERT_NE(view->resultCard(), nullptr);
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("video-to-audio"));
 
     // A second press during a run is ignored.
-    view->extract();
-    ASSERT_TRUE(view->isProcessing());
-    view->extract();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, videoToAudioScreenRunTimeoutMs));
+    view->state().extract();
+    ASSERT_TRUE(view->state().isProcessing());
+    view->state().extract();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, videoToAudioScreenRunTimeoutMs));
     EXPECT_EQ(history->items().size(), 2);
-    const QString retried = *view->resultPath();
+    const QString retried = *view->state().resultPath();
     EXPECT_NE(retried, items.first().filePath);
 
     view->setFormat(AudioExportFormat::wav);
-    EXPECT_FALSE(view->resultPath());
+    EXPECT_FALSE(view->state().resultPath());
     EXPECT_EQ(view->resultCard(), nullptr);
     ASSERT_NO_FATAL_FAILURE(run());
-    ASSERT_TRUE(view->resultPath());
-    EXPECT_TRUE(view->resultPath()->endsWith(QStringLiteral(".wav")));
+    ASSERT_TRUE(view->state().resultPath());
+    EXPECT_TRUE(view->state().resultPath()->endsWith(QStringLiteral(".wav")));
     EXPECT_EQ(history->items().size(), 3);
 
     // A new video hides the card.
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("other.mov"))));
-    EXPECT_FALSE(view->resultPath());
+    EXPECT_FALSE(view->state().resultPath());
 }
 
 TEST_F(VideoToAudioScreen, ARefusedRecordIsShownAndTheResultStays)
@@ -200,10 +191,10 @@ TEST_F(VideoToAudioScreen, ARefusedRecordIsShownAndTheResultStays)
         "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("voice.mov"))));
     ASSERT_NO_FATAL_FAILURE(run());
-    EXPECT_TRUE(view->resultPath());
+    EXPECT_TRUE(view->state().resultPath());
     EXPECT_NE(view->resultCard(), nullptr);
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unableToWrite);
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unableToWrite);
 }
 
 TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)
@@ -211,12 +202,13 @@ TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)
     const QString quiet = TestClips::clip(inputs.path(), QStringLiteral("quiet.mov"), {.tone = false});
     ASSERT_NO_FATAL_FAILURE(pickFile(quiet));
     ASSERT_NO_FATAL_FAILURE(run());
-    EXPECT_FALSE(view->resultPath());
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::noAudioTrack);
+    EXPECT_FALSE(view->state().resultPath());
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::noAudioTrack);
     EXPECT_EQ(
         view->errorView()->error().errorDescription(), AppLocalization::string(QStringLiteral("error.no-audio-track")));
-    EXPECT_NE(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("error.invalid-video-range")));
+    EXPECT_NE(view->state().error()->errorDescription(),
+        AppLocalization::string(QStringLiteral("error.invalid-video-range")));
     EXPECT_TRUE(history->items().isEmpty());
 }
 
@@ -224,21 +216,22 @@ TEST_F(VideoToAudioScreen, AFailedLibraryCopyKeepsTheVideoAlreadyChosen)
 {
     PhotoPickerDialog::queueAnswer({clip(QStringLiteral("library.mp4"), 45)});
     view->chooseFromLibrary();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return view->videoDuration() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
-    const QString first = *view->videoPath();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->state().videoDuration() && !view->state().isBusy(); }, videoToAudioScreenRunTimeoutMs));
+    const QString first = *view->state().videoPath();
 
     // The picked file is gone before it can be copied.
     PhotoPickerDialog::queueAnswer({inputs.filePath(QStringLiteral("vanished.mp4"))});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
-    EXPECT_EQ(view->videoPath(), first);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->state().error() && !view->state().isBusy(); }, videoToAudioScreenRunTimeoutMs));
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+    EXPECT_EQ(view->state().videoPath(), first);
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_EQ(view->videoDuration(), std::optional<QString>(QStringLiteral("00:03")));
+    EXPECT_EQ(view->state().videoDuration(), std::optional<QString>(QStringLiteral("00:03")));
     EXPECT_EQ(child<QLabel>(QStringLiteral("video-to-audio-name"))->text(), QFileInfo(first).fileName());
     ASSERT_NO_FATAL_FAILURE(run());
-    EXPECT_TRUE(view->resultPath());
+    EXPECT_TRUE(view->state().resultPath());
 
     // A file pick then takes the library copy's place, and the copy goes.
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("file.mov"))));
