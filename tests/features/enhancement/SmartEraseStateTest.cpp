@@ -187,7 +187,13 @@ TEST_F(SmartEraseStateTest, FailedLoadsAndRunsKeepWhatWasThere)
 
 TEST_F(SmartEraseStateTest, AStateGoneMidRunLeavesNoFileAndNoRow)
 {
+    // The run erases an earlier result, which stays when the state's folder goes.
     load(photo("photo.jpg"));
+    paintDot();
+    run();
+    QSignalSpy continued(m_state.get(), &SmartEraseState::inputLoaded);
+    m_state->continueFromResult();
+    ASSERT_TRUE(continued.wait(smartEraseStateTimeoutMs));
     paintDot();
     const QString folder = m_state->temporaryFolder();
     m_state->beginProcessing();
@@ -198,6 +204,6 @@ TEST_F(SmartEraseStateTest, AStateGoneMidRunLeavesNoFileAndNoRow)
     SmartEraseService::releaseCachedModel().waitForFinished();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(smartEraseStateFiles(m_outputs).size(), m_outputsBefore);
-    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(smartEraseStateFiles(m_outputs).size(), m_outputsBefore + 1);
+    EXPECT_EQ(rows(), 1);
 }

@@ -43,6 +43,15 @@ protected:
         EXPECT_TRUE(content.save(path));
         return path;
     }
+    // A file of `bytes` that is no image.
+    QString notAPicture(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
     static QImage plainPicture(QSize size = QSize(400, 200))
     {
         QImage picture(size, QImage::Format_RGB32);
@@ -139,11 +148,7 @@ TEST_F(PrivacyRedactionStateTest, PicksAreCopiedAndDetectedAndBadInputsFail)
     EXPECT_TRUE(state.confirmedCandidates().empty());
 
     // A pick that is no image keeps the input and its boxes.
-    const QString notAnImage = m_folder.filePath(QStringLiteral("notes.png"));
-    QFile notes(notAnImage);
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("plain words");
-    notes.close();
+    const QString notAnImage = notAPicture(QStringLiteral("notes.png"), "plain words");
     const size_t boxes = state.candidates().size();
     state.loadPicked({notAnImage});
     waitIdle();
@@ -157,11 +162,7 @@ TEST_F(PrivacyRedactionStateTest, PicksAreCopiedAndDetectedAndBadInputsFail)
     EXPECT_FALSE(QFileInfo::exists(folder));
 
     // An input that cannot be decoded fails on export, unrecorded.
-    const QString broken = m_folder.filePath(QStringLiteral("broken.png"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    const QString broken = notAPicture(QStringLiteral("broken.png"), "not a picture");
     m_failures.clear();
     PrivacyRedactionState &again = open(broken);
     EXPECT_TRUE(again.previewImage().isNull());
