@@ -14,6 +14,7 @@
 
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
 #include "features/enhancement/smarterase/SmartEraseScrollView.h"
+#include "features/enhancement/smarterase/SmartEraseState.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/NotificationCenter.h"
@@ -138,7 +139,7 @@ int openSmartEraseDemo(QMainWindow &window, const QStringList &arguments)
             return;
         case 1:
             // Once the editor shows, give its layout a moment to settle.
-            if (screen->canvas() && !screen->isBusy() && screen->canvas()->isVisible())
+            if (screen->canvas() && !screen->state().isBusy() && screen->canvas()->isVisible())
                 ++*step;
             return;
         case 2: {
@@ -160,10 +161,10 @@ int openSmartEraseDemo(QMainWindow &window, const QStringList &arguments)
             ++*step;
             return;
         default:
-            if (screen->isProcessing())
+            if (screen->state().isProcessing())
                 return;
             if (options.compare == QLatin1String("original"))
-                screen->setComparison(SmartEraseView::Comparison::original);
+                screen->state().setComparison(SmartEraseState::Comparison::original);
             std::fprintf(stderr, "smart erase demo: done\n");
             timer->stop();
         }

@@ -17,6 +17,7 @@
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
 #include "features/enhancement/smarterase/SmartEraseScrollView.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"
+#include "features/enhancement/smarterase/SmartEraseState.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
@@ -71,7 +72,7 @@ protected:
     {
         PhotoPickerDialog::queueAnswer({path});
         m_view->pickerButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->inputPath() && !m_view->isBusy(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->state().inputPath() && !m_view->state().isBusy(); }, 20000));
     }
     void tapCentre()
     {
@@ -85,9 +86,9 @@ protected:
     }
     void run()
     {
-        ASSERT_TRUE(m_view->startAllowed());
+        ASSERT_TRUE(m_view->state().startAllowed());
         m_view->startButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isProcessing(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->state().isProcessing(); }, 60000));
     }
     QString photo(int width, int height, const char *name = "photo.jpg")
     {
@@ -109,35 +110,35 @@ protected:
 TEST_F(SmartEraseScreen, LargePickShowsReducedAndErasesFullSize)
 {
     pick(photo(3072, 2048));
-    EXPECT_EQ(m_view->inputImage().size(), QSize(2048, 1365));
+    EXPECT_EQ(m_view->state().inputImage().size(), QSize(2048, 1365));
     ASSERT_TRUE(m_view->startButton()->isActionDisabled());
     tapCentre();
     EXPECT_FALSE(m_view->startButton()->isActionDisabled());
     run();
-    ASSERT_TRUE(m_view->resultPath());
-    EXPECT_EQ(QImageReader(*m_view->resultPath()).size(), QSize(3072, 2048));
-    EXPECT_EQ(m_view->comparison(), SmartEraseView::Comparison::result);
+    ASSERT_TRUE(m_view->state().resultPath());
+    EXPECT_EQ(QImageReader(*m_view->state().resultPath()).size(), QSize(3072, 2048));
+    EXPECT_EQ(m_view->state().comparison(), SmartEraseState::Comparison::result);
 }
 
 TEST_F(SmartEraseScreen, RunsRecordChainAndSave)
 {
     pick(photo(640, 480));
-    const QString input = *m_view->inputPath();
+    const QString input = *m_view->state().inputPath();
     tapCentre();
     run();
-    const QString first = m_view->resultPath().value_or(QString());
+    const QString first = m_view->state().resultPath().value_or(QString());
     run();
-    const QString second = m_view->resultPath().value_or(QString());
+    const QString second = m_view->state().resultPath().value_or(QString());
     EXPECT_NE(first, second);
-    EXPECT_EQ(*m_view->inputPath(), input);
+    EXPECT_EQ(*m_view->state().inputPath(), input);
     EXPECT_EQ(smartEraseRows(*m_store), 2);
 
     // Two saves: two new files in the library, the result untouched.
     const qsizetype libraryBefore = filesIn(m_library).size();
     for (int i = 0; i < 2; ++i) {
         MessageBoxes::queueAnswer(QMessageBox::Ok);
-        m_view->exportResult();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isExporting(); }, 10000));
+        m_view->state().exportResult();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->state().isExporting(); }, 10000));
     }
     EXPECT_EQ(filesIn(m_library).size(), libraryBefore + 2);
     const QList<MessageBoxes::Shown> boxes = MessageBoxes::takeAnsweredBoxes();
@@ -145,12 +146,13 @@ TEST_F(SmartEraseScreen, RunsRecordChainAndSave)
     EXPECT_EQ(boxes.first().title, QStringLiteral("Export New Image"));
 
     // Continuing takes the result as the new photo.
-    m_view->continueFromResult();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->inputPath() == second && !m_view->isBusy(); }, 10000));
-    EXPECT_TRUE(m_view->mask().strokes.isEmpty());
-    EXPECT_FALSE(m_view->resultPath());
-    EXPECT_EQ(m_view->comparison(), SmartEraseView::Comparison::original);
-    EXPECT_EQ(m_view->inputImage().size(), QSize(640, 480));
+    m_view->state().continueFromResult();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_view->state().inputPath() == second && !m_view->state().isBusy(); }, 10000));
+    EXPECT_TRUE(m_view->state().mask().strokes.isEmpty());
+    EXPECT_FALSE(m_view->state().resultPath());
+    EXPECT_EQ(m_view->state().comparison(), SmartEraseState::Comparison::original);
+    EXPECT_EQ(m_view->state().inputImage().size(), QSize(640, 480));
     tapCentre();
     run();
     EXPECT_EQ(smartEraseRows(*m_store), 3);
@@ -162,7 +164,7 @@ TEST_F(SmartEraseScreen, LeavingMidRunLeavesNoFileAndNoRow)
     pick(photo(1600, 1200));
     tapCentre();
     m_view->startButton()->click();
-    ASSERT_TRUE(m_view->isProcessing());
+    ASSERT_TRUE(m_view->state().isProcessing());
     m_view.reset();
     QThreadPool::globalInstance()->waitForDone();
     SmartEraseService::releaseCachedModel().waitForFinished();
@@ -175,7 +177,7 @@ TEST_F(SmartEraseScreen, LeavingMidRunLeavesNoFileAndNoRow)
 TEST_F(SmartEraseScreen, TemporaryCopiesArePrivateAndGoWithTheScreen)
 {
     pick(photo(300, 200));
-    const QString folder = m_view->temporaryFolder();
+    const QString folder = m_view->state().temporaryFolder();
     const QStringList copies = filesIn(folder);
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies.first().startsWith(QStringLiteral("smart-erase-input-")));
@@ -198,23 +200,23 @@ TEST_F(SmartEraseScreen, DamagedPickShowsErrorAndKeepsState)
     m_view->pickerButton()->click();
     const auto errorView
         = [&] { return m_view->findChild<ProcessingErrorView *>(QStringLiteral("smart-erase-error")); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errorView() && !m_view->isBusy(); }, 10000));
-    EXPECT_FALSE(m_view->inputPath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorView() && !m_view->state().isBusy(); }, 10000));
+    EXPECT_FALSE(m_view->state().inputPath());
     EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
 }
 
 TEST_F(SmartEraseScreen, TestingArgumentOpensTheTealPhotoWithOneDot)
 {
-    m_view->prepareUITestingPhoto({QStringLiteral("-ui-testing-smart-erase-ready")});
-    ASSERT_EQ(m_view->inputImage().size(), QSize(120, 80));
-    const QColor teal = m_view->inputImage().pixelColor(60, 40);
+    m_view->state().prepareUITestingPhoto({QStringLiteral("-ui-testing-smart-erase-ready")});
+    ASSERT_EQ(m_view->state().inputImage().size(), QSize(120, 80));
+    const QColor teal = m_view->state().inputImage().pixelColor(60, 40);
     EXPECT_GT(teal.blue(), teal.red());
     EXPECT_GT(teal.green(), teal.red());
-    ASSERT_EQ(m_view->mask().strokes.size(), 1);
-    EXPECT_EQ(m_view->mask().strokes.first().points.first(), (SmartEraseStroke::Point {0.5, 0.5}));
-    EXPECT_DOUBLE_EQ(m_view->mask().strokes.first().width, 0.06);
+    ASSERT_EQ(m_view->state().mask().strokes.size(), 1);
+    EXPECT_EQ(m_view->state().mask().strokes.first().points.first(), (SmartEraseStroke::Point {0.5, 0.5}));
+    EXPECT_DOUBLE_EQ(m_view->state().mask().strokes.first().width, 0.06);
     EXPECT_FALSE(m_view->startButton()->isActionDisabled());
-    EXPECT_EQ(m_view->canvas()->mask(), m_view->mask());
+    EXPECT_EQ(m_view->canvas()->mask(), m_view->state().mask());
     // The hint under the start button is this screen's own, not the redaction editor's.
     QStringList shown;
     for (const QLabel *label : m_view->findChildren<QLabel *>())
@@ -222,7 +224,7 @@ TEST_F(SmartEraseScreen, TestingArgumentOpensTheTealPhotoWithOneDot)
     EXPECT_TRUE(shown.contains(AppLocalization::string("smart-erase.scroll-hint")));
     EXPECT_FALSE(shown.contains(AppLocalization::string("editor.scroll-hint")));
     // A second showing changes nothing.
-    const QString path = *m_view->inputPath();
-    m_view->prepareUITestingPhoto({QStringLiteral("-ui-testing-smart-erase-ready")});
-    EXPECT_EQ(*m_view->inputPath(), path);
+    const QString path = *m_view->state().inputPath();
+    m_view->state().prepareUITestingPhoto({QStringLiteral("-ui-testing-smart-erase-ready")});
+    EXPECT_EQ(*m_view->state().inputPath(), path);
 }

@@ -15,6 +15,7 @@
 #include "features/enhancement/PhotoToolSections.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
@@ -322,7 +323,7 @@ void LongImageView::openFollowUp(FollowUp followUp, const QString &resultPath)
     switch (followUp) {
     case FollowUp::redaction:
         screen = new PrivacyRedactionView(m_history, resultPath);
-        toolID = PrivacyRedactionView::toolID;
+        toolID = PrivacyRedactionState::toolID;
         break;
     case FollowUp::markup:
         screen = new ImageAnnotationView(m_history, resultPath);

@@ -2,29 +2,19 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolCategory.h"
-#include "core/services/files/FileExportService.h"
-#include "core/services/files/ImageFileRenderer.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionService.h"
-#include "features/enhancement/privacyredaction/RedactionBoxEdits.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "features/enhancement/privacyredaction/RedactionCanvas.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
@@ -48,69 +38,6 @@ QString text(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-// Detection and export run here, one at a time each, apart from the global pool.
-QThreadPool &workPool()
-{
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        return made;
-    }();
-    return *pool;
-}
-
-// The upright image at `path`, reduced so its longer side is at most `side`; null when unreadable.
-QImage uprightThumbnail(const QString &path, int side)
-{
-    try {
-        QImage image = ImageFileRenderer::normalizedImage(path);
-        if (std::max(image.width(), image.height()) > side)
-            image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        return image;
-    } catch (const ProcessingError &) {
-        return {};
-    }
-}
-
-QSize uprightSize(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return size;
-}
-
-struct LoadedInput
-{
-    QString path;
-    QImage preview;
-    QSize sourceSize;
-};
-
-// Copies the picked file into `folder` (mode 0600) after checking by content that it is an
-// image, and decodes its preview; throws the ProcessingError to show.
-LoadedInput copiedInput(const QString &picked, const QString &folder)
-{
-    QFile source(picked);
-    if (!source.open(QIODevice::ReadOnly))
-        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-    const QByteArray data = source.readAll();
-    if (data.isEmpty() || QImage::fromData(data).isNull())
-        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-    const QString path = QDir(folder).filePath(QStringLiteral("redaction-input-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
-    QSaveFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(data) != data.size() || !copy.commit()
-        || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QImage preview = uprightThumbnail(path, PrivacyRedactionView::thumbnailSide);
-    if (preview.isNull())
-        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-    return {path, preview, uprightSize(path)};
-}
-
 QPushButton *borderedButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
@@ -123,15 +50,10 @@ QPushButton *borderedButton(const QString &title, QWidget *parent)
 PrivacyRedactionView::PrivacyRedactionView(
     ProcessingHistoryStore &history, const std::optional<QString> &inputPath, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
-    , m_inputPath(inputPath)
+    , m_state(new PrivacyRedactionState(history, inputPath, this))
 {
-    setObjectName(toolID);
+    setObjectName(PrivacyRedactionState::toolID);
     setWindowTitle(text("截图隐私打码"));
-    if (m_inputPath) {
-        m_previewImage = uprightThumbnail(*m_inputPath, thumbnailSide);
-        m_sourceSize = uprightSize(*m_inputPath);
-    }
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
 
@@ -167,8 +89,8 @@ PrivacyRedactionView::PrivacyRedactionView(
     canvasHeader->addWidget(jump);
     canvasColumn->addLayout(canvasHeader);
     m_canvas = new RedactionCanvas(m_canvasSection);
-    connect(m_canvas, &RedactionCanvas::moveRequested, this, &PrivacyRedactionView::moveBox);
-    connect(m_canvas, &RedactionCanvas::resizeRequested, this, &PrivacyRedactionView::resizeBox);
+    connect(m_canvas, &RedactionCanvas::moveRequested, m_state, &PrivacyRedactionState::moveBox);
+    connect(m_canvas, &RedactionCanvas::resizeRequested, m_state, &PrivacyRedactionState::resizeBox);
     connect(m_canvas, &RedactionCanvas::canvasSizeChanged, this, [this] {
         m_canvasCopy = QImage();
         renderPreview();
@@ -192,13 +114,13 @@ PrivacyRedactionView::PrivacyRedactionView(
         auto *segment = borderedButton(AppLocalization::string(rawValue(style)), m_styleCard);
         segment->setCheckable(true);
         segment->setObjectName(QStringLiteral("redaction-style-") + QString::number(int(style)));
-        segment->setChecked(style == m_style);
+        segment->setChecked(style == m_state->style());
         m_styleGroup->addButton(segment, int(style));
         segments->addWidget(segment);
     }
     segments->addStretch(1);
     m_styleCard->contentLayout()->addLayout(segments);
-    connect(m_styleGroup, &QButtonGroup::idClicked, this, [this](int id) { setStyle(RedactionStyle(id)); });
+    connect(m_styleGroup, &QButtonGroup::idClicked, this, [this](int id) { m_state->setStyle(RedactionStyle(id)); });
     editor->addWidget(m_styleCard);
 
     // Detection in progress.
@@ -235,13 +157,13 @@ PrivacyRedactionView::PrivacyRedactionView(
     buttons->setSpacing(12);
     auto *add = borderedButton(text("手动添加打码框"), m_editor);
     add->setObjectName(QStringLiteral("redaction-add-manual"));
-    connect(add, &QPushButton::clicked, this, &PrivacyRedactionView::addManualArea);
+    connect(add, &QPushButton::clicked, m_state, &PrivacyRedactionState::addManualArea);
     m_selectAllButton = borderedButton(text("全选"), m_editor);
     m_selectAllButton->setObjectName(QStringLiteral("redaction-select-all"));
-    connect(m_selectAllButton, &QPushButton::clicked, this, [this] { selectAll(true); });
+    connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_state->selectAll(true); });
     m_clearButton = borderedButton(text("清空选择"), m_editor);
     m_clearButton->setObjectName(QStringLiteral("redaction-clear-selection"));
-    connect(m_clearButton, &QPushButton::clicked, this, [this] { selectAll(false); });
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { m_state->selectAll(false); });
     buttons->addWidget(add);
     buttons->addWidget(m_selectAllButton);
     buttons->addWidget(m_clearButton);
@@ -249,7 +171,8 @@ PrivacyRedactionView::PrivacyRedactionView(
     editor->addLayout(buttons);
 
     m_exportButton = new PrimaryToolActionButton(
-        text("导出打码图片"), QStringLiteral("eye.slash"), AppTheme::teal(), [this] { exportImage(); }, m_editor);
+        text("导出打码图片"), QStringLiteral("eye.slash"), AppTheme::teal(), [this] { m_state->exportImage(); },
+        m_editor);
     m_exportButton->setObjectName(QStringLiteral("redaction-export"));
     editor->addWidget(m_exportButton);
     m_exportHint = plainTextLabel(text("请至少勾选一个打码区域，或手动添加打码框后再导出。"), ComponentFont::footnote(),
@@ -263,7 +186,16 @@ PrivacyRedactionView::PrivacyRedactionView(
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_canvas->setImageSize(m_sourceSize.isEmpty() ? m_previewImage.size() : m_sourceSize);
+    connect(m_state, &PrivacyRedactionState::changed, this, &PrivacyRedactionView::refresh);
+    connect(m_state, &PrivacyRedactionState::inputChanged, this, &PrivacyRedactionView::showInput);
+    connect(m_state, &PrivacyRedactionState::previewChanged, this, &PrivacyRedactionView::showPreview);
+    connect(m_state, &PrivacyRedactionState::exported, this, &PrivacyRedactionView::showResult);
+    connect(
+        m_state, &PrivacyRedactionState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
+    connect(m_state, &PrivacyRedactionState::errorCleared, this, [this] { m_error.clear(); });
+
+    const QSize sourceSize = m_state->sourceSize();
+    m_canvas->setImageSize(sourceSize.isEmpty() ? m_state->previewImage().size() : sourceSize);
     rebuildList();
     refresh();
 }
@@ -275,19 +207,9 @@ QSize PrivacyRedactionView::sizeHint() const
     return QSize(1000, QWidget::sizeHint().height());
 }
 
-bool PrivacyRedactionView::isBusy() const
-{
-    return m_pendingInputLoads > 0 || m_isDetecting || m_isExporting;
-}
-
 QString PrivacyRedactionView::pickerTitle() const
 {
-    return text(m_inputPath ? "更换截图" : "选择截图");
-}
-
-QString PrivacyRedactionView::copiesFolder() const
-{
-    return m_copies ? m_copies->path() : QString();
+    return text(m_state->inputPath() ? "更换截图" : "选择截图");
 }
 
 QString PrivacyRedactionView::title(RedactionKind kind)
@@ -310,295 +232,109 @@ void PrivacyRedactionView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_wasShown) {
         m_wasShown = true;
-        detectPreloadedInputIfNeeded();
+        m_state->detectPreloadedInputIfNeeded();
     }
 }
 
 void PrivacyRedactionView::openPhotoPicker()
 {
-    if (isBusy())
+    if (m_state->isBusy())
         return;
     const PhotoPickerDialog::Texts texts
         = PlatformTexts::photoPicker(QStringLiteral("photo-picker.add"), QStringLiteral("common.cancel"));
     PhotoPickerDialog *dialog = PhotoPickerDialog::open(PhotoLibrary::folder(), 1, texts, this);
-    connect(dialog, &PhotoPickerDialog::picked, this, &PrivacyRedactionView::loadPicked);
+    connect(dialog, &PhotoPickerDialog::picked, m_state, &PrivacyRedactionState::loadPicked);
 }
 
-void PrivacyRedactionView::loadPicked(const QStringList &paths)
+void PrivacyRedactionView::showInput()
 {
-    if (paths.isEmpty())
-        return;
-    clearError();
-    if (!m_copies) {
-        // Per user, mode 0700, removed with the screen.
-        m_copies = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("orvanta-redaction-XXXXXX")));
-        if (!m_copies->isValid()) {
-            m_copies.reset();
-            showError(ProcessingError(ProcessingError::Kind::unableToWrite));
-            return;
-        }
-    }
-    const quint64 load = ++m_latestLoad;
-    ++m_pendingInputLoads;
-    refresh();
-    BackgroundCall::Options options;
-    options.pool = &workPool();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [picked = paths.first(), folder = m_copies->path()] { return copiedInput(picked, folder); },
-        [this, load](const ProcessingOutcome<LoadedInput> &outcome) {
-            --m_pendingInputLoads;
-            if (load != m_latestLoad) {
-                if (outcome.hasValue())
-                    QFile::remove(outcome.value().path);
-                refresh();
-                return;
-            }
-            if (!outcome.hasValue()) {
-                showError(
-                    outcome.isError() ? outcome.error() : ProcessingError(ProcessingError::Kind::mediaNotAvailable));
-                refresh();
-                return;
-            }
-            const LoadedInput &loaded = outcome.value();
-            if (m_inputPath && m_copies && QFileInfo(*m_inputPath).absolutePath() == m_copies->path())
-                QFile::remove(*m_inputPath);
-            m_inputPath = loaded.path;
-            m_previewImage = loaded.preview;
-            m_sourceSize = loaded.sourceSize;
-            m_canvasCopy = QImage();
-            m_canvas->setImageSize(m_sourceSize);
-            m_resultPath.reset();
-            // The old image's boxes never stay over the new one.
-            m_candidates.clear();
-            rebuildList();
-            detect();
-        },
-        std::move(options));
+    m_canvasCopy = QImage();
+    m_canvas->setImageSize(m_state->sourceSize());
 }
 
-void PrivacyRedactionView::detectPreloadedInputIfNeeded()
+void PrivacyRedactionView::showPreview()
 {
-    if (!m_inputPath || !m_candidates.empty() || m_previewImage.isNull())
-        return;
-    detect();
-}
-
-void PrivacyRedactionView::detect()
-{
-    const QString path = *m_inputPath;
-    m_isDetecting = true;
-    renderPreview();
-    refresh();
-    BackgroundCall::Options options;
-    options.pool = &workPool();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path] {
-            try {
-                return PrivacyRedactionService(FileExportService::live()).detectCandidates(path);
-            } catch (const ProcessingError &) {
-                throw;
-            } catch (...) {
-                throw ProcessingError::unreadableFile(path);
-            }
-        },
-        [this, path](const ProcessingOutcome<std::vector<RedactionCandidate>> &detection) {
-            // A result counts only while its image is still the input.
-            if (m_inputPath != path)
-                return;
-            m_isDetecting = false;
-            if (!detection.hasValue())
-                showError(*processingFailure(detection));
-            else
-                m_candidates = detection.value();
-            candidatesChanged();
-        },
-        std::move(options));
-}
-
-void PrivacyRedactionView::addManualArea()
-{
-    m_candidates.push_back({QUuid::createUuid(), QRectF(0.25, 0.25, 0.5, 0.16), RedactionKind::manual, true});
-    candidatesChanged();
-}
-
-void PrivacyRedactionView::selectAll(bool confirmed)
-{
-    for (RedactionCandidate &candidate : m_candidates)
-        candidate.isConfirmed = confirmed;
-    candidatesChanged();
-}
-
-void PrivacyRedactionView::setConfirmed(const QUuid &id, bool confirmed)
-{
-    for (RedactionCandidate &candidate : m_candidates) {
-        if (candidate.id == id && candidate.isConfirmed != confirmed) {
-            candidate.isConfirmed = confirmed;
-            candidatesChanged();
-            return;
-        }
-    }
-}
-
-void PrivacyRedactionView::setStyle(RedactionStyle style)
-{
-    if (style == m_style)
-        return;
-    m_style = style;
-    if (QAbstractButton *segment = m_styleGroup->button(int(style)))
+    if (QAbstractButton *segment = m_styleGroup->button(int(m_state->style())))
         segment->setChecked(true);
-    m_resultPath.reset();
-    renderPreview();
-    refresh();
-}
-
-void PrivacyRedactionView::moveBox(const QUuid &id, QPointF pointer, QSizeF canvas)
-{
-    for (RedactionCandidate &candidate : m_candidates) {
-        if (candidate.id == id) {
-            candidate.rect = RedactionBoxEdits::moved(candidate.rect, pointer, canvas);
-            candidatesChanged();
-            return;
-        }
-    }
-}
-
-void PrivacyRedactionView::resizeBox(const QUuid &id, QPointF pointer, QSizeF canvas)
-{
-    for (RedactionCandidate &candidate : m_candidates) {
-        if (candidate.id == id) {
-            candidate.rect = RedactionBoxEdits::resized(candidate.rect, pointer, canvas);
-            candidatesChanged();
-            return;
-        }
-    }
-}
-
-void PrivacyRedactionView::exportImage()
-{
-    if (!m_inputPath || m_isExporting)
-        return;
-    m_isExporting = true;
-    refresh();
-    BackgroundCall::Options options;
-    options.pool = &workPool();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path = *m_inputPath, candidates = m_candidates, style = m_style] {
-            return PrivacyRedactionService(FileExportService::live()).exportRedacted(path, candidates, style);
-        },
-        [this](const ProcessingOutcome<QString> &outcome) {
-            m_isExporting = false;
-            if (!outcome.hasValue() || outcome.value().isEmpty()) {
-                showError(processingFailure(outcome).value_or(ProcessingError::from(nullptr)));
-                refresh();
-                return;
-            }
-            const QString &output = outcome.value();
-            try {
-                m_history.record({output}, toolID);
-            } catch (...) {
-                // Unrecorded, the file could not be reached from the history.
-                QFile::remove(output);
-                showError(ProcessingError(ProcessingError::Kind::unableToWrite));
-                refresh();
-                return;
-            }
-            m_resultPath = output;
-            delete m_resultCard;
-            m_resultCard = new ProcessingResultCard(
-                {*m_resultPath}, text("打码图片已生成"), m_inputPath, [this] { exportImage(); }, {}, m_editor);
-            m_resultCard->setObjectName(QStringLiteral("redaction-result"));
-            m_editor->layout()->addWidget(m_resultCard);
-            refresh();
-        },
-        std::move(options));
-}
-
-void PrivacyRedactionView::candidatesChanged()
-{
-    m_resultPath.reset();
     rebuildList();
     renderPreview();
-    refresh();
+}
+
+void PrivacyRedactionView::showResult()
+{
+    delete m_resultCard;
+    m_resultCard = new ProcessingResultCard(
+        {*m_state->resultPath()}, text("打码图片已生成"), m_state->inputPath(), [this] { m_state->exportImage(); }, {},
+        m_editor);
+    m_resultCard->setObjectName(QStringLiteral("redaction-result"));
+    m_editor->layout()->addWidget(m_resultCard);
 }
 
 void PrivacyRedactionView::renderPreview()
 {
-    std::vector<RedactionCandidate> confirmed;
-    for (const RedactionCandidate &candidate : m_candidates) {
-        if (candidate.isConfirmed)
-            confirmed.push_back(candidate);
-    }
-    m_canvas->setCandidates(m_candidates);
+    const std::vector<RedactionCandidate> confirmed = m_state->confirmedCandidates();
+    const QImage &previewImage = m_state->previewImage();
+    m_canvas->setCandidates(m_state->candidates());
     const QSizeF canvas = m_canvas->canvasRect().size();
-    if (m_previewImage.isNull() || canvas.isEmpty()) {
-        m_canvas->setPreview(m_previewImage);
+    if (previewImage.isNull() || canvas.isEmpty()) {
+        m_canvas->setPreview(previewImage);
         return;
     }
     // A copy at the canvas's size, covered with blocks and blur scaled to it: the export in miniature.
     const QSize copySize = (canvas * m_canvas->devicePixelRatioF()).toSize();
     if (m_canvasCopy.size() != copySize)
-        m_canvasCopy = m_previewImage.scaled(copySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const double scale = double(m_canvasCopy.width()) / std::max(1, m_sourceSize.width());
-    m_canvas->setPreview(
-        confirmed.empty() ? m_canvasCopy : PrivacyRedactionService::render(m_canvasCopy, confirmed, m_style, scale));
+        m_canvasCopy = previewImage.scaled(copySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double scale = double(m_canvasCopy.width()) / std::max(1, m_state->sourceSize().width());
+    m_canvas->setPreview(confirmed.empty()
+            ? m_canvasCopy
+            : PrivacyRedactionService::render(m_canvasCopy, confirmed, m_state->style(), scale));
 }
 
 void PrivacyRedactionView::rebuildList()
 {
-    const bool sameRows = std::equal(m_candidates.cbegin(), m_candidates.cend(), m_rowBoxes.cbegin(), m_rowBoxes.cend(),
+    const std::vector<RedactionCandidate> &candidates = m_state->candidates();
+    const bool sameRows = std::equal(candidates.cbegin(), candidates.cend(), m_rowBoxes.cbegin(), m_rowBoxes.cend(),
         [](const auto &candidate, const auto &row) { return candidate.id == row.first; });
     if (!sameRows) {
         for (const auto &row : std::as_const(m_rowBoxes))
             delete row.second;
         m_rowBoxes.clear();
-        for (const RedactionCandidate &candidate : m_candidates) {
+        for (const RedactionCandidate &candidate : candidates) {
             auto *box = new QCheckBox(title(candidate.kind), m_listCard);
             box->setObjectName(QStringLiteral("redaction-row-") + QString::number(m_rowBoxes.size()));
             const QUuid id = candidate.id;
-            connect(box, &QCheckBox::toggled, this, [this, id](bool checked) { setConfirmed(id, checked); });
+            connect(box, &QCheckBox::toggled, this, [this, id](bool checked) { m_state->setConfirmed(id, checked); });
             m_rows->addWidget(box);
             m_rowBoxes.append({id, box});
         }
     }
     for (qsizetype i = 0; i < m_rowBoxes.size(); ++i) {
         QSignalBlocker blocker(m_rowBoxes[i].second);
-        m_rowBoxes[i].second->setChecked(m_candidates[size_t(i)].isConfirmed);
+        m_rowBoxes[i].second->setChecked(candidates[size_t(i)].isConfirmed);
     }
 }
 
 void PrivacyRedactionView::refresh()
 {
-    const qint64 confirmed = std::count_if(m_candidates.cbegin(), m_candidates.cend(),
-        [](const RedactionCandidate &candidate) { return candidate.isConfirmed; });
+    const std::vector<RedactionCandidate> &candidates = m_state->candidates();
+    const qint64 confirmed = qint64(m_state->confirmedCandidates().size());
+    const bool exporting = m_state->isExporting();
     m_pickerCard->setTitle(pickerTitle());
-    m_editor->setVisible(m_inputPath.has_value());
-    m_canvasSection->setVisible(!m_previewImage.isNull());
-    m_detectingCard->setVisible(m_isDetecting);
+    m_editor->setVisible(m_state->inputPath().has_value());
+    m_canvasSection->setVisible(!m_state->previewImage().isNull());
+    m_detectingCard->setVisible(m_state->isDetecting());
     m_listHeader->setText(
-        m_candidates.empty() ? text("未自动识别到候选信息，可点击下方手动添加。") : text("识别到的敏感区域"));
+        candidates.empty() ? text("未自动识别到候选信息，可点击下方手动添加。") : text("识别到的敏感区域"));
     m_listCount->setText(AppLocalization::plural(QStringLiteral("已选 %lld 项"), confirmed));
-    m_selectAllButton->setVisible(!m_candidates.empty());
-    m_clearButton->setVisible(!m_candidates.empty());
+    m_selectAllButton->setVisible(!candidates.empty());
+    m_clearButton->setVisible(!candidates.empty());
     m_exportButton->setVisible(confirmed > 0);
-    m_exportButton->setTitle(text(m_isExporting ? "正在导出…" : "导出打码图片"));
-    m_exportButton->setActionDisabled(m_isExporting);
+    m_exportButton->setTitle(text(exporting ? "正在导出…" : "导出打码图片"));
+    m_exportButton->setActionDisabled(exporting);
     m_exportHint->setVisible(confirmed == 0);
     if (m_resultCard)
-        m_resultCard->setVisible(m_resultPath.has_value());
-    m_waitHost->toolWaiting(isBusy());
-}
-
-void PrivacyRedactionView::showError(const ProcessingError &error)
-{
-    m_error.show(error);
-}
-
-void PrivacyRedactionView::clearError()
-{
-    m_error.clear();
+        m_resultCard->setVisible(m_state->resultPath().has_value());
+    m_waitHost->toolWaiting(m_state->isBusy());
 }
 
 #include "moc_PrivacyRedactionView.cpp"

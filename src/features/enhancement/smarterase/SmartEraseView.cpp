@@ -1,13 +1,8 @@
 #include "features/enhancement/smarterase/SmartEraseView.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QButtonGroup>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,17 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
-#include "features/enhancement/smarterase/SmartEraseError.h"
-#include "features/enhancement/smarterase/SmartEraseService.h"
-#include "platform/files/ScratchSpace.h"
-#include "platform/image/ImageFormats.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/threading/BackgroundCall.h"
+#include "features/enhancement/smarterase/SmartEraseState.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
@@ -43,8 +29,6 @@
 
 namespace {
 
-constexpr qint64 largestPhoto = qint64(512) << 20;
-
 QColor cardTint()
 {
     return QColor::fromRgbF(0.2F, 0.57F, 0.88F);
@@ -53,19 +37,6 @@ QColor cardTint()
 QString text(const char *key)
 {
     return AppLocalization::string(QString::fromUtf8(key));
-}
-
-// Writes a new file readable by its owner only; never replaces one.
-bool writeExclusive(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return false;
-    }
-    return true;
 }
 
 // The bar under the comparison: the original shows while it is held.
@@ -108,17 +79,12 @@ void clearSlot(QVBoxLayout *slot)
 
 } // namespace
 
-QString SmartEraseView::rawValue(Comparison comparison)
-{
-    return comparison == Comparison::original ? QStringLiteral("原图") : QStringLiteral("消除后");
-}
-
 SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new SmartEraseState(history, this))
 {
     setObjectName(QStringLiteral("smart-erase-screen"));
-    setProperty("analyticsToolID", toolID);
+    setProperty("analyticsToolID", SmartEraseState::toolID);
     setWindowTitle(text("智能消除"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_column = column;
@@ -152,44 +118,33 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
+    connect(m_state, &SmartEraseState::changed, this, &SmartEraseView::refresh);
+    connect(m_state, &SmartEraseState::photoChanged, this, &SmartEraseView::showPhoto);
+    connect(m_state, &SmartEraseState::resultChanged, this, &SmartEraseView::showResult);
+    connect(m_state, &SmartEraseState::comparisonChanged, this, &SmartEraseView::refreshComparisonImage);
+    connect(m_state, &SmartEraseState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
+    connect(m_state, &SmartEraseState::exported, this, [this] {
+        MessageBoxes::show(this, QMessageBox::Information, text("导出新图片"), text("smart-erase.export-success"));
+    });
+
     rebuildPicker();
     rebuildEditor();
     rebuildResult();
     refresh();
 }
 
-SmartEraseView::~SmartEraseView()
-{
-    // A run still going is cancelled: its file, if written, is removed unrecorded.
-    m_cancel.cancel();
-}
-
-QString SmartEraseView::temporaryFolder() const
-{
-    return m_temporary.path();
-}
-
-bool SmartEraseView::isBusy() const
-{
-    return m_pendingInputLoads > 0 || m_isProcessing || m_isExporting;
-}
-
-bool SmartEraseView::startAllowed() const
-{
-    return !m_isProcessing && !m_mask.strokes.isEmpty();
-}
+SmartEraseView::~SmartEraseView() = default;
 
 void SmartEraseView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    prepareUITestingPhoto(QCoreApplication::arguments());
+    m_state->prepareUITestingPhoto(QCoreApplication::arguments());
 }
 
 void SmartEraseView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // The loaded model is given up while the screen is away; a running erase finishes first.
-    SmartEraseService::releaseCachedModel();
+    m_state->leave();
 }
 
 void SmartEraseView::choosePhoto()
@@ -199,84 +154,12 @@ void SmartEraseView::choosePhoto()
         = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())
-            load(paths.first());
+            m_state->load(paths.first());
     });
 }
 
-SmartEraseView::LoadedPhoto SmartEraseView::copyPickedPhoto(const QString &source, const QString &folder)
+void SmartEraseView::showPhoto()
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestPhoto)
-        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-    ImageFormats::ensureRegistered();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    if (size.isValid() && std::max(size.width(), size.height()) > displayLongestSide) {
-        QSize scaled = size.scaled(displayLongestSide, displayLongestSide, Qt::KeepAspectRatio);
-        // The reader scales before it turns the image upright.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            scaled.transpose();
-        reader.setScaledSize(scaled);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-    if (folder.isEmpty())
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    const QString path
-        = QDir(folder).filePath(QStringLiteral("smart-erase-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
-    if (!writeExclusive(path, bytes))
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    return {path, image};
-}
-
-void SmartEraseView::load(const QString &path)
-{
-    const QString folder = m_temporary.ensure();
-    ++m_pendingInputLoads;
-    refresh();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, folder] {
-            try {
-                return copyPickedPhoto(path, folder);
-            } catch (const ProcessingError &) {
-                throw;
-            } catch (...) {
-                throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-            }
-        },
-        [this](const ProcessingOutcome<LoadedPhoto> &loaded) {
-            --m_pendingInputLoads;
-            if (loaded.hasValue()) {
-                setPhoto(loaded.value().path, loaded.value().image);
-            } else {
-                const QString error = loaded.isError() ? loaded.error().errorDescription() : QString();
-                showError(error.isEmpty() ? ProcessingError(ProcessingError::Kind::mediaNotAvailable)
-                                          : ProcessingError::invalidOperation(error));
-            }
-            refresh();
-            emit inputLoaded();
-        });
-}
-
-void SmartEraseView::setPhoto(const QString &path, const QImage &image)
-{
-    m_inputPath = path;
-    m_inputImage = image;
-    m_mask = SmartEraseMask();
-    m_resultPath.reset();
-    m_resultImage = QImage();
-    m_comparison = Comparison::original;
     rebuildPicker();
     rebuildEditor();
     rebuildResult();
@@ -284,173 +167,11 @@ void SmartEraseView::setPhoto(const QString &path, const QImage &image)
     ToolScreenCanvas::scrollToTop(m_scroll, m_editor);
 }
 
-void SmartEraseView::beginProcessing()
+void SmartEraseView::showResult()
 {
-    if (!m_inputPath || m_mask.strokes.isEmpty() || m_isProcessing)
-        return;
-    m_isProcessing = true;
+    rebuildResult();
     refresh();
-    std::optional<FileExportService> exporter;
-    try {
-        exporter = FileExportService::live();
-    } catch (const ProcessingError &error) {
-        finishRun(std::nullopt, error.errorDescription());
-        return;
-    }
-    m_cancel = CancellationToken();
-    const CancellationToken cancel = m_cancel;
-    const QPointer<SmartEraseView> screen(this);
-    const SmartEraseService service(*exporter);
-    const QString input = *m_inputPath;
-    const SmartEraseMask mask = m_mask;
-    // The result comes back to the application object, so a run outliving the screen can still
-    // remove its file.
-    BackgroundCall::start<ProcessingError>(
-        qApp, cancel,
-        [service, input, mask, cancel] {
-            try {
-                return service.renderSynchronously(input, mask, cancel);
-            } catch (const SmartEraseError &failure) {
-                throw ProcessingError::invalidOperation(failure.errorDescription());
-            }
-        },
-        [screen, cancel](const ProcessingOutcome<QString> &rendered) {
-            QString written = rendered.valueOr(QString());
-            if (!written.isEmpty() && (!screen || cancel.isCancelled())) {
-                QFile::remove(written);
-                written.clear();
-            }
-            const QString error = rendered.isError() ? rendered.error().errorDescription() : QString();
-            if (screen)
-                screen->finishRun(written.isEmpty() ? std::nullopt : std::optional<QString>(written), error);
-        });
-}
-
-void SmartEraseView::finishRun(const std::optional<QString> &result, const QString &error)
-{
-    m_isProcessing = false;
-    if (result) {
-        try {
-            m_history.record({*result}, toolID, QDateTime::currentDateTimeUtc());
-            m_resultPath = result;
-            m_resultImage = QImage();
-            m_comparison = Comparison::result;
-            rebuildResult();
-        } catch (...) {
-            // An unrecorded result is not kept.
-            QFile::remove(*result);
-            showError(ProcessingError::from(std::current_exception()));
-        }
-    } else if (!error.isEmpty()) {
-        showError(ProcessingError::invalidOperation(error));
-    }
-    refresh();
-    if (m_resultPath && result)
-        ToolScreenCanvas::scrollToTop(m_scroll, m_result);
-    emit processingFinished();
-}
-
-void SmartEraseView::continueFromResult()
-{
-    if (!m_resultPath || m_isProcessing)
-        return;
-    const QString path = *m_resultPath;
-    ++m_pendingInputLoads;
-    refresh();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path] {
-            ImageFormats::ensureRegistered();
-            return QImage(path);
-        },
-        [this, path](const ProcessingOutcome<QImage> &loaded) {
-            const QImage image = loaded.valueOr(QImage());
-            --m_pendingInputLoads;
-            if (!image.isNull())
-                setPhoto(path, image);
-            refresh();
-            emit inputLoaded();
-        });
-}
-
-void SmartEraseView::exportResult()
-{
-    if (!m_resultPath || m_isExporting)
-        return;
-    m_isExporting = true;
-    refresh();
-    const QString path = *m_resultPath;
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path]() -> QString {
-            if (!PhotoLibrary::isReadableImage(path))
-                return ProcessingError::unreadableFile(path).errorDescription();
-            try {
-                PhotoLibrary::importCopy(path);
-            } catch (...) {
-                return text("smart-erase.export-failed");
-            }
-            return {};
-        },
-        [this](const ProcessingOutcome<QString> &exported) {
-            const QString error = exported.valueOr(QString());
-            m_isExporting = false;
-            refresh();
-            if (error.isEmpty())
-                MessageBoxes::show(
-                    this, QMessageBox::Information, text("导出新图片"), text("smart-erase.export-success"));
-            else
-                showError(ProcessingError::invalidOperation(error));
-            emit exportFinished();
-        });
-}
-
-void SmartEraseView::prepareUITestingPhoto(const QStringList &arguments)
-{
-    if (!arguments.contains(uiTestingArgument) || !m_inputImage.isNull())
-        return;
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(QColor::fromRgbF(0.19F, 0.69F, 0.78F));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", 100))
-        return;
-    const QString folder = m_temporary.ensure();
-    if (folder.isEmpty())
-        return;
-    const QString path = QDir(folder).filePath(QStringLiteral("smart-erase-ui-test.jpg"));
-    QFile::remove(path);
-    if (!writeExclusive(path, jpeg))
-        return;
-    setPhoto(path, image);
-    SmartEraseStroke dot;
-    dot.points = {{0.5, 0.5}};
-    dot.width = initialBrushWidth;
-    m_mask.strokes.append(dot);
-    m_mask.undoneStrokes.clear();
-    if (m_canvas)
-        m_canvas->setMask(m_mask);
-    refresh();
-}
-
-void SmartEraseView::setComparison(Comparison comparison)
-{
-    m_comparison = comparison;
-    refreshComparisonImage();
-}
-
-void SmartEraseView::setShowsOriginal(bool shows)
-{
-    if (shows == m_showsOriginal)
-        return;
-    m_showsOriginal = shows;
-    refreshComparisonImage();
-}
-
-void SmartEraseView::showError(const ProcessingError &error)
-{
-    m_error.show(error);
+    ToolScreenCanvas::scrollToTop(m_scroll, m_result);
 }
 
 void SmartEraseView::rebuildPicker()
@@ -459,7 +180,8 @@ void SmartEraseView::rebuildPicker()
         m_pickerSlot->removeWidget(m_picker);
         m_picker->deleteLater();
     }
-    if (m_inputImage.isNull()) {
+    const QImage &input = m_state->inputImage();
+    if (input.isNull()) {
         m_picker
             = new PhotoPickerCard(text("image-compress.select"), text("原图不会被修改，也不会上传"), AppTheme::teal());
     } else {
@@ -467,8 +189,8 @@ void SmartEraseView::rebuildPicker()
         replace->setMinimumHeight(36);
         m_picker = replace;
     }
-    m_picker->setObjectName(m_inputPath ? QStringLiteral("更换图片") : QStringLiteral("选择图片"));
-    m_picker->setAccessibleName(m_inputImage.isNull() ? text("image-compress.select") : text("image-compress.replace"));
+    m_picker->setObjectName(m_state->inputPath() ? QStringLiteral("更换图片") : QStringLiteral("选择图片"));
+    m_picker->setAccessibleName(input.isNull() ? text("image-compress.select") : text("image-compress.replace"));
     connect(m_picker, &QAbstractButton::clicked, this, &SmartEraseView::choosePhoto);
     m_pickerSlot->addWidget(m_picker);
 }
@@ -479,14 +201,11 @@ void SmartEraseView::rebuildEditor()
     m_canvas = nullptr;
     m_progress = nullptr;
     m_startButton = nullptr;
-    if (m_inputImage.isNull())
+    if (m_state->inputImage().isNull())
         return;
-    m_canvas = new SmartEraseCanvas(m_inputImage, m_mask, m_brushWidth, m_editor);
-    connect(m_canvas, &SmartEraseCanvas::maskChanged, this, [this](const SmartEraseMask &mask) {
-        m_mask = mask;
-        refresh();
-    });
-    connect(m_canvas, &SmartEraseCanvas::brushWidthChanged, this, [this](double width) { m_brushWidth = width; });
+    m_canvas = new SmartEraseCanvas(m_state->inputImage(), m_state->mask(), m_state->brushWidth(), m_editor);
+    connect(m_canvas, &SmartEraseCanvas::maskChanged, m_state, &SmartEraseState::setMask);
+    connect(m_canvas, &SmartEraseCanvas::brushWidthChanged, m_state, &SmartEraseState::setBrushWidth);
     m_editorSlot->addWidget(m_canvas);
 
     m_progress = new QLabel(text("正在本机消除，首次处理可能稍久…"), m_editor);
@@ -496,7 +215,7 @@ void SmartEraseView::rebuildEditor()
 
     m_startButton = new PrimaryToolActionButton(
         QStringLiteral("smart-erase.start"), QStringLiteral("eraser.line.dashed"), AppTheme::teal(),
-        [this] { beginProcessing(); }, m_editor);
+        [this] { m_state->beginProcessing(); }, m_editor);
     m_startButton->setObjectName(QStringLiteral("smart-erase-controls"));
     m_editorSlot->addWidget(m_startButton);
 
@@ -519,7 +238,7 @@ void SmartEraseView::rebuildResult()
     m_comparisonImage = nullptr;
     m_continueButton = nullptr;
     m_saveButton = nullptr;
-    if (!m_resultPath)
+    if (!m_state->resultPath())
         return;
 
     auto *card = new ToolSurfaceCard(cardTint(), m_result);
@@ -529,29 +248,31 @@ void SmartEraseView::rebuildResult()
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_comparisonGroup = new QButtonGroup(card);
+    using Comparison = SmartEraseState::Comparison;
     for (const Comparison comparison : {Comparison::original, Comparison::result}) {
-        auto *segment = new QPushButton(AppLocalization::string(rawValue(comparison)), card);
+        auto *segment = new QPushButton(AppLocalization::string(SmartEraseState::rawValue(comparison)), card);
         segment->setCheckable(true);
-        segment->setChecked(comparison == m_comparison);
+        segment->setChecked(comparison == m_state->comparison());
         segment->setAccessibleDescription(text("图片对比"));
         m_comparisonGroup->addButton(segment, int(comparison));
         segments->addWidget(segment);
     }
-    connect(m_comparisonGroup, &QButtonGroup::idClicked, this, [this](int id) { setComparison(Comparison(id)); });
+    connect(
+        m_comparisonGroup, &QButtonGroup::idClicked, this, [this](int id) { m_state->setComparison(Comparison(id)); });
     card->contentLayout()->addLayout(segments);
     m_comparisonImage = new QLabel(card);
     m_comparisonImage->setObjectName(QStringLiteral("smart-erase-comparison-image"));
     m_comparisonImage->setAlignment(Qt::AlignCenter);
     m_comparisonImage->setMinimumHeight(200);
     card->contentLayout()->addWidget(m_comparisonImage);
-    auto *hold = new HoldBar([this](bool held) { setShowsOriginal(held); }, card);
+    auto *hold = new HoldBar([this](bool held) { m_state->setShowsOriginal(held); }, card);
     hold->setText(text("按住查看原图"));
     card->contentLayout()->addWidget(hold);
     m_resultSlot->addWidget(card);
 
     m_continueButton = new QPushButton(text("继续消除"), m_result);
     m_continueButton->setObjectName(QStringLiteral("继续消除"));
-    connect(m_continueButton, &QPushButton::clicked, this, &SmartEraseView::continueFromResult);
+    connect(m_continueButton, &QPushButton::clicked, m_state, &SmartEraseState::continueFromResult);
     m_resultSlot->addWidget(m_continueButton);
 
     auto *shareCard = new ToolSurfaceCard(cardTint(), m_result);
@@ -561,7 +282,7 @@ void SmartEraseView::rebuildResult()
     share->setIcon(SystemSymbols::icon(QStringLiteral("square.and.arrow.up")));
     share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     share->setAutoRaise(true);
-    const QString resultPath = *m_resultPath;
+    const QString resultPath = *m_state->resultPath();
     connect(
         share, &QToolButton::clicked, this, [share, resultPath] { ShareSheet::popUnder({resultPath}, share, share); });
     shareCard->contentLayout()->addWidget(share, 0, Qt::AlignLeft);
@@ -569,27 +290,10 @@ void SmartEraseView::rebuildResult()
 
     m_saveButton = new PrimaryToolActionButton(
         QStringLiteral("smart-erase.export"), QStringLiteral("square.and.arrow.down"), AppTheme::teal(),
-        [this] { exportResult(); }, m_result);
+        [this] { m_state->exportResult(); }, m_result);
     m_saveButton->setObjectName(QStringLiteral("smart-erase-export"));
     m_resultSlot->addWidget(m_saveButton);
 
-    // The result image is read from its file off the GUI thread, reduced for display.
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [resultPath] {
-            ImageFormats::ensureRegistered();
-            QImageReader reader(resultPath);
-            const QSize size = reader.size();
-            if (size.isValid() && std::max(size.width(), size.height()) > displayLongestSide)
-                reader.setScaledSize(size.scaled(displayLongestSide, displayLongestSide, Qt::KeepAspectRatio));
-            return reader.read();
-        },
-        [this, resultPath](const ProcessingOutcome<QImage> &read) {
-            if (m_resultPath == resultPath) {
-                m_resultImage = read.valueOr(QImage());
-                refreshComparisonImage();
-            }
-        });
     refreshComparisonImage();
 }
 
@@ -598,11 +302,11 @@ void SmartEraseView::refreshComparisonImage()
     if (!m_comparisonImage)
         return;
     if (m_comparisonGroup) {
-        if (QAbstractButton *button = m_comparisonGroup->button(int(m_comparison)))
+        if (QAbstractButton *button = m_comparisonGroup->button(int(m_state->comparison())))
             button->setChecked(true);
     }
-    const bool showResult = (m_comparison == Comparison::result && !m_showsOriginal) || m_inputImage.isNull();
-    const QImage &image = showResult ? m_resultImage : m_inputImage;
+    const bool showResult = m_state->showsResult();
+    const QImage &image = showResult ? m_state->resultImage() : m_state->inputImage();
     if (image.isNull()) {
         m_comparisonImage->clear();
         return;
@@ -615,32 +319,34 @@ void SmartEraseView::refreshComparisonImage()
 
 void SmartEraseView::refresh()
 {
-    const bool hasImage = !m_inputImage.isNull();
+    const bool hasImage = !m_state->inputImage().isNull();
+    const bool processing = m_state->isProcessing();
+    const bool exporting = m_state->isExporting();
     m_hero->setVisible(!hasImage);
     m_jumpButton->setVisible(hasImage);
     m_editor->setVisible(hasImage);
-    m_result->setVisible(m_resultPath.has_value());
+    m_result->setVisible(m_state->resultPath().has_value());
     if (m_picker)
-        m_picker->setEnabled(!m_isProcessing);
+        m_picker->setEnabled(!processing);
     if (m_canvas) {
-        m_canvas->setEnabled(!m_isProcessing);
-        m_canvas->setMask(m_mask);
+        m_canvas->setEnabled(!processing);
+        m_canvas->setMask(m_state->mask());
     }
     if (m_progress)
-        m_progress->setVisible(m_isProcessing);
+        m_progress->setVisible(processing);
     if (m_startButton) {
         m_startButton->setTitle(
-            m_isProcessing ? QStringLiteral("smart-erase.processing") : QStringLiteral("smart-erase.start"));
-        m_startButton->setActionDisabled(!startAllowed());
+            processing ? QStringLiteral("smart-erase.processing") : QStringLiteral("smart-erase.start"));
+        m_startButton->setActionDisabled(!m_state->startAllowed());
     }
     if (m_continueButton)
-        m_continueButton->setEnabled(!m_isProcessing);
+        m_continueButton->setEnabled(!processing);
     if (m_saveButton) {
         m_saveButton->setTitle(
-            m_isExporting ? QStringLiteral("smart-erase.exporting") : QStringLiteral("smart-erase.export"));
-        m_saveButton->setActionDisabled(m_isExporting);
+            exporting ? QStringLiteral("smart-erase.exporting") : QStringLiteral("smart-erase.export"));
+        m_saveButton->setActionDisabled(exporting);
     }
-    m_waitHost->toolWaiting(isBusy());
+    m_waitHost->toolWaiting(m_state->isBusy());
 }
 
 #include "moc_SmartEraseView.cpp"

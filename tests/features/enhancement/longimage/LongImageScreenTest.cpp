@@ -20,6 +20,7 @@
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolNavigationStack.h"
@@ -280,7 +281,7 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
 
     auto *redaction = qobject_cast<PrivacyRedactionView *>(open(names[0]));
     ASSERT_NE(redaction, nullptr);
-    EXPECT_EQ(redaction->inputPath(), result);
+    EXPECT_EQ(redaction->state().inputPath(), result);
     ASSERT_NO_FATAL_FAILURE(back());
 
     auto *markup = qobject_cast<ImageAnnotationView *>(open(names[1]));

@@ -15,6 +15,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/enhancement/privacyredaction/RedactionBoxEdits.h"
 #include "features/enhancement/privacyredaction/RedactionCanvas.h"
@@ -83,11 +84,11 @@ protected:
 
     void waitIdle() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, privacyRedactionViewTimeout));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->state().isBusy(); }, privacyRedactionViewTimeout));
         QCoreApplication::processEvents();
     }
 
-    const RedactionCandidate &candidate(int index) const { return m_view->candidates().at(size_t(index)); }
+    const RedactionCandidate &candidate(int index) const { return m_view->state().candidates().at(size_t(index)); }
 
     QTemporaryDir m_folder;
     std::unique_ptr<ProcessingHistoryStore> m_history;
@@ -125,9 +126,9 @@ TEST(RedactionBoxEditsTest, MoveAndResizeBounds)
 TEST_F(PrivacyRedactionViewTest, DragsMoveAndResizeTheTopmostBoxAfterTenPoints)
 {
     PrivacyRedactionView &view = open(image(QStringLiteral("plain.png"), plain()));
-    ASSERT_TRUE(view.candidates().empty());
-    view.addManualArea();
-    view.addManualArea();
+    ASSERT_TRUE(view.state().candidates().empty());
+    view.state().addManualArea();
+    view.state().addManualArea();
     RedactionCanvas *canvas = view.canvas();
     const QRectF area = canvas->canvasRect();
     ASSERT_GT(area.width(), 100);
@@ -167,13 +168,13 @@ TEST_F(PrivacyRedactionViewTest, DragsMoveAndResizeTheTopmostBoxAfterTenPoints)
 TEST_F(PrivacyRedactionViewTest, PreviewCoversConfirmedBoxesOnly)
 {
     PrivacyRedactionView &view = open(image(QStringLiteral("plain.png"), plain()));
-    view.setStyle(RedactionStyle::blackBar);
+    view.state().setStyle(RedactionStyle::blackBar);
     const QImage unchanged = view.canvas()->preview();
-    view.addManualArea();
+    view.state().addManualArea();
     const QImage covered = view.canvas()->preview();
     const QPoint middle(covered.width() / 2, int(covered.height() * 0.33));
     EXPECT_EQ(qGray(covered.pixel(middle)), 0);
-    view.selectAll(false);
+    view.state().selectAll(false);
     EXPECT_EQ(view.canvas()->preview(), unchanged);
 }
 
@@ -185,15 +186,15 @@ TEST_F(PrivacyRedactionViewTest, TwoExportsWriteTwoRecordedFilesAndAnyChangeHide
     const QByteArray inputBytes = inputFile.readAll();
     inputFile.close();
     PrivacyRedactionView &view = open(input);
-    view.addManualArea();
-    view.exportImage();
+    view.state().addManualArea();
+    view.state().exportImage();
     waitIdle();
-    ASSERT_TRUE(view.resultPath().has_value());
-    const QString first = *view.resultPath();
-    view.exportImage();
+    ASSERT_TRUE(view.state().resultPath().has_value());
+    const QString first = *view.state().resultPath();
+    view.state().exportImage();
     waitIdle();
-    ASSERT_TRUE(view.resultPath().has_value());
-    EXPECT_NE(*view.resultPath(), first);
+    ASSERT_TRUE(view.state().resultPath().has_value());
+    EXPECT_NE(*view.state().resultPath(), first);
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_EQ(m_history->items().size(), 2);
     ASSERT_TRUE(inputFile.open(QIODevice::ReadOnly));
@@ -202,9 +203,9 @@ TEST_F(PrivacyRedactionViewTest, TwoExportsWriteTwoRecordedFilesAndAnyChangeHide
     QWidget *card = view.findChild<QWidget *>(QStringLiteral("redaction-result"));
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
-    view.setStyle(RedactionStyle::blur);
+    view.state().setStyle(RedactionStyle::blur);
     EXPECT_FALSE(card->isVisible());
-    view.exportImage();
+    view.state().exportImage();
     waitIdle();
     card = view.findChild<QWidget *>(QStringLiteral("redaction-result"));
     ASSERT_NE(card, nullptr);
@@ -224,44 +225,44 @@ TEST_F(PrivacyRedactionViewTest, ASecondPickWhileTheFirstIsDetectedNeverShowsThe
     const QString second = image(QStringLiteral("second.png"), plain());
 
     PrivacyRedactionView &view = open(std::nullopt);
-    EXPECT_FALSE(view.inputPath().has_value());
-    view.loadPicked({first});
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.isDetecting(); }, privacyRedactionViewTimeout));
-    view.loadPicked({second});
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.isBusy(); }, privacyRedactionViewTimeout));
+    EXPECT_FALSE(view.state().inputPath().has_value());
+    view.state().loadPicked({first});
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.state().isDetecting(); }, privacyRedactionViewTimeout));
+    view.state().loadPicked({second});
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.state().isBusy(); }, privacyRedactionViewTimeout));
     for (int i = 0; i < 20; ++i) {
         QTest::qWait(50);
-        ASSERT_TRUE(view.candidates().empty());
+        ASSERT_TRUE(view.state().candidates().empty());
     }
-    ASSERT_TRUE(view.inputPath().has_value());
-    EXPECT_EQ(view.previewImage().size(), QSize(400, 200));
+    ASSERT_TRUE(view.state().inputPath().has_value());
+    EXPECT_EQ(view.state().previewImage().size(), QSize(400, 200));
 
     // The copies: in the screen's own folder, readable by the user alone, gone with the screen.
-    const QString folder = view.copiesFolder();
-    EXPECT_EQ(QFileInfo(*view.inputPath()).absolutePath(), folder);
+    const QString folder = view.state().copiesFolder();
+    EXPECT_EQ(QFileInfo(*view.state().inputPath()).absolutePath(), folder);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
-    EXPECT_EQ(
-        QFileInfo(*view.inputPath()).permissions() & (others | QFileDevice::ExeOwner), QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(*view.state().inputPath()).permissions() & (others | QFileDevice::ExeOwner),
+        QFileDevice::Permissions());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     m_view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
 
     // A pick that is no image keeps the screen as it was, with the error shown.
     PrivacyRedactionView &again = open(second);
-    again.addManualArea();
+    again.state().addManualArea();
     const QString notAnImage = m_folder.filePath(QStringLiteral("notes.png"));
     QFile notes(notAnImage);
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("plain words");
     notes.close();
-    again.loadPicked({notAnImage});
+    again.state().loadPicked({notAnImage});
     waitIdle();
     ASSERT_TRUE(again.error().has_value());
     EXPECT_EQ(again.error()->kind(), ProcessingError::Kind::mediaNotAvailable);
-    EXPECT_EQ(again.inputPath(), second);
-    EXPECT_EQ(again.candidates().size(), 1u);
+    EXPECT_EQ(again.state().inputPath(), second);
+    EXPECT_EQ(again.state().candidates().size(), 1u);
 }
 
 TEST_F(PrivacyRedactionViewTest, RouterOpensTheScreenEmptyAndAnUndecodableInputFailsOnExport)
@@ -270,7 +271,7 @@ TEST_F(PrivacyRedactionViewTest, RouterOpensTheScreenEmptyAndAnUndecodableInputF
         ToolDestinationRouter::destination(QStringLiteral("privacy-redaction"), m_history.get(), nullptr));
     auto *routed = qobject_cast<PrivacyRedactionView *>(destination.get());
     ASSERT_NE(routed, nullptr);
-    EXPECT_FALSE(routed->inputPath().has_value());
+    EXPECT_FALSE(routed->state().inputPath().has_value());
     EXPECT_EQ(routed->pickerTitle(), AppLocalization::string(QStringLiteral("选择截图")));
     EXPECT_FALSE(routed->findChild<QWidget *>(QStringLiteral("redaction-controls"))->isVisibleTo(routed));
 
@@ -284,12 +285,12 @@ TEST_F(PrivacyRedactionViewTest, RouterOpensTheScreenEmptyAndAnUndecodableInputF
     EXPECT_FALSE(view.canvas()->isVisible());
     EXPECT_TRUE(view.controls()->isVisible());
     EXPECT_FALSE(view.error().has_value());
-    EXPECT_TRUE(view.candidates().empty());
-    view.addManualArea();
-    view.exportImage();
+    EXPECT_TRUE(view.state().candidates().empty());
+    view.state().addManualArea();
+    view.state().exportImage();
     waitIdle();
     ASSERT_TRUE(view.error().has_value());
     EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unreadableFile);
-    EXPECT_FALSE(view.resultPath().has_value());
+    EXPECT_FALSE(view.state().resultPath().has_value());
     EXPECT_TRUE(m_history->items().isEmpty());
 }
