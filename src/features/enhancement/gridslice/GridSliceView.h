@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QImage>
+#include <QList>
 #include <QPointer>
-#include <QStringList>
 #include <QWidget>
 
-#include <functional>
-#include <memory>
-#include <optional>
-
-#include "core/services/files/FileExportService.h"
-#include "core/services/files/PickedImageLoader.h"
-#include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "features/enhancement/gridslice/GridSliceService.h"
+#include "features/enhancement/gridslice/GridSliceState.h"
 
 class GridSlicePreview;
 class PhotoPickerCard;
@@ -26,93 +17,33 @@ class QLabel;
 class QPushButton;
 class ToolWaitHost;
 
-namespace ScratchSpace {
-class LazyFolder;
-}
-
 // The grid slice screen: one picked picture with its cut lines and posting order, six grids, an
-// optional square pre-crop, and a run whose tiles go to the history under "grid-slice".
-// Picked pictures are staged in a private folder that goes when the screen (and its last run) does.
+// optional square pre-crop, and a run whose tiles go to the history under "grid-slice". What it
+// holds and runs is in GridSliceState; this builds the widgets from it.
 class GridSliceView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("grid-slice");
-    // Longest side of the decoded copy the preview shows.
-    static constexpr int previewDimension = 1600;
-
-    struct Grid
-    {
-        int columns;
-        int rows;
-        // The localization key of its name, which is also the stored choice.
-        QString name;
-    };
-    static const QList<Grid> &grids();
-
-    struct Hooks
-    {
-        // Where runs write; the live "Processed Files" folder unless given.
-        std::function<FileExportService()> exporter;
-        GridSliceService::WriteFault fault;
-    };
+    static inline const QString toolID = GridSliceState::toolID;
+    using Hooks = GridSliceState::Hooks;
 
     explicit GridSliceView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidget *parent = nullptr);
     ~GridSliceView() override;
 
-    int pendingInputLoads() const { return m_pendingInputLoads; }
-    const std::optional<QString> &inputURL() const { return m_inputURL; }
-    const QImage &previewImage() const { return m_previewImage; }
-    const QString &gridName() const { return m_gridName; }
-    // The chosen grid; 3 × 3 when the name matches none.
-    Grid currentGrid() const;
-    bool cropToSquare() const { return m_cropToSquare; }
-    const QStringList &outputs() const { return m_outputs; }
-    bool isProcessing() const { return m_isProcessing; }
-    bool isBusy() const { return m_pendingInputLoads > 0 || m_isProcessing; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
-    // Where picked pictures are staged; empty until the first pick.
-    QString stagingFolder() const;
+    GridSliceState &state() const { return *m_state; }
     GridSlicePreview *preview() const { return m_preview; }
 
-    // A change empties the outputs.
-    void setGridName(const QString &name);
-    void setCropToSquare(bool crop);
-    void clearError();
-
-    // Opens the photo picker; its answer goes to load.
+    // Opens the photo picker; its answer goes to the state.
     void choosePhoto();
-    // Stages the picked file (none changes nothing) and decodes its preview, off the GUI thread.
-    void load(const std::optional<QString> &picked);
-    // Slices the current input with the current grid and crop; nothing without input or while
-    // a run goes.
-    void process();
-
-signals:
-    void loadFinished();
-    void processFinished();
 
 private:
-    void finishLoad(const ProcessingOutcome<PickedImageLoader::Staged> &loaded);
-    void finishRun(const ProcessingOutcome<QStringList> &outcome);
     QWidget *buildSettings(QWidget *parent);
     void refresh();
     void refreshResult();
 
-    ProcessingHistoryStore &m_history;
-    Hooks m_hooks;
-    std::shared_ptr<ScratchSpace::LazyFolder> m_scratch;
-
-    int m_pendingInputLoads = 0;
-    std::optional<QString> m_inputURL;
-    QImage m_previewImage;
-    QString m_gridName;
-    bool m_cropToSquare = true;
-    QStringList m_outputs;
-    bool m_isProcessing = false;
-    std::optional<ProcessingError> m_error;
+    GridSliceState *m_state;
 
     PhotoPickerCard *m_picker = nullptr;
     QWidget *m_editor = nullptr;

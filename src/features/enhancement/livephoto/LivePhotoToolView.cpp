@@ -1,10 +1,6 @@
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
 
 #include <QButtonGroup>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -16,21 +12,8 @@
 
 #include <cmath>
 
-#include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "core/services/media/VideoMediaExportService.h"
-#include "features/enhancement/livephoto/LibraryLivePhotoItem.h"
-#include "features/enhancement/livephoto/LivePhotoService.h"
-#include "platform/files/FileOperations.h"
 #include "platform/format/ByteCountFormatter.h"
-#include "platform/media/VideoTranscoder.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/photos/PhotoLibraryIndex.h"
-#include "platform/threading/BackgroundCall.h"
-#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
@@ -72,8 +55,6 @@ QString bytesText(qint64 bytes)
     return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
 }
 
-constexpr int largestPick = 20;
-
 QLabel *hint(const QString &text, QWidget *parent)
 {
     auto *row = new QLabel(parent);
@@ -104,32 +85,9 @@ QWidget *hintRow(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
-struct LivePhotoToolView::Loaded
-{
-    std::vector<LivePhotoComponents> components;
-    QHash<QString, double> durations;
-    QHash<QString, LivePhotoExportPreview> previews;
-};
-
-// What an export run needs after the screen has gone. Held only by the GUI thread.
-struct LivePhotoToolView::ExportRun
-{
-    QStringList movies;
-    QHash<QString, double> durations;
-    LivePhotoOutput output = LivePhotoOutput::video;
-    double frameTime = 0;
-    QString folder;
-    QStringList written;
-    std::shared_ptr<ScratchSpace::LazyFolder> scratch;
-    // Keeps the quit prompt waiting between items too.
-    DesktopActivityRegistry::Registration activity {[] {}};
-};
-
 LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
-    , m_libraryFolder(PhotoLibrary::folder())
-    , m_authorization(PhotoLibraryAuthorization::status(m_libraryFolder))
+    , m_state(new LivePhotoToolState(history, this))
 {
     setObjectName(QStringLiteral("live-photo-view"));
     setWindowTitle(localized("live-photo.title"));
@@ -177,7 +135,7 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     for (const LivePhotoOutput kind : LivePhotoOutputs::allCases()) {
         auto *segment = new QPushButton(LivePhotoOutputs::title(kind), m_outputSection);
         segment->setCheckable(true);
-        segment->setChecked(kind == m_output);
+        segment->setChecked(kind == m_state->output());
         segment->setObjectName(QStringLiteral("live-photo-output-%1").arg(int(kind)));
         segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border: 1px solid %1; background: %2; }"
                                               "QPushButton:checked { background: %3; color: white; }")
@@ -186,7 +144,7 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
         m_outputs->addButton(segment, int(kind));
         segments->addWidget(segment, 1);
     }
-    onSegmentChosen(m_outputs, this, [this](int id) { setOutput(LivePhotoOutput(id)); });
+    onSegmentChosen(m_outputs, this, [this](int id) { m_state->setOutput(LivePhotoOutput(id)); });
     output->addLayout(segments);
     m_frameSection = new QWidget(m_outputSection);
     QVBoxLayout *frame = ToolScreenCanvas::section(m_frameSection, 4);
@@ -194,14 +152,15 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     m_frameSlider->setObjectName(QStringLiteral("live-photo-frame-time"));
     m_frameSlider->setStyleSheet(
         QStringLiteral("QSlider::sub-page:horizontal { background: %1; }").arg(accentBlue().name()));
-    connect(m_frameSlider, &QSlider::valueChanged, this, [this](int tenths) { setFrameTime(tenths / 10.0); });
+    connect(m_frameSlider, &QSlider::valueChanged, this, [this](int tenths) { m_state->setFrameTime(tenths / 10.0); });
     frame->addWidget(m_frameSlider);
     m_frameLabel = hint(QString(), m_frameSection);
     m_frameLabel->setObjectName(QStringLiteral("live-photo-frame-time-label"));
     frame->addWidget(m_frameLabel);
     output->addWidget(m_frameSection);
     m_exportButton = new PrimaryToolActionButton(
-        QString(), QStringLiteral("square.and.arrow.down"), AppTheme::teal(), [this] { exportAll(); }, m_outputSection);
+        QString(), QStringLiteral("square.and.arrow.down"), AppTheme::teal(), [this] { m_state->exportAll(); },
+        m_outputSection);
     m_exportButton->setObjectName(QStringLiteral("live-photo-export"));
     output->addWidget(m_exportButton);
     column->addWidget(m_outputSection);
@@ -217,291 +176,62 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     column->addStretch(1);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    connect(m_state, &LivePhotoToolState::changed, this, &LivePhotoToolView::refresh);
+    connect(m_state, &LivePhotoToolState::errorChanged, this, &LivePhotoToolView::showError);
+    connect(m_state, &LivePhotoToolState::resultsChanged, this, &LivePhotoToolView::showResults);
+    connect(m_state, &LivePhotoToolState::consentRequested, this, &LivePhotoToolView::askConsent);
     refresh();
 }
 
 LivePhotoToolView::~LivePhotoToolView() = default;
 
-QString LivePhotoToolView::format(double seconds)
-{
-    if (!std::isfinite(seconds) || seconds >= 9223372036854775808.0 || seconds < -9223372036854775808.0)
-        return QStringLiteral("0:00");
-    const qint64 whole = qint64(std::trunc(seconds));
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
-
-double LivePhotoToolView::firstDuration() const
-{
-    if (m_components.empty())
-        return 0;
-    return m_durations.value(m_components.front().pairedVideoPath, 0);
-}
-
 void LivePhotoToolView::chooseLivePhotos()
 {
-    if (isBusy())
+    if (m_state->isBusy())
         return;
     PhotoPickerDialog::Request request;
     request.texts
         = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
     request.allowsMultiple = true;
-    request.limit = largestPick;
+    request.limit = LivePhotoToolState::largestPick;
     request.livePhotosOnly = true;
-    request.folder = m_libraryFolder;
+    request.folder = m_state->libraryFolder();
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())
-            load(paths);
+            m_state->load(paths);
     });
 }
 
-void LivePhotoToolView::load(const QStringList &stillPaths)
+void LivePhotoToolView::askConsent()
 {
-    ++m_pendingInputLoads;
-    if (stillPaths.isEmpty()) {
-        m_components.clear();
-        m_durations.clear();
-        m_previews.clear();
-        m_feedback.reset();
-        --m_pendingInputLoads;
-        refresh();
-        return;
-    }
-    setError(std::nullopt);
-    m_isPreparing = true;
-    refresh();
-    if (PhotoLibraryAuthorization::allowsReading(m_authorization)) {
-        startLoad(stillPaths);
-        return;
-    }
     // The answer is stored, but loading goes on whatever it is.
     const QPointer<LivePhotoToolView> self(this);
     MessageBoxes::show(this, QMessageBox::Question, localized("允许访问相册"),
         localized("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
-        [self, stillPaths](QMessageBox::StandardButton button) {
-            if (!self)
-                return;
-            PhotoLibraryAuthorization::storeAnswer(button == QMessageBox::Yes);
-            self->m_authorization = PhotoLibraryAuthorization::status(self->m_libraryFolder);
-            self->startLoad(stillPaths);
+        [self](QMessageBox::StandardButton button) {
+            if (self)
+                self->m_state->answerConsent(button == QMessageBox::Yes);
         });
 }
 
-void LivePhotoToolView::startLoad(const QStringList &stillPaths)
+void LivePhotoToolView::showError()
 {
-    // Parts are taken apart into the screen's own folder: only exports reach "Processed Files".
-    const QString folder = m_scratch->ensure();
-    const QString library = m_libraryFolder;
-    const int requested = int(stillPaths.size());
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [stillPaths, folder, library]() -> Loaded {
-            Loaded loaded;
-            if (folder.isEmpty())
-                return loaded;
-            const FileExportService exporter(folder);
-            try {
-                PhotoLibraryIndex(library, PhotoLibraryIndex::standardIndexPath()).refresh();
-            } catch (const std::exception &) { }
-            LivePhotoService service(library);
-            for (const QString &still : stillPaths) {
-                try {
-                    LibraryLivePhotoItem item(library, still);
-                    const LivePhotoComponents components = service.exportComponents(item, exporter);
-                    const std::optional<VideoTranscoder::Facts> facts
-                        = VideoTranscoder::facts(components.pairedVideoPath);
-                    if (!facts || !facts->durationSeconds)
-                        continue;
-                    const double seconds = *facts->durationSeconds;
-                    loaded.durations.insert(components.pairedVideoPath, seconds);
-                    loaded.previews.insert(components.pairedVideoPath,
-                        {seconds, QSizeF(facts->width, facts->height), components.stillBytes, components.videoBytes});
-                    loaded.components.push_back(components);
-                } catch (const std::exception &) {
-                    // An item that cannot be taken apart or measured is left out.
-                }
-            }
-            return loaded;
-        },
-        [this, requested](
-            const ProcessingOutcome<Loaded> &loaded) { finishLoad(loaded.valueOr(Loaded {}), requested); });
-}
-
-void LivePhotoToolView::finishLoad(const Loaded &loaded, int requested)
-{
-    m_components = loaded.components;
-    m_durations = loaded.durations;
-    m_previews = loaded.previews;
-    m_frameTime = 0;
-    setResults({});
-    m_feedback = MediaImportFeedback {requested, int(loaded.components.size())};
-    if (loaded.components.empty())
-        setError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
-    m_isPreparing = false;
-    --m_pendingInputLoads;
-    refresh();
-}
-
-void LivePhotoToolView::setOutput(LivePhotoOutput output)
-{
-    if (QAbstractButton *segment = m_outputs->button(int(output)); segment && !segment->isChecked())
-        segment->setChecked(true);
-    if (output == m_output)
-        return;
-    m_output = output;
-    setResults({});
-    refresh();
-}
-
-void LivePhotoToolView::setFrameTime(double seconds)
-{
-    if (seconds == m_frameTime)
-        return;
-    m_frameTime = seconds;
-    setResults({});
-    refresh();
-}
-
-qint64 LivePhotoToolView::estimatedBytes() const
-{
-    qint64 total = 0;
-    for (const LivePhotoComponents &item : m_components) {
-        const auto preview = m_previews.constFind(item.pairedVideoPath);
-        if (preview != m_previews.cend())
-            total += preview->estimatedBytes(LivePhotoOutputs::exportFormat(m_output));
-    }
-    return total;
-}
-
-QStringList LivePhotoToolView::itemRows() const
-{
-    QStringList rows;
-    qint64 position = 0;
-    for (const LivePhotoComponents &item : m_components) {
-        ++position;
-        const auto preview = m_previews.constFind(item.pairedVideoPath);
-        if (preview == m_previews.cend())
-            continue;
-        rows << formatted("live-photo.item-summary.format",
-            {position, format(preview->duration), qint64(preview->dimensions.width()),
-                qint64(preview->dimensions.height()),
-                bytesText(preview->estimatedBytes(LivePhotoOutputs::exportFormat(m_output)))});
-    }
-    return rows;
-}
-
-void LivePhotoToolView::exportAll()
-{
-    if (m_components.empty() || m_isExporting)
-        return;
-    m_isExporting = true;
-    refresh();
-    auto run = std::make_shared<ExportRun>();
-    for (const LivePhotoComponents &item : m_components)
-        run->movies << item.pairedVideoPath;
-    run->durations = m_durations;
-    run->scratch = m_scratch;
-    try {
-        run->folder = FileExportService::live().directoryPath();
-    } catch (...) {
-        endExport(this, *run, ProcessingError::from(std::current_exception()));
-        return;
-    }
-    exportItem(this, &m_history, run, 0);
-}
-
-void LivePhotoToolView::exportItem(const QPointer<LivePhotoToolView> &self, ProcessingHistoryStore *history,
-    const std::shared_ptr<ExportRun> &run, int index)
-{
-    if (index >= run->movies.size()) {
-        endExport(self, *run, std::nullopt);
-        return;
-    }
-    // The kind and the frame time are read as each item is reached, while the screen is there.
-    if (self) {
-        run->output = self->m_output;
-        run->frameTime = self->m_frameTime;
-    }
-    const QString movie = run->movies.at(index);
-    // The run, not the screen, owns its items: they are made and recorded on the history store.
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    BackgroundCall::start<ProcessingError>(
-        history, CancellationToken(),
-        [movie, duration = run->durations.value(movie, 0.1), output = run->output, frameTime = run->frameTime,
-            folder = run->folder, scratch = run->scratch] {
-            const FileExportService exporter(folder);
-            if (output == LivePhotoOutput::video) {
-                const QString suffix = QFileInfo(movie).suffix();
-                const QString target
-                    = QDir(folder).filePath(QStringLiteral("live-photo-export-") + ScratchSpace::newUUIDString()
-                        + QLatin1Char('.') + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
-                FileOperations::copyFile(movie, target);
-                return target;
-            }
-            VideoMediaExportService encoder(exporter);
-            if (output == LivePhotoOutput::gif)
-                return encoder.exportGIF(movie, {0, duration, 8, 640, 0}, [](double) {});
-            return encoder.exportFrame(movie, {std::min(duration, frameTime)}, [](double) {});
-        },
-        [self, history, run, index](const ProcessingOutcome<QString> &outcome) {
-            if (!outcome.hasValue()) {
-                endExport(self, *run, outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
-                return;
-            }
-            try {
-                history->record({outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), false);
-            } catch (...) {
-                // An output the history does not name would be left behind unseen.
-                QFile::remove(outcome.value());
-                endExport(self, *run, ProcessingError::from(std::current_exception()));
-                return;
-            }
-            run->written << outcome.value();
-            exportItem(self, history, run, index + 1);
-        },
-        options);
-}
-
-void LivePhotoToolView::endExport(
-    const QPointer<LivePhotoToolView> &self, const ExportRun &run, const std::optional<ProcessingError> &error)
-{
-    if (!run.written.isEmpty())
-        UsageAnalyticsService::shared().record(UsageAnalyticsKind::toolSuccess, QString::fromLatin1(toolID));
-    if (self)
-        self->finishExport(run.written, error);
-}
-
-void LivePhotoToolView::finishExport(const QStringList &written, const std::optional<ProcessingError> &error)
-{
-    if (error)
-        setError(error);
-    else
-        setResults(written);
-    m_isExporting = false;
-    refresh();
-}
-
-void LivePhotoToolView::setError(const std::optional<ProcessingError> &error)
-{
-    m_error = error;
     delete m_errorView;
-    if (m_error) {
+    if (const std::optional<ProcessingError> &error = m_state->error()) {
         m_errorView = new ProcessingErrorView(
-            *m_error,
+            *error,
             [this] {
-                m_error.reset();
                 ProcessingErrorView::remove(m_errorView);
-                Q_EMIT stateChanged();
+                m_state->dismissError();
             },
             ProcessingErrorView::defaultRecorder(), this);
         m_errorView->show();
     }
-    Q_EMIT stateChanged();
 }
 
-void LivePhotoToolView::setResults(const QStringList &paths)
+void LivePhotoToolView::showResults()
 {
-    m_resultPaths = paths;
+    const QStringList &paths = m_state->resultPaths();
     if (m_resultCard) {
         m_resultCard->setObjectName(QString());
         m_resultCard->hide();
@@ -512,7 +242,7 @@ void LivePhotoToolView::setResults(const QStringList &paths)
         return;
     m_resultCard = new ProcessingResultCard(
         paths, formatted("live-photo.result-count.format", {qint64(paths.size())}), std::nullopt,
-        [this] { exportAll(); }, {}, m_outputSection->parentWidget());
+        [this] { m_state->exportAll(); }, {}, m_outputSection->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("live-photo-result"));
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
@@ -521,23 +251,9 @@ void LivePhotoToolView::setResults(const QStringList &paths)
 void LivePhotoToolView::rebuildSourceCard()
 {
     ToolScreenCanvas::discardSections(m_sourceLayout);
-    if (m_components.empty())
+    if (m_state->components().empty())
         return;
-    qint64 sourceBytes = 0;
-    for (const LivePhotoComponents &item : m_components)
-        sourceBytes += item.stillBytes + item.videoBytes;
-    double totalDuration = 0;
-    double widest = 0;
-    double tallest = 0;
-    for (const LivePhotoComponents &item : m_components) {
-        const auto preview = m_previews.constFind(item.pairedVideoPath);
-        if (preview == m_previews.cend())
-            continue;
-        if (std::isfinite(preview->duration))
-            totalDuration += preview->duration;
-        widest = std::max(widest, preview->dimensions.width());
-        tallest = std::max(tallest, preview->dimensions.height());
-    }
+    const LivePhotoToolState::Summary summed = m_state->summary();
     auto *heading = new QWidget(m_sourceCard);
     auto *headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
@@ -545,20 +261,21 @@ void LivePhotoToolView::rebuildSourceCard()
     auto *symbol = new QLabel(heading);
     symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("livephoto"), 16, accentBlue(), devicePixelRatioF()));
     headingRow->addWidget(symbol);
-    QLabel *count = plainTextLabel(formatted("live-photo.loaded-count.format", {qint64(m_components.size())}),
+    QLabel *count = plainTextLabel(formatted("live-photo.loaded-count.format", {qint64(m_state->components().size())}),
         ComponentFont::headline(), accentBlue(), heading);
     count->setObjectName(QStringLiteral("live-photo-loaded-count"));
     headingRow->addWidget(count, 1);
     m_sourceLayout->addWidget(heading);
-    QLabel *size = hint(formatted("live-photo.source-size.format", {bytesText(sourceBytes)}), m_sourceCard);
+    QLabel *size = hint(formatted("live-photo.source-size.format", {bytesText(summed.sourceBytes)}), m_sourceCard);
     size->setObjectName(QStringLiteral("live-photo-source-size"));
     m_sourceLayout->addWidget(size);
     QLabel *summary = hint(formatted("live-photo.summary.format",
-                               {format(totalDuration), qint64(widest), qint64(tallest), bytesText(estimatedBytes())}),
+                               {LivePhotoToolState::format(summed.totalDuration), qint64(summed.widest),
+                                   qint64(summed.tallest), bytesText(m_state->estimatedBytes())}),
         m_sourceCard);
     summary->setObjectName(QStringLiteral("live-photo-summary"));
     m_sourceLayout->addWidget(summary);
-    const QStringList rows = itemRows();
+    const QStringList rows = m_state->itemRows();
     for (int index = 0; index < rows.size(); ++index) {
         QLabel *row = hint(rows[index], m_sourceCard);
         row->setFont(ComponentFont::sized(11));
@@ -569,27 +286,29 @@ void LivePhotoToolView::rebuildSourceCard()
 
 void LivePhotoToolView::refresh()
 {
-    const bool loaded = !m_components.empty();
+    const LivePhotoToolState &state = *m_state;
+    const bool loaded = !state.components().empty();
     m_picker->setTitle(loaded ? localized("live-photo.picker.change") : localized("live-photo.picker.choose"));
-    m_banner->setFeedback(m_feedback);
-    m_authorizationHint->setVisible(!PhotoLibraryAuthorization::allowsReading(m_authorization));
-    m_preparing->setVisible(m_isPreparing);
+    m_banner->setFeedback(state.feedback());
+    m_authorizationHint->setVisible(!PhotoLibraryAuthorization::allowsReading(state.authorization()));
+    m_preparing->setVisible(state.isPreparing());
     m_sourceCard->setVisible(loaded);
     rebuildSourceCard();
     m_outputSection->setVisible(loaded);
-    m_frameSection->setVisible(m_output == LivePhotoOutput::frame);
+    if (QAbstractButton *segment = m_outputs->button(int(state.output())); segment && !segment->isChecked())
+        segment->setChecked(true);
+    m_frameSection->setVisible(state.output() == LivePhotoOutput::frame);
     {
         const QSignalBlocker block(m_frameSlider);
-        m_frameSlider->setRange(0, int(std::lround(std::max(0.1, firstDuration()) * 10)));
-        m_frameSlider->setValue(int(std::lround(m_frameTime * 10)));
+        m_frameSlider->setRange(0, int(std::lround(std::max(0.1, state.firstDuration()) * 10)));
+        m_frameSlider->setValue(int(std::lround(state.frameTime() * 10)));
     }
-    m_frameLabel->setText(formatted("live-photo.frame-time.format", {format(m_frameTime)}));
-    m_exportButton->setTitle(m_isExporting
+    m_frameLabel->setText(formatted("live-photo.frame-time.format", {LivePhotoToolState::format(state.frameTime())}));
+    m_exportButton->setTitle(state.isExporting()
             ? localized("live-photo.exporting")
-            : formatted("live-photo.batch-export.format", {LivePhotoOutputs::title(m_output)}));
-    m_exportButton->setActionDisabled(m_isExporting);
-    m_waitHost->toolWaiting(isBusy());
-    Q_EMIT stateChanged();
+            : formatted("live-photo.batch-export.format", {LivePhotoOutputs::title(state.output())}));
+    m_exportButton->setActionDisabled(state.isExporting());
+    m_waitHost->toolWaiting(state.isBusy());
 }
 
 #include "moc_LivePhotoToolView.cpp"

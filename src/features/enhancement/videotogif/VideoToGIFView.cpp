@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -25,10 +24,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/system/MacFinderHelper.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/format/ByteCountFormatter.h"
-#include "platform/media/VideoTranscoder.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -55,7 +51,6 @@ QString formatted(const char *key, const QVariantList &arguments)
     return AppLocalization::format(QString::fromUtf8(key), arguments);
 }
 
-constexpr double longestClip = 15;
 constexpr int sizeStep = 40;
 constexpr int smallestSize = 240;
 
@@ -69,13 +64,6 @@ QColor secondaryInk()
 {
     return AppTheme::mutedInk();
 }
-
-struct Examination
-{
-    std::optional<double> duration; // nothing: the video did not open
-    QSize size {0, 0};
-    qint64 bytes = 0;
-};
 
 // The dashed area a movie is dropped on or clicked to choose one.
 class DropZone final : public QAbstractButton
@@ -196,7 +184,7 @@ QLabel *caption(const QFont &font, const QColor &colour, const QString &name, QW
 
 VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_state(new VideoToGIFState(history, this))
 {
     setObjectName(QStringLiteral("video-to-gif-view"));
     setWindowTitle(localized("video-to-gif.navigation-title"));
@@ -216,7 +204,7 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     section->addWidget(buildSettingsCard(m_videoSection));
     m_generateButton = new PrimaryToolActionButton(
         localized("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"), AppTheme::teal(),
-        [this] { generateGIF(); }, m_videoSection);
+        [this] { m_state->generateGIF(); }, m_videoSection);
     m_generateButton->setObjectName(QStringLiteral("video-to-gif-generate"));
     section->addWidget(m_generateButton);
     column->addWidget(m_videoSection);
@@ -253,6 +241,8 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     column->addStretch(1);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    connect(m_state, &VideoToGIFState::changed, this, &VideoToGIFView::refresh);
+    connect(m_state, &VideoToGIFState::resultChanged, this, &VideoToGIFView::showResult);
     refresh();
 }
 
@@ -317,8 +307,9 @@ QWidget *VideoToGIFView::buildTrimCard(QWidget *parent)
     m_lengthLabel
         = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-length-label"), card);
     m_lengthSlider = slider(QStringLiteral("video-to-gif-length"), card);
-    connect(m_startSlider, &QSlider::valueChanged, this, [this](int value) { setTrimStart(value / 100.0); });
-    connect(m_lengthSlider, &QSlider::valueChanged, this, [this](int value) { setTrimDuration(value / 100.0); });
+    connect(m_startSlider, &QSlider::valueChanged, this, [this](int value) { m_state->setTrimStart(value / 100.0); });
+    connect(
+        m_lengthSlider, &QSlider::valueChanged, this, [this](int value) { m_state->setTrimDuration(value / 100.0); });
     for (QWidget *widget :
         std::initializer_list<QWidget *> {m_startLabel, m_startSlider, m_lengthLabel, m_lengthSlider})
         controls->addWidget(widget);
@@ -340,7 +331,7 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     for (const GIFQualityPreset preset : GIFQualityPresets::allCases()) {
         auto *segment = new QPushButton(GIFQualityPresets::title(preset), card);
         segment->setCheckable(true);
-        segment->setChecked(preset == m_selectedPreset);
+        segment->setChecked(preset == m_state->selectedPreset());
         segment->setAccessibleDescription(localized("video-to-gif.preset.label"));
         segment->setObjectName(QStringLiteral("video-to-gif-preset-%1").arg(int(preset)));
         segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; border: 1px solid %1; background: %2; }"
@@ -350,7 +341,7 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
         m_presets->addButton(segment, int(preset));
         segments->addWidget(segment, 1);
     }
-    onSegmentChosen(m_presets, this, [this](int id) { setPreset(GIFQualityPreset(id)); });
+    onSegmentChosen(m_presets, this, [this](int id) { m_state->setPreset(GIFQualityPreset(id)); });
     card->contentLayout()->addLayout(segments);
 
     m_customSection = new QWidget(card);
@@ -365,9 +356,9 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     // Steps of 40 from 240 to 1080.
     m_sizeSlider = slider(QStringLiteral("video-to-gif-max-pixel"), m_customSection);
     m_sizeSlider->setRange(0, (1080 - smallestSize) / sizeStep);
-    connect(m_fpsSlider, &QSlider::valueChanged, this, [this](int value) { setCustomFPS(value); });
+    connect(m_fpsSlider, &QSlider::valueChanged, this, [this](int value) { m_state->setCustomFPS(value); });
     connect(m_sizeSlider, &QSlider::valueChanged, this,
-        [this](int step) { setCustomMaxPixel(smallestSize + step * sizeStep); });
+        [this](int step) { m_state->setCustomMaxPixel(smallestSize + step * sizeStep); });
     for (QWidget *widget : std::initializer_list<QWidget *> {m_fpsLabel, m_fpsSlider, m_sizeLabel, m_sizeSlider})
         custom->addWidget(widget);
     card->contentLayout()->addWidget(m_customSection);
@@ -381,218 +372,40 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     m_loopMode->addItem(localized("video-to-gif.loop.endless"), 0);
     m_loopMode->addItem(localized("video-to-gif.loop.once"), 1);
     connect(m_loopMode, &QComboBox::currentIndexChanged, this,
-        [this](int index) { setLoopCount(m_loopMode->itemData(index).toLongLong()); });
+        [this](int index) { m_state->setLoopCount(m_loopMode->itemData(index).toLongLong()); });
     loopRow->addWidget(m_loopMode);
     card->contentLayout()->addLayout(loopRow);
     return card;
 }
 
-qint64 VideoToGIFView::currentFPS() const
-{
-    return m_selectedPreset == GIFQualityPreset::custom ? m_customFPS : GIFQualityPresets::defaultFPS(m_selectedPreset);
-}
-
-qint64 VideoToGIFView::currentMaxPixel() const
-{
-    return m_selectedPreset == GIFQualityPreset::custom ? m_customMaxPixel
-                                                        : GIFQualityPresets::defaultMaxPixel(m_selectedPreset);
-}
-
-qint64 VideoToGIFView::estimatedFrames() const
-{
-    return VideoToGIFOptions::frameCount(currentFPS(), m_trimDuration);
-}
-
-std::pair<double, double> VideoToGIFView::startRange() const
-{
-    return {0, std::max(m_sourceDuration - 0.2, 0.1)};
-}
-
-std::pair<double, double> VideoToGIFView::lengthRange() const
-{
-    return {0.2, std::max(0.2, std::min(m_sourceDuration - m_trimStart, longestClip))};
-}
-
-QString VideoToGIFView::generateTitle() const
-{
-    if (!m_isProcessing)
-        return localized("video-to-gif.generate");
-    const double percent = m_progress * 100;
-    return formatted("video-to-gif.generating", {std::isfinite(percent) ? qint64(std::trunc(percent)) : qint64(0)});
-}
-
 void VideoToGIFView::chooseFile()
 {
-    if (isBusy())
+    if (m_state->isBusy())
         return;
     FileDialogs::FilesRequest request;
     request.title = localized("video-to-gif.navigation-title");
     request.nameFilter = QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V)");
     request.objectName = QStringLiteral("video-to-gif-importer");
-    FileDialogs::chooseFile(this, request, [this](const QString &path) { loadVideo(path); });
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { m_state->loadVideo(path); });
 }
 
 bool VideoToGIFView::takeDrop(const QMimeData *dropped)
 {
-    if (!dropped || !dropped->hasUrls() || dropped->urls().isEmpty() || isBusy() || m_sourcePath)
+    if (!dropped || !dropped->hasUrls() || dropped->urls().isEmpty() || m_state->isBusy() || m_state->sourcePath())
         return false;
     const QUrl first = dropped->urls().constFirst();
     if (!first.isLocalFile())
         return false;
-    loadVideo(first.toLocalFile());
+    m_state->loadVideo(first.toLocalFile());
     return true;
-}
-
-void VideoToGIFView::loadVideo(const QString &path)
-{
-    m_sourcePath = path;
-    m_videoTitle = QFileInfo(path).fileName();
-    m_errorMessage.reset();
-    clearResult();
-    m_isLoadingInput = true;
-    const int generation = ++m_loadGeneration;
-    refresh();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path]() -> Examination {
-            const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(path);
-            if (!facts || !facts->durationSeconds || !std::isfinite(*facts->durationSeconds))
-                return {};
-            return {facts->durationSeconds, QSize(facts->width, facts->height), QFileInfo(path).size()};
-        },
-        [this, generation, path](const ProcessingOutcome<Examination> &outcome) {
-            const Examination found = outcome.valueOr(Examination {});
-            finishExamination(generation, path, found.duration, found.size, found.bytes);
-        });
-}
-
-void VideoToGIFView::finishExamination(
-    int generation, const QString &path, const std::optional<double> &duration, QSize size, qint64 bytes)
-{
-    if (generation != m_loadGeneration)
-        return;
-    if (duration) {
-        m_sourceDuration = *duration;
-        m_trimStart = 0;
-        m_trimDuration = std::min(*duration, 5.0);
-        m_sourceDimensions = size;
-        m_sourceSize = std::max<qint64>(bytes, 0);
-    } else {
-        // The earlier video's numbers do not stay beside this one's name.
-        m_errorMessage
-            = formatted("video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()});
-        m_sourceDuration = 0;
-        m_sourceSize = 0;
-        m_sourceDimensions = QSize(0, 0);
-        m_trimStart = 0;
-        m_trimDuration = 3;
-    }
-    m_isLoadingInput = false;
-    refresh();
-}
-
-void VideoToGIFView::setTrimStart(double seconds)
-{
-    if (seconds == m_trimStart)
-        return;
-    m_trimStart = seconds;
-    clearResult();
-    refresh();
-}
-
-void VideoToGIFView::setTrimDuration(double seconds)
-{
-    if (seconds == m_trimDuration)
-        return;
-    m_trimDuration = seconds;
-    clearResult();
-    refresh();
-}
-
-void VideoToGIFView::setPreset(GIFQualityPreset preset)
-{
-    if (QAbstractButton *segment = m_presets->button(int(preset)); segment && !segment->isChecked())
-        segment->setChecked(true);
-    if (preset == m_selectedPreset)
-        return;
-    m_selectedPreset = preset;
-    clearResult();
-    refresh();
-}
-
-void VideoToGIFView::setCustomFPS(qint64 fps)
-{
-    if (fps == m_customFPS)
-        return;
-    m_customFPS = fps;
-    clearResult();
-    refresh();
-}
-
-void VideoToGIFView::setCustomMaxPixel(qint64 pixels)
-{
-    if (pixels == m_customMaxPixel)
-        return;
-    m_customMaxPixel = pixels;
-    clearResult();
-    refresh();
-}
-
-void VideoToGIFView::setLoopCount(qint64 count)
-{
-    if (count == m_loopCount)
-        return;
-    m_loopCount = count;
-    clearResult();
-    refresh();
-}
-
-void VideoToGIFView::generateGIF()
-{
-    if (!m_sourcePath)
-        return;
-    m_isProcessing = true;
-    m_progress = 0;
-    m_errorMessage.reset();
-    refresh();
-    const VideoToGIFOptions options {m_trimStart, m_trimDuration, currentFPS(), currentMaxPixel(), m_loopCount};
-    m_service.exportGIF(
-        this, *m_sourcePath, options, [this](double fraction) { applyProgress(fraction); },
-        [this](const ProcessingOutcome<GIFExportResult> &outcome) { finishExport(outcome); });
-}
-
-void VideoToGIFView::applyProgress(double fraction)
-{
-    m_progress = fraction;
-    refresh();
-}
-
-void VideoToGIFView::finishExport(const ProcessingOutcome<GIFExportResult> &outcome)
-{
-    if (outcome.hasValue()) {
-        std::optional<QString> notice;
-        try {
-            m_history.record(
-                {outcome.value().filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
-        } catch (...) {
-            notice = formatted(
-                "video-to-gif.record-failed", {ProcessingError::from(std::current_exception()).errorDescription()});
-        }
-        setResult(outcome.value());
-        m_recordNotice = notice;
-    } else {
-        const ProcessingError error = *processingFailure(outcome);
-        m_errorMessage = formatted("video-to-gif.failed", {error.errorDescription()});
-    }
-    m_isProcessing = false;
-    refresh();
 }
 
 void VideoToGIFView::copyGIF()
 {
-    if (!m_exportResult)
+    const std::optional<GIFExportResult> &result = m_state->exportResult();
+    if (!result)
         return;
-    QFile file(m_exportResult->filePath);
+    QFile file(result->filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
@@ -605,26 +418,21 @@ void VideoToGIFView::copyGIF()
 
 void VideoToGIFView::revealGIF()
 {
-    if (m_exportResult)
-        MacFinderHelper::revealInFinder(m_exportResult->filePath);
+    if (const std::optional<GIFExportResult> &result = m_state->exportResult())
+        MacFinderHelper::revealInFinder(result->filePath);
 }
 
 void VideoToGIFView::shareGIF()
 {
-    if (m_exportResult && m_resultCard)
+    const std::optional<GIFExportResult> &result = m_state->exportResult();
+    if (result && m_resultCard)
         ShareSheet::popUnder(
-            {m_exportResult->filePath}, m_resultCard->findChild<QWidget *>(QStringLiteral("video-to-gif-share")), this);
+            {result->filePath}, m_resultCard->findChild<QWidget *>(QStringLiteral("video-to-gif-share")), this);
 }
 
-void VideoToGIFView::clearResult()
+void VideoToGIFView::showResult()
 {
-    setResult(std::nullopt);
-}
-
-void VideoToGIFView::setResult(const std::optional<GIFExportResult> &result)
-{
-    m_exportResult = result;
-    m_recordNotice.reset();
+    const std::optional<GIFExportResult> &result = m_state->exportResult();
     for (QWidget *old : std::initializer_list<QWidget *> {m_resultCard, m_recordNoticeLabel}) {
         if (old) {
             old->setObjectName(QString());
@@ -725,62 +533,67 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
 
 void VideoToGIFView::refreshSource()
 {
-    m_videoName->setText(m_videoTitle);
-    m_durationText->setText(formatted("video-to-gif.duration", {m_sourceDuration}));
-    m_sizeText->setText(ByteCountFormatter::string(m_sourceSize, AppLocalization::selectedLocale()));
-    m_dimensionText->setVisible(m_sourceDimensions.width() > 0);
-    m_dimensionText->setText(QStringLiteral("%1×%2").arg(m_sourceDimensions.width()).arg(m_sourceDimensions.height()));
+    const VideoToGIFState &state = *m_state;
+    m_videoName->setText(state.videoTitle());
+    m_durationText->setText(formatted("video-to-gif.duration", {state.sourceDuration()}));
+    m_sizeText->setText(ByteCountFormatter::string(state.sourceSize(), AppLocalization::selectedLocale()));
+    m_dimensionText->setVisible(state.sourceDimensions().width() > 0);
+    m_dimensionText->setText(
+        QStringLiteral("%1×%2").arg(state.sourceDimensions().width()).arg(state.sourceDimensions().height()));
 }
 
 void VideoToGIFView::refreshTrim()
 {
-    const auto [startLow, startHigh] = startRange();
-    const auto [lengthLow, lengthHigh] = lengthRange();
+    const VideoToGIFState &state = *m_state;
+    const auto [startLow, startHigh] = state.startRange();
+    const auto [lengthLow, lengthHigh] = state.lengthRange();
     // Ranges follow the values; only the user's dragging writes them.
     const QSignalBlocker blockStart(m_startSlider);
     const QSignalBlocker blockLength(m_lengthSlider);
     m_startSlider->setRange(hundredths(startLow), hundredths(startHigh));
-    m_startSlider->setValue(hundredths(m_trimStart));
+    m_startSlider->setValue(hundredths(state.trimStart()));
     m_lengthSlider->setRange(hundredths(lengthLow), hundredths(lengthHigh));
-    m_lengthSlider->setValue(hundredths(m_trimDuration));
-    m_startLabel->setText(formatted("video-to-gif.trim.start", {m_trimStart}));
-    m_lengthLabel->setText(formatted("video-to-gif.trim.length", {m_trimDuration, estimatedFrames()}));
+    m_lengthSlider->setValue(hundredths(state.trimDuration()));
+    m_startLabel->setText(formatted("video-to-gif.trim.start", {state.trimStart()}));
+    m_lengthLabel->setText(formatted("video-to-gif.trim.length", {state.trimDuration(), state.estimatedFrames()}));
 }
 
 void VideoToGIFView::refresh()
 {
-    m_dropZone->setVisible(!m_sourcePath);
-    m_videoSection->setVisible(m_sourcePath.has_value());
+    const VideoToGIFState &state = *m_state;
+    m_dropZone->setVisible(!state.sourcePath());
+    m_videoSection->setVisible(state.sourcePath().has_value());
     refreshSource();
     refreshTrim();
-    m_customSection->setVisible(m_selectedPreset == GIFQualityPreset::custom);
+    if (QAbstractButton *segment = m_presets->button(int(state.selectedPreset())); segment && !segment->isChecked())
+        segment->setChecked(true);
+    m_customSection->setVisible(state.selectedPreset() == GIFQualityPreset::custom);
     {
         const QSignalBlocker blockFps(m_fpsSlider);
         const QSignalBlocker blockSize(m_sizeSlider);
         const QSignalBlocker blockLoop(m_loopMode);
-        m_fpsSlider->setValue(int(m_customFPS));
-        m_sizeSlider->setValue(int((m_customMaxPixel - smallestSize) / sizeStep));
-        m_loopMode->setCurrentIndex(m_loopMode->findData(m_loopCount));
+        m_fpsSlider->setValue(int(state.customFPS()));
+        m_sizeSlider->setValue(int((state.customMaxPixel() - smallestSize) / sizeStep));
+        m_loopMode->setCurrentIndex(m_loopMode->findData(state.loopCount()));
     }
-    m_fpsLabel->setText(formatted("video-to-gif.custom.fps", {m_customFPS}));
-    m_sizeLabel->setText(formatted("video-to-gif.custom.size", {m_customMaxPixel}));
-    m_generateButton->setTitle(generateTitle());
-    m_generateButton->setActionDisabled(m_isProcessing);
+    m_fpsLabel->setText(formatted("video-to-gif.custom.fps", {state.customFPS()}));
+    m_sizeLabel->setText(formatted("video-to-gif.custom.size", {state.customMaxPixel()}));
+    m_generateButton->setTitle(state.generateTitle());
+    m_generateButton->setActionDisabled(state.isProcessing());
 
-    m_progressCard->setVisible(m_isProcessing);
-    m_progressBar->setValue(int(std::lround(std::clamp(m_progress, 0.0, 1.0) * 1000)));
+    m_progressCard->setVisible(state.isProcessing());
+    m_progressBar->setValue(int(std::lround(std::clamp(state.progress(), 0.0, 1.0) * 1000)));
     if (m_recordNoticeLabel) {
-        m_recordNoticeLabel->setVisible(m_recordNotice.has_value());
-        m_recordNoticeLabel->setText(m_recordNotice.value_or(QString()));
+        m_recordNoticeLabel->setVisible(state.recordNotice().has_value());
+        m_recordNoticeLabel->setText(state.recordNotice().value_or(QString()));
     }
-    m_errorCard->setVisible(m_errorMessage.has_value());
-    m_errorText->setText(m_errorMessage.value_or(QString()));
+    m_errorCard->setVisible(state.errorMessage().has_value());
+    m_errorText->setText(state.errorMessage().value_or(QString()));
 
     ToolWaitRequest wait;
-    if (m_isProcessing)
-        wait.progress = m_progress;
-    m_waitHost->toolWaiting(isBusy(), wait);
-    Q_EMIT stateChanged();
+    if (state.isProcessing())
+        wait.progress = state.progress();
+    m_waitHost->toolWaiting(state.isBusy(), wait);
 }
 
 #include "moc_VideoToGIFView.cpp"

@@ -1,15 +1,10 @@
 #pragma once
 
 #include <QPointer>
-#include <QSize>
 #include <QWidget>
 
-#include <optional>
-#include <utility>
-
 #include "features/enhancement/videotogif/GIFExportResult.h"
-#include "features/enhancement/videotogif/GIFQualityPreset.h"
-#include "features/enhancement/videotogif/VideoToGIFService.h"
+#include "features/enhancement/videotogif/VideoToGIFState.h"
 
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
@@ -26,78 +21,31 @@ class ToolWaitHost;
 
 // The video-to-GIF screen: one movie file (picked or dropped), its duration, size and stored
 // dimensions, a trim of up to 15 s, a preset or custom frame rate and size, the loop mode, and the
-// GIF made on the screen's own service, recorded in the history and shown with its facts.
+// GIF recorded in the history and shown with its facts. What it holds and runs is in
+// VideoToGIFState; this builds the widgets from it.
 class VideoToGIFView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "video-to-gif";
+    static constexpr auto toolID = VideoToGIFState::toolID;
 
     explicit VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~VideoToGIFView() override;
+
+    VideoToGIFState &state() const { return *m_state; }
 
     // The file dialog for one movie.
     void chooseFile();
     // Takes the first URL of a drop when it is a local file; false when nothing was taken.
     bool takeDrop(const QMimeData *dropped);
-    // Records the video and examines it off the GUI thread.
-    void loadVideo(const QString &path);
-
-    void setTrimStart(double seconds);
-    void setTrimDuration(double seconds);
-    void setPreset(GIFQualityPreset preset);
-    void setCustomFPS(qint64 fps);
-    void setCustomMaxPixel(qint64 pixels);
-    void setLoopCount(qint64 count);
-
-    // One run; does nothing without a video.
-    void generateGIF();
-    // A progress report of the running export.
-    void applyProgress(double fraction);
     // Puts the result's bytes on the clipboard as a GIF; nothing when the file cannot be read.
     void copyGIF();
     void revealGIF();
     void shareGIF();
 
-    const std::optional<QString> &sourcePath() const { return m_sourcePath; }
-    const QString &videoTitle() const { return m_videoTitle; }
-    double sourceDuration() const { return m_sourceDuration; }
-    qint64 sourceSize() const { return m_sourceSize; }
-    QSize sourceDimensions() const { return m_sourceDimensions; }
-    double trimStart() const { return m_trimStart; }
-    double trimDuration() const { return m_trimDuration; }
-    GIFQualityPreset selectedPreset() const { return m_selectedPreset; }
-    qint64 customFPS() const { return m_customFPS; }
-    qint64 customMaxPixel() const { return m_customMaxPixel; }
-    qint64 loopCount() const { return m_loopCount; }
-    qint64 currentFPS() const;
-    qint64 currentMaxPixel() const;
-    // The frames the trim label promises: ceil(currentFPS × trimDuration).
-    qint64 estimatedFrames() const;
-    // The ranges of the start and length sliders, in seconds.
-    std::pair<double, double> startRange() const;
-    std::pair<double, double> lengthRange() const;
-
-    bool isLoadingInput() const { return m_isLoadingInput; }
-    bool isProcessing() const { return m_isProcessing; }
-    bool isBusy() const { return m_isLoadingInput || m_isProcessing; }
-    double progress() const { return m_progress; }
-    const std::optional<GIFExportResult> &exportResult() const { return m_exportResult; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    // Said under the result card when the GIF could not be recorded in the history.
-    const std::optional<QString> &recordNotice() const { return m_recordNotice; }
-    QString generateTitle() const;
-
-Q_SIGNALS:
-    void stateChanged();
-
 private:
-    void finishExamination(
-        int generation, const QString &path, const std::optional<double> &duration, QSize size, qint64 bytes);
-    void finishExport(const ProcessingOutcome<GIFExportResult> &outcome);
-    void clearResult();
-    void setResult(const std::optional<GIFExportResult> &result);
+    void showResult();
     void refresh();
     void refreshSource();
     void refreshTrim();
@@ -106,27 +54,7 @@ private:
     QWidget *buildSettingsCard(QWidget *parent);
     ToolSurfaceCard *buildResultCard(const GIFExportResult &result, QWidget *parent);
 
-    ProcessingHistoryStore &m_history;
-    VideoToGIFService m_service;
-
-    std::optional<QString> m_sourcePath;
-    double m_sourceDuration = 0;
-    qint64 m_sourceSize = 0;
-    QSize m_sourceDimensions {0, 0};
-    QString m_videoTitle;
-    double m_trimStart = 0;
-    double m_trimDuration = 3;
-    GIFQualityPreset m_selectedPreset = GIFQualityPreset::balanced;
-    qint64 m_customFPS = 15;
-    qint64 m_customMaxPixel = 640;
-    qint64 m_loopCount = 0;
-    bool m_isLoadingInput = false;
-    bool m_isProcessing = false;
-    double m_progress = 0;
-    std::optional<GIFExportResult> m_exportResult;
-    std::optional<QString> m_errorMessage;
-    std::optional<QString> m_recordNotice;
-    int m_loadGeneration = 0;
+    VideoToGIFState *m_state;
 
     ToolWaitHost *m_waitHost = nullptr;
     QWidget *m_dropZone = nullptr;

@@ -77,13 +77,13 @@ protected:
     void pick(const QStringList &paths)
     {
         PhotoPickerDialog::queueAnswer(paths);
-        QSignalSpy loaded(m_view.get(), &GridSliceView::loadFinished);
+        QSignalSpy loaded(&m_view->state(), &GridSliceState::loadFinished);
         m_view->choosePhoto();
         ASSERT_TRUE(loaded.wait(gridSliceWaitMs));
     }
     void run()
     {
-        QSignalSpy done(m_view.get(), &GridSliceView::processFinished);
+        QSignalSpy done(&m_view->state(), &GridSliceState::processFinished);
         find<QAbstractButton>(QStringLiteral("grid-slice-action"))->click();
         ASSERT_TRUE(done.wait(gridSliceWaitMs));
     }
@@ -102,9 +102,9 @@ protected:
 
 TEST_F(GridSliceViewTest, OpensOnNineCellsWithCropAndNothingBelowThePicker)
 {
-    EXPECT_EQ(m_view->gridName(), QStringLiteral("grid-slice.grid.3x3"));
+    EXPECT_EQ(m_view->state().gridName(), QStringLiteral("grid-slice.grid.3x3"));
     EXPECT_EQ(text("grid-slice.grid.3x3"), find<QPushButton>(QStringLiteral("grid-slice-grid-3x3"))->text());
-    EXPECT_TRUE(m_view->cropToSquare());
+    EXPECT_TRUE(m_view->state().cropToSquare());
     EXPECT_TRUE(find<QCheckBox>(QStringLiteral("grid-slice-crop"))->isChecked());
     EXPECT_FALSE(shown(QStringLiteral("grid-slice-preview")));
     EXPECT_FALSE(shown(QStringLiteral("grid-slice-settings")));
@@ -161,25 +161,25 @@ TEST_F(GridSliceViewTest, FourByFourRunRecordsSixteenTilesAndSettingsClearOnlyTh
     pick({picture(QStringLiteral("a.jpg"))});
     chooseGrid("grid-slice-grid-4x4");
     run();
-    ASSERT_EQ(m_view->outputs().size(), 16);
+    ASSERT_EQ(m_view->state().outputs().size(), 16);
     const QList<ProcessedItem> items = recorded();
     ASSERT_EQ(items.size(), 16);
     for (const ProcessedItem &item : items)
         EXPECT_EQ(item.toolID, QStringLiteral("grid-slice"));
     ASSERT_TRUE(resultShown());
     EXPECT_TRUE(find<QLabel>(QStringLiteral("grid-slice-result-note"))->text().contains(QStringLiteral("16")));
-    EXPECT_EQ(m_view->findChild<ProcessingResultCard *>()->paths(), m_view->outputs());
+    EXPECT_EQ(m_view->findChild<ProcessingResultCard *>()->paths(), m_view->state().outputs());
     EXPECT_EQ(
         AppLocalization::plural(QStringLiteral("grid-slice.result-count.format"), 16).count(QStringLiteral("16")), 1);
 
     // A grid change, then a crop change (after another run), each take the result away but no file.
     chooseGrid("grid-slice-grid-2x2");
-    EXPECT_TRUE(m_view->outputs().isEmpty());
+    EXPECT_TRUE(m_view->state().outputs().isEmpty());
     EXPECT_FALSE(resultShown());
     run();
     ASSERT_TRUE(resultShown());
     find<QCheckBox>(QStringLiteral("grid-slice-crop"))->click();
-    EXPECT_FALSE(m_view->cropToSquare());
+    EXPECT_FALSE(m_view->state().cropToSquare());
     EXPECT_FALSE(resultShown());
     EXPECT_EQ(recorded().size(), 20);
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 20);
@@ -188,51 +188,51 @@ TEST_F(GridSliceViewTest, FourByFourRunRecordsSixteenTilesAndSettingsClearOnlyTh
 TEST_F(GridSliceViewTest, PicksThatFailOrAreEmptyKeepTheEarlierInput)
 {
     pick({picture(QStringLiteral("a.jpg"))});
-    const std::optional<QString> input = m_view->inputURL();
+    const std::optional<QString> input = m_view->state().inputURL();
     ASSERT_TRUE(input);
     EXPECT_TRUE(QFileInfo(*input).fileName().startsWith(QStringLiteral("grid-input-")));
-    EXPECT_EQ(QFileInfo(*input).path(), m_view->stagingFolder());
+    EXPECT_EQ(QFileInfo(*input).path(), m_view->state().stagingFolder());
     EXPECT_EQ(QFileInfo(*input).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 
     // No selection: nothing changes and nothing stays busy.
     PhotoPickerDialog::queueAnswer({});
     m_view->choosePhoto();
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_view->pendingInputLoads(), 0);
-    EXPECT_EQ(m_view->inputURL(), input);
+    EXPECT_EQ(m_view->state().pendingInputLoads(), 0);
+    EXPECT_EQ(m_view->state().inputURL(), input);
 
     // What is no picture, or too large, is refused by name before a copy is made.
     for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
         SCOPED_TRACE(refused.kind);
         pick({refused.path});
-        ASSERT_TRUE(m_view->error());
-        EXPECT_EQ(m_view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
-        EXPECT_TRUE(m_view->error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
-        EXPECT_EQ(m_view->inputURL(), input);
-        EXPECT_FALSE(m_view->previewImage().isNull());
-        EXPECT_EQ(ImageTestSupport::entriesIn(m_view->stagingFolder()).size(), 1);
+        ASSERT_TRUE(m_view->state().error());
+        EXPECT_EQ(m_view->state().error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+        EXPECT_TRUE(m_view->state().error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
+        EXPECT_EQ(m_view->state().inputURL(), input);
+        EXPECT_FALSE(m_view->state().previewImage().isNull());
+        EXPECT_EQ(ImageTestSupport::entriesIn(m_view->state().stagingFolder()).size(), 1);
     }
 
     // A new picture replaces the staged copy at once.
     pick({picture(QStringLiteral("b.jpg"))});
-    EXPECT_NE(m_view->inputURL(), input);
+    EXPECT_NE(m_view->state().inputURL(), input);
     EXPECT_FALSE(QFileInfo::exists(*input));
-    EXPECT_EQ(ImageTestSupport::entriesIn(m_view->stagingFolder()).size(), 1);
+    EXPECT_EQ(ImageTestSupport::entriesIn(m_view->state().stagingFolder()).size(), 1);
 }
 
 TEST_F(GridSliceViewTest, FailedRunKeepsTheEarlierResult)
 {
     pick({picture(QStringLiteral("a.jpg"))});
     run();
-    const QStringList earlier = m_view->outputs();
+    const QStringList earlier = m_view->state().outputs();
     ASSERT_EQ(earlier.size(), 9);
     *m_failNext = true;
     run();
-    ASSERT_TRUE(m_view->error());
-    EXPECT_EQ(m_view->error()->kind(), ProcessingError::Kind::unableToWrite);
-    EXPECT_EQ(m_view->outputs(), earlier);
+    ASSERT_TRUE(m_view->state().error());
+    EXPECT_EQ(m_view->state().error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(m_view->state().outputs(), earlier);
     EXPECT_TRUE(resultShown());
-    EXPECT_FALSE(m_view->isProcessing());
+    EXPECT_FALSE(m_view->state().isProcessing());
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 9);
 }
 
@@ -241,19 +241,19 @@ TEST_F(GridSliceViewTest, FailedHistoryRecordRemovesTheTiles)
     pick({picture(QStringLiteral("a.jpg"))});
     refuseHistoryWrites(databasePath());
     run();
-    ASSERT_TRUE(m_view->error());
-    EXPECT_EQ(m_view->error()->errorDescription(), text("history.record-failed"));
-    EXPECT_TRUE(m_view->outputs().isEmpty());
+    ASSERT_TRUE(m_view->state().error());
+    EXPECT_EQ(m_view->state().error()->errorDescription(), text("history.record-failed"));
+    EXPECT_TRUE(m_view->state().outputs().isEmpty());
     EXPECT_TRUE(ImageTestSupport::entriesIn(outputs()).isEmpty());
 }
 
 TEST_F(GridSliceViewTest, RunOutlivesTheScreenAndStagedCopiesGoWithIt)
 {
     pick({picture(QStringLiteral("a.jpg"), {1200, 900})});
-    const QString staging = m_view->stagingFolder();
+    const QString staging = m_view->state().stagingFolder();
     ASSERT_TRUE(QFileInfo::exists(staging));
-    m_view->process();
-    ASSERT_TRUE(m_view->isProcessing());
+    m_view->state().process();
+    ASSERT_TRUE(m_view->state().isProcessing());
     m_view.reset();
     ASSERT_TRUE(QTest::qWaitFor([this] { return recorded().size() == 9; }, gridSliceWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, gridSliceWaitMs));

@@ -15,7 +15,7 @@
 #include "features/enhancement/livephoto/LivePhotoExportPreview.h"
 #include "features/enhancement/livephoto/LivePhotoOutput.h"
 #include "features/enhancement/livephoto/LivePhotoService.h"
-#include "features/enhancement/livephoto/LivePhotoToolView.h"
+#include "features/enhancement/livephoto/LivePhotoToolState.h"
 #include "features/enhancement/livephoto/LivePhotoTransferImport.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
@@ -72,12 +72,12 @@ TEST(LivePhotoExportPreview, EstimatesPerOutputKind)
         EXPECT_EQ(given.preview.estimatedBytes(given.format), given.bytes) << given.name;
 }
 
-TEST(LivePhotoToolView, FormatsWholeMinutesAndSeconds)
+TEST(LivePhotoToolState, FormatsWholeMinutesAndSeconds)
 {
     const std::pair<double, const char *> cases[]
         = {{0, "0:00"}, {2.9, "0:02"}, {59.9, "0:59"}, {60, "1:00"}, {61.5, "1:01"}, {3725, "62:05"}};
     for (const auto &[seconds, text] : cases)
-        EXPECT_EQ(LivePhotoToolView::format(seconds), QString::fromLatin1(text)) << seconds;
+        EXPECT_EQ(LivePhotoToolState::format(seconds), QString::fromLatin1(text)) << seconds;
 }
 
 TEST(LivePhotoOutput, RawValuesAndTitleKeys)

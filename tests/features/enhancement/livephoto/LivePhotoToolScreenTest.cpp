@@ -75,7 +75,7 @@ protected:
     void TearDown() override
     {
         if (view) {
-            for (const QString &path : view->resultPaths())
+            for (const QString &path : view->state().resultPaths())
                 QFile::remove(path);
         }
         view.reset();
@@ -96,15 +96,15 @@ protected:
         QStringList paths;
         for (const QString &name : names)
             paths << library.filePath(name);
-        view->load(paths);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, livePhotoRunTimeoutMs));
+        view->state().load(paths);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, livePhotoRunTimeoutMs));
     }
 
     void exportAll()
     {
-        view->exportAll();
-        ASSERT_TRUE(view->isExporting());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isExporting(); }, livePhotoRunTimeoutMs));
+        view->state().exportAll();
+        ASSERT_TRUE(view->state().isExporting());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isExporting(); }, livePhotoRunTimeoutMs));
     }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
@@ -124,29 +124,29 @@ TEST_F(LivePhotoScreen, LoadsKeepWhatOpensAndLeaveProcessedFilesAlone)
     EXPECT_FALSE(shown(QStringLiteral("live-photo-source")));
 
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("c.jpg"), QStringLiteral("b.png")}));
-    ASSERT_EQ(view->components().size(), 2u);
-    EXPECT_FALSE(view->error());
+    ASSERT_EQ(view->state().components().size(), 2u);
+    EXPECT_FALSE(view->state().error());
     EXPECT_EQ(child<QLabel>(QStringLiteral("live-photo-loaded-count"))->text(),
         AppLocalization::format(QStringLiteral("live-photo.loaded-count.format"), {qint64(2)}));
-    const QStringList rows = view->itemRows();
+    const QStringList rows = view->state().itemRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("#1 · 0:03 · 160×120"))) << rows[0].toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("#2 · 0:01 · 320×240"))) << rows[1].toStdString();
-    EXPECT_TRUE(view->components()[1].pairedVideoPath.endsWith(QStringLiteral(".MOV")));
+    EXPECT_TRUE(view->state().components()[1].pairedVideoPath.endsWith(QStringLiteral(".MOV")));
     EXPECT_EQ(
         child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.change"));
-    ASSERT_TRUE(view->feedback());
-    EXPECT_EQ(view->feedback()->importedCount, 2);
+    ASSERT_TRUE(view->state().feedback());
+    EXPECT_EQ(view->state().feedback()->importedCount, 2);
     // Parts go to the screen's own folder, which goes with the screen.
     EXPECT_EQ(liveFolderFiles(), before);
-    const QString scratch = view->scratchFolder();
-    EXPECT_TRUE(view->components()[0].stillPath.startsWith(scratch + QLatin1Char('/')));
+    const QString scratch = view->state().scratchFolder();
+    EXPECT_TRUE(view->state().components()[0].stillPath.startsWith(scratch + QLatin1Char('/')));
 
     // Estimates follow the output kind without a reload.
-    const qint64 asVideo = view->estimatedBytes();
-    view->setOutput(LivePhotoOutput::gif);
-    EXPECT_NE(view->estimatedBytes(), asVideo);
-    EXPECT_EQ(view->estimatedBytes(), qint64(55'296 + 73'728));
+    const qint64 asVideo = view->state().estimatedBytes();
+    view->state().setOutput(LivePhotoOutput::gif);
+    EXPECT_NE(view->state().estimatedBytes(), asVideo);
+    EXPECT_EQ(view->state().estimatedBytes(), qint64(55'296 + 73'728));
 
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(scratch));
@@ -156,9 +156,9 @@ TEST_F(LivePhotoScreen, LoadsKeepWhatOpensAndLeaveProcessedFilesAlone)
 TEST_F(LivePhotoScreen, NothingLoadableRaisesMediaNotAvailable)
 {
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("c.jpg")}));
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
-    EXPECT_TRUE(view->components().empty());
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+    EXPECT_TRUE(view->state().components().empty());
     EXPECT_EQ(
         child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
     EXPECT_FALSE(shown(QStringLiteral("live-photo-output")));
@@ -174,94 +174,95 @@ TEST_F(LivePhotoScreen, AMovieWithoutPictureAndAShortFirstMovie)
     ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("e.mp4"), {.frames = 1, .tone = false}).isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("e.jpg"), QStringLiteral("d.jpg")}));
-    ASSERT_EQ(view->components().size(), 2u);
-    ASSERT_LT(view->firstDuration(), 0.1);
-    view->setOutput(LivePhotoOutput::frame);
+    ASSERT_EQ(view->state().components().size(), 2u);
+    ASSERT_LT(view->state().firstDuration(), 0.1);
+    view->state().setOutput(LivePhotoOutput::frame);
     EXPECT_EQ(child<QSlider>(QStringLiteral("live-photo-frame-time"))->maximum(), 1);
-    const LivePhotoExportPreview soundOnly = view->previews().value(view->components()[1].pairedVideoPath);
+    const LivePhotoExportPreview soundOnly
+        = view->state().previews().value(view->state().components()[1].pairedVideoPath);
     EXPECT_EQ(soundOnly.dimensions, QSizeF(0, 0));
     EXPECT_EQ(soundOnly.estimatedBytes(LivePhotoExportFormat::gif), 1);
-    EXPECT_TRUE(view->itemRows()[1].contains(QStringLiteral("0×0")));
+    EXPECT_TRUE(view->state().itemRows()[1].contains(QStringLiteral("0×0")));
 }
 
 TEST_F(LivePhotoScreen, ConsentIsAskedOnceAndBusyDisablesTheScreen)
 {
     Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
     view = std::make_unique<LivePhotoToolView>(*history);
-    ASSERT_EQ(view->authorization(), PhotoLibraryAuthorization::Status::notDetermined);
+    ASSERT_EQ(view->state().authorization(), PhotoLibraryAuthorization::Status::notDetermined);
     EXPECT_TRUE(shown(QStringLiteral("live-photo-authorization-hint")));
     MessageBoxes::queueAnswer(QMessageBox::Yes);
-    view->load({library.filePath(QStringLiteral("a.jpg"))});
-    EXPECT_TRUE(view->isBusy());
+    view->state().load({library.filePath(QStringLiteral("a.jpg"))});
+    EXPECT_TRUE(view->state().isBusy());
     EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, livePhotoRunTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, livePhotoRunTimeoutMs));
     EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
-    EXPECT_EQ(view->authorization(), PhotoLibraryAuthorization::Status::authorized);
+    EXPECT_EQ(view->state().authorization(), PhotoLibraryAuthorization::Status::authorized);
     EXPECT_FALSE(shown(QStringLiteral("live-photo-authorization-hint")));
 
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("b.png")}));
     EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
     ASSERT_NO_FATAL_FAILURE(load({}));
-    EXPECT_TRUE(view->components().empty());
+    EXPECT_TRUE(view->state().components().empty());
 }
 
 TEST_F(LivePhotoScreen, ExportsCopiesGifsAndFramesAndRecordsEach)
 {
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    ASSERT_EQ(view->resultPaths().size(), 2) << (view->error() ? view->error()->what() : "");
+    ASSERT_EQ(view->state().resultPaths().size(), 2) << (view->state().error() ? view->state().error()->what() : "");
     for (size_t index = 0; index < 2; ++index) {
-        const QString output = view->resultPaths()[int(index)];
+        const QString output = view->state().resultPaths()[int(index)];
         EXPECT_TRUE(QFileInfo(output).fileName().startsWith(QStringLiteral("live-photo-export-")));
         EXPECT_EQ(QFileInfo(output).absolutePath(), FileExportService::liveDirectoryPath());
-        EXPECT_EQ(fileDigest(output), fileDigest(view->components()[index].pairedVideoPath));
+        EXPECT_EQ(fileDigest(output), fileDigest(view->state().components()[index].pairedVideoPath));
     }
-    EXPECT_TRUE(view->resultPaths()[1].endsWith(QStringLiteral(".MOV")));
+    EXPECT_TRUE(view->state().resultPaths()[1].endsWith(QStringLiteral(".MOV")));
     EXPECT_EQ(history->items().size(), 2);
     EXPECT_TRUE(shown(QStringLiteral("live-photo-result")));
 
-    view->setOutput(LivePhotoOutput::gif);
-    EXPECT_TRUE(view->resultPaths().isEmpty());
+    view->state().setOutput(LivePhotoOutput::gif);
+    EXPECT_TRUE(view->state().resultPaths().isEmpty());
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    ASSERT_EQ(view->resultPaths().size(), 2);
-    QImageReader gif(view->resultPaths()[0]);
+    ASSERT_EQ(view->state().resultPaths().size(), 2);
+    QImageReader gif(view->state().resultPaths()[0]);
     EXPECT_EQ(gif.imageCount(), 24);
     ASSERT_FALSE(gif.read().isNull());
     // Frames every 1/8 s: 13, 12, 13, ... hundredths.
     EXPECT_EQ(gif.nextImageDelay(), 130);
 
-    view->setOutput(LivePhotoOutput::frame);
-    view->setFrameTime(9);
+    view->state().setOutput(LivePhotoOutput::frame);
+    view->state().setFrameTime(9);
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    ASSERT_EQ(view->resultPaths().size(), 2);
-    EXPECT_TRUE(QFileInfo(view->resultPaths()[0]).fileName().startsWith(QStringLiteral("video-frame-")));
+    ASSERT_EQ(view->state().resultPaths().size(), 2);
+    EXPECT_TRUE(QFileInfo(view->state().resultPaths()[0]).fileName().startsWith(QStringLiteral("video-frame-")));
     EXPECT_EQ(history->items().size(), 6);
 }
 
 TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
 {
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png"), QStringLiteral("a.jpg")}));
-    view->setOutput(LivePhotoOutput::gif);
+    view->state().setOutput(LivePhotoOutput::gif);
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    const QStringList earlier = view->resultPaths();
+    const QStringList earlier = view->state().resultPaths();
     ASSERT_EQ(earlier.size(), 3);
-    ASSERT_TRUE(QFile::remove(view->components()[1].pairedVideoPath));
+    ASSERT_TRUE(QFile::remove(view->state().components()[1].pairedVideoPath));
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
-    EXPECT_EQ(view->resultPaths(), earlier);
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unreadableFile);
+    EXPECT_EQ(view->state().resultPaths(), earlier);
     // The first item of the run is written and recorded; the third is not tried.
     EXPECT_EQ(history->items().size(), 4);
     for (const ProcessedItem &item : history->items())
         QFile::remove(item.filePath);
 
     // A refused record leaves no file behind.
-    view->setOutput(LivePhotoOutput::video);
+    view->state().setOutput(LivePhotoOutput::video);
     const QStringList before = liveFolderFiles();
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unableToWrite);
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(liveFolderFiles(), before);
 }
 
@@ -272,8 +273,8 @@ TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEve
         library.path(), QStringLiteral("d.mp4"), {.width = 96, .height = 64, .frames = 12, .tone = false})
                      .isEmpty());
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png"), QStringLiteral("d.jpg")}));
-    ASSERT_EQ(view->components().size(), 3u);
-    const QString scratch = view->scratchFolder();
+    ASSERT_EQ(view->state().components().size(), 3u);
+    const QString scratch = view->state().scratchFolder();
     const QStringList filesBefore = liveFolderFiles();
 
     // The screen goes as soon as the first output is recorded, before the second is made.
@@ -315,10 +316,10 @@ TEST_F(LivePhotoScreen, ALongMovieIsRefusedAsAGif)
         library.path(), QStringLiteral("long.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false})
                      .isEmpty());
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("long.jpg")}));
-    view->setOutput(LivePhotoOutput::gif);
+    view->state().setOutput(LivePhotoOutput::gif);
     ASSERT_NO_FATAL_FAILURE(exportAll());
-    ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidVideoRange);
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::invalidVideoRange);
 }
 
 } // namespace

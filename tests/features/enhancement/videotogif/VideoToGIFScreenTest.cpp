@@ -49,8 +49,8 @@ protected:
 
     void TearDown() override
     {
-        if (view->exportResult())
-            QFile::remove(view->exportResult()->filePath);
+        if (view->state().exportResult())
+            QFile::remove(view->state().exportResult()->filePath);
         view.reset();
         history.reset();
     }
@@ -76,16 +76,16 @@ protected:
 
     void load(const QString &path)
     {
-        view->loadVideo(path);
-        ASSERT_TRUE(view->isLoadingInput());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, gifRunTimeoutMs));
+        view->state().loadVideo(path);
+        ASSERT_TRUE(view->state().isLoadingInput());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, gifRunTimeoutMs));
     }
 
     void generate()
     {
-        view->generateGIF();
-        ASSERT_TRUE(view->isProcessing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
+        view->state().generateGIF();
+        ASSERT_TRUE(view->state().isProcessing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
     }
 
     void drop(const QList<QUrl> &urls)
@@ -115,11 +115,11 @@ TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
 {
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-drop-zone")));
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-source")));
-    EXPECT_EQ(view->trimDuration(), 3);
-    EXPECT_EQ(view->selectedPreset(), GIFQualityPreset::balanced);
-    EXPECT_EQ(view->customFPS(), 15);
-    EXPECT_EQ(view->customMaxPixel(), 640);
-    EXPECT_EQ(view->loopCount(), 0);
+    EXPECT_EQ(view->state().trimDuration(), 3);
+    EXPECT_EQ(view->state().selectedPreset(), GIFQualityPreset::balanced);
+    EXPECT_EQ(view->state().customFPS(), 15);
+    EXPECT_EQ(view->state().customMaxPixel(), 640);
+    EXPECT_EQ(view->state().loopCount(), 0);
     EXPECT_EQ(view->windowTitle(), text("video-to-gif.navigation-title"));
 
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("three.mov"), 45)));
@@ -127,65 +127,65 @@ TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-generate")));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-name")), QStringLiteral("three.mov"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-dimensions")), QStringLiteral("160×120"));
-    EXPECT_EQ(view->sourceSize(), QFileInfo(inputs.filePath(QStringLiteral("three.mov"))).size());
-    EXPECT_EQ(view->trimStart(), 0);
-    EXPECT_DOUBLE_EQ(view->trimDuration(), 3);
+    EXPECT_EQ(view->state().sourceSize(), QFileInfo(inputs.filePath(QStringLiteral("three.mov"))).size());
+    EXPECT_EQ(view->state().trimStart(), 0);
+    EXPECT_DOUBLE_EQ(view->state().trimDuration(), 3);
     EXPECT_EQ(range(QStringLiteral("video-to-gif-start")), std::make_pair(0, 280));
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 300));
-    EXPECT_EQ(view->estimatedFrames(), 45);
+    EXPECT_EQ(view->state().estimatedFrames(), 45);
     EXPECT_EQ(label(QStringLiteral("video-to-gif-length-label")),
         AppLocalization::format(QStringLiteral("video-to-gif.trim.length"), {3.0, qint64(45)}));
 
     // 40 s: five seconds taken, the length reaching 15 s, or 10 s from 30 s on.
     ASSERT_NO_FATAL_FAILURE(load(TestClips::clip(
         inputs.path(), QStringLiteral("forty.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false})));
-    EXPECT_DOUBLE_EQ(view->trimDuration(), 5);
+    EXPECT_DOUBLE_EQ(view->state().trimDuration(), 5);
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 1500));
     child<QSlider>(QStringLiteral("video-to-gif-start"))->setValue(3000);
-    EXPECT_DOUBLE_EQ(view->trimStart(), 30);
+    EXPECT_DOUBLE_EQ(view->state().trimStart(), 30);
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 1000));
     // Moving the start leaves the length alone.
-    EXPECT_DOUBLE_EQ(view->trimDuration(), 5);
+    EXPECT_DOUBLE_EQ(view->state().trimDuration(), 5);
 
     // A video shorter than the shortest clip keeps its own length.
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("short.mp4"), 1)));
-    ASSERT_LT(view->sourceDuration(), 0.1);
-    EXPECT_DOUBLE_EQ(view->trimDuration(), view->sourceDuration());
+    ASSERT_LT(view->state().sourceDuration(), 0.1);
+    EXPECT_DOUBLE_EQ(view->state().trimDuration(), view->state().sourceDuration());
     EXPECT_EQ(range(QStringLiteral("video-to-gif-start")), std::make_pair(0, 10));
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 20));
-    EXPECT_DOUBLE_EQ(view->trimDuration(), view->sourceDuration());
+    EXPECT_DOUBLE_EQ(view->state().trimDuration(), view->state().sourceDuration());
 }
 
 TEST_F(VideoToGIFScreen, EstimatesAndCustomSettings)
 {
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("three.mov"), 45)));
-    EXPECT_EQ(view->estimatedFrames(), 45);
-    view->setPreset(GIFQualityPreset::custom);
+    EXPECT_EQ(view->state().estimatedFrames(), 45);
+    view->state().setPreset(GIFQualityPreset::custom);
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-custom")));
     EXPECT_EQ(child<QSlider>(QStringLiteral("video-to-gif-fps"))->value(), 15);
     auto *fps = child<QSlider>(QStringLiteral("video-to-gif-fps"));
     auto *size = child<QSlider>(QStringLiteral("video-to-gif-max-pixel"));
     EXPECT_EQ(std::make_pair(fps->minimum(), fps->maximum()), std::make_pair(5, 24));
     fps->setValue(24);
-    view->setTrimDuration(2.05);
-    EXPECT_EQ(view->estimatedFrames(), 50);
+    view->state().setTrimDuration(2.05);
+    EXPECT_EQ(view->state().estimatedFrames(), 50);
     // The size slider moves in steps of 40 from 240 to 1080.
     size->setValue(size->minimum());
-    EXPECT_EQ(view->customMaxPixel(), 240);
+    EXPECT_EQ(view->state().customMaxPixel(), 240);
     size->setValue(size->minimum() + 1);
-    EXPECT_EQ(view->customMaxPixel(), 280);
+    EXPECT_EQ(view->state().customMaxPixel(), 280);
     size->setValue(size->maximum());
-    EXPECT_EQ(view->customMaxPixel(), 1080);
+    EXPECT_EQ(view->state().customMaxPixel(), 1080);
     EXPECT_EQ(label(QStringLiteral("video-to-gif-size-label")),
         AppLocalization::format(QStringLiteral("video-to-gif.custom.size"), {qint64(1080)}));
 
-    view->setPreset(GIFQualityPreset::high);
+    view->state().setPreset(GIFQualityPreset::high);
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-custom")));
-    EXPECT_EQ(view->currentFPS(), 20);
-    EXPECT_EQ(view->currentMaxPixel(), 800);
-    view->setPreset(GIFQualityPreset::custom);
-    EXPECT_EQ(view->currentFPS(), 24);
-    EXPECT_EQ(view->currentMaxPixel(), 1080);
+    EXPECT_EQ(view->state().currentFPS(), 20);
+    EXPECT_EQ(view->state().currentMaxPixel(), 800);
+    view->state().setPreset(GIFQualityPreset::custom);
+    EXPECT_EQ(view->state().currentFPS(), 24);
+    EXPECT_EQ(view->state().currentMaxPixel(), 1080);
     EXPECT_EQ(fps->value(), 24);
 }
 
@@ -196,21 +196,23 @@ TEST_F(VideoToGIFScreen, DropsTakeTheFirstLocalFileOnly)
     drop({QUrl(QStringLiteral("https://example.com/clip.mp4")), QUrl::fromLocalFile(first)});
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->sourcePath());
+    EXPECT_FALSE(view->state().sourcePath());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-drop-zone")));
 
     drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, gifRunTimeoutMs));
-    EXPECT_EQ(view->sourcePath(), first);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->state().sourcePath() && !view->state().isBusy(); }, gifRunTimeoutMs));
+    EXPECT_EQ(view->state().sourcePath(), first);
 }
 
 TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
 {
     FileDialogs::queueFilesAnswer({clip(QStringLiteral("three.mov"), 45)});
     view->chooseFile();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, gifRunTimeoutMs));
-    view->setTrimStart(1);
-    ASSERT_GT(view->sourceDuration(), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->state().sourcePath() && !view->state().isBusy(); }, gifRunTimeoutMs));
+    view->state().setTrimStart(1);
+    ASSERT_GT(view->state().sourceDuration(), 0);
 
     const QString note = inputs.filePath(QStringLiteral("note.mov"));
     QFile file(note);
@@ -218,16 +220,16 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     file.write("no movie");
     file.close();
     ASSERT_NO_FATAL_FAILURE(load(note));
-    EXPECT_EQ(view->videoTitle(), QStringLiteral("note.mov"));
-    ASSERT_TRUE(view->errorMessage());
-    EXPECT_TRUE(view->errorMessage()->startsWith(
+    EXPECT_EQ(view->state().videoTitle(), QStringLiteral("note.mov"));
+    ASSERT_TRUE(view->state().errorMessage());
+    EXPECT_TRUE(view->state().errorMessage()->startsWith(
         AppLocalization::format(QStringLiteral("video-to-gif.load-failed"), {QString()})));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));
-    EXPECT_EQ(view->sourceDuration(), 0);
-    EXPECT_EQ(view->sourceSize(), 0);
-    EXPECT_EQ(view->sourceDimensions(), QSize(0, 0));
-    EXPECT_EQ(view->trimStart(), 0);
-    EXPECT_EQ(view->trimDuration(), 3);
+    EXPECT_EQ(view->state().sourceDuration(), 0);
+    EXPECT_EQ(view->state().sourceSize(), 0);
+    EXPECT_EQ(view->state().sourceDimensions(), QSize(0, 0));
+    EXPECT_EQ(view->state().trimStart(), 0);
+    EXPECT_EQ(view->state().trimDuration(), 3);
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
 
     // A movie without a picture is no failure: no dimensions are shown.
@@ -235,8 +237,8 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     const QString voice = TestClips::clip(inputs.path(), QStringLiteral("voice.mov"), {.frames = 15});
     ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
     ASSERT_NO_FATAL_FAILURE(load(sound));
-    EXPECT_FALSE(view->errorMessage());
-    EXPECT_GT(view->sourceDuration(), 0);
+    EXPECT_FALSE(view->state().errorMessage());
+    EXPECT_GT(view->state().sourceDuration(), 0);
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
 }
 
@@ -244,15 +246,16 @@ TEST_F(VideoToGIFScreenRuns, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("wide.mp4"), 30, 480, 270)));
-    view->setTrimDuration(2);
-    view->generateGIF();
-    EXPECT_EQ(view->generateTitle(), AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(0)}));
+    view->state().setTrimDuration(2);
+    view->state().generateGIF();
+    EXPECT_EQ(
+        view->state().generateTitle(), AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(0)}));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-progress")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
-    EXPECT_EQ(view->generateTitle(), text("video-to-gif.generate"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
+    EXPECT_EQ(view->state().generateTitle(), text("video-to-gif.generate"));
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-progress")));
-    ASSERT_TRUE(view->exportResult()) << view->errorMessage().value_or(QString()).toStdString();
-    EXPECT_FALSE(view->recordNotice());
+    ASSERT_TRUE(view->state().exportResult()) << view->state().errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(view->state().recordNotice());
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-dimensions")), QStringLiteral("Größe: 480×270"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-frames")), QStringLiteral("Bilder: 30"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-duration")), QStringLiteral("Dauer: 2,0 s"));
@@ -260,46 +263,46 @@ TEST_F(VideoToGIFScreenRuns, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("video-to-gif"));
-    EXPECT_EQ(items.first().filePath, view->exportResult()->filePath);
+    EXPECT_EQ(items.first().filePath, view->state().exportResult()->filePath);
 }
 
 TEST_F(VideoToGIFScreenRuns, EveryChangeOfASettingTakesTheCardAway)
 {
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
-    view->setPreset(GIFQualityPreset::custom);
-    view->setCustomFPS(5);
-    view->setTrimDuration(0.2);
+    view->state().setPreset(GIFQualityPreset::custom);
+    view->state().setCustomFPS(5);
+    view->state().setTrimDuration(0.2);
     const std::function<void()> changes[] = {
         [&] { child<QSlider>(QStringLiteral("video-to-gif-start"))->setValue(10); },
         [&] { child<QSlider>(QStringLiteral("video-to-gif-length"))->setValue(30); },
-        [&] { view->setPreset(GIFQualityPreset::compact); },
-        [&] { view->setCustomFPS(6); },
-        [&] { view->setPreset(GIFQualityPreset::custom); },
+        [&] { view->state().setPreset(GIFQualityPreset::compact); },
+        [&] { view->state().setCustomFPS(6); },
+        [&] { view->state().setPreset(GIFQualityPreset::custom); },
         [&] { child<QSlider>(QStringLiteral("video-to-gif-max-pixel"))->setValue(0); },
         [&] { child<QComboBox>(QStringLiteral("video-to-gif-loop"))->setCurrentIndex(1); },
     };
     for (const auto &change : changes) {
         ASSERT_NO_FATAL_FAILURE(generate());
-        ASSERT_TRUE(view->exportResult());
+        ASSERT_TRUE(view->state().exportResult());
         ASSERT_TRUE(shown(QStringLiteral("video-to-gif-result")));
-        QFile::remove(view->exportResult()->filePath);
+        QFile::remove(view->state().exportResult()->filePath);
         change();
-        EXPECT_FALSE(view->exportResult());
+        EXPECT_FALSE(view->state().exportResult());
         EXPECT_FALSE(shown(QStringLiteral("video-to-gif-result")));
     }
-    EXPECT_EQ(view->loopCount(), 1);
+    EXPECT_EQ(view->state().loopCount(), 1);
 }
 
 TEST_F(VideoToGIFScreen, TheTitleCarriesTheTruncatedPercentage)
 {
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
-    view->generateGIF();
+    view->state().generateGIF();
     for (const auto &[fraction, percent] : {std::pair {0.999, 99}, std::pair {1.0, 100}, std::pair {0.5, 50}}) {
-        view->applyProgress(fraction);
-        EXPECT_EQ(view->generateTitle(),
+        view->state().applyProgress(fraction);
+        EXPECT_EQ(view->state().generateTitle(),
             AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(percent)}));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
 }
 
 TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
@@ -307,40 +310,40 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
     const QString source = clip(QStringLiteral("clip.mp4"), 15);
     ASSERT_NO_FATAL_FAILURE(load(source));
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_TRUE(view->exportResult());
-    const QString first = view->exportResult()->filePath;
+    ASSERT_TRUE(view->state().exportResult());
+    const QString first = view->state().exportResult()->filePath;
 
     ASSERT_TRUE(QFile::rename(source, source + QStringLiteral(".away")));
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_TRUE(view->errorMessage());
-    EXPECT_TRUE(
-        view->errorMessage()->startsWith(AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
-    EXPECT_EQ(view->exportResult()->filePath, first);
+    ASSERT_TRUE(view->state().errorMessage());
+    EXPECT_TRUE(view->state().errorMessage()->startsWith(
+        AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
+    EXPECT_EQ(view->state().exportResult()->filePath, first);
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));
 
     // The next run clears the error as it starts; its record is refused.
     ASSERT_TRUE(QFile::rename(source + QStringLiteral(".away"), source));
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
-    view->generateGIF();
-    EXPECT_FALSE(view->errorMessage());
+    view->state().generateGIF();
+    EXPECT_FALSE(view->state().errorMessage());
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-error")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
     QFile::remove(first);
-    ASSERT_TRUE(view->exportResult());
+    ASSERT_TRUE(view->state().exportResult());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
-    EXPECT_FALSE(view->errorMessage());
-    ASSERT_TRUE(view->recordNotice());
+    EXPECT_FALSE(view->state().errorMessage());
+    ASSERT_TRUE(view->state().recordNotice());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-record-notice")));
-    EXPECT_EQ(label(QStringLiteral("video-to-gif-record-notice")), *view->recordNotice());
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-record-notice")), *view->state().recordNotice());
 }
 
 TEST_F(VideoToGIFScreen, CopyPutsTheGifItselfOnTheClipboardAndShareOffersTheFile)
 {
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_TRUE(view->exportResult());
-    const QString gif = view->exportResult()->filePath;
+    ASSERT_TRUE(view->state().exportResult());
+    const QString gif = view->state().exportResult()->filePath;
     QFile file(gif);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
