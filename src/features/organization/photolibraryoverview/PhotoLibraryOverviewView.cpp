@@ -1,6 +1,7 @@
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,14 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "platform/files/FreedesktopTrash.h"
-#include "platform/persistence/SqliteDatabase.h"
-#include "platform/photos/PhotoLibrary.h"
-#include "platform/photos/PhotoLibraryIndex.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -29,14 +24,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-
-struct PhotoLibraryOverviewView::Counts
-{
-    int photos = 0;
-    int videos = 0;
-    int recent = 0;
-    std::map<AlbumSceneFilter, std::optional<int>> scenes;
-};
 
 namespace {
 
@@ -67,20 +54,13 @@ QLabel *symbol(const QString &name, int size, const QColor &colour, QWidget *par
 
 } // namespace
 
-PhotoLibraryOverviewEnvironment PhotoLibraryOverviewEnvironment::standard()
-{
-    return {
-        PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(), [] { return QDateTime::currentDateTime(); }};
-}
-
 PhotoLibraryOverviewView::PhotoLibraryOverviewView(QWidget *parent)
     : PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironment::standard(), parent)
 { }
 
 PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironment environment, QWidget *parent)
     : QWidget(parent)
-    , m_environment(std::move(environment))
-    , m_authorization(PhotoLibraryAuthorization::status(m_environment.root))
+    , m_state(new PhotoLibraryOverviewState(std::move(environment), this))
 {
     setObjectName(QStringLiteral("photo-library-overview-screen"));
     setWindowTitle(AppLocalization::string("相册概览"));
@@ -104,6 +84,8 @@ PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironme
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_waitHost);
     ToolScreenCanvas::fill(this, m_stack);
+    connect(m_state, &PhotoLibraryOverviewState::changed, this, &PhotoLibraryOverviewView::stateChanged);
+    connect(m_state, &PhotoLibraryOverviewState::countsRefreshed, this, &PhotoLibraryOverviewView::countsRefreshed);
     rebuild();
 }
 
@@ -189,65 +171,37 @@ void PhotoLibraryOverviewView::showEvent(QShowEvent *event)
     refreshCounts();
 }
 
+void PhotoLibraryOverviewView::hideEvent(QHideEvent *event)
+{
+    // A minimized window is not a screen that was left.
+    if (!event->spontaneous())
+        m_state->leave();
+    QWidget::hideEvent(event);
+}
+
 void PhotoLibraryOverviewView::requestAccess()
 {
     QPointer<PhotoLibraryOverviewView> self(this);
     MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"),
         AppLocalization::string("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
         [self](QMessageBox::StandardButton button) {
-            if (!self)
-                return;
-            PhotoLibraryAuthorization::storeAnswer(button == QMessageBox::Yes);
-            self->m_authorization = PhotoLibraryAuthorization::status(self->m_environment.root);
-            self->rebuild();
-            self->refreshCounts();
+            if (self)
+                self->m_state->answerAccess(button == QMessageBox::Yes);
         });
 }
 
 bool PhotoLibraryOverviewView::refreshCounts()
 {
-    if (!PhotoLibraryAuthorization::allowsReading(m_authorization) || m_isLoadingLibrary)
-        return false;
-    m_isLoadingLibrary = true;
-    rebuild();
-    const PhotoLibraryOverviewEnvironment environment = m_environment;
-    const QDateTime now = environment.now();
-    const QDateTime cutoff = now.addDays(-30);
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [environment, now, cutoff] {
-            Counts counts;
-            for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
-                counts.scenes[filter] = std::nullopt;
-            try {
-                PhotoLibraryIndex index(environment.root, environment.indexPath);
-                index.refresh();
-                counts.photos = index.count(PhotoLibraryAsset::Kind::image);
-                counts.videos = index.count(PhotoLibraryAsset::Kind::video);
-                counts.recent = index.countCreatedSince(cutoff);
-                PhotoLibraryAssetLoader loader(index);
-                for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
-                    counts.scenes[filter] = loader.sceneMemberCount(filter, now);
-            } catch (const PersistenceError &) {
-                // An index that cannot be opened counts nothing.
-            }
-            return counts;
-        },
-        [this](const ProcessingOutcome<Counts> &counts) { applyCounts(counts.valueOr({})); });
-    return true;
+    return m_state->refreshCounts();
 }
 
-void PhotoLibraryOverviewView::applyCounts(const Counts &counts)
+void PhotoLibraryOverviewView::stateChanged()
 {
-    m_photoCount = counts.photos;
-    m_videoCount = counts.videos;
-    m_recentCount = counts.recent;
-    m_sceneCounts = counts.scenes;
-    m_isLoadingLibrary = false;
     rebuild();
-    if (const auto finished = std::exchange(m_autoRefreshFinished, nullptr))
-        finished();
-    emit countsRefreshed();
+    // The F5 or foreground run ends with the recount, also one dropped by leaving.
+    if (!m_state->isLoadingLibrary())
+        if (const auto finished = std::exchange(m_autoRefreshFinished, nullptr))
+            finished();
 }
 
 void PhotoLibraryOverviewView::openScene(AlbumSceneFilter filter)
@@ -256,7 +210,7 @@ void PhotoLibraryOverviewView::openScene(AlbumSceneFilter filter)
         m_scene->deleteLater();
     // The scene reads the overview's library; its saved scans and trash are the user's.
     auto *scene = new AlbumSceneCleanupView(filter,
-        BlurPhotoReviewEnvironment {m_environment.root, m_environment.indexPath,
+        BlurPhotoReviewEnvironment {m_state->environment().root, m_state->environment().indexPath,
             PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash()},
         m_stack);
     m_scene = scene;
@@ -274,7 +228,7 @@ void PhotoLibraryOverviewView::rebuild()
 {
     setWindowTitle(AppLocalization::string("相册概览"));
     ToolScreenCanvas::discardSections(m_sections);
-    if (PhotoLibraryAuthorization::allowsReading(m_authorization)) {
+    if (m_state->allowsReading()) {
         m_sections->addWidget(buildStatsCard());
         for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
             m_sections->addWidget(buildSceneLink(filter));
@@ -284,7 +238,7 @@ void PhotoLibraryOverviewView::rebuild()
     }
     ToolWaitRequest request;
     request.isAlbum = true;
-    m_waitHost->toolWaiting(m_isLoadingLibrary, request);
+    m_waitHost->toolWaiting(m_state->isLoadingLibrary(), request);
 }
 
 QWidget *PhotoLibraryOverviewView::buildStatsCard()
@@ -300,16 +254,16 @@ QWidget *PhotoLibraryOverviewView::buildStatsCard()
     auto *refresh = new ToolRefreshButton(
         accent(), QStringLiteral("photo.rescan"), [this] { refreshCounts(); }, card);
     refresh->setObjectName(QStringLiteral("photo.rescan"));
-    refresh->setRefreshing(m_isLoadingLibrary);
+    refresh->setRefreshing(m_state->isLoadingLibrary());
     header->addWidget(refresh);
     layout->addLayout(header);
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(10);
     const std::tuple<const char *, int, const char *, const char *> metrics[] = {
-        {"照片", m_photoCount, "photo", "photo-count"},
-        {"视频", m_videoCount, "video", "video-count"},
-        {"近 30 天", m_recentCount, "calendar", "recent-count"},
+        {"照片", m_state->photoCount(), "photo", "photo-count"},
+        {"视频", m_state->videoCount(), "video", "video-count"},
+        {"近 30 天", m_state->recentCount(), "calendar", "recent-count"},
     };
     for (const auto &[title, value, icon, name] : metrics) {
         auto *tile = new QFrame(card);
@@ -362,8 +316,9 @@ QWidget *PhotoLibraryOverviewView::buildSceneLink(AlbumSceneFilter filter)
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 
-    const auto found = m_sceneCounts.find(filter);
-    const std::optional<int> count = found == m_sceneCounts.end() ? std::nullopt : found->second;
+    const auto &sceneCounts = m_state->sceneCounts();
+    const auto found = sceneCounts.find(filter);
+    const std::optional<int> count = found == sceneCounts.end() ? std::nullopt : found->second;
     const bool muted = !count || *count < 1;
     const QColor badgeInk = muted ? AppTheme::mutedInk() : accent();
     const QString badgeFill

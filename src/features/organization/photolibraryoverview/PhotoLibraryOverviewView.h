@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
@@ -9,26 +8,16 @@
 #include <optional>
 
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
-#include "platform/photos/PhotoLibraryAuthorization.h"
+#include "features/organization/photolibraryoverview/PhotoLibraryOverviewState.h"
 
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class ToolWaitHost;
 
-// Where the overview reads the library (tests give it a folder and clock of their own).
-struct PhotoLibraryOverviewEnvironment
-{
-    QString root;
-    QString indexPath;
-    std::function<QDateTime()> now;
-
-    // The user's library, its index under the cache folder and the clock.
-    static PhotoLibraryOverviewEnvironment standard();
-};
-
 // The screen of the "photo-library-overview" tool: asks for access to the library, shows its
-// photo, video and recent counts and one entry per scene. Reads counts only.
+// photo, video and recent counts and one entry per scene. Reads counts only; what it shows
+// comes from its PhotoLibraryOverviewState.
 class PhotoLibraryOverviewView final : public QWidget
 {
     Q_OBJECT
@@ -56,12 +45,13 @@ public:
     // The text of a scene's count badge.
     static QString badgeText(const std::optional<int> &count);
 
-    Status authorization() const { return m_authorization; }
-    bool isLoadingLibrary() const { return m_isLoadingLibrary; }
-    int photoCount() const { return m_photoCount; }
-    int videoCount() const { return m_videoCount; }
-    int recentCount() const { return m_recentCount; }
-    const std::map<AlbumSceneFilter, std::optional<int>> &sceneCounts() const { return m_sceneCounts; }
+    PhotoLibraryOverviewState &state() const { return *m_state; }
+    Status authorization() const { return m_state->authorization(); }
+    bool isLoadingLibrary() const { return m_state->isLoadingLibrary(); }
+    int photoCount() const { return m_state->photoCount(); }
+    int videoCount() const { return m_state->videoCount(); }
+    int recentCount() const { return m_state->recentCount(); }
+    const std::map<AlbumSceneFilter, std::optional<int>> &sceneCounts() const { return m_state->sceneCounts(); }
     // The destination shown for a scene entry, once one was opened.
     QWidget *openedScene() const;
 
@@ -72,23 +62,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Counts;
-    void applyCounts(const Counts &counts);
+    void stateChanged();
     void openScene(AlbumSceneFilter filter);
     QWidget *buildStatsCard();
     QWidget *buildSceneLink(AlbumSceneFilter filter);
     QWidget *buildTipCard();
     QWidget *buildAccessRequest();
 
-    PhotoLibraryOverviewEnvironment m_environment;
-    Status m_authorization;
-    bool m_isLoadingLibrary = false;
-    int m_photoCount = 0;
-    int m_videoCount = 0;
-    int m_recentCount = 0;
-    std::map<AlbumSceneFilter, std::optional<int>> m_sceneCounts;
+    PhotoLibraryOverviewState *m_state;
 
     QStackedWidget *m_stack = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -18,25 +18,11 @@
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/SystemSymbols.h"
 
-namespace {
-
-PhotoLibraryMediaAssetView::Kind kindOf(PhotoLibraryIndex &index, const QString &identifier)
-{
-    const auto asset = index.asset(identifier);
-    if (asset && asset->kind == PhotoLibraryAsset::Kind::video)
-        return PhotoLibraryMediaAssetView::Kind::video;
-    if (asset && asset->livePairIdentifier)
-        return PhotoLibraryMediaAssetView::Kind::livePhoto;
-    return PhotoLibraryMediaAssetView::Kind::photo;
-}
-
-} // namespace
-
 PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(
     PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent)
     : QWidget(parent)
     , m_identifier(identifier)
-    , m_kind(kindOf(index, identifier))
+    , m_kind(PhotoLibraryAssetPreviewState::kindOf(index, identifier))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,12 +103,9 @@ void PhotoLibraryPageIndicator::mouseReleaseEvent(QMouseEvent *event)
 PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item, QSet<QString> *selectedIDs, QWidget *parent)
     : QDialog(parent)
-    , m_index(index)
-    , m_identifiers(item.allIdentifiers)
-    , m_currentIndex(std::max<qsizetype>(0, item.allIdentifiers.indexOf(item.identifier)))
-    , m_selectedIDs(selectedIDs)
+    , m_state(new PhotoLibraryAssetPreviewState(index, item, selectedIDs, this))
     , m_pages(new QStackedWidget(this))
-    , m_indicator(new PhotoLibraryPageIndicator([this](int step) { setCurrentIndex(m_currentIndex + step); }, this))
+    , m_indicator(new PhotoLibraryPageIndicator([this](int step) { setCurrentIndex(currentIndex() + step); }, this))
     , m_title(new QLabel(this))
     , m_toggle(new QPushButton(this))
 {
@@ -148,63 +131,25 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     column->addLayout(bar);
     column->addWidget(m_pages, 1);
     column->addWidget(m_indicator);
-    m_indicator->setVisible(m_identifiers.size() >= 2);
-    for (int i = 0; i < m_identifiers.size(); ++i)
-        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, m_identifiers[i], i == m_currentIndex, m_pages));
+    const QStringList &identifiers = m_state->identifiers();
+    m_indicator->setVisible(identifiers.size() >= 2);
+    for (int i = 0; i < identifiers.size(); ++i)
+        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, identifiers[i], i == currentIndex(), m_pages));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_toggle, &QPushButton::clicked, this, &PhotoLibraryAssetPreview::toggleMark);
+    connect(m_toggle, &QPushButton::clicked, m_state, &PhotoLibraryAssetPreviewState::toggleMark);
+    connect(m_state, &PhotoLibraryAssetPreviewState::changed, this, &PhotoLibraryAssetPreview::refresh);
+    connect(m_state, &PhotoLibraryAssetPreviewState::selectionEdited, this, [this] {
+        m_haptics.play(HapticFeedback::Event::medium);
+        emit selectionEdited();
+    });
     // Shortcuts rather than key presses: a focused button would take the arrows to move the focus.
     connect(new QShortcut(QKeySequence(Qt::Key_Left), this), &QShortcut::activated, this,
-        [this] { setCurrentIndex(m_currentIndex - 1); });
+        [this] { setCurrentIndex(currentIndex() - 1); });
     connect(new QShortcut(QKeySequence(Qt::Key_Right), this), &QShortcut::activated, this,
-        [this] { setCurrentIndex(m_currentIndex + 1); });
+        [this] { setCurrentIndex(currentIndex() + 1); });
     refresh();
     if (m_pages->currentWidget())
         m_pages->currentWidget()->setFocus();
-}
-
-void PhotoLibraryAssetPreview::setCurrentIndex(int index)
-{
-    if (index < 0 || index >= m_identifiers.size() || index == m_currentIndex)
-        return;
-    m_currentIndex = index;
-    refresh();
-}
-
-QString PhotoLibraryAssetPreview::currentID() const
-{
-    if (m_identifiers.isEmpty())
-        return {};
-    return m_currentIndex >= 0 && m_currentIndex < m_identifiers.size() ? m_identifiers[m_currentIndex]
-                                                                        : m_identifiers.first();
-}
-
-QString PhotoLibraryAssetPreview::currentMediaTypeTitle() const
-{
-    const QString id = currentID();
-    if (id.isEmpty() || !m_index.asset(id))
-        return {};
-    switch (kindOf(m_index, id)) {
-    case PhotoLibraryMediaAssetView::Kind::video:
-        return AppLocalization::string(QStringLiteral("photo.video-preview.title"));
-    case PhotoLibraryMediaAssetView::Kind::livePhoto:
-        return AppLocalization::string(QStringLiteral("photo.live-photo.title"));
-    case PhotoLibraryMediaAssetView::Kind::photo:
-        break;
-    }
-    return AppLocalization::string(QStringLiteral("photo.preview.title"));
-}
-
-QString PhotoLibraryAssetPreview::title() const
-{
-    if (m_identifiers.size() < 2)
-        return currentMediaTypeTitle();
-    return QStringLiteral("%1 / %2").arg(m_currentIndex + 1).arg(m_identifiers.size());
-}
-
-bool PhotoLibraryAssetPreview::hasMarkToggle() const
-{
-    return m_selectedIDs && !currentID().isEmpty();
 }
 
 PhotoLibraryMediaAssetView *PhotoLibraryAssetPreview::page(int index) const
@@ -215,17 +160,18 @@ PhotoLibraryMediaAssetView *PhotoLibraryAssetPreview::page(int index) const
 void PhotoLibraryAssetPreview::refresh()
 {
     // Pages learn whether they are current before the new one comes on screen.
+    const int current = currentIndex();
     for (int i = 0; i < m_pages->count(); ++i)
-        page(i)->setActive(i == m_currentIndex);
-    if (m_currentIndex < m_pages->count())
-        m_pages->setCurrentIndex(m_currentIndex);
-    m_indicator->setPages(int(m_identifiers.size()), m_currentIndex);
+        page(i)->setActive(i == current);
+    if (current < m_pages->count())
+        m_pages->setCurrentIndex(current);
+    m_indicator->setPages(int(m_state->identifiers().size()), current);
     m_title->setText(title());
     setWindowTitle(title());
     m_toggle->setVisible(hasMarkToggle());
     if (!hasMarkToggle())
         return;
-    const bool marked = m_selectedIDs->contains(currentID());
+    const bool marked = m_state->isCurrentMarked();
     const QColor ink = marked ? QColor(0xFF, 0x45, 0x3A) : QColor(Qt::white);
     m_toggle->setText(AppLocalization::string(
         marked ? QStringLiteral("photo.marked-for-cleanup") : QStringLiteral("photo.mark-cleanup")));
@@ -242,18 +188,6 @@ void PhotoLibraryAssetPreview::refresh()
                     .arg(ink.green())
                     .arg(ink.blue())
                     .arg(marked ? 0.2 : 0.18)));
-}
-
-void PhotoLibraryAssetPreview::toggleMark()
-{
-    if (!hasMarkToggle())
-        return;
-    const QString id = currentID();
-    if (!m_selectedIDs->remove(id))
-        m_selectedIDs->insert(id);
-    m_haptics.play(HapticFeedback::Event::medium);
-    refresh();
-    emit selectionEdited();
 }
 
 #include "moc_PhotoLibraryAssetPreview.cpp"

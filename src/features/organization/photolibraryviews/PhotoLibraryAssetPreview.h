@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "features/organization/photolibraryviews/PhotoLibraryAssetPreviewState.h"
 #include "platform/ui/HapticFeedback.h"
 
 class PhotoLibraryIndex;
@@ -15,14 +16,6 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
-// What opens the preview: the asset shown first and the ones the user can page through.
-struct PhotoLibraryPreviewItem
-{
-    QString identifier;
-    QStringList allIdentifiers;
-    const QString &id() const { return identifier; }
-};
-
 // One page of the preview: the asset's kind decides its view (the zoomable still, the video
 // player or the Live Photo); an unknown identifier shows the still with its placeholder.
 class PhotoLibraryMediaAssetView final : public QWidget
@@ -30,7 +23,7 @@ class PhotoLibraryMediaAssetView final : public QWidget
     Q_OBJECT
 
 public:
-    enum class Kind { photo, video, livePhoto };
+    using Kind = PhotoLibraryAssetPreviewState::Kind;
 
     PhotoLibraryMediaAssetView(
         PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
@@ -77,7 +70,8 @@ private:
 
 // The full-window preview of library assets: one page per identifier (the arrow keys and the
 // dots page), the position or the asset's kind as title, a close button and, when the caller
-// gives its selection, a toggle that marks the asset on screen in that very set.
+// gives its selection, a toggle that marks the asset on screen in that very set. What it shows
+// comes from its PhotoLibraryAssetPreviewState.
 class PhotoLibraryAssetPreview final : public QDialog
 {
     Q_OBJECT
@@ -87,12 +81,13 @@ public:
     PhotoLibraryAssetPreview(PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item,
         QSet<QString> *selectedIDs = nullptr, QWidget *parent = nullptr);
 
-    int currentIndex() const { return m_currentIndex; }
-    void setCurrentIndex(int index);
+    PhotoLibraryAssetPreviewState &state() const { return *m_state; }
+    int currentIndex() const { return m_state->currentIndex(); }
+    void setCurrentIndex(int index) { m_state->setCurrentIndex(index); }
     // The asset on screen; empty without identifiers.
-    QString currentID() const;
-    QString title() const;
-    bool hasMarkToggle() const;
+    QString currentID() const { return m_state->currentID(); }
+    QString title() const { return m_state->title(); }
+    bool hasMarkToggle() const { return m_state->hasMarkToggle(); }
     PhotoLibraryMediaAssetView *page(int index) const;
     PhotoLibraryPageIndicator *pageIndicator() const { return m_indicator; }
     const HapticFeedback &haptics() const { return m_haptics; }
@@ -103,13 +98,8 @@ signals:
 
 private:
     void refresh();
-    void toggleMark();
-    QString currentMediaTypeTitle() const;
 
-    PhotoLibraryIndex &m_index;
-    QStringList m_identifiers;
-    int m_currentIndex = 0;
-    QSet<QString> *m_selectedIDs;
+    PhotoLibraryAssetPreviewState *m_state;
     QStackedWidget *m_pages;
     PhotoLibraryPageIndicator *m_indicator;
     QLabel *m_title;

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QPointer>
 #include <QPushButton>
 
 #include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
@@ -90,27 +89,10 @@ void LivePhotoRepresentableView::hideEvent(QHideEvent *event)
     }
 }
 
-PhotoLibraryThumbnail::Requests PhotoLibraryLivePhotoPreviewView::standardRequests()
-{
-    PhotoLibraryThumbnail::Requests requests = PhotoLibraryThumbnail::Requests::standard();
-    auto request = std::move(requests.request);
-    requests.request = [request](const QString &path, QSize size, PhotoImageManager::ResultHandler handler) {
-        return request(path, size, [handler](const QImage &image, const QVariantMap &info) {
-            QVariantMap marked = info;
-            if (image.isNull() && !PhotoImageManager::isDegraded(info))
-                marked.insert(errorKey, QStringLiteral("unreadable"));
-            handler(image, marked);
-        });
-    };
-    return requests;
-}
-
 PhotoLibraryLivePhotoPreviewView::PhotoLibraryLivePhotoPreviewView(
     PhotoLibraryIndex &index, const QString &identifier, QWidget *parent, PhotoLibraryThumbnail::Requests requests)
     : QWidget(parent)
-    , m_index(index)
-    , m_identifier(identifier)
-    , m_requests(std::move(requests))
+    , m_state(new PhotoLibraryLivePhotoPreviewState(index, identifier, std::move(requests), this))
     , m_stillView(new ZoomablePhotoLibraryAsset(index, identifier, this))
     , m_badge(new QPushButton(tr("LIVE"), this))
 {
@@ -125,19 +107,18 @@ PhotoLibraryLivePhotoPreviewView::PhotoLibraryLivePhotoPreviewView(
     m_badge->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; font-size: 11px;"
                                           " background: rgba(60, 60, 64, 150); border: none; border-radius: 11px;"
                                           " padding: 5px 10px; }"));
-    connect(m_badge, &QPushButton::clicked, this, &PhotoLibraryLivePhotoPreviewView::replay);
+    connect(m_badge, &QPushButton::clicked, m_state, &PhotoLibraryLivePhotoPreviewState::replay);
+    connect(m_state, &PhotoLibraryLivePhotoPreviewState::livePhotoArrived, this,
+        &PhotoLibraryLivePhotoPreviewView::showLivePhoto);
+    connect(m_state, &PhotoLibraryLivePhotoPreviewState::replayed, this, [this](int trigger) {
+        if (m_liveView)
+            m_liveView->setPlaybackTrigger(trigger);
+    });
 }
 
 PhotoLibraryLivePhotoPreviewView::~PhotoLibraryLivePhotoPreviewView()
 {
-    cancelLoad();
-}
-
-void PhotoLibraryLivePhotoPreviewView::replay()
-{
-    ++m_playbackTrigger;
-    if (m_liveView)
-        m_liveView->setPlaybackTrigger(m_playbackTrigger);
+    m_state->leave();
 }
 
 void PhotoLibraryLivePhotoPreviewView::keyPressEvent(QKeyEvent *event)
@@ -157,67 +138,18 @@ void PhotoLibraryLivePhotoPreviewView::showEvent(QShowEvent *event)
 void PhotoLibraryLivePhotoPreviewView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    cancelLoad();
+    m_state->leave();
 }
 
-void PhotoLibraryLivePhotoPreviewView::cancelLoad()
+void PhotoLibraryLivePhotoPreviewView::showLivePhoto()
 {
-    const std::shared_ptr<State> state = std::exchange(m_state, nullptr);
-    if (!state)
-        return;
-    const std::int32_t requestID = state->markCancelled();
-    if (requestID != PhotoImageManager::invalidRequestID && m_requests.cancel)
-        m_requests.cancel(requestID);
-    state->finish(std::nullopt);
-}
-
-void PhotoLibraryLivePhotoPreviewView::loadLivePhoto()
-{
-    cancelLoad();
-    const auto asset = m_index.asset(m_identifier);
-    const QString stillPath = asset ? m_index.resolve(m_identifier) : QString();
-    const QString moviePath
-        = asset && asset->livePairIdentifier ? m_index.resolve(*asset->livePairIdentifier) : QString();
-    auto state = std::make_shared<State>();
-    m_state = state;
-    QPointer<PhotoLibraryLivePhotoPreviewView> self(this);
-    state->setContinuation([self, state](std::optional<LivePhoto> livePhoto) {
-        if (self && self->m_state == state) {
-            self->m_state = nullptr;
-            self->arrived(std::move(livePhoto));
-        }
-    });
-    const std::int32_t requestID = stillPath.isEmpty() || moviePath.isEmpty()
-        ? PhotoImageManager::invalidRequestID
-        : m_requests.request(
-            stillPath, QSize(targetSide, targetSide), [state, moviePath](const QImage &image, const QVariantMap &info) {
-                if (PhotoImageManager::isDegraded(info))
-                    return;
-                if (!image.isNull())
-                    state->finish(LivePhoto {image, moviePath});
-                else if (info.value(cancelledKey).toBool() || info.contains(errorKey))
-                    state->finish(std::nullopt);
-            });
-    if (state->storeRequestID(requestID) && requestID != PhotoImageManager::invalidRequestID && m_requests.cancel)
-        m_requests.cancel(requestID);
-    if (requestID == PhotoImageManager::invalidRequestID)
-        state->finish(std::nullopt);
-}
-
-void PhotoLibraryLivePhotoPreviewView::arrived(std::optional<LivePhoto> livePhoto)
-{
-    if (!livePhoto)
-        return;
-    m_livePhoto = std::move(livePhoto);
     delete m_liveView;
-    m_liveView = new LivePhotoRepresentableView(*m_livePhoto, this);
-    connect(m_liveView, &LivePhotoRepresentableView::tapped, this, &PhotoLibraryLivePhotoPreviewView::replay);
+    m_liveView = new LivePhotoRepresentableView(*m_state->livePhoto(), this);
+    connect(m_liveView, &LivePhotoRepresentableView::tapped, m_state, &PhotoLibraryLivePhotoPreviewState::replay);
     m_stillView->hide();
     m_liveView->show();
     m_badge->raise();
     place();
-    // Plays the motion once on arrival.
-    replay();
 }
 
 void PhotoLibraryLivePhotoPreviewView::resizeEvent(QResizeEvent *event)

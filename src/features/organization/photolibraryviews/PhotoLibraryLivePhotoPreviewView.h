@@ -6,20 +6,13 @@
 #include <memory>
 #include <optional>
 
+#include "features/organization/photolibraryviews/PhotoLibraryLivePhotoPreviewState.h"
 #include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
-#include "platform/photos/PhotoRequestState.h"
 
 class PhotoLibraryIndex;
 class QPushButton;
 class VideoPlayback;
 class ZoomablePhotoLibraryAsset;
-
-// A Live Photo: its still and the movie of its pair.
-struct LivePhoto
-{
-    QImage still;
-    QString moviePath;
-};
 
 // Shows a Live Photo's still; each rise of the play counter plays its movie once over it,
 // after which the still shows again.
@@ -60,15 +53,15 @@ private:
 // One Live Photo on a page of the asset preview: the zoomable still until the Live Photo has
 // loaded, then the Live Photo, played once on arrival and again on each tap on it, on the
 // "LIVE" badge or on Space. Loading starts when the view is shown and is cancelled when it is
-// hidden.
+// hidden. What it shows comes from its PhotoLibraryLivePhotoPreviewState.
 class PhotoLibraryLivePhotoPreviewView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    inline static const QString errorKey = QStringLiteral("PHImageErrorKey");
-    inline static const QString cancelledKey = QStringLiteral("PHImageCancelledKey");
-    static constexpr int targetSide = 2048;
+    inline static const QString &errorKey = PhotoLibraryLivePhotoPreviewState::errorKey;
+    inline static const QString &cancelledKey = PhotoLibraryLivePhotoPreviewState::cancelledKey;
+    static constexpr int targetSide = PhotoLibraryLivePhotoPreviewState::targetSide;
 
     // Requests answer the still; an info may carry `degradedKey`, `errorKey` or `cancelledKey`.
     PhotoLibraryLivePhotoPreviewView(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent = nullptr,
@@ -76,19 +69,23 @@ public:
     ~PhotoLibraryLivePhotoPreviewView() override;
 
     // The image manager's, with an unreadable final still marked as an error.
-    static PhotoLibraryThumbnail::Requests standardRequests();
+    static PhotoLibraryThumbnail::Requests standardRequests()
+    {
+        return PhotoLibraryLivePhotoPreviewState::standardRequests();
+    }
 
-    const QString &identifier() const { return m_identifier; }
-    const std::optional<LivePhoto> &livePhoto() const { return m_livePhoto; }
-    int playbackTrigger() const { return m_playbackTrigger; }
-    bool isWaiting() const { return m_state != nullptr; }
+    PhotoLibraryLivePhotoPreviewState &state() const { return *m_state; }
+    const QString &identifier() const { return m_state->identifier(); }
+    const std::optional<LivePhoto> &livePhoto() const { return m_state->livePhoto(); }
+    int playbackTrigger() const { return m_state->playbackTrigger(); }
+    bool isWaiting() const { return m_state->isWaiting(); }
     LivePhotoRepresentableView *livePhotoView() const { return m_liveView; }
     ZoomablePhotoLibraryAsset *stillView() const { return m_stillView; }
     QPushButton *badge() const { return m_badge; }
 
-    void loadLivePhoto();
+    void loadLivePhoto() { m_state->loadLivePhoto(); }
     // Adds one to the play counter.
-    void replay();
+    void replay() { m_state->replay(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,18 +94,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    using State = PhotoRequestState<LivePhoto>;
-
-    void cancelLoad();
-    void arrived(std::optional<LivePhoto> livePhoto);
+    void showLivePhoto();
     void place();
 
-    PhotoLibraryIndex &m_index;
-    QString m_identifier;
-    PhotoLibraryThumbnail::Requests m_requests;
-    std::optional<LivePhoto> m_livePhoto;
-    int m_playbackTrigger = 0;
-    std::shared_ptr<State> m_state;
+    PhotoLibraryLivePhotoPreviewState *m_state;
     ZoomablePhotoLibraryAsset *m_stillView;
     LivePhotoRepresentableView *m_liveView = nullptr;
     QPushButton *m_badge;

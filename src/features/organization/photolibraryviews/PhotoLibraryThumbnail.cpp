@@ -23,14 +23,6 @@ bool PhotoLibraryThumbnailRequestGate::shouldResume(const QVariantMap *info)
     return !hadResumed;
 }
 
-PhotoLibraryThumbnail::Requests PhotoLibraryThumbnail::Requests::standard()
-{
-    return {[](const QString &path, QSize size, PhotoImageManager::ResultHandler handler) {
-                return PhotoImageManager::standard().requestImage(path, size, std::move(handler));
-            },
-        [](std::int32_t id) { PhotoImageManager::standard().cancelImageRequest(id); }};
-}
-
 PhotoLibraryThumbnail::PhotoLibraryThumbnail(PhotoLibraryIndex &index, const QString &identifier, QSize targetSize,
     ContentMode contentMode, bool showLivePhotoBadge, QWidget *parent, Requests requests)
     : QWidget(parent)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "features/organization/photolibraryviews/PhotoLibraryImageRequests.h"
 #include "platform/photos/PhotoImageManager.h"
 
 class PhotoLibraryIndex;
@@ -36,13 +37,7 @@ public:
     enum class ContentMode { fit, fill };
 
     // How images are asked for; the standard manager unless a caller brings its own.
-    struct Requests
-    {
-        std::function<std::int32_t(const QString &path, QSize targetSize, PhotoImageManager::ResultHandler handler)>
-            request;
-        std::function<void(std::int32_t requestID)> cancel;
-        static Requests standard();
-    };
+    using Requests = PhotoLibraryImageRequests;
 
     PhotoLibraryThumbnail(PhotoLibraryIndex &index, const QString &identifier, QSize targetSize,
         ContentMode contentMode, bool showLivePhotoBadge, QWidget *parent = nullptr,

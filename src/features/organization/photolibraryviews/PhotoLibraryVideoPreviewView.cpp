@@ -30,11 +30,6 @@ namespace {
 
 const QColor trackGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
 
-QString loadFailedText()
-{
-    return AppLocalization::string(QStringLiteral("photo.video-load-failed"));
-}
-
 } // namespace
 
 // The large round button over the picture: a white disc with its glyph, on a soft shadow.
@@ -172,9 +167,13 @@ QLabel *timeLabel(QWidget *parent, const QString &objectName, Qt::Alignment alig
 PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent)
     : QWidget(parent)
-    , m_index(index)
-    , m_identifier(identifier)
-    , m_isActive(isActive)
+    , m_state(std::make_unique<PhotoLibraryVideoPreviewState>(index, identifier, isActive,
+          [this](const QString &path, VideoPlayback::Events events) {
+              auto playback = MediaPlayers::createVideoPlayback(path, std::move(events), this);
+              if (playback)
+                  playback->view()->hide();
+              return playback;
+          }))
     , m_still(new PhotoLibraryThumbnail(
           index, identifier, QSize(1024, 1024), PhotoLibraryThumbnail::ContentMode::fit, false, this))
     , m_loadingCard(new QWidget(this))
@@ -192,8 +191,6 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#photo-video-preview { background: black; }"));
-    if (const auto asset = index.asset(identifier))
-        m_assetDuration = asset->duration;
 
     m_still->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *dim = new QGraphicsOpacityEffect(m_still);
@@ -235,7 +232,7 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
                                         " padding: 5px 14px; font-weight: 600; }")
                              .arg(trackGreen.name()));
     error->addWidget(retry, 0, Qt::AlignHCenter);
-    connect(retry, &QPushButton::clicked, this, &PhotoLibraryVideoPreviewView::loadVideo);
+    connect(retry, &QPushButton::clicked, m_state.get(), &PhotoLibraryVideoPreviewState::loadVideo);
 
     m_bar->setObjectName(QStringLiteral("video-controls-bar"));
     m_bar->setAttribute(Qt::WA_StyledBackground);
@@ -251,252 +248,41 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     row->addWidget(m_total);
     row->addWidget(m_mute);
 
-    connect(m_centreButton, &QAbstractButton::clicked, this, &PhotoLibraryVideoPreviewView::togglePlayPause);
-    connect(m_barPlay, &QToolButton::clicked, this, &PhotoLibraryVideoPreviewView::togglePlayPause);
-    connect(m_mute, &QToolButton::clicked, this, &PhotoLibraryVideoPreviewView::toggleMute);
-    m_controlsTimer.setSingleShot(true);
-    m_controlsTimer.setInterval(controlsHideDelay);
-    connect(&m_controlsTimer, &QTimer::timeout, this, [this] {
-        if (m_isPlaying && !m_isScrubbing) {
-            m_showControls = false;
-            refresh();
-        }
-    });
-    m_timeTimer.setInterval(timeUpdateInterval);
-    connect(&m_timeTimer, &QTimer::timeout, this, &PhotoLibraryVideoPreviewView::readTime);
+    PhotoLibraryVideoPreviewState *state = m_state.get();
+    connect(m_centreButton, &QAbstractButton::clicked, state, &PhotoLibraryVideoPreviewState::togglePlayPause);
+    connect(m_barPlay, &QToolButton::clicked, state, &PhotoLibraryVideoPreviewState::togglePlayPause);
+    connect(m_mute, &QToolButton::clicked, state, &PhotoLibraryVideoPreviewState::toggleMute);
+    connect(state, &PhotoLibraryVideoPreviewState::changed, this, &PhotoLibraryVideoPreviewView::refresh);
+    connect(state, &PhotoLibraryVideoPreviewState::timeChanged, this, &PhotoLibraryVideoPreviewView::refreshTime);
+    connect(state, &PhotoLibraryVideoPreviewState::playerLoaded, this, &PhotoLibraryVideoPreviewView::showPlayer);
     refresh();
 }
 
 PhotoLibraryVideoPreviewView::~PhotoLibraryVideoPreviewView()
 {
-    releasePlayerResources();
-    m_player.reset();
-}
-
-void PhotoLibraryVideoPreviewView::setActive(bool active)
-{
-    if (active == m_isActive)
-        return;
-    m_isActive = active;
-    if (active)
-        return;
-    if (m_player)
-        m_player->pause();
-    m_isPlaying = false;
-    m_controlsTimer.stop();
-    m_showControls = true;
-    refresh();
+    // The playback goes while its picture is still a child here.
+    m_state->disconnect(this);
+    m_state.reset();
 }
 
 void PhotoLibraryVideoPreviewView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    loadVideo();
+    m_state->shown();
 }
 
 void PhotoLibraryVideoPreviewView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_player)
-        m_player->pause();
-    releasePlayerResources();
-    dropPlayer();
-    refresh();
+    m_state->leave();
 }
 
-void PhotoLibraryVideoPreviewView::releasePlayerResources()
+void PhotoLibraryVideoPreviewView::showPlayer()
 {
-    ++m_loadToken;
-    m_timeTimer.stop();
-    // Dropping a playback still loading cancels it.
-    m_pending.reset();
-    m_controlsTimer.stop();
-}
-
-void PhotoLibraryVideoPreviewView::dropPlayer()
-{
-    m_player.reset();
-    m_isPlaying = false;
-    // A scrub ends with its player, whose seek would have ended it.
-    m_isScrubbing = false;
-}
-
-void PhotoLibraryVideoPreviewView::loadVideo()
-{
-    releasePlayerResources();
-    // A replaced player stops with its sound.
-    dropPlayer();
-    m_isLoading = true;
-    m_loadError.reset();
-    const QString path = m_index.resolve(m_identifier);
-    const int token = m_loadToken;
-    if (!path.isEmpty()) {
-        m_pending = MediaPlayers::createVideoPlayback(path,
-            {[this, token](double itemDuration) {
-                 if (token == m_loadToken)
-                     loaded(itemDuration);
-             },
-                [this, token](const QString &message) {
-                    if (token == m_loadToken)
-                        failed(message);
-                },
-                [this, token] {
-                    if (token == m_loadToken)
-                        reachedEnd();
-                }},
-            this);
-    }
-    if (m_pending)
-        m_pending->view()->hide();
-    else if (token == m_loadToken && m_isLoading)
-        failed(QString());
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::loaded(double itemDuration)
-{
-    if (!m_pending)
-        return;
-    m_player = std::move(m_pending);
-    m_player->setMuted(m_isMuted);
-    m_duration = m_assetDuration > 0 ? m_assetDuration : itemDuration;
-    m_currentTime = 0;
-    m_didReachEnd = false;
-    m_isLoading = false;
-    QWidget *picture = m_player->view();
+    QWidget *picture = m_state->player()->view();
     picture->setGeometry(rect());
     picture->show();
     picture->stackUnder(m_centreButton);
-    m_timeTimer.start();
-    // Only a page still current and on screen plays by itself.
-    if (m_isActive && isVisible())
-        startPlaying();
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::failed(const QString &message)
-{
-    // The failed playback stays until the next load: this may run inside its own signal.
-    m_isLoading = false;
-    m_loadError = message.isEmpty() ? loadFailedText() : message;
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::reachedEnd()
-{
-    m_isPlaying = false;
-    m_didReachEnd = true;
-    m_showControls = true;
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::startPlaying()
-{
-    m_player->play();
-    m_isPlaying = true;
-    scheduleControlsHide();
-}
-
-void PhotoLibraryVideoPreviewView::togglePlayPause()
-{
-    if (!m_player)
-        return;
-    if (m_didReachEnd) {
-        const int token = m_loadToken;
-        m_player->seek(0, [this, token] {
-            if (token != m_loadToken || !m_player)
-                return;
-            m_didReachEnd = false;
-            m_currentTime = 0;
-            startPlaying();
-            refresh();
-        });
-    } else if (m_isPlaying) {
-        m_player->pause();
-        m_isPlaying = false;
-        m_controlsTimer.stop();
-        m_showControls = true;
-    } else {
-        startPlaying();
-    }
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::handleScreenTap()
-{
-    m_showControls = !m_showControls;
-    if (m_showControls && m_isPlaying && !m_isScrubbing)
-        scheduleControlsHide();
-    else
-        m_controlsTimer.stop();
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::scheduleControlsHide()
-{
-    m_controlsTimer.start();
-}
-
-void PhotoLibraryVideoPreviewView::handleScrubChange(double x, double trackWidth)
-{
-    if (!(trackWidth > 0) || !(m_duration > 0))
-        return;
-    if (!m_isScrubbing) {
-        m_isScrubbing = true;
-        m_wasPlayingBeforeScrub = m_isPlaying;
-        if (m_player)
-            m_player->pause();
-        m_controlsTimer.stop();
-        m_showControls = true;
-    }
-    m_scrubTime = VideoPlaybackProgressHelper::scrubTime(x, trackWidth, m_duration);
-    if (m_player)
-        m_player->seek(m_scrubTime);
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::handleScrubEnd(double x, double trackWidth)
-{
-    if (!(trackWidth > 0) || !(m_duration > 0) || !m_player) {
-        m_isScrubbing = false;
-        refresh();
-        return;
-    }
-    const double time = VideoPlaybackProgressHelper::scrubTime(x, trackWidth, m_duration);
-    m_currentTime = time;
-    m_didReachEnd = time >= m_duration;
-    // Let go at the end, the video is stopped there, not playing.
-    if (m_didReachEnd)
-        m_isPlaying = false;
-    const int token = m_loadToken;
-    m_player->seek(time, [this, token] {
-        if (token != m_loadToken || !m_player)
-            return;
-        m_isScrubbing = false;
-        if (m_wasPlayingBeforeScrub && !m_didReachEnd)
-            startPlaying();
-        refresh();
-    });
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::toggleMute()
-{
-    m_isMuted = !m_isMuted;
-    if (m_player)
-        m_player->setMuted(m_isMuted);
-    refresh();
-}
-
-void PhotoLibraryVideoPreviewView::readTime()
-{
-    if (m_isScrubbing || !m_player)
-        return;
-    const double seconds = m_player->position();
-    if (!std::isfinite(seconds) || seconds == m_currentTime)
-        return;
-    m_currentTime = seconds;
-    refreshTime();
 }
 
 void PhotoLibraryVideoPreviewView::resizeEvent(QResizeEvent *event)
@@ -507,14 +293,14 @@ void PhotoLibraryVideoPreviewView::resizeEvent(QResizeEvent *event)
 
 void PhotoLibraryVideoPreviewView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_player)
+    if (event->button() == Qt::LeftButton && player())
         handleScreenTap();
     QWidget::mouseReleaseEvent(event);
 }
 
 void PhotoLibraryVideoPreviewView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && m_player)
+    if (event->key() == Qt::Key_Space && player())
         togglePlayPause();
     else
         QWidget::keyPressEvent(event);
@@ -523,8 +309,8 @@ void PhotoLibraryVideoPreviewView::keyPressEvent(QKeyEvent *event)
 void PhotoLibraryVideoPreviewView::place()
 {
     m_still->setGeometry(rect());
-    if (m_player)
-        m_player->view()->setGeometry(rect());
+    if (player())
+        player()->view()->setGeometry(rect());
     for (QWidget *card : {m_loadingCard, m_errorCard}) {
         card->adjustSize();
         card->move((width() - card->width()) / 2, (height() - card->height()) / 2);
@@ -537,26 +323,29 @@ void PhotoLibraryVideoPreviewView::place()
 void PhotoLibraryVideoPreviewView::refresh()
 {
     const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
-    const bool hasPlayer = m_player != nullptr;
-    m_still->setVisible(!hasPlayer && m_isLoading);
-    m_loadingCard->setVisible(!hasPlayer && m_isLoading);
-    m_errorText->setText(m_loadError.value_or(QString()));
-    m_errorCard->setVisible(!hasPlayer && !m_isLoading && m_loadError.has_value());
-    m_centreButton->setVisible(hasPlayer && (m_showControls || !m_isPlaying));
-    m_centreButton->setSymbol(m_didReachEnd ? QStringLiteral("arrow.counterclockwise.circle.fill")
-            : m_isPlaying                   ? QStringLiteral("pause.circle.fill")
-                                            : QStringLiteral("play.circle.fill"));
-    m_bar->setVisible(hasPlayer && m_showControls);
+    const PhotoLibraryVideoPreviewState &state = *m_state;
+    const bool hasPlayer = state.player() != nullptr;
+    const bool isPlaying = state.isPlaying();
+    const bool didReachEnd = state.didReachEnd();
+    m_still->setVisible(!hasPlayer && state.isLoading());
+    m_loadingCard->setVisible(!hasPlayer && state.isLoading());
+    m_errorText->setText(state.loadError().value_or(QString()));
+    m_errorCard->setVisible(!hasPlayer && !state.isLoading() && state.loadError().has_value());
+    m_centreButton->setVisible(hasPlayer && (state.showControls() || !isPlaying));
+    m_centreButton->setSymbol(didReachEnd ? QStringLiteral("arrow.counterclockwise.circle.fill")
+            : isPlaying                   ? QStringLiteral("pause.circle.fill")
+                                          : QStringLiteral("play.circle.fill"));
+    m_bar->setVisible(hasPlayer && state.showControls());
     const qreal ratio = devicePixelRatioF();
-    const QString play = m_didReachEnd ? QStringLiteral("arrow.counterclockwise")
-        : m_isPlaying                  ? QStringLiteral("pause.fill")
-                                       : QStringLiteral("play.fill");
+    const QString play = didReachEnd ? QStringLiteral("arrow.counterclockwise")
+        : isPlaying                  ? QStringLiteral("pause.fill")
+                                     : QStringLiteral("play.fill");
     m_barPlay->setIcon(QIcon(SystemSymbols::tinted(play, 16, Qt::white, ratio)));
     m_barPlay->setAccessibleName(play);
-    const QString mute = m_isMuted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill");
+    const QString mute = state.isMuted() ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill");
     m_mute->setIcon(QIcon(SystemSymbols::tinted(mute, 14, Qt::white, ratio)));
     m_mute->setAccessibleName(mute);
-    m_total->setText(VideoPlaybackProgressHelper::formatTime(m_duration));
+    m_total->setText(VideoPlaybackProgressHelper::formatTime(state.duration()));
     // A control that hid with the focus leaves it here, not on the sheet's buttons.
     if (hadFocus && isVisible() && !hasFocus() && !isAncestorOf(QApplication::focusWidget()))
         setFocus();
@@ -566,9 +355,10 @@ void PhotoLibraryVideoPreviewView::refresh()
 
 void PhotoLibraryVideoPreviewView::refreshTime()
 {
-    const double shown = m_isScrubbing ? m_scrubTime : m_currentTime;
+    const double shown = m_state->shownTime();
     m_elapsed->setText(VideoPlaybackProgressHelper::formatTime(shown));
-    m_track->setProgress(VideoPlaybackProgressHelper::trackFraction(shown, m_duration), m_isScrubbing);
+    m_track->setProgress(
+        VideoPlaybackProgressHelper::trackFraction(shown, m_state->duration()), m_state->isScrubbing());
 }
 
 #include "moc_PhotoLibraryVideoPreviewView.cpp"

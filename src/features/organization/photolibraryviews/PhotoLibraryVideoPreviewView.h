@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-#include "platform/ui/VideoPlayback.h"
+#include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewState.h"
 
 class PhotoLibraryIndex;
 class PhotoLibraryThumbnail;
@@ -19,43 +18,45 @@ class VideoScrubTrack;
 // One library video on a page of the asset preview: a loading card over its dimmed still, an
 // error card with retry, and once loaded the picture with a centre button and a bar of play,
 // times, scrub track and mute. Loading starts when the view is shown; playing starts by itself
-// only when the page is current; Space plays and pauses. Hiding the view drops the player.
+// only when the page is current; Space plays and pauses. Hiding the view drops the player. What
+// it shows comes from its PhotoLibraryVideoPreviewState.
 class PhotoLibraryVideoPreviewView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int controlsHideDelay = 3500; // ms
-    static constexpr int timeUpdateInterval = 100; // ms
+    static constexpr int controlsHideDelay = PhotoLibraryVideoPreviewState::controlsHideDelay;
+    static constexpr int timeUpdateInterval = PhotoLibraryVideoPreviewState::timeUpdateInterval;
 
     PhotoLibraryVideoPreviewView(
         PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
     ~PhotoLibraryVideoPreviewView() override;
 
-    const QString &identifier() const { return m_identifier; }
-    bool isActive() const { return m_isActive; }
+    PhotoLibraryVideoPreviewState &state() const { return *m_state; }
+    const QString &identifier() const { return m_state->identifier(); }
+    bool isActive() const { return m_state->isActive(); }
     // Leaving the current page pauses and shows the controls; coming back does not resume.
-    void setActive(bool active);
+    void setActive(bool active) { m_state->setActive(active); }
 
-    VideoPlayback *player() const { return m_player.get(); }
-    bool isPlaying() const { return m_isPlaying; }
-    bool isMuted() const { return m_isMuted; }
-    double currentTime() const { return m_currentTime; }
-    double duration() const { return m_duration; }
-    bool isScrubbing() const { return m_isScrubbing; }
-    double scrubTime() const { return m_scrubTime; }
-    bool showControls() const { return m_showControls; }
-    bool didReachEnd() const { return m_didReachEnd; }
-    bool isLoading() const { return m_isLoading; }
-    const std::optional<QString> &loadError() const { return m_loadError; }
-    bool isControlsHideScheduled() const { return m_controlsTimer.isActive(); }
+    VideoPlayback *player() const { return m_state->player(); }
+    bool isPlaying() const { return m_state->isPlaying(); }
+    bool isMuted() const { return m_state->isMuted(); }
+    double currentTime() const { return m_state->currentTime(); }
+    double duration() const { return m_state->duration(); }
+    bool isScrubbing() const { return m_state->isScrubbing(); }
+    double scrubTime() const { return m_state->scrubTime(); }
+    bool showControls() const { return m_state->showControls(); }
+    bool didReachEnd() const { return m_state->didReachEnd(); }
+    bool isLoading() const { return m_state->isLoading(); }
+    const std::optional<QString> &loadError() const { return m_state->loadError(); }
+    bool isControlsHideScheduled() const { return m_state->isControlsHideScheduled(); }
 
-    void loadVideo();
-    void togglePlayPause();
-    void handleScreenTap();
-    void handleScrubChange(double x, double trackWidth);
-    void handleScrubEnd(double x, double trackWidth);
-    void toggleMute();
+    void loadVideo() { m_state->loadVideo(); }
+    void togglePlayPause() { m_state->togglePlayPause(); }
+    void handleScreenTap() { m_state->handleScreenTap(); }
+    void handleScrubChange(double x, double trackWidth) { m_state->handleScrubChange(x, trackWidth); }
+    void handleScrubEnd(double x, double trackWidth) { m_state->handleScrubEnd(x, trackWidth); }
+    void toggleMute() { m_state->toggleMute(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,42 +66,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void releasePlayerResources();
-    void dropPlayer();
-    void loaded(double itemDuration);
-    void failed(const QString &message);
-    void reachedEnd();
-    void startPlaying();
-    void scheduleControlsHide();
-    void readTime();
+    void showPlayer();
     void place();
     void refresh();
     void refreshTime();
 
-    PhotoLibraryIndex &m_index;
-    QString m_identifier;
-    double m_assetDuration = 0;
-    bool m_isActive;
-
-    // The playback being loaded, then the loaded one.
-    std::unique_ptr<VideoPlayback> m_pending;
-    std::unique_ptr<VideoPlayback> m_player;
-    // Raised by every load and release, so a late answer of an older load is dropped.
-    int m_loadToken = 0;
-    bool m_isPlaying = false;
-    bool m_isMuted = false;
-    double m_currentTime = 0;
-    double m_duration = 0;
-    bool m_isScrubbing = false;
-    double m_scrubTime = 0;
-    bool m_wasPlayingBeforeScrub = false;
-    bool m_showControls = true;
-    bool m_didReachEnd = false;
-    bool m_isLoading = true;
-    std::optional<QString> m_loadError;
-    QTimer m_controlsTimer;
-    QTimer m_timeTimer;
-
+    // Goes before the widgets: the player's picture is one of this view's children.
+    std::unique_ptr<PhotoLibraryVideoPreviewState> m_state;
     PhotoLibraryThumbnail *m_still;
     QWidget *m_loadingCard;
     QWidget *m_errorCard;
