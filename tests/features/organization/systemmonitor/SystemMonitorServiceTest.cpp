@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <unistd.h>
@@ -959,8 +960,11 @@ TEST(ProcessSampler, ThisApplicationIsThisProcessAndWhatItStartedOnly)
 
     ProcessSampler sampler;
     QHash<qint32, bool> own;
-    for (const ProcessSampler::Entry &entry : sampler.collectRunningProcesses(QDateTime::currentDateTimeUtc()))
+    QHash<qint32, QString> names;
+    for (const ProcessSampler::Entry &entry : sampler.collectRunningProcesses(QDateTime::currentDateTimeUtc())) {
         own.insert(entry.pid, entry.isOwn);
+        names.insert(entry.pid, entry.name);
+    }
     EXPECT_TRUE(own.value(qint32(::getpid())));
     EXPECT_TRUE(own.value(childPid));
     ASSERT_TRUE(own.contains(stranger));
@@ -976,9 +980,14 @@ TEST(ProcessSampler, ThisApplicationIsThisProcessAndWhatItStartedOnly)
     EXPECT_EQ(self.category, ProcessCategory::desktopApp);
     EXPECT_GT(self.residentBytes, ProcessSampler::memoryThreshold);
     EXPECT_FALSE(rows.contains(childPid)) << "the child counts in this application's row";
-    ASSERT_TRUE(rows.contains(stranger));
-    EXPECT_NE(rows.value(stranger).displayName, self.displayName);
-    EXPECT_NE(rows.value(stranger).category, ProcessCategory::aiAssistant);
+    // Other programs of this name on the machine (another test run, the application itself) share
+    // the stranger's row, which then takes the id of whichever of them comes first.
+    const auto strangers = std::find_if(rows.cbegin(), rows.cend(), [&](const ProcessMemoryInfo &row) {
+        return !own.value(row.id) && names.value(row.id) == names.value(stranger);
+    });
+    ASSERT_NE(strangers, rows.cend());
+    EXPECT_NE(strangers->displayName, self.displayName);
+    EXPECT_NE(strangers->category, ProcessCategory::aiAssistant);
     child.kill();
     child.waitForFinished(5000);
 }
