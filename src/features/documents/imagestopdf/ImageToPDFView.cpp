@@ -10,7 +10,7 @@
 #include "core/services/files/DesktopImageImportService.h"
 #include "features/documents/imagestopdf/ImageToPDFOptionsCard.h"
 #include "features/documents/imagestopdf/ImageToPDFPageListCard.h"
-#include "features/documents/imagestopdf/ImageToPDFRunner.h"
+#include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -25,7 +25,7 @@
 
 ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
     : QWidget(parent)
-    , m_runner(new ImageToPDFRunner(history, this))
+    , m_state(new ImageToPDFState(history, this))
 {
     setObjectName(QStringLiteral("image-to-pdf"));
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
@@ -33,14 +33,16 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     // The header's title is not the catalogue's, so the tool's picture is named here.
     column->addWidget(new ToolScreenHero(QStringLiteral("把图片变成一份文件"),
         QStringLiteral("所有图片仅在本机处理，不会上传。"), QStringLiteral("doc.fill"), ToolCategory::documents,
-        ToolArtworkResolver::artworkOf(ImageToPDFRunner::toolID()), content));
+        ToolArtworkResolver::artworkOf(ImageToPDFState::toolID()), content));
 
-    m_importCard = new MacImageImportCard(ImageToPDFRunner::toolID(), 0, content, inbox);
+    m_importCard = new MacImageImportCard(ImageToPDFState::toolID(), 0, content, inbox);
     // Any number of images of any size; picked files join the pages already listed.
     m_importCard->setUnlimited();
     m_importCard->setPicksAppend(true);
-    m_importCard->setOnImport(
-        [this](std::shared_ptr<DesktopImageImportSession> session, bool append) { importSession(session, append); });
+    m_importCard->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
+        m_error.clear();
+        m_state->importSession(session, append);
+    });
     connect(m_importCard, &MacImageImportCard::importingChanged, this, &ImageToPDFView::refreshBusy);
     column->addWidget(m_importCard);
 
@@ -51,37 +53,18 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     column->addWidget(m_emptyHint);
 
     m_pageListCard = new ImageToPDFPageListCard(content);
-    connect(m_pageListCard, &ImageToPDFPageListCard::sortByNameRequested, this, [this] {
-        m_pages.sortByName();
-        listChanged();
-    });
-    connect(m_pageListCard, &ImageToPDFPageListCard::reverseRequested, this, [this] {
-        m_pages.reverse();
-        listChanged();
-    });
-    connect(m_pageListCard, &ImageToPDFPageListCard::clearRequested, this, [this] {
-        m_pages.clear();
-        listChanged();
-    });
-    connect(m_pageListCard, &ImageToPDFPageListCard::moveUpRequested, this, [this](int index) {
-        m_pages.moveUp(index);
-        listChanged();
-    });
-    connect(m_pageListCard, &ImageToPDFPageListCard::moveDownRequested, this, [this](int index) {
-        m_pages.moveDown(index);
-        listChanged();
-    });
-    connect(m_pageListCard, &ImageToPDFPageListCard::removeRequested, this, [this](int index) {
-        m_pages.remove(index);
-        listChanged();
-    });
+    connect(m_pageListCard, &ImageToPDFPageListCard::sortByNameRequested, m_state, &ImageToPDFState::sortByName);
+    connect(m_pageListCard, &ImageToPDFPageListCard::reverseRequested, m_state, &ImageToPDFState::reverse);
+    connect(m_pageListCard, &ImageToPDFPageListCard::clearRequested, m_state, &ImageToPDFState::clear);
+    connect(m_pageListCard, &ImageToPDFPageListCard::moveUpRequested, m_state, &ImageToPDFState::moveUp);
+    connect(m_pageListCard, &ImageToPDFPageListCard::moveDownRequested, m_state, &ImageToPDFState::moveDown);
+    connect(m_pageListCard, &ImageToPDFPageListCard::removeRequested, m_state, &ImageToPDFState::remove);
     column->addWidget(m_pageListCard);
 
     m_optionsCard = new ImageToPDFOptionsCard(content);
-    connect(m_optionsCard, &ImageToPDFOptionsCard::layoutChanged, this, [this] {
-        m_resultPath.reset();
-        refresh();
-    });
+    m_state->setLayout(m_optionsCard->layout());
+    connect(m_optionsCard, &ImageToPDFOptionsCard::layoutChanged, this,
+        [this] { m_state->setLayout(m_optionsCard->layout()); });
     column->addWidget(m_optionsCard);
 
     m_generateButton = new PrimaryToolActionButton(
@@ -98,7 +81,10 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    connect(m_runner, &ImageToPDFRunner::finished, this, &ImageToPDFView::finishRun);
+    connect(m_state, &ImageToPDFState::pagesChanged, this, &ImageToPDFView::listChanged);
+    connect(m_state, &ImageToPDFState::changed, this, &ImageToPDFView::refreshBusy);
+    connect(m_state, &ImageToPDFState::resultReady, this, &ImageToPDFView::revealResult);
+    connect(m_state, &ImageToPDFState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refresh();
 }
 
@@ -106,8 +92,7 @@ ImageToPDFView::ImageToPDFView(
     ProcessingHistoryStore &history, const QStringList &initialImagePaths, QWidget *parent, MacFileImportInbox *inbox)
     : ImageToPDFView(history, parent, inbox)
 {
-    m_pages.replace(initialImagePaths);
-    listChanged();
+    m_state->replacePages(initialImagePaths);
 }
 
 ImageToPDFView::~ImageToPDFView() = default;
@@ -118,95 +103,55 @@ QSize ImageToPDFView::sizeHint() const
     return QSize(widestContent, QWidget::sizeHint().height());
 }
 
-ImagePDFLayout ImageToPDFView::layout() const
-{
-    return m_optionsCard->layout();
-}
-
-bool ImageToPDFView::isProcessing() const
-{
-    return m_runner->isProcessing();
-}
-
 bool ImageToPDFView::isBusy() const
 {
-    return isProcessing() || m_importCard->isImporting();
-}
-
-void ImageToPDFView::importSession(const std::shared_ptr<DesktopImageImportSession> &session, bool append)
-{
-    clearError();
-    if (append)
-        m_pages.append(session);
-    else
-        m_pages.replace(session);
-    listChanged();
+    return m_state->isProcessing() || m_importCard->isImporting();
 }
 
 void ImageToPDFView::listChanged()
 {
-    m_resultPath.reset();
-    m_importCard->setExisting(int(m_pages.count()), m_pages.totalBytes());
-    m_pageListCard->setPages(m_pages.pages());
+    const ImageToPDFPageList &pages = m_state->pageList();
+    m_importCard->setExisting(int(pages.count()), pages.totalBytes());
+    m_pageListCard->setPages(pages.pages());
     refresh();
 }
 
 void ImageToPDFView::refresh()
 {
-    const bool hasImages = !m_pages.isEmpty();
+    const bool hasImages = !m_state->pageList().isEmpty();
     m_emptyHint->setVisible(!hasImages);
     m_pageListCard->setVisible(hasImages);
     m_optionsCard->setVisible(hasImages);
     m_generateButton->setVisible(hasImages);
     m_generateButton->setTitle(
-        isProcessing() ? QStringLiteral("image-to-pdf.generating") : QStringLiteral("image-to-pdf.generate"));
-    m_generateButton->setLoading(isProcessing());
-    if (m_resultPath)
-        m_resultCard->setPaths({*m_resultPath});
-    m_resultCard->setVisible(m_resultPath.has_value());
+        m_state->isProcessing() ? QStringLiteral("image-to-pdf.generating") : QStringLiteral("image-to-pdf.generate"));
+    m_generateButton->setLoading(m_state->isProcessing());
+    const std::optional<QString> &result = m_state->resultPath();
+    if (result)
+        m_resultCard->setPaths({*result});
+    m_resultCard->setVisible(result.has_value());
 }
 
 void ImageToPDFView::refreshBusy()
 {
-    m_importCard->setDisabledByScreen(isProcessing());
+    m_importCard->setDisabledByScreen(m_state->isProcessing());
     m_waitHost->toolWaiting(isBusy());
     refresh();
 }
 
 void ImageToPDFView::generatePDF()
 {
-    if (isBusy() || m_pages.isEmpty())
-        return;
-    // The run reads the list and the layout once; the sessions keep the staged files until it ends.
-    if (!m_runner->start(m_pages.paths(), layout(), m_pages.sessions()))
-        return;
-    refreshBusy();
+    if (!m_importCard->isImporting())
+        m_state->generatePDF();
 }
 
-void ImageToPDFView::finishRun(const ProcessingOutcome<QString> &outcome)
+void ImageToPDFView::revealResult()
 {
-    if (outcome.hasValue())
-        m_resultPath = outcome.value();
-    else if (outcome.isError())
-        showError(outcome.error());
-    refreshBusy();
-    if (outcome.hasValue()) {
-        // Once the card has its size, bring it into view.
-        QTimer::singleShot(0, this, [this] {
-            if (m_resultCard->isVisible())
-                m_scroll->ensureWidgetVisible(m_resultCard, 0, 20);
-        });
-    }
-}
-
-void ImageToPDFView::showError(const ProcessingError &error)
-{
-    m_error.show(error);
-}
-
-void ImageToPDFView::clearError()
-{
-    m_error.clear();
+    // Once the card has its size, bring it into view.
+    QTimer::singleShot(0, this, [this] {
+        if (m_resultCard->isVisible())
+            m_scroll->ensureWidgetVisible(m_resultCard, 0, 20);
+    });
 }
 
 #include "moc_ImageToPDFView.cpp"

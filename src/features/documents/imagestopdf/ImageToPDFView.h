@@ -3,18 +3,15 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
-#include "core/services/pdf/ImagePDFLayout.h"
 #include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "features/documents/imagestopdf/ImageToPDFPageList.h"
 #include "shared/components/ToolScreenError.h"
 
 class DesktopImageImportSession;
 class ImageToPDFOptionsCard;
 class ImageToPDFPageListCard;
+class ImageToPDFState;
 class MacFileImportInbox;
 class MacImageImportCard;
 class PrimaryToolActionButton;
@@ -23,11 +20,11 @@ class ProcessingResultCard;
 class QLabel;
 class QScrollArea;
 class ToolWaitHost;
-class ImageToPDFRunner;
 
 // The images-to-PDF screen: images come in through the import card (pickers, drops and
 // hand-overs from other tools), are put in page order, and become one PDF with the chosen
 // quality, paper and margin. The PDF is recorded in the history and shown in the result card.
+// What the screen knows and does lives in ImageToPDFState; the view draws it.
 class ImageToPDFView final : public QWidget
 {
     Q_OBJECT
@@ -44,35 +41,28 @@ public:
         MacFileImportInbox *inbox = nullptr);
     ~ImageToPDFView() override;
 
-    const ImageToPDFPageList &pageList() const { return m_pages; }
-    ImagePDFLayout layout() const;
-    const std::optional<QString> &resultPath() const { return m_resultPath; }
+    ImageToPDFState &state() const { return *m_state; }
     const std::optional<ProcessingError> &error() const { return m_error.error(); }
-    bool isProcessing() const;
+    // A run is going or the import card is reading images.
     bool isBusy() const;
 
     MacImageImportCard *importCard() const { return m_importCard; }
 
-    // Builds the PDF of the listed pages with the chosen layout.
+    // Builds the PDF of the listed pages with the chosen layout, unless the screen is busy.
     void generatePDF();
 
     QSize sizeHint() const override;
 
 private:
-    void importSession(const std::shared_ptr<DesktopImageImportSession> &session, bool append);
-    // After every change of the list: the result goes, the screen follows.
+    // After every change of the list: the screen follows.
     void listChanged();
     void refresh();
     void refreshBusy();
-    void finishRun(const ProcessingOutcome<QString> &outcome);
-    void showError(const ProcessingError &error);
-    void clearError();
+    void revealResult();
 
-    ImageToPDFPageList m_pages;
-    std::optional<QString> m_resultPath;
+    ImageToPDFState *m_state = nullptr;
     ToolScreenError m_error {this, QStringLiteral("image-to-pdf-error")};
 
-    ImageToPDFRunner *m_runner = nullptr;
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
     MacImageImportCard *m_importCard = nullptr;

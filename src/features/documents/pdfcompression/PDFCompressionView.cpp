@@ -1,7 +1,6 @@
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -15,17 +14,13 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/files/MacSecurityScopedAccess.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
 #include "core/services/files/ToolInputHandoff.h"
-#include "features/documents/pdfcompression/PDFCompressionJob.h"
 #include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
 #include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"
+#include "features/documents/pdfcompression/PDFCompressionState.h"
 #include "features/documents/pdfcompression/PDFCompressionWidgets.h"
 #include "platform/format/ByteCountFormatter.h"
-#include "platform/threading/BackgroundCall.h"
-#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -58,25 +53,12 @@ QString formattedBytes(qint64 bytes)
     return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
 }
 
-// A receiver of progress on the GUI thread. Whichever thread lets go of it last, it is deleted
-// by an ordinary queued call, behind the progress already posted to it (a deferred delete may
-// be carried out first and would drop that progress).
-std::shared_ptr<QObject> makeRelay()
-{
-    return std::shared_ptr<QObject>(new QObject, [](QObject *relay) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [relay] { delete relay; }, Qt::QueuedConnection);
-        else
-            delete relay;
-    });
-}
-
 } // namespace
 
 PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
     : QWidget(parent)
     , m_history(history)
+    , m_state(new PDFCompressionState(history, this))
 {
     setObjectName(QStringLiteral("pdf-compression-view"));
     setWindowTitle(AppLocalization::string(QStringLiteral("PDF 压缩")));
@@ -97,8 +79,8 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     m_inputSection = new QWidget(content);
     auto *input = ToolScreenCanvas::section(m_inputSection, 16);
     input->addWidget(buildFileCard(m_inputSection));
-    m_options = new PDFCompressionOptionsCard(m_level, m_inputSection);
-    connect(m_options, &PDFCompressionOptionsCard::levelChosen, this, &PDFCompressionView::levelChosen);
+    m_options = new PDFCompressionOptionsCard(m_state->compressionLevel(), m_inputSection);
+    connect(m_options, &PDFCompressionOptionsCard::levelChosen, m_state, &PDFCompressionState::setCompressionLevel);
     input->addWidget(m_options);
     input->addWidget(buildLossyNotice(m_inputSection));
     m_progressCard = buildProgressCard(m_inputSection);
@@ -106,7 +88,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     const QString runSymbol = QStringLiteral("arrow.down.right.and.arrow.up.left");
     m_runButton = new PrimaryToolActionButton(
         AppLocalization::string(QStringLiteral("pdf-compression.compress")), runSymbol, AppTheme::teal(),
-        [this] { startCompression(); }, m_inputSection);
+        [this] { m_state->startCompression(); }, m_inputSection);
     m_runButton->setObjectName(QStringLiteral("pdf-compression-run"));
     input->addWidget(m_runButton);
     column->addWidget(m_inputSection);
@@ -121,16 +103,18 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     m_inboxConsumer = new MacFileImportInboxConsumer(
-        QString::fromLatin1(toolID), [this](const QStringList &paths) { importFirstPDF(paths); },
+        QString::fromLatin1(toolID), [this](const QStringList &paths) { m_state->importFirstPDF(paths); },
         inbox ? *inbox : MacFileImportInbox::shared(), this);
 
+    connect(m_state, &PDFCompressionState::changed, this, &PDFCompressionView::refresh);
+    connect(m_state, &PDFCompressionState::resultChanged, this, &PDFCompressionView::rebuildResultSection);
+    connect(m_state, &PDFCompressionState::resultReady, this, &PDFCompressionView::revealResult);
+    connect(m_state, &PDFCompressionState::failed, this, [this](const ProcessingError &error) { setError(error); });
+    connect(m_state, &PDFCompressionState::errorCleared, this, [this] { setError(std::nullopt); });
     refresh();
 }
 
-PDFCompressionView::~PDFCompressionView()
-{
-    m_cancellation.cancel();
-}
+PDFCompressionView::~PDFCompressionView() = default;
 
 QWidget *PDFCompressionView::buildFileCard(QWidget *parent)
 {
@@ -215,36 +199,7 @@ void PDFCompressionView::consumeHandoff()
 {
     const std::optional<QStringList> paths = ToolInputHandoff::shared().consumeInput(QString::fromLatin1(toolID));
     if (paths && !paths->isEmpty())
-        importFirstPDF(*paths);
-}
-
-void PDFCompressionView::importFirstPDF(const QStringList &paths)
-{
-    // One PDF at a time: the first is taken, and the screen says so when others came with it.
-    importPDF(paths.constFirst());
-    if (paths.size() > 1 && m_inputPath == QFileInfo(paths.constFirst()).absoluteFilePath()) {
-        m_singleFileText->setText(AppLocalization::format(
-            QStringLiteral("pdf-compression.one-pdf-taken.format"), {QFileInfo(paths.constFirst()).fileName()}));
-        m_singleFileNotice->show();
-    }
-}
-
-void PDFCompressionView::importPDF(const QString &path)
-{
-    // The file is read where it lies; the user's file is never written to.
-    const QFileInfo info(path);
-    auto access = std::make_shared<MacSecurityScopedAccess>(path);
-    if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
-        setError(ProcessingError::unreadableFile(path));
-        return;
-    }
-    m_inputAccess = std::move(access);
-    m_singleFileNotice->hide();
-    m_inputPath = info.absoluteFilePath();
-    m_inputSize = info.size();
-    setResult(std::nullopt);
-    setError(std::nullopt);
-    refresh();
+        m_state->importFirstPDF(*paths);
 }
 
 void PDFCompressionView::showImporter()
@@ -255,7 +210,7 @@ void PDFCompressionView::showImporter()
     request.objectName = QStringLiteral("pdf-compression-importer");
     // A cancelled picker clears the error and shows nothing.
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { importPDF(path); }, [this] { setError(std::nullopt); });
+        this, request, [this](const QString &path) { m_state->importPDF(path); }, [this] { setError(std::nullopt); });
 }
 
 void PDFCompressionView::showRecentImport()
@@ -264,7 +219,7 @@ void PDFCompressionView::showRecentImport()
         m_history, {QStringLiteral("pdf")}, false,
         [this](const QList<ProcessedItem> &items) {
             for (const ProcessedItem &item : items)
-                importPDF(item.filePath);
+                m_state->importPDF(item.filePath);
         },
         this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -273,105 +228,12 @@ void PDFCompressionView::showRecentImport()
 
 void PDFCompressionView::showPreview()
 {
-    if (!m_result || m_preview)
+    if (!m_state->result() || m_preview)
         return;
-    auto *sheet = new MacResultQuickLookSheet({m_result->outputPath}, window());
+    auto *sheet = new MacResultQuickLookSheet({m_state->result()->outputPath}, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_preview = sheet;
     sheet->open();
-}
-
-void PDFCompressionView::setCompressionLevel(PDFCompressionLevel level)
-{
-    m_options->setLevel(level);
-    levelChosen(level);
-}
-
-void PDFCompressionView::levelChosen(PDFCompressionLevel level)
-{
-    if (level == m_level)
-        return;
-    m_level = level;
-    setResult(std::nullopt);
-}
-
-void PDFCompressionView::startCompression()
-{
-    if (!m_inputPath || m_isProcessing)
-        return;
-    m_isProcessing = true;
-    m_currentPage = 0;
-    m_totalPages = 0;
-    m_cancellation = CancellationToken();
-    const CancellationToken cancellation = m_cancellation;
-    m_activity = std::make_unique<DesktopActivityRegistry::Registration>([cancellation] { cancellation.cancel(); });
-    refresh();
-    Q_EMIT processingChanged(true);
-
-    const QString path = *m_inputPath;
-    const PDFCompressionLevel level = m_level;
-    const std::shared_ptr<MacSecurityScopedAccess> access = m_inputAccess;
-    const std::shared_ptr<QObject> relay = makeRelay();
-    const QPointer<PDFCompressionView> guard(this);
-    // Each page's progress goes to the GUI thread without waiting for it.
-    PDFCompressionService::ProgressHandler progress = [relay, guard](int pagesDone, int pageCount) {
-        QMetaObject::invokeMethod(
-            relay.get(),
-            [guard, pagesDone, pageCount] {
-                if (guard)
-                    guard->setProgress(pagesDone, pageCount);
-            },
-            Qt::QueuedConnection);
-    };
-    BackgroundCall::start<ProcessingError>(
-        this, cancellation,
-        [path, level, access, progress = std::move(progress), cancellation]() {
-            return PDFCompressionJob::run(path, level, progress, cancellation);
-        },
-        [this](const ProcessingOutcome<PDFCompressionOutcome> &outcome) {
-            finishCompression(outcome.valueOr(PDFCompressionOutcome {}));
-        });
-}
-
-void PDFCompressionView::cancelCompression()
-{
-    m_cancellation.cancel();
-}
-
-void PDFCompressionView::setProgress(int pagesDone, int pageCount)
-{
-    if (!m_isProcessing)
-        return;
-    m_currentPage = pagesDone;
-    m_totalPages = pageCount;
-    refresh();
-    Q_EMIT progressChanged(pagesDone, pageCount);
-}
-
-void PDFCompressionView::finishCompression(const PDFCompressionOutcome &outcome)
-{
-    m_activity.reset();
-    // Progress posted last may not have arrived yet; the outcome carries the final count.
-    if (outcome.pageCount > 0 && outcome.pagesDone > m_currentPage)
-        setProgress(outcome.pagesDone, outcome.pageCount);
-    if (outcome.result) {
-        try {
-            m_history.record(
-                {outcome.result->outputPath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
-            setResult(outcome.result);
-            revealResult();
-        } catch (...) {
-            // The output stays in the folder, but an unrecorded run is not shown as done.
-            setError(ProcessingError::from(std::current_exception()));
-        }
-    } else if (outcome.error) {
-        setError(outcome.error);
-    } else if (!outcome.cancelled) {
-        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
-    }
-    m_isProcessing = false;
-    refresh();
-    Q_EMIT processingChanged(false);
 }
 
 void PDFCompressionView::revealResult()
@@ -389,15 +251,6 @@ void PDFCompressionView::revealResult()
     });
 }
 
-void PDFCompressionView::setResult(const std::optional<PDFCompressionResult> &result)
-{
-    if (!result && !m_result && !m_resultSection)
-        return;
-    m_result = result;
-    rebuildResultSection();
-    Q_EMIT resultChanged();
-}
-
 void PDFCompressionView::rebuildResultSection()
 {
     if (m_resultSection) {
@@ -406,10 +259,10 @@ void PDFCompressionView::rebuildResultSection()
     }
     m_resultSection = nullptr;
     m_resultCard = nullptr;
-    if (!m_result)
+    if (!m_state->result())
         return;
 
-    const PDFCompressionResult &result = *m_result;
+    const PDFCompressionResult &result = *m_state->result();
     const std::optional<PDFCompressionSavings> savings
         = PDFCompressionSavings::of(result.originalSize, result.outputSize);
     auto *section = new QWidget(m_inputSection->parentWidget());
@@ -419,7 +272,7 @@ void PDFCompressionView::rebuildResultSection()
     const QString title = savings ? AppLocalization::string(QStringLiteral("pdf-compression.result-title"))
                                   : AppLocalization::string(QStringLiteral("pdf-compression.no-smaller-copy"));
     m_resultCard = new ProcessingResultCard(
-        {result.outputPath}, title, std::nullopt, [this] { startCompression(); }, {}, section);
+        {result.outputPath}, title, std::nullopt, [this] { m_state->startCompression(); }, {}, section);
     layout->addWidget(m_resultCard);
 
     const QString previewText = AppLocalization::string(QStringLiteral("查看压缩后画质效果"));
@@ -492,43 +345,55 @@ ProcessingErrorView *PDFCompressionView::errorView() const
 
 QString PDFCompressionView::pageProgressText() const
 {
-    if (m_totalPages < 1)
+    const int currentPage = m_state->currentProcessingPage();
+    const int totalPages = m_state->totalProcessingPages();
+    if (totalPages < 1)
         return {};
-    const int percent = int(double(m_currentPage) / double(std::max(m_totalPages, 1)) * 100);
-    return AppLocalization::plural(QStringLiteral("pdf.page-progress"), m_totalPages,
-        {qlonglong(m_currentPage), qlonglong(m_totalPages), qlonglong(percent)});
+    const int percent = int(double(currentPage) / double(std::max(totalPages, 1)) * 100);
+    return AppLocalization::plural(QStringLiteral("pdf.page-progress"), totalPages,
+        {qlonglong(currentPage), qlonglong(totalPages), qlonglong(percent)});
 }
 
 void PDFCompressionView::refresh()
 {
-    const bool hasInput = m_inputPath.has_value();
+    const std::optional<QString> &inputPath = m_state->inputPath();
+    const std::optional<qint64> &inputSize = m_state->inputSize();
+    const bool hasInput = inputPath.has_value();
     m_importButton->setTitle(
         hasInput ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_inputSection->setVisible(hasInput);
     if (hasInput) {
-        m_fileName->setText(QFileInfo(*m_inputPath).fileName());
-        m_fileName->setToolTip(*m_inputPath);
+        m_fileName->setText(QFileInfo(*inputPath).fileName());
+        m_fileName->setToolTip(*inputPath);
     }
-    m_fileSize->setVisible(m_inputSize.has_value());
-    if (m_inputSize)
+    m_fileSize->setVisible(inputSize.has_value());
+    if (inputSize)
         m_fileSize->setText(AppLocalization::format(
-            QStringLiteral("pdf-compression.original-size.format"), {formattedBytes(*m_inputSize)}));
+            QStringLiteral("pdf-compression.original-size.format"), {formattedBytes(*inputSize)}));
+    if (const std::optional<QString> &taken = m_state->takenOfSeveral())
+        m_singleFileText->setText(
+            AppLocalization::format(QStringLiteral("pdf-compression.one-pdf-taken.format"), {*taken}));
+    m_singleFileNotice->setVisible(m_state->takenOfSeveral().has_value());
+    if (m_options->level() != m_state->compressionLevel())
+        m_options->setLevel(m_state->compressionLevel());
 
-    m_progressCard->setVisible(m_isProcessing);
+    const bool processing = m_state->isProcessing();
+    const int currentPage = m_state->currentProcessingPage();
+    const int totalPages = m_state->totalProcessingPages();
+    m_progressCard->setVisible(processing);
     m_pageProgress->setText(pageProgressText());
-    m_pageProgress->setVisible(m_totalPages >= 1);
-    m_progressBar->setRange(0, std::max(m_totalPages, 1));
-    m_progressBar->setValue(m_currentPage);
-    m_runButton->setTitle(
-        m_isProcessing ? QStringLiteral("正在压缩中...") : QStringLiteral("pdf-compression.compress"));
-    m_runButton->setLoading(m_isProcessing);
+    m_pageProgress->setVisible(totalPages >= 1);
+    m_progressBar->setRange(0, std::max(totalPages, 1));
+    m_progressBar->setValue(currentPage);
+    m_runButton->setTitle(processing ? QStringLiteral("正在压缩中...") : QStringLiteral("pdf-compression.compress"));
+    m_runButton->setLoading(processing);
 
     ToolWaitRequest request;
-    if (m_totalPages >= 1)
-        request.progress = double(m_currentPage) / double(m_totalPages);
+    if (totalPages >= 1)
+        request.progress = double(currentPage) / double(totalPages);
     request.cancelTitle = QStringLiteral("common.cancel");
-    request.cancel = [this] { cancelCompression(); };
-    m_waitHost->toolWaiting(m_isProcessing, request);
+    request.cancel = [this] { m_state->cancelCompression(); };
+    m_waitHost->toolWaiting(processing, request);
 }
 
 #include "moc_PDFCompressionView.cpp"

@@ -1,31 +1,20 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/pdf/PDFPasswordError.h"
-#include "core/services/pdf/PDFPasswordService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfpassword/PDFPasswordFields.h"
 #include "features/documents/pdfpassword/PDFPasswordFileCard.h"
-#include "platform/pdf/PdfDocument.h"
-#include "platform/pdf/PdfError.h"
-#include "platform/threading/BackgroundCall.h"
+#include "features/documents/pdfpassword/PDFPasswordState.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -41,22 +30,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-
-// What reading a chosen file found, worked out off the GUI thread.
-struct PDFPasswordView::Inspection
-{
-    bool readable = false;
-    bool locked = false;
-    std::optional<PDFResultSummary> summary;
-};
-
-// How one run ended: the new file, or what went wrong.
-struct PDFPasswordView::RunOutcome
-{
-    std::optional<QString> outputPath;
-    std::optional<PDFPasswordError> passwordError;
-    std::optional<ProcessingError> error;
-};
 
 namespace {
 
@@ -77,45 +50,10 @@ QWidget *symbolRow(const QString &symbol, QLabel *label, const QColor &color, QW
 
 } // namespace
 
-PDFPasswordView::Inspection PDFPasswordView::inspect(const QString &path)
-{
-    Inspection inspection;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return inspection;
-    file.close();
-    inspection.readable = true;
-    inspection.summary = PDFResultSummary::read(path);
-    if (inspection.summary)
-        return inspection;
-    // Not readable as it is: opened once more only to tell a password from damage.
-    try {
-        PdfDocument::open(path);
-    } catch (const PdfError &error) {
-        inspection.locked = error.kind() == PdfError::Kind::passwordRequired;
-    }
-    return inspection;
-}
-
-PDFPasswordView::RunOutcome PDFPasswordView::run(PDFPasswordMode mode, const QString &path, const QString &password)
-{
-    RunOutcome outcome;
-    try {
-        const PDFPasswordService service(FileExportService::live());
-        outcome.outputPath
-            = mode == PDFPasswordMode::unlock ? service.unlock(path, password) : service.protect(path, password);
-    } catch (const PDFPasswordError &error) {
-        outcome.passwordError = error;
-    } catch (...) {
-        outcome.error = ProcessingError::from(std::current_exception());
-    }
-    return outcome;
-}
-
 PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
     , m_history(history)
+    , m_state(new PDFPasswordState(history, this))
 {
     setObjectName(QStringLiteral("pdf-password-screen"));
     const auto [content, column]
@@ -174,16 +112,21 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     m_scroll->setObjectName(QStringLiteral("pdf-password-scroll"));
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    connect(m_fields, &PDFPasswordFields::edited, this, &PDFPasswordView::clearOutcome);
+    connect(m_fields, &PDFPasswordFields::edited, m_state, &PDFPasswordState::clearOutcome);
+    connect(m_state, &PDFPasswordState::changed, this, &PDFPasswordView::refresh);
+    connect(m_state, &PDFPasswordState::inputChanged, this, &PDFPasswordView::rebuildFileCard);
+    connect(m_state, &PDFPasswordState::resultChanged, this, &PDFPasswordView::rebuildResultCard);
+    connect(m_state, &PDFPasswordState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
+    connect(m_state, &PDFPasswordState::errorCleared, this, [this] { m_error.clear(); });
     m_inbox = new MacFileImportInboxConsumer(
         toolID,
         [this](const QStringList &paths) {
             if (!paths.isEmpty())
-                importPDF(paths.first());
+                m_state->importPDF(paths.first());
         },
         MacFileImportInbox::shared(), this);
 
-    refreshActionButtons();
+    refresh();
 }
 
 PDFPasswordView::~PDFPasswordView() = default;
@@ -218,26 +161,15 @@ QWidget *PDFPasswordView::buildModePicker(QWidget *parent)
         (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment) = segment;
     }
     m_protectSegment->setChecked(true);
-    onSegmentChosen(group, this, [this](int index) { setMode(PDFPasswordModes::allCases().at(index)); });
+    onSegmentChosen(group, this, [this](int index) { m_state->setMode(PDFPasswordModes::allCases().at(index)); });
     return picker;
-}
-
-void PDFPasswordView::setMode(PDFPasswordMode mode)
-{
-    (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment)->setChecked(true);
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    m_fields->setMode(mode);
-    clearOutcome();
-    refreshActionButtons();
 }
 
 void PDFPasswordView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
-        importPDF(handed->first());
+        m_state->importPDF(handed->first());
     m_inbox->setActive(true);
 }
 
@@ -254,7 +186,7 @@ void PDFPasswordView::showFileDialog()
     request.nameFilter = FileDialogs::pdfNameFilter;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
+        this, request, [this](const QString &path) { m_state->importPDF(path); }, [this] { m_error.clear(); });
 }
 
 void PDFPasswordView::showRecentImport()
@@ -263,127 +195,42 @@ void PDFPasswordView::showRecentImport()
         m_history, {QStringLiteral("pdf")}, false,
         [this](const QList<ProcessedItem> &items) {
             for (const ProcessedItem &item : items)
-                importPDF(item.filePath);
+                m_state->importPDF(item.filePath);
         },
         this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
 
-void PDFPasswordView::importPDF(const QString &path)
+void PDFPasswordView::processAsync()
 {
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(), [path] { return inspect(path); },
-        [this, path](
-            const ProcessingOutcome<Inspection> &outcome) { applyImport(path, outcome.valueOr(Inspection {})); });
+    m_state->process(m_fields->password(), m_fields->confirmation());
 }
 
-void PDFPasswordView::applyImport(const QString &path, const Inspection &inspection)
+void PDFPasswordView::rebuildFileCard()
 {
-    if (!inspection.readable) {
-        setError(ProcessingError::unreadableFile(path));
-        return;
-    }
-    m_inputPath = path;
     m_fields->clearTexts();
-    setResultPath(std::nullopt);
-    setValidationMessage(std::nullopt);
-
     if (m_fileCard) {
         m_fileCard->hide();
         m_fileCard->deleteLater();
     }
-    m_fileCard = new PDFPasswordFileCard(path, inspection.summary, m_loadedSection);
+    m_fileCard = new PDFPasswordFileCard(*m_state->inputPath(), m_state->inputSummary(), m_loadedSection);
     m_fileLayout->addWidget(m_fileCard);
     m_loadedSection->show();
-
-    const PDFPasswordMode mode = inspection.locked ? PDFPasswordMode::unlock : PDFPasswordMode::protect;
-    if (mode != m_mode)
-        setMode(mode);
-    refreshActionButtons();
 }
 
-void PDFPasswordView::processAsync()
+void PDFPasswordView::rebuildResultCard()
 {
-    if (!m_inputPath || m_isProcessing)
-        return;
-    const QString password = PDFPasswordService::trimmedPassword(m_fields->password());
-    if (password.isEmpty()) {
-        setValidationMessage(AppLocalization::string(QStringLiteral("pdf-password.empty")));
-        return;
-    }
-    if (m_mode == PDFPasswordMode::protect
-        && PDFPasswordService::trimmedPassword(m_fields->confirmation()) != password) {
-        setValidationMessage(AppLocalization::string(QStringLiteral("pdf-password.mismatch")));
-        return;
-    }
-
-    m_isProcessing = true;
-    m_waitHost->toolWaiting(true);
-    refreshActionButtons();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    // `run` reports its own failures; one it could not catch leaves an empty run.
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(), [mode = m_mode, path = *m_inputPath, password] { return run(mode, path, password); },
-        [this](const ProcessingOutcome<RunOutcome> &outcome) { finishRun(outcome.valueOr({})); }, options);
-}
-
-void PDFPasswordView::finishRun(const RunOutcome &outcome)
-{
-    RunOutcome result = outcome;
-    if (result.outputPath) {
-        try {
-            m_history.record({*result.outputPath}, toolID);
-        } catch (const std::exception &) {
-            // The new file stays in the export folder, unlisted; the run counts as failed.
-            result.outputPath.reset();
-            result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-        }
-    } else if (!result.passwordError && !result.error) {
-        result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
-
-    m_isProcessing = false;
-    m_waitHost->toolWaiting(false);
-    if (result.outputPath) {
-        setResultPath(result.outputPath);
-        m_fields->clearTexts();
-        setValidationMessage(std::nullopt);
-    } else if (result.passwordError) {
-        setValidationMessage(result.passwordError->errorDescription());
-        clearError();
-    } else {
-        setValidationMessage(std::nullopt);
-        setError(*result.error);
-    }
-    refreshActionButtons();
-}
-
-void PDFPasswordView::clearOutcome()
-{
-    setResultPath(std::nullopt);
-    setValidationMessage(std::nullopt);
-}
-
-void PDFPasswordView::setValidationMessage(const std::optional<QString> &message)
-{
-    m_validationMessage = message;
-    m_validationLabel->setText(message.value_or(QString()));
-    m_validationLabel->parentWidget()->setVisible(message.has_value());
-}
-
-void PDFPasswordView::setResultPath(const std::optional<QString> &path)
-{
-    m_resultPath = path;
     if (m_resultCard) {
         m_resultCard->hide();
         m_resultCard->deleteLater();
         m_resultCard = nullptr;
     }
+    const std::optional<QString> &path = m_state->resultPath();
     if (!path)
         return;
-    const QString title = m_mode == PDFPasswordMode::protect
+    m_fields->clearTexts();
+    const QString title = m_state->mode() == PDFPasswordMode::protect
         ? AppLocalization::string(QStringLiteral("pdf-password.protected-result"))
         : AppLocalization::string(QStringLiteral("pdf-password.unlocked-result"));
     m_resultCard = new ProcessingResultCard(
@@ -392,20 +239,20 @@ void PDFPasswordView::setResultPath(const std::optional<QString> &path)
     ToolScreenCanvas::scrollToTop(m_scroll, m_resultCard);
 }
 
-void PDFPasswordView::setError(const ProcessingError &error)
+void PDFPasswordView::refresh()
 {
-    m_error.show(error);
-}
+    const PDFPasswordMode mode = m_state->mode();
+    (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment)->setChecked(true);
+    m_fields->setMode(mode);
+    const std::optional<QString> &message = m_state->validationMessage();
+    m_validationLabel->setText(message.value_or(QString()));
+    m_validationLabel->parentWidget()->setVisible(message.has_value());
+    if (m_waitHost->isWaiting() != m_state->isProcessing())
+        m_waitHost->toolWaiting(m_state->isProcessing());
 
-void PDFPasswordView::clearError()
-{
-    m_error.clear();
-}
-
-void PDFPasswordView::refreshActionButtons()
-{
-    const QString importTitle = m_inputPath ? AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf"))
-                                            : AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
+    const QString importTitle = m_state->inputPath()
+        ? AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf"))
+        : AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
     if (!m_importButton) {
         m_importButton
             = new DocumentImportActionButton(importTitle, QStringLiteral("lock.doc"), [this] { showFileDialog(); });
@@ -413,17 +260,17 @@ void PDFPasswordView::refreshActionButtons()
     }
     m_importButton->setTitle(importTitle);
 
-    const QString actionTitle = m_isProcessing ? AppLocalization::string(QStringLiteral("正在处理..."))
-                                               : PDFPasswordModes::actionTitle(m_mode);
+    const QString actionTitle = m_state->isProcessing() ? AppLocalization::string(QStringLiteral("正在处理..."))
+                                                        : PDFPasswordModes::actionTitle(mode);
     if (!m_actionButton) {
         m_actionButton = new PrimaryToolActionButton(
-            actionTitle, PDFPasswordModes::actionSymbol(m_mode), AppTheme::teal(), [this] { processAsync(); });
+            actionTitle, PDFPasswordModes::actionSymbol(mode), AppTheme::teal(), [this] { processAsync(); });
         m_actionButton->setObjectName(QStringLiteral("pdf-password-run"));
         m_actionLayout->addWidget(m_actionButton);
     }
     m_actionButton->setTitle(actionTitle);
-    m_actionButton->setSystemImage(PDFPasswordModes::actionSymbol(m_mode));
-    m_actionButton->setLoading(m_isProcessing);
+    m_actionButton->setSystemImage(PDFPasswordModes::actionSymbol(mode));
+    m_actionButton->setLoading(m_state->isProcessing());
 }
 
 #include "moc_PDFPasswordView.cpp"

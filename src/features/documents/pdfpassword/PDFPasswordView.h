@@ -7,13 +7,12 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/pdfpassword/PDFPasswordMode.h"
-#include "shared/components/PDFResultSummary.h"
 #include "shared/components/ToolScreenError.h"
 
 class MacFileImportInboxConsumer;
 class PDFPasswordFields;
 class PDFPasswordFileCard;
+class PDFPasswordState;
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
@@ -27,6 +26,7 @@ class ToolWaitHost;
 // the user knows. The chosen file is read where it lies and never changed; the new file goes
 // to the export folder, is recorded in the history and shown in the result card. Passwords
 // live only in the two fields and are handed to one run; they are never logged or stored.
+// What the screen knows and does lives in PDFPasswordState; the view draws it.
 class PDFPasswordView final : public QWidget
 {
     Q_OBJECT
@@ -37,20 +37,11 @@ public:
     explicit PDFPasswordView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~PDFPasswordView() override;
 
-    // Takes `path` as the new input once it has been read: a locked PDF switches to unlock,
-    // any other file to protect. An unreadable file shows an error and keeps the input.
-    void importPDF(const QString &path);
-    // One run with the current fields; does nothing without an input or while a run is on.
+    PDFPasswordState &state() const { return *m_state; }
+    // One run with the texts of the fields.
     void processAsync();
 
-    void setMode(PDFPasswordMode mode);
-    PDFPasswordMode mode() const { return m_mode; }
-
-    const std::optional<QString> &inputPath() const { return m_inputPath; }
-    const std::optional<QString> &resultPath() const { return m_resultPath; }
-    const std::optional<QString> &validationMessage() const { return m_validationMessage; }
     const std::optional<ProcessingError> &error() const { return m_error.error(); }
-    bool isProcessing() const { return m_isProcessing; }
 
     // A comfortable column for a form; hosts that centre a screen give it this width.
     QSize sizeHint() const override { return {760, 900}; }
@@ -60,32 +51,16 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Inspection;
-    struct RunOutcome;
-
-    // Off the GUI thread.
-    static Inspection inspect(const QString &path);
-    static RunOutcome run(PDFPasswordMode mode, const QString &path, const QString &password);
-
     QWidget *buildModePicker(QWidget *parent);
-    void applyImport(const QString &path, const Inspection &inspection);
-    void finishRun(const RunOutcome &outcome);
+    void rebuildFileCard();
+    void rebuildResultCard();
     void showFileDialog();
     void showRecentImport();
-    void clearOutcome();
-    void setValidationMessage(const std::optional<QString> &message);
-    void setResultPath(const std::optional<QString> &path);
-    void setError(const ProcessingError &error);
-    void clearError();
-    void refreshActionButtons();
+    void refresh();
 
     ProcessingHistoryStore &m_history;
-    PDFPasswordMode m_mode = PDFPasswordMode::protect;
-    std::optional<QString> m_inputPath;
-    std::optional<QString> m_resultPath;
-    std::optional<QString> m_validationMessage;
+    PDFPasswordState *m_state = nullptr;
     ToolScreenError m_error {this, QStringLiteral("pdf-password-error")};
-    bool m_isProcessing = false;
 
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;

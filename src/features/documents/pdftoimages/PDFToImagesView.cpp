@@ -9,14 +9,10 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/pdf/PDFToImagesService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesOptionsCard.h"
-#include "platform/pdf/PdfDocument.h"
-#include "platform/pdf/PdfError.h"
-#include "platform/threading/BackgroundCall.h"
+#include "features/documents/pdftoimages/PDFToImagesState.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -34,21 +30,19 @@
 
 namespace {
 
-// The page count an import reports for a PDF that needs a password.
-constexpr int lockedPDF = -1;
-
 const QColor clearRed(255, 59, 48);
 
 } // namespace
 
 QString PDFToImagesView::toolID()
 {
-    return QStringLiteral("pdf-to-images");
+    return PDFToImagesState::toolID();
 }
 
 PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
     : QWidget(parent)
     , m_history(history)
+    , m_state(new PDFToImagesState(history, this))
 {
     setObjectName(QStringLiteral("pdf-to-images"));
     const auto [content, column]
@@ -84,7 +78,7 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     clearButton->setFont(ComponentFont::footnote(QFont::Medium));
     clearButton->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }").arg(clearRed.name()));
-    connect(clearButton, &QPushButton::clicked, this, &PDFToImagesView::clear);
+    connect(clearButton, &QPushButton::clicked, m_state, &PDFToImagesState::clear);
     fileRow->addWidget(clearButton);
     m_fileCard->contentLayout()->addLayout(fileRow);
     m_pageCountLabel = new QLabel(m_fileCard);
@@ -98,15 +92,13 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(m_fileCard);
 
     m_options = new PDFToImagesOptionsCard(content);
-    m_options->setFormat(m_format);
-    m_options->setDPI(m_dpi);
-    connect(m_options, &PDFToImagesOptionsCard::formatChosen, this, &PDFToImagesView::setFormat);
-    connect(m_options, &PDFToImagesOptionsCard::dpiChosen, this, &PDFToImagesView::setDPI);
+    connect(m_options, &PDFToImagesOptionsCard::formatChosen, m_state, &PDFToImagesState::setFormat);
+    connect(m_options, &PDFToImagesOptionsCard::dpiChosen, m_state, &PDFToImagesState::setDPI);
     column->addWidget(m_options);
 
     m_startButton = new PrimaryToolActionButton(
         QStringLiteral("pdf-to-images.start"), QStringLiteral("photo.on.rectangle.angled"), AppTheme::teal(),
-        [this] { start(); }, content);
+        [this] { m_state->start(); }, content);
     m_startButton->setObjectName(QStringLiteral("pdf-to-images-start"));
     column->addWidget(m_startButton);
 
@@ -124,25 +116,22 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
         toolID(),
         [this](const QStringList &paths) {
             if (!paths.isEmpty())
-                importPDF(paths.first());
+                m_state->importPDF(paths.first());
         },
         inbox ? *inbox : MacFileImportInbox::shared(), this);
 
+    connect(m_state, &PDFToImagesState::changed, this, &PDFToImagesView::refresh);
+    connect(m_state, &PDFToImagesState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refresh();
 }
 
-PDFToImagesView::~PDFToImagesView()
-{
-    // A render still going stops at its next page; its outcome has nowhere to go.
-    if (m_cancellation)
-        m_cancellation->cancel();
-}
+PDFToImagesView::~PDFToImagesView() = default;
 
 void PDFToImagesView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID()); handed && !handed->isEmpty())
-        importPDF(handed->first());
+        m_state->importPDF(handed->first());
     m_inbox->setActive(true);
 }
 
@@ -150,125 +139,6 @@ void PDFToImagesView::hideEvent(QHideEvent *event)
 {
     m_inbox->setActive(false);
     QWidget::hideEvent(event);
-}
-
-void PDFToImagesView::importPDF(const QString &path)
-{
-    m_resultPath.reset();
-    m_pageCount = 0;
-    const quint64 generation = ++m_importGeneration;
-    refresh();
-    // Only the structure is read, off the GUI thread; a later import wins over an earlier one.
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path]() -> int {
-            try {
-                return PdfDocument::open(path).pageCount();
-            } catch (const PdfError &error) {
-                return error.kind() == PdfError::Kind::passwordRequired ? lockedPDF : 0;
-            }
-        },
-        [this, generation, path](
-            const ProcessingOutcome<int> &pages) { finishImport(generation, path, pages.valueOr(0)); });
-}
-
-void PDFToImagesView::finishImport(quint64 generation, const QString &path, int pageCount)
-{
-    if (generation != m_importGeneration)
-        return;
-    m_appliedImportGeneration = generation;
-    if (pageCount > 0) {
-        m_path = path;
-        m_pageCount = pageCount;
-    } else if (pageCount == lockedPDF) {
-        setError(ProcessingError::passwordProtectedPDF());
-    } else {
-        setError(ProcessingError(ProcessingError::Kind::invalidPDF));
-    }
-    refresh();
-    Q_EMIT importFinished();
-}
-
-void PDFToImagesView::start()
-{
-    if (!m_path || m_isProcessing)
-        return;
-    const QString input = *m_path;
-    const PDFToImagesOutputFormat format = m_format;
-    const int dpi = PDFToImagesOutputDPIs::rawValue(m_dpi);
-    const CancellationToken cancellation;
-    m_cancellation = cancellation;
-    m_activity = std::make_unique<DesktopActivityRegistry::Registration>([cancellation] { cancellation.cancel(); });
-    m_progress = 0;
-    setProcessing(true);
-
-    BackgroundCall::Options options;
-    options.progress = [this](const TaskProgress &pages) { showProgress(int(pages.completed), int(pages.total)); };
-    BackgroundCall::start<ProcessingError>(
-        this, cancellation,
-        [input, format, dpi, cancellation](const BackgroundCall::ProgressReport &report) {
-            return PDFToImagesService().render(
-                input, format, dpi,
-                [&report](int done, int count) {
-                    report({done, count});
-                },
-                cancellation);
-        },
-        [this](const ProcessingOutcome<QString> &outcome) { finishRun(outcome); }, options);
-}
-
-void PDFToImagesView::cancelRun()
-{
-    if (m_cancellation)
-        m_cancellation->cancel();
-}
-
-void PDFToImagesView::showProgress(int pagesDone, int pageCount)
-{
-    if (!m_isProcessing || pageCount <= 0)
-        return;
-    m_progress = double(pagesDone) / pageCount;
-    setProcessing(true);
-    Q_EMIT progressChanged(m_progress);
-}
-
-void PDFToImagesView::finishRun(const ProcessingOutcome<QString> &outcome)
-{
-    m_activity.reset();
-    m_cancellation.reset();
-    if (outcome.hasValue()) {
-        try {
-            m_history.record({outcome.value()}, toolID());
-            m_resultPath = outcome.value();
-        } catch (...) {
-            setError(ProcessingError::from(std::current_exception()));
-        }
-    } else if (outcome.isError()) {
-        setError(outcome.error());
-    }
-    setProcessing(false);
-    refresh();
-    Q_EMIT runFinished();
-}
-
-void PDFToImagesView::clear()
-{
-    m_path.reset();
-    m_resultPath.reset();
-    m_pageCount = 0;
-    refresh();
-}
-
-void PDFToImagesView::setFormat(PDFToImagesOutputFormat format)
-{
-    m_format = format;
-    m_options->setFormat(format);
-}
-
-void PDFToImagesView::setDPI(PDFToImagesOutputDPI dpi)
-{
-    m_dpi = dpi;
-    m_options->setDPI(dpi);
 }
 
 void PDFToImagesView::clearError()
@@ -284,7 +154,7 @@ void PDFToImagesView::pickPDF()
     request.objectName = QStringLiteral("pdf-to-images-file-dialog");
     // Cancelling the picker shows nothing and clears an earlier error.
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
+        this, request, [this](const QString &path) { m_state->importPDF(path); }, [this] { clearError(); });
 }
 
 void PDFToImagesView::openRecentImport()
@@ -293,7 +163,7 @@ void PDFToImagesView::openRecentImport()
         m_history, {QStringLiteral("pdf")}, false,
         [this](const QList<ProcessedItem> &items) {
             if (!items.isEmpty())
-                importPDF(items.first().filePath);
+                m_state->importPDF(items.first().filePath);
         },
         this);
     sheet->setObjectName(QStringLiteral("pdf-to-images-recent-sheet"));
@@ -301,37 +171,35 @@ void PDFToImagesView::openRecentImport()
     sheet->open();
 }
 
-void PDFToImagesView::setProcessing(bool processing)
-{
-    m_isProcessing = processing;
-    m_startButton->setLoading(processing);
-    ToolWaitRequest request;
-    if (processing) {
-        request.progress = m_progress;
-        request.cancelTitle = QStringLiteral("common.cancel");
-        request.cancel = [this] { cancelRun(); };
-    }
-    m_waitHost->toolWaiting(processing, request);
-}
-
-void PDFToImagesView::setError(const ProcessingError &error)
-{
-    m_error.show(error);
-}
-
 void PDFToImagesView::refresh()
 {
-    const bool hasInput = m_path.has_value();
-    m_fileCard->setVisible(hasInput);
-    m_options->setVisible(hasInput);
-    m_startButton->setVisible(hasInput);
-    if (hasInput)
-        m_fileName->setFullText(QFileInfo(*m_path).fileName());
-    m_pageCountLabel->setVisible(m_pageCount > 0);
+    const std::optional<QString> &path = m_state->selectedPath();
+    const int pageCount = m_state->pageCount();
+    m_fileCard->setVisible(path.has_value());
+    m_options->setVisible(path.has_value());
+    m_options->setFormat(m_state->format());
+    m_options->setDPI(m_state->dpi());
+    m_startButton->setVisible(path.has_value());
+    if (path)
+        m_fileName->setFullText(QFileInfo(*path).fileName());
+    m_pageCountLabel->setVisible(pageCount > 0);
     m_pageCountLabel->setText(
-        AppLocalization::format(QStringLiteral("result.page-count.format"), {qlonglong(m_pageCount)}));
-    m_resultCard->setVisible(m_resultPath.has_value());
-    m_resultCard->setPaths(m_resultPath ? QStringList {*m_resultPath} : QStringList());
+        AppLocalization::format(QStringLiteral("result.page-count.format"), {qlonglong(pageCount)}));
+    const std::optional<QString> &result = m_state->resultPath();
+    m_resultCard->setVisible(result.has_value());
+    m_resultCard->setPaths(result ? QStringList {*result} : QStringList());
+
+    const bool processing = m_state->isProcessing();
+    m_startButton->setLoading(processing);
+    if (processing || m_waitHost->isWaiting()) {
+        ToolWaitRequest request;
+        if (processing) {
+            request.progress = m_state->progress();
+            request.cancelTitle = QStringLiteral("common.cancel");
+            request.cancel = [this] { m_state->cancelRun(); };
+        }
+        m_waitHost->toolWaiting(processing, request);
+    }
 }
 
 #include "moc_PDFToImagesView.cpp"

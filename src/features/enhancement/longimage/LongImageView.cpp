@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "features/documents/imagestopdf/ImageToPDFRunner.h"
+#include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/enhancement/PhotoToolSections.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
@@ -331,7 +331,7 @@ void LongImageView::openFollowUp(FollowUp followUp, const QString &resultPath)
         break;
     case FollowUp::pdf:
         screen = new ImageToPDFView(m_history, QStringList {resultPath});
-        toolID = ImageToPDFRunner::toolID();
+        toolID = ImageToPDFState::toolID();
         break;
     }
     // Usage inside the pushed screen counts under its own tool.

@@ -17,6 +17,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"
@@ -92,8 +93,8 @@ protected:
     void waitForPages(int count) const
     {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !m_view->isBusy() && m_view->pageList().count() == count; }, imageToPDFViewTimeout))
-            << "pages: " << m_view->pageList().count();
+            [&] { return !m_view->isBusy() && m_view->state().pageList().count() == count; }, imageToPDFViewTimeout))
+            << "pages: " << m_view->state().pageList().count();
     }
 
     // Presses generate and waits for the recorded PDF.
@@ -104,11 +105,11 @@ protected:
             return {};
         button->click();
         // The result comes back by a queued call, so the run is still going here.
-        EXPECT_TRUE(m_view->isProcessing());
+        EXPECT_TRUE(m_view->state().isProcessing());
         EXPECT_TRUE(m_view->isBusy());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view->isBusy(); }, imageToPDFViewTimeout));
         EXPECT_FALSE(m_view->error()) << (m_view->error() ? m_view->error()->errorDescription().toStdString() : "");
-        return m_view->resultPath().value_or(QString());
+        return m_view->state().resultPath().value_or(QString());
     }
 
     QStringList shownNames() const
@@ -164,7 +165,7 @@ TEST_F(ImageToPDFViewTest, HandedOverImagesBecomeARecordedPDF)
     m_inbox.enqueue(
         {input(QStringLiteral("third.jpg"), filled({100, 100}, Qt::green))}, QStringLiteral("image-to-pdf"));
     waitForPages(3);
-    EXPECT_FALSE(m_view->resultPath());
+    EXPECT_FALSE(m_view->state().resultPath());
     EXPECT_FALSE(card->isVisibleTo(m_view.get()));
     const QString second = generate();
     EXPECT_EQ(PdfDocument::open(second).pageCount(), 3);
@@ -190,7 +191,7 @@ TEST_F(ImageToPDFViewTest, SortByNameOrdersTheShownNames)
         (QStringList {QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"), QStringLiteral("img1.jpg"),
             QStringLiteral("b.jpg")}));
     click(QStringLiteral("image-to-pdf-remove-3"));
-    EXPECT_EQ(m_view->pageList().count(), 3);
+    EXPECT_EQ(m_view->state().pageList().count(), 3);
 
     // A picked batch is added after the pages already listed; clearing empties the list.
     m_view->importCard()->importPaths({input(QStringLiteral("other.jpg"), picture)});
@@ -199,7 +200,7 @@ TEST_F(ImageToPDFViewTest, SortByNameOrdersTheShownNames)
         (QStringList {QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"), QStringLiteral("img1.jpg"),
             QStringLiteral("other.jpg")}));
     click(QStringLiteral("image-to-pdf-clear"));
-    EXPECT_TRUE(m_view->pageList().isEmpty());
+    EXPECT_TRUE(m_view->state().pageList().isEmpty());
     EXPECT_TRUE(find<QLabel>(QStringLiteral("image-to-pdf-empty-hint"))->isVisibleTo(m_view.get()));
 }
 
@@ -209,8 +210,8 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
     m_view->importCard()->importPaths({photo});
     waitForPages(1);
     // The first margin of 24 points is none of the choices; choosing A4 or A5 selects the standard one.
-    EXPECT_EQ(
-        m_view->layout(), (ImagePDFLayout {ImagePDFLayout::Paper::original, 24, ImagePDFQuality::suitableForSharing}));
+    EXPECT_EQ(m_view->state().layout(),
+        (ImagePDFLayout {ImagePDFLayout::Paper::original, 24, ImagePDFQuality::suitableForSharing}));
     EXPECT_FALSE(find(QStringLiteral("image-to-pdf-margin-0"))->isVisibleTo(m_view.get()));
 
     const struct
@@ -236,8 +237,9 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
         const std::string context = c.clicks.join(QLatin1Char(' ')).toStdString();
         for (const QString &name : c.clicks)
             click(name);
-        if (m_view->layout().paper != ImagePDFLayout::Paper::original) {
-            const auto *margin = find(QStringLiteral("image-to-pdf-margin-%1").arg(int(m_view->layout().margin)));
+        if (m_view->state().layout().paper != ImagePDFLayout::Paper::original) {
+            const auto *margin
+                = find(QStringLiteral("image-to-pdf-margin-%1").arg(int(m_view->state().layout().margin)));
             EXPECT_TRUE(margin && margin->isChecked()) << context;
         }
         const QString pdf = generate();
@@ -249,7 +251,7 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
         const QList<PdfPageImage> images = document.pageImages(0);
         ASSERT_EQ(images.size(), 1) << context;
         EXPECT_EQ(QSize(images[0].width, images[0].height), c.imageSize) << context;
-        if (m_view->layout().quality == ImagePDFQuality::original) {
+        if (m_view->state().layout().quality == ImagePDFQuality::original) {
             EXPECT_EQ(images[0].encodedData, readFile(photo)) << context;
         }
 
@@ -271,12 +273,12 @@ TEST_F(ImageToPDFViewTest, AnImageGoneBeforeTheRunFailsItAndKeepsThePreviousResu
     const QString first = generate();
     ASSERT_FALSE(first.isEmpty());
 
-    ASSERT_TRUE(QFile::remove(m_view->pageList().pages().at(1).path));
+    ASSERT_TRUE(QFile::remove(m_view->state().pageList().pages().at(1).path));
     click(QStringLiteral("image-to-pdf-generate"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isBusy(); }, imageToPDFViewTimeout));
     ASSERT_TRUE(m_view->error());
     EXPECT_EQ(m_view->error()->kind(), ProcessingError::Kind::unreadableFile);
-    EXPECT_EQ(m_view->resultPath(), first);
+    EXPECT_EQ(m_view->state().resultPath(), first);
     EXPECT_EQ(m_history->items().size(), 1);
 
     // The alert shows the error; closing it clears it.

@@ -25,6 +25,7 @@
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
 #include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"
+#include "features/documents/pdfcompression/PDFCompressionState.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -79,8 +80,9 @@ protected:
     void runToEnd()
     {
         ASSERT_NO_FATAL_FAILURE(clickRun());
-        ASSERT_TRUE(view->isProcessing()) << "the run starts at once";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
+        ASSERT_TRUE(view->state().isProcessing()) << "the run starts at once";
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return bool(!view->state().isProcessing()); }, pdfCompressionViewRunTimeoutMs));
     }
 };
 
@@ -95,9 +97,9 @@ struct ChipCase
 
 TEST_F(PDFCompressionScreen, LevelChipsAndSegmentsSelectTheLevelAndHighlightTheirPreset)
 {
-    view->importPDF(writePlainPdf(input(QStringLiteral("a.pdf")), 1));
+    view->state().importPDF(writePlainPdf(input(QStringLiteral("a.pdf")), 1));
     PDFCompressionOptionsCard *options = view->optionsCard();
-    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::standard);
+    EXPECT_EQ(view->state().compressionLevel(), PDFCompressionLevel::standard);
     EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::wechat));
 
     const QList<ChipCase> cases {
@@ -107,7 +109,7 @@ TEST_F(PDFCompressionScreen, LevelChipsAndSegmentsSelectTheLevelAndHighlightThei
     };
     for (const ChipCase &c : cases) {
         QTest::mouseClick(options->chip(c.preset), Qt::LeftButton);
-        EXPECT_EQ(view->compressionLevel(), c.level) << PDFCompressionPresets::rawValue(c.preset).toStdString();
+        EXPECT_EQ(view->state().compressionLevel(), c.level) << PDFCompressionPresets::rawValue(c.preset).toStdString();
         for (PDFCompressionPreset other : PDFCompressionPresets::allCases())
             EXPECT_EQ(options->isHighlighted(other), other == c.preset);
         EXPECT_TRUE(child<QAbstractButton>(QLatin1String(c.segment))->isChecked());
@@ -115,13 +117,13 @@ TEST_F(PDFCompressionScreen, LevelChipsAndSegmentsSelectTheLevelAndHighlightThei
     }
     // The picker leads to the same highlight.
     QTest::mouseClick(child<QAbstractButton>(QStringLiteral("pdf-level-strong")), Qt::LeftButton);
-    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::strong);
+    EXPECT_EQ(view->state().compressionLevel(), PDFCompressionLevel::strong);
     EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::email));
 }
 
 TEST_F(PDFCompressionScreen, ALevelChosenByKeyboardOrAccessibilityIsTheLevelOfTheNextRun)
 {
-    view->importPDF(writePlainPdf(input(QStringLiteral("a.pdf")), 1));
+    view->state().importPDF(writePlainPdf(input(QStringLiteral("a.pdf")), 1));
     PDFCompressionOptionsCard *options = view->optionsCard();
     QApplication::setActiveWindow(view.get());
     auto *standard = child<QAbstractButton>(QStringLiteral("pdf-level-standard"));
@@ -131,7 +133,7 @@ TEST_F(PDFCompressionScreen, ALevelChosenByKeyboardOrAccessibilityIsTheLevelOfTh
     // The arrow keys move the choice along the segments.
     QTest::keyClick(standard, Qt::Key_Right);
     EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("pdf-level-strong"))->isChecked());
-    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::strong);
+    EXPECT_EQ(view->state().compressionLevel(), PDFCompressionLevel::strong);
     EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::email));
 
     // A screen reader toggles a segment without clicking it.
@@ -140,7 +142,7 @@ TEST_F(PDFCompressionScreen, ALevelChosenByKeyboardOrAccessibilityIsTheLevelOfTh
     ASSERT_TRUE(light && light->actionInterface());
     ASSERT_TRUE(light->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     light->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::light);
+    EXPECT_EQ(view->state().compressionLevel(), PDFCompressionLevel::light);
     EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::hd));
     EXPECT_EQ(options->guidanceText(), PDFCompressionLevels::guidance(PDFCompressionLevel::light));
 }
@@ -150,8 +152,8 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     const QString source = writePhotoPdf(input(QStringLiteral("scan.pdf")), 3);
     const QByteArray sourceBytes = PdfTestSupport::readFile(source);
     const QStringList liveBefore = PdfCompressionTestFiles::liveEntries();
-    view->importPDF(source);
-    ASSERT_EQ(view->inputPath(), QFileInfo(source).absoluteFilePath());
+    view->state().importPDF(source);
+    ASSERT_EQ(view->state().inputPath(), QFileInfo(source).absoluteFilePath());
     EXPECT_EQ(child<QLabel>(QStringLiteral("pdf-compression-file-name"))->text(), QStringLiteral("scan.pdf"));
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-lossy-notice"))->isVisible());
     QTest::mouseClick(view->optionsCard()->chip(PDFCompressionPreset::email), Qt::LeftButton);
@@ -159,7 +161,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     QList<QPair<int, int>> pages;
     QList<double> overlayProgress;
     QStringList pageTexts;
-    QObject::connect(view.get(), &PDFCompressionView::progressChanged, [&](int done, int count) {
+    QObject::connect(&view->state(), &PDFCompressionState::progressChanged, [&](int done, int count) {
         pages.append({done, count});
         overlayProgress.append(view->waitHost()->overlay()->request().progress.value_or(-1));
         pageTexts.append(child<QLabel>(QStringLiteral("pdf-compression-page-progress"))->text());
@@ -169,7 +171,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_FALSE(view->waitHost()->overlay()->request().progress) << "no progress before the first page";
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-progress"))->isVisible());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1) << "the run is registered while it lasts";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->state().isProcessing()); }, pdfCompressionViewRunTimeoutMs));
 
     EXPECT_EQ(pages, (QList<QPair<int, int>> {{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(overlayProgress.size(), 3);
@@ -179,10 +181,10 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_FALSE(view->waitHost()->isWaiting());
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
     ASSERT_FALSE(view->error()) << view->error()->errorDescription().toStdString();
-    ASSERT_TRUE(view->result());
+    ASSERT_TRUE(view->state().result());
 
     // Recorded in the history file: read back through a second store on the same file.
-    const QString output = view->result()->outputPath;
+    const QString output = view->state().result()->outputPath;
     const QList<ProcessedItem> items = ProcessingHistoryStore(dbPath).items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].filePath, output);
@@ -193,7 +195,8 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_EQ(view->resultCard()->paths(), QStringList {output});
     auto *savings = child<PDFCompressionSavingsCard>(QStringLiteral("pdf-compression-savings"));
     ASSERT_NE(savings, nullptr);
-    const auto expected = PDFCompressionSavings::of(view->result()->originalSize, view->result()->outputSize);
+    const auto expected
+        = PDFCompressionSavings::of(view->state().result()->originalSize, view->state().result()->outputSize);
     ASSERT_TRUE(expected);
     EXPECT_EQ(savings->percentText(),
         AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(expected->percent)}));
@@ -213,17 +216,17 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_EQ(added, QStringList {QFileInfo(output).fileName()});
 
     // A new level drops the result.
-    view->setCompressionLevel(PDFCompressionLevel::standard);
-    EXPECT_FALSE(view->result());
+    view->state().setCompressionLevel(PDFCompressionLevel::standard);
+    EXPECT_FALSE(view->state().result());
     EXPECT_EQ(view->resultCard(), nullptr);
 }
 
 TEST_F(PDFCompressionScreen, AnOutputThatIsNotSmallerIsRecordedAndShownWithTheKeepOriginalNotice)
 {
-    view->importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 2));
+    view->state().importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 2));
     ASSERT_NO_FATAL_FAILURE(runToEnd());
-    ASSERT_TRUE(view->result());
-    EXPECT_EQ(view->result()->outputSize, view->result()->originalSize);
+    ASSERT_TRUE(view->state().result());
+    EXPECT_EQ(view->state().result()->outputSize, view->state().result()->originalSize);
     ASSERT_NE(view->resultCard(), nullptr);
     auto *title = view->resultCard()->findChild<QLabel *>(QStringLiteral("result-title"));
     ASSERT_NE(title, nullptr);
@@ -237,9 +240,9 @@ TEST_F(PDFCompressionScreen, AFailedHistorySaveIsReportedAndNoResultIsShown)
 {
     SqliteDatabase(dbPath).exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
-    view->importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
+    view->state().importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
     ASSERT_NO_FATAL_FAILURE(runToEnd());
-    EXPECT_FALSE(view->result());
+    EXPECT_FALSE(view->state().result());
     EXPECT_EQ(view->resultCard(), nullptr);
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::unableToWrite));
@@ -252,7 +255,7 @@ TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
 {
     const QString notPdf = input(QStringLiteral("notes.pdf"));
     PdfTestSupport::writeFile(notPdf, "just text");
-    view->importPDF(notPdf);
+    view->state().importPDF(notPdf);
     ASSERT_NO_FATAL_FAILURE(runToEnd());
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::invalidPDF));
@@ -262,21 +265,21 @@ TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
     ASSERT_NE(dismiss, nullptr);
     dismiss->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error()); }, 20000));
-    EXPECT_EQ(view->inputPath(), QFileInfo(notPdf).absoluteFilePath()) << "the input stays";
+    EXPECT_EQ(view->state().inputPath(), QFileInfo(notPdf).absoluteFilePath()) << "the input stays";
 }
 
 TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorOrFile)
 {
-    view->importPDF(writePhotoPdf(input(QStringLiteral("long.pdf")), 24));
+    view->state().importPDF(writePhotoPdf(input(QStringLiteral("long.pdf")), 24));
     const QStringList liveBefore = PdfCompressionTestFiles::liveEntries();
     ASSERT_NO_FATAL_FAILURE(clickRun());
     auto *cancel = view->waitHost()->overlay()->findChild<QAbstractButton *>(QStringLiteral("tool-wait-cancel"));
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cancel->isVisible()); }, 20000));
     cancel->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
-    EXPECT_LT(view->currentProcessingPage(), 24);
-    EXPECT_FALSE(view->result());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->state().isProcessing()); }, pdfCompressionViewRunTimeoutMs));
+    EXPECT_LT(view->state().currentProcessingPage(), 24);
+    EXPECT_FALSE(view->state().result());
     EXPECT_FALSE(view->error());
     EXPECT_TRUE(history->items().isEmpty());
     EXPECT_EQ(PdfCompressionTestFiles::liveEntries(), liveBefore);
@@ -289,9 +292,10 @@ TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
     const QString second = writePlainPdf(input(QStringLiteral("second.pdf")), 1);
     inbox.enqueue({first, second}, QStringLiteral("pdf-compress"));
     (void)QTest::qWaitFor(
-        [&] { return view->inputPath() == std::optional<QString>(QFileInfo(first).absoluteFilePath()); }, 20000);
-    ASSERT_EQ(view->inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
-    EXPECT_EQ(view->inputSize(), QFileInfo(first).size());
+        [&] { return view->state().inputPath() == std::optional<QString>(QFileInfo(first).absoluteFilePath()); },
+        20000);
+    ASSERT_EQ(view->state().inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
+    EXPECT_EQ(view->state().inputSize(), QFileInfo(first).size());
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-run"))->isVisible());
     // The screen says that one PDF was taken.
     auto *notice = child<QLabel>(QStringLiteral("pdf-compression-single-file-notice"));
@@ -300,7 +304,7 @@ TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
     EXPECT_EQ(notice->text(),
         AppLocalization::format(QStringLiteral("pdf-compression.one-pdf-taken.format"), {QStringLiteral("first.pdf")}));
     // A single file needs no such word.
-    view->importPDF(second);
+    view->state().importPDF(second);
     EXPECT_FALSE(notice->isVisible());
 }
 
@@ -309,21 +313,21 @@ TEST_F(PDFCompressionScreen, AStagedHandOffIsTakenWhenTheScreenAppears)
     const QString staged = writePlainPdf(input(QStringLiteral("staged.pdf")), 1);
     ToolInputHandoff::shared().stage({staged, input(QStringLiteral("other.pdf"))}, QStringLiteral("pdf-compress"));
     PDFCompressionView other(*history, nullptr, &inbox);
-    EXPECT_FALSE(other.inputPath());
+    EXPECT_FALSE(other.state().inputPath());
     other.show();
-    EXPECT_EQ(other.inputPath(), QFileInfo(staged).absoluteFilePath());
+    EXPECT_EQ(other.state().inputPath(), QFileInfo(staged).absoluteFilePath());
     EXPECT_FALSE(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress"))) << "taken once";
 }
 
 TEST_F(PDFCompressionScreen, AMissingFileShowsUnreadableAndKeepsThePreviousInput)
 {
     const QString kept = writePlainPdf(input(QStringLiteral("kept.pdf")), 1);
-    view->importPDF(kept);
+    view->state().importPDF(kept);
     const QString gone = input(QStringLiteral("gone.pdf"));
-    view->importPDF(gone);
+    view->state().importPDF(gone);
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError::unreadableFile(gone));
-    EXPECT_EQ(view->inputPath(), QFileInfo(kept).absoluteFilePath());
+    EXPECT_EQ(view->state().inputPath(), QFileInfo(kept).absoluteFilePath());
 }
 
 TEST(PDFCompressionSymbols, EverySymbolOfTheScreenHasABreezeIcon)

@@ -18,6 +18,7 @@
 #include "core/services/pdf/PDFPasswordError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/files/ToolInputHandoff.h"
+#include "features/documents/pdfpassword/PDFPasswordState.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -66,8 +67,8 @@ protected:
     }
     void load(const QString &path)
     {
-        view->importPDF(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == path; }, passwordViewTimeoutMs));
+        view->state().importPDF(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().inputPath() == path; }, passwordViewTimeoutMs));
     }
     QLineEdit *field(const char *name) const { return view->findChild<QLineEdit *>(QLatin1String(name)); }
     void type(const QString &password, const QString &confirmation = {})
@@ -91,7 +92,7 @@ protected:
     {
         ASSERT_NE(runButton(), nullptr);
         runButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, passwordViewTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, passwordViewTimeoutMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList exported() const { return QDir(exportFolder).entryList(QDir::Files | QDir::Hidden); }
@@ -104,13 +105,13 @@ TEST_F(PasswordScreen, ProtectsThenUnlocksThroughTheScreenAndRecordsEachOutput)
     const QString source = writePdf(QStringLiteral("report.pdf"), 3);
     const QByteArray sourceBytes = readFile(source);
     load(source);
-    EXPECT_EQ(view->mode(), PDFPasswordMode::protect);
+    EXPECT_EQ(view->state().mode(), PDFPasswordMode::protect);
 
     // The confirmation matches once both are trimmed; the file is protected with the inner text.
     type(QStringLiteral("  pa ss-42  "), QStringLiteral("pa ss-42"));
     run();
-    ASSERT_TRUE(view->resultPath().has_value()) << (view->error() ? view->error()->what() : "no error");
-    const QString protectedPath = *view->resultPath();
+    ASSERT_TRUE(view->state().resultPath().has_value()) << (view->error() ? view->error()->what() : "no error");
+    const QString protectedPath = *view->state().resultPath();
     EXPECT_TRUE(QFileInfo(protectedPath).fileName().startsWith(QStringLiteral("protected-pdf-")));
     EXPECT_EQ(exported(), QStringList {QFileInfo(protectedPath).fileName()}) << "no working copy beside the output";
     EXPECT_EQ(readFile(source), sourceBytes) << "the input is never changed";
@@ -134,12 +135,12 @@ TEST_F(PasswordScreen, ProtectsThenUnlocksThroughTheScreenAndRecordsEachOutput)
 
     // The protected copy comes back locked, so the screen switches to unlock.
     load(protectedPath);
-    EXPECT_EQ(view->mode(), PDFPasswordMode::unlock);
-    EXPECT_FALSE(view->resultPath().has_value());
+    EXPECT_EQ(view->state().mode(), PDFPasswordMode::unlock);
+    EXPECT_FALSE(view->state().resultPath().has_value());
     type(QStringLiteral("pa ss-42"), QStringLiteral("left over, ignored"));
     run();
-    ASSERT_TRUE(view->resultPath().has_value());
-    const QString unlockedPath = *view->resultPath();
+    ASSERT_TRUE(view->state().resultPath().has_value());
+    const QString unlockedPath = *view->state().resultPath();
     EXPECT_TRUE(QFileInfo(unlockedPath).fileName().startsWith(QStringLiteral("unlocked-pdf-")));
     EXPECT_EQ(qtPdfPageCount(unlockedPath), 3);
     EXPECT_FALSE(PdfToolsTestSupport::documentSummary(unlockedPath).value(QStringLiteral("encrypted")).toBool());
@@ -167,8 +168,8 @@ TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
     load(source);
     type(QStringLiteral("right-one"), QStringLiteral("right-one"));
     run();
-    ASSERT_TRUE(view->resultPath().has_value());
-    const QString protectedPath = *view->resultPath();
+    ASSERT_TRUE(view->state().resultPath().has_value());
+    const QString protectedPath = *view->state().resultPath();
     const QString damaged = files.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, QByteArrayLiteral("%PDF-1.7\nthis is not a document"));
 
@@ -195,11 +196,11 @@ TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load(c.path);
-        view->setMode(c.mode);
+        view->state().setMode(c.mode);
         type(c.password, c.password);
         run();
-        EXPECT_FALSE(view->resultPath().has_value());
-        EXPECT_EQ(view->validationMessage(), c.message);
+        EXPECT_FALSE(view->state().resultPath().has_value());
+        EXPECT_EQ(view->state().validationMessage(), c.message);
         EXPECT_EQ(view->error() ? std::optional(view->error()->kind()) : std::nullopt, c.error);
         auto *errorView = view->findChild<ProcessingErrorView *>();
         EXPECT_EQ(errorView != nullptr && errorView->isPresented(), c.error.has_value())
@@ -218,13 +219,13 @@ TEST_F(PasswordScreen, EmptyOrMismatchedPasswordsBlockTheRun)
     load(writePdf(QStringLiteral("doc.pdf")));
     type(QStringLiteral("   "), QStringLiteral("   "));
     runButton()->click();
-    EXPECT_EQ(view->validationMessage(), AppLocalization::string(QStringLiteral("pdf-password.empty")));
+    EXPECT_EQ(view->state().validationMessage(), AppLocalization::string(QStringLiteral("pdf-password.empty")));
 
     type(QStringLiteral("secret-1"), QStringLiteral("secret-2"));
-    EXPECT_FALSE(view->validationMessage().has_value()) << "editing clears the message";
+    EXPECT_FALSE(view->state().validationMessage().has_value()) << "editing clears the message";
     runButton()->click();
-    EXPECT_FALSE(view->isProcessing());
-    EXPECT_EQ(view->validationMessage(), AppLocalization::string(QStringLiteral("pdf-password.mismatch")));
+    EXPECT_FALSE(view->state().isProcessing());
+    EXPECT_EQ(view->state().validationMessage(), AppLocalization::string(QStringLiteral("pdf-password.mismatch")));
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("pdf-password-validation"))->isVisible());
     QTest::qWait(0);
     EXPECT_TRUE(exported().isEmpty());
@@ -232,18 +233,18 @@ TEST_F(PasswordScreen, EmptyOrMismatchedPasswordsBlockTheRun)
     EXPECT_EQ(field("pdf-password-field")->text(), QStringLiteral("secret-1"));
 
     // The same confirmation is never compared while unlocking.
-    view->setMode(PDFPasswordMode::unlock);
-    EXPECT_FALSE(view->validationMessage().has_value()) << "switching the mode clears the message";
+    view->state().setMode(PDFPasswordMode::unlock);
+    EXPECT_FALSE(view->state().validationMessage().has_value()) << "switching the mode clears the message";
 }
 
 TEST_F(PasswordScreen, UnreadableChoiceKeepsTheInputAndShowsTheError)
 {
     const QString source = writePdf(QStringLiteral("kept.pdf"));
     load(source);
-    view->importPDF(files.filePath(QStringLiteral("missing.pdf")));
+    view->state().importPDF(files.filePath(QStringLiteral("missing.pdf")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, passwordViewTimeoutMs));
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
-    EXPECT_EQ(view->inputPath(), source);
+    EXPECT_EQ(view->state().inputPath(), source);
 }
 
 TEST_F(PasswordScreen, HandOversLoadOnlyTheirFirstFile)
@@ -251,12 +252,12 @@ TEST_F(PasswordScreen, HandOversLoadOnlyTheirFirstFile)
     const QString first = writePdf(QStringLiteral("first.pdf"));
     const QString second = writePdf(QStringLiteral("second.pdf"));
     MacFileImportInbox::shared().enqueue({first, second}, QStringLiteral("pdf-password"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == first; }, passwordViewTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().inputPath() == first; }, passwordViewTimeoutMs));
 
     // A staged hand-off is taken when the screen appears again.
     view->hide();
     ToolInputHandoff::shared().stage({second, first}, QStringLiteral("pdf-password"));
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == second; }, passwordViewTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().inputPath() == second; }, passwordViewTimeoutMs));
     EXPECT_FALSE(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-password")).has_value());
 }

@@ -24,6 +24,7 @@
 #include "core/services/pdf/PDFPasswordService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/files/ToolInputHandoff.h"
+#include "features/documents/pdftoimages/PDFToImagesState.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -98,8 +99,8 @@ protected:
     // Imports `path` as the user would and waits until the screen has checked it.
     void importAndWait(const QString &path)
     {
-        m_view->importPDF(path);
-        ASSERT_TRUE(waitFor([this] { return !m_view->isImporting(); }));
+        m_view->state().importPDF(path);
+        ASSERT_TRUE(waitFor([this] { return !m_view->state().isImporting(); }));
     }
 
     void clickNamed(const QString &name)
@@ -113,7 +114,7 @@ protected:
     void runAndWait()
     {
         clickNamed(QStringLiteral("pdf-to-images-start"));
-        ASSERT_TRUE(waitFor([this] { return !m_view->isProcessing(); }, 120000));
+        ASSERT_TRUE(waitFor([this] { return !m_view->state().isProcessing(); }, 120000));
     }
 
     QLabel *pageCountLabel() const { return m_view->findChild<QLabel *>(QStringLiteral("pdf-to-images-page-count")); }
@@ -144,7 +145,7 @@ TEST_F(PDFToImagesViewTest, ChosenFormatAndResolutionShapeTheSingleImageRecorded
     const QString source = input(QStringLiteral("report.final.pdf"), letterPages(1));
     const QByteArray sourceBytes = readFile(source);
     importAndWait(source);
-    ASSERT_EQ(m_view->selectedPath(), source);
+    ASSERT_EQ(m_view->state().selectedPath(), source);
     EXPECT_EQ(pageCountLabel()->text(), AppLocalization::format(QStringLiteral("result.page-count.format"), {1}));
 
     int recorded = 0;
@@ -154,8 +155,8 @@ TEST_F(PDFToImagesViewTest, ChosenFormatAndResolutionShapeTheSingleImageRecorded
         clickNamed(QLatin1String(c.dpiSegment));
         runAndWait();
         ASSERT_FALSE(m_view->error()) << m_view->error()->errorDescription().toStdString();
-        ASSERT_TRUE(m_view->resultPath());
-        const QFileInfo result(*m_view->resultPath());
+        ASSERT_TRUE(m_view->state().resultPath());
+        const QFileInfo result(*m_view->state().resultPath());
         EXPECT_EQ(result.absolutePath(), QDir(exportFolder()).absolutePath());
         EXPECT_TRUE(result.fileName().startsWith(QStringLiteral("report.final-")));
         EXPECT_EQ(result.suffix(), QLatin1String(c.extension));
@@ -185,10 +186,10 @@ TEST_F(PDFToImagesViewTest, TwoPagesGiveOneArchiveRecordedOnceInHistory)
 {
     showView();
     importAndWait(input(QStringLiteral("report.pdf"), letterPages(2)));
-    EXPECT_EQ(m_view->pageCount(), 2);
-    QSignalSpy progress(m_view.get(), &PDFToImagesView::progressChanged);
+    EXPECT_EQ(m_view->state().pageCount(), 2);
+    QSignalSpy progress(&m_view->state(), &PDFToImagesState::progressChanged);
     QList<std::optional<double>> shown;
-    QObject::connect(m_view.get(), &PDFToImagesView::progressChanged, m_view.get(),
+    QObject::connect(&m_view->state(), &PDFToImagesState::progressChanged, m_view.get(),
         [this, &shown] { shown.append(m_view->waitHost()->overlay()->request().progress); });
     runAndWait();
     ASSERT_FALSE(m_view->error());
@@ -196,8 +197,8 @@ TEST_F(PDFToImagesViewTest, TwoPagesGiveOneArchiveRecordedOnceInHistory)
     EXPECT_DOUBLE_EQ(progress.at(0).at(0).toDouble(), 0.5);
     EXPECT_DOUBLE_EQ(progress.at(1).at(0).toDouble(), 1.0);
     EXPECT_EQ(shown, (QList<std::optional<double>> {0.5, 1.0}));
-    ASSERT_TRUE(m_view->resultPath());
-    const QString archive = *m_view->resultPath();
+    ASSERT_TRUE(m_view->state().resultPath());
+    const QString archive = *m_view->state().resultPath();
     EXPECT_TRUE(QFileInfo(archive).fileName().startsWith(QStringLiteral("report-")));
     EXPECT_EQ(QFileInfo(archive).suffix(), QStringLiteral("zip"));
     EXPECT_EQ(exported(), QStringList {QFileInfo(archive).fileName()});
@@ -222,7 +223,7 @@ TEST_F(PDFToImagesViewTest, FiftyOnePagesAreAcceptedThenRefusedBeforeAnythingIsW
 {
     showView();
     importAndWait(input(QStringLiteral("long.pdf"), letterPages(51)));
-    EXPECT_EQ(m_view->pageCount(), 51);
+    EXPECT_EQ(m_view->state().pageCount(), 51);
     EXPECT_EQ(pageCountLabel()->text(), AppLocalization::format(QStringLiteral("result.page-count.format"), {51}));
     runAndWait();
 
@@ -236,7 +237,7 @@ TEST_F(PDFToImagesViewTest, FiftyOnePagesAreAcceptedThenRefusedBeforeAnythingIsW
         shown = shown || label->text() == AppLocalization::string(QStringLiteral("error.too-many-pages"));
     EXPECT_TRUE(shown);
 
-    EXPECT_FALSE(m_view->resultPath());
+    EXPECT_FALSE(m_view->state().resultPath());
     EXPECT_TRUE(exported().isEmpty());
     EXPECT_TRUE(workFolders().isEmpty());
     EXPECT_TRUE(m_history->items().isEmpty());
@@ -259,21 +260,21 @@ TEST_F(PDFToImagesViewTest, UnreadableOrLockedFileKeepsTheEarlierInputWithoutIts
         SCOPED_TRACE(path.toStdString());
         importAndWait(good);
         runAndWait();
-        ASSERT_TRUE(m_view->resultPath());
+        ASSERT_TRUE(m_view->state().resultPath());
 
         importAndWait(path);
         ASSERT_TRUE(m_view->error());
         EXPECT_EQ(*m_view->error(), expected);
-        EXPECT_EQ(m_view->selectedPath(), good);
-        EXPECT_EQ(m_view->pageCount(), 0);
+        EXPECT_EQ(m_view->state().selectedPath(), good);
+        EXPECT_EQ(m_view->state().pageCount(), 0);
         EXPECT_FALSE(pageCountLabel()->isVisible());
-        EXPECT_FALSE(m_view->resultPath());
+        EXPECT_FALSE(m_view->state().resultPath());
         EXPECT_FALSE(m_view->findChild<ProcessingResultCard *>()->isVisible());
         m_view->clearError();
     }
 
     clickNamed(QStringLiteral("pdf-to-images-clear"));
-    EXPECT_FALSE(m_view->selectedPath());
+    EXPECT_FALSE(m_view->state().selectedPath());
     for (const char *name : {"pdf-to-images-file-card", "pdf-to-images-options", "pdf-to-images-start"})
         EXPECT_FALSE(m_view->findChild<QWidget *>(QLatin1String(name))->isVisible()) << name;
 }
@@ -284,17 +285,17 @@ TEST_F(PDFToImagesViewTest, RunShowsProgressWithCancelAndCancellingWritesNothing
     importAndWait(input(QStringLiteral("pages.pdf"), letterPages(5)));
     const int activitiesBefore = DesktopActivityRegistry::shared().count();
     clickNamed(QStringLiteral("pdf-to-images-start"));
-    ASSERT_TRUE(m_view->isProcessing());
+    ASSERT_TRUE(m_view->state().isProcessing());
     EXPECT_TRUE(m_view->waitHost()->isWaiting());
     EXPECT_TRUE(m_view->waitHost()->overlay()->showsCancelButton());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), activitiesBefore + 1);
     // A second start while running is ignored.
-    m_view->start();
+    m_view->state().start();
     DesktopActivityRegistry::shared().cancelAll();
-    ASSERT_TRUE(waitFor([this] { return !m_view->isProcessing(); }));
+    ASSERT_TRUE(waitFor([this] { return !m_view->state().isProcessing(); }));
 
     EXPECT_FALSE(m_view->error());
-    EXPECT_FALSE(m_view->resultPath());
+    EXPECT_FALSE(m_view->state().resultPath());
     EXPECT_TRUE(exported().isEmpty());
     EXPECT_TRUE(workFolders().isEmpty());
     EXPECT_TRUE(m_history->items().isEmpty());
@@ -308,13 +309,13 @@ TEST_F(PDFToImagesViewTest, HandedOverFilesImportOnlyTheFirst)
     const QString second = input(QStringLiteral("second.pdf"), letterPages(1));
     ToolInputHandoff::shared().stage({first, second}, PDFToImagesView::toolID());
     showView();
-    ASSERT_TRUE(waitFor([this] { return m_view->selectedPath().has_value(); }));
-    EXPECT_EQ(m_view->selectedPath(), first);
-    EXPECT_EQ(m_view->pageCount(), 2);
+    ASSERT_TRUE(waitFor([this] { return m_view->state().selectedPath().has_value(); }));
+    EXPECT_EQ(m_view->state().selectedPath(), first);
+    EXPECT_EQ(m_view->state().pageCount(), 2);
 
     m_inbox.enqueue({second, first}, PDFToImagesView::toolID());
-    ASSERT_TRUE(waitFor([this, second] { return m_view->selectedPath() == second; }));
-    EXPECT_EQ(m_view->pageCount(), 1);
+    ASSERT_TRUE(waitFor([this, second] { return m_view->state().selectedPath() == second; }));
+    EXPECT_EQ(m_view->state().pageCount(), 1);
 }
 
 } // namespace

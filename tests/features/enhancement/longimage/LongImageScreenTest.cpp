@@ -16,6 +16,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
@@ -291,8 +292,8 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
 
     auto *pdf = qobject_cast<ImageToPDFView *>(open(names[2]));
     ASSERT_NE(pdf, nullptr);
-    EXPECT_EQ(pdf->pageList().paths(), QStringList {result});
-    EXPECT_EQ(pdf->pageList().pages().first().displayName, QFileInfo(result).fileName());
+    EXPECT_EQ(pdf->state().pageList().paths(), QStringList {result});
+    EXPECT_EQ(pdf->state().pageList().pages().first().displayName, QFileInfo(result).fileName());
     ASSERT_NO_FATAL_FAILURE(back());
 
     // A cleared result takes the card with it.
