@@ -15,6 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$home/run"
+# No usage-statistics question over the screen.
+mkdir -p "$home/config/orvanta"
+printf '[General]\nusage.analytics.production.enabled.v2=false\n' > "$home/config/orvanta/orvanta.ini"
 # The logo: an orange rounded badge with a white letter.
 convert -size 256x256 xc:none -fill '#f08a24' -draw 'roundrectangle 0,0 255,255 48,48' \
   -fill white -font DejaVu-Sans-Bold -pointsize 170 -gravity center -annotate +0+6 'O' "$home/logo.png"

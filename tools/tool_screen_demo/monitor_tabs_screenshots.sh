@@ -17,6 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$home/run"
+# No usage-statistics question over the screen.
+mkdir -p "$home/config/orvanta"
+printf '[General]\nusage.analytics.production.enabled.v2=false\n' > "$home/config/orvanta/orvanta.ini"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp &
 xvfb_pid=$!

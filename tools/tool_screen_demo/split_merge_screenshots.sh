@@ -14,6 +14,9 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$home/run"
+# No usage-statistics question over the screen.
+mkdir -p "$home/config/orvanta"
+printf '[General]\nusage.analytics.production.enabled.v2=false\n' > "$home/config/orvanta/orvanta.ini"
 mkdir "$home/Movies"
 head -c 62914560 /dev/urandom > "$home/Movies/holiday-footage.mov"
 display=:$((90 + RANDOM % 100))

@@ -17,6 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$home/run"
+# No usage-statistics question over the screen.
+mkdir -p "$home/config/orvanta"
+printf '[General]\nusage.analytics.production.enabled.v2=false\n' > "$home/config/orvanta/orvanta.ini"
 schemas=$home/schemas
 mkdir -p "$schemas"
 cat > "$schemas/org.gtk.gtk4.Settings.FileChooser.gschema.xml" <<'XML'

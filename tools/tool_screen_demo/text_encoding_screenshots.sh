@@ -14,6 +14,9 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$home/run"
+# No usage-statistics question over the screen.
+mkdir -p "$home/config/orvanta"
+printf '[General]\nusage.analytics.production.enabled.v2=false\n' > "$home/config/orvanta/orvanta.ini"
 # A note written on an old Windows machine: GBK bytes.
 printf '会议纪要\n时间：周三下午三点\n地点：三楼会议室\n议题：下季度产品规划与预算安排。\n请各部门负责人提前准备材料。\n' \
   | iconv -f UTF-8 -t GBK > "$home/meeting-notes.txt"
