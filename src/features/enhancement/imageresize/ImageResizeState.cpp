@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPointer>
 #include <QRectF>
 #include <QTimer>
 
@@ -251,12 +252,27 @@ void ImageResizeState::startResize()
     m_isProcessing = true;
     emit changed();
 
+    // The run answers to the history, so an export the screen asked for is recorded even when the
+    // screen has gone by the time it is written.
+    ProcessingHistoryStore *history = &m_history;
     BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
+        history, CancellationToken(),
         [exporter = m_exporter, input = *m_inputPath, width, height, box, turns = m_geometry.rotationTurns] {
             return ImageResizeService(exporter()).resize(input, width, height, box, turns);
         },
-        [this, generation](const ProcessingOutcome<QString> &outcome) { finishRun(generation, outcome); });
+        [self = QPointer<ImageResizeState>(this), history, generation](const ProcessingOutcome<QString> &outcome) {
+            if (self) {
+                self->finishRun(generation, outcome);
+                return;
+            }
+            if (!outcome.hasValue())
+                return;
+            try {
+                history->record({outcome.value()}, toolID);
+            } catch (...) {
+                QFile::remove(outcome.value());
+            }
+        });
 }
 
 void ImageResizeState::finishRun(const QUuid &generation, const ProcessingOutcome<QString> &outcome)

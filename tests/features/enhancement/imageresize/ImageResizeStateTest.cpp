@@ -128,6 +128,18 @@ TEST_F(ImageResizeStateTest, OutOfRangeSizesFailAndEndTheBusyState)
     EXPECT_TRUE(m_store->items().isEmpty());
 }
 
+TEST_F(ImageResizeStateTest, AnExportWrittenAfterTheScreenWentIsStillRecorded)
+{
+    ASSERT_TRUE(m_state->load(m_input));
+    setSizes(QStringLiteral("50"), QStringLiteral("50"));
+    m_state->startResize();
+    QThreadPool::globalInstance()->waitForDone();
+    m_state.reset();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, resizeStateTimeoutMs));
+    ASSERT_EQ(outputs().size(), 1);
+    EXPECT_EQ(QImage(QDir(outDir()).filePath(outputs().constFirst())).size(), QSize(50, 50));
+}
+
 TEST_F(ImageResizeStateTest, OnlyTheLatestRunReportsAndEarlierOnesLeaveNothing)
 {
     ASSERT_TRUE(m_state->load(m_input));
