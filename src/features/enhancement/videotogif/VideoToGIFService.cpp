@@ -51,8 +51,10 @@ void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, c
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
     BackgroundCall::Options callOptions;
     callOptions.pool = m_pool.get();
+    // Answered on the application object: a GIF finished after its receiver went is removed
+    // instead of staying in the scratch folder.
     BackgroundCall::start<ProcessingError>(
-        context, CancellationToken(),
+        QCoreApplication::instance(), CancellationToken(),
         [sourcePath, options, onProgress = std::move(onProgress), receiver, stopping] {
             const Progress post = [&onProgress, receiver](double fraction) {
                 if (!onProgress)
@@ -68,7 +70,13 @@ void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, c
             };
             return exportGIF(sourcePath, options, post, [stopping] { return stopping->load(); });
         },
-        std::move(done), std::move(callOptions));
+        [receiver, done = std::move(done)](const ProcessingOutcome<GIFExportResult> &outcome) {
+            if (receiver)
+                done(outcome);
+            else if (outcome.hasValue())
+                QFile::remove(outcome.value().filePath);
+        },
+        std::move(callOptions));
 }
 
 GIFExportResult VideoToGIFService::exportGIF(const QString &sourcePath, const VideoToGIFOptions &options,

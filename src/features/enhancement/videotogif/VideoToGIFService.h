@@ -30,8 +30,9 @@ public:
     VideoToGIFService(const VideoToGIFService &) = delete;
     VideoToGIFService &operator=(const VideoToGIFService &) = delete;
 
-    // Runs the export on the service's thread. `onProgress` and `done` are called in `context`'s
-    // thread by queued calls, and not once `context` is gone.
+    // Runs the export on the service's thread. `onProgress` and `done` are called in the GUI thread,
+    // where `context` lives, by queued calls, and not once `context` is gone; a GIF finished after
+    // that is removed.
     void exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options, Progress onProgress,
         std::function<void(const ProcessingOutcome<GIFExportResult> &)> done);
 

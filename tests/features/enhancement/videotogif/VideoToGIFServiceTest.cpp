@@ -1,12 +1,14 @@
 // Clip validation against a video's length, and GIFs of clips made by the test read back with
 // Qt's GIF reader: frames, loops, delays, sizes, turned clips, damaged and pictureless movies,
 // cancelling, names and modes.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,25 @@ TEST_F(VideoToGIFExport, ADamagedClipStillGivesAGifAndProgressEndsAtOne)
     EXPECT_EQ(last, 1.0);
     EXPECT_TRUE(QFileInfo::exists(result.filePath));
     EXPECT_GT(QImageReader(result.filePath).imageCount(), 1);
+}
+
+TEST_F(VideoToGIFExport, AGifFinishedAfterItsReceiverWentIsNotLeftBehind)
+{
+    const QString source = clip(QStringLiteral("clip.mp4"), {.frames = 8, .tone = false});
+    VideoToGIFService service;
+    auto receiver = std::make_unique<QObject>();
+    bool answered = false;
+    service.exportGIF(receiver.get(), source, {0, 0.5, 4, 160, 0}, {},
+        [&answered](const ProcessingOutcome<GIFExportResult> &) { answered = true; });
+    // Waits without turning the event loop, so the answer is still on its way when the receiver goes.
+    const auto finished = [] { return gifs().filter(QRegularExpression(QStringLiteral("^gif-"))); };
+    QDeadlineTimer deadline(TestEnvironment::eventWaitMs);
+    while (finished().isEmpty() && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    ASSERT_EQ(finished().size(), 1);
+    receiver.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished().isEmpty(); }, 10'000));
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(VideoToGIFExport, UnreadableSourcesLeaveNoFile)
