@@ -157,7 +157,7 @@ void ArchiveView::showFileDialog()
     const Mode mode = m_state->mode();
     FileDialogs::FilesRequest request;
     request.title = AppLocalization::string(
-        mode == Mode::unzip ? QStringLiteral("选择 ZIP 文件") : QStringLiteral("选择要压缩的文件"));
+        mode == Mode::unzip ? QStringLiteral("archive.pick.zip") : QStringLiteral("archive.pick.files"));
     if (mode == Mode::unzip)
         request.nameFilter = QStringLiteral("ZIP (*.zip *.ZIP *.Zip)");
     request.multiple = mode == Mode::zip;
@@ -181,12 +181,12 @@ void ArchiveView::rebuild()
 
     const QStringList &inputs = m_state->inputs();
     const bool unzip = m_state->mode() == Mode::unzip;
-    const QString pickTitle = !inputs.isEmpty() ? QStringLiteral("重新选择")
-        : unzip                                 ? QStringLiteral("选择 ZIP 文件")
-                                                : QStringLiteral("选择要压缩的文件");
+    const QString pickTitle = !inputs.isEmpty() ? QStringLiteral("archive.pick.again")
+        : unzip                                 ? QStringLiteral("archive.pick.zip")
+                                                : QStringLiteral("archive.pick.files");
     auto *pick = new PhotoPickerCard(pickTitle,
-        unzip ? QStringLiteral("解压到新的结果文件夹") : QStringLiteral("支持多选；将创建新压缩包"), AppTheme::teal(),
-        m_sectionsHost);
+        unzip ? QStringLiteral("archive.pick.zip-subtitle") : QStringLiteral("archive.pick.files-subtitle"),
+        AppTheme::teal(), m_sectionsHost);
     pick->setObjectName(QStringLiteral("zip-tool-pick"));
     connect(pick, &QAbstractButton::clicked, this, &ArchiveView::showFileDialog);
     m_sections->addWidget(pick);
@@ -195,9 +195,9 @@ void ArchiveView::rebuild()
         m_sections->addWidget(buildSelectedFilesCard());
         if (!unzip)
             m_sections->addWidget(buildNameCard());
-        const QString runTitle = m_state->isProcessing() ? QStringLiteral("正在处理…")
-            : unzip                                      ? QStringLiteral("解压 ZIP")
-                                                         : QStringLiteral("创建 ZIP");
+        const QString runTitle = m_state->isProcessing() ? QStringLiteral("archive.run.processing")
+            : unzip                                      ? QStringLiteral("archive.run.unzip")
+                                                         : QStringLiteral("archive.run.zip");
         m_runButton = new PrimaryToolActionButton(
             runTitle, unzip ? QStringLiteral("arrow.down.doc") : QStringLiteral("archivebox.fill"), AppTheme::teal(),
             [this] { m_state->process(); }, m_sectionsHost);

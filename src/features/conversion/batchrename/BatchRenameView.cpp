@@ -597,7 +597,7 @@ void BatchRenameView::refresh()
     m_settingsCard->setEnabled(!m_state->isProcessing());
     m_runButton->setVisible(hasFiles);
     m_runButton->setTitle(
-        m_state->isProcessing() ? QStringLiteral("正在生成…") : QStringLiteral("batch-rename.action"));
+        m_state->isProcessing() ? QStringLiteral("batch-rename.generating") : QStringLiteral("batch-rename.action"));
     m_runButton->setActionDisabled(m_state->isProcessing() || m_state->namePreview().isEmpty());
     m_progressRow->setVisible(m_state->isProcessing());
     m_cancelButton->setVisible(m_state->isProcessing() && !m_state->isUndoing());

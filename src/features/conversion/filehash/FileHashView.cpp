@@ -58,7 +58,7 @@ FileHashView::FileHashView(QWidget *parent)
         QStringLiteral("checkmark.shield"), ToolCategory::conversion, std::nullopt, content));
 
     m_chooseButton = new PrimaryToolActionButton(
-        QStringLiteral("file-tools.选择文件"), QStringLiteral("doc.badge.gearshape"), AppTheme::teal(),
+        QStringLiteral("file-tools.choose-file"), QStringLiteral("doc.badge.gearshape"), AppTheme::teal(),
         [this] { showFileDialog(); }, content);
     m_chooseButton->setObjectName(QStringLiteral("file-hash-choose"));
     column->addWidget(m_chooseButton);
@@ -106,7 +106,7 @@ void FileHashView::hideEvent(QHideEvent *event)
 void FileHashView::showFileDialog()
 {
     FileDialogs::FilesRequest request;
-    request.title = AppLocalization::string(QStringLiteral("file-tools.选择文件"));
+    request.title = AppLocalization::string(QStringLiteral("file-tools.choose-file"));
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFile(
         this, request, [this](const QString &path) { m_state->selectFile(path); }, [this] { m_error.clear(); });
@@ -115,7 +115,7 @@ void FileHashView::showFileDialog()
 void FileHashView::rebuild()
 {
     m_chooseButton->setTitle(m_state->selectedFilePath() ? QStringLiteral("file-tools.choose-another")
-                                                         : QStringLiteral("file-tools.选择文件"));
+                                                         : QStringLiteral("file-tools.choose-file"));
     ToolScreenCanvas::discardSections(m_sections);
     m_percent = nullptr;
     m_progressBar = nullptr;

@@ -385,7 +385,8 @@ void PDFCompressionView::refresh()
     m_pageProgress->setVisible(totalPages >= 1);
     m_progressBar->setRange(0, std::max(totalPages, 1));
     m_progressBar->setValue(currentPage);
-    m_runButton->setTitle(processing ? QStringLiteral("正在压缩中...") : QStringLiteral("pdf-compression.compress"));
+    m_runButton->setTitle(
+        processing ? QStringLiteral("pdf-compression.compressing") : QStringLiteral("pdf-compression.compress"));
     m_runButton->setLoading(processing);
 
     ToolWaitRequest request;

@@ -260,8 +260,9 @@ void PDFPasswordView::refresh()
     }
     m_importButton->setTitle(importTitle);
 
-    const QString actionTitle = m_state->isProcessing() ? AppLocalization::string(QStringLiteral("正在处理..."))
-                                                        : PDFPasswordModes::actionTitle(mode);
+    const QString actionTitle = m_state->isProcessing()
+        ? AppLocalization::string(QStringLiteral("pdf-password.processing"))
+        : PDFPasswordModes::actionTitle(mode);
     if (!m_actionButton) {
         m_actionButton = new PrimaryToolActionButton(
             actionTitle, PDFPasswordModes::actionSymbol(mode), AppTheme::teal(), [this] { processAsync(); });

@@ -232,8 +232,8 @@ void ImageResizeView::buildEditor()
     column->addWidget(m_reason);
 
     m_runButton = new PrimaryToolActionButton(
-        QStringLiteral("裁剪并导出 JPG"), QStringLiteral("crop"), AppTheme::teal(), [this] { m_state->startResize(); },
-        m_editor);
+        QStringLiteral("image-resize.crop-and-export"), QStringLiteral("crop"), AppTheme::teal(),
+        [this] { m_state->startResize(); }, m_editor);
     m_runButton->setObjectName(QStringLiteral("image-resize-run"));
     column->addWidget(m_runButton);
     refreshFields();
@@ -431,7 +431,8 @@ void ImageResizeView::refresh()
         m_reason->setVisible(!reason.isEmpty());
     }
     if (m_runButton) {
-        m_runButton->setTitle(busy ? QStringLiteral("正在裁剪导出...") : QStringLiteral("裁剪并导出 JPG"));
+        m_runButton->setTitle(
+            busy ? QStringLiteral("正在裁剪导出...") : QStringLiteral("image-resize.crop-and-export"));
         m_runButton->setActionDisabled(busy || !reason.isEmpty());
     }
     m_waitHost->toolWaiting(busy);

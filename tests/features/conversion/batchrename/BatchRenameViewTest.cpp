@@ -304,7 +304,7 @@ TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
         EXPECT_TRUE(shows(QStringLiteral("batch-rename-progress")));
         EXPECT_EQ(shows(QStringLiteral("batch-rename-cancel")), !undo);
         EXPECT_EQ(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->titleText(),
-            AppLocalization::string(QStringLiteral("正在生成…")));
+            AppLocalization::string(QStringLiteral("batch-rename.generating")));
         EXPECT_FALSE(named<QWidget>(QStringLiteral("batch-rename-settings"))->isEnabled());
         EXPECT_TRUE(shows(QStringLiteral("batch-rename-preview")));
         release = true;
