@@ -18,14 +18,6 @@ namespace {
 
 constexpr int maximumAttempts = 10'000;
 
-void removeTreeQuietly(const QString &path)
-{
-    try {
-        if (FileOperations::exists(path))
-            FileOperations::removeTree(path);
-    } catch (const FileOperationError &) { }
-}
-
 // Copies the folder `source` (its folders and regular files; links are left out) into `target`
 // under a hidden name, then names it `fileName`, or the next free number, never replacing.
 QString copyFolderInto(const QString &source, const QDir &target, const QString &fileName)
@@ -62,7 +54,7 @@ QString copyFolderInto(const QString &source, const QDir &target, const QString 
         }
         throw FileOperationError(target.filePath(fileName), EEXIST, QStringLiteral("every name is taken"));
     } catch (...) {
-        removeTreeQuietly(staging);
+        FileOperations::removeTreeQuietly(staging);
         throw;
     }
 }
@@ -104,7 +96,7 @@ Result copyInto(const QStringList &sources, const QString &folder)
         }
     } catch (const std::exception &error) {
         for (const QString &path : std::as_const(written))
-            removeTreeQuietly(path);
+            FileOperations::removeTreeQuietly(path);
         result.failure = QString::fromUtf8(error.what());
         return result;
     }

@@ -215,6 +215,13 @@ void removeTree(const QString &path)
         throwFileOperationError(path, errno);
 }
 
+void removeTreeQuietly(const QString &path) noexcept
+{
+    try {
+        removeTree(path);
+    } catch (...) { }
+}
+
 void copyFile(const QString &from, const QString &to, unsigned mode)
 {
     Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

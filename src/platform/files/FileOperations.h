@@ -50,6 +50,8 @@ void remove(const QString &path);
 // followed, and a folder on another file system (a mount) is not entered, which fails the
 // removal there. Throws on the first entry that cannot be removed.
 void removeTree(const QString &path);
+// removeTree for clean-up: nothing at `path`, or what cannot be removed, is left without an error.
+void removeTreeQuietly(const QString &path) noexcept;
 
 // Copies a regular file into a new file at `to` (created exclusively, never
 // through a link) with the given permission bits. Removes a partial copy on failure.

@@ -1,5 +1,7 @@
 #include "platform/files/ScratchSpace.h"
 
+#include "platform/files/FileOperations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,7 +101,7 @@ FolderRemover::FolderRemover(QString path)
 
 FolderRemover::~FolderRemover()
 {
-    QDir(m_path).removeRecursively();
+    FileOperations::removeTreeQuietly(m_path);
 }
 
 LazyFolder::LazyFolder(QString prefix)

@@ -14,6 +14,7 @@
 
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/ScratchSpace.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/files/ScannedEntry.h"
 #include "support/SecondFileSystem.h"
@@ -170,6 +171,15 @@ TEST(FileOperationsRemoveTree, RemovesFoldersAndLinksButNothingALinkPointsTo)
     EXPECT_FALSE(FileOperations::exists(topLink));
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_THROW(FileOperations::removeTree(tree), FileOperationError);
+    EXPECT_NO_THROW(FileOperations::removeTreeQuietly(tree));
+
+    // A scratch folder's remover given a link in the folder's place removes the link alone.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside")), topLink));
+    {
+        const ScratchSpace::FolderRemover remover(topLink);
+    }
+    EXPECT_FALSE(FileOperations::exists(topLink));
+    EXPECT_TRUE(QFile::exists(outside));
 }
 
 // An entry is removed or trashed only while the way to it and the entry itself are what the scan

@@ -11,6 +11,7 @@
 #include "core/services/media/AudioExtractionService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/threading/BackgroundCall.h"
@@ -38,7 +39,7 @@ VideoToAudioState::~VideoToAudioState()
 {
     clearScratch();
     if (m_loadingFolder)
-        QDir(*m_loadingFolder).removeRecursively();
+        FileOperations::removeTreeQuietly(*m_loadingFolder);
 }
 
 void VideoToAudioState::importLibraryVideo(const QString &source)
@@ -55,7 +56,7 @@ void VideoToAudioState::importLibraryVideo(const QString &source)
                 return std::nullopt;
             std::optional<QString> copy = copyVideoIntoFolder(source, *folder);
             if (!copy)
-                QDir(*folder).removeRecursively();
+                FileOperations::removeTreeQuietly(*folder);
             return copy;
         },
         [this, folder](const ProcessingOutcome<std::optional<QString>> &outcome) {
@@ -191,7 +192,7 @@ void VideoToAudioState::clearScratch()
     if (m_scratchFolder) {
         if (m_videoPath && m_videoPath->startsWith(*m_scratchFolder + QLatin1Char('/')))
             m_videoPath.reset();
-        QDir(*m_scratchFolder).removeRecursively();
+        FileOperations::removeTreeQuietly(*m_scratchFolder);
     }
     m_scratchFolder.reset();
 }

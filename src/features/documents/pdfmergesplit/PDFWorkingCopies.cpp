@@ -39,11 +39,8 @@ std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
 
 void discard(const PDFWorkingCopy &copy)
 {
-    try {
-        FileOperations::removeTree(QFileInfo(copy.path).absolutePath());
-    } catch (const std::exception &) {
-        // A scratch folder left behind is cleared with the screen's scratch space.
-    }
+    // A scratch folder left behind is cleared with the screen's scratch space.
+    FileOperations::removeTreeQuietly(QFileInfo(copy.path).absolutePath());
 }
 
 QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)
