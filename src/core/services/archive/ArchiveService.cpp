@@ -182,10 +182,10 @@ QString ArchiveService::extract(const QString &zipPath) const
         ZipReader(archivePath).extractTo(destination);
     } catch (const ZipError &error) {
         // The reader has removed what it wrote; the folder goes too.
-        QDir(destination).removeRecursively();
+        FileOperations::removeTreeQuietly(destination);
         throw ArchiveError(error);
     } catch (...) {
-        QDir(destination).removeRecursively();
+        FileOperations::removeTreeQuietly(destination);
         throw;
     }
     return destination;

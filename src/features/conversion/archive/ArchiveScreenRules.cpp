@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/archive/ArchiveService.h"
 #include "core/services/processing/ProcessingError.h"
+#include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 
@@ -78,7 +79,7 @@ void removeCopies(const QStringList &copies, const QString &folder)
     for (const QString &copy : copies) {
         const QString own = QFileInfo(QDir::cleanPath(copy)).absolutePath();
         if (QFileInfo(own).absolutePath() == root)
-            QDir(own).removeRecursively();
+            FileOperations::removeTreeQuietly(own);
     }
 }
 
