@@ -357,7 +357,7 @@ void launch(StagedUpdate &update, const QString &shell)
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
         const int error = errno;
-        QDir(update.workFolder).removeRecursively();
+        FileOperations::removeTreeQuietly(update.workFolder);
         update.handedOver = true;
         throw UpdateInstallError(startKey, systemError(error));
     }
@@ -396,7 +396,7 @@ void launch(StagedUpdate &update, const QString &shell)
     }
     ::close(errorPipe[0]);
     if (error != 0) {
-        QDir(update.workFolder).removeRecursively();
+        FileOperations::removeTreeQuietly(update.workFolder);
         update.handedOver = true;
         throw UpdateInstallError(startKey, systemError(error));
     }

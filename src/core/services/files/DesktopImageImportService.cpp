@@ -29,7 +29,7 @@ DesktopImageImportSession::~DesktopImageImportSession()
 {
     // An empty path would name the current folder.
     if (!m_directory.isEmpty())
-        QDir(m_directory).removeRecursively();
+        FileOperations::removeTreeQuietly(m_directory);
 }
 
 namespace DesktopImageImportService {
@@ -229,7 +229,7 @@ std::shared_ptr<DesktopImageImportSession> stage(
         for (const QString &input : std::as_const(inputs))
             stager.visit(input, 0);
     } catch (const CancellationError &) {
-        QDir(*directory).removeRecursively();
+        FileOperations::removeTreeQuietly(*directory);
         throw;
     }
     return std::make_shared<DesktopImageImportSession>(

@@ -9,6 +9,7 @@
 
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
+#include "platform/files/FileOperations.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ QString AppIconGeneratorService::generateIconPackage(const QImage &source, const
         }
     } catch (...) {
         // A failed run leaves no partial package.
-        QDir(*folder).removeRecursively();
+        FileOperations::removeTreeQuietly(*folder);
         throw;
     }
     return *folder;
