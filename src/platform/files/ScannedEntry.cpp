@@ -8,6 +8,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/files/MountBoundary.h"
 
 namespace {
 
@@ -126,8 +127,9 @@ ScannedEntry::Outcome ScannedEntry::remove() const
             const FolderHandle folder = parent->child(name);
             if (!folder.facts().sameFile(item))
                 return Outcome::changed;
-            // A mount point is not emptied: what is mounted there is not the scan's to remove.
-            if (folder.facts().device != parent->facts().device)
+            // A mount point is not emptied, a bind mount of this file system neither: what is
+            // mounted there is not the scan's to remove.
+            if (MountBoundary::crosses(parent->descriptor(), folder.descriptor()))
                 return Outcome::failed;
             folder.empty();
             parent->removeFolder(name);

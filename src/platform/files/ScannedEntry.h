@@ -40,6 +40,7 @@ struct ScannedEntry
         failed,
     };
     // Removes the entry (a folder with everything in it, links inside removed, never followed).
+    // The root of a mount, at the entry or below it, is never entered: `failed` then.
     Outcome remove() const;
     // Moves the entry to the trash (`homeTrash` standing for the home trash). When given,
     // `trashedPath` gets the entry's path in the trash and `failure` the error behind `failed`.

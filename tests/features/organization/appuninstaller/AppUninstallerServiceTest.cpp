@@ -22,6 +22,7 @@
 #include "features/organization/appuninstaller/MacAppUninstallerService.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScannedEntry.h"
+#include "support/MountedLeftover.h"
 #include "support/ProcessReady.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
@@ -501,6 +502,25 @@ TEST(AppUninstallerEngine, RemoverActsOnlyForTheAskingUserInsideTheRoots)
         EXPECT_EQ(process.readAllStandardOutput(), c.output) << c.what;
         EXPECT_EQ(process.exitCode(), c.status) << c.what;
         EXPECT_EQ(QFileInfo::exists(path), c.status != 0) << c.what;
+    }
+}
+
+TEST(AppUninstallerEngine, RemoverNeverEmptiesAMountAtTheLeftoverOrBelowIt)
+{
+    for (const MountedLeftover::Case &c : MountedLeftover::cases()) {
+        SCOPED_TRACE(c.what);
+        UninstallerHome home;
+        const MountedLeftover mounted(home.environment.cacheHome, home.folder.path() + QStringLiteral("/outside"), c);
+        if (!mounted.isMounted())
+            GTEST_SKIP() << mounted.reason().toStdString();
+        const std::optional<ScannedEntry> entry = ScannedEntry::observePath(home.environment.home, mounted.path());
+        ASSERT_TRUE(entry);
+        QProcess process;
+        process.start(home.environment.privilegedRemoverProgram,
+            UninstallerService::privilegedRemoverArguments({home.environment.cacheHome}, {*entry}));
+        ASSERT_TRUE(process.waitForFinished(TestEnvironment::eventWaitMs));
+        EXPECT_EQ(process.readAllStandardOutput(), "failed 0\n");
+        EXPECT_TRUE(QFileInfo::exists(mounted.kept()));
     }
 }
 
