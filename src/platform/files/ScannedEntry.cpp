@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/files/FileOperationError.h"
@@ -88,6 +89,25 @@ std::optional<ScannedEntry> ScannedEntry::observePath(const QString &root, const
     if (steps.contains(QStringLiteral("..")))
         return std::nullopt;
     return observe(cleanRoot, steps);
+}
+
+ScannedEntry ScannedEntry::withFileFactsRetaken(quint32 owner) const
+{
+    if (!S_ISREG(item.mode) || steps.isEmpty() || folders.size() != steps.size())
+        return *this;
+    try {
+        const std::optional<std::vector<FolderHandle>> parents = reachScannedParents(*this);
+        if (!parents)
+            return *this;
+        const EntryFacts now = parents->back().entryFacts(steps.last());
+        if (!S_ISREG(now.mode) || now.owner != owner)
+            return *this;
+        ScannedEntry retaken = *this;
+        retaken.item = now;
+        return retaken;
+    } catch (const FileOperationError &) {
+        return *this;
+    }
 }
 
 QString ScannedEntry::path() const
