@@ -4,7 +4,8 @@
 // lead from HOME down to it, each with the facts of that folder, the item's own last. An item is
 // removed only when it lies below one of the roots (relative to HOME), belongs to the user who
 // ran pkexec, and every folder on the way and the item itself, reached by descriptor without
-// following a link, are still the ones recorded; folders on other file systems are not entered.
+// following a link, are still the ones recorded; the root of a mount (another file system or a
+// bind mount of the same one) is not entered, at the item or below it.
 // Prints one line per item: "removed INDEX", "changed INDEX" or "failed INDEX".
 #include <QFile>
 #include <QList>
@@ -149,9 +150,7 @@ ScannedEntry::Outcome removeItem(const RemovalRequest &request, const RemovalIte
     }
     if (!sameOwnedFile(now->item, recorded.item))
         return ScannedEntry::Outcome::changed;
-    // A folder mounted there is not ours to empty.
-    if (now->item.device != now->folders.constLast().device)
-        return ScannedEntry::Outcome::failed;
+    // The removal itself never enters a mount, at the item or below it.
     return recorded.remove();
 }
 

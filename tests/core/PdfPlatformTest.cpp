@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PdfTestSupport.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
@@ -19,6 +21,8 @@
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/PdfPageAssembler.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/files/ScratchSpace.h"
+#include "support/MountedLeftover.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -361,4 +365,22 @@ TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
     const PdfPageDrawing drawing = PdfDocument::open(file).pageDrawing(0);
     EXPECT_FALSE(drawing.onlyImages);
     EXPECT_TRUE(drawing.images.isEmpty());
+}
+
+TEST_F(PdfPlatformTest, TheScratchFolderGoesWithoutEmptyingAMountInIt)
+{
+    QTemporaryDir dir;
+    const std::optional<QString> root = ScratchSpace::userRoot();
+    ASSERT_TRUE(root);
+    std::unique_ptr<MountedLeftover> mounted;
+    {
+        PdfImageComposer composer;
+        const QStringList made = QDir(*root).entryList({QStringLiteral("pdf-compose-*")}, QDir::Dirs);
+        ASSERT_EQ(made.size(), 1);
+        mounted = std::make_unique<MountedLeftover>(QDir(*root).filePath(made.constFirst()),
+            dir.filePath(QStringLiteral("outside")), MountedLeftover::bindOneLevelDown());
+        if (!mounted->isMounted())
+            GTEST_SKIP() << mounted->reason().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(mounted->kept()));
 }

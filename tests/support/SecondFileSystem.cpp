@@ -16,12 +16,12 @@ namespace {
 QString failure(const char *step)
 {
     return QString::fromLatin1(step) + QStringLiteral(" failed: ") + QString::fromLocal8Bit(std::strerror(errno))
-        + QStringLiteral(" (mounting a tmpfs in a private mount namespace needs CAP_SYS_ADMIN)");
+        + QStringLiteral(" (mounting in a private mount namespace needs CAP_SYS_ADMIN)");
 }
 
 } // namespace
 
-SecondFileSystem::SecondFileSystem(const QString &folder)
+SecondFileSystem::SecondFileSystem(const QString &folder, const QString &boundFrom)
     : m_folder(folder)
 {
     m_savedNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
@@ -40,6 +40,13 @@ SecondFileSystem::SecondFileSystem(const QString &folder)
         return;
     }
     const QByteArray native = QFile::encodeName(folder);
+    if (!boundFrom.isEmpty()) {
+        if (::mount(QFile::encodeName(boundFrom).constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0)
+            m_reason = failure("bind-mounting a folder");
+        else
+            m_mounted = true;
+        return;
+    }
     if (::mount("orvanta-test", native.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16m,mode=0755") != 0) {
         m_reason = failure("mounting a tmpfs");
         return;

@@ -4,11 +4,13 @@
 
 // A real second file system for tests: a small tmpfs mounted at an existing folder, seen only by
 // the calling thread (it gets a private mount namespace, and its own back when this goes).
-// Needs the right to mount; without it nothing is mounted and `reason()` says why, for a skip.
+// With `boundFrom`, that folder is bind-mounted there instead: a second mount of the same file
+// system, with the same device number. Needs the right to mount; without it nothing is
+// mounted and `reason()` says why, for a skip.
 class SecondFileSystem final
 {
 public:
-    explicit SecondFileSystem(const QString &folder);
+    explicit SecondFileSystem(const QString &folder, const QString &boundFrom = {});
     ~SecondFileSystem();
     SecondFileSystem(const SecondFileSystem &) = delete;
     SecondFileSystem &operator=(const SecondFileSystem &) = delete;

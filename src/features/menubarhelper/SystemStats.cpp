@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/MountBoundary.h"
+
 namespace SystemStats {
 
 std::optional<qint64> diskFreeBytes(const QString &folder)
@@ -182,24 +184,27 @@ int openFolder(const QString &path, int &error)
     return fd;
 }
 
-// Removes `name` inside the open folder `parent`, its contents first; never leaves the device `device`.
-bool removeEntry(int parent, const QByteArray &name, dev_t device)
+// Removes `name` inside the open folder `parent`, its contents first; never enters a mount.
+bool removeEntry(int parent, const QByteArray &name)
 {
     struct stat info = {};
     if (::fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (!S_ISDIR(info.st_mode))
         return ::unlinkat(parent, name.constData(), 0) == 0 || errno == ENOENT;
-    if (info.st_dev != device)
-        return false;
     const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
+    // What is mounted there, even from this very file system, is not the trash's.
+    if (MountBoundary::crosses(parent, fd)) {
+        ::close(fd);
+        return false;
+    }
     int error = 0;
     bool removed = true;
     if (const auto names = namesIn(fd, error)) {
         for (const QByteArray &child : *names)
-            removed = removeEntry(fd, child, device) && removed;
+            removed = removeEntry(fd, child) && removed;
     } else {
         removed = false;
     }
@@ -281,14 +286,12 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
         return {false,
             QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0};
     }
-    struct stat rootInfo = {};
-    ::fstat(files, &rootInfo);
     const int info = openFolder(trashRoot + QStringLiteral("/info"), error);
     int failures = 0;
     for (const QByteArray &name : *names) {
         if (name == ".DS_Store")
             continue;
-        if (!removeEntry(files, name, rootInfo.st_dev)) {
+        if (!removeEntry(files, name)) {
             ++failures;
             continue;
         }

@@ -6,8 +6,11 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 #include <exception>
 
+#include "platform/files/EntryFacts.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/OutputFile.h"
@@ -84,10 +87,14 @@ Result copyInto(const QStringList &sources, const QString &folder)
             const QString fileName = QFileInfo(source).fileName();
             if (fileName.isEmpty())
                 throw FileOperationError(source, EINVAL, QStringLiteral("no file name"));
-            if (FileOperations::isDirectory(source) && !QFileInfo(source).isSymLink()) {
+            // Only a regular file or a folder: a FIFO or a device would never end.
+            const std::optional<EntryFacts> facts = EntryFacts::at(source);
+            if (facts && facts->isDirectory()) {
                 written << copyFolderInto(source, target, fileName);
                 continue;
             }
+            if (!facts || !S_ISREG(facts->mode))
+                throw FileOperationError(source, facts ? EINVAL : ENOENT, QStringLiteral("not a file or folder"));
             OutputFile copy(target.filePath(fileName));
             // The copy takes the usual permissions of a new document (0666 less the umask).
             FileOperations::copyFile(source, copy.temporaryPath(), 0666);

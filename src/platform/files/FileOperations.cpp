@@ -224,7 +224,8 @@ void removeTreeQuietly(const QString &path) noexcept
 
 void copyFile(const QString &from, const QString &to, unsigned mode)
 {
-    Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Opened without waiting: a FIFO put there would wait for a writer for ever.
+    Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
         throwFileOperationError(from, errno);
     struct stat info
@@ -234,6 +235,9 @@ void copyFile(const QString &from, const QString &to, unsigned mode)
         throwFileOperationError(from, errno);
     if (!S_ISREG(info.st_mode))
         throwFileOperationError(from, EINVAL);
+    const int flags = ::fcntl(in.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throwFileOperationError(from, errno);
 
     const QByteArray target = QFile::encodeName(to);
     Descriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

@@ -55,6 +55,7 @@ void removeTreeQuietly(const QString &path) noexcept;
 
 // Copies a regular file into a new file at `to` (created exclusively, never
 // through a link) with the given permission bits. Removes a partial copy on failure.
+// Anything but a regular file at `from` (a FIFO, a device) is refused without waiting on it.
 void copyFile(const QString &from, const QString &to, unsigned mode = 0600);
 
 // A new name `to` for the regular file at `from` (never through a link): a

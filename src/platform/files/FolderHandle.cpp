@@ -11,11 +11,12 @@
 #include <utility>
 
 #include "platform/files/FileOperationError.h"
+#include "platform/files/MountBoundary.h"
 
 namespace {
 
-// Empties the folder open as `fd` (on device `device`), then closes it.
-void emptyFolder(int fd, dev_t device, const QString &path)
+// Empties the folder open as `fd`, then closes it.
+void emptyFolder(int fd, const QString &path)
 {
     DIR *folder = ::fdopendir(fd);
     if (!folder) {
@@ -53,12 +54,15 @@ void emptyFolder(int fd, dev_t device, const QString &path)
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             throwFileOperationError(entryPath, errno);
         if (S_ISDIR(info.st_mode)) {
-            if (info.st_dev != device)
-                throwFileOperationError(entryPath, EXDEV);
             const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0)
                 throwFileOperationError(entryPath, errno);
-            emptyFolder(child, device, entryPath);
+            // What is mounted there, even from this very file system, is not this folder's.
+            if (MountBoundary::crosses(fd, child)) {
+                ::close(child);
+                throwFileOperationError(entryPath, EXDEV);
+            }
+            emptyFolder(child, entryPath);
             if (::unlinkat(fd, name, AT_REMOVEDIR) != 0)
                 throwFileOperationError(entryPath, errno);
         } else if (::unlinkat(fd, name, 0) != 0) {
@@ -187,15 +191,11 @@ void FolderHandle::empty() const
     const int copy = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
         throwFileOperationError(m_path, errno);
-    struct stat info
-    {
-    };
-    if (::fstat(copy, &info) != 0) {
-        const int error = errno;
+    if (MountBoundary::isMountRoot(copy)) {
         ::close(copy);
-        throwFileOperationError(m_path, error);
+        throwFileOperationError(m_path, EXDEV);
     }
-    emptyFolder(copy, info.st_dev, m_path);
+    emptyFolder(copy, m_path);
 }
 
 QString FolderHandle::currentPath() const

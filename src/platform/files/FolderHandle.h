@@ -36,8 +36,9 @@ public:
     void removeFile(const QString &name) const;
     // Removes the empty folder `name` inside.
     void removeFolder(const QString &name) const;
-    // Removes everything inside, walking by descriptor: links are removed, never followed, and a
-    // folder on another file system is not entered (EXDEV). Throws on the first entry it cannot remove.
+    // Removes everything inside, walking by descriptor: links are removed, never followed, and
+    // neither this folder nor one inside is emptied when it is the root of a mount (another file
+    // system or a bind mount of this one, EXDEV). Throws on the first entry it cannot remove.
     void empty() const;
 
     int descriptor() const { return m_fd; }

@@ -3,11 +3,13 @@
 #include <QDir>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/files/MountBoundary.h"
 
 namespace {
 
@@ -89,6 +91,25 @@ std::optional<ScannedEntry> ScannedEntry::observePath(const QString &root, const
     return observe(cleanRoot, steps);
 }
 
+ScannedEntry ScannedEntry::withFileFactsRetaken(quint32 owner) const
+{
+    if (!S_ISREG(item.mode) || steps.isEmpty() || folders.size() != steps.size())
+        return *this;
+    try {
+        const std::optional<std::vector<FolderHandle>> parents = reachScannedParents(*this);
+        if (!parents)
+            return *this;
+        const EntryFacts now = parents->back().entryFacts(steps.last());
+        if (!S_ISREG(now.mode) || now.owner != owner)
+            return *this;
+        ScannedEntry retaken = *this;
+        retaken.item = now;
+        return retaken;
+    } catch (const FileOperationError &) {
+        return *this;
+    }
+}
+
 QString ScannedEntry::path() const
 {
     return QDir::cleanPath(root + QLatin1Char('/') + steps.join(QLatin1Char('/')));
@@ -126,8 +147,9 @@ ScannedEntry::Outcome ScannedEntry::remove() const
             const FolderHandle folder = parent->child(name);
             if (!folder.facts().sameFile(item))
                 return Outcome::changed;
-            // A mount point is not emptied: what is mounted there is not the scan's to remove.
-            if (folder.facts().device != parent->facts().device)
+            // A mount point is not emptied, a bind mount of this file system neither: what is
+            // mounted there is not the scan's to remove.
+            if (MountBoundary::crosses(parent->descriptor(), folder.descriptor()))
                 return Outcome::failed;
             folder.empty();
             parent->removeFolder(name);

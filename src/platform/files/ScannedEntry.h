@@ -27,6 +27,13 @@ struct ScannedEntry
     // The same for `path` below `root`; nothing when `path` is not below it.
     static std::optional<ScannedEntry> observePath(const QString &root, const QString &path);
 
+    // The entry with a plain file's facts taken anew, for a file its program may have written
+    // since the scan (saved again, grown, replaced by a rename): when the folders down to it are
+    // still the scan's, reached without following a link, and a regular file of the same name
+    // owned by `owner` is there now, where the scan too found a regular file. Anything else (a
+    // folder, a link, another owner, a folder on the way swapped) keeps the scan's facts.
+    ScannedEntry withFileFactsRetaken(quint32 owner) const;
+
     // The entry's path as the scan saw it.
     QString path() const;
     // Whether the entry is no longer there: the folders down to it are still the scan's, reached
@@ -40,6 +47,7 @@ struct ScannedEntry
         failed,
     };
     // Removes the entry (a folder with everything in it, links inside removed, never followed).
+    // The root of a mount, at the entry or below it, is never entered: `failed` then.
     Outcome remove() const;
     // Moves the entry to the trash (`homeTrash` standing for the home trash). When given,
     // `trashedPath` gets the entry's path in the trash and `failure` the error behind `failed`.

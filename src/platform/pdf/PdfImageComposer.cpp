@@ -20,6 +20,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/pdf/PdfError.h"
@@ -225,7 +226,7 @@ struct PdfImageComposer::Data
     ~Data()
     {
         if (!scratchFolder.isEmpty())
-            QDir(scratchFolder).removeRecursively();
+            FileOperations::removeTreeQuietly(scratchFolder);
     }
 
     QString nextScratchPath(const char *extension)

@@ -11,6 +11,7 @@
 
 #include "features/menubarhelper/SystemStats.h"
 #include "platform/system/SystemStatistics.h"
+#include "support/MountedLeftover.h"
 
 using namespace Qt::StringLiterals;
 
@@ -203,6 +204,19 @@ TEST(MenuBarTrash, ThirtyThousandFilesInOneFolderAreTruncated)
     EXPECT_EQ(snapshot->itemCount, 1);
     EXPECT_GT(snapshot->bytes, 0u);
     EXPECT_LT(snapshot->bytes, quint64(20000) * 4096u);
+}
+
+TEST(MenuBarTrash, DirectEmptyingNeverEmptiesAMountInTheTrash)
+{
+    for (const MountedLeftover::Case &c : MountedLeftover::cases()) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir trash;
+        const MountedLeftover mounted(trash.filePath(u"files"_s), trash.filePath(u"outside"_s), c);
+        if (!mounted.isMounted())
+            GTEST_SKIP() << mounted.reason().toStdString();
+        EXPECT_FALSE(SystemStats::emptyTrash(trash.path(), false).success);
+        EXPECT_TRUE(QFile::exists(mounted.kept()));
+    }
 }
 
 TEST(MenuBarTrash, DirectEmptyingRemovesEntriesAndTheirInfoButFollowsNoLink)

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/ExportCopies.h"
@@ -106,4 +111,52 @@ TEST(ExportCopies, FailsForAFolderThatCannotBeWritten)
     EXPECT_FALSE(ExportCopies::copyInto({file}, file).succeeded);
     // /proc refuses new files, even to root.
     EXPECT_FALSE(ExportCopies::copyInto({file}, QStringLiteral("/proc")).succeeded);
+}
+
+TEST(ExportCopies, CopiesOnlyRegularFilesAndFoldersAndNeverWaitsOnAFifo)
+{
+    struct Case
+    {
+        const char *what;
+        QString fifoIn; // relative to the source folder
+        QString source; // what is shared, relative to the source folder
+        bool succeeded;
+    };
+    const QList<Case> cases = {
+        {"a FIFO shared", QStringLiteral("pipe"), QStringLiteral("pipe"), false},
+        {"a FIFO inside a shared folder", QStringLiteral("folder/pipe"), QStringLiteral("folder"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir source;
+        QTemporaryDir target;
+        ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("folder"))));
+        writeExportFile(source.filePath(QStringLiteral("folder/a.txt")), "a");
+        const QByteArray fifo = QFile::encodeName(source.filePath(c.fifoIn));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+
+        std::atomic<bool> done = false;
+        ExportCopies::Result copied;
+        std::thread copying([&] {
+            copied = ExportCopies::copyInto({source.filePath(c.source)}, target.path());
+            done = true;
+        });
+        // A reader waiting on the FIFO lets a writer open it; one that copied it would wait for ever.
+        bool readerWaited = false;
+        while (!done) {
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                readerWaited = true;
+                ::close(writer);
+            }
+            std::this_thread::yield();
+        }
+        copying.join();
+        EXPECT_FALSE(readerWaited);
+        EXPECT_EQ(copied.succeeded, c.succeeded);
+        if (c.succeeded)
+            EXPECT_EQ(entries(target.filePath(QStringLiteral("folder"))), QStringList {QStringLiteral("a.txt")});
+        else
+            EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
 }

@@ -425,7 +425,8 @@ QStringList BatchRenameService::rename(
         }
         check(checkCancellation);
     } catch (...) {
-        if (!QDir(folder).removeRecursively())
+        FileOperations::removeTreeQuietly(folder);
+        if (FileOperations::exists(folder))
             refuse(QStringLiteral("batch-rename.error.cleanup"), folder);
         throw;
     }

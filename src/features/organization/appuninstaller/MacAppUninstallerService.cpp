@@ -599,7 +599,11 @@ UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &a
         if (!selectedResidualIDs.contains(residual.id))
             continue;
         report(AppLocalization::format(QStringLiteral("app-uninstaller.cleaning-residual"), {residual.name}));
-        const std::optional<ScannedEntry> entry = entryOf(residual.url, residual.origin);
+        std::optional<ScannedEntry> entry = entryOf(residual.url, residual.origin);
+        // A file the application wrote since the scan (a setting saved as it quit, a log that
+        // grew) is still the same leftover: its facts are taken again, after the pause above.
+        if (entry)
+            entry = entry->withFileFactsRetaken(quint32(::geteuid()));
         // Only what this run removes counts as freed.
         switch (safelyRemoveItem(residual.url, entry)) {
         case Removal::absent:

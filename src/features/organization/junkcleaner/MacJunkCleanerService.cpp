@@ -140,11 +140,12 @@ MacJunkCleanerService::~MacJunkCleanerService()
 
 void MacJunkCleanerService::deleteWhenIdle()
 {
+    // Connected first: an idle worker may end its thread before the next line runs.
+    connect(m_thread, &QThread::finished, this, &QObject::deleteLater);
     // Queued behind the work already asked for.
     QThread *thread = m_thread;
     QMetaObject::invokeMethod(
         m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
-    connect(m_thread, &QThread::finished, this, &QObject::deleteLater);
 }
 
 void MacJunkCleanerService::scanJunk(

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
@@ -29,6 +30,7 @@
 #include "platform/text/BoundedRegex.h"
 #include "platform/text/FileNameKey.h"
 #include "platform/threading/CancellationToken.h"
+#include "support/MountedLeftover.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -454,6 +456,26 @@ TEST_F(BatchRenameEngine, ACopyFailingOnTheFourthFileLeavesNoFolder)
     EXPECT_EQ(copies, 4);
     EXPECT_TRUE(renamedFolders().isEmpty());
     EXPECT_EQ(listing().size(), 5);
+}
+
+TEST_F(BatchRenameEngine, AFailedCopyFolderGoesWithoutEmptyingAMountInIt)
+{
+    const QStringList paths = writeAll({QStringLiteral("a"), QStringLiteral("b")});
+    QTemporaryDir outside;
+    std::unique_ptr<MountedLeftover> mounted;
+    BatchRenameService::Hooks hooks;
+    hooks.beforeFileStep = [&](const QString &from, const QString &to) {
+        if (mounted)
+            throw FileOperationError(from, EIO, QStringLiteral("injected"));
+        mounted = std::make_unique<MountedLeftover>(
+            QFileInfo(to).path(), outside.filePath(QStringLiteral("mounted")), MountedLeftover::bindOneLevelDown());
+    };
+    const QString error = errorOf([&] { service(hooks).rename(paths, startingConfig()); });
+    ASSERT_TRUE(mounted);
+    if (!mounted->isMounted())
+        GTEST_SKIP() << mounted->reason().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(mounted->kept()));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(BatchRenameEngine, FreeSpaceEqualToTheNeedIsEnough)

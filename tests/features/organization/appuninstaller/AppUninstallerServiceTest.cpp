@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "features/organization/appuninstaller/MacAppUninstallerService.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScannedEntry.h"
+#include "support/MountedLeftover.h"
 #include "support/ProcessReady.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
@@ -501,6 +503,85 @@ TEST(AppUninstallerEngine, RemoverActsOnlyForTheAskingUserInsideTheRoots)
         EXPECT_EQ(process.readAllStandardOutput(), c.output) << c.what;
         EXPECT_EQ(process.exitCode(), c.status) << c.what;
         EXPECT_EQ(QFileInfo::exists(path), c.status != 0) << c.what;
+    }
+}
+
+TEST(AppUninstallerEngine, RemoverNeverEmptiesAMountAtTheLeftoverOrBelowIt)
+{
+    for (const MountedLeftover::Case &c : MountedLeftover::cases()) {
+        SCOPED_TRACE(c.what);
+        UninstallerHome home;
+        const MountedLeftover mounted(home.environment.cacheHome, home.folder.path() + QStringLiteral("/outside"), c);
+        if (!mounted.isMounted())
+            GTEST_SKIP() << mounted.reason().toStdString();
+        const std::optional<ScannedEntry> entry = ScannedEntry::observePath(home.environment.home, mounted.path());
+        ASSERT_TRUE(entry);
+        QProcess process;
+        process.start(home.environment.privilegedRemoverProgram,
+            UninstallerService::privilegedRemoverArguments({home.environment.cacheHome}, {*entry}));
+        ASSERT_TRUE(process.waitForFinished(TestEnvironment::eventWaitMs));
+        EXPECT_EQ(process.readAllStandardOutput(), "failed 0\n");
+        EXPECT_TRUE(QFileInfo::exists(mounted.kept()));
+    }
+}
+
+TEST(AppUninstallerEngine, AFileWrittenSinceTheScanGoesInOnePassALinkOrSwappedFolderNot)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &file, const QString &outside)> change;
+        bool removed;
+    };
+    const QList<Case> cases = {
+        {"saved again through a rename",
+            [](const QString &file, const QString &) {
+                writeTestFile(file + QStringLiteral(".new"), "saved on quit");
+                ASSERT_EQ(::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
+                              QFile::encodeName(file).constData()),
+                    0);
+            },
+            true},
+        {"grown",
+            [](const QString &file, const QString &) {
+                QFile log(file);
+                ASSERT_TRUE(log.open(QIODevice::Append));
+                log.write(" and more");
+            },
+            true},
+        {"a link in its place",
+            [](const QString &file, const QString &outside) {
+                ASSERT_TRUE(QFile::remove(file));
+                ASSERT_TRUE(QFile::link(outside + QStringLiteral("/demorc"), file));
+            },
+            false},
+        {"its folder swapped for another holding the same name",
+            [](const QString &file, const QString &) {
+                const QString folder = QFileInfo(file).path();
+                ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral("-away")));
+                writeTestFile(file, "another folder's");
+            },
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UninstallerHome home;
+        const UninstallerService service(home.environment);
+        const QString file = home.config(QStringLiteral("demorc"));
+        const QString outside = home.folder.path() + QStringLiteral("/outside");
+        writeTestFile(file, "scanned");
+        writeTestFile(outside + QStringLiteral("/demorc"), "not the app's");
+        const QList<AppResidualItem> found = service.scanResiduals({QStringLiteral("demorc")}, std::nullopt);
+        ASSERT_EQ(appUninstallerServicePathsOf(found), QStringList {file});
+        c.change(file, outside);
+
+        const UninstallResult result
+            = service.uninstallNow(application(home, found), appUninstallerServiceIdsOf(found), false, {});
+        EXPECT_EQ(result.deletedResiduals, c.removed ? found : QList<AppResidualItem>());
+        EXPECT_EQ(result.changedResiduals, c.removed ? QList<AppResidualItem>() : found);
+        EXPECT_EQ(FileOperations::exists(file), !c.removed);
+        EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/demorc")));
+        EXPECT_TRUE(home.pkexecArguments().isEmpty());
     }
 }
 

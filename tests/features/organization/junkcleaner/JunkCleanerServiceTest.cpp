@@ -6,11 +6,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +26,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/settings/Settings.h"
+#include "support/EventWait.h"
 #include "support/SecondFileSystem.h"
 
 namespace {
@@ -645,4 +652,45 @@ TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
     EXPECT_FALSE(JunkService::saveBookmark(folder));
     JunkService::clearSavedBookmark();
     EXPECT_FALSE(Settings::standard().contains(JunkService::bookmarkPathKey));
+}
+
+TEST(JunkService, DeletesItselfWhenIdleEvenWhenItsThreadEndsAtOnce)
+{
+    // The worker thread, real-time on the one processor this thread then uses too, runs as soon
+    // as it is woken: an idle one ends before the call that woke it returns.
+    cpu_set_t own;
+    ASSERT_EQ(::pthread_getaffinity_np(::pthread_self(), sizeof own, &own), 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &own))
+        ++processor;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    JunkTestHome home;
+    JunkEnvironment environment = home.environment();
+    bool asked = false;
+    int refusal = 0;
+    environment.account = [&, account = environment.account] {
+        asked = true;
+        const sched_param priority {1};
+        refusal = ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+        if (refusal == 0)
+            refusal = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
+        return account();
+    };
+    auto *service = new JunkService(environment);
+    const QPointer<JunkService> watched(service);
+    bool scanned = false;
+    QObject receiver;
+    service->scanJunk(std::nullopt, &receiver, {}, [&](const auto &, const auto &) { scanned = true; });
+    ASSERT_TRUE(waitForEvent([&] { return scanned; }));
+    ASSERT_TRUE(asked);
+    if (refusal != 0) {
+        delete service;
+        GTEST_SKIP() << "real-time scheduling is not allowed here: " << std::strerror(refusal);
+    }
+    ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof one, &one), 0);
+    service->deleteWhenIdle();
+    ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof own, &own), 0);
+    EXPECT_TRUE(waitForEvent([&] { return watched.isNull(); }));
 }
