@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfDocument>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/DeclaredJpeg.h"
 #include "support/ImageDifference.h"
 
 namespace PdfTestSupport {
@@ -78,11 +80,18 @@ QByteArray simplePdf(const QList<RawPage> &pages)
     for (const RawPage &page : pages) {
         QByteArray resources = "<< /Font << /F1 " + QByteArray::number(font) + " 0 R >>";
         if (!page.jpeg.isEmpty()) {
-            const QImage image = QImage::fromData(page.jpeg, "JPEG");
-            const int xobject = pdf.addStream("/Type /XObject /Subtype /Image /Width "
-                    + QByteArray::number(image.width()) + " /Height " + QByteArray::number(image.height())
-                    + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
-                page.jpeg);
+            // From the header alone, so a JPEG is never decoded here.
+            QBuffer buffer;
+            buffer.setData(page.jpeg);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader header(&buffer, "jpeg");
+            const QSize pixels = header.size();
+            const bool grey = header.imageFormat() == QImage::Format_Grayscale8;
+            const int xobject
+                = pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(pixels.width())
+                        + " /Height " + QByteArray::number(pixels.height()) + " /ColorSpace "
+                        + (grey ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent 8 /Filter /DCTDecode",
+                    page.jpeg);
             resources += " /XObject << /Im0 " + QByteArray::number(xobject) + " 0 R >>";
         }
         resources += " >>";
@@ -282,6 +291,15 @@ QImage PdfTestSupport::smoothPicture(const QSize &size)
 double PdfTestSupport::meanDifference(const QImage &a, const QImage &b)
 {
     return meanImageDifference(a, b);
+}
+
+QList<PdfTestSupport::RawPage> PdfTestSupport::progressiveJpegPages(const QSize &first, const QSize &then)
+{
+    const QSizeF a4(595, 842);
+    QList<RawPage> pages {imagePage(a4, declaredJpeg(first, true)), imagePage(a4, declaredJpeg(first, false))};
+    for (int page = 0; page < 3; ++page)
+        pages << imagePage(a4, declaredJpeg(then, true));
+    return pages;
 }
 
 PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByteArray &jpeg)

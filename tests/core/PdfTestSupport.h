@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -40,7 +41,7 @@ struct RawPage
     int rotate = 0;
     // Extra entries for the page dictionary, such as "/CropBox [...]".
     QByteArray extra;
-    // A JPEG the content can draw as /Im0.
+    // A JPEG the content can draw as /Im0, of the size and colour space its header states.
     QByteArray jpeg;
     // Square annotations, each drawn solid red by its own appearance stream.
     QList<QRectF> redSquares;
@@ -69,6 +70,10 @@ QImage noisyPhoto(const QSize &size, quint32 seed);
 QByteArray jpegBytes(const QImage &image, int quality);
 // A page of `size` that draws `jpeg` over its whole box.
 RawPage imagePage(const QSizeF &size, const QByteArray &jpeg);
+// A4 pages, each drawing over its whole box a progressive JPEG that declares many pixels but
+// holds next to nothing (declaredJpeg() of support/DeclaredJpeg.h): a grey and a colour one of
+// `first` pixels, then three grey ones of `then` pixels.
+QList<RawPage> progressiveJpegPages(const QSize &first, const QSize &then);
 // Smooth colour shapes and a grey band, on which two good scalings agree closely.
 QImage smoothPicture(const QSize &size);
 // The mean difference of two same-sized pictures' colour channels, 0-255.

@@ -1,12 +1,14 @@
 #include "platform/image/JpegDecoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "platform/image/JpegCodecSupport.h"
 #include "platform/image/PlacedScaling.h"
+#include "platform/image/SharedImageProcessingContext.h"
 
 namespace JpegDecoder {
 
@@ -18,17 +20,52 @@ struct Decoding
 {
     jpeg_decompress_struct info {};
     JpegCodecSupport::Failure failure {};
+    // Read with the header: what decoding holds, and whether it is refused.
+    qint64 bufferBytes = 0;
+    bool exceedsBound = false;
 };
 
-// How far libjpeg shrinks while decoding: as Qt's reader does (the smallest eighth not below
-// the size), or by halves only, keeping at least twice the size's pixels on each side.
-enum class Shrinking { likeQt, keepingTwice };
+std::atomic<qint64> heldBufferBytes {0};
+std::atomic<qint64> largestHeldBufferBytes {0};
 
-// Reads the header and sets the output up: grey as it is, colour as 32-bit words, and the
-// scale for `scaledSize` (at most 8/8). On failure the decoder is destroyed. Kept free of
-// objects with destructors.
-bool startDecoding(
-    Decoding &decoding, const QByteArray &data, QSize scaledSize, Shrinking shrinking = Shrinking::likeQt)
+// Counts a decoder's buffer while it lives.
+class HeldBuffer final
+{
+public:
+    explicit HeldBuffer(qint64 bytes)
+        : m_bytes(bytes)
+    {
+        const qint64 now = heldBufferBytes += bytes;
+        qint64 largest = largestHeldBufferBytes.load();
+        while (now > largest && !largestHeldBufferBytes.compare_exchange_weak(largest, now)) { }
+    }
+    ~HeldBuffer() { heldBufferBytes -= m_bytes; }
+    HeldBuffer(const HeldBuffer &) = delete;
+    HeldBuffer &operator=(const HeldBuffer &) = delete;
+
+private:
+    const qint64 m_bytes;
+};
+
+// The whole image's coefficients when libjpeg keeps them: for more than one scan. Valid once
+// the header is read.
+qint64 coefficientBytes(jpeg_decompress_struct &info)
+{
+    if (!jpeg_has_multiple_scans(&info))
+        return 0;
+    const auto roundedUp = [](qint64 blocks, int factor) { return (blocks + factor - 1) / factor * factor; };
+    qint64 bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info &component = info.comp_info[c];
+        bytes += roundedUp(component.width_in_blocks, component.h_samp_factor)
+            * roundedUp(component.height_in_blocks, component.v_samp_factor) * qint64(DCTSIZE2 * sizeof(JCOEF));
+    }
+    return bytes;
+}
+
+// Reads the header of `data` and what decoding it takes. On failure the decoder is destroyed.
+// Kept free of objects with destructors.
+bool readHeader(Decoding &decoding, const QByteArray &data)
 {
     jpeg_decompress_struct &info = decoding.info;
     info.err = JpegCodecSupport::errorManager(decoding.failure);
@@ -40,6 +77,34 @@ bool startDecoding(
     jpeg_mem_src(
         &info, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    decoding.exceedsBound = jpeg_has_multiple_scans(&info)
+        && qint64(info.image_width) * qint64(info.image_height)
+            > SharedImageProcessingContext::maximumDecodedPixelCount;
+    decoding.bufferBytes = decoding.exceedsBound ? 0 : coefficientBytes(info);
+    return true;
+}
+
+// How far libjpeg shrinks while decoding: as Qt's reader does (the smallest eighth not below
+// the size), or by halves only, keeping at least twice the size's pixels on each side.
+enum class Shrinking { likeQt, keepingTwice };
+
+// Reads the header and sets the output up: grey as it is, colour as 32-bit words, and the
+// scale for `scaledSize` (at most 8/8). Refuses what exceeds the bound. On failure the decoder
+// is destroyed. Kept free of objects with destructors.
+bool startDecoding(
+    Decoding &decoding, const QByteArray &data, QSize scaledSize, Shrinking shrinking = Shrinking::likeQt)
+{
+    if (!readHeader(decoding, data))
+        return false;
+    jpeg_decompress_struct &info = decoding.info;
+    if (setjmp(decoding.failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (decoding.exceedsBound) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     if (info.num_components == 3) {
         info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     } else if (info.num_components != 1 || info.jpeg_color_space != JCS_GRAYSCALE) {
@@ -107,6 +172,29 @@ bool finishDecodingInto(
 
 } // namespace
 
+qint64 bufferBytes(const QByteArray &data)
+{
+    Decoding decoding;
+    if (data.isEmpty() || !readHeader(decoding, data))
+        return 0;
+    jpeg_destroy_decompress(&decoding.info);
+    return decoding.bufferBytes;
+}
+
+bool exceedsDecodingBound(const QByteArray &data)
+{
+    Decoding decoding;
+    if (data.isEmpty() || !readHeader(decoding, data))
+        return false;
+    jpeg_destroy_decompress(&decoding.info);
+    return decoding.exceedsBound;
+}
+
+qint64 largestBufferBytesAtOnce()
+{
+    return largestHeldBufferBytes.load();
+}
+
 QImage decodeReducedOnWhite(const QByteArray &data, QSize size, const QRectF &placed)
 {
     if (data.isEmpty() || size.isEmpty() || !(placed.width() > 0) || !(placed.height() > 0))
@@ -116,6 +204,7 @@ QImage decodeReducedOnWhite(const QByteArray &data, QSize size, const QRectF &pl
     if (!startDecoding(decoding, data, covered, Shrinking::keepingTwice))
         return {};
     jpeg_decompress_struct &info = decoding.info;
+    const HeldBuffer held(decoding.bufferBytes);
     const QSize decoded(int(info.output_width), int(info.output_height));
     if (decoded.width() < placed.width() || decoded.height() < placed.height()) {
         jpeg_destroy_decompress(&info);
@@ -157,6 +246,7 @@ QImage decode(const QByteArray &data, QSize scaledSize)
     Decoding decoding;
     if (!startDecoding(decoding, data, scaledSize))
         return {};
+    const HeldBuffer held(decoding.bufferBytes);
     QImage image(int(decoding.info.output_width), int(decoding.info.output_height),
         decoding.info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {

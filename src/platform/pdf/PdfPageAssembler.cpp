@@ -11,9 +11,8 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFOutlineDocumentHelper.hh>
-#include <qpdf/QPDFOutlineObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -35,6 +34,63 @@ std::tuple<int, int, int> versionKey(const std::string &version, int extensionLe
     if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2)
         return {1, 3, 0};
     return {major, minor, extensionLevel};
+}
+
+// An outline item of a source as read: its title, destination (explicit, named or in a go-to
+// action) and whether it opens closed, with its children.
+struct ReadOutlineItem
+{
+    std::string title;
+    QPDFObjectHandle destination;
+    bool closed = false;
+    std::vector<ReadOutlineItem> kids;
+};
+
+// Bounds of an outline read from a source: levels below the root, and items in all.
+constexpr int maximumOutlineDepth = 50;
+constexpr int maximumOutlineItems = 100000;
+
+// The items below `parent`, over /First and /Next. Each object is read once, so a chain or a
+// child that leads back to an item already read ends there, as do the depth and the `left`
+// count of items. What was read before a damaged object stays.
+void readOutlineItems(
+    QPDFObjectHandle parent, int depth, std::set<QPDFObjGen> &seen, int &left, std::vector<ReadOutlineItem> &items)
+{
+    try {
+        QPDFObjectHandle item = parent.getKey("/First");
+        while (item.isDictionary() && left > 0 && (!item.isIndirect() || seen.insert(item.getObjGen()).second)) {
+            --left;
+            ReadOutlineItem read;
+            QPDFObjectHandle title = item.getKey("/Title");
+            if (title.isString())
+                read.title = title.getUTF8Value();
+            read.destination = item.getKey("/Dest");
+            QPDFObjectHandle action = item.getKey("/A");
+            if (read.destination.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+                read.destination = action.getKey("/D");
+            QPDFObjectHandle count = item.getKey("/Count");
+            read.closed = count.isInteger() && count.getIntValue() < 0;
+            if (depth < maximumOutlineDepth)
+                readOutlineItems(item, depth + 1, seen, left, read.kids);
+            items.push_back(std::move(read));
+            item = item.getKey("/Next");
+        }
+    } catch (const std::exception &) { }
+}
+
+// The outline of `source`, within the bounds above; empty when it has none.
+std::vector<ReadOutlineItem> readOutline(QPDF &source)
+{
+    std::vector<ReadOutlineItem> items;
+    QPDFObjectHandle root = source.getRoot().getKey("/Outlines");
+    if (!root.isDictionary())
+        return items;
+    std::set<QPDFObjGen> seen;
+    if (root.isIndirect())
+        seen.insert(root.getObjGen());
+    int left = maximumOutlineItems;
+    readOutlineItems(root, 1, seen, left, items);
+    return items;
 }
 
 // Makes `kids` (outline items of the new document, in order) the children of `parent`;
@@ -82,7 +138,8 @@ struct PdfPageAssembler::Data
     // Sources are kept open: their streams are read when the result is written.
     std::vector<std::shared_ptr<PdfDocument::Data>> sources;
     std::map<const QPDF *, std::unique_ptr<QPDFAcroFormDocumentHelper>> sourceForms;
-    std::map<const QPDF *, std::unique_ptr<QPDFOutlineDocumentHelper>> sourceOutlines;
+    // The name tree of each source's named destinations, once looked into.
+    std::map<const QPDF *, std::unique_ptr<QPDFNameTreeObjectHelper>> sourceNames;
     std::vector<AppendedPage> appended;
     // The first copy of each source page.
     std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> copies;
@@ -92,12 +149,27 @@ struct PdfPageAssembler::Data
     int extensionLevel = 0;
     int pageCount = 0;
 
-    QPDFOutlineDocumentHelper &outlinesOf(QPDF &source)
+    // The destination the name `name` (a name in the catalog's /Dests, or a string in the
+    // /Dests name tree) stands for in `source`; null when it names none.
+    QPDFObjectHandle namedDestination(QPDFObjectHandle name, QPDF &source)
     {
-        auto &helper = sourceOutlines[&source];
-        if (!helper)
-            helper = std::make_unique<QPDFOutlineDocumentHelper>(source);
-        return *helper;
+        QPDFObjectHandle root = source.getRoot();
+        if (name.isName()) {
+            QPDFObjectHandle dests = root.getKey("/Dests");
+            return dests.isDictionary() ? dests.getKey(name.getName()) : QPDFObjectHandle::newNull();
+        }
+        auto &tree = sourceNames[&source];
+        if (!tree) {
+            QPDFObjectHandle names = root.getKey("/Names");
+            QPDFObjectHandle dests = names.isDictionary() ? names.getKey("/Dests") : QPDFObjectHandle::newNull();
+            if (!dests.isDictionary())
+                return QPDFObjectHandle::newNull();
+            tree = std::make_unique<QPDFNameTreeObjectHelper>(dests, source);
+        }
+        QPDFObjectHandle found;
+        if (!tree->findObject(name.getUTF8Value(), found))
+            return QPDFObjectHandle::newNull();
+        return found;
     }
 
     // `destination` of `source` (explicit, named, or a dictionary holding one) as an explicit
@@ -105,7 +177,7 @@ struct PdfPageAssembler::Data
     std::optional<QPDFObjectHandle> remapped(QPDFObjectHandle destination, QPDF &source)
     {
         if (destination.isName() || destination.isString())
-            destination = outlinesOf(source).resolveNamedDest(destination);
+            destination = namedDestination(destination, source);
         if (destination.isDictionary())
             destination = destination.getKey("/D");
         if (!destination.isArray() || destination.getArrayNItems() < 1)
@@ -129,7 +201,8 @@ struct PdfPageAssembler::Data
         return QPDFObjectHandle::newArray(items);
     }
 
-    // Points the copied links of every appended page at the copies of their target pages.
+    // Points the copied links of every appended page at the copies of their target pages, and
+    // drops the links whose target page is not in the new document.
     void remapLinks()
     {
         for (AppendedPage &page : appended) {
@@ -137,51 +210,70 @@ struct PdfPageAssembler::Data
             QPDFObjectHandle copied = page.added.getKey("/Annots");
             if (!originals.isArray() || !copied.isArray() || originals.getArrayNItems() != copied.getArrayNItems())
                 continue;
+            std::vector<QPDFObjectHandle> kept;
             for (int i = 0; i < originals.getArrayNItems(); ++i) {
+                bool keep = true;
                 try {
-                    remapLink(originals.getArrayItem(i), copied.getArrayItem(i), *page.source);
+                    keep = remapLink(originals.getArrayItem(i), copied.getArrayItem(i), *page.source);
                 } catch (const std::exception &) {
                     // A link that cannot be read stays as it was copied.
                 }
+                if (keep)
+                    kept.push_back(copied.getArrayItem(i));
             }
+            if (kept.size() == size_t(copied.getArrayNItems()))
+                continue;
+            if (kept.empty())
+                page.added.removeKey("/Annots");
+            else
+                page.added.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
         }
     }
 
-    void remapLink(QPDFObjectHandle original, QPDFObjectHandle copy, QPDF &source)
+    // Leads the copy of a link within the document to the copy of its target page; false when
+    // that page is not in the new document (or the link leads nowhere), so the link goes.
+    bool remapLink(QPDFObjectHandle original, QPDFObjectHandle copy, QPDF &source)
     {
         if (!original.isDictionary() || !copy.isDictionary() || !original.getKey("/Subtype").isNameAndEquals("/Link"))
-            return;
+            return true;
         if (original.hasKey("/Dest")) {
-            if (const auto destination = remapped(original.getKey("/Dest"), source))
+            const auto destination = remapped(original.getKey("/Dest"), source);
+            if (destination)
                 copy.replaceKey("/Dest", *destination);
-            return;
+            return destination.has_value();
         }
         QPDFObjectHandle action = original.getKey("/A");
         QPDFObjectHandle copiedAction = copy.getKey("/A");
         if (!action.isDictionary() || !copiedAction.isDictionary() || !action.getKey("/S").isNameAndEquals("/GoTo"))
-            return;
-        if (const auto destination = remapped(action.getKey("/D"), source)) {
-            // A copy of its own, so an action shared with another link is left alone.
-            QPDFObjectHandle own = copiedAction.shallowCopy();
-            own.replaceKey("/D", *destination);
-            copy.replaceKey("/A", own);
-        }
+            return true;
+        const auto destination = remapped(action.getKey("/D"), source);
+        if (!destination)
+            return false;
+        // A copy of its own, so an action shared with another link is left alone.
+        QPDFObjectHandle own = copiedAction.shallowCopy();
+        own.replaceKey("/D", *destination);
+        copy.replaceKey("/A", own);
+        return true;
     }
 
     // New outline items for `items` of `source`, with their children.
-    std::vector<QPDFObjectHandle> copiedOutlineItems(std::vector<QPDFOutlineObjectHelper> items, QPDF &source)
+    std::vector<QPDFObjectHandle> copiedOutlineItems(const std::vector<ReadOutlineItem> &items, QPDF &source)
     {
         std::vector<QPDFObjectHandle> copied;
-        for (QPDFOutlineObjectHelper &item : items) {
+        for (const ReadOutlineItem &item : items) {
             QPDFObjectHandle copy = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
-            copy.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(item.getTitle()));
-            if (const auto destination = remapped(item.getDest(), source))
-                copy.replaceKey("/Dest", *destination);
-            const std::vector<QPDFObjectHandle> kids = copiedOutlineItems(item.getKids(), source);
+            copy.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(item.title));
+            try {
+                if (const auto destination = remapped(item.destination, source))
+                    copy.replaceKey("/Dest", *destination);
+            } catch (const std::exception &) {
+                // An entry whose destination cannot be read keeps its title.
+            }
+            const std::vector<QPDFObjectHandle> kids = copiedOutlineItems(item.kids, source);
             const int shown = chainOutlineItems(copy, kids);
             if (!kids.empty())
-                copy.replaceKey("/Count",
-                    QPDFObjectHandle::newInteger(item.getCount() < 0 ? -static_cast<long long>(kids.size()) : shown));
+                copy.replaceKey(
+                    "/Count", QPDFObjectHandle::newInteger(item.closed ? -static_cast<long long>(kids.size()) : shown));
             copied.push_back(copy);
         }
         return copied;
@@ -193,15 +285,17 @@ struct PdfPageAssembler::Data
         std::vector<QPDFObjectHandle> entries;
         for (const KeptOutline &kept : keptOutlines) {
             QPDF &source = *kept.source->pdf;
-            QPDFOutlineDocumentHelper &outlines = outlinesOf(source);
             const auto first = std::find_if(
                 appended.begin(), appended.end(), [&](const AppendedPage &page) { return page.source == &source; });
-            if (first == appended.end() || !outlines.hasOutlines())
+            if (first == appended.end())
+                continue;
+            const std::vector<ReadOutlineItem> outline = readOutline(source);
+            if (outline.empty())
                 continue;
             QPDFObjectHandle entry = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
             entry.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(kept.title));
             entry.replaceKey("/Dest", QPDFObjectHandle::newArray({first->added, QPDFObjectHandle::newName("/Fit")}));
-            const int shown = chainOutlineItems(entry, copiedOutlineItems(outlines.getTopLevelOutlines(), source));
+            const int shown = chainOutlineItems(entry, copiedOutlineItems(outline, source));
             if (shown > 0)
                 entry.replaceKey("/Count", QPDFObjectHandle::newInteger(shown));
             entries.push_back(entry);

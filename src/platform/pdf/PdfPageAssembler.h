@@ -11,7 +11,8 @@ class PdfOutputFile;
 // Builds a new document from pages of opened documents, each page with its
 // content, boxes, rotation, annotations and form fields. Links to pages of a
 // source (explicit or named destinations, go-to actions) lead to the first copy
-// of that page taken from that source, whichever order the pages come in. The
+// of that page taken from that source, whichever order the pages come in; a link
+// to a page that is not taken, or that leads nowhere, is left out. The
 // new document takes nothing else of its sources: no metadata, no encryption,
 // and an outline only where keepOutline asks for it. The sources stay open
 // until the assembler is gone.
@@ -32,7 +33,9 @@ public:
 
     // Keeps the outline of `source`, under one entry titled `title` that opens the first page
     // taken from it; its entries lead to the pages taken from it. Nothing when it has no
-    // outline or no page of it is taken. Applied when the document is written.
+    // outline or no page of it is taken. Applied when the document is written. Each entry is
+    // read once, 50 levels deep and 100,000 entries at most, so an outline that loops back on
+    // itself keeps the entries before the loop.
     void keepOutline(const PdfDocument &source, const QString &title);
 
     int pageCount() const;

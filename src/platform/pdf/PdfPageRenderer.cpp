@@ -92,6 +92,9 @@ QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
     // Grey and colour JPEGs straight into 32-bit pixels; Qt's reader for the other forms.
     QImage picture = JpegDecoder::decode(jpeg, pixelSize);
     if (picture.isNull()) {
+        // Qt's reader would hold the same buffer as ours.
+        if (JpegDecoder::exceedsDecodingBound(jpeg))
+            return {};
         QBuffer buffer;
         buffer.setData(jpeg);
         buffer.open(QIODevice::ReadOnly);
@@ -130,6 +133,12 @@ QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize, 
     return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
+qint64 PdfPageRenderer::jpegPageBytes(const QByteArray &jpeg, QSize pixelSize)
+{
+    return qint64(std::max(0, pixelSize.width())) * std::max(0, pixelSize.height()) * 4
+        + JpegDecoder::bufferBytes(jpeg);
+}
+
 QByteArray PdfPageRenderer::requantizedJpegPage(const QByteArray &jpeg, QSize pixelSize, int qualityPercent)
 {
     std::optional<QByteArray> requantized = JpegRequantizer::requantize(jpeg, pixelSize, qualityPercent);
@@ -147,6 +156,11 @@ qint64 PdfPageRenderer::pagesRendered()
 qint64 PdfPageRenderer::pagesDrawnByQtPdf()
 {
     return qtPdfPages.load();
+}
+
+qint64 PdfPageRenderer::largestJpegBufferBytesAtOnce()
+{
+    return JpegDecoder::largestBufferBytesAtOnce();
 }
 
 QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const

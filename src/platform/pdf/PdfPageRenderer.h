@@ -51,12 +51,16 @@ public:
 
     // A page that shows nothing but the JPEG `jpeg` over its whole box, upright, drawn at
     // `pixelSize` without Qt Pdf, so on any thread: decoded (scaled while decoding where it
-    // can be), stretched to that size, opaque (Format_RGB32). Null when it cannot be decoded.
+    // can be), stretched to that size, opaque (Format_RGB32). Null when it cannot be decoded, and
+    // for a JPEG past JpegDecoder::exceedsDecodingBound() (its page is for Qt Pdf to draw).
     static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize);
     // The same for a JPEG over `placed` (fractions of the page, y down) on white paper: a
     // reduction takes the area each pixel covers. Null when it cannot be decoded, and when
     // it would be enlarged to anything but the whole page.
     static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize, const QRectF &placed);
+    // The memory a renderJpegPage() call holds at most, in bytes: the page picture and the
+    // decoder's buffer.
+    static qint64 jpegPageBytes(const QByteArray &jpeg, QSize pixelSize);
     // The same page encoded as JPEG at `qualityPercent` without decoding it, when `jpeg` is
     // stored at exactly `pixelSize` in a form JpegRequantizer takes; empty otherwise.
     static QByteArray requantizedJpegPage(const QByteArray &jpeg, QSize pixelSize, int qualityPercent);
@@ -65,6 +69,9 @@ public:
     static qint64 pagesRendered();
     // Of those, the pages Qt Pdf drew.
     static qint64 pagesDrawnByQtPdf();
+    // The most bytes the decoders of renderJpegPage() have held at one time so far
+    // (JpegDecoder::bufferBytes() of the JPEGs being decoded).
+    static qint64 largestJpegBufferBytesAtOnce();
 
 private:
     std::unique_ptr<QPdfDocument> m_document;

@@ -290,8 +290,9 @@ PDFCompressionResult PDFCompressionService::compress(
                         throw NotSmaller();
                     composer.addJpegPage(layout.size, page.jpeg, QRectF(QPointF(0, 0), layout.size),
                         QImageIOHandler::TransformationNone, false, layout.userUnit);
+                    ++pagesDone;
                     if (progress)
-                        progress(++pagesDone, pageCount);
+                        progress(pagesDone, pageCount);
                 });
             for (int index = 0; index < pageCount; ++index) {
                 cancellation.throwIfCancelled();
@@ -317,7 +318,7 @@ PDFCompressionResult PDFCompressionService::compress(
                             QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels, placed);
                             return Page {index, picture.isNull() ? QByteArray() : encode(std::move(picture))};
                         },
-                        qint64(layout.pixels.width()) * layout.pixels.height() * 4);
+                        PdfPageRenderer::jpegPageBytes(stored, layout.pixels));
                     continue;
                 }
                 QImage drawn = draw(index);
@@ -336,8 +337,9 @@ PDFCompressionResult PDFCompressionService::compress(
             // Every page counts as done, as when the input is kept undrawn.
             while (pagesDone < pageCount) {
                 cancellation.throwIfCancelled();
+                ++pagesDone;
                 if (progress)
-                    progress(++pagesDone, pageCount);
+                    progress(pagesDone, pageCount);
             }
             return keepInput();
         }

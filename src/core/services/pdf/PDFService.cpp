@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
@@ -240,6 +241,15 @@ PdfDocument PDFService::openDocument(const QString &path)
     throw ProcessingError::invalidPDF(name);
 }
 
+void PDFService::requireChangesAllowed(const PdfDocument &document, const QString &fileName)
+{
+    if (document.allowsModification())
+        return;
+    throw ProcessingError::invalidOperation(fileName.isEmpty()
+            ? AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden"))
+            : AppLocalization::format(QStringLiteral("pdf-merge.error.modification-forbidden.format"), {fileName}));
+}
+
 QString PDFService::merge(const QStringList &paths, const CancellationToken &cancellation) const
 {
     if (paths.isEmpty())
@@ -250,6 +260,8 @@ QString PDFService::merge(const QStringList &paths, const CancellationToken &can
             cancellation.throwIfCancelled();
             // Each listing opens the file afresh, so a file listed twice gives pages of their own.
             const PdfDocument source = PDFService::openDocument(path);
+            // The merged copy would carry none of the owner's restrictions.
+            requireChangesAllowed(source, QFileInfo(path).fileName());
             for (int index = 0; index < source.pageCount(); ++index)
                 appendPage(assembler, source, index, path);
             assembler.keepOutline(source, QFileInfo(path).completeBaseName());

@@ -44,8 +44,9 @@ public:
     // without pages gives none. Links lead to the merged copies of their
     // pages, and each file's outline is kept under an entry named for the
     // file. Throws ProcessingError: noInput for an empty list, as openDocument
-    // for a file that does not open, invalidPDF (naming the file where it can
-    // be told) for a page that cannot be read or when no file has a page,
+    // for a file that does not open, as requireChangesAllowed (naming the file)
+    // for one whose owner forbids changes, invalidPDF (naming the file where it
+    // can be told) for a page that cannot be read or when no file has a page,
     // unableToWrite.
     QString merge(const QStringList &paths, const CancellationToken &cancellation = {}) const;
 
@@ -62,6 +63,11 @@ public:
     // file: passwordProtectedPDF when it needs a password, invalidPDF when it
     // does not open.
     static PdfDocument openDocument(const QString &path);
+
+    // Throws ProcessingError::invalidOperation when the owner of `document` forbids changes to
+    // it: in the stamp tool's words, or, when `fileName` is not empty, in the merge's words
+    // naming that file.
+    static void requireChangesAllowed(const PdfDocument &document, const QString &fileName = {});
 
     // The pixel size an image of `size` is prepared at: scaled down to the
     // quality's longest side when larger (each side rounded, at least 1),

@@ -201,7 +201,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                         writeImage(picture, path, format);
                         return Written {path, -1, {}};
                     },
-                    qint64(pixels.width()) * pixels.height() * 4);
+                    PdfPageRenderer::jpegPageBytes(onlyJpeg.jpeg, pixels));
                 continue;
             }
             QImage drawn = renderer->renderUnpapered(index, pixels);

@@ -12,8 +12,8 @@
 #include <map>
 #include <tuple>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
+#include "core/services/pdf/PDFService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfDocument.h"
@@ -102,9 +102,7 @@ PdfDocument openSource(const QString &path)
         PdfDocument document = PdfDocument::open(path);
         if (document.pageCount() <= 0)
             throw ProcessingError(ProcessingError::Kind::invalidPDF);
-        if (!document.allowsModification())
-            throw ProcessingError::invalidOperation(
-                AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden")));
+        PDFService::requireChangesAllowed(document);
         return document;
     } catch (const PdfError &error) {
         if (error.kind() == PdfError::Kind::passwordRequired)

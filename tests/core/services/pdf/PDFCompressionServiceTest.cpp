@@ -18,7 +18,10 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfEncryption.h"
 #include "platform/pdf/PdfOutputFile.h"
+#include "platform/image/JpegDecoder.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "support/DeclaredJpeg.h"
+#include "support/LimitedRerun.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -32,6 +35,25 @@ const QRegularExpression outputName(
 RawPage photoPage(const QSizeF &size, quint32 seed, const QSize &pixels = QSize(500, 500))
 {
     return imagePage(size, jpegBytes(noisyPhoto(pixels, seed), 95));
+}
+
+// Pages of thin crossing lines: a few KiB of drawing each, far more as pictures, so the first
+// pictures alone outweigh the whole input.
+QByteArray crossingLinesPdf(int pageCount)
+{
+    QList<RawPage> pages;
+    QRandomGenerator random(31);
+    for (int page = 0; page < pageCount; ++page) {
+        RawPage lines;
+        lines.content = "0.4 w\n";
+        for (int line = 0; line < 300; ++line) {
+            lines.content += QByteArray::number(random.bounded(595)) + ' ' + QByteArray::number(random.bounded(842))
+                + " m " + QByteArray::number(random.bounded(595)) + ' ' + QByteArray::number(random.bounded(842))
+                + " l S\n";
+        }
+        pages << lines;
+    }
+    return simplePdf(pages);
 }
 
 class PDFCompressionServiceTest : public ::testing::Test
@@ -288,22 +310,8 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
 
 TEST_F(PDFCompressionServiceTest, DrawingStopsOncePicturesReachTheInputsSize)
 {
-    // Pages of thin crossing lines: a few KiB of drawing each, far more as pictures, so the
-    // first pictures alone outweigh the whole input.
     constexpr int pageCount = 24;
-    QList<RawPage> pages;
-    QRandomGenerator random(31);
-    for (int page = 0; page < pageCount; ++page) {
-        RawPage lines;
-        lines.content = "0.4 w\n";
-        for (int line = 0; line < 300; ++line) {
-            lines.content += QByteArray::number(random.bounded(595)) + ' ' + QByteArray::number(random.bounded(842))
-                + " m " + QByteArray::number(random.bounded(595)) + ' ' + QByteArray::number(random.bounded(842))
-                + " l S\n";
-        }
-        pages << lines;
-    }
-    const QByteArray original = simplePdf(pages);
+    const QByteArray original = crossingLinesPdf(pageCount);
     const QString path = input(QStringLiteral("lines.pdf"), original);
     const qint64 drawnBefore = PdfPageRenderer::pagesRendered();
     QList<std::pair<int, int>> progress;
@@ -317,6 +325,60 @@ TEST_F(PDFCompressionServiceTest, DrawingStopsOncePicturesReachTheInputsSize)
     EXPECT_EQ(result.outputSize, result.originalSize);
     ASSERT_EQ(progress.size(), pageCount);
     EXPECT_EQ(progress.last(), std::make_pair(pageCount, pageCount));
+}
+
+TEST_F(PDFCompressionServiceTest, EveryRunEndsWithoutAProgressHandler)
+{
+    // A run that spun would meet the processor limit.
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 60);
+        return;
+    }
+    const QImage coarse = noisyPhoto(QSize(300, 424), 8);
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        int pages;
+        bool copied;
+    } cases[] = {
+        {"drawn smaller", simplePdf({photoPage(QSizeF(595, 842), 1), photoPage(QSizeF(595, 842), 2)}), 2, false},
+        {"drawing stopped", crossingLinesPdf(12), 12, true},
+        {"kept undrawn", simplePdf({imagePage(QSizeF(595, 842), jpegBytes(coarse, 30))}), 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = input(QStringLiteral("input.pdf"), c.pdf);
+        const PDFCompressionResult result = service().compress(path);
+        expectValidOutput(result, c.pages);
+        EXPECT_EQ(result.outputSize == result.originalSize, c.copied);
+    }
+}
+
+TEST_F(PDFCompressionServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 120);
+        return;
+    }
+    // libjpeg holds the coefficients of a whole progressive image, whatever the output's size:
+    // 3.2 GB for these two, which Qt Pdf draws instead; 200 MB for each of the others, of which
+    // the queue's budget holds one at a time.
+    const QSize atTheLimit(10000, 10000);
+    QList<RawPage> pages = progressiveJpegPages(QSize(40000, 40000), atTheLimit);
+    // A comment draws nothing but keeps the pictures below the input's size, so every page is drawn.
+    pages[0].content += "\n%" + QByteArray(1 << 20, 'x') + "\n";
+    const QString path = input(QStringLiteral("progressive.pdf"), simplePdf(pages));
+
+    const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
+    QList<int> done;
+    const PDFCompressionResult result = service().compress(path, [&](int pagesDone, int) { done << pagesDone; });
+    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 2);
+    expectValidOutput(result, int(pages.size()));
+    EXPECT_LT(result.outputSize, result.originalSize);
+    EXPECT_EQ(done, (QList<int> {1, 2, 3, 4, 5}));
+    EXPECT_EQ(
+        PdfPageRenderer::largestJpegBufferBytesAtOnce(), JpegDecoder::bufferBytes(declaredJpeg(atTheLimit, true)));
 }
 
 TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)

@@ -17,6 +17,7 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/pdf/PDFPageRangeParser.h"
@@ -25,6 +26,7 @@
 #include "platform/image/ImageMetadata.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "support/LimitedRerun.h"
 #include "support/TestEnvironment.h"
 #include "support/UuidPattern.h"
 
@@ -127,6 +129,38 @@ QByteArray crossLinkedPdf()
     pdf.set(catalog,
         "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outline) + " /Dests << /Ending [" + ref(pages[1])
             + " /Fit] >> /Names << /Dests << /Names [(closing) << /D [" + ref(pages[2]) + " /FitH 700] >>] >> >> >>");
+    return pdf.bytes(catalog);
+}
+
+// Two pages and an outline of A (page 1) and B (page 2) whose B leads on to A again; with
+// `childrenLoop`, B ends the outline, and A holds C (page 1) and D (page 2), D leading on to C.
+QByteArray loopingOutlinePdf(bool childrenLoop)
+{
+    RawPdf pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int pages[] = {pdf.reserve(), pdf.reserve()};
+    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
+    for (int page : pages)
+        pdf.set(page, "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 300 300] >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(pages[0]) + " " + ref(pages[1]) + "] /Count 2 >>");
+    const int outline = pdf.reserve();
+    const int a = pdf.reserve();
+    const int b = pdf.reserve();
+    const int c = pdf.reserve();
+    const int d = pdf.reserve();
+    const auto item = [&](const char *title, int parent, int page, const QByteArray &links) {
+        return "<< /Title (" + QByteArray(title) + ") /Parent " + ref(parent) + " /Dest [" + ref(page) + " /Fit] "
+            + links + " >>";
+    };
+    pdf.set(outline, "<< /Type /Outlines /First " + ref(a) + " /Last " + ref(b) + " /Count 2 >>");
+    pdf.set(a,
+        item("A", outline, pages[0],
+            "/Next " + ref(b) + (childrenLoop ? " /First " + ref(c) + " /Last " + ref(d) + " /Count 2" : "")));
+    pdf.set(b, item("B", outline, pages[1], "/Prev " + ref(a) + (childrenLoop ? "" : " /Next " + ref(a))));
+    pdf.set(c, item("C", a, pages[0], "/Next " + ref(d)));
+    pdf.set(d, item("D", a, pages[1], "/Prev " + ref(c) + " /Next " + ref(c)));
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outline) + " >>");
     return pdf.bytes(catalog);
 }
 
@@ -662,6 +696,81 @@ TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedP
         links.append(link);
     EXPECT_EQ(merged[QStringLiteral("links")].toArray(), links)
         << QJsonDocument(merged[QStringLiteral("links")].toArray()).toJson(QJsonDocument::Compact).toStdString();
+}
+
+TEST_F(PDFServiceTest, MergeReadsALoopingOutlineOnceAndKeepsEveryPage)
+{
+    // Following the loop would take memory until there is none.
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 60);
+        return;
+    }
+    const auto entry = [](const char *title, int page, const QJsonArray &kids = {}) {
+        return QJsonObject {{QStringLiteral("title"), QString::fromLatin1(title)}, {QStringLiteral("page"), page},
+            {QStringLiteral("view"), QJsonArray {QStringLiteral("/Fit")}}, {QStringLiteral("kids"), kids}};
+    };
+    const struct
+    {
+        const char *name;
+        bool childrenLoop;
+        QJsonArray outline;
+    } cases[] = {
+        {"siblings", false, {entry("A", 1), entry("B", 2)}},
+        {"children", true, {entry("A", 1, {entry("C", 1), entry("D", 2)}), entry("B", 2)}},
+    };
+    const QString other = numberedPdf(QStringLiteral("other.pdf"), 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString looping = input(QStringLiteral("looping.pdf"));
+        writeFile(looping, loopingOutlinePdf(c.childrenLoop));
+        const QString output = m_service.merge({looping, other});
+        expectValidOutput(output, QStringLiteral("merged-document"), 3);
+        EXPECT_EQ(PdfToolsTestSupport::documentSummary(output)[QStringLiteral("outline")].toArray(),
+            QJsonArray {entry("looping", 1, c.outline)});
+    }
+}
+
+TEST_F(PDFServiceTest, SplitPartsKeepOnlyLinksToTheirOwnPages)
+{
+    const QString linked = input(QStringLiteral("linked.pdf"));
+    writeFile(linked, crossLinkedPdf());
+    const QStringList parts = m_service.split(linked, {{1, 2}, {3, 3}, {2, 3}});
+    ASSERT_EQ(parts.size(), 3);
+    // Page 1 leads to page 2 by name, page 2 to page 3 by a go-to action, page 3 to page 1.
+    const QJsonArray links[] = {
+        jsonArray(R"([{"onPage": 1, "dest": [2, "/Fit"]}])"),
+        {},
+        jsonArray(R"([{"onPage": 1, "action": "/GoTo", "dest": [2, "/FitH", 700]}])"),
+    };
+    for (int part = 0; part < 3; ++part) {
+        SCOPED_TRACE(part + 1);
+        EXPECT_EQ(qpdfCheckProblems(parts[part]), QString());
+        const QJsonArray kept = PdfToolsTestSupport::documentSummary(parts[part])[QStringLiteral("links")].toArray();
+        EXPECT_EQ(kept, links[part]) << QJsonDocument(kept).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
+
+TEST_F(PDFServiceTest, MergeRefusesAFileWhoseOwnerForbidsChanges)
+{
+    const QString plain = numberedPdf(QStringLiteral("plain.pdf"), 2);
+    const QString readOnly = input(QStringLiteral("read-only.pdf"));
+    ASSERT_EQ(PdfToolsTestSupport::run(QStringLiteral("qpdf"),
+                  {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
+                      QStringLiteral("--modify=none"), QStringLiteral("--"), plain, readOnly})
+                  .exitCode,
+        0);
+    const ProcessingError expected = ProcessingError::invalidOperation(AppLocalization::format(
+        QStringLiteral("pdf-merge.error.modification-forbidden.format"), {QStringLiteral("read-only.pdf")}));
+    for (const QStringList &paths : {QStringList {readOnly}, QStringList {plain, readOnly}}) {
+        try {
+            m_service.merge(paths);
+            ADD_FAILURE() << "merged " << paths.size() << " files";
+        } catch (const ProcessingError &error) {
+            EXPECT_EQ(error, expected);
+            EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("read-only.pdf")));
+        }
+    }
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 
 TEST_F(PDFServiceTest, MergeRefusesWhatIsNoPDF)

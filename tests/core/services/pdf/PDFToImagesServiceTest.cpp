@@ -18,8 +18,11 @@
 #include "core/services/pdf/PDFToImagesService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/image/JpegDecoder.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/CancellationToken.h"
+#include "support/DeclaredJpeg.h"
+#include "support/LimitedRerun.h"
 #include "support/TestEnvironment.h"
 #include "support/UuidPattern.h"
 
@@ -452,6 +455,30 @@ TEST_F(PDFToImagesServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
             EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
         }
     }
+}
+
+TEST_F(PDFToImagesServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 120);
+        return;
+    }
+    // libjpeg holds the coefficients of a whole progressive image, whatever the output's size:
+    // 3.2 GB for these two, which Qt Pdf draws instead; 200 MB for each of the others, of which
+    // the queue's budget holds one at a time.
+    const QSize atTheLimit(10000, 10000);
+    const QList<RawPage> pages = progressiveJpegPages(QSize(40000, 40000), atTheLimit);
+    const QString path = input(QStringLiteral("progressive.pdf"), simplePdf(pages));
+
+    const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
+    const QString result = service().render(path, PDFToImagesOutputFormat::jpg, 150);
+    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 2);
+    const QMap<QString, QImage> images = zipImages(result);
+    ASSERT_EQ(images.size(), pages.size());
+    for (const QImage &image : images)
+        EXPECT_EQ(image.size(), QSize(1240, 1754));
+    EXPECT_EQ(
+        PdfPageRenderer::largestJpegBufferBytesAtOnce(), JpegDecoder::bufferBytes(declaredJpeg(atTheLimit, true)));
 }
 
 } // namespace
