@@ -164,7 +164,10 @@ private:
             return;
         }
         const qsizetype base = m_path.size();
-        m_path.append('/');
+        // Entries' paths: the folder's, one slash (the root "/" has it already), the name.
+        if (!m_path.endsWith('/'))
+            m_path.append('/');
+        const qsizetype prefix = m_path.size();
         std::vector<Listed> entries;
         errno = 0;
         while (const dirent *item = ::readdir(folder.get())) {
@@ -176,7 +179,7 @@ private:
                 const int error = errno;
                 m_path.append(listed.name);
                 report(error);
-                m_path.truncate(base + 1);
+                m_path.truncate(prefix);
                 errno = 0;
                 continue;
             }
@@ -184,16 +187,17 @@ private:
                 entries.push_back(std::move(listed));
             errno = 0;
         }
-        if (errno != 0) {
+        if (const int error = errno; error != 0) {
+            const QByteArray entryPrefix = m_path;
             m_path.truncate(base);
-            report(errno);
-            m_path.append('/');
+            report(error);
+            m_path = entryPrefix;
         }
         const bool held = level < heldFolderDepth;
         if (!held)
             folder.reset();
         for (const Listed &listed : entries) {
-            m_path.truncate(base + 1);
+            m_path.truncate(prefix);
             m_path.append(listed.name);
             const struct stat &info = listed.info;
             if (!S_ISDIR(info.st_mode)) {

@@ -81,6 +81,18 @@ TEST(FolderWalk, ReportsEntriesAsLstatSeesThemAndSkipsWhatItMust)
 
 TEST(FolderWalk, NeverEntersKernelFileSystemsAndReportsAMissingRoot)
 {
+    // Below the root folder "/" paths take one slash.
+    QStringList topLevel;
+    EXPECT_TRUE(FolderWalk::walk(QStringLiteral("/"), {}, [&](const FolderWalk::Entry &entry) {
+        if (entry.level == 1)
+            topLevel << entry.path;
+        return entry.level == 0 ? FolderWalk::Step::go : FolderWalk::Step::skipDescendants;
+    }));
+    EXPECT_TRUE(topLevel.contains(QStringLiteral("/usr")));
+    EXPECT_FALSE(topLevel.contains(QStringLiteral("/proc"))) << "a kernel file system";
+    for (const QString &path : std::as_const(topLevel))
+        EXPECT_FALSE(path.startsWith(QLatin1String("//"))) << path.toStdString();
+
     int visited = 0;
     EXPECT_TRUE(FolderWalk::walk(QStringLiteral("/proc"), {}, [&](const FolderWalk::Entry &) {
         ++visited;
