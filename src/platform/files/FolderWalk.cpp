@@ -174,17 +174,15 @@ private:
             const char *name = item->d_name;
             if (name[0] == '.' && (m_options.skipHidden || name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            Listed listed {QByteArray(name), {}};
-            if (::fstatat(::dirfd(folder.get()), name, &listed.info, AT_SYMLINK_NOFOLLOW) != 0) {
+            struct stat info;
+            if (::fstatat(::dirfd(folder.get()), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
                 const int error = errno;
-                m_path.append(listed.name);
+                m_path.append(name);
                 report(error);
                 m_path.truncate(prefix);
-                errno = 0;
-                continue;
+            } else if (reported(info)) {
+                entries.push_back({QByteArray(name), info});
             }
-            if (reported(listed.info))
-                entries.push_back(std::move(listed));
             errno = 0;
         }
         if (const int error = errno; error != 0) {
