@@ -1,12 +1,16 @@
 // Large-file discovery's scan and trash run through its screen state, for large_file_bench.sh.
 //
-//   large_file_bench scan FOLDER   prints "files first-hand-over-ms total-ms longest-stall-ms" and the
+//   large_file_bench [--no-stall-meter] scan FOLDER   prints "files first-hand-over-ms total-ms longest-stall-ms" and
+//   the
 //                                  listed paths, one a line, to the file named by $LIST (when set)
-//   large_file_bench trash FOLDER  scans FOLDER, selects every listed file and moves them to the trash;
+//   large_file_bench [--no-stall-meter] trash FOLDER  scans FOLDER, selects every listed file and moves them to the
+//   trash;
 //                                  prints "moved failed total-ms longest-stall-ms"
 //
 // The stall is the longest gap between the ticks of a 1 ms timer on the GUI thread while the
-// work runs: what a screen would feel.
+// work runs: what a screen would feel. The timer's own wake-ups cost processor time that no
+// screen spends, so --no-stall-meter leaves it out (and prints -1 for the stall) for runs that
+// time the process.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 #include "features/organization/largefiles/LargeFileDiscoveryState.h"
 
@@ -40,10 +45,12 @@ struct StallMeter
     }
 };
 
+// Sleeps in the event loop until `done`, as a screen's loop does (the overload with a time
+// limit drops WaitForMoreEvents and would spin).
 void waitFor(const std::function<bool()> &done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -51,10 +58,13 @@ void waitFor(const std::function<bool()> &done)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    const bool meterStalls = arguments.size() < 2 || arguments.at(1) != QLatin1String("--no-stall-meter");
+    if (!meterStalls)
+        arguments.removeAt(1);
     if (arguments.size() != 3
         || (arguments.at(1) != QLatin1String("scan") && arguments.at(1) != QLatin1String("trash"))) {
-        std::fprintf(stderr, "usage: large_file_bench scan|trash FOLDER\n");
+        std::fprintf(stderr, "usage: large_file_bench [--no-stall-meter] scan|trash FOLDER\n");
         return 2;
     }
     const QString folder = QDir::cleanPath(QFileInfo(arguments.at(2)).absoluteFilePath());
@@ -67,7 +77,9 @@ int main(int argc, char *argv[])
             firstHandOver = clock.elapsed();
     });
     QObject::connect(&state, &LargeFileDiscoveryState::scanFinished, [&] { scanned = true; });
-    StallMeter stalls;
+    std::optional<StallMeter> stalls;
+    if (meterStalls)
+        stalls.emplace();
     clock.start();
     state.startScan(folder);
     waitFor([&] { return scanned; });
@@ -75,7 +87,7 @@ int main(int argc, char *argv[])
     if (arguments.at(1) == QLatin1String("scan")) {
         std::printf("%lld %lld %lld %lld\n", static_cast<long long>(state.items().size()),
             static_cast<long long>(firstHandOver), static_cast<long long>(scanTime),
-            static_cast<long long>(stalls.longest));
+            static_cast<long long>(stalls ? stalls->longest : -1));
         if (const QString list = qEnvironmentVariable("LIST"); !list.isEmpty()) {
             QFile out(list);
             if (!out.open(QIODevice::WriteOnly))
@@ -89,13 +101,15 @@ int main(int argc, char *argv[])
     const qsizetype chosen = state.selectedIDs().size();
     bool deleted = false;
     QObject::connect(&state, &LargeFileDiscoveryState::deleteFinished, [&] { deleted = true; });
-    stalls.longest = 0;
-    stalls.last = stalls.clock.elapsed();
+    if (stalls) {
+        stalls->longest = 0;
+        stalls->last = stalls->clock.elapsed();
+    }
     clock.restart();
     state.deleteSelected();
     waitFor([&] { return deleted; });
     std::printf("%lld %lld %lld %lld\n", static_cast<long long>(state.lastDeletedCount()),
         static_cast<long long>(chosen - state.lastDeletedCount()), static_cast<long long>(clock.elapsed()),
-        static_cast<long long>(stalls.longest));
+        static_cast<long long>(stalls ? stalls->longest : -1));
     return 0;
 }

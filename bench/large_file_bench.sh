@@ -8,11 +8,13 @@
 # allowed core and pinned to one; the rows print the medians of wall time, one-core wall time,
 # processor time (user + system) and peak memory, with the median and spread of the per-round
 # ratios ours/peer; notes give files per second and what ours measures inside (first hand-over,
-# the GUI thread's longest stall, the moves alone). Prints tables; asserts nothing. Not run by
-# ctest.
+# the GUI thread's longest stall, the moves alone). The timed runs of ours leave out the 1 ms
+# timer that measures the stall (its wake-ups cost processor time no screen spends); one more
+# run with it, untimed, gives the stall. Prints tables; asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/large_file_bench.sh [--folders N] [--files N] [--large N] [--trash N] [--rounds N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/large_file_bench.sh [--folders N] [--files N] [--large N] [--trash N] [--rounds N] [--dir PATH] [--build DIR] [--bin DIR]
 #
+# --bin takes large_file_bench from another folder (an earlier build, say) without building.
 # Defaults: 20,000 folders, 200,000 files, 3,000 of them sparse and of 10 MiB or more, hidden
 # folders and ".app" folders holding large decoys, 1,000 files to trash, in the temporary
 # folder. The trash runs use a private data folder ($XDG_DATA_HOME) on the tree's file system.
@@ -26,6 +28,7 @@ large=3000
 trash_count=1000
 dir=${TMPDIR:-/tmp}
 rounds=5
+bin=
 while [ $# -gt 0 ]; do
   case "$1" in
     --folders) folders=$2; shift 2 ;;
@@ -35,14 +38,18 @@ while [ $# -gt 0 ]; do
     --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--folders N] [--files N] [--large N] [--trash N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    --bin) bin=$2; shift 2 ;;
+    *) echo "usage: $0 [--folders N] [--files N] [--large N] [--trash N] [--rounds N] [--dir PATH] [--build DIR] [--bin DIR]" >&2; exit 2 ;;
   esac
 done
 
-bench=$build/bin/large_file_bench
 [ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" large_file_bench
+if [ -z "$bin" ]; then
+  ORVANTA_BUILD_DIR=$build "$root/scripts/build" large_file_bench
+  bin=$build/bin
+fi
+bench=$bin/large_file_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build large_file_bench" >&2; exit 1; }
 for tool in taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
@@ -94,13 +101,14 @@ same_set() { # TOOL: how many it listed, and whether the set is ours
 }
 
 # The same rules for the peers: hidden entries and ".app" folders are not entered.
-ours_scan() { LIST=$work/ours.txt "$bench" scan "$tree"; }
+ours_scan() { LIST=$work/ours.txt "$bench" --no-stall-meter scan "$tree"; }
 peer_find() { find "$tree" \( -name '.*' -o -name '*.app' \) -prune -o -type f -size +10485759c -print; }
 peer_fdfind() { fdfind --type f --size +10485760b --no-ignore --exclude '*.app' --absolute-path . "$tree"; }
 paired_note() {
   local found first total stall
   if [ "$1" = ours_scan ]; then
     read -r found first total stall < "$paired_dir/ours_scan.out"
+    read -r _ _ _ stall < "$work/ours_scan.stall"
     echo "$(files_per_second "$1" "$files"); $found listed; first hand-over ${first} ms; longest GUI stall ${stall} ms"
   else
     echo "$(files_per_second "$1" "$files"); $(same_set "$1")"
@@ -116,13 +124,14 @@ fi
 "$bench" scan "$tree" > /dev/null
 echo "Scanning, $rounds rounds ..." >&2
 paired_run "$rounds" "${scanners[@]}"
+"$bench" scan "$tree" > "$work/ours_scan.stall"
 sort "$work/ours.txt" > "$work/ours_scan.sorted"
 echo "Scan of $files files:"
 paired_head
 paired_print "scan of $files files" "${labels[@]}"
 
 export XDG_DATA_HOME=$work/data
-ours_trash() { "$bench" trash "$work/ours_trash"; }
+ours_trash() { "$bench" --no-stall-meter trash "$work/ours_trash"; }
 peer_gio() { find "$work/peer_gio" -type f -exec gio trash {} +; }
 peer_trash_put() { find "$work/peer_trash_put" -type f -exec trash-put {} +; }
 # A fresh folder of large sparse files and an empty trash before every run.
@@ -139,6 +148,7 @@ paired_note() {
   local moved failed total stall
   if [ "$1" = ours_trash ]; then
     read -r moved failed total stall < "$paired_dir/ours_trash.out"
+    read -r _ _ _ stall < "$work/ours_trash.stall"
     echo "$(files_per_second "$1" "$trash_count"); $moved moved, $failed failed; the moves alone ${total} ms; longest GUI stall ${stall} ms"
   else
     echo "$(files_per_second "$1" "$trash_count"); $(find "$work/$1" -type f | wc -l) left"
@@ -154,6 +164,8 @@ else
 fi
 echo "Trashing, $rounds rounds ..." >&2
 paired_run "$rounds" "${trashers[@]}"
+paired_before ours_trash
+"$bench" trash "$work/ours_trash" > "$work/ours_trash.stall"
 echo
 echo "Trash of $trash_count files:"
 paired_head

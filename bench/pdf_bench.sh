@@ -15,16 +15,20 @@
 #     as 96 ppi pages;
 #   - compression of a page that cannot shrink (one A3 photo of 102 pixels per
 #     inch at JPEG quality 35), against the same;
-#   - PDF to JPEG at 300 dpi of 50 text pages against pdftoppm -jpeg (quality 92, ours).
+#   - PDF to JPEG at 300 dpi of 50 text pages against pdftoppm -jpeg (quality 92, ours), then
+#     of 10 pages of each of three manuals that Debian's packages install (pdfTeX output with
+#     embedded subset Type 1 fonts; the Asymptote manual's pages with vector figures), with the
+#     mean SSIM of both sides' pages against pdftoppm's lossless render at the same resolution
+#     (grey, 8 x 8 windows).
 # Then one run each for sizes: output size over input size, peak resident
 # memory (/usr/bin/time -v), and the mean SSIM of 150 dpi grey renders
 # (pdftoppm) against the reference: the input PDF for compression, img2pdf's
 # lossless output for images to PDF. SSIM uses 8 x 8 windows. Prints tables;
 # asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/pdf_bench.sh [--pages N] [--images N] [--runs N] [--build DIR] [--bin DIR] [--only paired|sizes]
+#   taskset -c 2-7 bench/pdf_bench.sh [--pages N] [--images N] [--runs N] [--build DIR] [--bin DIR] [--only paired|render|sizes]
 #
-# --bin takes pdf_bench and pdf_tools_bench from another folder (an earlier build, say).
+# --only render runs the PDF to JPEG rows alone. --bin takes pdf_bench and pdf_tools_bench from another folder (an earlier build, say).
 # Needs gs, qpdf, img2pdf, pdftoppm, /usr/bin/time and Python 3 with NumPy
 # (scripts/install-deps --bench installs them) and a build with bench/pdf_bench.
 set -euo pipefail
@@ -44,7 +48,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    *) echo "usage: $0 [--pages N] [--images N] [--runs N] [--build DIR] [--bin DIR] [--only paired|sizes]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--pages N] [--images N] [--runs N] [--build DIR] [--bin DIR] [--only paired|render|sizes]" >&2; exit 2 ;;
   esac
 done
 [ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
@@ -60,7 +64,7 @@ for program in "$bench" "$tools_bench"; do
   [ -x "$program" ] || { echo "no $program: build it with scripts/build pdf_bench pdf_tools_bench" >&2; exit 1; }
 done
 export QT_QPA_PLATFORM=offscreen
-for tool in gs qpdf img2pdf pdftoppm /usr/bin/time; do
+for tool in gs qpdf img2pdf pdftoppm djpeg unzip /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 python=
@@ -127,6 +131,79 @@ gs_reencode() { # PRESET IN OUT [OPTION...]
     "$@" "-sOutputFile=$out" "$in"
 }
 
+# The mean SSIM of the JPEG pages in FOLDER_OR_ZIP against pdftoppm's grey render of PDF at DPI.
+cat > "$work/page_ssim.py" <<'PY'
+import glob, os, subprocess, sys, tempfile, zipfile
+sys.path.insert(0, sys.argv[4])
+from ssim_measure import read_pgm, ssim
+
+source, pdf, dpi = sys.argv[1], sys.argv[2], sys.argv[3]
+with tempfile.TemporaryDirectory() as folder:
+    if zipfile.is_zipfile(source):
+        zipfile.ZipFile(source).extractall(os.path.join(folder, "pages"))
+        source = os.path.join(folder, "pages")
+    jpegs = sorted(glob.glob(os.path.join(source, "*.jpg")))
+    subprocess.run(["pdftoppm", "-r", dpi, "-gray", pdf, os.path.join(folder, "ref")], check=True)
+    references = sorted(glob.glob(os.path.join(folder, "ref-*.pgm")))
+    if len(jpegs) != len(references) or not jpegs:
+        print("pages?")
+        sys.exit()
+    total = 0.0
+    for jpeg, reference in zip(jpegs, references):
+        grey = os.path.join(folder, "page.pgm")
+        with open(grey, "wb") as out:
+            subprocess.run(["djpeg", "-grayscale", "-pnm", jpeg], check=True, stdout=out)
+        total += ssim(read_pgm(reference), read_pgm(grey))
+    print("%.4f" % (total / len(jpegs)))
+PY
+
+# Real text documents: manuals installed by Debian's documentation packages (scripts/install-deps
+# --bench), 10 pages of each as qpdf takes them out (fonts, figures and page contents unchanged).
+real_pdfs=(
+  "/usr/share/doc/asymptote/asymptote.pdf:21-30:Asymptote manual, vector figures"
+  "/usr/share/doc/libtasn1-doc/libtasn1.pdf:1-10:libtasn1 manual (Texinfo)"
+  "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf:1-10:shared-mime-info spec (LaTeX)"
+)
+
+# paired_render LABEL DPI: PDF to JPEG of $input, ours against pdftoppm, with both sides' SSIM.
+paired_render() {
+  local label=$1
+  render_dpi=$2
+  ours() { "$tools_bench" render jpg "$render_dpi" "$input" "$results/ours" | tail -n 1 > "$results/ours.path"; }
+  peer() { pdftoppm -jpeg -jpegopt quality=92 -r "$render_dpi" "$input" "$results/peer/page"
+    echo "$results/peer" > "$results/peer.path"; }
+  paired_note() {
+    local path
+    path=$(cat "$results/$1.path")
+    echo "$(du -sb "$path" | awk '{ printf "%.2f MB", $1 / 1e6 }'), SSIM $("$python" "$work/page_ssim.py" "$path" "$input" "$render_dpi" "$root/bench")"
+  }
+  paired_run "$runs" ours peer
+  paired_print "$label" "ours:orvanta" "peer:pdftoppm -jpeg, quality 92"
+}
+
+# The PDF to JPEG rows: the generated text pages, then the manuals.
+render_rows() {
+  local entry source range label
+  mkdir -p "$work/in/paired"
+  "$root/bench/text_pdf.sh" 50 "$work/in/paired/text50.pdf"
+  input=$work/in/paired/text50.pdf
+  paired_render "PDF to JPEG 300 dpi, 50 text pages" 300
+  for entry in "${real_pdfs[@]}"; do
+    IFS=: read -r source range label <<< "$entry"
+    [ -f "$source" ] || { echo "missing $source: run scripts/install-deps --bench" >&2; exit 1; }
+    input=$work/in/paired/real-$(basename "$source")
+    qpdf --empty --pages "$source" "$range" -- "$input"
+    paired_render "PDF to JPEG 300 dpi, $label" 300
+  done
+}
+
+if [ "$only" = render ]; then
+  printf '\nPDF to JPEG (%s rounds; medians of whole processes)\n\n' "$runs"
+  paired_head
+  render_rows
+  exit 0
+fi
+
 if [ -z "$only" ] || [ "$only" = paired ]; then
   echo "Generating inputs for the paired runs ..." >&2
   mkdir -p "$work/in/paired"
@@ -139,7 +216,6 @@ if [ -z "$only" ] || [ "$only" = paired ]; then
   # more than twice as coarsely as the standard level's page picture, so it cannot shrink.
   "$bench" photo "$work/in/paired/poster.jpg" 1193 1687 7 35
   img2pdf --pagesize A3 -o "$work/in/paired/poster.pdf" "$work/in/paired/poster.jpg"
-  "$root/bench/text_pdf.sh" 50 "$work/in/paired/text50.pdf"
 
   printf '\nPaired runs (%s rounds; medians of whole processes)\n\n' "$runs"
   paired_head
@@ -160,10 +236,7 @@ if [ -z "$only" ] || [ "$only" = paired ]; then
   input=$work/in/paired/poster.pdf
   paired "compress A3 102 ppi q35 photo (cannot shrink)" yes "gs /ebook, re-encoding"
 
-  input=$work/in/paired/text50.pdf
-  ours() { "$tools_bench" render jpg 300 "$input" "$results/ours" | tail -n 1 > "$results/ours.path"; }
-  peer() { pdftoppm -jpeg -jpegopt quality=92 -r 300 "$input" "$results/peer/page"; echo "$results/peer" > "$results/peer.path"; }
-  paired "PDF to JPEG 300 dpi, 50 text pages" no "pdftoppm -jpeg, quality 92"
+  render_rows
 fi
 [ -z "$only" ] || [ "$only" = sizes ] || exit 0
 

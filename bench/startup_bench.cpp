@@ -1,7 +1,7 @@
 // Time from exec to the first mapped top-level window, and to its first paint, for two programs
 // in turn.
 //
-//   startup_bench [--runs N] [--keep-home] PROGRAM PEER
+//   startup_bench [--runs N] [--settle SECONDS] [--keep-home] PROGRAM PEER
 //
 // Runs each program N times (in pairs, the first of each pair taking turns, each run in a fresh
 // private home), watches the X server for the first MapNotify of a child of the root window and
@@ -9,6 +9,9 @@
 // program puts on screen), then kills the program. Prints, for each, the median and middle half
 // of the wall time to that map and to that paint, and of the processor time (user and system,
 // all threads) to the paint, and the median and middle half of the pairs' ratios. With
+// --settle S (3 by default; 0 leaves it out) each program then runs on for S seconds: the
+// processor time it takes over them (/proc/PID/stat, all threads) and its resident and
+// proportional memory at their end (/proc/PID/smaps_rollup) are printed the same way. With
 // --keep-home each program keeps one home from its unmeasured first start on, so the runs time
 // a repeated start rather than a first one. Needs DISPLAY.
 #include <xcb/damage.h>
@@ -20,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,11 +91,55 @@ struct Start
     double paintMs = -1;
     // To the first drawing.
     double cpuMs = 0;
+    // Over the settling seconds after it, and the memory at their end.
+    double settleCpuMs = 0;
+    double rssMiB = 0;
+    double pssMiB = 0;
 };
 
 double milliseconds(const timeval &time)
 {
     return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+}
+
+// User and system time of all the threads of `pid`, living and ended.
+double processCpuMs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // The fields after the command's name, which sits in parentheses and may hold spaces.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // State is field 3; utime and stime are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14)
+            ticks += std::atof(field.c_str());
+    }
+    return ticks * 1e3 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Rss and Pss of `pid` in MiB.
+std::pair<double, double> processMemoryMiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    double kib = 0;
+    std::string unit;
+    std::pair<double, double> memory {0, 0};
+    while (in >> key) {
+        if (key == "Rss:" && in >> kib >> unit)
+            memory.first = kib / 1024;
+        else if (key == "Pss:" && in >> kib >> unit)
+            memory.second = kib / 1024;
+        else
+            in.ignore(1 << 20, '\n');
+    }
+    return memory;
 }
 
 // The private home of program `which` (0 or 1).
@@ -100,7 +149,7 @@ std::filesystem::path benchHome(int which)
         / ("startup-bench-" + std::to_string(::getpid()) + "-" + std::to_string(which));
 }
 
-Start timeOneStart(const Watcher &watcher, const std::string &program, int which, bool keepHome)
+Start timeOneStart(const Watcher &watcher, const std::string &program, int which, bool keepHome, double settleSeconds)
 {
     const std::filesystem::path home = benchHome(which);
     if (!keepHome)
@@ -145,10 +194,25 @@ Start timeOneStart(const Watcher &watcher, const std::string &program, int which
             std::free(event);
         }
     }
+    if (start.paintMs >= 0 && settleSeconds > 0) {
+        const double before = processCpuMs(child);
+        // The program's window keeps the X server's attention: its events are read and dropped.
+        const Clock::time_point until
+            = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settleSeconds));
+        for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+            pollfd wait {fd, POLLIN, 0};
+            ::poll(&wait, 1, int(std::chrono::duration<double, std::milli>(until - now).count()) + 1);
+            drain(watcher);
+        }
+        start.settleCpuMs = processCpuMs(child) - before;
+        std::tie(start.rssMiB, start.pssMiB) = processMemoryMiB(child);
+        start.cpuMs = before;
+    }
     ::kill(child, SIGKILL);
     rusage usage {};
     ::wait4(child, nullptr, 0, &usage);
-    start.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    if (!(start.paintMs >= 0 && settleSeconds > 0))
+        start.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     if (!keepHome)
         std::filesystem::remove_all(home);
     return start;
@@ -170,69 +234,100 @@ Summary summarize(std::vector<double> values)
     return {median, values[n / 4], values[(3 * n) / 4]};
 }
 
+struct Figure
+{
+    const char *name;
+    Summary summary;
+    const char *unit;
+};
+
+// One line: what it is about, then each figure's median and middle half.
+void printFigures(const std::string &about, const std::vector<Figure> &figures)
+{
+    std::printf("%-40s", about.c_str());
+    for (const Figure &figure : figures) {
+        const Summary &s = figure.summary;
+        std::printf("  %s %.2f%s (middle half %.2f-%.2f)", figure.name, s.median, figure.unit, s.low, s.high);
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     int runs = 15;
+    double settleSeconds = 3;
     bool keepHome = false;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(5, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc)
+            settleSeconds = std::max(0.0, std::atof(argv[++i]));
         else if (std::strcmp(argv[i], "--keep-home") == 0)
             keepHome = true;
         else
             programs.emplace_back(argv[i]);
     }
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: startup_bench [--runs N] [--keep-home] PROGRAM PEER\n");
+        std::fprintf(stderr, "usage: startup_bench [--runs N] [--settle SECONDS] [--keep-home] PROGRAM PEER\n");
         return 2;
     }
     const Watcher watcher = connectToDisplay();
     // One unmeasured start each, so both find their files in the page cache.
     for (int which = 0; which < 2; ++which)
-        timeOneStart(watcher, programs[which], which, keepHome);
+        timeOneStart(watcher, programs[which], which, keepHome, settleSeconds);
 
-    std::vector<double> wall[2];
-    std::vector<double> paint[2];
-    std::vector<double> cpu[2];
-    std::vector<double> wallRatios;
-    std::vector<double> paintRatios;
-    std::vector<double> cpuRatios;
+    // Each figure of both programs over the runs, and the pairs' ratios.
+    struct Series
+    {
+        std::vector<double> values[2];
+        std::vector<double> ratios;
+
+        void add(double ours, double peer, double floor = 0)
+        {
+            values[0].push_back(ours);
+            values[1].push_back(peer);
+            ratios.push_back(ours / std::max(peer, floor));
+        }
+    };
+    Series wall, paint, cpu, settle, rss, pss;
     for (int run = 0; run < runs; ++run) {
         Start pair[2];
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (run + turn) % 2;
-            pair[which] = timeOneStart(watcher, programs[which], which, keepHome);
+            pair[which] = timeOneStart(watcher, programs[which], which, keepHome, settleSeconds);
             if (pair[which].paintMs < 0) {
                 std::fprintf(stderr, "%s mapped and painted no window\n", programs[which].c_str());
                 return 1;
             }
         }
-        for (int which = 0; which < 2; ++which) {
-            wall[which].push_back(pair[which].wallMs);
-            paint[which].push_back(pair[which].paintMs);
-            cpu[which].push_back(pair[which].cpuMs);
-        }
-        wallRatios.push_back(pair[0].wallMs / pair[1].wallMs);
-        paintRatios.push_back(pair[0].paintMs / pair[1].paintMs);
-        cpuRatios.push_back(pair[0].cpuMs / pair[1].cpuMs);
+        wall.add(pair[0].wallMs, pair[1].wallMs);
+        paint.add(pair[0].paintMs, pair[1].paintMs);
+        cpu.add(pair[0].cpuMs, pair[1].cpuMs);
+        // A peer that took no measurable time counts as one tick of the kernel's 10 ms.
+        settle.add(pair[0].settleCpuMs, pair[1].settleCpuMs, 1e3 / double(::sysconf(_SC_CLK_TCK)));
+        rss.add(pair[0].rssMiB, pair[1].rssMiB);
+        pss.add(pair[0].pssMiB, pair[1].pssMiB);
     }
-    for (int which = 0; which < 2; ++which) {
-        const Summary w = summarize(wall[which]);
-        const Summary p = summarize(paint[which]);
-        const Summary c = summarize(cpu[which]);
-        std::printf("%-40s map median %6.1f ms (middle half %.1f-%.1f)  first paint %6.1f ms (%.1f-%.1f)  "
-                    "cpu %6.1f ms (%.1f-%.1f)\n",
-            programs[which].c_str(), w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high);
+    for (int which = 0; which < 2; ++which)
+        printFigures(programs[which],
+            {{"map", summarize(wall.values[which]), " ms"}, {"first paint", summarize(paint.values[which]), " ms"},
+                {"cpu", summarize(cpu.values[which]), " ms"}});
+    printFigures("ratio over " + std::to_string(runs) + " pairs",
+        {{"map", summarize(wall.ratios), ""}, {"first paint", summarize(paint.ratios), ""},
+            {"cpu", summarize(cpu.ratios), ""}});
+    if (settleSeconds > 0) {
+        std::printf("over the %.1f s after the first paint:\n", settleSeconds);
+        for (int which = 0; which < 2; ++which)
+            printFigures(programs[which],
+                {{"cpu", summarize(settle.values[which]), " ms"}, {"then rss", summarize(rss.values[which]), " MiB"},
+                    {"pss", summarize(pss.values[which]), " MiB"}});
+        printFigures("ratio",
+            {{"cpu", summarize(settle.ratios), ""}, {"rss", summarize(rss.ratios), ""},
+                {"pss", summarize(pss.ratios), ""}});
     }
-    const Summary w = summarize(wallRatios);
-    const Summary p = summarize(paintRatios);
-    const Summary c = summarize(cpuRatios);
-    std::printf(
-        "ratio map %.2f (middle half %.2f-%.2f)  first paint %.2f (%.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n",
-        w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high, runs);
     for (int which = 0; which < 2; ++which)
         std::filesystem::remove_all(benchHome(which));
     return 0;

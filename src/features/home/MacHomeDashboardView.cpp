@@ -293,13 +293,17 @@ void MacHomeDashboardView::requestSnapshot()
         return;
     const int generation = m_generation;
     ++m_fetchesInFlight;
-    m_service.fetchSnapshot(this, [this, generation](const SystemResourceSnapshot &snapshot) {
-        --m_fetchesInFlight;
-        if (generation != m_generation || !m_isPollingActive)
-            return;
-        applySnapshot(snapshot);
-        m_sampleTimer.start();
-    });
+    // The screen shows no process: none is read.
+    m_service.fetchSnapshot(
+        this,
+        [this, generation](const SystemResourceSnapshot &snapshot) {
+            --m_fetchesInFlight;
+            if (generation != m_generation || !m_isPollingActive)
+                return;
+            applySnapshot(snapshot);
+            m_sampleTimer.start();
+        },
+        MacSystemMonitorService::SnapshotContent::figuresOnly);
 }
 
 void MacHomeDashboardView::applySnapshot(const SystemResourceSnapshot &snapshot)

@@ -5,22 +5,27 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <fts.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace FolderWalk {
 
 namespace {
 
-struct FtsCloser
-{
-    void operator()(FTS *fts) const { ::fts_close(fts); }
-};
+// Below this depth a folder's descriptor stays open while its entries are walked, and
+// subfolders are opened by name in it; deeper ones are opened by their whole path.
+constexpr int heldFolderDepth = 64;
 
 qint64 nanoseconds(const struct timespec &time)
 {
@@ -38,14 +43,12 @@ Kind kindOf(unsigned mode)
     return Kind::other;
 }
 
-Entry entryOf(const FTSENT &node)
+Entry entryOf(const QByteArray &path, const char *name, qsizetype nameLength, int level, const struct stat &info)
 {
     Entry entry;
-    entry.path = QFile::decodeName(QByteArray(node.fts_path, int(node.fts_pathlen)));
-    entry.name = node.fts_level == 0 ? QFileInfo(entry.path).fileName()
-                                     : QFile::decodeName(QByteArray(node.fts_name, int(node.fts_namelen)));
-    entry.level = int(node.fts_level);
-    const struct stat &info = *node.fts_statp;
+    entry.path = QFile::decodeName(path);
+    entry.name = level == 0 ? QFileInfo(entry.path).fileName() : QFile::decodeName(QByteArray(name, nameLength));
+    entry.level = level;
     entry.kind = kindOf(info.st_mode);
     entry.device = quint64(info.st_dev);
     entry.inode = quint64(info.st_ino);
@@ -56,6 +59,178 @@ Entry entryOf(const FTSENT &node)
     entry.changedNanoseconds = nanoseconds(info.st_ctim);
     return entry;
 }
+
+struct FolderCloser
+{
+    void operator()(DIR *folder) const { ::closedir(folder); }
+};
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
+
+// One entry of a folder as its listing and fstatat gave it.
+struct Listed
+{
+    QByteArray name;
+    struct stat info;
+};
+
+// The walk: each folder read once, each entry looked at once by fstatat in its folder's
+// descriptor, and an Entry (with its strings) made only for what is reported.
+class Walker
+{
+public:
+    Walker(const Options &options, const std::function<Step(const Entry &)> &visit)
+        : m_options(options)
+        , m_visit(visit)
+    { }
+
+    bool walk(const QString &root)
+    {
+        m_path = QFile::encodeName(QDir::cleanPath(root));
+        struct stat info
+        {
+        };
+        // The root is followed when it is a link.
+        if (::stat(m_path.constData(), &info) != 0) {
+            report(errno);
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            if (reported(info))
+                m_visit(entryOf(m_path, nullptr, 0, 0, info));
+            return true;
+        }
+        const Entry entry = entryOf(m_path, nullptr, 0, 0, info);
+        if (isPseudo(entry) || m_visit(entry) == Step::skipDescendants)
+            return true;
+        const int descriptor = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0) {
+            report(errno);
+            return true;
+        }
+        m_ancestors.push_back({quint64(info.st_dev), quint64(info.st_ino)});
+        walkFolder(descriptor, 1);
+        return true;
+    }
+
+private:
+    // Whether an entry of this kind and size reaches the visitor.
+    bool reported(const struct stat &info) const
+    {
+        return m_options.leaveOutFilesBelow < 0 || S_ISDIR(info.st_mode)
+            || (S_ISREG(info.st_mode) && qint64(info.st_size) >= m_options.leaveOutFilesBelow);
+    }
+
+    bool isPseudo(const Entry &folder)
+    {
+        if (m_options.isPseudoFileSystem)
+            return m_options.isPseudoFileSystem(folder);
+        const auto known = m_pseudoByDevice.find(folder.device);
+        if (known != m_pseudoByDevice.end())
+            return known->second;
+        struct statfs facts
+        {
+        };
+        const bool pseudo = ::statfs(m_path.constData(), &facts) == 0 && isPseudoFileSystemType(long(facts.f_type));
+        m_pseudoByDevice.emplace(folder.device, pseudo);
+        return pseudo;
+    }
+
+    void report(int error) const
+    {
+        if (m_options.onError)
+            m_options.onError(QFile::decodeName(m_path), error);
+    }
+
+    // Whether a folder is one of those being walked (a bind mount inside itself).
+    bool isAncestor(const struct stat &info) const
+    {
+        for (const auto &[device, inode] : m_ancestors) {
+            if (device == quint64(info.st_dev) && inode == quint64(info.st_ino))
+                return true;
+        }
+        return false;
+    }
+
+    // Reads the folder at m_path (open as `descriptor`, which this takes over) and walks its
+    // entries, in the order the folder lists them.
+    void walkFolder(int descriptor, int level)
+    {
+        OpenFolder folder(::fdopendir(descriptor));
+        if (!folder) {
+            const int error = errno;
+            ::close(descriptor);
+            m_ancestors.pop_back();
+            report(error);
+            return;
+        }
+        const qsizetype base = m_path.size();
+        // Entries' paths: the folder's, one slash (the root "/" has it already), the name.
+        if (!m_path.endsWith('/'))
+            m_path.append('/');
+        const qsizetype prefix = m_path.size();
+        std::vector<Listed> entries;
+        errno = 0;
+        while (const dirent *item = ::readdir(folder.get())) {
+            const char *name = item->d_name;
+            if (name[0] == '.' && (m_options.skipHidden || name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            struct stat info;
+            if (::fstatat(::dirfd(folder.get()), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                const int error = errno;
+                m_path.append(name);
+                report(error);
+                m_path.truncate(prefix);
+            } else if (reported(info)) {
+                entries.push_back({QByteArray(name), info});
+            }
+            errno = 0;
+        }
+        if (const int error = errno; error != 0) {
+            const QByteArray entryPrefix = m_path;
+            m_path.truncate(base);
+            report(error);
+            m_path = entryPrefix;
+        }
+        const bool held = level < heldFolderDepth;
+        if (!held)
+            folder.reset();
+        for (const Listed &listed : entries) {
+            m_path.truncate(prefix);
+            m_path.append(listed.name);
+            const struct stat &info = listed.info;
+            if (!S_ISDIR(info.st_mode)) {
+                m_visit(entryOf(m_path, listed.name.constData(), listed.name.size(), level, info));
+                continue;
+            }
+            if (isAncestor(info))
+                continue;
+            Entry entry = entryOf(m_path, listed.name.constData(), listed.name.size(), level, info);
+            if (isPseudo(entry))
+                continue;
+            entry.isPackage = m_options.isPackage && m_options.isPackage(entry);
+            if (m_visit(entry) == Step::skipDescendants || entry.isPackage)
+                continue;
+            const int child = held ? ::openat(::dirfd(folder.get()), listed.name.constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                   : ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                report(errno);
+                continue;
+            }
+            m_ancestors.push_back({quint64(info.st_dev), quint64(info.st_ino)});
+            walkFolder(child, level + 1);
+        }
+        m_path.truncate(base);
+        m_ancestors.pop_back();
+    }
+
+    const Options &m_options;
+    const std::function<Step(const Entry &)> &m_visit;
+    std::unordered_map<quint64, bool> m_pseudoByDevice;
+    std::vector<std::pair<quint64, quint64>> m_ancestors;
+    // The path of the entry at hand, as bytes.
+    QByteArray m_path;
+};
 
 } // namespace
 
@@ -94,64 +269,7 @@ std::function<bool(const Entry &)> packageExtensions(const QStringList &extensio
 
 bool walk(const QString &root, const Options &options, const std::function<Step(const Entry &)> &visit)
 {
-    std::unordered_map<quint64, bool> pseudoByDevice;
-    const auto isPseudo = [&](const Entry &folder) {
-        if (options.isPseudoFileSystem)
-            return options.isPseudoFileSystem(folder);
-        const auto known = pseudoByDevice.find(folder.device);
-        if (known != pseudoByDevice.end())
-            return known->second;
-        struct statfs facts
-        {
-        };
-        const bool pseudo = ::statfs(QFile::encodeName(folder.path).constData(), &facts) == 0
-            && isPseudoFileSystemType(long(facts.f_type));
-        pseudoByDevice.emplace(folder.device, pseudo);
-        return pseudo;
-    };
-    const auto report = [&](const FTSENT &node) {
-        if (options.onError)
-            options.onError(QFile::decodeName(QByteArray(node.fts_path, int(node.fts_pathlen))), node.fts_errno);
-    };
-
-    QByteArray native = QFile::encodeName(QDir::cleanPath(root));
-    char *paths[] = {native.data(), nullptr};
-    const std::unique_ptr<FTS, FtsCloser> fts(::fts_open(paths, FTS_PHYSICAL | FTS_NOCHDIR | FTS_COMFOLLOW, nullptr));
-    if (!fts)
-        return false;
-    while (FTSENT *node = ::fts_read(fts.get())) {
-        switch (node->fts_info) {
-        case FTS_DP:
-        case FTS_DC:
-            continue;
-        case FTS_DNR:
-        case FTS_ERR:
-        case FTS_NS:
-            report(*node);
-            if (node->fts_level == 0 && node->fts_info != FTS_DNR)
-                return false;
-            continue;
-        default:
-            break;
-        }
-        if (options.skipHidden && node->fts_level > 0 && node->fts_name[0] == '.') {
-            ::fts_set(fts.get(), node, FTS_SKIP);
-            continue;
-        }
-        Entry entry = entryOf(*node);
-        if (node->fts_info == FTS_D) {
-            if (isPseudo(entry)) {
-                ::fts_set(fts.get(), node, FTS_SKIP);
-                continue;
-            }
-            entry.isPackage = node->fts_level > 0 && options.isPackage && options.isPackage(entry);
-            if (entry.isPackage)
-                ::fts_set(fts.get(), node, FTS_SKIP);
-        }
-        if (visit(entry) == Step::skipDescendants && node->fts_info == FTS_D)
-            ::fts_set(fts.get(), node, FTS_SKIP);
-    }
-    return true;
+    return Walker(options, visit).walk(root);
 }
 
 } // namespace FolderWalk

@@ -4,9 +4,10 @@
 
 #include <functional>
 
-// One walk over a folder tree (fts(3), physical): links are reported as links, never followed
-// and never regular; folders on pseudo file systems (proc, sysfs, cgroup and the like) are not
-// entered; a folder the package test accepts is reported but not entered.
+// One walk over a folder tree, physical: each folder is read once and each entry looked at once
+// (fstatat in its folder). Links are reported as links, never followed and never regular;
+// folders on pseudo file systems (proc, sysfs, cgroup and the like) are not entered; a folder
+// the package test accepts is reported but not entered.
 namespace FolderWalk {
 
 enum class Kind { regularFile, folder, link, other };
@@ -43,6 +44,9 @@ struct Options
     // An entry that could not be read or listed (unreadable folder, failed stat), with its errno.
     // The walk goes on.
     std::function<void(const QString &path, int error)> onError;
+    // When zero or more, regular files smaller than this, links and other entries are left out:
+    // only folders and the larger files are reported, and what is left out costs no Entry.
+    qint64 leaveOutFilesBelow = -1;
 };
 
 // Walks `root` (followed when it is itself a link), calling `visit` for every entry in preorder,

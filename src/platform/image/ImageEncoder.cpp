@@ -272,14 +272,43 @@ void putRowOnWhite(const QRgb *in, QRgb *out, int width, bool premultiplied)
         };
         return _mm_packus_epi16(scaled(_mm_unpacklo_epi8(pixels, zero)), scaled(_mm_unpackhi_epi8(pixels, zero)));
     };
-    for (; x + 4 <= width; x += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+    const auto composite = [&](__m128i pixels) {
         const __m128i alpha = _mm_srli_epi32(pixels, 24);
         const __m128i alphas = _mm_or_si128(alpha, _mm_or_si128(_mm_slli_epi32(alpha, 8), _mm_slli_epi32(alpha, 16)));
         const __m128i white = _mm_xor_si128(alphas, _mm_set1_epi32(0x00ffffff));
         const __m128i colour = premultiplied ? pixels : premultiply(pixels);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_or_si128(_mm_adds_epu8(colour, white), opaque));
+        return _mm_or_si128(_mm_adds_epu8(colour, white), opaque);
+    };
+    // Sixteen pixels at a time: runs of bare paper and of solid ink, most of a page, are told
+    // by their alpha bytes alone (all 0: white; all 255: the pixels as they are).
+    const __m128i paper = _mm_set1_epi32(-1);
+    for (; x + 16 <= width; x += 16) {
+        const auto *block = reinterpret_cast<const __m128i *>(in + x);
+        auto *target = reinterpret_cast<__m128i *>(out + x);
+        const __m128i p0 = _mm_loadu_si128(block);
+        const __m128i p1 = _mm_loadu_si128(block + 1);
+        const __m128i p2 = _mm_loadu_si128(block + 2);
+        const __m128i p3 = _mm_loadu_si128(block + 3);
+        const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(p0, p1), _mm_or_si128(p2, p3)), opaque);
+        const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(p0, p1), _mm_and_si128(p2, p3)), opaque);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xffff) {
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(target + k, paper);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(all, opaque)) == 0xffff) {
+            _mm_storeu_si128(target, p0);
+            _mm_storeu_si128(target + 1, p1);
+            _mm_storeu_si128(target + 2, p2);
+            _mm_storeu_si128(target + 3, p3);
+        } else {
+            _mm_storeu_si128(target, composite(p0));
+            _mm_storeu_si128(target + 1, composite(p1));
+            _mm_storeu_si128(target + 2, composite(p2));
+            _mm_storeu_si128(target + 3, composite(p3));
+        }
     }
+    for (; x + 4 <= width; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x),
+            composite(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x))));
 #endif
     // Most pixels are either untouched paper or fully opaque; the rest get premultiplied colour
     // plus the white that shows through.

@@ -128,6 +128,8 @@ TEST_F(HomeScreen, SamplesOnlyWhileShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.sampleCount() >= 2; }, 30000));
     ASSERT_TRUE(view.hardwareInfo().has_value());
     EXPECT_GT(view.hardwareInfo()->coreCount, 0);
+    // The screen shows no process list, so its samples read none.
+    EXPECT_TRUE(view.snapshot()->topProcesses.isEmpty());
     // Live figures of this machine, never the dash once memory and disk were read.
     EXPECT_TRUE(homeScreenLabelText(view, QStringLiteral("dashboard.live.memorychip")).endsWith(QLatin1Char('%')));
     EXPECT_TRUE(homeScreenLabelText(view, QStringLiteral("dashboard.live.internaldrive")).endsWith(QLatin1Char('%')));

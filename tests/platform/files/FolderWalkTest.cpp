@@ -1,4 +1,4 @@
-// The fts walker of the disk tools, on trees made by the tests and on the real /proc.
+// The folder walker of the disk tools, on trees made by the tests and on the real /proc.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,18 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 
 #include "platform/files/FolderWalk.h"
 
 namespace {
 
-void writeWalkFile(const QString &path)
+void writeWalkFile(const QString &path, qsizetype bytes = 1)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
+    file.write(QByteArray(bytes, 'x'));
 }
 
 // Paths relative to `root` of what the walk reports below it, sorted, folders with a "/".
@@ -79,6 +81,18 @@ TEST(FolderWalk, ReportsEntriesAsLstatSeesThemAndSkipsWhatItMust)
 
 TEST(FolderWalk, NeverEntersKernelFileSystemsAndReportsAMissingRoot)
 {
+    // Below the root folder "/" paths take one slash.
+    QStringList topLevel;
+    EXPECT_TRUE(FolderWalk::walk(QStringLiteral("/"), {}, [&](const FolderWalk::Entry &entry) {
+        if (entry.level == 1)
+            topLevel << entry.path;
+        return entry.level == 0 ? FolderWalk::Step::go : FolderWalk::Step::skipDescendants;
+    }));
+    EXPECT_TRUE(topLevel.contains(QStringLiteral("/usr")));
+    EXPECT_FALSE(topLevel.contains(QStringLiteral("/proc"))) << "a kernel file system";
+    for (const QString &path : std::as_const(topLevel))
+        EXPECT_FALSE(path.startsWith(QLatin1String("//"))) << path.toStdString();
+
     int visited = 0;
     EXPECT_TRUE(FolderWalk::walk(QStringLiteral("/proc"), {}, [&](const FolderWalk::Entry &) {
         ++visited;
@@ -93,4 +107,73 @@ TEST(FolderWalk, NeverEntersKernelFileSystemsAndReportsAMissingRoot)
     EXPECT_FALSE(FolderWalk::walk(dir.filePath(QStringLiteral("missing")), options,
         [](const FolderWalk::Entry &) { return FolderWalk::Step::go; }));
     EXPECT_EQ(errors, QList<int> {ENOENT});
+}
+
+namespace {
+
+int openDescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+TEST(FolderWalk, LeavesOutSmallFilesLinksAndOthersWhenAskedAndStillEntersFolders)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeWalkFile(root + QStringLiteral("/small.txt"));
+    writeWalkFile(root + QStringLiteral("/a/b/tiny.txt"), 4095);
+    for (const QString &name : {QStringLiteral("/big.bin"), QStringLiteral("/a/b/big.bin"),
+             QStringLiteral("/Pkg.app/big.bin"), QStringLiteral("/.hidden/big.bin")})
+        writeWalkFile(root + name, 4096);
+    ASSERT_EQ(::symlink("big.bin", QFile::encodeName(root + QStringLiteral("/a/link")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/a/pipe")).constData(), 0600), 0);
+
+    FolderWalk::Options options;
+    options.isPackage = FolderWalk::packageExtensions({QStringLiteral("app")});
+    options.leaveOutFilesBelow = 4096;
+    EXPECT_EQ(walked(root, options),
+        (QStringList {QStringLiteral("Pkg.app/"), QStringLiteral("a/"), QStringLiteral("a/b/"),
+            QStringLiteral("a/b/big.bin"), QStringLiteral("big.bin")}));
+    // A file given as the root is reported only when it is large enough.
+    int reported = 0;
+    FolderWalk::walk(root + QStringLiteral("/small.txt"), options, [&](const FolderWalk::Entry &) {
+        ++reported;
+        return FolderWalk::Step::go;
+    });
+    EXPECT_EQ(reported, 0);
+}
+
+TEST(FolderWalk, WalksTreesDeeperThanItHoldsFoldersOpenAndClosesEveryFolderItOpened)
+{
+    QTemporaryDir dir;
+    QString deepest = dir.path();
+    for (int level = 0; level < 90; ++level)
+        deepest += QStringLiteral("/d");
+    writeWalkFile(deepest + QStringLiteral("/end.txt"));
+    const int before = openDescriptorCount();
+
+    int deepestLevel = 0;
+    int mostOpen = 0;
+    const auto visit = [&](const FolderWalk::Entry &entry) {
+        deepestLevel = std::max(deepestLevel, entry.level);
+        mostOpen = std::max(mostOpen, openDescriptorCount());
+        return FolderWalk::Step::go;
+    };
+    EXPECT_TRUE(FolderWalk::walk(dir.path(), {}, visit));
+    EXPECT_EQ(deepestLevel, 91);
+    // One descriptor per folder for the first levels, none below them.
+    EXPECT_LE(mostOpen, before + 66);
+    EXPECT_EQ(openDescriptorCount(), before);
+
+    // A visitor that stops the walk deep inside leaves no folder open either.
+    EXPECT_THROW(FolderWalk::walk(dir.path(), {},
+                     [](const FolderWalk::Entry &entry) {
+                         if (entry.level == 70)
+                             throw std::runtime_error("stop");
+                         return FolderWalk::Step::go;
+                     }),
+        std::runtime_error);
+    EXPECT_EQ(openDescriptorCount(), before);
 }

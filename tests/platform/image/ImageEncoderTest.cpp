@@ -122,8 +122,19 @@ TEST(ImageEncoderJpegTest, TransformationsGiveTheTurnedPictureBytes)
 
 TEST(ImageEncoderJpegTest, TransparentFramesArePutOnWhiteWhileEncoded)
 {
-    // Random alpha: paper, opaque and partly covered pixels.
-    const QImage drawn = noisy(QImage::Format_ARGB32, 53, 37, 12);
+    // Random alpha: paper, opaque and partly covered pixels; below row 20, a page's runs of bare
+    // paper and solid ink (coloured, and at widths that leave every kind of remainder).
+    QImage drawn = noisy(QImage::Format_ARGB32, 53, 37, 12);
+    for (int y = 20; y < drawn.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int run = (x + y) % 37;
+            if (run < 17)
+                line[x] &= 0x00ffffffu;
+            else if (run < 35)
+                line[x] |= 0xff000000u;
+        }
+    }
     using T = QImageIOHandler::Transformation;
     for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
         const QImage source = drawn.convertToFormat(format);
@@ -133,9 +144,13 @@ TEST(ImageEncoderJpegTest, TransparentFramesArePutOnWhiteWhileEncoded)
         painter.drawImage(0, 0, source);
         painter.end();
         QImage row = source.copy();
-        ImageEncoder::putRowOnWhite(reinterpret_cast<const QRgb *>(row.constScanLine(5)),
-            reinterpret_cast<QRgb *>(row.scanLine(5)), row.width(), format == QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(std::memcmp(row.constScanLine(5), paper.constScanLine(5), size_t(row.width()) * 4), 0) << format;
+        for (int y = 0; y < row.height(); ++y) {
+            ImageEncoder::putRowOnWhite(reinterpret_cast<const QRgb *>(row.constScanLine(y)),
+                reinterpret_cast<QRgb *>(row.scanLine(y)), row.width() - y % 5,
+                format == QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(std::memcmp(row.constScanLine(y), paper.constScanLine(y), size_t(row.width() - y % 5) * 4), 0)
+                << format << " row " << y;
+        }
         for (const auto transformation : {T::TransformationNone, T::TransformationRotate90}) {
             ImageEncoder::JpegOptions options {85, false, false, transformation};
             const QByteArray expected = ImageEncoder::jpeg(paper, options);

@@ -20,10 +20,11 @@ void run(const QString &folder, const CancellationToken &cancel,
     FolderWalk::Options options;
     options.isPackage = FolderWalk::packageExtensions({QStringLiteral("app")});
     options.isPseudoFileSystem = hooks.isPseudoFileSystem;
+    options.leaveOutFilesBelow = minimumSize;
     try {
         FolderWalk::walk(folder, options, [&](const FolderWalk::Entry &entry) {
             cancel.throwIfCancelled();
-            if (entry.kind != FolderWalk::Kind::regularFile || entry.size < minimumSize)
+            if (entry.kind != FolderWalk::Kind::regularFile)
                 return FolderWalk::Step::go;
             FileSpaceItem item;
             item.url = entry.path;

@@ -28,7 +28,8 @@ struct Hooks
 
 // Walks `folder` and hands over every regular file of at least 10 MiB in batches of 30, with
 // the count found so far, then the rest when the walk ends or `cancel` is seen (polled per
-// entry). Hidden entries, links, "*.app" folders and pseudo file systems are passed over.
+// folder and per file found). Hidden entries, links, "*.app" folders and pseudo file systems
+// are passed over.
 void run(const QString &folder, const CancellationToken &cancel,
     const std::function<void(const QList<FileSpaceItem> &batch, int found)> &handOver, const Hooks &hooks = {});
 

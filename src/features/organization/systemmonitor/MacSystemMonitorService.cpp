@@ -61,18 +61,21 @@ void MacSystemMonitorService::waitForIdle()
     m_pool.waitForDone();
 }
 
-void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done)
+void MacSystemMonitorService::fetchSnapshot(
+    QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done, SnapshotContent content)
 {
     QPointer<QObject> guard(receiver);
     SystemResourceSampler::Roots roots = m_roots;
     if (roots.home.isEmpty())
         roots.home = QDir::homePath();
-    m_pool.start([this, guard, done = std::move(done), roots] {
+    m_pool.start([this, guard, done = std::move(done), roots, content] {
         const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
         SystemResourceSnapshot snapshot = m_sampler.sample(readings);
         snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
-        snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
-        snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
+        if (content == SnapshotContent::withProcesses) {
+            snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
+            snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
+        }
         deliver(this, guard, done, snapshot);
     });
 }

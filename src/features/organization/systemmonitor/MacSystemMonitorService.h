@@ -32,7 +32,13 @@ public:
         const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand = {}, QObject *parent = nullptr);
     ~MacSystemMonitorService() override;
 
-    void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
+    // What a snapshot holds: the monitor's process list too, or the machine's figures alone.
+    enum class SnapshotContent { withProcesses, figuresOnly };
+
+    // A snapshot of the machine; `figuresOnly` leaves its process list empty and not ready, and
+    // reads no process.
+    void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done,
+        SnapshotContent content = SnapshotContent::withProcesses);
     void fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done);
 
     // Ends the process `pid` that started at `startTime` (the clicked row's) on the service's

@@ -188,6 +188,15 @@ TEST(MacSystemMonitorService, SamplesThisMachine)
     EXPECT_FALSE(samples[0].topProcesses.isEmpty());
     EXPECT_FALSE(samples[0].isProcessCpuReady);
 
+    // The figures alone, without reading a process.
+    service.fetchSnapshot(
+        &receiver, [&](const SystemResourceSnapshot &s) { samples.push_back(s); },
+        MacSystemMonitorService::SnapshotContent::figuresOnly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return samples.size() == 2; }, 10000));
+    EXPECT_TRUE(samples[1].isAvailable(SystemResourceSnapshot::memoryMetric));
+    EXPECT_TRUE(samples[1].topProcesses.isEmpty());
+    EXPECT_FALSE(samples[1].isProcessCpuReady);
+
     // A result for a receiver that is gone is dropped.
     bool late = false;
     {
