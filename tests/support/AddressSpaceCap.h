@@ -63,6 +63,8 @@ inline bool runsWithinAddressSpace(qint64 budgetBytes, const std::function<bool(
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(variable), call);
     environment.remove(QStringLiteral("GTEST_OUTPUT"));
+    // Each thread's own malloc arena would reserve 64 MB of the budget before using any of it.
+    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
