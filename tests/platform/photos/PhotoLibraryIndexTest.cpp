@@ -26,7 +26,8 @@ void writeDatedPhoto(const QString &path, qint64 bytes = 0)
     ASSERT_TRUE(image.save(path, "JPEG"));
     auto metadata = ImageMetadata::read(path);
     ASSERT_TRUE(metadata.has_value());
-    ASSERT_TRUE(metadata->setValue(QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2020:01:02 03:04:05")));
+    ASSERT_TRUE(
+        metadata->setValue(QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2020:01:02 03:04:05")));
     ASSERT_TRUE(metadata->writeTo(path));
     if (bytes > 0) {
         ASSERT_TRUE(QFile::resize(path, bytes));
