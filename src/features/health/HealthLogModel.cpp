@@ -864,6 +864,8 @@ QString HealthLogModel::importBanner(const HealthStore::ImportSummary &summary)
             return "health.import.reason.number";
         case HealthCSVParser::SkipReason::range:
             return "health.import.reason.range";
+        case HealthCSVParser::SkipReason::cells:
+            return "health.import.reason.cells";
         case HealthCSVParser::SkipReason::timing:
             break;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include "platform/image/ImageFormats.h"
@@ -52,6 +53,23 @@ QImage downsampled(const QImage &image, double maxPixelDimension)
     QImage result = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.setDevicePixelRatio(1.0);
     return result;
+}
+
+bool isWithinFileLimit(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() <= maximumFileBytes;
+}
+
+QSize uprightSize(const QString &path)
+{
+    ImageFormats::ensureRegistered();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty())
+        return {};
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
 std::optional<QImage> downsampledImage(const QString &path, double maxPixelDimension)

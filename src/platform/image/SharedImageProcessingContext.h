@@ -13,6 +13,12 @@ namespace SharedImageProcessingContext {
 
 // The largest image, in pixels, the application decodes at full size (the import card's limit).
 inline constexpr qint64 maximumDecodedPixelCount = 100'000'000;
+// The largest image file, in bytes, the application reads anything of (the import card's limit).
+inline constexpr qint64 maximumFileBytes = 100'000'000;
+
+// Whether the file at `path` is a regular file within `maximumFileBytes`: only such a file is
+// read for its pixels or metadata.
+bool isWithinFileLimit(const QString &path);
 
 // The process-wide render context, made on first use.
 const ImageRenderContext &renderContext();
@@ -23,6 +29,11 @@ void configureDecoding();
 
 // The allocation limit `configureDecoding` sets, in megabytes as QImageReader counts them.
 int decodingAllocationLimitMegabytes();
+
+// The size of the image file at `path` as shown, read from its header: the stored size turned by
+// its orientation. Empty when the header tells none (the file is no image, or its format
+// cannot say before decoding). Nothing is decoded.
+QSize uprightSize(const QString &path);
 
 // The image file at `path`, upright, with its longer side at most `maxPixelDimension` pixels,
 // decoded straight to that size where the format allows (JPEG does). Smaller images come at

@@ -13,6 +13,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/settings/Settings.h"
@@ -29,6 +30,8 @@ QString folder()
 
 bool isReadableImage(const QString &path)
 {
+    if (!SharedImageProcessingContext::isWithinFileLimit(path))
+        return false;
     QImageReader reader(path);
     return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
 }
@@ -40,31 +43,66 @@ QStringList imagePaths(const QString &libraryFolder)
 
 QStringList mediaPaths(const QString &libraryFolder, bool includesVideos)
 {
+    return refreshedPaths(libraryFolder, includesVideos ? Listing::media : Listing::images);
+}
+
+QStringList livePhotoPaths(const QString &libraryFolder)
+{
+    return refreshedPaths(libraryFolder, Listing::livePhotos);
+}
+
+namespace {
+
+// The listing's files, newest first, as `index` holds them.
+QStringList listed(PhotoLibraryIndex &index, Listing listing)
+{
+    std::vector<PhotoLibraryAsset> assets = index.assets(PhotoLibraryAsset::Kind::image);
+    if (listing == Listing::livePhotos)
+        std::erase_if(assets, [](const PhotoLibraryAsset &asset) { return !asset.livePairIdentifier; });
+    if (listing == Listing::media) {
+        const std::vector<PhotoLibraryAsset> videos = index.assets(PhotoLibraryAsset::Kind::video);
+        std::vector<PhotoLibraryAsset> merged;
+        std::merge(assets.begin(), assets.end(), videos.begin(), videos.end(), std::back_inserter(merged),
+            [](const PhotoLibraryAsset &a, const PhotoLibraryAsset &b) { return a.creationDate > b.creationDate; });
+        assets = std::move(merged);
+    }
+    QStringList paths;
+    for (const PhotoLibraryAsset &asset : assets) {
+        const QString path = index.resolve(asset.identifier);
+        if (!path.isEmpty())
+            paths << path;
+    }
+    return paths;
+}
+
+} // namespace
+
+QStringList knownPaths(const QString &libraryFolder, Listing listing)
+{
+    try {
+        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        return listed(index, listing);
+    } catch (const PersistenceError &) {
+        return {};
+    }
+}
+
+QStringList refreshedPaths(
+    const QString &libraryFolder, Listing listing, const std::function<void(int examined)> &examined)
+{
     // Listed through the library's index, newest first; without an index the folder's own
     // files are listed by their file time.
     try {
         PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
-        index.refresh();
-        std::vector<PhotoLibraryAsset> assets = index.assets(PhotoLibraryAsset::Kind::image);
-        if (includesVideos) {
-            const std::vector<PhotoLibraryAsset> videos = index.assets(PhotoLibraryAsset::Kind::video);
-            std::vector<PhotoLibraryAsset> merged;
-            std::merge(assets.begin(), assets.end(), videos.begin(), videos.end(), std::back_inserter(merged),
-                [](const PhotoLibraryAsset &a, const PhotoLibraryAsset &b) { return a.creationDate > b.creationDate; });
-            assets = std::move(merged);
-        }
-        QStringList paths;
-        for (const PhotoLibraryAsset &asset : assets) {
-            const QString path = index.resolve(asset.identifier);
-            if (!path.isEmpty())
-                paths << path;
-        }
-        return paths;
+        index.refresh(examined);
+        return listed(index, listing);
     } catch (const PersistenceError &) { }
+    if (listing == Listing::livePhotos)
+        return {};
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    if (includesVideos) {
+    if (listing == Listing::media) {
         for (const char *suffix : {"mp4", "mov", "m4v", "mkv", "webm", "avi"})
             patterns << QStringLiteral("*.") + QLatin1String(suffix);
     }
@@ -78,25 +116,6 @@ QStringList mediaPaths(const QString &libraryFolder, bool includesVideos)
     for (const QFileInfo &file : files)
         paths << file.absoluteFilePath();
     return paths;
-}
-
-QStringList livePhotoPaths(const QString &libraryFolder)
-{
-    try {
-        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
-        index.refresh();
-        QStringList paths;
-        for (const PhotoLibraryAsset &asset : index.assets(PhotoLibraryAsset::Kind::image)) {
-            if (!asset.livePairIdentifier)
-                continue;
-            const QString path = index.resolve(asset.identifier);
-            if (!path.isEmpty())
-                paths << path;
-        }
-        return paths;
-    } catch (const PersistenceError &) {
-        return {};
-    }
 }
 
 QString importCopy(const QString &path, const QString &libraryFolder)

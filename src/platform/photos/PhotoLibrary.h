@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The photo library: a folder of image and video files, the user's Pictures folder unless
 // the setting `folderSettingKey` names another. Callable from any thread.
 namespace PhotoLibrary {
@@ -12,8 +14,21 @@ inline const QString folderSettingKey = QStringLiteral("photos.library.folder");
 // The library folder now.
 QString folder();
 
-// Whether the file at `path` decodes as an image (its header is read, not the whole image).
+// Whether the file at `path` decodes as an image (its header is read, not the whole image); a
+// file past the picked-image size is not read and counts as unreadable.
 bool isReadableImage(const QString &path);
+
+// What a listing holds: the images, the images and videos, or the stills of Live pairs.
+enum class Listing { images, media, livePhotos };
+
+// The files of a listing as the index holds them now, newest first; no file of the folder is
+// read. Empty without an index.
+QStringList knownPaths(const QString &libraryFolder, Listing listing);
+// The same once the index is brought up to the folder (`PhotoLibraryIndex::refresh` with
+// `examined`; an exception it throws ends the call). Without an index the folder's own files
+// are listed by their file time. Slow on a large folder: call it off the GUI thread.
+QStringList refreshedPaths(
+    const QString &libraryFolder, Listing listing, const std::function<void(int examined)> &examined = {});
 
 // The image files of `libraryFolder` as its index lists them: newest first (by capture date,
 // else modification time, then by identifier); dot files and links out of the folder left out.

@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include "platform/image/ImageMetadata.h"
+#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/AppleMakerNote.h"
 #include "platform/photos/PhotoThumbnails.h"
 #include "platform/photos/ScreenshotFileName.h"
@@ -119,16 +120,21 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
             facts.albums |= PhotoLibraryAsset::screenRecordings;
         return facts;
     }
-    QImageReader reader(file.filePath());
-    reader.setAutoTransform(true);
-    facts.pixelSize = reader.size();
-    // The size as shown: the reader gives the stored one, so a quarter turn (orientations 5 to 8)
-    // swaps it.
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        facts.pixelSize.transpose();
     if (isScreenshotName(file))
         facts.albums |= PhotoLibraryAsset::screenshots;
-    if (const auto metadata = ImageMetadata::read(file.filePath())) {
+    // A file past the picked-image size is not read at all: it has no known size and no metadata,
+    // and the reviews list it as unreadable.
+    const bool readable = SharedImageProcessingContext::isWithinFileLimit(file.filePath());
+    if (readable) {
+        QImageReader reader(file.filePath());
+        reader.setAutoTransform(true);
+        facts.pixelSize = reader.size();
+        // The size as shown: the reader gives the stored one, so a quarter turn (orientations 5
+        // to 8) swaps it.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            facts.pixelSize.transpose();
+    }
+    if (const auto metadata = readable ? ImageMetadata::read(file.filePath()) : std::nullopt) {
         facts.creationDate = exifDate(*metadata);
         if (isScreenshotComment(*metadata))
             facts.albums |= PhotoLibraryAsset::screenshots;
@@ -244,8 +250,9 @@ bool PhotoLibraryIndex::isWellFormedIdentifier(const QString &identifier)
     return true;
 }
 
-void PhotoLibraryIndex::refresh()
+void PhotoLibraryIndex::refresh(const std::function<void(int examined)> &examined)
 {
+    int examinedCount = 0;
     struct Known
     {
         qint64 size;
@@ -285,6 +292,8 @@ void PhotoLibraryIndex::refresh()
                 kind = PhotoLibraryAsset::Kind::image;
             else
                 continue;
+            if (examined)
+                examined(++examinedCount);
             const std::optional<EntryFacts> entry = EntryFacts::at(file.filePath());
             if (!entry)
                 continue;

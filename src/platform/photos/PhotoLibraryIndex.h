@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,8 +62,11 @@ public:
     const QString &canonicalRoot() const { return m_canonicalRoot; }
 
     // Brings the index up to the folder: new and changed files are read, gone ones dropped.
-    // Dot files and links leading out of the root are skipped.
-    void refresh();
+    // Dot files and links leading out of the root are skipped; an image file past the
+    // picked-image size is listed without being read. `examined` is called with the count of
+    // image and video files looked at so far; an exception it throws (a cancellation) ends the
+    // refresh with nothing of it kept.
+    void refresh(const std::function<void(int examined)> &examined = {});
 
     // Assets of a kind, newest first, ties by identifier.
     std::vector<PhotoLibraryAsset> assets(PhotoLibraryAsset::Kind kind);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/media/MediaModuleInterface.h"
 #include "platform/modules/ModuleLibrary.h"
 
@@ -52,6 +53,8 @@ QImage aspectFill(const QString &path, QSize target)
 {
     if (isVideoFile(path))
         return target.isEmpty() ? QImage() : videoFrame(path, target);
+    if (!SharedImageProcessingContext::isWithinFileLimit(path))
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();

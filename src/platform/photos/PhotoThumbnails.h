@@ -9,7 +9,7 @@ namespace PhotoThumbnails {
 
 // The image at `path` scaled to cover `target` (aspect fill, never larger than the file),
 // upright by its orientation; for a video its first picture. A null image when it cannot be
-// decoded.
+// decoded, or when an image file is past the picked-image size.
 QImage aspectFill(const QString &path, QSize target);
 
 // Whether the file's extension is one of the library's video kinds (MP4 and QuickTime family).

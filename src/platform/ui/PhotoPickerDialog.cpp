@@ -32,6 +32,15 @@ struct PickerThumbnailFailure
     static PickerThumbnailFailure from(const std::exception_ptr &) { return {}; }
 };
 
+// A listing that could not be read: what was shown stays.
+struct PickerListingFailure
+{
+    static PickerListingFailure from(const std::exception_ptr &) { return {}; }
+};
+
+// Files checked between two reports of the refresh.
+constexpr int examinedPerReport = 16;
+
 constexpr int thumbnailSide = 132;
 constexpr int columns = 5;
 constexpr int folderLineWidth = 560;
@@ -50,8 +59,9 @@ PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, co
     : QDialog(parent)
     , m_texts(texts)
     , m_folder(QDir::cleanPath(libraryFolder))
-    , m_includesVideos(includesVideos)
-    , m_livePhotosOnly(livePhotosOnly)
+    , m_listing(livePhotosOnly ? PhotoLibrary::Listing::livePhotos
+              : includesVideos ? PhotoLibrary::Listing::media
+                               : PhotoLibrary::Listing::images)
     , m_limit(limit)
 {
     setObjectName(QStringLiteral("photo-picker"));
@@ -85,18 +95,104 @@ void PhotoPickerDialog::setLibraryFolder(const QString &folder)
     load();
 }
 
+PhotoPickerDialog::~PhotoPickerDialog()
+{
+    m_refreshToken.cancel();
+}
+
 void PhotoPickerDialog::load()
 {
-    m_paths = m_livePhotosOnly ? PhotoLibrary::livePhotoPaths(m_folder)
-                               : PhotoLibrary::mediaPaths(m_folder, m_includesVideos);
+    m_refreshToken.cancel();
+    m_refreshToken = CancellationToken();
+    const quint64 generation = ++m_generation;
+    m_refreshing = true;
+    m_examined = 0;
+    m_shown = false;
+    m_order.clear();
+    showPaths({});
+    const CancellationToken token = m_refreshToken;
+    const QString folder = m_folder;
+    const PhotoLibrary::Listing listing = m_listing;
+    const auto current = [this, generation] { return generation == m_generation; };
+    BackgroundCall::start<PickerListingFailure>(
+        this, token, [folder, listing] { return PhotoLibrary::knownPaths(folder, listing); },
+        [this, current, token, folder, listing](const BackgroundOutcome<QStringList, PickerListingFailure> &known) {
+            if (!current())
+                return;
+            if (known.hasValue())
+                showPaths(known.value());
+            BackgroundCall::Options options;
+            options.progress = [this, current](const TaskProgress &progress) {
+                if (!current() || !m_refreshing)
+                    return;
+                m_examined = progress.completed;
+                showProgress();
+            };
+            BackgroundCall::start<PickerListingFailure>(
+                this, token,
+                [folder, listing, token](const BackgroundCall::ProgressReport &report) {
+                    return PhotoLibrary::refreshedPaths(folder, listing, [&](int examined) {
+                        token.throwIfCancelled();
+                        if (examined % examinedPerReport == 1)
+                            report(TaskProgress(examined, 0));
+                    });
+                },
+                [this, current](const BackgroundOutcome<QStringList, PickerListingFailure> &refreshed) {
+                    if (!current())
+                        return;
+                    m_refreshing = false;
+                    showPaths(refreshed.hasValue() ? refreshed.value() : m_paths);
+                    Q_EMIT listed();
+                },
+                std::move(options));
+        });
+}
+
+QLabel *PhotoPickerDialog::progressLine(QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(QStringLiteral("photo-picker-progress"));
+    line->setTextFormat(Qt::PlainText);
+    m_progress = line;
+    showProgress();
+    return line;
+}
+
+void PhotoPickerDialog::showProgress()
+{
+    if (!m_progress)
+        return;
+    const QString text = m_texts.refreshing ? m_texts.refreshing(m_examined) : QString();
+    m_progress->setText(text);
+    m_progress->setAccessibleName(text);
+    m_progress->setVisible(m_refreshing);
+}
+
+void PhotoPickerDialog::showPaths(const QStringList &paths)
+{
+    // The same photos again only end the progress line; the grid and its thumbnails stay.
+    if (m_shown && paths == m_paths && !paths.isEmpty()) {
+        showProgress();
+        return;
+    }
+    const QStringList chosen = selection();
+    m_shown = true;
+    m_paths = paths;
     m_items.clear();
     m_order.clear();
+    m_progress = nullptr;
     const QString shownFolder = QDir::toNativeSeparators(m_folder);
 
     auto *body = new QWidget(this);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    if (m_paths.isEmpty()) {
+    if (m_paths.isEmpty() && m_refreshing) {
+        column->addStretch(1);
+        column->addWidget(progressLine(body), 0, Qt::AlignHCenter);
+        column->addSpacing(8);
+        column->addWidget(chooseFolderButton(body), 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    } else if (m_paths.isEmpty()) {
         auto *empty = new QLabel(m_texts.empty ? m_texts.empty(shownFolder) : QString(), body);
         empty->setObjectName(QStringLiteral("photo-picker-empty"));
         empty->setTextFormat(Qt::PlainText);
@@ -121,6 +217,7 @@ void PhotoPickerDialog::load()
         header->addWidget(where, 1);
         header->addWidget(chooseFolderButton(body));
         column->addLayout(header);
+        column->addWidget(progressLine(body));
 
         auto *grid = new QWidget;
         auto *layout = new QGridLayout(grid);
@@ -145,6 +242,9 @@ void PhotoPickerDialog::load()
             BackgroundCall::start<PickerThumbnailFailure>(
                 item, CancellationToken(),
                 [path = m_paths[i]] {
+                    // A file past the picked-image size shows no picture, as one that does not decode.
+                    if (!SharedImageProcessingContext::isWithinFileLimit(path))
+                        return QImage();
                     return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
                 },
                 [target](const BackgroundOutcome<QImage, PickerThumbnailFailure> &outcome) {
@@ -167,6 +267,10 @@ void PhotoPickerDialog::load()
     old->deleteLater();
     m_body = body;
     body->show();
+    // What was chosen stays chosen where it is still listed, in the order it was chosen.
+    for (const QString &path : chosen)
+        if (const qsizetype index = m_paths.indexOf(path); index >= 0)
+            m_items[index]->setChecked(true);
     refreshState();
 }
 

@@ -7,13 +7,18 @@
 
 #include <functional>
 
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/threading/CancellationToken.h"
+
 class QLabel;
 class QPushButton;
 class QToolButton;
 
 // Picks images (and videos when asked) from the photo library, newest first, as a grid of
 // thumbnails decoded off the GUI thread. At most `limit` can be chosen; the others are disabled then.
-// Never blocks: `picked` carries the chosen paths, in the order they were chosen, when the
+// Never blocks: the library's index is read and brought up to the folder off the GUI thread;
+// what the index knows shows first, with a progress line ("photo-picker-progress") until the
+// refresh has ended. `picked` carries the chosen paths, in the order they were chosen, when the
 // user confirms. Items are named "photo-picker-item-N" (N from 0), the confirm button
 // "photo-picker-add". The library folder is named above the grid, or in the empty message,
 // next to "photo-picker-folder-choose", which makes another folder the library.
@@ -33,6 +38,8 @@ public:
         // The button that chooses another folder, and the title of its folder dialog.
         QString chooseFolder;
         QString chooseFolderTitle;
+        // The progress line while the library is brought up to date, with the files checked so far.
+        std::function<QString(qint64 examined)> refreshing;
     };
 
     struct Request
@@ -51,10 +58,13 @@ public:
 
     PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent = nullptr,
         bool includesVideos = false, bool livePhotosOnly = false);
+    ~PhotoPickerDialog() override;
 
     const QStringList &paths() const { return m_paths; }
     QStringList selection() const;
     int limit() const { return m_limit; }
+    // Whether the library is still being brought up to date; `listed` follows when it is.
+    bool isRefreshing() const { return m_refreshing; }
     const QString &libraryFolder() const { return m_folder; }
 
     // Makes `folder` the photo library (the setting the library reads) and lists its photos
@@ -71,22 +81,33 @@ public:
 
 Q_SIGNALS:
     void picked(const QStringList &paths);
+    // The refreshed library is listed.
+    void listed();
 
 private:
-    // Lists the folder's photos in a new body.
+    // Lists what the index knows of the folder, then brings it up to date, both off the GUI thread.
     void load();
+    // Shows `paths` in a new body, keeping what was chosen among them.
+    void showPaths(const QStringList &paths);
+    QLabel *progressLine(QWidget *parent);
+    void showProgress();
     QPushButton *chooseFolderButton(QWidget *parent);
     void toggled(int index, bool checked);
     void refreshState();
 
     Texts m_texts;
     QString m_folder;
-    bool m_includesVideos;
-    bool m_livePhotosOnly;
+    PhotoLibrary::Listing m_listing;
     QStringList m_paths;
     QList<QToolButton *> m_items;
     QList<int> m_order;
     int m_limit;
     QWidget *m_body = nullptr;
     QPushButton *m_addButton = nullptr;
+    QLabel *m_progress = nullptr;
+    bool m_refreshing = false;
+    bool m_shown = false;
+    qint64 m_examined = 0;
+    quint64 m_generation = 0;
+    CancellationToken m_refreshToken;
 };

@@ -18,17 +18,27 @@ namespace {
 
 QImage detectionImage(const QImage &image)
 {
-    const int shortSide = std::min(image.width(), image.height());
     QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    if (shortSide >= FaceRectangleDetector::minimumShortSide)
+    const QSize size = FaceRectangleDetector::detectionSize(image.size());
+    if (size == image.size())
         return rgb;
-    const double factor = double(FaceRectangleDetector::minimumShortSide) / double(shortSide);
-    const QSize size(
-        std::max(1, int(std::ceil(image.width() * factor))), std::max(1, int(std::ceil(image.height() * factor))));
     return rgb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
+
+QSize FaceRectangleDetector::detectionSize(QSize size)
+{
+    const int shortSide = std::min(size.width(), size.height());
+    const int longSide = std::max(size.width(), size.height());
+    if (shortSide <= 0 || shortSide >= minimumShortSide)
+        return size;
+    const double factor
+        = std::min(double(minimumShortSide) / double(shortSide), double(maximumEnlargedLongSide) / double(longSide));
+    if (factor <= 1)
+        return size;
+    return {std::max(1, int(std::ceil(size.width() * factor))), std::max(1, int(std::ceil(size.height() * factor)))};
+}
 
 QRectF FaceRectangleDetector::normalizedBox(long left, long top, long right, long bottom, QSize imageSize)
 {

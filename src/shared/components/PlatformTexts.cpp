@@ -49,6 +49,9 @@ PhotoPickerDialog::Texts photoPicker(const QString &addKey, const QString &cance
         },
         AppLocalization::string(QStringLiteral("photo-picker.folder.choose")),
         AppLocalization::string(QStringLiteral("photo-picker.folder.choose.title")),
+        [](qint64 examined) {
+            return AppLocalization::plural(QStringLiteral("photo-picker.refreshing.format"), examined);
+        },
     };
 }
 

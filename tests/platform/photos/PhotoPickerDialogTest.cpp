@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
@@ -27,7 +28,7 @@ PhotoPickerDialog::Texts texts()
     return {QStringLiteral("Photos"), QStringLiteral("Add"), QStringLiteral("Cancel"),
         [](const QString &folder) { return QStringLiteral("None in ") + folder; },
         [](const QString &folder) { return QStringLiteral("Folder: ") + folder; }, QStringLiteral("Choose Folder"),
-        QStringLiteral("Library Folder")};
+        QStringLiteral("Library Folder"), [](qint64 examined) { return QStringLiteral("Checked %1").arg(examined); }};
 }
 
 void writePhoto(const QString &path)
@@ -62,6 +63,7 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
 
     PhotoPickerDialog picker(folder.path(), 2, texts());
     picker.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.isRefreshing(); }, 10000));
     QStringList names;
     for (const QString &path : picker.paths())
         names << QFileInfo(path).fileName();
@@ -83,6 +85,51 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     EXPECT_EQ(picked.first().first().toStringList(), (QStringList {picker.paths()[2], picker.paths()[0]}));
 }
 
+// The window never waits for the library: the picker opens before a file is looked at, says it
+// is bringing the library up to date, then lists every file, one past the picked-image size
+// without a picture.
+TEST(PhotoPickerDialog, TheLibraryIsBroughtUpToDateOffTheWindowsThread)
+{
+    QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/picker-refresh-XXXXXX"));
+    writePhoto(folder.filePath(QStringLiteral("a.png")));
+    writePhoto(folder.filePath(QStringLiteral("b.png")));
+    const QString huge = folder.filePath(QStringLiteral("huge.png"));
+    writePhoto(huge);
+    ASSERT_TRUE(QFile::resize(huge, SharedImageProcessingContext::maximumFileBytes + 1));
+
+    PhotoPickerDialog picker(folder.path(), 3, texts());
+    QSignalSpy listed(&picker, &PhotoPickerDialog::listed);
+    picker.show();
+    EXPECT_TRUE(picker.isRefreshing());
+    EXPECT_TRUE(picker.paths().isEmpty());
+    auto *progress = picker.findChild<QLabel *>(QStringLiteral("photo-picker-progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->text(), QStringLiteral("Checked 0"));
+    EXPECT_EQ(picker.findChild<QLabel *>(QStringLiteral("photo-picker-empty")), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed.size() == 1; }, 10000));
+    EXPECT_FALSE(picker.isRefreshing());
+    ASSERT_EQ(picker.paths().size(), 3);
+    progress = picker.findChild<QLabel *>(QStringLiteral("photo-picker-progress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    const auto item = [&](qsizetype index) {
+        return picker.findChild<QToolButton *>(QStringLiteral("photo-picker-item-%1").arg(index));
+    };
+    const qsizetype hugeIndex = picker.paths().indexOf(QFileInfo(huge).canonicalFilePath());
+    ASSERT_GE(hugeIndex, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = 0; i < 3; ++i)
+                if (i != hugeIndex && item(i)->icon().isNull())
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(item(hugeIndex)->icon().isNull());
+}
+
 // The button asks for a folder (answered here as the folder dialog would), writes it as the
 // library's setting and lists that folder; an empty folder says where it looked.
 TEST(PhotoPickerDialog, ChoosingAnotherFolderMakesItTheLibrary)
@@ -98,6 +145,7 @@ TEST(PhotoPickerDialog, ChoosingAnotherFolderMakesItTheLibrary)
 
     PhotoPickerDialog picker(PhotoLibrary::folder(), 5, texts());
     picker.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.isRefreshing(); }, 10000));
     EXPECT_TRUE(picker.paths().isEmpty());
     auto *message = picker.findChild<QLabel *>(QStringLiteral("photo-picker-empty"));
     ASSERT_NE(message, nullptr);
@@ -117,7 +165,7 @@ TEST(PhotoPickerDialog, ChoosingAnotherFolderMakesItTheLibrary)
 
     FileDialogs::queueFolderAnswer(photos);
     chooseButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.paths().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.isRefreshing() && picker.paths().size() == 2; }, 10000));
     EXPECT_EQ(Settings::standard().string(PhotoLibrary::folderSettingKey), photos);
     EXPECT_EQ(PhotoLibrary::folder(), photos);
     EXPECT_EQ(picker.libraryFolder(), photos);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/vision/FaceRectangleDetector.h"
+#include "support/AddressSpaceCap.h"
 #include "support/SyntheticFace.h"
 
 namespace {
@@ -60,6 +61,30 @@ TEST(FaceRectangleDetectorTest, FindsNoFaceWhereThereIsNone)
         EXPECT_TRUE(faces->empty());
     }
     EXPECT_FALSE(FaceRectangleDetector::detect(QImage()).has_value());
+}
+
+// A small picture is enlarged to the detector's window, but a strip only as far as its longer
+// side stays bounded: a 60000 x 8 strip is searched as it is, within a quarter of a gigabyte,
+// where enlarging it to a 256 pixel short side would take half a billion pixels.
+TEST(FaceRectangleDetectorTest, AStripIsNeverEnlargedPastTheLongSideBound)
+{
+    const struct
+    {
+        QSize given;
+        QSize searched;
+    } cases[]
+        = {{{96, 96}, {256, 256}}, {{120, 80}, {384, 256}}, {{1000, 100}, {2560, 256}}, {{2000, 100}, {4096, 205}},
+            {{100, 3000}, {137, 4096}}, {{60000, 8}, {60000, 8}}, {{300, 300}, {300, 300}}, {{5000, 200}, {5000, 200}}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FaceRectangleDetector::detectionSize(c.given), c.searched) << c.given.width();
+    QImage strip(60000, 8, QImage::Format_RGB32);
+    strip.fill(QColor(90, 120, 150));
+    // The detector's module is loaded before the cap.
+    ASSERT_TRUE(FaceRectangleDetector::detect(SyntheticFace::portrait(96)).has_value());
+    EXPECT_TRUE(runsWithinAddressSpace(256LL << 20, [&strip] {
+        const auto faces = FaceRectangleDetector::detect(strip);
+        return faces.has_value() && faces->empty();
+    }));
 }
 
 TEST(FaceRectangleDetectorTest, ThreadsDetectSideBySide)

@@ -18,7 +18,7 @@
 namespace PickedImageLoader {
 
 // The largest picked file taken in, in bytes (the import card's limit).
-inline constexpr qint64 maximumFileBytes = 100'000'000;
+inline constexpr qint64 maximumFileBytes = SharedImageProcessingContext::maximumFileBytes;
 // The most pixels a picked picture may have.
 inline constexpr qint64 maximumPixelCount = SharedImageProcessingContext::maximumDecodedPixelCount;
 

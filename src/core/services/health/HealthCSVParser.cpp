@@ -24,8 +24,9 @@ struct Cell
 struct Row
 {
     QList<Cell> cells;
-    bool blank = true;  // only spaces and tabs
-    qsizetype line = 1; // where the row starts, from 1
+    bool blank = true;     // only spaces and tabs
+    bool overlong = false; // had more than maximumCellsPerRow cells
+    qsizetype line = 1;    // where the row starts, from 1
 };
 
 bool isBlank(QChar c)
@@ -47,7 +48,10 @@ QList<Row> rowsOf(const QString &text, QChar separator)
             ++line;
     };
     const auto endCell = [&] {
-        row.cells.append(cell);
+        if (row.cells.size() < maximumCellsPerRow)
+            row.cells.append(cell);
+        else
+            row.overlong = true;
         cell = Cell();
     };
     const auto endRow = [&] {
@@ -348,6 +352,10 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
             ++parsed.skipped;
             parsed.skippedRows.append({line, reason});
         };
+        if (rows.at(r).overlong) {
+            skip(SkipReason::cells);
+            continue;
+        }
         const std::optional<QDateTime> date = parseDate(cell(columns.date), timeZone);
         if (!date) {
             skip(SkipReason::date);

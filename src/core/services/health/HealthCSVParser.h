@@ -21,7 +21,12 @@ enum class SkipReason {
     number, // a value the row needs is missing or not a number
     range,  // a value lies outside what may be stored
     timing, // the glucose timing is not one of the known words
+    cells,  // more cells than `maximumCellsPerRow`
 };
+
+// The most cells a row is read into; the export writes 11. Past it a row is skipped, its
+// further cells never kept.
+inline constexpr qsizetype maximumCellsPerRow = 64;
 
 struct SkippedRow
 {

@@ -104,11 +104,13 @@ std::vector<float> blurredAlpha(const QImage &mask, int radius)
     return a;
 }
 
-// The text with its shadow on a transparent tile; the text's top left lies at
-// (kTilePadding, kTilePadding).
-QImage makeTile(
-    const QString &text, const WatermarkFont &font, const QSizeF &textSize, const QColor &color, const QColor &shadow)
+// The text with its shadow on a transparent tile, drawn at `scale` pixels to a unit of the
+// layout; the text's top left lies at (kTilePadding, kTilePadding) of the tile.
+QImage makeTile(const QString &text, const WatermarkFont &font, const QSizeF &textSize, const QColor &color,
+    const QColor &shadow, double scale)
 {
+    const int blur = std::max(1, static_cast<int>(std::lround(kShadowBlur * scale)));
+    const int offset = std::max(1, static_cast<int>(std::lround(scale)));
     const QSize size(static_cast<int>(std::ceil(textSize.width())) + 2 * kTilePadding + 1,
         static_cast<int>(std::ceil(textSize.height())) + 2 * kTilePadding + 1);
     QImage textLayer(size, QImage::Format_ARGB32_Premultiplied);
@@ -122,14 +124,14 @@ QImage makeTile(
         painter.scale(font.scale, font.scale);
         painter.drawText(QPointF(0, QFontMetricsF(font.font).ascent()), text);
     }
-    const std::vector<float> spread = blurredAlpha(textLayer.convertToFormat(QImage::Format_ARGB32), kShadowBlur);
+    const std::vector<float> spread = blurredAlpha(textLayer.convertToFormat(QImage::Format_ARGB32), blur);
     QImage tile(size, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(tile.scanLine(y));
-        const int sy = y - 1;
+        const int sy = y - offset;
         for (int x = 0; x < size.width(); ++x) {
-            const int sx = x - 1;
+            const int sx = x - offset;
             if (sx < 0 || sy < 0)
                 continue;
             const float alpha = spread[static_cast<size_t>(sy) * size.width() + sx] * float(kShadowAlpha);
@@ -195,17 +197,13 @@ QImage ImageWatermarkService::render(
     color.setAlphaF(float(opacity));
     const QColor shadow = shadowColor(style.color);
     const bool tiled = style.corner == ImageWatermarkCorner::tiled;
-    const WatermarkFont font = watermarkFont(measures.fontPixelSize);
-    const double tw = measures.textSize.width();
-    const double th = measures.textSize.height();
+    // The tile is drawn at the canvas's own scale: a preview never draws the full-size text.
+    const WatermarkFont font = watermarkFont(measures.fontPixelSize * scale);
 
     return context.render(image.size(), [&](QPainter &painter) {
         painter.drawImage(QPointF(0, 0), image);
-        QImage tile = makeTile(text, font, QSizeF(tw, th), color, shadow);
-        if (scale != 1)
-            tile = tile.scaled(std::max(1, int(std::lround(tile.width() * scale))),
-                std::max(1, int(std::lround(tile.height() * scale))), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const double pad = kTilePadding * scale;
+        const QImage tile = makeTile(text, font, measures.textSize * scale, color, shadow, scale);
+        const double pad = kTilePadding;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!tiled) {
             painter.drawImage(QPointF(measures.origin.x() * scale - pad, measures.origin.y() * scale - pad), tile);
@@ -248,12 +246,23 @@ ImageWatermarkService::Layout ImageWatermarkService::layout(const QSizeF &size, 
     const double W = size.width();
     const double H = size.height();
     const bool tiled = style.corner == ImageWatermarkCorner::tiled;
-    result.fontPixelSize = tiled ? std::max(W / 26, 18.0) : std::max(W / 24, 22.0);
-    const WatermarkFont font = watermarkFont(result.fontPixelSize);
-    const QFontMetricsF metrics(font.font);
-    const double tw = metrics.horizontalAdvance(result.text) * font.scale;
-    const double th = metrics.height() * font.scale;
-    result.textSize = QSizeF(tw, th);
+    result.fontPixelSize = std::min(tiled ? std::max(W / 26, 18.0) : std::max(W / 24, 22.0), maximumFontPixelSize);
+    const auto measure = [&result] {
+        const WatermarkFont font = watermarkFont(result.fontPixelSize);
+        const QFontMetricsF metrics(font.font);
+        result.textSize = QSizeF(metrics.horizontalAdvance(result.text) * font.scale, metrics.height() * font.scale);
+    };
+    measure();
+    // A long text is set smaller rather than drawn on a tile of unbounded size.
+    const double area = result.textSize.width() * result.textSize.height();
+    const double shrink = std::min(std::sqrt(maximumTextPixelCount / std::max(area, 1.0)),
+        maximumTextWidth / std::max(result.textSize.width(), 1.0));
+    if (shrink < 1) {
+        result.fontPixelSize *= shrink;
+        measure();
+    }
+    const double tw = result.textSize.width();
+    const double th = result.textSize.height();
     if (tiled) {
         const double d = style.density <= 0.4 || std::isnan(style.density) ? 0.4 : std::min(style.density, 2.2);
         result.density = d;

@@ -34,6 +34,11 @@ public:
         QSizeF step;              // the grid's steps; empty for the single text
         double density = 0;       // the grid's clamped density
     };
+    // Whatever the image's size, the text is set at most this many pixels high, and smaller when
+    // it would cover more than `maximumTextPixelCount` pixels or be wider than `maximumTextWidth`.
+    static constexpr double maximumFontPixelSize = 512;
+    static constexpr double maximumTextPixelCount = 4'194'304;
+    static constexpr double maximumTextWidth = 16384;
     static Layout layout(const QSizeF &size, const ImageWatermarkStyle &style);
 
     explicit ImageWatermarkService(FileExportService exporter);

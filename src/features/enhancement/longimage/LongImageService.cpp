@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/processing/ProcessingError.h"
@@ -13,6 +15,7 @@
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/SharedImageProcessingContext.h"
 
 namespace {
 
@@ -157,28 +160,46 @@ QString LongImageService::stitch(
 {
     if (paths.isEmpty() || seams.size() != size_t(paths.size() - 1))
         throw ProcessingError(ProcessingError::Kind::noInput);
-    std::vector<QImage> images;
+    // Side by side is top to bottom a quarter turn on: the detector compares the edges that meet.
+    const bool turned = layout != LongImageLayout::vertical;
+    // Sizes come from the files' headers, so no pick is decoded before the output's width is known.
+    std::vector<QSize> sizes;
     for (const QString &path : paths) {
-        QImage image = ImageFileRenderer::normalizedImage(path);
-        if (image.width() <= 0 || image.height() <= 0)
+        QSize size = SharedImageProcessingContext::uprightSize(path);
+        if (size.isEmpty())
+            size = ImageFileRenderer::normalizedImage(path).size();
+        if (size.width() <= 0 || size.height() <= 0)
             throw ProcessingError::unreadableFile(path);
-        // Side by side is top to bottom a quarter turn on: the detector compares the edges that meet.
-        images.push_back(layout == LongImageLayout::vertical ? std::move(image) : rotatedClockwise(image));
+        sizes.push_back(turned ? size.transposed() : size);
     }
 
     // Common width W (of the turned images when side by side).
     double sum = 0;
     int widest = 0;
-    for (const QImage &image : images) {
-        sum += double(image.height()) / image.width();
-        widest = std::max(widest, image.width());
+    for (const QSize &size : sizes) {
+        sum += double(size.height()) / size.width();
+        widest = std::max(widest, size.width());
     }
     const double width = std::min({double(widest), widestSide, std::floor(longestSide / sum)});
     if (!(width >= 1))
         throw invalidDimensions();
     std::vector<double> heights;
-    for (const QImage &image : images)
-        heights.push_back(image.height() * width / image.width());
+    for (const QSize &size : sizes)
+        heights.push_back(size.height() * width / size.width());
+    const int canvasWidth = int(std::lround(width));
+
+    // Each pick is decoded on its own, straight to about its size in the output; together the
+    // shown copies hold no more pixels than the output.
+    std::vector<QImage> images;
+    for (size_t i = 0; i < size_t(paths.size()); ++i) {
+        const double longer = std::ceil(std::max(width, heights[i]));
+        std::optional<QImage> decoded = SharedImageProcessingContext::downsampledImage(paths[int(i)], longer);
+        if (!decoded || decoded->isNull())
+            throw ProcessingError::unreadableFile(paths[int(i)]);
+        const QImage upright = turned ? rotatedClockwise(*decoded) : *decoded;
+        decoded.reset();
+        images.push_back(scaledTo(upright, canvasWidth, heights[i]));
+    }
 
     std::vector<Overlap> trims;
     for (size_t seam = 0; seam < seams.size(); ++seam) {
@@ -200,7 +221,6 @@ QString LongImageService::stitch(
     if (!(total > 0) || total > longestSide)
         throw invalidDimensions();
 
-    const int canvasWidth = int(std::lround(width));
     QImage canvas(canvasWidth, std::max(1, int(std::lround(total))), QImage::Format_RGB32);
     if (canvas.isNull())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
@@ -209,10 +229,11 @@ QString LongImageService::stitch(
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QPointF(0, 0), scaledTo(images[0], canvasWidth, heights[0]));
+        painter.drawImage(QPointF(0, 0), images[0]);
+        images[0] = QImage();
         double cursor = heights[0];
         for (size_t seam = 0; seam < trims.size(); ++seam) {
-            const QImage next = scaledTo(images[seam + 1], canvasWidth, heights[seam + 1]);
+            const QImage next = std::exchange(images[seam + 1], QImage());
             // A found header of the lower image is left out rather than laid over the upper image.
             const int skipped = std::clamp(int(std::lround(trims[seam].skip)), 0, next.height() - 1);
             const double y = cursor - trims[seam].trim + skipped;

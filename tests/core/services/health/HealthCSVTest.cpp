@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HealthTestSupport.h"
+#include "support/AddressSpaceCap.h"
 #include "core/services/health/HealthCSVParser.h"
 #include "core/services/health/HealthCSVWriter.h"
 #include "core/services/health/HealthStore.h"
@@ -223,6 +224,34 @@ TEST_F(HealthCSVTest, SkippedRowsSayWhyWithTheirLine)
     EXPECT_EQ(parsed.skippedRows,
         (QList<HealthCSVParser::SkippedRow> {{2, Reason::date}, {6, Reason::number}, {7, Reason::range},
             {8, Reason::timing}, {9, Reason::range}, {10, Reason::number}}));
+}
+
+// A row of more cells than any table has stops keeping them and is named as skipped: a line of
+// sixteen million separators reads in a quarter of a gigabyte, not a cell object per separator.
+TEST_F(HealthCSVTest, ARowOfCountlessCellsIsSkippedWithinBoundedMemory)
+{
+    using Reason = HealthCSVParser::SkipReason;
+    const QString wide = QStringLiteral("2024-05-01,120,80") + QString(HealthCSVParser::maximumCellsPerRow, u',');
+    const struct
+    {
+        QString text;
+        QList<HealthCSVParser::SkippedRow> skipped;
+        qsizetype entries;
+    } cases[] = {
+        {QStringLiteral("2024-05-01,120,80\n") + wide + QStringLiteral("\n2024-05-02,121,81"), {{2, Reason::cells}}, 2},
+        {QString(100'000, u';'), {{1, Reason::cells}}, 0},
+        {QStringLiteral("date;systolic;diastolic\n01.05.2024;120;80") + QString(100'000, u';'), {{2, Reason::cells}},
+            0},
+    };
+    for (const auto &c : cases) {
+        const HealthCSVParser::Parsed parsed = parse(c.text);
+        EXPECT_EQ(parsed.skippedRows, c.skipped);
+        EXPECT_EQ(parsed.entries.size(), c.entries);
+    }
+    EXPECT_TRUE(runsWithinAddressSpace(256LL << 20, [this] {
+        const HealthCSVParser::Parsed parsed = parse(QString(16'000'000, u';'));
+        return parsed.skippedRows == QList<HealthCSVParser::SkippedRow> {{1, HealthCSVParser::SkipReason::cells}};
+    }));
 }
 
 TEST_F(HealthCSVTest, ReadsAGermanSpreadsheetTable)

@@ -266,6 +266,7 @@ TEST_F(ScanAndOCRToolViewTest, PickedPhotosAreRecognizedShownAndExported)
     button(QStringLiteral("scan-photo-picker"))->click();
     auto *picker = view.findChild<PhotoPickerDialog *>(QStringLiteral("photo-picker"));
     ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isRefreshing(); }, scanAndOCRToolViewTimeout));
     ASSERT_EQ(picker->paths().size(), 3);
     for (int i = 0; i < 3; ++i)
         picker->findChild<QAbstractButton *>(QStringLiteral("photo-picker-item-%1").arg(i))->click();

@@ -12,6 +12,8 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "platform/image/ImageMetadata.h"
 #include "platform/image/ImageRenderContext.h"
+#include "platform/image/SharedImageProcessingContext.h"
+#include "support/AddressSpaceCap.h"
 
 namespace {
 
@@ -202,6 +204,57 @@ TEST(ImageWatermarkRenderer, PassingOverHiddenPointsChangesNoPixel)
                 << size.width() << "x" << size.height() << " at " << density;
         }
     }
+}
+
+// The text is set within a bound of pixels whatever the picture's width or the text's length,
+// and a preview draws it at its own scale: a 60000 x 8 strip is previewed and exported within a
+// quarter of a gigabyte, where a tile at the strip's width would take gigabytes.
+TEST(ImageWatermarkRenderer, AStripIsPreviewedAndExportedWithinBoundedMemory)
+{
+    const struct
+    {
+        QSizeF size;
+        QString text;
+        ImageWatermarkCorner corner;
+    } cases[] = {
+        {{60000, 8}, QStringLiteral("仅供身份验证使用"), ImageWatermarkCorner::tiled},
+        {{200000, 8}, QStringLiteral("Mark"), ImageWatermarkCorner::center},
+        {{4000, 3000}, QString(3000, u'W'), ImageWatermarkCorner::tiled},
+    };
+    for (const auto &c : cases) {
+        const auto measures = ImageWatermarkService::layout(c.size, style(c.text, c.corner));
+        EXPECT_LE(measures.fontPixelSize, ImageWatermarkService::maximumFontPixelSize) << c.size.width();
+        EXPECT_LE(
+            measures.textSize.width() * measures.textSize.height(), ImageWatermarkService::maximumTextPixelCount * 1.05)
+            << c.size.width();
+        EXPECT_LE(measures.textSize.width(), ImageWatermarkService::maximumTextWidth * 1.05) << c.size.width();
+    }
+    // Below the bound the sizes are as they were.
+    EXPECT_DOUBLE_EQ(
+        ImageWatermarkService::layout(QSizeF(8000, 6000), style(QStringLiteral("x"))).fontPixelSize, 8000.0 / 26);
+
+    QTemporaryDir folder;
+    const QString strip = folder.filePath(QStringLiteral("strip.png"));
+    ASSERT_TRUE(imageWatermarkServicePlain(QSize(60000, 8), Qt::darkGray).save(strip));
+    const QString outputs = folder.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    const ImageWatermarkStyle marked = style(QStringLiteral("仅供身份验证使用"));
+    // Fonts are loaded before the cap.
+    ImageWatermarkService::render(working(imageWatermarkServicePlain(QSize(40, 40), Qt::black)), marked);
+    const std::function<bool()> runs[] = {
+        [&] {
+            const QImage preview = SharedImageProcessingContext::downsampledImage(strip, 200).value_or(QImage());
+            ImageWatermarkService::RenderOptions options;
+            options.referenceSize = QSize(60000, 8);
+            return ImageWatermarkService::render(preview, marked, options).size() == preview.size()
+                && !preview.isNull();
+        },
+        [&] {
+            return QImage(ImageWatermarkService(FileExportService(outputs)).exportFile(strip, marked)).width() == 60000;
+        },
+    };
+    for (const auto &run : runs)
+        EXPECT_TRUE(runsWithinAddressSpace(256LL << 20, run));
 }
 
 class ImageWatermarkExport : public ::testing::Test

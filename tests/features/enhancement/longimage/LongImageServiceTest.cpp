@@ -19,6 +19,7 @@
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/longimage/LongImageService.h"
+#include "support/AddressSpaceCap.h"
 #include "support/RenderedText.h"
 
 namespace {
@@ -171,6 +172,43 @@ TEST_F(LongImageStitch, WidthsAndLengths)
     }
     // Side by side, at the common height.
     EXPECT_EQ(stitchedSize({small, large}, {Seam::preserve()}, LongImageLayout::horizontal), QSize(4200, 315));
+}
+
+// Each pick is decoded on its own near its size in the output: eight 16-megapixel photos, 512 MB
+// when decoded whole, are stitched within a quarter of a gigabyte, side by side as well as on top.
+TEST_F(LongImageStitch, LargePicksAreDecodedAtTheOutputsSizeOneAtATime)
+{
+    QImage photo(8000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QPainter(&photo).fillRect(0, 0, 8000, 1000, Qt::yellow);
+    const QString first = inputs.filePath(QStringLiteral("photo-0.jpg"));
+    ASSERT_TRUE(photo.save(first, "JPEG", 80));
+    QStringList paths {first};
+    for (int i = 1; i < 8; ++i) {
+        paths << inputs.filePath(QStringLiteral("photo-%1.jpg").arg(i));
+        ASSERT_TRUE(QFile::copy(first, paths.last()));
+    }
+    // The codecs are loaded before the cap.
+    const QString small = save(QStringLiteral("small.jpg"), photo.scaled(80, 20));
+    ASSERT_EQ(stitchedSize({small, small}, {Seam::automatic()}), QSize(80, 40));
+    const struct
+    {
+        LongImageLayout layout;
+        QSize size;
+    } cases[] = {{LongImageLayout::vertical, {2048, 4096}}, {LongImageLayout::horizontal, {16384, 512}}};
+    for (const auto &c : cases) {
+        EXPECT_TRUE(runsWithinAddressSpace(256LL << 20, [&] {
+            return QImageReader(service.stitch(paths, std::vector<Seam>(7, Seam::preserve()), c.layout)).size()
+                == c.size;
+        }));
+        const QImage stitched(service.stitch(paths, std::vector<Seam>(7, Seam::preserve()), c.layout));
+        ASSERT_EQ(stitched.size(), c.size);
+        // The yellow half of each pick lies where it belongs.
+        const QPoint yellow = c.layout == LongImageLayout::vertical ? QPoint(1000, 512 * 3 + 100) : QPoint(6100, 100);
+        const QPoint cyan = c.layout == LongImageLayout::vertical ? QPoint(1000, 512 * 3 + 400) : QPoint(6100, 400);
+        EXPECT_GT(qRed(stitched.pixel(yellow)), 200);
+        EXPECT_LT(qRed(stitched.pixel(cyan)), 60);
+    }
 }
 
 TEST_F(LongImageStitch, OffsetsOverlapTheNextImageWhole)

@@ -112,7 +112,7 @@ protected:
     {
         PhotoPickerDialog picker(PhotoLibrary::folder(), 1,
             {QStringLiteral("Pick"), QStringLiteral("Add"), QStringLiteral("Cancel"), {}, {},
-                QStringLiteral("Choose Folder"), QStringLiteral("Folder")});
+                QStringLiteral("Choose Folder"), QStringLiteral("Folder"), {}});
         picker.show();
         FileDialogs::queueFolderAnswer(folder);
         auto *choose = picker.findChild<QAbstractButton *>(QStringLiteral("photo-picker-folder-choose"));
