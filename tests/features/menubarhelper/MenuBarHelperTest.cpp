@@ -58,6 +58,10 @@ struct Fake
     bool keepAwakeWorks = true;
     QStringList opened;
     bool terminated = false;
+    QStringList notices;
+    MenuBarSources::TrashAlertChoice alertChoice = MenuBarSources::TrashAlertChoice::later;
+    // Every running main program; empty leaves the sources with mainAppPid alone.
+    QList<qint64> mainPids;
 
     MenuBarSources sources()
     {
@@ -87,8 +91,11 @@ struct Fake
         s.terminateHelper = [this] { terminated = true; };
         s.trashAlert = [this](bool, const QString &, const QString &) {
             ++alerts;
-            return MenuBarSources::TrashAlertChoice::later;
+            return alertChoice;
         };
+        s.notice = [this](const QString &message) { notices.append(message); };
+        if (!mainPids.isEmpty())
+            s.mainAppPids = [this] { return mainPids; };
         return s;
     }
 };
@@ -366,6 +373,60 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     QTest::qWait(600);
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+}
+
+// The menu's keep-awake and empty-trash items say what they did, or that keep-awake is not
+// available here.
+TEST_F(MenuBarHelperTest, KeepAwakeAndEmptyingTheTrashSayWhatHappened)
+{
+    const auto action = [](const QMenu &menu, const QString &title) -> QAction * {
+        for (QAction *candidate : menu.actions()) {
+            if (candidate->text() == title)
+                return candidate;
+        }
+        return nullptr;
+    };
+    for (const bool works : {false, true}) {
+        fake.keepAwakeWorks = works;
+        fake.notices.clear();
+        MenuBarViewModel model(fake.sources());
+        QMenu menu;
+        MenuBarMenu::populate(menu, model);
+        QAction *keepAwake = action(menu, u"开启防休眠常亮 (Caffeine)"_s);
+        ASSERT_NE(keepAwake, nullptr);
+        keepAwake->trigger();
+        EXPECT_EQ(model.isKeepingAwake, works);
+        EXPECT_EQ(fake.notices, works ? QStringList {} : QStringList {u"menubar.keep-awake.unavailable"_s});
+    }
+
+    fake.notices.clear();
+    fake.trash.itemCount = 3;
+    fake.trash.bytes = 5'000'000;
+    fake.alertChoice = MenuBarSources::TrashAlertChoice::empty;
+    MenuBarViewModel model(fake.sources());
+    scan(model, false);
+    QMenu menu;
+    MenuBarMenu::populate(menu, model);
+    QMenu *trash = submenu(menu, model.trashMenuTitle());
+    ASSERT_NE(trash, nullptr);
+    QAction *empty = trash->actions().value(0);
+    ASSERT_NE(empty, nullptr);
+    empty->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.notices.isEmpty(); }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(fake.notices, QStringList {u"menubar.trash.emptied.format"_s});
+}
+
+// Another instance of the main program (of another session) runs too: the helper ends once
+// the instance that took the quit has ended.
+TEST_F(MenuBarHelperTest, QuitEndsOnceTheInstanceThatQuitHasEnded)
+{
+    fake.mainPids = {5, 9};
+    fake.mainPid = 5;
+    MenuBarViewModel model(fake.sources());
+    model.quit();
+    EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
+    fake.mainPids = {5};
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
 }
 
