@@ -2,6 +2,7 @@
 // injected readings and a fake clock.
 #include <QAction>
 #include <QFutureWatcher>
+#include <QImage>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -21,6 +22,7 @@
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/SystemSymbols.h"
 #include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -428,6 +430,51 @@ TEST_F(MenuBarHelperTest, QuitEndsOnceTheInstanceThatQuitHasEnded)
     EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
     fake.mainPids = {5};
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+}
+
+// Over a tray that shows no transparency the picture carries the tray's colour, with the
+// symbol in whichever of black and white reads on it.
+TEST_F(MenuBarHelperTest, TheStatusPictureTakesTheTraysColourWhereTheTrayShowsNoTransparency)
+{
+    // The helper's own symbols, as it draws them.
+    SystemSymbols::useBundledTheme();
+    const struct
+    {
+        QColor backdrop;
+        QColor ink;
+    } cases[] = {{QColor(0xdc, 0xda, 0xd5), Qt::black}, {QColor(0x20, 0x24, 0x2a), Qt::white}};
+    for (const auto &c : cases) {
+        const QImage picture = MenuBarMenu::statusPixmap(u"internaldrive"_s, 22, 2.0, c.backdrop).toImage();
+        ASSERT_EQ(picture.size(), QSize(44, 44));
+        EXPECT_EQ(picture.pixelColor(0, 0).rgba(), c.backdrop.rgba());
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                inked += picture.pixelColor(x, y).rgb() == c.ink.rgb() ? 1 : 0;
+        }
+        EXPECT_GT(inked, 20) << c.backdrop.name().toStdString();
+    }
+    // Where the tray shows transparency the corners stay clear, and each symbol keeps its
+    // inner lines at any pixel ratio rather than becoming a filled block.
+    for (const QString &symbol : {u"internaldrive"_s, u"memorychip"_s, u"shippingbox"_s}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage picture = MenuBarMenu::statusPixmap(symbol, 22, ratio).toImage();
+            EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+            QRect drawn;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (picture.pixelColor(x, y).alpha() > 128)
+                        drawn |= QRect(x, y, 1, 1);
+                }
+            }
+            int clear = 0;
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+                for (int x = drawn.left(); x <= drawn.right(); ++x)
+                    clear += picture.pixelColor(x, y).alpha() < 128 ? 1 : 0;
+            }
+            EXPECT_GT(clear, drawn.width() * drawn.height() / 10) << symbol.toStdString() << " at " << ratio;
+        }
+    }
 }
 
 TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)
