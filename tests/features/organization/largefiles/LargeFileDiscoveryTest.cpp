@@ -83,6 +83,12 @@ protected:
     void SetUp() override { Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en")); }
     void TearDown() override { Settings::standard().remove(QStringLiteral("app.language")); }
     QString path(const QString &relative) const { return dir.filePath(relative); }
+    // A 60 MiB movie and a 30 MiB installer, the screens' two rows.
+    void writeMovieAndInstaller() const
+    {
+        sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
+        sparse(path(QStringLiteral("setup.iso")), 30 * MiB);
+    }
     // Scans the folder on the shown screen and waits for the rows.
     void scan(LargeFileDiscoveryView &view)
     {
@@ -306,8 +312,7 @@ TEST_F(LargeFiles, TheSelectionTextsGiveTheCountAndTheFormattedSize)
 
 TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle)
 {
-    sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
-    sparse(path(QStringLiteral("setup.iso")), 30 * MiB);
+    writeMovieAndInstaller();
     LargeFileDiscoveryView view;
     view.resize(900, 1400);
     view.show();
@@ -362,8 +367,7 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
 
 TEST_F(LargeFiles, ARowsAccessibleToggleAndSpaceChooseTheFileAndTheRowReportsItChecked)
 {
-    sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
-    sparse(path(QStringLiteral("setup.iso")), 30 * MiB);
+    writeMovieAndInstaller();
     LargeFileDiscoveryView view;
     view.resize(900, 1400);
     view.show();
