@@ -434,7 +434,7 @@ TEST_F(MenuBarHelperTest, QuitEndsOnceTheInstanceThatQuitHasEnded)
 
 // Over a tray that shows no transparency the picture carries the tray's colour, with the
 // symbol in whichever of black and white reads on it.
-TEST_F(MenuBarHelperTest, TheStatusPictureTakesTheTraysColourWhereTheTrayShowsNoTransparency)
+TEST_F(MenuBarHelperTest, TheStatusPictureKeepsItsLinesAndTakesTheTraysColourWhereItShowsNoTransparency)
 {
     // The helper's own symbols, as it draws them.
     SystemSymbols::useBundledTheme();
