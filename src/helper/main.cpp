@@ -19,6 +19,7 @@
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/power/PowerHold.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/PopupMenuAccessibility.h"
 #include "platform/ui/SystemSymbols.h"
 
 namespace {
@@ -94,6 +95,10 @@ MenuBarSources guiSources(const QString &mainProgram, PowerHold &hold)
         box.exec();
         return false;
     };
+    sources.notice = [](const QString &message) {
+        QMessageBox box(QMessageBox::Information, text(QStringLiteral("Tandrel")), message);
+        box.exec();
+    };
     return sources;
 }
 
@@ -106,6 +111,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("pexilon-menubar-helper"));
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
+    PopupMenuAccessibility::install();
     QApplication::setQuitOnLastWindowClosed(false);
     SystemSymbols::useBundledTheme();
     Settings::useFile(

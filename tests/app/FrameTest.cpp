@@ -137,6 +137,43 @@ TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
     EXPECT_TRUE(root->sidebar()->searchField()->hasFocus());
 }
 
+// An opened tool starts the keyboard on its own first control; the sidebar's rows keep the
+// focus when they are pressed from the keyboard, and Tab goes on from the row.
+TEST_F(Frame, AnOpenedToolTakesTheFocusAndTheSidebarKeepsItsOwn)
+{
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    QMainWindow window;
+    MacDesktopRootView *root = nullptr;
+    showRoot(window, history, root);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char *tool : {"pdf-merge-split", "batch-rename", "large-file-discovery", "image-resize"}) {
+        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QString::fromLatin1(tool));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(root->activeToolID(), QString::fromLatin1(tool));
+        QWidget *focused = QApplication::focusWidget();
+        auto *screen = root->findChild<ToolNavigationStack *>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(focused, nullptr) << tool;
+        EXPECT_TRUE(screen->isAncestorOf(focused)) << tool << ' ' << focused->objectName().toStdString();
+        // Nothing of the screen comes before it.
+        QTest::keyClick(focused, Qt::Key_Backtab);
+        EXPECT_FALSE(screen->isAncestorOf(QApplication::focusWidget())) << tool;
+        root->closeTool();
+    }
+
+    MacSidebarItemButton *allTools = root->sidebar()->row(MacSidebarDestination(Kind::allTools));
+    ASSERT_NE(allTools, nullptr);
+    allTools->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(allTools, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::allTools));
+    EXPECT_EQ(QApplication::focusWidget(), allTools);
+    QTest::keyClick(allTools, Qt::Key_Tab);
+    EXPECT_TRUE(root->sidebar()->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
     ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));

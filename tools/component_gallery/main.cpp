@@ -362,6 +362,9 @@ int main(int argc, char **argv)
         QStringLiteral("The asset the preview opens on (sample-2.jpg unless given)."), QStringLiteral("identifier"),
         QStringLiteral("sample-2.jpg"));
     parser.addOption(previewStart);
+    const QCommandLineOption previewOwnSize(QStringLiteral("preview-own-size"),
+        QStringLiteral("Open the preview at its own opening size instead of 1400 x 900."));
+    parser.addOption(previewOwnSize);
     const QCommandLineOption portraitCanvasOption(QStringLiteral("portrait-canvas"),
         QStringLiteral("Show the portrait studio's canvas over a generated portrait."));
     parser.addOption(portraitCanvasOption);
@@ -411,8 +414,10 @@ int main(int argc, char **argv)
                     QStringLiteral("sample-movie.mp4"), QStringLiteral("sample-live.jpg"),
                     QStringLiteral("sample-portrait.mp4"), QStringLiteral("sample-damaged.mp4")}},
             &selection);
-        preview.move(0, 0);
-        preview.resize(1400, 900);
+        if (!parser.isSet(previewOwnSize)) {
+            preview.move(0, 0);
+            preview.resize(1400, 900);
+        }
         preview.show();
         return QApplication::exec();
     }

@@ -2,7 +2,7 @@
 // controls by object name, one step at a time, for screenshots of a screen after a run.
 // Usage: tool_screen_demo TOOL [--update-state available|downloading] [--update-server] [--click NAME | --wait NAME |
 // --set NAME=TEXT | --show NAME | --trigger NAME
-//                              | --print NAME]...
+//                              | --print NAME | --keys NAME=KEYS]...
 //                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--photos-answer PATH[,PATH...]]
 //                        [--confirm yes|no] [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
@@ -10,6 +10,8 @@
 // --folder-answer, --files-answer, --photos-answer and --confirm answer the next folder dialog,
 // file dialog, photo picker and confirmation without showing them ("~/" starts a path in the home folder). --print
 // writes the text of a label to standard output, so a script can act on what the screen shows.
+// --keys focuses the widget and presses the keys of a key sequence (at most four: "Right, Space, R")
+// on it.
 // --update-server serves a newer release from a loopback HTTPS server (its archive stops halfway)
 // and points the update check at it, so the start-up check announces it.
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
@@ -45,6 +47,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -90,7 +94,7 @@ namespace {
 
 struct Step
 {
-    enum Kind { click, wait, set, show, trigger, print } kind;
+    enum Kind { click, wait, set, show, trigger, print, keys } kind;
     QString name;
     QString text;
 };
@@ -132,6 +136,21 @@ bool perform(const Step &step, QWidget *widget)
     case Step::wait:
     case Step::trigger:
         return true;
+    case Step::keys: {
+        // Without a window manager nothing activates the window, and an inactive one shows no focus.
+        widget->window()->activateWindow();
+        widget->setFocus(Qt::TabFocusReason);
+        const QKeySequence sequence = QKeySequence::fromString(step.text);
+        for (int index = 0; index < sequence.count(); ++index) {
+            const QKeyCombination combination = sequence[index];
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+            QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &release);
+        }
+        return true;
+    }
     case Step::print:
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             std::printf("%s\n", qPrintable(label->text()));
@@ -309,15 +328,17 @@ int main(int argc, char *argv[])
             }
         } else if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
             || argument == QLatin1String("--set") || argument == QLatin1String("--show")
-            || argument == QLatin1String("--trigger") || argument == QLatin1String("--print")) {
+            || argument == QLatin1String("--trigger") || argument == QLatin1String("--print")
+            || argument == QLatin1String("--keys")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a name\n", qPrintable(argument));
                 return 2;
             }
             const QString value = arguments.takeFirst();
-            if (argument == QLatin1String("--set")) {
+            if (argument == QLatin1String("--set") || argument == QLatin1String("--keys")) {
                 const qsizetype equals = value.indexOf(QLatin1Char('='));
-                steps.append({Step::set, value.left(equals), equals < 0 ? QString() : value.mid(equals + 1)});
+                steps.append({argument == QLatin1String("--set") ? Step::set : Step::keys, value.left(equals),
+                    equals < 0 ? QString() : value.mid(equals + 1)});
             } else {
                 const Step::Kind kind = argument == QLatin1String("--click") ? Step::click
                     : argument == QLatin1String("--show")                    ? Step::show

@@ -166,6 +166,23 @@ void MacDesktopRootView::openTool(const QString &toolID)
         return;
     m_activeToolID = toolID;
     rebuildDetail();
+    focusFirstControl();
+}
+
+void MacDesktopRootView::focusFirstControl()
+{
+    // The keyboard starts on the tool's own first control, not on the sidebar before it.
+    if (!m_navigation)
+        return;
+    m_detail->show();
+    QWidget *screen = m_navigation;
+    for (QWidget *next = screen->nextInFocusChain(); next && next != screen; next = next->nextInFocusChain()) {
+        if (screen->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()
+            && !next->focusProxy()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void MacDesktopRootView::closeTool()

@@ -71,6 +71,7 @@ Q_SIGNALS:
     void sponsorSheetRequested();
 
 private:
+    void focusFirstControl();
     void handleOpenToolNotification(const QVariant &object);
     void setSearchText(const QString &text);
     void rebuildDetail();

@@ -1,6 +1,9 @@
 #include "features/menubarhelper/MenuBarHelperApp.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSystemTrayIcon>
@@ -8,6 +11,7 @@
 
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/TrayBackdrop.h"
 #include "shared/menubar/MacMenuBarConfiguration.h"
 
 MenuBarHelperApp::MenuBarHelperApp(MenuBarSources sources, QObject *parent)
@@ -49,7 +53,10 @@ void MenuBarHelperApp::updateTray()
         MenuBarMenu::populate(m_menu, *m_model);
     if (!m_tray)
         return;
-    const QPixmap picture = MenuBarMenu::statusPixmap(m_model->statusSymbol(), 22, 2.0);
+    // A tray without transparency gets a picture over its own colour that fills the icon's slot.
+    const QRect slot = m_tray->geometry();
+    const QPixmap picture = MenuBarMenu::statusPixmap(m_model->statusSymbol(), 22,
+        std::max(qGuiApp->devicePixelRatio(), 1.0), TrayBackdrop::colourBehind(slot), slot.size());
     m_tray->setIcon(QIcon(picture));
     m_tray->setToolTip(m_model->statusText.isEmpty() ? m_model->text(QStringLiteral("Tandrel")) : m_model->statusText);
 }

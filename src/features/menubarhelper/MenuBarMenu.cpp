@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 #include "features/menubarhelper/MenuBarViewModel.h"
@@ -97,9 +99,36 @@ void populate(QMenu &menu, MenuBarViewModel &model)
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-QPixmap statusPixmap(const QString &symbol, int size, qreal devicePixelRatio)
+namespace {
+
+// The symbol in one colour. The theme's artwork of the slot's own size is taken and scaled to
+// the screen's pixels: a larger size of it can be full-colour artwork (the drive is a grey box),
+// whose outline alone is a plain square.
+QPixmap traySymbol(const QString &symbol, int size, const QColor &ink, qreal devicePixelRatio)
 {
-    return SystemSymbols::tinted(symbol, size, QPalette().color(QPalette::WindowText), devicePixelRatio);
+    const QPixmap drawn = SystemSymbols::tinted(symbol, size, ink, 1.0);
+    QPixmap scaled = drawn.scaled(QSize(size, size) * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return scaled;
+}
+
+} // namespace
+
+QPixmap statusPixmap(
+    const QString &symbol, int size, qreal devicePixelRatio, std::optional<QColor> backdrop, QSize frame)
+{
+    if (!backdrop)
+        return traySymbol(symbol, size, QPalette().color(QPalette::WindowText), devicePixelRatio);
+    const QColor ink = backdrop->lightness() > 140 ? QColor(Qt::black) : QColor(Qt::white);
+    const QSize shown = frame.isValid() && !frame.isEmpty() ? frame : QSize(size, size);
+    QPixmap picture(shown * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(backdrop->rgb());
+    QPainter painter(&picture);
+    const int side = std::min({size, shown.width(), shown.height()});
+    painter.drawPixmap(
+        (shown.width() - side) / 2, (shown.height() - side) / 2, traySymbol(symbol, side, ink, devicePixelRatio));
+    return picture;
 }
 
 } // namespace MenuBarMenu

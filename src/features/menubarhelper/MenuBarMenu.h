@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QString>
+
+#include <optional>
 
 class MenuBarViewModel;
 class QMenu;
@@ -13,7 +16,10 @@ namespace MenuBarMenu {
 void populate(QMenu &menu, MenuBarViewModel &model);
 
 // The status picture: the symbol alone, square, as tray slots are (the short text goes
-// to the tooltip; drawn beside the symbol it would be shrunk past reading).
-QPixmap statusPixmap(const QString &symbol, int size, qreal devicePixelRatio = 1.0);
+// to the tooltip; drawn beside the symbol it would be shrunk past reading). Over `backdrop`
+// (a tray that cannot show transparency) the picture is filled with it, as large as the tray's
+// slot `frame` when known, and the symbol, centred, takes black or white, whichever reads on it.
+QPixmap statusPixmap(const QString &symbol, int size, qreal devicePixelRatio = 1.0,
+    std::optional<QColor> backdrop = std::nullopt, QSize frame = {});
 
 } // namespace MenuBarMenu

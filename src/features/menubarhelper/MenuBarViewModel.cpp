@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -64,6 +65,16 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
             return std::nullopt;
         const QByteArray pid = RunningProcesses::firstRunning(mainProgram, ::getuid());
         return pid.isEmpty() ? std::nullopt : std::optional<qint64>(pid.toLongLong());
+    };
+    sources.mainAppPids = [mainProgram] {
+        QList<qint64> pids;
+        if (mainProgram.isEmpty())
+            return pids;
+        for (const RunningProcesses::Process &process : RunningProcesses::ofUser(::getuid())) {
+            if (process.executablePath == mainProgram)
+                pids.append(process.pid.toLongLong());
+        }
+        return pids;
     };
     sources.ownPid = QCoreApplication::applicationPid();
     sources.nowMs = bootTimeMs;
@@ -264,8 +275,12 @@ void MenuBarViewModel::toggleKeepAwake()
 {
     if (!m_sources.keepAwake)
         return;
-    isKeepingAwake = m_sources.keepAwake(!isKeepingAwake);
+    const bool wanted = !isKeepingAwake;
+    isKeepingAwake = m_sources.keepAwake(wanted);
     Q_EMIT changed();
+    // Without a screen-saver or login service to hold, the switch says so instead of staying off in silence.
+    if (wanted && !isKeepingAwake && m_sources.notice)
+        m_sources.notice(text(QStringLiteral("menubar.keep-awake.unavailable")));
 }
 
 void MenuBarViewModel::copyLocalIP()
@@ -292,10 +307,18 @@ void MenuBarViewModel::openMainWindow()
         m_sources.openWithMainApp({});
 }
 
+QList<qint64> MenuBarViewModel::runningMainApps() const
+{
+    if (m_sources.mainAppPids)
+        return m_sources.mainAppPids();
+    const auto pid = m_sources.mainAppPid ? m_sources.mainAppPid() : std::nullopt;
+    return pid ? QList<qint64> {*pid} : QList<qint64> {};
+}
+
 void MenuBarViewModel::quit()
 {
-    const auto pid = m_sources.mainAppPid();
-    if (!pid) {
+    const QList<qint64> pids = runningMainApps();
+    if (pids.isEmpty()) {
         if (m_sources.terminateHelper)
             m_sources.terminateHelper();
         return;
@@ -306,15 +329,17 @@ void MenuBarViewModel::quit()
             m_sources.failureAlert(text(QStringLiteral("menubar.quit.failed")), {});
         return;
     }
-    waitForMainAppToEnd(*pid);
+    waitForMainAppToEnd(pids);
 }
 
-void MenuBarViewModel::waitForMainAppToEnd(qint64 pid)
+void MenuBarViewModel::waitForMainAppToEnd(const QList<qint64> &pids)
 {
+    // Which of the user's instances takes the quit is not known here (one of another session
+    // may run too): the one that ends is it.
     disconnect(&m_quitTimer, nullptr, this, nullptr);
-    connect(&m_quitTimer, &QTimer::timeout, this, [this, pid] {
-        const auto running = m_sources.mainAppPid();
-        if (running && *running == pid)
+    connect(&m_quitTimer, &QTimer::timeout, this, [this, pids] {
+        const QList<qint64> running = runningMainApps();
+        if (std::all_of(pids.begin(), pids.end(), [&running](qint64 pid) { return running.contains(pid); }))
             return;
         m_quitTimer.stop();
         if (m_sources.terminateHelper)
@@ -472,17 +497,23 @@ void MenuBarViewModel::performEmptyTrash()
         return;
     isEmptyingTrash = true;
     Q_EMIT changed();
+    // What the last scan measured is what the emptying frees.
+    const QString held = trashFormattedSize();
     auto *watcher = new QFutureWatcher<SystemStats::EmptyResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, held] {
         watcher->deleteLater();
         const SystemStats::EmptyResult result = watcher->result();
         isEmptyingTrash = false;
         Q_EMIT changed();
         refreshTrash(false);
-        if (!result.success && result.message && m_sources.failureAlert
+        if (result.success) {
+            if (m_sources.notice)
+                m_sources.notice(filled(QStringLiteral("menubar.trash.emptied.format"), {held}));
+        } else if (result.message && m_sources.failureAlert
             && m_sources.failureAlert(
-                text(QStringLiteral("清空废纸篓未完全成功")), filled(*result.message, {qint64(result.failures)})))
+                text(QStringLiteral("清空废纸篓未完全成功")), filled(*result.message, {qint64(result.failures)}))) {
             openTrashInFinder();
+        }
     });
     watcher->setFuture(QtConcurrent::run(m_sources.emptyTrash));
 }

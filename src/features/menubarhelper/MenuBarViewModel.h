@@ -27,6 +27,9 @@ struct MenuBarSources
     std::function<std::optional<quint64>(qint64 pid)> residentBytes;
     // The running main program's process, when there is one.
     std::function<std::optional<qint64>()> mainAppPid;
+    // Every running process of the main program for this user (another session may run one
+    // too); when not given, the one of mainAppPid.
+    std::function<QList<qint64>()> mainAppPids;
     qint64 ownPid = 0;
     // Milliseconds on a clock that keeps counting while the machine sleeps.
     std::function<qint64()> nowMs;
@@ -46,6 +49,8 @@ struct MenuBarSources
     std::function<TrashAlertChoice(bool automatic, const QString &message, const QString &details)> trashAlert;
     // Modal warning with the failure text; true when the user asked to see the trash.
     std::function<bool(const QString &message, const QString &details)> failureAlert;
+    // Says what an action did, or that it is not available here.
+    std::function<void(const QString &message)> notice;
 
     static MenuBarSources live(const QString &mainProgramPath);
 };
@@ -129,7 +134,8 @@ private:
     void publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert);
     void presentTrashAlert(bool automatic);
     void performEmptyTrash();
-    void waitForMainAppToEnd(qint64 pid);
+    void waitForMainAppToEnd(const QList<qint64> &pids);
+    QList<qint64> runningMainApps() const;
 
     MenuBarSources m_sources;
     QTimer m_refreshTimer;

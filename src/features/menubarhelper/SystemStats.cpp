@@ -212,6 +212,19 @@ bool removeEntry(int parent, const QByteArray &name)
     return removed && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
 }
 
+// Whether the trash holds no file any more (a folder that is not there holds none).
+bool trashFilesAreGone(const QString &trashRoot)
+{
+    int error = 0;
+    const int files = openFolder(trashRoot + QStringLiteral("/files"), error);
+    if (files < 0)
+        return error == ENOENT;
+    const auto names = namesIn(files, error);
+    ::close(files);
+    return names
+        && std::all_of(names->begin(), names->end(), [](const QByteArray &name) { return name == ".DS_Store"; });
+}
+
 } // namespace
 
 std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries, double timeBudgetSeconds)
@@ -270,8 +283,10 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
         if (!gio.isEmpty()) {
             QProcess process;
             process.start(gio, {QStringLiteral("trash"), QStringLiteral("--empty")});
+            // Without gvfs it exits 0 and empties nothing: the trash itself tells, and what is
+            // left goes the direct way below.
             if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-                && process.exitCode() == 0)
+                && process.exitCode() == 0 && trashFilesAreGone(trashRoot))
                 return {true, std::nullopt, 0};
         }
     }

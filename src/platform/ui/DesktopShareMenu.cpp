@@ -74,6 +74,9 @@ void DesktopShareMenu::saveCopies()
             }).then(QCoreApplication::instance(), [owner, texts](const ExportCopies::Result &result) {
                 if (!result.succeeded)
                     MessageBoxes::show(owner, QMessageBox::Warning, texts.saveFailedTitle, texts.saveFailedText);
+                else if (texts.savedText)
+                    MessageBoxes::show(
+                        owner, QMessageBox::Information, texts.savedTitle, texts.savedText(result.writtenPaths));
             });
         });
 }

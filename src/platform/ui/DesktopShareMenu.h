@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QStringList>
 
+#include <functional>
+
 // A menu of the ways to pass files on: copy them to the clipboard, attach them to a new
 // e-mail, open them with their default applications, save copies into a chosen folder, show
 // them in the file manager. The files are fixed when the menu is made.
@@ -25,6 +27,9 @@ public:
         QString save;
         QString saveFailedTitle;
         QString saveFailedText;
+        // Where the copies went, shown once they are made: the title and the text for their paths.
+        QString savedTitle = {};
+        std::function<QString(const QStringList &writtenPaths)> savedText = {};
     };
 
     DesktopShareMenu(const QStringList &paths, const Texts &texts, QWidget *parent = nullptr);

@@ -232,6 +232,8 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
             const QString name = QFileInfo(m_paths[i]).fileName();
             item->setText(item->fontMetrics().elidedText(name, Qt::ElideMiddle, thumbnailSide));
             item->setToolTip(name);
+            // The caption may be shortened; a screen reader says the whole name.
+            item->setAccessibleName(name);
             item->setStyleSheet(QStringLiteral("QToolButton { border: 3px solid transparent; border-radius: 8px; }"
                                                "QToolButton:checked { border-color: #14A3A3; }"));
             connect(item, &QToolButton::toggled, this, [this, i](bool checked) { toggled(int(i), checked); });

@@ -32,6 +32,11 @@ DesktopShareMenu::Texts share()
         AppLocalization::string(QStringLiteral("share.save")),
         AppLocalization::string(QStringLiteral("share.save-failed.title")),
         AppLocalization::string(QStringLiteral("share.save-failed.text")),
+        AppLocalization::string(QStringLiteral("share.saved.title")),
+        [](const QStringList &writtenPaths) {
+            return AppLocalization::format(
+                QStringLiteral("share.saved.text.format"), {writtenPaths.join(QLatin1Char('\n'))});
+        },
     };
 }
 

@@ -2,6 +2,7 @@
 // injected readings and a fake clock.
 #include <QAction>
 #include <QFutureWatcher>
+#include <QImage>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -21,6 +22,7 @@
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/SystemSymbols.h"
 #include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,10 @@ struct Fake
     bool keepAwakeWorks = true;
     QStringList opened;
     bool terminated = false;
+    QStringList notices;
+    MenuBarSources::TrashAlertChoice alertChoice = MenuBarSources::TrashAlertChoice::later;
+    // Every running main program; empty leaves the sources with mainAppPid alone.
+    QList<qint64> mainPids;
 
     MenuBarSources sources()
     {
@@ -87,8 +93,11 @@ struct Fake
         s.terminateHelper = [this] { terminated = true; };
         s.trashAlert = [this](bool, const QString &, const QString &) {
             ++alerts;
-            return MenuBarSources::TrashAlertChoice::later;
+            return alertChoice;
         };
+        s.notice = [this](const QString &message) { notices.append(message); };
+        if (!mainPids.isEmpty())
+            s.mainAppPids = [this] { return mainPids; };
         return s;
     }
 };
@@ -367,6 +376,105 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+}
+
+// The menu's keep-awake and empty-trash items say what they did, or that keep-awake is not
+// available here.
+TEST_F(MenuBarHelperTest, KeepAwakeAndEmptyingTheTrashSayWhatHappened)
+{
+    const auto action = [](const QMenu &menu, const QString &title) -> QAction * {
+        for (QAction *candidate : menu.actions()) {
+            if (candidate->text() == title)
+                return candidate;
+        }
+        return nullptr;
+    };
+    for (const bool works : {false, true}) {
+        fake.keepAwakeWorks = works;
+        fake.notices.clear();
+        MenuBarViewModel model(fake.sources());
+        QMenu menu;
+        MenuBarMenu::populate(menu, model);
+        QAction *keepAwake = action(menu, u"开启防休眠常亮 (Caffeine)"_s);
+        ASSERT_NE(keepAwake, nullptr);
+        keepAwake->trigger();
+        EXPECT_EQ(model.isKeepingAwake, works);
+        EXPECT_EQ(fake.notices, works ? QStringList {} : QStringList {u"menubar.keep-awake.unavailable"_s});
+    }
+
+    fake.notices.clear();
+    fake.trash.itemCount = 3;
+    fake.trash.bytes = 5'000'000;
+    fake.alertChoice = MenuBarSources::TrashAlertChoice::empty;
+    MenuBarViewModel model(fake.sources());
+    scan(model, false);
+    QMenu menu;
+    MenuBarMenu::populate(menu, model);
+    QMenu *trash = submenu(menu, model.trashMenuTitle());
+    ASSERT_NE(trash, nullptr);
+    QAction *empty = trash->actions().value(0);
+    ASSERT_NE(empty, nullptr);
+    empty->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.notices.isEmpty(); }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(fake.notices, QStringList {u"menubar.trash.emptied.format"_s});
+}
+
+// Another instance of the main program (of another session) runs too: the helper ends once
+// the instance that took the quit has ended.
+TEST_F(MenuBarHelperTest, QuitEndsOnceTheInstanceThatQuitHasEnded)
+{
+    fake.mainPids = {5, 9};
+    fake.mainPid = 5;
+    MenuBarViewModel model(fake.sources());
+    model.quit();
+    EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
+    fake.mainPids = {5};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+}
+
+// Over a tray that shows no transparency the picture carries the tray's colour, with the
+// symbol in whichever of black and white reads on it.
+TEST_F(MenuBarHelperTest, TheStatusPictureKeepsItsLinesAndTakesTheTraysColourWhereItShowsNoTransparency)
+{
+    // The helper's own symbols, as it draws them.
+    SystemSymbols::useBundledTheme();
+    const struct
+    {
+        QColor backdrop;
+        QColor ink;
+    } cases[] = {{QColor(0xdc, 0xda, 0xd5), Qt::black}, {QColor(0x20, 0x24, 0x2a), Qt::white}};
+    for (const auto &c : cases) {
+        const QImage picture = MenuBarMenu::statusPixmap(u"internaldrive"_s, 22, 2.0, c.backdrop).toImage();
+        ASSERT_EQ(picture.size(), QSize(44, 44));
+        EXPECT_EQ(picture.pixelColor(0, 0).rgba(), c.backdrop.rgba());
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                inked += picture.pixelColor(x, y).rgb() == c.ink.rgb() ? 1 : 0;
+        }
+        EXPECT_GT(inked, 20) << c.backdrop.name().toStdString();
+    }
+    // Where the tray shows transparency the corners stay clear, and each symbol keeps its
+    // inner lines at any pixel ratio rather than becoming a filled block.
+    for (const QString &symbol : {u"internaldrive"_s, u"memorychip"_s, u"shippingbox"_s}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage picture = MenuBarMenu::statusPixmap(symbol, 22, ratio).toImage();
+            EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+            QRect drawn;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (picture.pixelColor(x, y).alpha() > 128)
+                        drawn |= QRect(x, y, 1, 1);
+                }
+            }
+            int clear = 0;
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+                for (int x = drawn.left(); x <= drawn.right(); ++x)
+                    clear += picture.pixelColor(x, y).alpha() < 128 ? 1 : 0;
+            }
+            EXPECT_GT(clear, drawn.width() * drawn.height() / 10) << symbol.toStdString() << " at " << ratio;
+        }
+    }
 }
 
 TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)

@@ -2,6 +2,7 @@
 // and emptying on a test folder.
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -236,4 +237,18 @@ TEST(MenuBarTrash, DirectEmptyingRemovesEntriesAndTheirInfoButFollowsNoLink)
     EXPECT_TRUE(QDir(trash.filePath(u"files"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_TRUE(QDir(trash.filePath(u"info"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_TRUE(QFile::exists(outside.filePath(u"keep/precious"_s)));
+}
+
+// `gio trash --empty` ends well without emptying anything where no gvfs runs (as here): the
+// trash is checked afterwards and emptied directly.
+TEST(MenuBarTrash, EmptyingThroughGioChecksTheTrashAndFinishesTheJob)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"gio"_s).isEmpty()) << "gio is among the installed packages";
+    QTemporaryDir trash;
+    writeReadingFile(trash.filePath(u"files/a.txt"_s), "a");
+    writeReadingFile(trash.filePath(u"info/a.txt.trashinfo"_s), "[Trash Info]\n");
+    const SystemStats::EmptyResult result = SystemStats::emptyTrash(trash.path(), true);
+    EXPECT_TRUE(result.success);
+    EXPECT_TRUE(QDir(trash.filePath(u"files"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(trash.filePath(u"info"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

@@ -2,9 +2,11 @@
 // arrive from the pool, a capped selection handed back in the order chosen, and another folder
 // made the library from the picker.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -128,6 +130,28 @@ TEST(PhotoPickerDialog, TheLibraryIsBroughtUpToDateOffTheWindowsThread)
         },
         10000));
     EXPECT_TRUE(item(hugeIndex)->icon().isNull());
+}
+
+// A caption shortened to fit its tile still gives a screen reader the whole file name.
+TEST(PhotoPickerDialog, AShortenedCaptionKeepsTheWholeNameForScreenReaders)
+{
+    QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/picker-XXXXXX"));
+    const QStringList names {QStringLiteral("a.png"), QStringLiteral("holiday-at-the-seaside-with-everyone-2024.png")};
+    for (const QString &name : names)
+        writePhoto(folder.filePath(name));
+    PhotoPickerDialog picker(folder.path(), 2, texts());
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.isRefreshing(); }, 10000));
+    ASSERT_EQ(picker.paths().size(), names.size());
+    for (qsizetype index = 0; index < picker.paths().size(); ++index) {
+        auto *item = picker.findChild<QToolButton *>(QStringLiteral("photo-picker-item-%1").arg(index));
+        ASSERT_NE(item, nullptr);
+        const QString name = QFileInfo(picker.paths().at(index)).fileName();
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+        EXPECT_EQ(item->text() == name, name.size() < 10) << name.toStdString();
+    }
 }
 
 // The button asks for a folder (answered here as the folder dialog would), writes it as the

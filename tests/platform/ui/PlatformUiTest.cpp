@@ -1,4 +1,5 @@
 // The desktop stand-ins: the share actions, the answerable dialogs and the in-app preview.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include "platform/ui/MediaPlayerView.h"
 #include "platform/ui/MediaPlayers.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PopupMenuAccessibility.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
 #include "support/OpenedUrls.h"
@@ -53,7 +55,8 @@ DesktopShareMenu::Texts texts()
     return {QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Open"), QStringLiteral("Reveal"),
         QStringLiteral("No mail"), QStringLiteral("No mail program"), QStringLiteral("Refused"),
         QStringLiteral("Not opened"), QStringLiteral("Save to"), QStringLiteral("Not saved"),
-        QStringLiteral("No copy made")};
+        QStringLiteral("No copy made"), QStringLiteral("Saved"),
+        [](const QStringList &paths) { return QStringLiteral("Saved as ") + paths.join(QLatin1Char(';')); }};
 }
 
 QuickLookPreview::Texts previewTexts()
@@ -171,10 +174,18 @@ TEST(DesktopShareMenu, SavesCopiesOfFilesAndFoldersIntoTheChosenFolder)
 
     DesktopShareMenu menu({package, gif}, texts());
     EXPECT_EQ(menu.findChild<QAction *>(QStringLiteral("share-save")), menu.saveAction());
+    MessageBoxes::takeAnsweredBoxes();
+    MessageBoxes::queueAnswer(QMessageBox::Ok);
     FileDialogs::queueFolderAnswer(chosen);
     menu.saveAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFile::exists(chosen + QStringLiteral("/clip 2.gif")); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBoxes::queuedAnswerCount() == 0; }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QFile::exists(chosen + QStringLiteral("/clip 2.gif")));
+    // The success says where the copies went.
+    const QList<MessageBoxes::Shown> saved = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().title, QStringLiteral("Saved"));
+    EXPECT_EQ(saved.first().text,
+        QStringLiteral("Saved as %1/AppIcon.appiconset;%1/clip 2.gif").arg(QDir(chosen).absolutePath()));
     QFile kept(chosen + QStringLiteral("/clip.gif"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "already here");
@@ -188,11 +199,11 @@ TEST(DesktopShareMenu, SavesCopiesOfFilesAndFoldersIntoTheChosenFolder)
                     .isEmpty());
 
     // The same folder again takes the next free name; a folder that is gone is said.
+    MessageBoxes::queueAnswer(QMessageBox::Ok);
     FileDialogs::queueFolderAnswer(chosen);
     menu.saveAction()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFile::exists(chosen + QStringLiteral("/AppIcon 2.appiconset/sub/Contents.json")); },
-        TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBoxes::queuedAnswerCount() == 0; }, TestEnvironment::eventWaitMs));
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/AppIcon 2.appiconset/sub/Contents.json")));
     MessageBoxes::takeAnsweredBoxes();
     MessageBoxes::queueAnswer(QMessageBox::Ok);
     FileDialogs::queueFolderAnswer(dir.filePath(QStringLiteral("gone")));
@@ -201,6 +212,51 @@ TEST(DesktopShareMenu, SavesCopiesOfFilesAndFoldersIntoTheChosenFolder)
     const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().title, QStringLiteral("Not saved"));
+}
+
+// An open menu is found from the application's accessible, its items named and pressable.
+TEST(DesktopShareMenu, AnOpenMenuIsInTheAccessibleTreeWithItsNamedItems)
+{
+    PopupMenuAccessibility::install();
+    QTemporaryDir dir;
+    const QString pdf = writeUiFile(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4\n");
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *menu = new DesktopShareMenu({pdf}, texts(), &window);
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    const auto menuInTree = [application, menu]() -> QAccessibleInterface * {
+        for (int index = 0; index < application->childCount(); ++index) {
+            QAccessibleInterface *child = application->child(index);
+            if (child && child->object() == menu) {
+                EXPECT_EQ(application->indexOfChild(child), index);
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(menuInTree(), nullptr);
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAccessibleInterface *shown = menuInTree();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->role(), QAccessible::PopupMenu);
+    QStringList names;
+    for (int index = 0; index < shown->childCount(); ++index) {
+        QAccessibleInterface *item = shown->child(index);
+        if (item->role() != QAccessible::MenuItem)
+            continue;
+        names.append(item->text(QAccessible::Name));
+        ASSERT_NE(item->actionInterface(), nullptr);
+        EXPECT_TRUE(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    EXPECT_EQ(names,
+        QStringList({QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Open"), QStringLiteral("Save to"),
+            QStringLiteral("Reveal")}));
+    menu->close();
+    EXPECT_EQ(menuInTree(), nullptr);
 }
 
 TEST(DesktopShareMenu, WithoutFilesOffersNothing)

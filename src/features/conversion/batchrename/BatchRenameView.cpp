@@ -1,5 +1,6 @@
 #include "features/conversion/batchrename/BatchRenameView.h"
 
+#include <QApplication>
 #include <QAbstractTableModel>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -586,6 +587,10 @@ QWidget *BatchRenameView::buildProgressRow(QWidget *parent)
 
 void BatchRenameView::refresh()
 {
+    // The run and cancel buttons hand the focus on between them, so a keyboard user stays where
+    // they acted instead of being sent round the window.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool runFocused = focused && (focused == m_runButton || focused == m_cancelButton);
     const bool hasFiles = !m_state->urls().isEmpty();
     m_selectButton->setTitle(
         hasFiles ? QStringLiteral("batch-rename.reselect-files") : QStringLiteral("batch-rename.select-files"));
@@ -603,6 +608,16 @@ void BatchRenameView::refresh()
     m_cancelButton->setVisible(m_state->isProcessing() && !m_state->isUndoing());
     m_undoButton->setVisible(!m_state->undoRenamed().isEmpty());
     m_undoButton->setEnabled(!m_state->isProcessing());
+    if (runFocused) {
+        const QList<QWidget *> successors = m_state->isProcessing() ? QList<QWidget *> {m_cancelButton, m_runButton}
+                                                                    : QList<QWidget *> {m_runButton, m_undoButton};
+        for (QWidget *next : successors) {
+            if (next->isVisibleTo(this) && next->isEnabled()) {
+                next->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     refreshPreviewCard();
     refreshResult();
 }

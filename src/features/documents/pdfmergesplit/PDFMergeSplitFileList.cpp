@@ -1,5 +1,6 @@
 #include "features/documents/pdfmergesplit/PDFMergeSplitFileList.h"
 
+#include <QApplication>
 #include <algorithm>
 
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
     const PDFMergeSplitSource &file = m_model.files().at(index);
     auto *line = new QWidget(m_rows);
     line->setObjectName(QStringLiteral("pdf-merge-file-row-%1").arg(index));
+    line->setProperty("filePath", file.path);
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
@@ -144,6 +146,21 @@ void PDFMergeSplitFileList::refresh()
     if (shown == m_shown)
         return;
     m_shown = shown;
+    // The focused row button is found again on the new rows: the same button of the same file,
+    // else the next button of its row, else the row that took its place.
+    QString focusedFile;
+    QString focusedButton;
+    int focusedRow = -1;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_rows->isAncestorOf(focused)) {
+        focusedButton = focused->objectName();
+        for (int index = 0; index < m_rowsLayout->count(); ++index) {
+            QWidget *line = m_rowsLayout->itemAt(index)->widget();
+            if (line && line->isAncestorOf(focused)) {
+                focusedFile = line->property("filePath").toString();
+                focusedRow = index;
+            }
+        }
+    }
     // A button may be sending the signal that led here: its row goes once control returns.
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -152,11 +169,37 @@ void PDFMergeSplitFileList::refresh()
         }
         delete item;
     }
+    QWidget *focusRow = nullptr;
     for (int index = 0; index < count; ++index) {
         QWidget *line = row(index, count, merge);
         m_rowsLayout->addWidget(line);
         line->show();
+        if (focusedRow >= 0 && m_model.files().at(index).path == focusedFile)
+            focusRow = line;
     }
+    if (focusedRow >= 0 && !focusRow && count > 0)
+        focusRow = m_rowsLayout->itemAt(std::min(focusedRow, count - 1))->widget();
+    if (focusRow)
+        refocus(focusRow, focusedButton);
+}
+
+void PDFMergeSplitFileList::refocus(QWidget *line, const QString &buttonName)
+{
+    const QList<QPushButton *> buttons = line->findChildren<QPushButton *>();
+    if (buttons.isEmpty())
+        return;
+    // The row's buttons in their order: the same one, else the one after it, else the last.
+    static const QStringList order {
+        QStringLiteral("pdf-merge-move-up"), QStringLiteral("pdf-merge-move-down"), QStringLiteral("pdf-merge-remove")};
+    for (qsizetype at = std::max<qsizetype>(0, order.indexOf(buttonName)); at < order.size(); ++at) {
+        for (QPushButton *button : buttons) {
+            if (button->objectName() == order.at(at)) {
+                button->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    buttons.constLast()->setFocus(Qt::OtherFocusReason);
 }
 
 #include "moc_PDFMergeSplitFileList.cpp"

@@ -23,6 +23,7 @@ public:
 
 private:
     QWidget *row(int index, int count, bool merge);
+    void refocus(QWidget *line, const QString &buttonName);
 
     PDFMergeSplitModel &m_model;
     QWidget *m_header = nullptr;

@@ -86,7 +86,7 @@ public:
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override;
 
 private:
     QList<PDFOrganizerHit> controls() const;
@@ -110,7 +110,8 @@ public:
     }
 
     PDFOrganizerPageView *view() const { return static_cast<PDFOrganizerPageView *>(widget()); }
-    int pageCount() const { return view()->model() ? view()->model()->rowCount() : 0; }
+    // Only the shown one of the two views offers its pages, so each page is met once.
+    int pageCount() const { return view()->model() && view()->isVisible() ? view()->model()->rowCount() : 0; }
 
     QRect controlRect(int position, PDFOrganizerHit hit) const
     {
@@ -271,7 +272,32 @@ QString PageItemAccessible::text(QAccessible::Text kind) const
 {
     if (kind != QAccessible::Name || !isValid())
         return {};
-    return AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {qlonglong(m_position + 1)});
+    const QString caption
+        = AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {qlonglong(m_position + 1)});
+    const PDFPageOrganizerModel &organizer = m_list.view()->pageDelegate()->organizer();
+    const qint64 source = organizer.items().at(m_position).originalPageIndex;
+    if (source == m_position)
+        return caption;
+    // The source caption as the card or the row shows it.
+    const bool grid = m_list.view()->viewMode() == QListView::IconMode;
+    return caption + QStringLiteral(", ")
+        + AppLocalization::format(grid ? QStringLiteral("pdf-organizer.original-short.format")
+                                       : QStringLiteral("pdf-organizer.original-page.format"),
+            {qlonglong(source + 1)});
+}
+
+QAccessible::State PageItemAccessible::state() const
+{
+    QAccessible::State state;
+    if (!isValid())
+        return state;
+    PDFOrganizerPageView *view = m_list.view();
+    const PDFPageOrganizerModel &organizer = view->pageDelegate()->organizer();
+    state.focusable = true;
+    state.focused = view->hasFocus() && view->currentIndex().row() == m_position;
+    state.selectable = true;
+    state.selected = organizer.isSelected(organizer.items().at(m_position).id);
+    return state;
 }
 
 QRect PageItemAccessible::rect() const

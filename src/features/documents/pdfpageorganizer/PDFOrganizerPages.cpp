@@ -1,5 +1,6 @@
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -235,6 +236,15 @@ void PDFOrganizerPageDelegate::paint(
         paintCard(*painter, option.rect, position, selected);
     else
         paintRow(*painter, option.rect, position, selected);
+    if (option.state & QStyle::State_HasFocus) {
+        // The keyboard's current page.
+        const QRect ring = m_grid ? QRect(option.rect.left() + (option.rect.width() - cardSize.width()) / 2,
+                               option.rect.top(), cardSize.width(), cardSize.height())
+                                  : option.rect.adjusted(2, 2, -2, -2);
+        painter->setPen(QPen(AppTheme::controlBlue(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(ring).adjusted(1, 1, -1, -1), 10, 10);
+    }
     painter->restore();
 }
 
@@ -432,7 +442,7 @@ PDFOrganizerPageView::PDFOrganizerPageView(
     setObjectName(grid ? QStringLiteral("pdf-organizer-grid") : QStringLiteral("pdf-organizer-list"));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
@@ -487,6 +497,56 @@ void PDFOrganizerPageView::fitHeight()
         height = rows * PDFOrganizerPageDelegate::rowHeight + 4;
     }
     setFixedHeight(std::clamp(height, 80, 560));
+}
+
+PDFOrganizerHit PDFOrganizerPageView::hitForKey(const QKeyEvent &event) const
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool back = event.key() == (m_grid ? Qt::Key_Left : Qt::Key_Up);
+    const bool forward = event.key() == (m_grid ? Qt::Key_Right : Qt::Key_Down);
+    if (modifiers == Qt::ControlModifier && (back || forward))
+        return back ? PDFOrganizerHit::moveBack : PDFOrganizerHit::moveForward;
+    if (modifiers != Qt::NoModifier)
+        return PDFOrganizerHit::none;
+    switch (event.key()) {
+    case Qt::Key_Space:
+        return PDFOrganizerHit::select;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return PDFOrganizerHit::preview;
+    case Qt::Key_R:
+        return PDFOrganizerHit::rotate;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return PDFOrganizerHit::remove;
+    default:
+        return PDFOrganizerHit::none;
+    }
+}
+
+void PDFOrganizerPageView::keyPressEvent(QKeyEvent *event)
+{
+    const int position = currentIndex().isValid() ? currentIndex().row() : -1;
+    const PDFOrganizerHit hit = position >= 0 ? hitForKey(*event) : PDFOrganizerHit::none;
+    if (hit == PDFOrganizerHit::none) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The key does what a click on the control does, where the page shows that control (a
+    // list row without its picture still previews).
+    if (hit != PDFOrganizerHit::preview && hitRect(position, hit).isEmpty())
+        return;
+    m_delegate->perform(hit, position);
+    // The moved page stays the current one.
+    int next = position;
+    if (hit == PDFOrganizerHit::moveBack)
+        next = position - 1;
+    else if (hit == PDFOrganizerHit::moveForward)
+        next = position + 1;
+    next = std::clamp(next, 0, model()->rowCount() - 1);
+    if (next >= 0)
+        setCurrentIndex(model()->index(next, 0));
 }
 
 void PDFOrganizerPageView::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 class PDFPageOrganizerModel;
+class QKeyEvent;
 
 // The organizer's page items as rows for the list and the grid; drags of the list move the
 // items through the organizer.
@@ -75,7 +76,9 @@ private:
     bool m_editing = false;
 };
 
-// The pages as a list (rows; drag to reorder while editing) or a grid (cards, no drag).
+// The pages as a list (rows; drag to reorder while editing) or a grid (cards, no drag). From the
+// keyboard the arrows go from page to page, Space selects the current page, Return previews
+// it, R rotates it, Ctrl with an arrow moves it and Delete removes it where its row offers that.
 class PDFOrganizerPageView final : public QListView
 {
     Q_OBJECT
@@ -91,8 +94,12 @@ public:
     // As tall as its content, up to a limit past which it scrolls.
     void fitHeight();
 
+    // The hit a key asks for on the current page; PDFOrganizerHit::none for other keys.
+    PDFOrganizerHit hitForKey(const QKeyEvent &event) const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     PDFOrganizerPageDelegate *m_delegate;

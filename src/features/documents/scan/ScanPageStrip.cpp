@@ -154,9 +154,9 @@ QWidget *ScanPageStrip::pageCard(const ScannedDocumentPage &page, int index, int
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    const QString move = AppLocalization::string(QStringLiteral("移动页面"));
     if (index >= 1) {
-        QPushButton *left = actionButton(QStringLiteral("arrow.left"), AppTheme::teal(), move, card);
+        QPushButton *left = actionButton(QStringLiteral("arrow.left"), AppTheme::teal(),
+            AppLocalization::string(QStringLiteral("scan.page.move-left")), card);
         left->setObjectName(QStringLiteral("scan-page-move-left-%1").arg(index));
         connect(left, &QPushButton::clicked, this, [this, index] { Q_EMIT moveRequested(index, -1); });
         buttons->addWidget(left);
@@ -167,7 +167,8 @@ QWidget *ScanPageStrip::pageCard(const ScannedDocumentPage &page, int index, int
     connect(rotate, &QPushButton::clicked, this, [this, index] { Q_EMIT rotateRequested(index); });
     buttons->addWidget(rotate);
     if (index + 1 < count) {
-        QPushButton *right = actionButton(QStringLiteral("arrow.right"), AppTheme::teal(), move, card);
+        QPushButton *right = actionButton(QStringLiteral("arrow.right"), AppTheme::teal(),
+            AppLocalization::string(QStringLiteral("scan.page.move-right")), card);
         right->setObjectName(QStringLiteral("scan-page-move-right-%1").arg(index));
         connect(right, &QPushButton::clicked, this, [this, index] { Q_EMIT moveRequested(index, 1); });
         buttons->addWidget(right);

@@ -1,5 +1,7 @@
 #include "features/enhancement/imageresize/CropRatioChips.h"
 
+#include <algorithm>
+
 #include "core/localization/AppLocalization.h"
 
 QList<CropRatioChip> cropRatioChips(CropGeometry &g, bool idChipsCompareBothFields)
@@ -30,5 +32,13 @@ QList<CropRatioChip> cropRatioChips(CropGeometry &g, bool idChipsCompareBothFiel
             },
             [&g, preset = preset] { g.applySocialPreset(preset); }});
     }
+    // A shape that is also a fixed chip's (a 16:9 photo under "16:9") shows as that chip alone,
+    // so one chip reads as chosen.
+    QList<std::function<bool()>> fixed;
+    for (qsizetype index = 2; index < chips.size(); ++index)
+        fixed.append(chips.at(index).isSelected);
+    chips[1].isSelected = [original = chips.at(1).isSelected, fixed] {
+        return original() && std::none_of(fixed.begin(), fixed.end(), [](const auto &selected) { return selected(); });
+    };
     return chips;
 }

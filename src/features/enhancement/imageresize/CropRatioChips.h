@@ -17,5 +17,6 @@ struct CropRatioChip
 };
 
 // Free, original, 1:1 and the ten preset chips, acting on `geometry`. The ID-photo chips are
-// selected by the width alone, or by both fields when `idChipsCompareBothFields`.
+// selected by the width alone, or by both fields when `idChipsCompareBothFields`. The original
+// chip yields to 1:1 or a preset whose shape the photo has, so at most one chip is selected.
 QList<CropRatioChip> cropRatioChips(CropGeometry &geometry, bool idChipsCompareBothFields);

@@ -33,6 +33,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/AdaptiveGridLayout.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PlainTextLabel.h"
@@ -162,6 +163,8 @@ public:
     PortraitGroupTab(PortraitControlGroup group, QWidget *parent)
         : QToolButton(parent)
     {
+        // A screen reader's toggle selects the group as a click does.
+        AccessibleClick::route(this);
         setText(PortraitControlGroups::title(group));
         setCheckable(true);
         setObjectName(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));

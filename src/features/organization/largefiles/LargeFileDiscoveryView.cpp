@@ -480,6 +480,7 @@ QWidget *LargeFileDiscoveryView::buildFileList()
     m_list->setItemDelegate(delegate);
     m_list->setFixedHeight(m_list->sizeHint().height());
     connect(delegate, &LargeFileRowDelegate::toggled, m_state, &LargeFileDiscoveryState::toggleSelection);
+    connect(m_list, &LargeFileListView::toggled, m_state, &LargeFileDiscoveryState::toggleSelection);
     connect(delegate, &LargeFileRowDelegate::revealed, this,
         [](const QString &url) { MacFinderHelper::revealInFinder(url); });
     layout->addWidget(m_list);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,9 +65,16 @@ QVariant LargeFileListModel::data(const QModelIndex &index, int role) const
         return file.url;
     case selectedRole:
         return m_selected.contains(file.url);
+    case Qt::CheckStateRole:
+        return m_selected.contains(file.url) ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }
+}
+
+Qt::ItemFlags LargeFileListModel::flags(const QModelIndex &index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
 LargeFileRowDelegate::LargeFileRowDelegate(QObject *parent)
@@ -154,6 +162,11 @@ void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawText(
         QRect(texts.left(), texts.bottom() - detailMetrics.height(), texts.width(), detailMetrics.height()),
         Qt::AlignLeft, detailMetrics.elidedText(detail.join(QStringLiteral("  ")), Qt::ElideMiddle, texts.width()));
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(AppTheme::accent(ToolCategory::organization), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(surface.adjusted(1, 1, -1, -1), 11, 11);
+    }
     painter->restore();
 }
 
@@ -192,8 +205,9 @@ LargeFileListView::LargeFileListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(true);
     setSpacing(rowSpacing / 2);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // The selection only mirrors the chosen files (selectionCommand keeps clicks and keys out of it).
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
@@ -210,6 +224,58 @@ QSize LargeFileListView::sizeHint() const
 QSize LargeFileListView::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void LargeFileListView::setModel(QAbstractItemModel *model)
+{
+    QListView::setModel(model);
+    if (!model)
+        return;
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &LargeFileListView::forwardToggles);
+    connect(model, &QAbstractItemModel::dataChanged, this, &LargeFileListView::mirrorChosenFiles);
+    connect(model, &QAbstractItemModel::modelReset, this, &LargeFileListView::mirrorChosenFiles);
+    mirrorChosenFiles();
+}
+
+void LargeFileListView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && current.isValid()) {
+        if (const auto *files = qobject_cast<const LargeFileListModel *>(model()))
+            emit toggled(files->file(current.row()).url);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void LargeFileListView::forwardToggles(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    const auto *files = qobject_cast<const LargeFileListModel *>(model());
+    if (m_mirroring || !files)
+        return;
+    QStringList urls;
+    for (const QModelIndex &index : selected.indexes() + deselected.indexes())
+        urls.append(files->file(index.row()).url);
+    for (const QString &url : std::as_const(urls))
+        emit toggled(url);
+    // A toggle the screen refused leaves the row as it was.
+    mirrorChosenFiles();
+}
+
+void LargeFileListView::mirrorChosenFiles()
+{
+    if (!model() || !selectionModel())
+        return;
+    m_mirroring = true;
+    QItemSelection chosen;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        if (index.data(LargeFileListModel::selectedRole).toBool())
+            chosen.select(index, index);
+    }
+    selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+    m_mirroring = false;
 }
 
 #include "moc_LargeFileList.cpp"

@@ -24,6 +24,7 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     QList<FileSpaceItem> m_files;
@@ -58,6 +59,8 @@ signals:
 };
 
 // The list without a scroll bar of its own: as tall as its rows, inside the screen's scrolling.
+// Its item selection mirrors the chosen files, so a screen reader's toggle on a row and Space on
+// the current row choose a file as a click does.
 class LargeFileListView final : public QListView
 {
     Q_OBJECT
@@ -66,4 +69,21 @@ public:
     explicit LargeFileListView(QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
+
+signals:
+    void toggled(const QString &url);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &, const QEvent *) const override
+    {
+        return QItemSelectionModel::NoUpdate;
+    }
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void forwardToggles(const QItemSelection &selected, const QItemSelection &deselected);
+    void mirrorChosenFiles();
+
+    bool m_mirroring = false;
 };

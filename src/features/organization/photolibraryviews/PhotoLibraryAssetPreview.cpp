@@ -1,10 +1,12 @@
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 
@@ -150,6 +152,25 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     refresh();
     if (m_pages->currentWidget())
         m_pages->currentWidget()->setFocus();
+    // Without a window manager to size it, a dialog would open at its layout's minimum.
+    const std::optional<PhotoLibraryAsset> shown = index.asset(currentID());
+    const QScreen *where = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(openingSize(shown ? shown->pixelSize : QSize(), where ? where->availableGeometry().size() : QSize()));
+}
+
+QSize PhotoLibraryAssetPreview::openingSize(const QSize &picture, const QSize &available)
+{
+    // The bar above and the dots below the page, with the margins.
+    const QSize chrome(24, 96);
+    const QSize least(480, 360);
+    if (available.isEmpty())
+        return least;
+    const QSize bounds(available.width() * 9 / 10, available.height() * 9 / 10);
+    const QSize room = (bounds - chrome).expandedTo(QSize(1, 1));
+    QSize content = picture.isValid() && !picture.isEmpty() ? picture : room * 3 / 4;
+    if (content.width() > room.width() || content.height() > room.height())
+        content.scale(room, Qt::KeepAspectRatio);
+    return (content + chrome).expandedTo(least).boundedTo(bounds);
 }
 
 PhotoLibraryMediaAssetView *PhotoLibraryAssetPreview::page(int index) const

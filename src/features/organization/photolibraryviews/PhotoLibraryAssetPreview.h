@@ -92,6 +92,10 @@ public:
     PhotoLibraryPageIndicator *pageIndicator() const { return m_indicator; }
     const HapticFeedback &haptics() const { return m_haptics; }
 
+    // The size the preview opens at: room for `picture` (its pixels, when known) within nine
+    // tenths of the `available` screen area, and never smaller than its controls need.
+    static QSize openingSize(const QSize &picture, const QSize &available);
+
 signals:
     // The caller's set was changed by the toggle.
     void selectionEdited();

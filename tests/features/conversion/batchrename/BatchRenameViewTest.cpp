@@ -1,4 +1,5 @@
 // The batch rename screen over a real history file, real files and the real engine.
+#include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -279,6 +281,34 @@ TEST_F(BatchRenameScreen, UndoOfChangedFilesKeepsTheButtonAndShowsWhy)
         view->error()->errorDescription(), AppLocalization::string(QStringLiteral("batch-rename.error.undo-changed")));
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
     EXPECT_EQ(view->state().undoRenamed(), view->state().urls());
+}
+
+// Space on the run button renames, and the focus stays with the run: on cancel while it
+// works, then back on the run button.
+TEST_F(BatchRenameScreen, TheFocusStaysWithTheRunThroughARename)
+{
+    view->state().setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    waitPreview();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QSemaphore gate;
+    std::atomic_bool waiting = false;
+    BatchRenameService::Hooks hooks;
+    hooks.beforeFileStep = [&](const QString &, const QString &) {
+        waiting = true;
+        gate.acquire();
+    };
+    view->state().setServiceHooks(hooks);
+    auto *run = named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"));
+    run->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), run);
+    QTest::keyClick(run, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(waiting); }, renameViewTimeoutMs));
+    EXPECT_EQ(QApplication::focusWidget(), named<QWidget>(QStringLiteral("batch-rename-cancel")));
+    gate.release(2);
+    waitIdle();
+    EXPECT_EQ(view->state().results().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), run);
 }
 
 TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)

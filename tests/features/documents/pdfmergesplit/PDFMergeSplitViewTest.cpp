@@ -1,5 +1,6 @@
 // The merge-and-split screen on the offscreen platform, with real PDFs, the real engine, a real
 // history file and real archives.
+#include <QApplication>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
@@ -230,6 +231,56 @@ TEST_F(PDFMergeSplitViewTest, MergeListsPickedNamesAndAModeChangeClearsTheResult
     EXPECT_FALSE(named(QStringLiteral("pdf-merge-results"))->isVisible());
     EXPECT_FALSE(named(QStringLiteral("pdf-merge-file-list"))->isVisible());
     EXPECT_FALSE(named(QStringLiteral("pdf-merge-run"))->isVisible());
+}
+
+// Space on a row's arrow or bin moves or removes the file and leaves the focus on that
+// control of the moved file, or on the next one of its row when that control went.
+TEST_F(PDFMergeSplitViewTest, TheFocusStaysOnTheRowControlThatActed)
+{
+    pick(
+        {pdf(QStringLiteral("alpha.pdf"), 1), pdf(QStringLiteral("beta.pdf"), 1), pdf(QStringLiteral("gamma.pdf"), 1)});
+    m_view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    // The rows shown now (replaced ones wait for their deletion, hidden).
+    const auto button = [this](int row, const char *name) -> QAbstractButton * {
+        for (QWidget *line : m_view->findChildren<QWidget *>(QStringLiteral("pdf-merge-file-row-%1").arg(row))) {
+            if (line->isVisible())
+                return line->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        }
+        return nullptr;
+    };
+    const auto names = [this] {
+        QStringList list;
+        for (const PDFMergeSplitSource &file : model().files())
+            list += file.name;
+        return list;
+    };
+    QAbstractButton *start = button(2, "pdf-merge-move-up");
+    ASSERT_NE(start, nullptr);
+    start->setFocus(Qt::TabFocusReason);
+    const struct
+    {
+        QStringList order;
+        int row;
+        const char *focused;
+    } steps[] = {
+        {{QStringLiteral("alpha.pdf"), QStringLiteral("gamma.pdf"), QStringLiteral("beta.pdf")}, 1,
+            "pdf-merge-move-up"},
+        {{QStringLiteral("gamma.pdf"), QStringLiteral("alpha.pdf"), QStringLiteral("beta.pdf")}, 0,
+            "pdf-merge-move-down"},
+        {{QStringLiteral("alpha.pdf"), QStringLiteral("gamma.pdf"), QStringLiteral("beta.pdf")}, 1,
+            "pdf-merge-move-down"},
+        {{QStringLiteral("alpha.pdf"), QStringLiteral("beta.pdf"), QStringLiteral("gamma.pdf")}, 2, "pdf-merge-remove"},
+        {{QStringLiteral("alpha.pdf"), QStringLiteral("beta.pdf")}, 1, "pdf-merge-remove"},
+    };
+    for (const auto &step : steps) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(names(), step.order);
+        EXPECT_EQ(QApplication::focusWidget(), button(step.row, step.focused)) << step.row << ' ' << step.focused;
+    }
 }
 
 TEST_F(PDFMergeSplitViewTest, TwoPartsOfferTheArchiveAndARerunDropsIt)

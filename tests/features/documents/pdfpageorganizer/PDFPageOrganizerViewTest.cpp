@@ -1,6 +1,7 @@
 // The page organizer screen on the offscreen platform, with real PDFs, the real export and a
 // real history file.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAccessible>
 #include <QDir>
 #include <QLabel>
@@ -234,6 +235,85 @@ TEST_F(PDFPageOrganizerViewTest, OnlyTheEditedListDragsAndADragClearsTheResult)
     EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-result")));
     click(QStringLiteral("pdf-organizer-mode-grid"));
     EXPECT_FALSE(m_view->isEditing());
+}
+
+// Tab reaches the shown pages; the keys select, rotate, move and delete the current page.
+TEST_F(PDFPageOrganizerViewTest, TheKeyboardReachesThePagesAndWorksTheCurrentOne)
+{
+    for (const OrganizerViewMode mode : {OrganizerViewMode::grid, OrganizerViewMode::list}) {
+        SCOPED_TRACE(int(mode));
+        load(3);
+        const bool grid = mode == OrganizerViewMode::grid;
+        click(grid ? QStringLiteral("pdf-organizer-mode-grid") : QStringLiteral("pdf-organizer-mode-list"));
+        m_view->setEditing(!grid);
+        m_view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+        PDFOrganizerPageView *view = pages();
+        for (int presses = 0; presses < 80 && QApplication::focusWidget() != view; ++presses) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : m_view.get(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        ASSERT_EQ(view->currentIndex().row(), 0);
+
+        const Qt::Key back = grid ? Qt::Key_Left : Qt::Key_Up;
+        const Qt::Key forward = grid ? Qt::Key_Right : Qt::Key_Down;
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QList<qint64> sources;
+            int current;
+        } steps[] = {
+            {forward, Qt::NoModifier, {0, 1, 2}, 1},
+            {Qt::Key_Space, Qt::NoModifier, {0, 1, 2}, 1},
+            {Qt::Key_R, Qt::NoModifier, {0, 1, 2}, 1},
+            {forward, Qt::ControlModifier, {0, 2, 1}, 2},
+            {back, Qt::ControlModifier, {0, 1, 2}, 1},
+            {back, Qt::ControlModifier, {1, 0, 2}, 0},
+            // Delete only where the row shows its delete control (the list while editing).
+            {Qt::Key_Delete, Qt::NoModifier, grid ? QList<qint64> {1, 0, 2} : QList<qint64> {0, 2}, 0},
+        };
+        for (const auto &step : steps) {
+            QTest::keyClick(view, step.key, step.modifiers);
+            EXPECT_EQ(sources(), step.sources) << int(step.key);
+            EXPECT_EQ(view->currentIndex().row(), step.current) << int(step.key);
+        }
+        if (grid) {
+            // The page selected and rotated by keys is the original second page, now first.
+            EXPECT_TRUE(model().isSelected(model().items().at(0).id));
+            EXPECT_EQ(model().items().at(0).rotationAngle, 90);
+            QTest::keyClick(view, Qt::Key_Return);
+            ASSERT_NE(m_view->preview(), nullptr);
+            QTest::mouseClick(
+                m_view->preview()->findChild<QAbstractButton *>(QStringLiteral("pdf-merge-page-preview-done")),
+                Qt::LeftButton);
+        }
+        m_view->setEditing(false);
+    }
+}
+
+// Only the shown view offers its pages to a screen reader, named as the screen shows them.
+TEST_F(PDFPageOrganizerViewTest, OnlyTheShownViewOffersItsPagesNamedWithTheirSource)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    load(3);
+    model().moveDown(0);
+    for (const auto &[mode, source] : {std::pair {"pdf-organizer-mode-grid", "Page 2, Orig. 1"},
+             std::pair {"pdf-organizer-mode-list", "Page 2, Originally page 1"}}) {
+        click(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        const bool grid = model().viewMode() == OrganizerViewMode::grid;
+        QAccessibleInterface *shownPages
+            = QAccessible::queryAccessibleInterface(grid ? m_view->gridView() : m_view->listView());
+        QAccessibleInterface *hiddenPages
+            = QAccessible::queryAccessibleInterface(grid ? m_view->listView() : m_view->gridView());
+        ASSERT_EQ(shownPages->childCount(), 3) << mode;
+        EXPECT_EQ(hiddenPages->childCount(), 0) << mode;
+        EXPECT_EQ(shownPages->child(1)->text(QAccessible::Name), QString::fromLatin1(source));
+        EXPECT_EQ(shownPages->child(2)->text(QAccessible::Name), QStringLiteral("Page 3"));
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAccessibility)

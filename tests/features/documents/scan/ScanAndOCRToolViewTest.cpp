@@ -1,6 +1,7 @@
 // The scan and OCR screen on the offscreen platform: photos picked from a real library
 // folder, real recognition, the page strip, the result panel and text files recorded in a
 // real history.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
@@ -398,6 +399,15 @@ TEST_F(ScanAndOCRToolViewTest, StripShowsArrowsWhereANeighbourExistsAndRenumbers
     EXPECT_EQ(arrows(0), std::pair(false, true));
     EXPECT_EQ(arrows(1), std::pair(true, true));
     EXPECT_EQ(arrows(2), std::pair(true, false));
+    // The two arrows say which way they move the page.
+    for (const auto &[name, key] : {std::pair {"scan-page-move-left-1", "scan.page.move-left"},
+             std::pair {"scan-page-move-right-1", "scan.page.move-right"}}) {
+        QAccessibleInterface *arrow = QAccessible::queryAccessibleInterface(button(QString::fromLatin1(name)));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->text(QAccessible::Name), AppLocalization::string(QString::fromLatin1(key))) << name;
+    }
+    EXPECT_NE(AppLocalization::string(QStringLiteral("scan.page.move-left")),
+        AppLocalization::string(QStringLiteral("scan.page.move-right")));
 
     const QUuid first = view.scannedPages()[0].id;
     button(QStringLiteral("scan-page-move-right-0"))->click();

@@ -296,3 +296,27 @@ TEST_F(ImageResizeScreen, TheRatioLineNamesTheShapeTheChipLocked)
         EXPECT_EQ(line->text(), c.line) << c.chip;
     }
 }
+
+// Space on each chip in turn, as a keyboard user goes along the bar: the pressed chip is the
+// one chip reported checked, also where the photo's own shape is that preset's (16:9 here).
+TEST_F(ImageResizeScreen, TheKeyboardLeavesOneRatioChipChecked)
+{
+    m_view->state().load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
+    QApplication::processEvents();
+    m_view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    const QList<QPushButton *> chips
+        = m_view->findChild<QWidget *>(QStringLiteral("image-resize-ratio-chips"))->findChildren<QPushButton *>();
+    ASSERT_EQ(chips.size(), 13);
+    chips.first()->setFocus(Qt::TabFocusReason);
+    for (int pressed = 0; pressed < chips.size(); ++pressed) {
+        ASSERT_EQ(QApplication::focusWidget(), chips.at(pressed));
+        QTest::keyClick(chips.at(pressed), Qt::Key_Space);
+        for (int index = 0; index < chips.size(); ++index) {
+            QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(chips.at(index));
+            EXPECT_EQ(bool(chip->state().checked), index == pressed)
+                << chips.at(pressed)->text().toStdString() << " pressed, " << chips.at(index)->text().toStdString();
+        }
+        QTest::keyClick(chips.at(pressed), Qt::Key_Tab);
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -392,6 +393,26 @@ TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInT
     EXPECT_EQ(tab.pixelColor(tab.width() / 2, tab.height() - 5).rgb(), AppTheme::teal().rgb());
     const QImage other = find<QToolButton>(QStringLiteral("portrait-studio-group-skin"))->grab().toImage();
     EXPECT_NE(other.pixelColor(other.width() / 2, other.height() - 5).rgb(), AppTheme::teal().rgb());
+}
+
+TEST_F(PortraitStudioViewTest, AGroupTabsAccessibleToggleSwitchesTheGroupAsAClickDoes)
+{
+    importPhotos({QStringLiteral("a.jpg")});
+    const auto tab = [this](PortraitControlGroup group) {
+        return find<QToolButton>(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
+    };
+    for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
+        QAccessibleInterface *tabAccess = QAccessible::queryAccessibleInterface(tab(group));
+        ASSERT_NE(tabAccess, nullptr);
+        ASSERT_NE(tabAccess->actionInterface(), nullptr);
+        tabAccess->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_view->controller().selectedGroup(), group) << PortraitControlGroups::rawValue(group).toStdString();
+        for (const PortraitControlGroup other : PortraitControlGroups::allCases()) {
+            EXPECT_EQ(tab(other)->isChecked(), other == group);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(tab(other))->state().checked, other == group);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Large-file discovery: its model, walk, trash run, screen state and screen, on sparse files
 // made by the tests.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,20 @@ protected:
     void SetUp() override { Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en")); }
     void TearDown() override { Settings::standard().remove(QStringLiteral("app.language")); }
     QString path(const QString &relative) const { return dir.filePath(relative); }
+    // A 60 MiB movie and a 30 MiB installer, the screens' two rows.
+    void writeMovieAndInstaller() const
+    {
+        sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
+        sparse(path(QStringLiteral("setup.iso")), 30 * MiB);
+    }
+    // Scans the folder on the shown screen and waits for the rows.
+    void scan(LargeFileDiscoveryView &view)
+    {
+        QSignalSpy finished(&view.state(), &LargeFileDiscoveryState::scanFinished);
+        view.state().startScan(dir.path());
+        ASSERT_TRUE(finished.wait(largeFileDiscoveryTimeoutMs));
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -297,16 +312,12 @@ TEST_F(LargeFiles, TheSelectionTextsGiveTheCountAndTheFormattedSize)
 
 TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle)
 {
-    sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
-    sparse(path(QStringLiteral("setup.iso")), 30 * MiB);
+    writeMovieAndInstaller();
     LargeFileDiscoveryView view;
     view.resize(900, 1400);
     view.show();
     EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("large-file-summary")), nullptr);
-    QSignalSpy finished(&view.state(), &LargeFileDiscoveryState::scanFinished);
-    view.state().startScan(dir.path());
-    ASSERT_TRUE(finished.wait(largeFileDiscoveryTimeoutMs));
-    QCoreApplication::processEvents();
+    scan(view);
 
     const auto visible = [&view](const QString &name) {
         for (QWidget *widget : view.findChildren<QWidget *>(name)) {
@@ -352,4 +363,47 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     auto *banner = qobject_cast<QLabel *>(visible(QStringLiteral("large-file-banner-text")));
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->text(), AppLocalization::plural(QStringLiteral("large-file.success-format"), 1));
+}
+
+TEST_F(LargeFiles, ARowsAccessibleToggleAndSpaceChooseTheFileAndTheRowReportsItChecked)
+{
+    writeMovieAndInstaller();
+    LargeFileDiscoveryView view;
+    view.resize(900, 1400);
+    view.show();
+    scan(view);
+    auto *rows = view.findChild<LargeFileListView *>(QStringLiteral("large-file-rows"));
+    ASSERT_NE(rows, nullptr);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(rows);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    const auto cell = [list](int row) { return list->child(row); };
+    const QString movie = path(QStringLiteral("movie.mov"));
+    const QString setup = path(QStringLiteral("setup.iso"));
+
+    // Each step: how the row at `row` is toggled, and the files chosen afterwards.
+    const struct
+    {
+        int row;
+        bool byKey;
+        QSet<QString> chosen;
+    } steps[]
+        = {{0, false, {movie}}, {1, false, {movie, setup}}, {0, false, {setup}}, {1, true, {}}, {0, true, {movie}}};
+    for (const auto &step : steps) {
+        if (step.byKey) {
+            rows->setFocus();
+            rows->setCurrentIndex(rows->model()->index(step.row, 0));
+            QTest::keyClick(rows, Qt::Key_Space);
+        } else {
+            ASSERT_NE(cell(step.row)->actionInterface(), nullptr);
+            cell(step.row)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.state().selectedIDs(), step.chosen) << step.row;
+        for (int row = 0; row < 2; ++row) {
+            const QString url = row == 0 ? movie : setup;
+            EXPECT_TRUE(cell(row)->state().checkable);
+            EXPECT_EQ(bool(cell(row)->state().checked), step.chosen.contains(url)) << row;
+        }
+    }
 }

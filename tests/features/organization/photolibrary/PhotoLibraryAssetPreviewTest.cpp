@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,4 +197,36 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpace
     QTest::keyClick(focused(), Qt::Key_Left);
     EXPECT_EQ(preview.currentIndex(), 1);
     EXPECT_TRUE(focusIn(video));
+}
+
+// The preview opens sized for its picture within the screen, not at its layout's minimum.
+TEST_F(PhotoLibraryAssetPreviewTest, OpensSizedForThePictureWithinTheScreen)
+{
+    const struct
+    {
+        QSize picture;
+        QSize available;
+        QSize opening;
+    } cases[] = {
+        {{4000, 3000}, {1920, 1080}, {1192, 972}},
+        {{3000, 4000}, {1920, 1080}, {681, 972}},
+        {{800, 600}, {1920, 1080}, {824, 696}},
+        {{100, 80}, {1920, 1080}, {480, 360}},
+        {{}, {1920, 1080}, {1302, 753}},
+        {{4000, 3000}, {400, 300}, {360, 270}},
+        {{4000, 3000}, {}, {480, 360}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PhotoLibraryAssetPreview::openingSize(c.picture, c.available), c.opening)
+            << c.picture.width() << 'x' << c.picture.height() << " on " << c.available.width();
+
+    const std::optional<PhotoLibraryAsset> asset = index->asset(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(asset && asset->pixelSize.isValid());
+    PhotoLibraryAssetPreview preview(*index, {QStringLiteral("a.jpg"), {QStringLiteral("a.jpg")}});
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QSize screen = preview.screen()->availableGeometry().size();
+    EXPECT_EQ(preview.size(), PhotoLibraryAssetPreview::openingSize(asset->pixelSize, screen));
+    EXPECT_GE(preview.page(0)->width(), 400);
+    EXPECT_GE(preview.page(0)->height(), 240);
 }
