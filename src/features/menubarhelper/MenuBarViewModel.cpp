@@ -81,6 +81,18 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
 MenuBarViewModel::MenuBarViewModel(MenuBarSources sources, QObject *parent)
     : QObject(parent)
     , m_sources(std::move(sources))
+    , m_quitTimer(
+          this,
+          [this] {
+              const auto running = m_sources.mainAppPid();
+              if (running && *running == m_quitPid) {
+                  m_quitTimer.start(quitPollMs);
+                  return;
+              }
+              if (m_sources.terminateHelper)
+                  m_sources.terminateHelper();
+          },
+          *m_sources.clock)
 {
     Settings &settings = Settings::standard();
     if (settings.contains(trashEnabledKey))
@@ -95,7 +107,6 @@ MenuBarViewModel::MenuBarViewModel(MenuBarSources sources, QObject *parent)
     });
     m_trashTimer.setSingleShot(true);
     connect(&m_trashTimer, &QTimer::timeout, this, [this] { refreshTrash(true); });
-    m_quitTimer.setInterval(250);
     refresh();
 }
 
@@ -311,16 +322,8 @@ void MenuBarViewModel::quit()
 
 void MenuBarViewModel::waitForMainAppToEnd(qint64 pid)
 {
-    disconnect(&m_quitTimer, nullptr, this, nullptr);
-    connect(&m_quitTimer, &QTimer::timeout, this, [this, pid] {
-        const auto running = m_sources.mainAppPid();
-        if (running && *running == pid)
-            return;
-        m_quitTimer.stop();
-        if (m_sources.terminateHelper)
-            m_sources.terminateHelper();
-    });
-    m_quitTimer.start();
+    m_quitPid = pid;
+    m_quitTimer.start(quitPollMs);
 }
 
 // Trash monitor ---------------------------------------------------------------------------

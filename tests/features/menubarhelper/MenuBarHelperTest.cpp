@@ -21,6 +21,7 @@
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -58,6 +59,7 @@ struct Fake
     bool keepAwakeWorks = true;
     QStringList opened;
     bool terminated = false;
+    ManualClock clock;
 
     MenuBarSources sources()
     {
@@ -85,6 +87,7 @@ struct Fake
             return true;
         };
         s.terminateHelper = [this] { terminated = true; };
+        s.clock = &clock;
         s.trashAlert = [this](bool, const QString &, const QString &) {
             ++alerts;
             return MenuBarSources::TrashAlertChoice::later;
@@ -363,10 +366,11 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     fake.mainPid = 9;
     model.quit();
     EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
-    QTest::qWait(600);
+    fake.clock.advance(600);
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+    fake.clock.advance(MenuBarViewModel::quitPollMs);
+    EXPECT_TRUE(fake.terminated);
 }
 
 TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)
