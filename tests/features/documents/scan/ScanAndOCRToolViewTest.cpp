@@ -43,6 +43,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/threading/ManualClock.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/ProcessingResultCard.h"
@@ -626,17 +627,22 @@ TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
 
     button(QStringLiteral("scan-page-1"))->click();
     ScanPageReviewDialog *sheet = view.inspectionSheet();
+    MessageBoxes::queueAnswer(QMessageBox::Cancel);
     button(QStringLiteral("scan-page-review-crop"))->click();
-    ASSERT_NE(sheet->markupLossAlert(), nullptr);
-    EXPECT_EQ(sheet->markupLossAlert()->text(), AppLocalization::string(QStringLiteral("scan.markup.loss.message")));
-    sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-cancel"))->click();
+    const QList<MessageBoxes::Shown> asked = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, AppLocalization::string(QStringLiteral("scan.markup.loss.message")));
+    EXPECT_EQ(asked.first().buttonTitles,
+        (QStringList {AppLocalization::string(QStringLiteral("scan.markup.loss.confirm")),
+            AppLocalization::string(QStringLiteral("取消"))}));
     passCropHandOver(100);
     EXPECT_EQ(view.inspectionSheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(view.cropEditor(), nullptr);
 
+    MessageBoxes::queueAnswer(QMessageBox::Yes);
     button(QStringLiteral("scan-page-review-crop"))->click();
-    sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-confirm"))->click();
+    EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
     passCropHandOver();
     ASSERT_NE(view.cropEditor(), nullptr);
     EXPECT_EQ(view.croppingItem()->page->id, marked.id);
