@@ -5,7 +5,8 @@ class MacVideoTaskModel;
 // The batch models of the tools, which the application gives the task coordinator.
 namespace AppTaskModels {
 
-// Gives the coordinator each tool's batch model, once; later calls change nothing.
+// Gives the coordinator each tool's batch model and the steps its batches run; later calls
+// change nothing.
 void install();
 
 // The video slimming batch, given to the coordinator by its first use.

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app/AppTaskModels.h"
+#include "app/DesktopDestinations.h"
 #include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
@@ -199,7 +200,8 @@ void OrvantaApp::buildWindow()
 
 void OrvantaApp::buildContent(QMainWindow &window)
 {
-    auto *root = new MacDesktopRootView(ToolDestinationRouter::destination, m_history, &window);
+    auto *root
+        = new MacDesktopRootView(ToolDestinationRouter::destination, DesktopDestinations::screen, m_history, &window);
     window.setCentralWidget(root);
     QObject::connect(
         root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });

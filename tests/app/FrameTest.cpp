@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTaskModels.h"
+#include "app/DesktopDestinations.h"
 #include "app/OpenURLHandler.h"
 #include "app/OrvantaApp.h"
 #include "core/config/AppSite.h"
@@ -63,7 +64,8 @@ protected:
     // A window of 1600 x 900 showing the root view over `history`.
     static void showRoot(QMainWindow &window, ProcessingHistoryStore &history, MacDesktopRootView *&root)
     {
-        root = new MacDesktopRootView(ToolDestinationRouter::destination, &history, &window);
+        root = new MacDesktopRootView(
+            ToolDestinationRouter::destination, DesktopDestinations::screen, &history, &window);
         window.setCentralWidget(root);
         window.resize(1600, 900);
         window.show();
@@ -94,7 +96,7 @@ TEST_F(Frame, StoredDestinationsAreRestored)
             Settings::standard().remove(MacSidebarDestination::settingKey);
         else
             Settings::standard().setValue(MacSidebarDestination::settingKey, c.stored);
-        MacDesktopRootView root(ToolDestinationRouter::destination);
+        MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
         EXPECT_NE(root.findChild<QWidget *>(QString::fromUtf8(c.screen)), nullptr) << c.stored.toStdString();
         EXPECT_FALSE(root.activeToolID().has_value());
         const auto *row = root.sidebar()->row(root.selectedDestination());
@@ -103,10 +105,29 @@ TEST_F(Frame, StoredDestinationsAreRestored)
     }
 }
 
+TEST_F(Frame, TheRootViewShowsTheDestinationScreensTheApplicationBuilds)
+{
+    using Kind = MacSidebarDestination::Kind;
+    QList<Kind> asked;
+    MacDesktopRootView root(ToolDestinationRouter::destination,
+        [&](Kind kind, const MacDesktopRootView::DestinationLinks &links, QWidget *parent) {
+            asked << kind;
+            return DesktopDestinations::screen(kind, links, parent);
+        });
+    root.selectDestination(Kind::systemMonitor);
+    EXPECT_NE(root.detail()->findChild<MacSystemMonitorView *>(), nullptr);
+    root.selectDestination(Kind::allTools);
+    EXPECT_NE(root.detail()->findChild<MacToolGalleryView *>(), nullptr) << "the galleries are the view's own";
+    root.selectDestination(Kind::recent);
+    EXPECT_EQ(root.detail()->findChild<RecentItemsView *>(), nullptr) << "no history, nothing to list";
+    EXPECT_NE(root.detail()->findChild<QWidget *>(QStringLiteral("destination.recent")), nullptr);
+    EXPECT_EQ(asked.mid(asked.size() - 3), (QList<Kind> {Kind::systemMonitor, Kind::allTools, Kind::recent}));
+}
+
 TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
 {
     QMainWindow window;
-    auto *root = new MacDesktopRootView(ToolDestinationRouter::destination, &window);
+    auto *root = new MacDesktopRootView(ToolDestinationRouter::destination, DesktopDestinations::screen, &window);
     window.setCentralWidget(root);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -259,7 +280,7 @@ TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
 
 TEST_F(Frame, OpenToolNotificationsAndSearch)
 {
-    MacDesktopRootView root(ToolDestinationRouter::destination);
+    MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
     auto post = [](const QVariant &object) {
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, object);
     };
@@ -316,7 +337,7 @@ TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
     for (const char *name : {"starred-tile.mac-system-monitor", "recent-tool.mac-system-monitor"}) {
         Settings::standard().setValue(QStringLiteral("mac.home.pinnedTools.v1"), QStringLiteral("mac-system-monitor"));
         Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("mac-system-monitor"));
-        MacDesktopRootView root(ToolDestinationRouter::destination);
+        MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
         auto *card = root.findChild<QAbstractButton *>(QLatin1String(name));
         ASSERT_NE(card, nullptr) << name;
         card->click();
@@ -348,7 +369,7 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
     const ProcessedItem item
         = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false)
               .first();
-    MacDesktopRootView root(ToolDestinationRouter::destination, &history);
+    MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen, &history);
     root.selectDestination(Kind::recent);
     QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
     ASSERT_NE(recent, nullptr);
@@ -366,7 +387,7 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
 
 TEST_F(Frame, TasksRowCountsRunningBatches)
 {
-    MacDesktopRootView root(ToolDestinationRouter::destination);
+    MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     // The window gives the queues their processing, so the task center runs them without their screens.
     EXPECT_TRUE(tasks.portrait().hasBuiltInProcess());

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/AppTaskModels.h"
+#include "app/DesktopDestinations.h"
 #include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/models/MacSidebarDestination.h"
@@ -100,7 +101,8 @@ protected:
         AppTaskModels::install();
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().remove(MacSidebarDestination::settingKey);
-        root = std::make_unique<MacDesktopRootView>(ToolDestinationRouter::destination, history.get());
+        root = std::make_unique<MacDesktopRootView>(
+            ToolDestinationRouter::destination, DesktopDestinations::screen, history.get());
         root->resize(1280, 820);
         root->show();
         QCoreApplication::processEvents();

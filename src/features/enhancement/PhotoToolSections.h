@@ -12,8 +12,8 @@
 #include "core/services/processing/ProcessingError.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PlatformTexts.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenError.h"
 
 // Parts the photo tool screens (long image, collage, background replacement) share: rebuilt sections, the library pick
 // and the error on show.
@@ -66,18 +66,15 @@ inline void pickPhoto(QWidget *receiver, std::function<void(const QString &)> pi
     pickPhotos(receiver, 0, [picked = std::move(picked)](const QStringList &paths) { picked(paths.first()); });
 }
 
-// Shows `error` over `screen` when it differs from the one on show; `dismiss` clears it.
-inline void showError(QWidget *screen, const std::optional<ProcessingError> &error,
-    std::optional<ProcessingError> &shown, QPointer<ProcessingErrorView> &view, std::function<void()> dismiss)
+// Shows `error` through `shown` when it differs from the one on show; none takes the view away.
+inline void showError(ToolScreenError &shown, const std::optional<ProcessingError> &error)
 {
-    if (error == shown)
+    if (error == shown.error())
         return;
-    shown = error;
-    delete view;
-    if (!error)
-        return;
-    view = new ProcessingErrorView(*error, std::move(dismiss), ProcessingErrorView::defaultRecorder(), screen);
-    view->show();
+    if (error)
+        shown.show(*error);
+    else
+        shown.clear();
 }
 
 } // namespace PhotoToolSections

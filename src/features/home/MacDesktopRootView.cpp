@@ -16,17 +16,11 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/system/MacUpdateCheckService.h"
-#include "features/documents/scancorrect/ScanCorrectionPageStep.h"
-#include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
-#include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
 #include "features/home/SidebarView.h"
 #include "features/home/ToolCatalog.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ScreenHeader.h"
-#include "features/organization/systemmonitor/MacSystemMonitorView.h"
-#include "features/recent/RecentItemsView.h"
-#include "features/settings/AppSettingsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
@@ -59,13 +53,15 @@ QWidget *centred(QWidget *screen, QWidget *parent)
 
 } // namespace
 
-MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, QWidget *parent)
-    : MacDesktopRootView(std::move(toolScreens), nullptr, parent)
+MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, DestinationScreens destinationScreens, QWidget *parent)
+    : MacDesktopRootView(std::move(toolScreens), std::move(destinationScreens), nullptr, parent)
 { }
 
-MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistoryStore *history, QWidget *parent)
+MacDesktopRootView::MacDesktopRootView(
+    ToolScreens toolScreens, DestinationScreens destinationScreens, ProcessingHistoryStore *history, QWidget *parent)
     : QWidget(parent)
     , m_toolScreens(std::move(toolScreens))
+    , m_destinationScreens(std::move(destinationScreens))
     , m_history(history)
     , m_healthModel(new MacHealthCheckModel(this))
     , m_selected(MacSidebarDestination::fromRawString(
@@ -96,8 +92,6 @@ MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistor
     split->addWidget(detailColumn, 1);
 
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-    tasks.correction().setPageStep(&ScanCorrectionPageStep::process);
-    tasks.portrait().setBuiltInProcess(&PortraitBatchProcessing::performSavedRecipe);
     m_sidebar->setActiveBatchCount(tasks.activeBatchCount());
     connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &SidebarView::setActiveBatchCount);
     connect(m_sidebar, &SidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);
@@ -390,55 +384,48 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
 {
     using Kind = MacSidebarDestination::Kind;
     auto onSelectTool = [this](const QString &toolID) { openTool(toolID); };
-    QWidget *screen = nullptr;
-    switch (m_selected.kind()) {
-    case Kind::homeDashboard:
-        // The system monitor opens as its destination from the home screen.
-        screen = new MacHomeDashboardView(
-            m_history,
-            [this](const QString &toolID) {
-                if (toolID == QLatin1String("mac-system-monitor"))
-                    selectDestination(MacSidebarDestination::Kind::systemMonitor);
-                else
-                    openTool(toolID);
-            },
-            [this](const MacSidebarDestination &destination) { selectDestination(destination); }, parent,
-            MacSystemMonitorService::shared(), m_healthModel);
-        break;
-    case Kind::systemMonitor:
-        screen = new MacSystemMonitorView(parent);
-        break;
-    case Kind::allTools: {
-        const QList<ToolDefinition> tools = ToolCatalog::availableTools();
-        screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
-            AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
-            QStringLiteral("square.grid.2x2.fill"), AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt),
-            tools, m_searchText, onSelectTool, newToolIDs, parent);
-        break;
-    }
-    case Kind::category: {
-        const ToolCategory category = m_selected.toolCategory();
-        const QList<ToolDefinition> tools = ToolCatalog::availableTools(category);
-        screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
-            ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), tools, m_searchText,
-            onSelectTool, newToolIDs, parent);
-        break;
-    }
-    case Kind::recent:
-        if (m_history)
-            screen = new RecentItemsView(
-                *m_history, [this](const QString &toolID, QWidget *page) { return toolScreen(toolID, page); }, parent);
-        else
+    DestinationLinks links;
+    links.history = m_history;
+    links.healthModel = m_healthModel;
+    links.openTool = onSelectTool;
+    links.selectDestination = [this](const MacSidebarDestination &destination) { selectDestination(destination); };
+    links.toolScreen = [this](const QString &toolID, QWidget *page) { return toolScreen(toolID, page); };
+    QWidget *screen = m_destinationScreens ? m_destinationScreens(m_selected.kind(), links, parent) : nullptr;
+    if (!screen) {
+        switch (m_selected.kind()) {
+        case Kind::allTools: {
+            const QList<ToolDefinition> tools = ToolCatalog::availableTools();
+            screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
+                AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
+                QStringLiteral("square.grid.2x2.fill"),
+                AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt), tools, m_searchText, onSelectTool,
+                newToolIDs, parent);
+            break;
+        }
+        case Kind::category: {
+            const ToolCategory category = m_selected.toolCategory();
+            const QList<ToolDefinition> tools = ToolCatalog::availableTools(category);
+            screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
+                ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), tools,
+                m_searchText, onSelectTool, newToolIDs, parent);
+            break;
+        }
+        case Kind::tasks:
+            screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent, m_history);
+            break;
+        case Kind::recent:
+            // Without a history there is nothing to list yet.
             screen = pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                 QStringLiteral("clock.arrow.circlepath"),
                 AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
-        break;
-    case Kind::tasks:
-        screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent, m_history);
-        break;
-    case Kind::settings:
-        screen = new AppSettingsView(parent);
-        break;
+            break;
+        case Kind::homeDashboard:
+        case Kind::systemMonitor:
+        case Kind::settings:
+            // The application builds these; a view given no builder shows an empty column.
+            screen = new QWidget(parent);
+            break;
+        }
     }
     screen->setObjectName(QStringLiteral("destination.") + m_selected.rawString());
     return screen;

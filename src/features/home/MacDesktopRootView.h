@@ -30,9 +30,27 @@ public:
     using ToolScreens
         = std::function<QWidget *(const QString &toolID, ProcessingHistoryStore *history, QWidget *parent)>;
 
-    explicit MacDesktopRootView(ToolScreens toolScreens, QWidget *parent = nullptr);
+    // What a destination's screen may use of the window.
+    struct DestinationLinks
+    {
+        ProcessingHistoryStore *history = nullptr;
+        // One health check for the process: a check or cleanup outlives the home screen it began on.
+        MacHealthCheckModel *healthModel = nullptr;
+        std::function<void(const QString &toolID)> openTool;
+        std::function<void(const MacSidebarDestination &destination)> selectDestination;
+        // A tool's screen framed as the detail column frames it.
+        std::function<QWidget *(const QString &toolID, QWidget *parent)> toolScreen;
+    };
+    // Builds the screen of a destination the application provides (the application's
+    // DesktopDestinations::screen); null for one the view builds itself (the galleries, the task
+    // center, and the recent items without a history).
+    using DestinationScreens
+        = std::function<QWidget *(MacSidebarDestination::Kind kind, const DestinationLinks &links, QWidget *parent)>;
+
+    MacDesktopRootView(ToolScreens toolScreens, DestinationScreens destinationScreens, QWidget *parent = nullptr);
     // The home screen lists the newest results of `history`, which must outlive the view.
-    MacDesktopRootView(ToolScreens toolScreens, ProcessingHistoryStore *history, QWidget *parent = nullptr);
+    MacDesktopRootView(ToolScreens toolScreens, DestinationScreens destinationScreens, ProcessingHistoryStore *history,
+        QWidget *parent = nullptr);
     ~MacDesktopRootView() override;
 
     void selectDestination(const MacSidebarDestination &destination);
@@ -81,6 +99,7 @@ private:
     void endHold();
 
     ToolScreens m_toolScreens;
+    DestinationScreens m_destinationScreens;
     ProcessingHistoryStore *m_history = nullptr;
     // One health check for the process: a check or cleanup outlives the home screen it began on.
     MacHealthCheckModel *m_healthModel = nullptr;

@@ -27,15 +27,15 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
     : QWidget(parent)
     , m_onNavigateToTool(std::move(onNavigateToTool))
     , m_onSelectDestination(std::move(onSelectDestination))
-    , m_service(service)
+    , m_state(service)
     , m_ownedHealthModel(healthModel ? nullptr : std::make_unique<MacHealthCheckModel>())
     , m_healthModel(healthModel ? healthModel : m_ownedHealthModel.get())
 {
     setObjectName(QStringLiteral("home-dashboard"));
     setWindowTitle(AppLocalization::string(QStringLiteral("mac.home-dashboard.title")));
-    m_sampleTimer.setSingleShot(true);
-    m_sampleTimer.setInterval(samplingIntervalMs);
-    connect(&m_sampleTimer, &QTimer::timeout, this, &MacHomeDashboardView::requestSnapshot);
+    connect(&m_state, &MacHomeDashboardState::hardwareInfoChanged, this,
+        [this](const SystemHardwareInfo &info) { m_header->setHardwareInfo(info); });
+    connect(&m_state, &MacHomeDashboardState::snapshotChanged, this, &MacHomeDashboardView::applySnapshot);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -253,63 +253,17 @@ void MacHomeDashboardView::showDropFilePicker()
 void MacHomeDashboardView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    startSampling();
+    m_state.start();
 }
 
 void MacHomeDashboardView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    stopSampling();
-}
-
-void MacHomeDashboardView::startSampling()
-{
-    if (m_isPollingActive)
-        return;
-    m_isPollingActive = true;
-    const int generation = ++m_generation;
-    ++m_hardwareFetches;
-    ++m_fetchesInFlight;
-    m_service.fetchHardwareInfo(this, [this, generation](const SystemHardwareInfo &info) {
-        --m_fetchesInFlight;
-        if (generation != m_generation || !m_isPollingActive)
-            return;
-        m_hardwareInfo = info;
-        m_header->setHardwareInfo(info);
-        requestSnapshot();
-    });
-}
-
-void MacHomeDashboardView::stopSampling()
-{
-    m_isPollingActive = false;
-    ++m_generation;
-    m_sampleTimer.stop();
-}
-
-void MacHomeDashboardView::requestSnapshot()
-{
-    if (!m_isPollingActive)
-        return;
-    const int generation = m_generation;
-    ++m_fetchesInFlight;
-    // The screen shows no process: none is read.
-    m_service.fetchSnapshot(
-        this,
-        [this, generation](const SystemResourceSnapshot &snapshot) {
-            --m_fetchesInFlight;
-            if (generation != m_generation || !m_isPollingActive)
-                return;
-            applySnapshot(snapshot);
-            m_sampleTimer.start();
-        },
-        MacSystemMonitorService::SnapshotContent::figuresOnly);
+    m_state.stop();
 }
 
 void MacHomeDashboardView::applySnapshot(const SystemResourceSnapshot &snapshot)
 {
-    m_snapshot = snapshot;
-    ++m_samples;
     m_header->setSnapshot(snapshot);
     m_healthModel->updateLiveReadings(snapshot, QDateTime::currentDateTimeUtc());
 }

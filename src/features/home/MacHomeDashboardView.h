@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,6 +12,7 @@
 
 #include "core/models/MacSidebarDestination.h"
 #include "features/home/MacHealthCheckModel.h"
+#include "features/home/MacHomeDashboardState.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 
 class DashboardHeaderCard;
@@ -24,14 +24,14 @@ class ProcessingHistoryStore;
 class QVBoxLayout;
 
 // The home screen: greeting and live pulse, the health check, the drop zone,
-// favourite tools, categories and the newest results. It samples the system
-// monitor every 1.5 s, and only while it is shown.
+// favourite tools, categories and the newest results. Its MacHomeDashboardState samples the
+// system monitor every 1.5 s, and only while the screen is shown.
 class MacHomeDashboardView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int samplingIntervalMs = 1500;
+    static constexpr int samplingIntervalMs = MacHomeDashboardState::samplingIntervalMs;
 
     using NavigateToTool = std::function<void(const QString &)>;
     using SelectDestination = std::function<void(const MacSidebarDestination &)>;
@@ -64,46 +64,35 @@ public:
     PinnedToolsEditor *pinnedEditor() const;
     void showDropFilePicker();
 
-    bool isPollingActive() const { return m_isPollingActive; }
+    MacHomeDashboardState &state() { return m_state; }
+    bool isPollingActive() const { return m_state.isPollingActive(); }
     // A fetch is under way or the next one is timed.
-    bool isSamplingScheduled() const { return m_fetchesInFlight > 0 || m_sampleTimer.isActive(); }
-    int hardwareFetchCount() const { return m_hardwareFetches; }
-    int sampleCount() const { return m_samples; }
-    const std::optional<SystemResourceSnapshot> &snapshot() const { return m_snapshot; }
-    const std::optional<SystemHardwareInfo> &hardwareInfo() const { return m_hardwareInfo; }
+    bool isSamplingScheduled() const { return m_state.isSamplingScheduled(); }
+    int hardwareFetchCount() const { return m_state.hardwareFetchCount(); }
+    int sampleCount() const { return m_state.sampleCount(); }
+    const std::optional<SystemResourceSnapshot> &snapshot() const { return m_state.snapshot(); }
+    const std::optional<SystemHardwareInfo> &hardwareInfo() const { return m_state.hardwareInfo(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void startSampling();
-    void stopSampling();
-    void requestSnapshot();
     void applySnapshot(const SystemResourceSnapshot &snapshot);
     void refreshLists();
     void updateHealthCheckCard();
 
     NavigateToTool m_onNavigateToTool;
     SelectDestination m_onSelectDestination;
-    MacSystemMonitorService &m_service;
+    MacHomeDashboardState m_state;
     // The process's health model when the caller hands one in (a check outlives this screen);
     // else one of this screen's own.
     std::unique_ptr<MacHealthCheckModel> m_ownedHealthModel;
     // Owned by the root view, which may delete it before this screen.
     QPointer<MacHealthCheckModel> m_healthModel;
 
-    std::optional<SystemResourceSnapshot> m_snapshot;
-    std::optional<SystemHardwareInfo> m_hardwareInfo;
     bool m_showHealthCheck = false;
-    bool m_isPollingActive = false;
     QList<QUrl> m_droppedURLs;
-
-    int m_generation = 0; // a new one per appearance; late results of an older one are dropped
-    int m_fetchesInFlight = 0;
-    int m_hardwareFetches = 0;
-    int m_samples = 0;
-    QTimer m_sampleTimer;
 
     DashboardHeaderCard *m_header = nullptr;
     QVBoxLayout *m_healthSlot = nullptr;

@@ -92,6 +92,21 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
 MenuBarViewModel::MenuBarViewModel(MenuBarSources sources, QObject *parent)
     : QObject(parent)
     , m_sources(std::move(sources))
+    , m_quitTimer(
+          this,
+          [this] {
+              // Which of the user's instances takes the quit is not known here (one of another
+              // session may run too): the one that ends is it.
+              const QList<qint64> running = runningMainApps();
+              if (std::all_of(
+                      m_quitPids.begin(), m_quitPids.end(), [&running](qint64 pid) { return running.contains(pid); })) {
+                  m_quitTimer.start(quitPollMs);
+                  return;
+              }
+              if (m_sources.terminateHelper)
+                  m_sources.terminateHelper();
+          },
+          *m_sources.clock)
 {
     Settings &settings = Settings::standard();
     if (settings.contains(trashEnabledKey))
@@ -106,7 +121,6 @@ MenuBarViewModel::MenuBarViewModel(MenuBarSources sources, QObject *parent)
     });
     m_trashTimer.setSingleShot(true);
     connect(&m_trashTimer, &QTimer::timeout, this, [this] { refreshTrash(true); });
-    m_quitTimer.setInterval(250);
     refresh();
 }
 
@@ -334,18 +348,8 @@ void MenuBarViewModel::quit()
 
 void MenuBarViewModel::waitForMainAppToEnd(const QList<qint64> &pids)
 {
-    // Which of the user's instances takes the quit is not known here (one of another session
-    // may run too): the one that ends is it.
-    disconnect(&m_quitTimer, nullptr, this, nullptr);
-    connect(&m_quitTimer, &QTimer::timeout, this, [this, pids] {
-        const QList<qint64> running = runningMainApps();
-        if (std::all_of(pids.begin(), pids.end(), [&running](qint64 pid) { return running.contains(pid); }))
-            return;
-        m_quitTimer.stop();
-        if (m_sources.terminateHelper)
-            m_sources.terminateHelper();
-    });
-    m_quitTimer.start();
+    m_quitPids = pids;
+    m_quitTimer.start(quitPollMs);
 }
 
 // Trash monitor ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include "features/menubarhelper/SystemStats.h"
 #include "platform/system/SystemStatistics.h"
+#include "platform/threading/Clock.h"
+#include "platform/threading/ClockTimer.h"
 #include "shared/menubar/MacMenuBarConfiguration.h"
 
 // What the view model reads and does outside itself; `live` gives the real ones.
@@ -43,6 +45,8 @@ struct MenuBarSources
     std::function<void(const QString &text)> copyText;
     std::function<void()> openTrashFolder;
     std::function<void()> terminateHelper;
+    // The clock of the wait for the main program to end after a quit.
+    Clock *clock = &Clock::system();
 
     enum class TrashAlertChoice { empty, show, later };
     // Modal; `automatic` for the reminder, else the confirmation.
@@ -64,6 +68,8 @@ public:
     static constexpr int trashMaxEntries = 20000;
     static constexpr double trashTimeBudgetSeconds = 2.5;
     static constexpr qint64 trashPeriodMs = 60000;
+    // How often a quit looks whether the main program has ended.
+    static constexpr int quitPollMs = 250;
     static constexpr qint64 reminderRepeatMs = qint64(21600) * 1000;
     static constexpr quint64 reminderGrowthBytes = 536870912ull;
     static inline const QString trashEnabledKey = QStringLiteral("mac.menubar.trash-monitor.enabled");
@@ -140,7 +146,8 @@ private:
     MenuBarSources m_sources;
     QTimer m_refreshTimer;
     QTimer m_trashTimer;
-    QTimer m_quitTimer;
+    ClockTimer m_quitTimer;
+    QList<qint64> m_quitPids;
     bool m_monitorRunning = false;
     quint64 m_scanSequence = 0;
     quint64 m_lastAlertedTrashBytes = 0;

@@ -20,7 +20,7 @@
 #include "features/recent/RecentCategoryStyle.h"
 #include "features/recent/RecentFileDescription.h"
 #include "features/recent/RecentFileRow.h"
-#include "features/recent/RecentItemsEmptyState.h"
+#include "features/recent/RecentItemsEmptyView.h"
 #include "features/recent/RecentStorageCard.h"
 #include "features/recent/StoredResultDetailView.h"
 #include "platform/ui/DesktopShareMenu.h"
@@ -468,7 +468,7 @@ void RecentItemsView::refresh()
         m_scroll->hide();
         if (!m_emptyState) {
             QPointer<RecentItemsView> self(this);
-            m_emptyState = new RecentItemsEmptyState(
+            m_emptyState = new RecentItemsEmptyView(
                 [self](const QString &toolID) {
                     if (self)
                         self->showTool(toolID);

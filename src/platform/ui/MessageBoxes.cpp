@@ -65,15 +65,20 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
     box->open();
 }
 
-void confirmDestructive(
-    QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle, Answer done)
+void confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle,
+    Answer done, const QString &cancelTitle)
 {
     if (!queuedAnswers().isEmpty()) {
-        show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::Cancel,
-            {{QMessageBox::Yes, destructiveTitle}}, std::move(done));
+        QList<QPair<QMessageBox::StandardButton, QString>> titles {{QMessageBox::Yes, destructiveTitle}};
+        if (!cancelTitle.isEmpty())
+            titles.append({QMessageBox::Cancel, cancelTitle});
+        show(
+            parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::Cancel, titles, std::move(done));
         return;
     }
     auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Cancel, parent);
+    if (!cancelTitle.isEmpty())
+        box->button(QMessageBox::Cancel)->setText(cancelTitle);
     box->setObjectName(QStringLiteral("message-box"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);

@@ -26,9 +26,10 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
     Answer done);
 
 // A question whose one action destroys something: a button titled `destructiveTitle` in the
-// destructive role, answered as Yes, and Cancel, the default and the Escape button.
-void confirmDestructive(
-    QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle, Answer done);
+// destructive role, answered as Yes, and Cancel (titled `cancelTitle` when one is given), the
+// default and the Escape button.
+void confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle,
+    Answer done, const QString &cancelTitle = {});
 
 // The next `show` answers `button` without showing anything.
 void queueAnswer(QMessageBox::StandardButton button);

@@ -2,15 +2,20 @@
 
 #include <utility>
 
-ToolScreenError::ToolScreenError(QWidget *host, QString objectName)
+ToolScreenError::ToolScreenError(QWidget *host, QString objectName, std::function<void()> dismissed)
     : m_host(host)
     , m_objectName(std::move(objectName))
+    , m_dismissed(std::move(dismissed))
 { }
 
 void ToolScreenError::show(const ProcessingError &error)
 {
     m_error = error;
-    m_view = ProcessingErrorView::replace(m_view, error, m_objectName, m_host, [this] { clear(); });
+    m_view = ProcessingErrorView::replace(m_view, error, m_objectName, m_host, [this] {
+        clear();
+        if (m_dismissed)
+            m_dismissed();
+    });
 }
 
 void ToolScreenError::clear()

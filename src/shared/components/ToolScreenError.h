@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
@@ -12,11 +13,12 @@ class QWidget;
 
 // The error a screen shows and the view presenting it. `show` keeps the error and puts up a new
 // view named `objectName` inside `host` in place of any earlier one; closing its alert, or
-// `clear`, forgets both. Lives as long as `host` (a member of it).
+// `clear`, forgets both, and closing the alert then runs `dismissed` (a state that holds the
+// error clears its own there). Lives as long as `host` (a member of it).
 class ToolScreenError final
 {
 public:
-    ToolScreenError(QWidget *host, QString objectName);
+    ToolScreenError(QWidget *host, QString objectName, std::function<void()> dismissed = {});
     ToolScreenError(const ToolScreenError &) = delete;
     ToolScreenError &operator=(const ToolScreenError &) = delete;
 
@@ -29,6 +31,7 @@ public:
 private:
     QWidget *m_host;
     QString m_objectName;
+    std::function<void()> m_dismissed;
     std::optional<ProcessingError> m_error;
     QPointer<ProcessingErrorView> m_view;
 };

@@ -28,6 +28,17 @@ QString describe(const std::exception_ptr &caught)
     }
 }
 
+bool isCancellation(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const CancellationError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString standardizedPath(const QString &path)
 {
     return QDir::cleanPath(path);

@@ -32,6 +32,8 @@ qint64 fileSize(const QString &path);
 // The text of a file's failure; for a cancellation, the stored Simplified Chinese cancellation
 // text, as the queue keeps it.
 QString describe(const std::exception_ptr &caught);
+// Whether the failure is a cancellation.
+bool isCancellation(const std::exception_ptr &caught);
 
 // The path as the file's identity: "." and ".." removed, links not followed.
 QString standardizedPath(const QString &path);

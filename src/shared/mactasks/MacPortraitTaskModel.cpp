@@ -12,6 +12,7 @@
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/threading/BackgroundCall.h"
+#include "shared/mactasks/BatchFiles.h"
 #include "shared/mactasks/LaneRunner.h"
 
 namespace {
@@ -19,29 +20,6 @@ namespace {
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// The text a failed photo shows.
-QString failureText(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const ProcessingError &error) {
-        return error.errorDescription();
-    } catch (...) {
-        return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
-    }
-}
-
-bool isCancellation(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace
@@ -171,9 +149,9 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
                     return Outcome {input.id, output, std::nullopt, false};
                 },
                 [&](const Input &input, const std::exception_ptr &caught) {
-                    const bool cancelled = isCancellation(caught) || token.isCancelled();
+                    const bool cancelled = BatchFiles::isCancellation(caught) || token.isCancelled();
                     return Outcome {input.id, std::nullopt,
-                        cancelled ? std::nullopt : std::optional(failureText(caught)), cancelled};
+                        cancelled ? std::nullopt : std::optional(BatchFiles::describe(caught)), cancelled};
                 });
         },
         [this, runID](const auto &outcome) {

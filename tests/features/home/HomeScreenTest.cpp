@@ -39,6 +39,7 @@
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/UniversalDropZoneCard.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/InstalledVideoBatch.h"
@@ -119,12 +120,21 @@ TEST_F(HomeScreen, SamplesOnlyWhileShown)
     EXPECT_FALSE(hidden.isSamplingScheduled());
     EXPECT_EQ(hidden.hardwareFetchCount(), 0);
 
+    ManualClock clock;
     MacHomeDashboardView view(nullptr, {}, {});
+    view.state().setClock(clock);
     view.resize(1100, 800);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_TRUE(view.isPollingActive());
     EXPECT_EQ(view.hardwareFetchCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.sampleCount() == 1; }, 30000));
+    // The next snapshot is asked for once the pause after the last one has passed.
+    clock.advance(MacHomeDashboardView::samplingIntervalMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.sampleCount(), 1);
+    EXPECT_TRUE(view.isSamplingScheduled());
+    clock.advance(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.sampleCount() >= 2; }, 30000));
     ASSERT_TRUE(view.hardwareInfo().has_value());
     EXPECT_GT(view.hardwareInfo()->coreCount, 0);

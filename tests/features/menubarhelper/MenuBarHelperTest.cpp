@@ -23,6 +23,7 @@
 #include "features/menubarhelper/MenuBarViewModel.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,7 @@ struct Fake
     MenuBarSources::TrashAlertChoice alertChoice = MenuBarSources::TrashAlertChoice::later;
     // Every running main program; empty leaves the sources with mainAppPid alone.
     QList<qint64> mainPids;
+    ManualClock clock;
 
     MenuBarSources sources()
     {
@@ -91,6 +93,7 @@ struct Fake
             return true;
         };
         s.terminateHelper = [this] { terminated = true; };
+        s.clock = &clock;
         s.trashAlert = [this](bool, const QString &, const QString &) {
             ++alerts;
             return alertChoice;
@@ -372,10 +375,11 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     fake.mainPid = 9;
     model.quit();
     EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
-    QTest::qWait(600);
+    fake.clock.advance(600);
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+    fake.clock.advance(MenuBarViewModel::quitPollMs);
+    EXPECT_TRUE(fake.terminated);
 }
 
 // The menu's keep-awake and empty-trash items say what they did, or that keep-awake is not
@@ -428,8 +432,11 @@ TEST_F(MenuBarHelperTest, QuitEndsOnceTheInstanceThatQuitHasEnded)
     MenuBarViewModel model(fake.sources());
     model.quit();
     EXPECT_EQ(fake.opened, QStringList {QStringLiteral("quorbex://quit")});
+    fake.clock.advance(MenuBarViewModel::quitPollMs);
+    EXPECT_FALSE(fake.terminated);
     fake.mainPids = {5};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
+    fake.clock.advance(MenuBarViewModel::quitPollMs);
+    EXPECT_TRUE(fake.terminated);
 }
 
 // Over a tray that shows no transparency the picture carries the tray's colour, with the

@@ -376,7 +376,11 @@ TEST(ScreenError, ANewErrorReplacesTheViewAndClosingItsAlertForgetsTheError)
 {
     QWidget screen;
     screen.resize(500, 400);
-    ToolScreenError error(&screen, QStringLiteral("test-screen-error"));
+    int dismissed = 0;
+    ToolScreenError error(&screen, QStringLiteral("test-screen-error"), [&] {
+        EXPECT_FALSE(error.error()) << "forgotten before the screen hears of it";
+        ++dismissed;
+    });
     showActive(screen);
     error.show(ProcessingError(ProcessingError::Kind::noInput));
     const QPointer<ProcessingErrorView> first = error.view();
@@ -387,12 +391,14 @@ TEST(ScreenError, ANewErrorReplacesTheViewAndClosingItsAlertForgetsTheError)
     const auto views = screen.findChildren<ProcessingErrorView *>(QStringLiteral("test-screen-error"));
     ASSERT_EQ(views.size(), 1);
     EXPECT_EQ(error.error(), ProcessingError(ProcessingError::Kind::unableToWrite));
+    EXPECT_EQ(dismissed, 0) << "a replaced view is no dismissal";
     ASSERT_NE(views.first()->alert(), nullptr);
     views.first()->alert()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(error.error());
     EXPECT_EQ(error.view(), nullptr);
     EXPECT_TRUE(screen.findChildren<ProcessingErrorView *>().isEmpty());
+    EXPECT_EQ(dismissed, 1);
 }
 
 // --- import feedback banner --------------------------------------------------------------

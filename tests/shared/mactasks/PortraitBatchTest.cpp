@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #include "core/localization/AppLocalization.h"
@@ -261,4 +262,24 @@ TEST_F(PortraitBatch, ALateProgressReportOfAFinishedRunLeavesTheNextRunAlone)
     m_open = true;
     ASSERT_TRUE(finishes(model));
     EXPECT_EQ(model.queue().first().status, QStringLiteral("Ready"));
+}
+
+TEST_F(PortraitBatch, AFailedPhotoShowsItsFailuresOwnText)
+{
+    Model model(
+        [](const QString &path, const Model::Recipe &, const CancellationToken &, const Model::Progress &) -> QString {
+            if (path.endsWith(QStringLiteral("face.jpg")))
+                throw ProcessingError::invalidOperation(QStringLiteral("No face"));
+            if (path.endsWith(QStringLiteral("disk.jpg")))
+                throw std::runtime_error("No space left on device");
+            throw 7;
+        });
+    model.setModelContext(m_history.get());
+    model.enqueue(session({QStringLiteral("face.jpg"), QStringLiteral("disk.jpg"), QStringLiteral("odd.jpg")}), true);
+    model.startRun(m_recipe);
+    ASSERT_TRUE(finishes(model));
+    EXPECT_EQ(statuses(model),
+        (QStringList {ProcessingError::invalidOperation(QStringLiteral("No face")).errorDescription(),
+            QStringLiteral("No space left on device"),
+            ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()}));
 }

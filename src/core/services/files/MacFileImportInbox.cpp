@@ -1,15 +1,14 @@
 #include "core/services/files/MacFileImportInbox.h"
 
-#include <QTimer>
-
 MacFileImportInbox &MacFileImportInbox::shared()
 {
     static MacFileImportInbox instance;
     return instance;
 }
 
-MacFileImportInbox::MacFileImportInbox(QObject *parent)
+MacFileImportInbox::MacFileImportInbox(Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
 { }
 
 MacFileImportInbox::~MacFileImportInbox() = default;
@@ -25,21 +24,17 @@ void MacFileImportInbox::enqueue(const QStringList &paths, const QString &toolID
     m_ready.remove(toolID);
     m_heldDeliveries.remove(toolID);
 
-    QTimer *timer = m_deliveries.value(toolID);
-    if (!timer) {
-        timer = new QTimer(this);
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        connect(timer, &QTimer::timeout, this, [this, toolID] { deliver(toolID); });
-        m_deliveries.insert(toolID, timer);
-    }
-    timer->start(deliveryDelayMs);
+    const quint64 delivery = ++m_nextDelivery;
+    m_deliveries.insert(toolID, delivery);
+    m_clock.singleShot(deliveryDelayMs, this, [this, toolID, delivery] {
+        if (m_deliveries.value(toolID) == delivery)
+            deliver(toolID);
+    });
 }
 
 void MacFileImportInbox::deliver(const QString &toolID)
 {
-    if (QTimer *timer = m_deliveries.take(toolID))
-        timer->deleteLater();
+    m_deliveries.remove(toolID);
     if (m_holds > 0) {
         m_heldDeliveries.insert(toolID);
         return;
@@ -64,10 +59,6 @@ void MacFileImportInbox::release()
 
 void MacFileImportInbox::clear()
 {
-    for (QTimer *timer : std::as_const(m_deliveries)) {
-        timer->stop();
-        timer->deleteLater();
-    }
     m_deliveries.clear();
     m_heldDeliveries.clear();
     m_ready.clear();

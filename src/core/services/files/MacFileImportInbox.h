@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "core/services/files/MacFileImportLease.h"
-
-class QTimer;
+#include "platform/threading/Clock.h"
 
 // Files handed to a tool from outside its screen wait here until the screen
 // takes them. Hand-overs for one tool are gathered and delivered 0.2 s after
@@ -23,7 +22,8 @@ public:
     static constexpr int deliveryDelayMs = 200;
 
     static MacFileImportInbox &shared();
-    explicit MacFileImportInbox(QObject *parent = nullptr);
+    // Deliveries wait on `clock`, which must outlive the inbox.
+    explicit MacFileImportInbox(Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~MacFileImportInbox() override;
 
     void enqueue(const QStringList &paths, const QString &toolID);
@@ -54,7 +54,10 @@ private:
     void deliver(const QString &toolID);
 
     QHash<QString, std::shared_ptr<MacFileImportLease>> m_pending;
-    QHash<QString, QTimer *> m_deliveries;
+    Clock &m_clock;
+    // The number of each tool's latest hand-over; an earlier one's delivery does nothing.
+    QHash<QString, quint64> m_deliveries;
+    quint64 m_nextDelivery = 0;
     QSet<QString> m_ready;
     QSet<QString> m_heldDeliveries;
     int m_holds = 0;

@@ -22,7 +22,6 @@
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ProcessingResultTexts.h"
 #include "shared/components/SegmentedChoice.h"
@@ -85,6 +84,7 @@ QWidget *segmentedPicker(
 ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
     : QWidget(parent)
     , m_state(new ImageCompressionState(history, this))
+    , m_error(this, QStringLiteral("image-compression-error"), [this] { m_state->dismissError(); })
 {
     setObjectName(QStringLiteral("image-compression-view"));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片压缩")));
@@ -506,19 +506,9 @@ void ImageCompressionView::refreshPreview()
 void ImageCompressionView::refreshError()
 {
     const std::optional<ProcessingError> &error = m_state->error();
-    if (!error || m_errorView)
+    if (!error || m_error.view())
         return;
-    m_errorView = new ProcessingErrorView(
-        *error,
-        [this] {
-            const QPointer<ProcessingErrorView> closed = m_errorView;
-            m_errorView = nullptr;
-            if (closed)
-                closed->deleteLater();
-            m_state->dismissError();
-        },
-        ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->show();
+    m_error.show(*error);
 }
 
 void ImageCompressionView::arrangeColumns(bool twoColumns)

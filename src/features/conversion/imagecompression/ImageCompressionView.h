@@ -5,13 +5,13 @@
 #include <QWidget>
 
 #include "features/conversion/imagecompression/CompressionTargetUnit.h"
+#include "shared/components/ToolScreenError.h"
 
 class ImageComparisonSlider;
 class ImageCompressionState;
 class MacFileImportInbox;
 class MacImageImportCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QAbstractButton;
 class QButtonGroup;
@@ -101,5 +101,5 @@ private:
     QComboBox *m_pairPicker = nullptr;
     ImageComparisonSlider *m_slider = nullptr;
 
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error;
 };

@@ -2,8 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateTime>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/ProcessingOutcome.h"
-#include "features/conversion/qrcode/BarcodeService.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -209,35 +202,7 @@ void BarcodeGeneratorCard::generateBarcode()
 {
     if (isGenerateDisabled())
         return;
-    m_state.setGeneratingBarcode(true);
-    const QString barcodeText = m_state.barcodeText();
-    const bool includeText = m_state.includeBarcodeText();
-    const BarcodePalette palette = m_state.barcodePalette();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [barcodeText, includeText, palette] {
-            const BarcodeService service(FileExportService::live());
-            return service.generate(barcodeText, includeText, palette);
-        },
-        [this](const ProcessingOutcome<QString> &run) {
-            if (run.hasValue()) {
-                const QString &path = run.value();
-                try {
-                    if (!m_state.modelContext)
-                        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                    m_state.modelContext->record(
-                        {path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(), true);
-                    m_state.setBarcodeResultURL(path);
-                } catch (...) {
-                    // The folder belongs to the history: a file it does not know does not stay there.
-                    QFile::remove(path);
-                    m_state.setError(ProcessingError::from(std::current_exception()));
-                }
-            } else {
-                m_state.setError(processingFailure(run).value_or(ProcessingError::from(nullptr)));
-            }
-            m_state.setGeneratingBarcode(false);
-        });
+    m_state.generateBarcode();
 }
 
 void BarcodeGeneratorCard::showResult()

@@ -1,6 +1,16 @@
 #include "features/conversion/qrcode/QRCodeToolState.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include "core/localization/AppLocalization.h"
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/ProcessingOutcome.h"
+#include "features/conversion/qrcode/BarcodeService.h"
+#include "features/conversion/qrcode/QRCodePayload.h"
+#include "features/conversion/qrcode/QRCodeService.h"
+#include "platform/threading/BackgroundCall.h"
 
 QRCodeToolState::QRCodeToolState(CodeToolMode initialMode, ProcessingHistoryStore *history, QObject *parent)
     : QObject(parent)
@@ -179,6 +189,68 @@ void QRCodeToolState::setError(const std::optional<ProcessingError> &error)
 {
     m_error = error;
     Q_EMIT changed();
+}
+
+QString QRCodeToolState::encodedContent() const
+{
+    switch (m_type) {
+    case QRCodeContentType::url:
+        return QRCodePayload::url(m_content);
+    case QRCodeContentType::text:
+        return QRCodePayload::text(m_content);
+    case QRCodeContentType::phone:
+        return QRCodePayload::phone(m_content);
+    case QRCodeContentType::email:
+        return QRCodePayload::email(m_content);
+    case QRCodeContentType::wifi:
+        return QRCodePayload::wifi(m_wifiSSID, m_wifiPassword);
+    }
+    return {};
+}
+
+QString QRCodeToolState::recorded(const QString &path)
+{
+    try {
+        if (!modelContext)
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        modelContext->record({path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(), true);
+    } catch (...) {
+        // The folder belongs to the history: a file it does not know does not stay there.
+        QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+void QRCodeToolState::generateQRCode()
+{
+    try {
+        const QRCodeService service(FileExportService::live());
+        setResultURL(recorded(service.generate(encodedContent(), m_palette, m_logoImage)));
+    } catch (...) {
+        setError(ProcessingError::from(std::current_exception()));
+    }
+}
+
+void QRCodeToolState::generateBarcode()
+{
+    setGeneratingBarcode(true);
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [barcodeText = m_barcodeText, includeText = m_includeBarcodeText, palette = m_barcodePalette] {
+            const BarcodeService service(FileExportService::live());
+            return service.generate(barcodeText, includeText, palette);
+        },
+        [this](const ProcessingOutcome<QString> &run) {
+            try {
+                if (!run.hasValue())
+                    throw processingFailure(run).value_or(ProcessingError::from(nullptr));
+                setBarcodeResultURL(recorded(run.value()));
+            } catch (...) {
+                setError(ProcessingError::from(std::current_exception()));
+            }
+            setGeneratingBarcode(false);
+        });
 }
 
 void QRCodeToolState::receiveScan(const QString &text)

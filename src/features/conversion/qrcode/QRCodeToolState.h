@@ -87,6 +87,16 @@ public:
     // The camera sheet's hand-off: one text read.
     void receiveScan(const QString &text);
 
+    // The text the QR code holds: the content as its type writes it. Throws the builder's
+    // ProcessingError for an input it cannot take.
+    QString encodedContent() const;
+    // Writes the QR code of the inputs, records it in the history and makes it the result, here
+    // and now; a failure becomes the error.
+    void generateQRCode();
+    // Writes the barcode off the GUI thread, records it and makes it the barcode result; a
+    // failure becomes the error. `isGeneratingBarcode` holds meanwhile.
+    void generateBarcode();
+
     // The summary of a read of `count` codes.
     static QString detectedCountMessage(qsizetype count);
 
@@ -96,6 +106,9 @@ Q_SIGNALS:
 private:
     void clearResult();
     void clearBarcodeResult();
+    // Records a written code in the history and returns it; the file goes again when the
+    // history refuses it.
+    QString recorded(const QString &path);
 
     CodeToolMode m_mode;
     qint64 m_pendingInputLoads = 0;

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,13 +17,11 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
 #include "features/conversion/qrcode/CodeScannerCard.h"
 #include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"
-#include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeService.h"
 #include "platform/image/JpegIntegrity.h"
 #include "platform/threading/BackgroundCall.h"
@@ -364,38 +361,12 @@ QString QRCodeView::inputHint() const
 
 QString QRCodeView::encodedContent() const
 {
-    switch (m_state.type()) {
-    case QRCodeContentType::url:
-        return QRCodePayload::url(m_state.content());
-    case QRCodeContentType::text:
-        return QRCodePayload::text(m_state.content());
-    case QRCodeContentType::phone:
-        return QRCodePayload::phone(m_state.content());
-    case QRCodeContentType::email:
-        return QRCodePayload::email(m_state.content());
-    case QRCodeContentType::wifi:
-        return QRCodePayload::wifi(m_state.wifiSSID(), m_state.wifiPassword());
-    }
-    return {};
+    return m_state.encodedContent();
 }
 
 void QRCodeView::generate()
 {
-    try {
-        const QRCodeService service(FileExportService::live());
-        const QString payload = encodedContent();
-        const QString path = service.generate(payload, m_state.palette(), m_state.logoImage());
-        try {
-            m_state.modelContext->record({path}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
-        } catch (...) {
-            // The folder belongs to the history: a file it does not know does not stay there.
-            QFile::remove(path);
-            throw;
-        }
-        m_state.setResultURL(path);
-    } catch (...) {
-        m_state.setError(ProcessingError::from(std::current_exception()));
-    }
+    m_state.generateQRCode();
 }
 
 void QRCodeView::pickOnePhoto(const std::function<void(const QString &)> &picked)

@@ -169,7 +169,7 @@ ProcessingResultCard *VideoToAudioView::resultCard() const
 
 ProcessingErrorView *VideoToAudioView::errorView() const
 {
-    return m_errorView;
+    return m_error.view();
 }
 
 void VideoToAudioView::chooseFromLibrary()
@@ -225,17 +225,10 @@ void VideoToAudioView::showResult()
 
 void VideoToAudioView::showError()
 {
-    delete m_errorView;
-    if (const std::optional<ProcessingError> &error = m_state->error()) {
-        m_errorView = new ProcessingErrorView(
-            *error,
-            [this] {
-                ProcessingErrorView::remove(m_errorView);
-                m_state->clearError();
-            },
-            ProcessingErrorView::defaultRecorder(), this);
-        m_errorView->show();
-    }
+    if (const std::optional<ProcessingError> &error = m_state->error())
+        m_error.show(*error);
+    else
+        m_error.clear();
 }
 
 void VideoToAudioView::refresh()

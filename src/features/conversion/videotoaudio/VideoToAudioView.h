@@ -6,6 +6,7 @@
 
 #include "core/services/media/AudioExportFormat.h"
 #include "features/conversion/videotoaudio/VideoToAudioState.h"
+#include "shared/components/ToolScreenError.h"
 
 class PrimaryToolActionButton;
 class ProcessingErrorView;
@@ -61,5 +62,5 @@ private:
     PrimaryToolActionButton *m_runButton = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<ProcessingResultCard> m_resultCard;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("video-to-audio-error"), [this] { m_state->clearError(); }};
 };

@@ -87,10 +87,7 @@ void PDFCompressionState::startCompression()
                 },
                 cancellation);
         },
-        [this](const ProcessingOutcome<PDFCompressionOutcome> &outcome) {
-            finishCompression(outcome.valueOr(PDFCompressionOutcome {}));
-        },
-        options);
+        [this](const ProcessingOutcome<PDFCompressionRun> &outcome) { finishCompression(outcome); }, options);
 }
 
 void PDFCompressionState::cancelCompression()
@@ -108,25 +105,23 @@ void PDFCompressionState::setProgress(int pagesDone, int pageCount)
     Q_EMIT progressChanged(pagesDone, pageCount);
 }
 
-void PDFCompressionState::finishCompression(const PDFCompressionOutcome &outcome)
+void PDFCompressionState::finishCompression(const ProcessingOutcome<PDFCompressionRun> &outcome)
 {
-    // Progress posted last may not have arrived yet; the outcome carries the final count.
-    if (outcome.pageCount > 0 && outcome.pagesDone > m_currentPage)
-        setProgress(outcome.pagesDone, outcome.pageCount);
-    if (outcome.result) {
+    if (outcome.hasValue()) {
+        const PDFCompressionRun &run = outcome.value();
+        // Progress posted last may not have arrived yet; the run carries the final count.
+        if (run.pageCount > 0 && run.pagesDone > m_currentPage)
+            setProgress(run.pagesDone, run.pageCount);
         try {
-            m_history.record(
-                {outcome.result->outputPath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
-            setResult(outcome.result);
+            m_history.record({run.result.outputPath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
+            setResult(run.result);
             Q_EMIT resultReady();
         } catch (...) {
             // The output stays in the folder, but an unrecorded run is not shown as done.
             Q_EMIT failed(ProcessingError::from(std::current_exception()));
         }
-    } else if (outcome.error) {
-        Q_EMIT failed(*outcome.error);
-    } else if (!outcome.cancelled) {
-        Q_EMIT failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+    } else if (outcome.isError()) {
+        Q_EMIT failed(outcome.error());
     }
     m_isProcessing = false;
     Q_EMIT changed();

@@ -10,11 +10,12 @@
 #include "core/services/pdf/PDFCompressionLevel.h"
 #include "core/services/pdf/PDFCompressionResult.h"
 #include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/CancellationToken.h"
 
 class MacSecurityScopedAccess;
 class ProcessingHistoryStore;
-struct PDFCompressionOutcome;
+struct PDFCompressionRun;
 
 // What the PDF compression screen knows and does, without widgets: the one PDF, read where it
 // lies; the level; the compression run off the GUI thread with page progress and a cancel; the
@@ -67,7 +68,7 @@ Q_SIGNALS:
 
 private:
     void setProgress(int pagesDone, int pageCount);
-    void finishCompression(const PDFCompressionOutcome &outcome);
+    void finishCompression(const ProcessingOutcome<PDFCompressionRun> &outcome);
     void setResult(const std::optional<PDFCompressionResult> &result);
 
     ProcessingHistoryStore &m_history;

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -250,7 +249,7 @@ void ScanAndOCRToolView::openCrop(const InspectingScanImageItem &item)
 {
     closeInspection();
     // The sheet has closed; the editor follows after the pause.
-    QTimer::singleShot(cropHandOverMilliseconds, this, [this, item] {
+    m_clock->singleShot(cropHandOverMilliseconds, this, [this, item] {
         if (m_cropEditor || !item.page)
             return;
         m_croppingItem = item;

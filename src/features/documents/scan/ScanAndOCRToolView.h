@@ -22,6 +22,7 @@
 #include "features/documents/scan/ScanPageReviewDialog.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "features/documents/scanner/ScannedDocumentPage.h"
+#include "platform/threading/Clock.h"
 #include "platform/ui/HapticFeedback.h"
 #include "shared/components/ToolScreenError.h"
 
@@ -108,6 +109,8 @@ public:
     void setText(const QString &text) { m_state->setText(text); }
     // Writes the text as "OCR 识别文字-<UUID>.txt" into the export folder and records it.
     void exportText() { m_state->exportText(); }
+    // The clock of the pause before the crop editor; the system's until set.
+    void setClock(Clock &clock) { m_clock = &clock; }
     // Opens the inspection sheet on the page at `index`.
     void inspectPage(int index);
     // Closes the sheet and opens the crop editor on the item's page a moment later.
@@ -173,6 +176,7 @@ private:
 
     ScanAndOCRState *m_state;
     HapticFeedback m_haptics;
+    Clock *m_clock = &Clock::system();
 
     std::optional<InspectingScanImageItem> m_inspectingItem;
     std::optional<InspectingScanImageItem> m_croppingItem;

@@ -1,12 +1,13 @@
 #include "features/documents/scan/ScanPageReviewDialog.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -61,22 +62,16 @@ void ScanPageReviewDialog::cropPressed()
         Q_EMIT cropRequested();
         return;
     }
-    if (m_alert)
-        return;
-    m_alert = new QMessageBox(QMessageBox::Warning, AppLocalization::string(QStringLiteral("scan.markup.loss.title")),
-        AppLocalization::string(QStringLiteral("scan.markup.loss.message")), QMessageBox::NoButton, this);
-    m_alert->setObjectName(QStringLiteral("scan-markup-loss"));
-    m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert->setTextFormat(Qt::PlainText);
-    QPushButton *confirm = m_alert->addButton(
-        AppLocalization::string(QStringLiteral("scan.markup.loss.confirm")), QMessageBox::DestructiveRole);
-    confirm->setObjectName(QStringLiteral("scan-markup-loss-confirm"));
-    QPushButton *cancel = m_alert->addButton(AppLocalization::string(QStringLiteral("取消")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("scan-markup-loss-cancel"));
-    m_alert->setDefaultButton(cancel);
-    m_alert->setWindowModality(Qt::WindowModal);
-    connect(confirm, &QAbstractButton::clicked, this, &ScanPageReviewDialog::cropRequested, Qt::QueuedConnection);
-    m_alert->open();
+    const QPointer<ScanPageReviewDialog> sheet(this);
+    MessageBoxes::confirmDestructive(
+        this, AppLocalization::string(QStringLiteral("scan.markup.loss.title")),
+        AppLocalization::string(QStringLiteral("scan.markup.loss.message")),
+        AppLocalization::string(QStringLiteral("scan.markup.loss.confirm")),
+        [sheet](QMessageBox::StandardButton answer) {
+            if (sheet && answer == QMessageBox::Yes)
+                Q_EMIT sheet->cropRequested();
+        },
+        AppLocalization::string(QStringLiteral("取消")));
 }
 
 #include "moc_ScanPageReviewDialog.cpp"

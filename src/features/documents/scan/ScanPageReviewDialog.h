@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMessageBox>
-#include <QPointer>
 
 #include "features/documents/scanner/ScannedDocumentPage.h"
 
@@ -16,9 +14,6 @@ class ScanPageReviewDialog final : public QDialog
 public:
     ScanPageReviewDialog(const ScannedDocumentPage &page, int pageIndex, QWidget *parent = nullptr);
 
-    // The markup-loss alert while it is open.
-    QMessageBox *markupLossAlert() const { return m_alert; }
-
 Q_SIGNALS:
     void cropRequested();
 
@@ -26,5 +21,4 @@ private:
     void cropPressed();
 
     ScannedDocumentPage m_page;
-    QPointer<QMessageBox> m_alert;
 };

@@ -14,24 +14,6 @@
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ToolWaitHost.h"
 
-namespace {
-
-QImage decodedUpright(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
-} // namespace
-
-DocumentScannerContainerView::Environment DocumentScannerContainerView::Environment::standard()
-{
-    Environment environment;
-    environment.makeCamera = [] { return CameraBackends::create(); };
-    return environment;
-}
-
 DocumentScannerContainerView::DocumentScannerContainerView(DocumentFilterMode initialFilter,
     PagesCallback onCompletePages, std::function<void()> onCancel, ErrorCallback onError, QWidget *parent,
     Environment environment)
@@ -54,7 +36,7 @@ DocumentScannerContainerView::DocumentScannerContainerView(DocumentFilterMode in
     , m_onComplete(std::move(onComplete))
     , m_onCancel(std::move(onCancel))
     , m_onError(std::move(onError))
-    , m_environment(std::move(environment))
+    , m_scanner(std::move(environment))
 {
     setObjectName(QStringLiteral("scanner.screen"));
     setAutoFillBackground(true);
@@ -74,6 +56,12 @@ DocumentScannerContainerView::DocumentScannerContainerView(DocumentFilterMode in
     m_pages->addWidget(m_permission);
     m_pages->addWidget(buildViewfinder());
 
+    connect(&m_scanner, &DocumentScannerState::changed, this, &DocumentScannerContainerView::refresh);
+    connect(&m_scanner, &DocumentScannerState::frameChanged, this,
+        [this] { m_preview->setFrame(m_scanner.session()->previewFrame()); });
+    connect(&m_scanner, &DocumentScannerState::cropOpened, this, &DocumentScannerContainerView::openCropEditor);
+    connect(&m_scanner, &DocumentScannerState::cropClosed, this, &DocumentScannerContainerView::closeCropEditor);
+
     m_waitHost = new ToolWaitHost(m_stack, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,25 +75,11 @@ DocumentScannerContainerView::~DocumentScannerContainerView()
     delete m_cropEditor.data();
 }
 
-DocumentScannerContainerView::State DocumentScannerContainerView::state() const
-{
-    if (m_pendingCropImage)
-        return State::editing;
-    if (m_session && m_session->isAuthorized())
-        return State::live;
-    return m_hasRequestedPermission ? State::refused : State::checking;
-}
-
-bool DocumentScannerContainerView::isBusy() const
-{
-    return m_isLoadingInput || (m_session && m_session->isCapturing());
-}
-
 void DocumentScannerContainerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        appear();
+        m_scanner.appear();
 }
 
 void DocumentScannerContainerView::hideEvent(QHideEvent *event)
@@ -113,151 +87,47 @@ void DocumentScannerContainerView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    ++m_appearance;
-    if (m_session)
-        m_session->stop();
+    m_scanner.disappear();
 }
 
-void DocumentScannerContainerView::appear()
+void DocumentScannerContainerView::openCropEditor()
 {
-    if (!m_session) {
-        m_session = std::make_unique<DocumentCameraSession>(m_environment.makeCamera(), m_environment.session);
-        connect(m_session.get(), &DocumentCameraSession::changed, this, &DocumentScannerContainerView::refresh);
-        connect(m_session.get(), &DocumentCameraSession::frameChanged, this,
-            [this] { m_preview->setFrame(m_session->previewFrame()); });
-    }
-    const int appearance = ++m_appearance;
-    QPointer<DocumentScannerContainerView> screen(this);
-    m_session->checkPermissionAndSetup([screen, appearance] {
-        // Gone, or hidden meanwhile: this appearance is over.
-        if (!screen || screen->m_appearance != appearance)
-            return;
-        if (screen->m_session->isAuthorized() && !screen->m_pendingCropImage)
-            screen->m_session->start();
-        screen->m_hasRequestedPermission = true;
-        screen->refresh();
-    });
-}
-
-void DocumentScannerContainerView::captureAndProceed()
-{
-    if (isBusy() || m_pendingCropImage || !m_session)
-        return;
-    const ScanMode mode = m_session->scanMode();
-    m_isLoadingInput = true;
-    m_haptics.play(HapticFeedback::Event::heavy);
-    refresh();
-    QPointer<DocumentScannerContainerView> screen(this);
-    m_session->capturePhoto([screen, mode](std::optional<QImage> photo) {
-        if (!screen)
-            return;
-        if (!photo) {
-            screen->m_isLoadingInput = false;
-            screen->refresh();
-            return;
-        }
-        const QImage image = *photo;
-        screen->m_environment.workers.detect(
-            image, mode, screen, [screen, image, mode](std::optional<DocumentQuad> quad) {
-                if (!screen)
-                    return;
-                screen->m_session->stop();
-                screen->openCropEditor(image, quad ? *quad : BookPageCropGuide::suggestedQuad(mode), mode);
-            });
-    });
-}
-
-void DocumentScannerContainerView::importPhoto(const QString &path)
-{
-    if (path.isEmpty() || !m_session)
-        return;
-    if (isBusy() || m_pendingCropImage)
-        return;
-    const ScanMode mode = m_session->scanMode();
-    m_isLoadingInput = true;
-    refresh();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(), [path] { return decodedUpright(path); },
-        [this, mode](const ProcessingOutcome<QImage> &decoded) {
-            const QImage image = decoded.valueOr(QImage());
-            if (image.isNull()) {
-                m_isLoadingInput = false;
-                refresh();
-                return;
-            }
-            m_session->stop();
-            openCropEditor(image, std::nullopt, mode);
-        });
-}
-
-void DocumentScannerContainerView::openCropEditor(
-    const QImage &photo, const std::optional<DocumentQuad> &quad, ScanMode mode)
-{
-    m_pendingCropScanMode = mode;
-    m_pendingInitialQuad = quad;
-    m_pendingCropImage = photo;
-    m_isLoadingInput = false;
     QPointer<DocumentScannerContainerView> screen(this);
     const auto back = [screen] {
         if (screen)
-            screen->closeCropEditor();
+            screen->m_scanner.closeCrop();
     };
     m_cropEditor = new QuadCropView(
-        photo, quad, m_initialFilter, QUuid::createUuid(), mode,
+        *m_scanner.pendingCropImage(), m_scanner.pendingInitialQuad(), m_initialFilter, QUuid::createUuid(),
+        m_scanner.pendingCropScanMode(),
         [screen](const ScannedDocumentPage &page) {
-            if (!screen)
-                return;
-            screen->m_scannedPages.push_back(page);
-            screen->closeCropEditor();
+            if (screen)
+                screen->m_scanner.acceptPage(page);
         },
-        back, back, m_stack, QImageIOHandler::TransformationNone, m_environment.workers);
+        back, back, m_stack, QImageIOHandler::TransformationNone, m_scanner.environment().workers);
     m_cropEditor->show();
-    refresh();
 }
 
 void DocumentScannerContainerView::closeCropEditor()
 {
-    m_pendingCropImage.reset();
-    m_pendingInitialQuad.reset();
     if (m_cropEditor) {
         m_cropEditor->hide();
         m_cropEditor->deleteLater();
         m_cropEditor = nullptr;
     }
-    if (m_session && m_session->isAuthorized())
-        m_session->start();
-    refresh();
 }
 
 void DocumentScannerContainerView::finishScanning()
 {
     if (m_onCompletePages)
-        m_onCompletePages(m_scannedPages);
+        m_onCompletePages(m_scanner.pages());
     if (m_onComplete) {
         std::vector<QImage> images;
-        images.reserve(m_scannedPages.size());
-        for (const ScannedDocumentPage &page : m_scannedPages)
+        images.reserve(m_scanner.pages().size());
+        for (const ScannedDocumentPage &page : m_scanner.pages())
             images.push_back(page.processedImage);
         m_onComplete(images);
     }
-}
-
-void DocumentScannerContainerView::selectScanMode(ScanMode mode)
-{
-    if (isBusy() || !m_session)
-        return;
-    if (ScanModes::isPageMode(mode))
-        m_bookScanMode = mode;
-    else if (mode == ScanMode::screen || mode == ScanMode::object)
-        m_frameScanMode = mode;
-    m_session->setScanMode(mode);
-    refresh();
-}
-
-void DocumentScannerContainerView::toggleGrid()
-{
-    m_isShowingGrid = !m_isShowingGrid;
-    refresh();
 }
 
 void DocumentScannerContainerView::refresh()

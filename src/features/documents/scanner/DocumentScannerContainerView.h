@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "features/documents/scanner/DocumentCameraSession.h"
+#include "features/documents/scanner/DocumentScannerState.h"
 #include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/QuadCropState.h"
 #include "features/documents/scanner/QuadCropView.h"
@@ -41,17 +42,8 @@ public:
     using ErrorCallback = std::function<void(const std::exception_ptr &)>;
 
     // What the screen works with; tests and demonstrations drive the camera themselves.
-    struct Environment
-    {
-        std::function<std::unique_ptr<CameraBackend>()> makeCamera;
-        DocumentCameraSession::Options session;
-        // Detection of a captured photo and the crop editor's image work.
-        QuadCropState::Workers workers = QuadCropState::Workers::standard();
-
-        static Environment standard();
-    };
-
-    enum class State { checking, refused, live, editing };
+    using Environment = DocumentScannerState::Environment;
+    using State = DocumentScannerState::State;
 
     DocumentScannerContainerView(DocumentFilterMode initialFilter, PagesCallback onCompletePages,
         std::function<void()> onCancel, ErrorCallback onError, QWidget *parent = nullptr,
@@ -67,29 +59,31 @@ public:
     void setOnCancel(std::function<void()> callback) { m_onCancel = std::move(callback); }
     void setOnError(ErrorCallback callback) { m_onError = std::move(callback); }
 
+    // What the screen knows and does.
+    DocumentScannerState &scanner() { return m_scanner; }
     // The shutter.
-    void captureAndProceed();
+    void captureAndProceed() { m_scanner.captureAndProceed(); }
     // Hands the pages to the host.
     void finishScanning();
     // Makes `mode` current; refused while busy.
-    void selectScanMode(ScanMode mode);
+    void selectScanMode(ScanMode mode) { m_scanner.selectScanMode(mode); }
     // An album photo picked by the user.
-    void importPhoto(const QString &path);
+    void importPhoto(const QString &path) { m_scanner.importPhoto(path); }
 
-    State state() const;
-    bool isBusy() const;
+    State state() const { return m_scanner.state(); }
+    bool isBusy() const { return m_scanner.isBusy(); }
     // The camera session, made the first time the screen is shown.
-    DocumentCameraSession *session() const { return m_session.get(); }
-    const std::vector<ScannedDocumentPage> &scannedPages() const { return m_scannedPages; }
-    const std::optional<QImage> &pendingCropImage() const { return m_pendingCropImage; }
-    const std::optional<DocumentQuad> &pendingInitialQuad() const { return m_pendingInitialQuad; }
-    ScanMode pendingCropScanMode() const { return m_pendingCropScanMode; }
-    ScanMode bookScanMode() const { return m_bookScanMode; }
-    ScanMode frameScanMode() const { return m_frameScanMode; }
-    bool isLoadingInput() const { return m_isLoadingInput; }
-    bool isShowingGrid() const { return m_isShowingGrid; }
-    bool hasRequestedPermission() const { return m_hasRequestedPermission; }
-    const HapticFeedback &haptics() const { return m_haptics; }
+    DocumentCameraSession *session() const { return m_scanner.session(); }
+    const std::vector<ScannedDocumentPage> &scannedPages() const { return m_scanner.pages(); }
+    const std::optional<QImage> &pendingCropImage() const { return m_scanner.pendingCropImage(); }
+    const std::optional<DocumentQuad> &pendingInitialQuad() const { return m_scanner.pendingInitialQuad(); }
+    ScanMode pendingCropScanMode() const { return m_scanner.pendingCropScanMode(); }
+    ScanMode bookScanMode() const { return m_scanner.bookScanMode(); }
+    ScanMode frameScanMode() const { return m_scanner.frameScanMode(); }
+    bool isLoadingInput() const { return m_scanner.isLoadingInput(); }
+    bool isShowingGrid() const { return m_scanner.isShowingGrid(); }
+    bool hasRequestedPermission() const { return m_scanner.hasRequestedPermission(); }
+    const HapticFeedback &haptics() const { return m_scanner.haptics(); }
     QuadCropView *cropEditor() const { return m_cropEditor; }
     CameraPreviewView *preview() const { return m_preview; }
 
@@ -112,10 +106,8 @@ private:
     QAbstractButton *modeButton(const QString &objectName, const QString &titleKey, const QString &symbol);
     void refreshControls();
 
-    void appear();
-    void toggleGrid();
     void pickPhoto();
-    void openCropEditor(const QImage &photo, const std::optional<DocumentQuad> &quad, ScanMode mode);
+    void openCropEditor();
     void closeCropEditor();
     void refresh();
 
@@ -124,21 +116,7 @@ private:
     ImagesCallback m_onComplete;
     std::function<void()> m_onCancel;
     ErrorCallback m_onError;
-    Environment m_environment;
-
-    std::unique_ptr<DocumentCameraSession> m_session;
-    std::vector<ScannedDocumentPage> m_scannedPages;
-    std::optional<QImage> m_pendingCropImage;
-    std::optional<DocumentQuad> m_pendingInitialQuad;
-    ScanMode m_pendingCropScanMode = ScanMode::document;
-    ScanMode m_bookScanMode = ScanMode::leftPage;
-    ScanMode m_frameScanMode = ScanMode::object;
-    bool m_isLoadingInput = false;
-    bool m_isShowingGrid = false;
-    bool m_hasRequestedPermission = false;
-    // Raised by every appearance and disappearance, so a late permission answer is ignored.
-    int m_appearance = 0;
-    HapticFeedback m_haptics;
+    DocumentScannerState m_scanner;
 
     ToolWaitHost *m_waitHost = nullptr;
     QWidget *m_stack = nullptr;

@@ -251,11 +251,11 @@ QWidget *DocumentScannerContainerView::buildTopBar()
     QToolButton *torch
         = roundButton(QStringLiteral("scanner.torch"), text(QStringLiteral("scan.camera.torch")), m_topBar);
     connect(torch, &QToolButton::clicked, this, [this] {
-        if (m_session)
-            m_session->toggleTorch();
+        if (m_scanner.session())
+            m_scanner.session()->toggleTorch();
     });
     QToolButton *grid = roundButton(QStringLiteral("scanner.grid"), text(QStringLiteral("scan.camera.grid")), m_topBar);
-    connect(grid, &QToolButton::clicked, this, &DocumentScannerContainerView::toggleGrid);
+    connect(grid, &QToolButton::clicked, this, [this] { m_scanner.toggleGrid(); });
     m_torchButton = torch;
     m_gridButton = grid;
     row->addWidget(close);
@@ -302,8 +302,8 @@ QWidget *DocumentScannerContainerView::buildScanModeToggle()
         QAbstractButton *button = modeButton(QStringLiteral("scanner.mode.group.") + ScanModeGroups::rawValue(group),
             ScanModeGroups::titleKey(group), ScanModeGroups::symbol(group));
         connect(button, &QAbstractButton::clicked, this, [this, group] {
-            selectScanMode(group == ScanModeGroup::book ? m_bookScanMode
-                    : group == ScanModeGroup::frame     ? m_frameScanMode
+            selectScanMode(group == ScanModeGroup::book ? m_scanner.bookScanMode()
+                    : group == ScanModeGroup::frame     ? m_scanner.frameScanMode()
                                                         : ScanMode::document);
         });
         m_groupButtons[group] = button;
@@ -437,7 +437,7 @@ QWidget *DocumentScannerContainerView::buildPermissionView()
 
 void DocumentScannerContainerView::pickPhoto()
 {
-    if (isBusy() || m_pendingCropImage)
+    if (isBusy() || m_scanner.pendingCropImage())
         return;
     PhotoPickerDialog::Request request;
     request.texts
@@ -452,20 +452,23 @@ void DocumentScannerContainerView::pickPhoto()
 void DocumentScannerContainerView::refreshControls()
 {
     const bool busy = isBusy();
-    const ScanMode mode = m_session ? m_session->scanMode() : ScanMode::document;
-    const std::optional<DocumentQuad> quad = m_session ? m_session->detectedLiveQuad() : std::nullopt;
+    const ScanMode mode = m_scanner.session() ? m_scanner.session()->scanMode() : ScanMode::document;
+    const std::optional<DocumentQuad> quad
+        = m_scanner.session() ? m_scanner.session()->detectedLiveQuad() : std::nullopt;
 
     m_topBar->setEnabled(!busy);
-    m_torchButton->setVisible(m_session && m_session->hasTorch());
-    const bool torchOn = m_session && m_session->isTorchOn();
+    m_torchButton->setVisible(m_scanner.session() && m_scanner.session()->hasTorch());
+    const bool torchOn = m_scanner.session() && m_scanner.session()->isTorchOn();
     setSymbol(m_torchButton, torchOn ? QStringLiteral("flashlight.on.fill") : QStringLiteral("flashlight.off.fill"),
         torchOn ? yellow : QColor(Qt::white), 18);
-    setSymbol(m_gridButton, m_isShowingGrid ? QStringLiteral("grid.circle.fill") : QStringLiteral("grid.circle"),
-        m_isShowingGrid ? AppTheme::teal() : QColor(Qt::white), 18);
+    setSymbol(m_gridButton,
+        m_scanner.isShowingGrid() ? QStringLiteral("grid.circle.fill") : QStringLiteral("grid.circle"),
+        m_scanner.isShowingGrid() ? AppTheme::teal() : QColor(Qt::white), 18);
 
-    m_preview->setGridShown(m_isShowingGrid);
-    m_preview->setQuad(quad, m_session ? m_session->liveQuadAspect() : LiveQuadTracker::defaultAspect);
-    const bool noCamera = m_session && m_session->isSetUp() && !m_session->hasCamera();
+    m_preview->setGridShown(m_scanner.isShowingGrid());
+    m_preview->setQuad(
+        quad, m_scanner.session() ? m_scanner.session()->liveQuadAspect() : LiveQuadTracker::defaultAspect);
+    const bool noCamera = m_scanner.session() && m_scanner.session()->isSetUp() && !m_scanner.session()->hasCamera();
     m_preview->setMessage(noCamera ? text(QStringLiteral("scan.camera.unavailable")) : QString());
 
     m_modeToggle->setEnabled(!busy);
@@ -491,10 +494,10 @@ void DocumentScannerContainerView::refreshControls()
 
     m_shutterBar->setEnabled(!busy);
     static_cast<ShutterButton *>(m_shutter)->setBusy(busy);
-    const bool hasPages = !m_scannedPages.empty();
+    const bool hasPages = !m_scanner.pages().empty();
     m_finishButton->setVisible(hasPages);
     m_finishPlaceholder->setVisible(!hasPages);
     if (hasPages)
         static_cast<FinishButton *>(m_finishButton)
-            ->setPage(m_scannedPages.back().processedImage, int(m_scannedPages.size()));
+            ->setPage(m_scanner.pages().back().processedImage, int(m_scanner.pages().size()));
 }

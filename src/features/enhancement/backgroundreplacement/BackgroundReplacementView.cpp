@@ -42,6 +42,7 @@ BackgroundReplacementView::BackgroundReplacementView(
     ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout, QWidget *parent)
     : QWidget(parent)
     , m_state(new BackgroundReplacementState(history, preloadedCutout, this))
+    , m_error(this, QStringLiteral("background-replacement-error"), [this] { m_state->clearError(); })
 {
     setObjectName(QStringLiteral("background-replacement-view"));
     setWindowTitle(localized("background-replacement.title"));
@@ -250,7 +251,7 @@ void BackgroundReplacementView::refresh()
         }
     }
     m_waitHost->toolWaiting(m_state->isBusy());
-    PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->clearError(); });
+    PhotoToolSections::showError(m_error, m_state->error());
 }
 
 #include "moc_BackgroundReplacementView.cpp"

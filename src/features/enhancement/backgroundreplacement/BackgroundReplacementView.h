@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "shared/components/ToolScreenError.h"
 
 class BackgroundLivePreview;
 class BackgroundReplacementState;
 class PhotoPickerCard;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QVBoxLayout;
 class ToolWaitHost;
@@ -57,6 +57,5 @@ private:
     QPointer<BackgroundLivePreview> m_preview;
     Decoded m_cutout;
     Decoded m_photo;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    ToolScreenError m_error;
 };

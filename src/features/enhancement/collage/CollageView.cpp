@@ -55,6 +55,7 @@ QPixmap tile(const QImage &picture, int side)
 CollageView::CollageView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
     , m_state(new CollageState(history, this))
+    , m_error(this, QStringLiteral("collage-error"), [this] { m_state->dismissError(); })
 {
     setObjectName(QStringLiteral("collage-view"));
     setWindowTitle(localized("tool.collage.title"));
@@ -293,8 +294,7 @@ void CollageView::refresh()
         }
     }
     m_waitHost->toolWaiting(m_state->isBusy());
-    PhotoToolSections::showError(
-        this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
+    PhotoToolSections::showError(m_error, m_state->error());
 }
 
 #include "moc_CollageView.cpp"

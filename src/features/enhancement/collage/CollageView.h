@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "shared/components/ToolScreenError.h"
 
 class CollageState;
 class MediaImportFeedbackBanner;
 class PhotoPickerCard;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QLabel;
 class QVBoxLayout;
@@ -46,8 +46,7 @@ private:
     QPointer<QLabel> m_liveImage;
     QPointer<QLabel> m_spacingLabel;
     QPointer<QLabel> m_radiusLabel;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    ToolScreenError m_error;
     // A slider being dragged: its own changes leave the sections standing.
     bool m_adjusting = false;
     QString m_structure;

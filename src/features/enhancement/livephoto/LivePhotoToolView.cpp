@@ -24,7 +24,6 @@
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ThinProgressBar.h"
@@ -216,17 +215,10 @@ void LivePhotoToolView::askConsent()
 
 void LivePhotoToolView::showError()
 {
-    delete m_errorView;
-    if (const std::optional<ProcessingError> &error = m_state->error()) {
-        m_errorView = new ProcessingErrorView(
-            *error,
-            [this] {
-                ProcessingErrorView::remove(m_errorView);
-                m_state->dismissError();
-            },
-            ProcessingErrorView::defaultRecorder(), this);
-        m_errorView->show();
-    }
+    if (const std::optional<ProcessingError> &error = m_state->error())
+        m_error.show(*error);
+    else
+        m_error.clear();
 }
 
 void LivePhotoToolView::showResults()

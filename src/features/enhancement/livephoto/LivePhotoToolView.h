@@ -4,11 +4,11 @@
 #include <QWidget>
 
 #include "features/enhancement/livephoto/LivePhotoToolState.h"
+#include "shared/components/ToolScreenError.h"
 
 class MediaImportFeedbackBanner;
 class PhotoPickerCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QButtonGroup;
@@ -60,5 +60,5 @@ private:
     PrimaryToolActionButton *m_exportButton = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<ProcessingResultCard> m_resultCard;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("live-photo-error"), [this] { m_state->dismissError(); }};
 };

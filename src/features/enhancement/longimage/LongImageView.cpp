@@ -84,6 +84,7 @@ LongImageView::LongImageView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
     , m_history(history)
     , m_state(new LongImageState(history, this))
+    , m_error(this, QStringLiteral("long-image-error"), [this] { m_state->dismissError(); })
 {
     setObjectName(QStringLiteral("long-image-view"));
     setWindowTitle(localized("long-image.navigation-title"));
@@ -376,8 +377,7 @@ void LongImageView::refresh()
         add(m_results, card);
         add(m_results, buildFollowUpCard(*m_state->resultPath(), m_picker->parentWidget()));
     }
-    PhotoToolSections::showError(
-        this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
+    PhotoToolSections::showError(m_error, m_state->error());
 }
 
 #include "moc_LongImageView.cpp"

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "shared/components/ToolScreenError.h"
 
 class LongImageState;
 class MediaImportFeedbackBanner;
 class PhotoPickerCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QVBoxLayout;
 class ToolWaitHost;
@@ -57,8 +57,7 @@ private:
     MediaImportFeedbackBanner *m_banner = nullptr;
     QVBoxLayout *m_controls = nullptr;
     QVBoxLayout *m_results = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    ToolScreenError m_error;
     QHash<QString, QImage> m_thumbnails;
     // A slider being dragged: its own changes leave the cards standing.
     bool m_adjustingOffset = false;

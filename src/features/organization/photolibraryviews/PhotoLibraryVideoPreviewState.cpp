@@ -13,17 +13,15 @@ PhotoLibraryVideoPreviewState::PhotoLibraryVideoPreviewState(
     , m_identifier(identifier)
     , m_makePlayback(std::move(makePlayback))
     , m_isActive(isActive)
-{
-    if (const auto asset = index.asset(identifier))
-        m_assetDuration = asset->duration;
-    m_controlsTimer.setSingleShot(true);
-    m_controlsTimer.setInterval(controlsHideDelay);
-    connect(&m_controlsTimer, &QTimer::timeout, this, [this] {
+    , m_controlsTimer(this, [this] {
         if (m_isPlaying && !m_isScrubbing) {
             m_showControls = false;
             emit changed();
         }
-    });
+    })
+{
+    if (const auto asset = index.asset(identifier))
+        m_assetDuration = asset->duration;
     m_timeTimer.setInterval(timeUpdateInterval);
     connect(&m_timeTimer, &QTimer::timeout, this, &PhotoLibraryVideoPreviewState::readTime);
 }
@@ -149,7 +147,7 @@ void PhotoLibraryVideoPreviewState::startPlaying()
 {
     m_player->play();
     m_isPlaying = true;
-    m_controlsTimer.start();
+    m_controlsTimer.start(controlsHideDelay);
 }
 
 void PhotoLibraryVideoPreviewState::togglePlayPause()
@@ -181,7 +179,7 @@ void PhotoLibraryVideoPreviewState::handleScreenTap()
 {
     m_showControls = !m_showControls;
     if (m_showControls && m_isPlaying && !m_isScrubbing)
-        m_controlsTimer.start();
+        m_controlsTimer.start(controlsHideDelay);
     else
         m_controlsTimer.stop();
     emit changed();

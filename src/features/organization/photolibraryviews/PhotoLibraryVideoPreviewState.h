@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/threading/ClockTimer.h"
 #include "platform/ui/VideoPlayback.h"
 
 class PhotoLibraryIndex;
@@ -55,6 +56,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &loadError() const { return m_loadError; }
     bool isControlsHideScheduled() const { return m_controlsTimer.isActive(); }
+    // The clock the controls hide on; the system's until set.
+    void setClock(Clock &clock) { m_controlsTimer.setClock(clock); }
 
     void loadVideo();
     void togglePlayPause();
@@ -103,6 +106,6 @@ private:
     bool m_didReachEnd = false;
     bool m_isLoading = true;
     std::optional<QString> m_loadError;
-    QTimer m_controlsTimer;
+    ClockTimer m_controlsTimer;
     QTimer m_timeTimer;
 };

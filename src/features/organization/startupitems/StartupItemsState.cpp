@@ -24,33 +24,37 @@ StartupItemsState::Backend StartupItemsState::Backend::forService(MacStartupItem
             },
             [done = std::move(done)](const ProcessingOutcome<QList<StartupItem>> &items) { done(items.valueOr({})); });
     };
-    backend.toggle
-        = [target](QObject *context, const StartupItem &item, bool enable, std::function<void(ToggleOutcome)> done) {
-              BackgroundCall::start<ProcessingError>(
-                  context, CancellationToken(),
-                  [target, item, enable]() {
-                      ToggleOutcome outcome;
-                      try {
-                          const MacStartupItemsService::ToggleResult result = target->toggleItem(item, enable);
-                          outcome.fileURL = result.fileURL;
-                          outcome.runFailure = result.runFailure;
-                      } catch (const StartupItemsError &error) {
-                          outcome.error = error.localizedDescription();
-                      } catch (const FileOperationError &error) {
-                          outcome.error = error.reason();
-                      } catch (const std::exception &error) {
-                          outcome.error = QString::fromLocal8Bit(error.what());
-                      }
-                      try {
-                          outcome.stored = target->storedItem(item);
-                      } catch (const std::exception &) {
-                          // Unknown: the item keeps what the answer says.
-                      }
-                      return outcome;
-                  },
-                  [done = std::move(done)](
-                      const ProcessingOutcome<ToggleOutcome> &outcome) { done(outcome.valueOr(ToggleOutcome {})); });
-          };
+    backend.toggle = [target](QObject *context, const StartupItem &item, bool enable,
+                         std::function<void(ToggleOutcome)> done) {
+        BackgroundCall::start<ProcessingError>(
+            context, CancellationToken(),
+            [target, item, enable]() {
+                // The switch's failure shows the service's own words.
+                auto toggle = [&] {
+                    try {
+                        return target->toggleItem(item, enable);
+                    } catch (const StartupItemsError &error) {
+                        throw ProcessingError::invalidOperation(error.localizedDescription());
+                    } catch (const FileOperationError &error) {
+                        throw ProcessingError::invalidOperation(error.reason());
+                    } catch (const std::exception &error) {
+                        throw ProcessingError::invalidOperation(QString::fromLocal8Bit(error.what()));
+                    }
+                };
+                ToggleOutcome outcome {BackgroundCall::outcomeOf<ProcessingError>(toggle)};
+                try {
+                    outcome.stored = target->storedItem(item);
+                } catch (const std::exception &) {
+                    // Unknown: the item keeps what the answer says.
+                }
+                return outcome;
+            },
+            [done = std::move(done)](const ProcessingOutcome<ToggleOutcome> &call) {
+                done(call.hasValue() ? call.value()
+                                     : ToggleOutcome {ProcessingOutcome<MacStartupItemsService::ToggleResult>::failed(
+                                         processingFailure(call).value_or(ProcessingError::from(nullptr)))});
+            });
+    };
     return backend;
 }
 
@@ -169,28 +173,28 @@ void StartupItemsState::toggleItem(const StartupItem &item, bool enable)
 
 void StartupItemsState::finishToggle(const StartupItem &item, bool enable, const ToggleOutcome &outcome)
 {
+    const MacStartupItemsService::ToggleResult *answer = outcome.answer.hasValue() ? &outcome.answer.value() : nullptr;
     for (StartupItem &entry : m_items) {
         if (entry.id != item.id)
             continue;
         if (outcome.stored)
             entry = *outcome.stored;
-        else if (outcome.fileURL)
-            entry = StartupItem(item.label, item.displayName, *outcome.fileURL, item.programPath, item.type, enable,
+        else if (answer)
+            entry = StartupItem(item.label, item.displayName, answer->fileURL, item.programPath, item.type, enable,
                 item.isAppleProtected);
         break;
     }
     // A switch the files do not show is no success, whatever the answer said.
-    const bool held = outcome.fileURL && (!outcome.stored || outcome.stored->isEnabled == enable);
+    const bool held = answer && (!outcome.stored || outcome.stored->isEnabled == enable);
     if (!held) {
-        const QString reason = outcome.fileURL
-            ? AppLocalization::string(QStringLiteral("startup-items.error-not-switched"))
-            : outcome.error;
+        const QString reason = answer ? AppLocalization::string(QStringLiteral("startup-items.error-not-switched"))
+                                      : processingFailure(outcome.answer)->errorDescription();
         m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
-    } else if (outcome.runFailure) {
+    } else if (answer->runFailure) {
         m_toggleFeedback
             = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled-not-started")
                                              : QStringLiteral("startup-items.feedback-disabled-still-running"),
-                {item.displayName, *outcome.runFailure});
+                {item.displayName, *answer->runFailure});
     } else {
         m_toggleFeedback = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled")
                                                           : QStringLiteral("startup-items.feedback-disabled"),

@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "core/services/processing/ProcessingOutcome.h"
+#include "features/organization/startupitems/MacStartupItemsService.h"
 #include "features/organization/startupitems/StartupItem.h"
 #include "platform/threading/CancellationToken.h"
-
-class MacStartupItemsService;
 
 // What the startup items screen knows and does, without widgets: the items of the newest scan,
 // the kind filter and the search, and the feedback after each switch. Scans and switches answer
@@ -24,13 +24,12 @@ class StartupItemsState final : public QObject
 public:
     enum class StartupItemFilter { all, userOnly, systemOnly };
 
+    // How a switch ended: the service's answer (where the item's file is now, and why it was
+    // switched for the next login but not stopped or started now) or the error it failed with,
+    // and the item as its files say after the attempt, failed or not; nothing when unknown.
     struct ToggleOutcome
     {
-        std::optional<QString> fileURL; // where the item's file is now; nothing when it failed
-        QString error;
-        // Switched for the next login, but not stopped or started now: why.
-        std::optional<QString> runFailure = std::nullopt;
-        // The item as its files say after the attempt, failed or not; nothing when unknown.
+        ProcessingOutcome<MacStartupItemsService::ToggleResult> answer;
         std::optional<StartupItem> stored = std::nullopt;
     };
 

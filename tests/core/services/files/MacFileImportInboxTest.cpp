@@ -1,11 +1,10 @@
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QThread>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/services/files/MacFileImportInbox.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -23,23 +22,23 @@ struct Received
 
 TEST(MacFileImportInbox, HandOversInQuickSuccessionArriveAsOneDeliveryOlderFirst)
 {
-    MacFileImportInbox inbox;
+    ManualClock clock;
+    MacFileImportInbox inbox(clock);
     Received received;
     MacFileImportInboxConsumer screen(QStringLiteral("pdf-compress"), received.perform(), inbox);
     screen.setActive(true);
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
 
     inbox.enqueue({QStringLiteral("/a.pdf")}, QStringLiteral("pdf-compress"));
-    // A sleep without events: the first hand-over's timer cannot fire however long it lasts, and
-    // a timer not restarted by the second would fire at once after it.
-    QThread::msleep(MacFileImportInbox::deliveryDelayMs / 2);
-    QElapsedTimer sinceLast;
+    clock.advance(MacFileImportInbox::deliveryDelayMs / 2);
     inbox.enqueue({QStringLiteral("/b.pdf"), QStringLiteral("/a.pdf")}, QStringLiteral("pdf-compress"));
-    sinceLast.start();
+    // The wait starts again with the second hand-over.
+    clock.advance(MacFileImportInbox::deliveryDelayMs - 1);
     EXPECT_TRUE(received.deliveries.isEmpty());
-    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
-    EXPECT_GE(sinceLast.elapsed(), MacFileImportInbox::deliveryDelayMs - 10);
-    QTest::qWait(300);
+    EXPECT_EQ(changed.count(), 0);
+    clock.advance(1);
+    ASSERT_EQ(changed.count(), 1);
+    clock.advance(300);
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(received.deliveries.size(), 1);
     EXPECT_EQ(received.deliveries.first(),
@@ -92,14 +91,15 @@ TEST(MacFileImportInbox, ToolsAreIndependentAndEmptyHandOversNotifyWithoutPerfor
 
 TEST(MacFileImportInbox, ClearDuringTheWaitDeliversNothing)
 {
-    MacFileImportInbox inbox;
+    ManualClock clock;
+    MacFileImportInbox inbox(clock);
     Received received;
     MacFileImportInboxConsumer screen(QStringLiteral("pdf-to-images"), received.perform(), inbox);
     screen.setActive(true);
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
     inbox.enqueue({QStringLiteral("/a.pdf")}, QStringLiteral("pdf-to-images"));
     inbox.clear();
-    QTest::qWait(400);
+    clock.advance(400);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(received.deliveries.isEmpty());
     EXPECT_FALSE(inbox.isWaiting(QStringLiteral("pdf-to-images")));

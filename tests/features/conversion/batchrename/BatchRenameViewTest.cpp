@@ -11,6 +11,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,9 @@ TEST_F(BatchRenameScreen, OnlyTheNewestPreviewLands)
     EXPECT_TRUE(view->state().namePreview().isEmpty()) << "no names while the new preview runs";
     EXPECT_TRUE(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->isActionDisabled());
     waitPreview();
-    QTest::qWait(400);
+    // The first preview's job has ended and its outcome has come back.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->state().previewError().has_value());
     EXPECT_EQ(view->state().namePreview(), QStringList {QString(30, QLatin1Char('a')) + QStringLiteral("c.txt")});
 }

@@ -10,9 +10,11 @@
 #include "PdfCompressionTestFiles.h"
 #include "core/PdfTestSupport.h"
 #include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfcompression/PDFCompressionJob.h"
 #include "features/documents/pdfcompression/PDFCompressionPreset.h"
 #include "features/documents/pdfcompression/PDFCompressionSavings.h"
+#include "platform/threading/BackgroundCall.h"
 
 namespace {
 
@@ -86,19 +88,17 @@ TEST(PDFCompressionJob, ARunReportsEveryPageAndWritesIntoTheLiveFolder)
     QTemporaryDir inputs;
     const QString input = PdfCompressionTestFiles::writePhotoPdf(inputs.filePath(QStringLiteral("scan.pdf")), 3);
     QList<QPair<int, int>> progress;
-    const PDFCompressionOutcome outcome = PDFCompressionJob::run(input, PDFCompressionLevel::strong,
+    const PDFCompressionRun run = PDFCompressionJob::run(input, PDFCompressionLevel::strong,
         [&](int done, int count) {
             progress.append({done, count});
         },
         {});
-    ASSERT_TRUE(outcome.result);
-    EXPECT_FALSE(outcome.error);
     EXPECT_EQ(progress, (QList<QPair<int, int>> {{1, 3}, {2, 3}, {3, 3}}));
-    EXPECT_EQ(outcome.pagesDone, 3);
-    EXPECT_EQ(outcome.pageCount, 3);
-    EXPECT_EQ(QFileInfo(outcome.result->outputPath).absolutePath(),
+    EXPECT_EQ(run.pagesDone, 3);
+    EXPECT_EQ(run.pageCount, 3);
+    EXPECT_EQ(QFileInfo(run.result.outputPath).absolutePath(),
         QFileInfo(FileExportService::liveDirectoryPath()).absoluteFilePath());
-    EXPECT_LT(outcome.result->outputSize, outcome.result->originalSize);
+    EXPECT_LT(run.result.outputSize, run.result.originalSize);
     EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList {QStringLiteral("scan.pdf")})
         << "nothing is written beside the input";
 }
@@ -110,18 +110,24 @@ TEST(PDFCompressionJob, FailuresAndCancelsComeBackAsOutcomesAndLeaveNoFile)
     PdfTestSupport::writeFile(notPdf, "just text");
     const QStringList before = PdfCompressionTestFiles::liveEntries();
 
-    const PDFCompressionOutcome invalid = PDFCompressionJob::run(notPdf, PDFCompressionLevel::standard, {}, {});
-    EXPECT_FALSE(invalid.result);
-    EXPECT_FALSE(invalid.cancelled);
-    EXPECT_EQ(invalid.error, ProcessingError(ProcessingError::Kind::invalidPDF));
+    // As the worker call sees the job: its value, its error or a cancellation.
+    const auto outcomeOfRun = [](const QString &path, const CancellationToken &token) {
+        auto job = [&] { return PDFCompressionJob::run(path, PDFCompressionLevel::standard, {}, token); };
+        return BackgroundCall::outcomeOf<ProcessingError>(job);
+    };
+    const auto invalid = outcomeOfRun(notPdf, {});
+    EXPECT_FALSE(invalid.hasValue());
+    EXPECT_FALSE(invalid.isCancelled());
+    ASSERT_TRUE(invalid.isError());
+    EXPECT_EQ(invalid.error(), ProcessingError(ProcessingError::Kind::invalidPDF));
 
     CancellationToken cancelled;
     cancelled.cancel();
     const QString pdf = PdfCompressionTestFiles::writePhotoPdf(inputs.filePath(QStringLiteral("scan.pdf")), 2);
-    const PDFCompressionOutcome stopped = PDFCompressionJob::run(pdf, PDFCompressionLevel::standard, {}, cancelled);
-    EXPECT_TRUE(stopped.cancelled);
-    EXPECT_FALSE(stopped.result);
-    EXPECT_FALSE(stopped.error);
+    const auto stopped = outcomeOfRun(pdf, cancelled);
+    EXPECT_TRUE(stopped.isCancelled());
+    EXPECT_FALSE(stopped.hasValue());
+    EXPECT_FALSE(stopped.isError());
     EXPECT_EQ(PdfCompressionTestFiles::liveEntries(), before);
 }
 

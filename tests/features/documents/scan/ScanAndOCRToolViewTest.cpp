@@ -42,7 +42,9 @@
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/ProcessingResultCard.h"
@@ -142,6 +144,7 @@ protected:
     ScanAndOCRToolView &open(IDScanMode mode, OCRService ocr = englishOCR())
     {
         m_view = std::make_unique<ScanAndOCRToolView>(mode, *m_history, nullptr, std::move(ocr));
+        m_view->setClock(m_clock);
         m_view->resize(1000, 1400);
         m_view->show();
         return *m_view;
@@ -212,9 +215,20 @@ protected:
         button(QStringLiteral("scan-page-%1").arg(index))->click();
         ASSERT_NE(m_view->inspectionSheet(), nullptr);
         button(QStringLiteral("scan-page-review-crop"))->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
+        passCropHandOver();
+        ASSERT_NE(m_view->cropEditor(), nullptr);
     }
 
+    // The pause before the crop editor, after the queued calls and with the closed sheet gone, as
+    // the event loop would have it.
+    void passCropHandOver(int extraMs = 0)
+    {
+        QCoreApplication::processEvents();
+        m_clock.advance(ScanAndOCRToolView::cropHandOverMilliseconds + extraMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ManualClock m_clock;
     QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX")};
     std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<ScanAndOCRToolView> m_view;
@@ -596,7 +610,7 @@ TEST_F(ScanAndOCRToolViewTest, InspectionSheetShowsThePageAndDoneChangesNothing)
     EXPECT_EQ(image->image(), before.at(2).processedImage);
     button(QStringLiteral("scan-page-review-done"))->click();
     EXPECT_FALSE(view.inspectingItem());
-    QTest::qWait(ScanAndOCRToolView::cropHandOverMilliseconds + 100);
+    passCropHandOver(100);
     EXPECT_EQ(view.cropEditor(), nullptr);
     ASSERT_EQ(view.scannedPages().size(), 3);
     for (int i = 0; i < 3; ++i)
@@ -616,25 +630,32 @@ TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
     button(QStringLiteral("scan-page-review-crop"))->click();
     EXPECT_FALSE(view.inspectingItem());
     EXPECT_EQ(view.cropEditor(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
+    passCropHandOver();
+    ASSERT_NE(view.cropEditor(), nullptr);
     EXPECT_EQ(view.croppingItem()->page->id, plain.id);
     view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.cancel"))->click();
     EXPECT_FALSE(view.croppingItem());
 
     button(QStringLiteral("scan-page-1"))->click();
     ScanPageReviewDialog *sheet = view.inspectionSheet();
+    MessageBoxes::queueAnswer(QMessageBox::Cancel);
     button(QStringLiteral("scan-page-review-crop"))->click();
-    ASSERT_NE(sheet->markupLossAlert(), nullptr);
-    EXPECT_EQ(sheet->markupLossAlert()->text(), AppLocalization::string(QStringLiteral("scan.markup.loss.message")));
-    sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-cancel"))->click();
-    QTest::qWait(ScanAndOCRToolView::cropHandOverMilliseconds + 100);
+    const QList<MessageBoxes::Shown> asked = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, AppLocalization::string(QStringLiteral("scan.markup.loss.message")));
+    EXPECT_EQ(asked.first().buttonTitles,
+        (QStringList {AppLocalization::string(QStringLiteral("scan.markup.loss.confirm")),
+            AppLocalization::string(QStringLiteral("取消"))}));
+    passCropHandOver(100);
     EXPECT_EQ(view.inspectionSheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(view.cropEditor(), nullptr);
 
+    MessageBoxes::queueAnswer(QMessageBox::Yes);
     button(QStringLiteral("scan-page-review-crop"))->click();
-    sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-confirm"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
+    EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
+    passCropHandOver();
+    ASSERT_NE(view.cropEditor(), nullptr);
     EXPECT_EQ(view.croppingItem()->page->id, marked.id);
     EXPECT_FALSE(view.inspectingItem());
 }

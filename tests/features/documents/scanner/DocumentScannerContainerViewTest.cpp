@@ -15,6 +15,7 @@
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/CameraPreviewView.h"
 #include "features/documents/scanner/DocumentScannerContainerView.h"
+#include "features/documents/scanner/DocumentScannerState.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "platform/media/FakeCameraBackend.h"
 #include "platform/ui/SystemSymbols.h"
@@ -224,6 +225,37 @@ TEST_F(DocumentScannerContainerViewTest, AnAlbumPhotoOpensWithoutAnOutlineAndSto
     EXPECT_EQ(screen->state(), State::live);
     EXPECT_TRUE(screen->scannedPages().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_camera->isRunning(); }, 5000));
+}
+
+TEST_F(DocumentScannerContainerViewTest, TheStateScansAnAlbumPhotoIntoAPageWithoutAnyWidget)
+{
+    DocumentScannerState scanner(environment());
+    int opened = 0;
+    int closed = 0;
+    QObject::connect(&scanner, &DocumentScannerState::cropOpened, [&] { ++opened; });
+    QObject::connect(&scanner, &DocumentScannerState::cropClosed, [&] { ++closed; });
+    scanner.appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.session() && scanner.session()->isRunning(); }, 5000));
+    scanner.selectScanMode(ScanMode::object);
+    EXPECT_EQ(scanner.frameScanMode(), ScanMode::object);
+
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("page.png"));
+    ASSERT_TRUE(QImage(60, 80, QImage::Format_RGB32).save(photo));
+    scanner.importPhoto(photo);
+    EXPECT_TRUE(scanner.isLoadingInput()) << "decoded off the GUI thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, 5000));
+    EXPECT_EQ(scanner.state(), State::editing);
+    EXPECT_EQ(scanner.pendingCropImage()->size(), QSize(60, 80));
+    EXPECT_EQ(scanner.pendingCropScanMode(), ScanMode::object);
+    EXPECT_FALSE(m_camera->isRunning());
+
+    scanner.acceptPage(ScannedDocumentPage(*scanner.pendingCropImage()));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(scanner.pages().size(), 1u);
+    EXPECT_EQ(scanner.state(), State::live);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_camera->isRunning(); }, 5000));
+    scanner.disappear();
 }
 
 TEST_F(DocumentScannerContainerViewTest, TheBookGroupRemembersItsLastPageMode)

@@ -16,6 +16,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
 #include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -159,6 +160,8 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpace
     auto *live = qobject_cast<PhotoLibraryLivePhotoPreviewView *>(preview.page(2)->content());
     ASSERT_NE(video, nullptr);
     ASSERT_NE(live, nullptr);
+    ManualClock clock;
+    video->state().setClock(clock);
     preview.resize(800, 600);
     preview.show();
     preview.activateWindow();
@@ -178,7 +181,8 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpace
     ASSERT_NE(centre, nullptr);
     QTest::mouseClick(centre, Qt::LeftButton);
     ASSERT_TRUE(video->isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !video->showControls(); }, TestEnvironment::eventWaitMs));
+    clock.advance(PhotoLibraryVideoPreviewView::controlsHideDelay);
+    ASSERT_FALSE(video->showControls());
     EXPECT_TRUE(focusIn(video));
     QTest::keyClick(focused(), Qt::Key_Space);
     EXPECT_FALSE(video->isPlaying());

@@ -22,7 +22,7 @@ const QVariantMap photoLibraryThumbnailDegraded {{PhotoImageManager::degradedKey
 const QVariantMap photoLibraryThumbnailFinal {{PhotoImageManager::degradedKey, false}};
 
 // Requests are kept until the test answers them.
-struct Script
+struct ThumbnailScript
 {
     struct Pending
     {
@@ -59,7 +59,7 @@ protected:
     QTemporaryDir dir;
     QString root;
     std::unique_ptr<PhotoLibraryIndex> index;
-    Script script;
+    ThumbnailScript script;
 };
 
 } // namespace

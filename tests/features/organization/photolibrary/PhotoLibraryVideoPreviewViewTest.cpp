@@ -12,6 +12,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -50,6 +51,7 @@ protected:
     std::unique_ptr<PhotoLibraryVideoPreviewView> shown(const QString &identifier, bool isActive)
     {
         auto view = std::make_unique<PhotoLibraryVideoPreviewView>(*index, identifier, isActive);
+        view->state().setClock(clock);
         view->resize(640, 400);
         view->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, loadWait)) << identifier.toStdString();
@@ -61,6 +63,7 @@ protected:
         return view.findChild<QAbstractButton *>(QStringLiteral("video-centre-button"))->accessibleName();
     }
 
+    ManualClock clock;
     QTemporaryDir scratch;
     std::unique_ptr<PhotoLibraryIndex> index;
 };
@@ -95,7 +98,10 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ControlsHideWhilePlayingAndATapBringsTh
     auto view = shown(QStringLiteral("ten.mp4"), true);
     ASSERT_TRUE(view->isPlaying());
     EXPECT_EQ(PhotoLibraryVideoPreviewView::controlsHideDelay, 3500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->showControls(); }, TestEnvironment::eventWaitMs));
+    clock.advance(PhotoLibraryVideoPreviewView::controlsHideDelay - 1);
+    EXPECT_TRUE(view->showControls());
+    clock.advance(1);
+    ASSERT_FALSE(view->showControls());
     EXPECT_TRUE(view->isPlaying());
 
     view->handleScreenTap();

@@ -41,6 +41,12 @@ QList<StartupItem> enabledItems(int count)
     return items;
 }
 
+// The answer of a switch that moved the item's file to `fileURL`.
+StartupItemsState::ToggleOutcome startupSwitched(const QString &fileURL)
+{
+    return {ProcessingOutcome<MacStartupItemsService::ToggleResult>::succeeded({fileURL, std::nullopt})};
+}
+
 struct StartupScreen
 {
     QList<std::function<void(QList<StartupItem>)>> scans;
@@ -151,7 +157,7 @@ TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
     screen->switchOf(QStringLiteral("/auto/item0.desktop"))->click();
     ASSERT_EQ(screen->toggles.size(), 1);
     EXPECT_FALSE(screen->toggles.first().enable);
-    screen->toggles.takeFirst().done({QStringLiteral("/auto/item0.desktop.disabled"), {}});
+    screen->toggles.takeFirst().done(startupSwitched(QStringLiteral("/auto/item0.desktop.disabled")));
     EXPECT_EQ(screen->view->state().enabledCount(), 5);
     EXPECT_EQ(screen->child<QLabel>("startupTip")->text(), text("startup-items.tip-good"));
     EXPECT_EQ(screen->circleStart(), QColor(QStringLiteral("#30b0c7")));
@@ -226,7 +232,7 @@ TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSame
     toggle->click();
     EXPECT_TRUE(toggle->isChecked()); // unchanged until the answer
     ASSERT_EQ(screen->toggles.size(), 1);
-    screen->toggles.takeFirst().done({QStringLiteral("/auto/b.desktop.disabled"), {}});
+    screen->toggles.takeFirst().done(startupSwitched(QStringLiteral("/auto/b.desktop.disabled")));
     EXPECT_EQ(screen->cardIDs(),
         (QStringList {QStringLiteral("/auto/a.desktop"), QStringLiteral("/auto/b.desktop.disabled"),
             QStringLiteral("/auto/c.desktop")}));
@@ -237,7 +243,8 @@ TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSame
     const QString bannerStyle = screen->child("startupFeedbackBanner")->styleSheet();
 
     screen->switchOf(QStringLiteral("/auto/c.desktop"))->click();
-    screen->toggles.takeFirst().done({std::nullopt, QStringLiteral("Request dismissed")});
+    screen->toggles.takeFirst().done({ProcessingOutcome<MacStartupItemsService::ToggleResult>::failed(
+        ProcessingError::invalidOperation(QStringLiteral("Request dismissed")))});
     EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/c.desktop"))->isChecked());
     EXPECT_FALSE(screen->view->state().items().at(2).isEnabled);
     EXPECT_EQ(screen->banner(),

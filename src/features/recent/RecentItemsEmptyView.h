@@ -6,10 +6,10 @@
 
 // Shown instead of the history list while no result file is available: a notice and four
 // quick tool cards that open a tool directly, with no file handed over.
-class RecentItemsEmptyState final : public QWidget
+class RecentItemsEmptyView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    RecentItemsEmptyState(std::function<void(const QString &toolID)> openTool, QWidget *parent = nullptr);
+    RecentItemsEmptyView(std::function<void(const QString &toolID)> openTool, QWidget *parent = nullptr);
 };

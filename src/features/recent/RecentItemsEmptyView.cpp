@@ -1,4 +1,4 @@
-#include "features/recent/RecentItemsEmptyState.h"
+#include "features/recent/RecentItemsEmptyView.h"
 
 #include <algorithm>
 
@@ -69,7 +69,7 @@ QPushButton *quickToolCard(const QuickTool &tool, const std::function<void(const
 
 } // namespace
 
-RecentItemsEmptyState::RecentItemsEmptyState(std::function<void(const QString &toolID)> openTool, QWidget *parent)
+RecentItemsEmptyView::RecentItemsEmptyView(std::function<void(const QString &toolID)> openTool, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("recent-empty-state"));
@@ -142,4 +142,4 @@ RecentItemsEmptyState::RecentItemsEmptyState(std::function<void(const QString &t
     column->addStretch(1);
 }
 
-#include "moc_RecentItemsEmptyState.cpp"
+#include "moc_RecentItemsEmptyView.cpp"

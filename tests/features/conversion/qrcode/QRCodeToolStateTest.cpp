@@ -1,0 +1,54 @@
+// The code tool's state making codes without any widget, with a real history file.
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/services/files/FileExportService.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/conversion/qrcode/QRCodeToolState.h"
+#include "support/RefusedHistory.h"
+
+TEST(QRCodeToolState, BothCodesAreRecordedAndARefusedRecordLeavesNoFile)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        QDir(FileExportService::liveDirectoryPath()).removeRecursively();
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("history.sqlite"));
+        ProcessingHistoryStore history(database);
+        if (refused)
+            refuseHistoryWrites(database);
+        QRCodeToolState state(CodeToolMode::qrCode, &history);
+        state.setContent(QStringLiteral("https://example.com"));
+
+        state.generateQRCode();
+        state.generateBarcode();
+        EXPECT_TRUE(state.isGeneratingBarcode());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isGeneratingBarcode(); }, 30'000));
+
+        const QStringList written = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files);
+        if (refused) {
+            ASSERT_TRUE(state.error());
+            EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::unableToWrite);
+            EXPECT_FALSE(state.resultURL());
+            EXPECT_FALSE(state.barcodeResultURL());
+            EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(state.error());
+        ASSERT_TRUE(state.resultURL() && state.barcodeResultURL());
+        QStringList recorded;
+        for (const ProcessedItem &item : history.items()) {
+            EXPECT_EQ(item.toolID, QStringLiteral("qr-code"));
+            recorded << item.filePath;
+        }
+        recorded.sort();
+        QStringList results {*state.resultURL(), *state.barcodeResultURL()};
+        results.sort();
+        EXPECT_EQ(recorded, results);
+        EXPECT_EQ(written.size(), 2);
+    }
+}
