@@ -155,7 +155,10 @@ PDFPasswordFields::PDFPasswordFields(QWidget *parent)
 
     for (QLineEdit *field : {m_password, m_confirmation}) {
         connect(field, &QLineEdit::textChanged, this, &PDFPasswordFields::refresh);
-        connect(field, &QLineEdit::textEdited, this, &PDFPasswordFields::edited);
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!m_clearing)
+                Q_EMIT edited();
+        });
     }
     refresh();
 }
@@ -179,8 +182,11 @@ QString PDFPasswordFields::confirmation() const
 void PDFPasswordFields::clearTexts()
 {
     // setText, unlike clear(), also drops the undo history that would bring the text back.
+    // Emptied by the screen, the fields do not count as edited.
+    m_clearing = true;
     m_password->setText(QString());
     m_confirmation->setText(QString());
+    m_clearing = false;
 }
 
 bool PDFPasswordFields::pasteFromClipboard()

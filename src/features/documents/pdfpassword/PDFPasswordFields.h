@@ -49,6 +49,7 @@ private:
     QPushButton *m_paste = nullptr;
     QLineEdit *m_password = nullptr;
     QLineEdit *m_confirmation = nullptr;
+    bool m_clearing = false;
     QWidget *m_confirmationRow = nullptr;
     QWidget *m_strengthBlock = nullptr;
     QLabel *m_strengthLabel = nullptr;
