@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -17,8 +18,10 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
+#include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"
@@ -264,6 +267,32 @@ TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
         EXPECT_EQ(
             row.findChild<QLabel *>(QStringLiteral("mac-videoslim.row.name"))->text(), QStringLiteral("holiday.mov"));
     }
+}
+
+TEST_F(VideoSlimmingScreen, FinishedRowsAndTheSummaryFollowALanguageSwitch)
+{
+    m_model.enqueue({clip(QStringLiteral("a.mp4"))});
+    runToTheEnd();
+    const QString english = *m_model.summaryText();
+    m_model.enqueue({clip(QStringLiteral("b.mp4"))});
+    // The window is built again in the new language over the same batch.
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    m_view.reset();
+    openScreen();
+    const QList<BatchQueueRow *> rows = m_view->findChildren<BatchQueueRow *>();
+    ASSERT_EQ(rows.size(), 2);
+    const BatchItem &done = m_model.queue().first();
+    const qint64 outputBytes = QFileInfo(*done.output).size();
+    const auto percent = MacVideoBatchSlimmer::savedPercent(done.size, outputBytes);
+    EXPECT_EQ(rows.first()->savedLabel()->text(),
+        AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"), {percent}));
+    EXPECT_EQ(rows.last()->statusLabel()->text(), AppLocalization::string(QStringLiteral("mac-batch.status.queued")));
+    const QString german = find<QLabel>(QStringLiteral("mac-videoslim.summary"))->text();
+    EXPECT_NE(german, english);
+    EXPECT_EQ(german,
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 1,
+            {qint64(1), ByteCountFormatter::string(done.size, QLocale()),
+                ByteCountFormatter::string(outputBytes, QLocale()), percent}));
 }
 
 TEST_F(VideoSlimmingScreen, ClosingAndReopeningShowsTheSameRun)
