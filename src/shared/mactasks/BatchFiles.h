@@ -8,7 +8,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/LaneRunner.h"
 
@@ -32,6 +34,9 @@ qint64 fileSize(const QString &path);
 // The text of a file's failure; for a cancellation, the stored Simplified Chinese cancellation
 // text, as the queue keeps it.
 QString describe(const std::exception_ptr &caught);
+// The failure as the error a queue can describe again in another language; nothing for a
+// cancellation or a failure known only by its text.
+std::optional<ProcessingError> failureOf(const std::exception_ptr &caught);
 
 // The path as the file's identity: "." and ".." removed, links not followed.
 QString standardizedPath(const QString &path);
@@ -77,6 +82,8 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
             result.outputSize = fileSize(output);
         } catch (...) {
             result.errorMessage = describe(std::current_exception());
+            if constexpr (requires { result.failure; })
+                result.failure = failureOf(std::current_exception());
         }
         return result;
     };
@@ -87,6 +94,8 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
         result.input = input;
         result.inputSize = fileSize(input);
         result.errorMessage = describe(caught);
+        if constexpr (requires { result.failure; })
+            result.failure = failureOf(caught);
         return done(result);
     };
     return LaneRunner::run(inputs, laneCount, token, work, failure);

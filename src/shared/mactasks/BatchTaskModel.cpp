@@ -202,11 +202,14 @@ void BatchTaskModel::markSucceeded(BatchItem &item, const QString &output, TextM
     setSavedText(item, std::move(savedText));
 }
 
-void BatchTaskModel::markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error)
+void BatchTaskModel::markUnfinished(
+    BatchItem &item, bool cancelled, const std::optional<QString> &error, const std::optional<ProcessingError> &failure)
 {
     item.progress = 0;
     if (cancelled)
         setStatus(item, [] { return AppLocalization::string(QStringLiteral("mac-tasks.cancelled")); });
+    else if (failure)
+        setStatus(item, [failure = *failure] { return failure.errorDescription(); });
     else if (error)
         setStatus(item, fixed(*error));
     else

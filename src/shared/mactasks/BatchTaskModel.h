@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 
 class MacSecurityScopedAccess;
@@ -127,7 +128,8 @@ protected:
     // Shows an item done: its output, full progress, `status` and what it achieved.
     void markSucceeded(BatchItem &item, const QString &output, TextMaker status, TextMaker savedText = {});
     // Shows an item that did not finish: progress 0, the cancelled text or its error.
-    void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error);
+    void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error,
+        const std::optional<ProcessingError> &failure = std::nullopt);
     // Records a run's new outputs in the history under the model's tool; a failure becomes the
     // error message.
     virtual void recordOutputs(const QStringList &outputs);

@@ -119,7 +119,7 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
                 },
                 fixed(QFileInfo(*result.output).fileName()));
         else
-            markUnfinished(item, result.errorMessage == Engine::cancelledMessage, result.errorMessage);
+            markUnfinished(item, result.errorMessage == Engine::cancelledMessage, result.errorMessage, result.failure);
     }
     if (!outputs.isEmpty() && m_directoryAccess)
         m_completedOutputAccess.push_back(m_directoryAccess);

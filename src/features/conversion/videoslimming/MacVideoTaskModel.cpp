@@ -208,7 +208,8 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
         return false;
     BatchItem &item = m_queue[index];
     if (!result.isSucceeded()) {
-        markUnfinished(item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage);
+        markUnfinished(
+            item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage, result.failure);
         return true;
     }
     const qint64 outputSize = result.outputSize;

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
-#include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"
@@ -271,7 +271,12 @@ TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
 
 TEST_F(VideoSlimmingScreen, FinishedRowsAndTheSummaryFollowALanguageSwitch)
 {
-    m_model.enqueue({clip(QStringLiteral("a.mp4"))});
+    const QString damaged = m_folder.filePath(QStringLiteral("damaged.mp4"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no movie");
+    file.close();
+    m_model.enqueue({clip(QStringLiteral("a.mp4")), damaged});
     runToTheEnd();
     const QString english = *m_model.summaryText();
     m_model.enqueue({clip(QStringLiteral("b.mp4"))});
@@ -280,19 +285,18 @@ TEST_F(VideoSlimmingScreen, FinishedRowsAndTheSummaryFollowALanguageSwitch)
     m_view.reset();
     openScreen();
     const QList<BatchQueueRow *> rows = m_view->findChildren<BatchQueueRow *>();
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 3);
     const BatchItem &done = m_model.queue().first();
     const qint64 outputBytes = QFileInfo(*done.output).size();
     const auto percent = MacVideoBatchSlimmer::savedPercent(done.size, outputBytes);
     EXPECT_EQ(rows.first()->savedLabel()->text(),
         AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"), {percent}));
+    EXPECT_EQ(rows.at(1)->statusLabel()->text(), ProcessingError::unreadableFile(damaged).errorDescription());
     EXPECT_EQ(rows.last()->statusLabel()->text(), AppLocalization::string(QStringLiteral("mac-batch.status.queued")));
     const QString german = find<QLabel>(QStringLiteral("mac-videoslim.summary"))->text();
     EXPECT_NE(german, english);
     EXPECT_EQ(german,
-        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 1,
-            {qint64(1), ByteCountFormatter::string(done.size, QLocale()),
-                ByteCountFormatter::string(outputBytes, QLocale()), percent}));
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {qint64(1), qint64(1)}));
 }
 
 TEST_F(VideoSlimmingScreen, ClosingAndReopeningShowsTheSameRun)
