@@ -275,6 +275,7 @@ void OrvantaApp::buildMenus(QMainWindow &window)
             ? QStringLiteral("\u2713  ") + AppLanguages::nativeDisplayName(language)
             : QStringLiteral("    ") + AppLanguages::nativeDisplayName(language);
         QAction *action = languages->addAction(label);
+        action->setObjectName(QStringLiteral("menu.language.") + raw);
         QObject::connect(action, &QAction::triggered, this,
             [raw] { Settings::standard().setValue(AppLocalization::languageSettingKey, raw); });
     }

@@ -195,6 +195,25 @@ TEST_F(Frame, AnOpenedToolTakesTheFocusAndTheSidebarKeepsItsOwn)
     EXPECT_TRUE(root->sidebar()->isAncestorOf(QApplication::focusWidget()));
 }
 
+TEST_F(Frame, TheBackButtonReadsAsEachLanguageWritesIt)
+{
+    const struct
+    {
+        const char *language;
+        const char *back;
+    } cases[] = {{"ja", "ホームに戻る"}, {"de", "Zurück zu Start"}, {"en", "Back to Home"}};
+    for (const auto &c : cases) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
+        Settings::standard().remove(MacSidebarDestination::settingKey);
+        MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
+        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("pdf-compress"));
+        auto *back = root.findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->text(), QString::fromUtf8(c.back)) << c.language;
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
 TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
     ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -141,6 +142,22 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
             } else {
                 QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-metric"); });
             }
+        } else if (arguments.contains(QStringLiteral("import"))) {
+            // A blood-pressure monitor's German export, the time of day in a column of its own.
+            const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                     .filePath(QStringLiteral("Blutdruck.csv"));
+            QFile table(path);
+            if (table.open(QIODevice::WriteOnly))
+                table.write("Datum;Uhrzeit;Systolisch (mmHg);Diastolisch (mmHg);Puls (1/min)\n"
+                            "15.12.2026;07:12;135;86;74\n15.12.2026;19:40;128;82;70\n16.12.2026;7h12;130;84;72\n");
+            table.close();
+            model.handleImport(path);
+        } else if (arguments.contains(QStringLiteral("clear"))) {
+            QTimer::singleShot(300, screen, [screen, scrollTo] {
+                scrollTo("health-data");
+                if (auto *clear = screen->findChild<QPushButton *>(QStringLiteral("health.clear")))
+                    clear->click();
+            });
         } else if (arguments.contains(QStringLiteral("data"))) {
             QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-data"); });
         } else if (arguments.contains(QStringLiteral("denied"))) {

@@ -169,7 +169,6 @@ bool perform(const Step &step, QWidget *widget)
     case Step::set:
         if (auto *line = qobject_cast<QLineEdit *>(widget)) {
             line->setText(step.text);
-            Q_EMIT line->textEdited(step.text);
             return true;
         }
         if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {

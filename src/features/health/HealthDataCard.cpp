@@ -156,8 +156,9 @@ void HealthDataCard::shareExport(QWidget *anchor)
 void HealthDataCard::askToClear()
 {
     m_model.setShowClearConfirm(true);
-    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.clear.confirm"), QString(),
-        QMessageBox::Yes | QMessageBox::Cancel,
+    // The question goes in the box: many desktops draw no title on a window-modal box.
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.clear"),
+        AppLocalization::string("health.clear.confirm"), QMessageBox::Yes | QMessageBox::Cancel,
         {{QMessageBox::Yes, AppLocalization::string("health.clear")},
             {QMessageBox::Cancel, AppLocalization::string("health.cancel")}},
         [this](QMessageBox::StandardButton button) {

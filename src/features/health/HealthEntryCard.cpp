@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,7 +50,7 @@ QWidget *HealthEntryCard::buildInput(
     input->setInputMethodHints(
         field == InputField::glucose || field == InputField::weight ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     input->installEventFilter(this);
-    connect(input, &QLineEdit::textEdited, this, [this, field](const QString &text) { m_model.setText(field, text); });
+    connect(input, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_model.setText(field, text); });
     connect(input, &QLineEdit::returnPressed, this, [this] {
         if (m_model.hasNextStep())
             m_model.nextStep();
@@ -230,7 +231,7 @@ HealthEntryCard::HealthEntryCard(HealthLogModel &model, QWidget *parent)
     m_note->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px; padding: 0 10px; }")
             .arg(HealthCardParts::colorName(AppTheme::canvas()), HealthCardParts::colorName(outline)));
-    connect(m_note, &QLineEdit::textEdited, &m_model, &HealthLogModel::setNote);
+    connect(m_note, &QLineEdit::textChanged, &m_model, &HealthLogModel::setNote);
     noteColumn->addWidget(m_note);
     layout->addLayout(noteColumn);
 
@@ -287,8 +288,10 @@ void HealthEntryCard::refresh()
     m_glucoseRows->setVisible(metric == HealthMetric::bloodGlucose);
     m_weightRow->setVisible(metric == HealthMetric::weight);
     for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
-        if (it.value()->text() != m_model.text(it.key()))
+        if (it.value()->text() != m_model.text(it.key())) {
+            const QSignalBlocker blocker(it.value());
             it.value()->setText(m_model.text(it.key()));
+        }
     const bool milligrams = m_model.glucoseUnit() == GlucoseUnit::mgdL;
     HealthCardParts::check(m_unitGroup, int(m_model.glucoseUnit()));
     HealthCardParts::check(m_timingGroup, int(m_model.glucoseTiming()));
@@ -309,8 +312,10 @@ void HealthEntryCard::refresh()
     }
     m_sessionRow->setVisible(metric == HealthMetric::bloodPressure);
     refreshSession();
-    if (m_note->text() != m_model.note())
+    if (m_note->text() != m_model.note()) {
+        const QSignalBlocker blocker(m_note);
         m_note->setText(m_model.note());
+    }
     m_scanBlock->refresh();
 
     m_error->setVisible(m_model.errorKey().has_value());

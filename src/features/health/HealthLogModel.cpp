@@ -315,6 +315,8 @@ void HealthLogModel::cancelRecognition()
 void HealthLogModel::loadPhoto(const QString &path)
 {
     m_photoItem = path;
+    // The last import's or save's report is not this photo's.
+    m_banner.reset();
     const quint64 load = ++m_photoLoad;
     emit changed();
     BackgroundCall::start<ProcessingError>(
@@ -866,6 +868,8 @@ QString HealthLogModel::importBanner(const HealthStore::ImportSummary &summary)
             return "health.import.reason.range";
         case HealthCSVParser::SkipReason::cells:
             return "health.import.reason.cells";
+        case HealthCSVParser::SkipReason::time:
+            return "health.import.reason.time";
         case HealthCSVParser::SkipReason::timing:
             break;
         }

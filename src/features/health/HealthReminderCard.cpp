@@ -130,7 +130,7 @@ HealthReminderEditor::HealthReminderEditor(
     auto *title = new QLineEdit(m_draft.customTitle, this);
     title->setObjectName(QStringLiteral("health.reminder.customTitle"));
     title->setPlaceholderText(AppLocalization::string("health.reminder.customTitle.placeholder"));
-    connect(title, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.customTitle = text; });
+    connect(title, &QLineEdit::textChanged, this, [this](const QString &text) { m_draft.customTitle = text; });
     layout->addWidget(title);
     layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.contentNote"), ComponentFont::sized(11.5),
         AppTheme::mutedInk(), this));

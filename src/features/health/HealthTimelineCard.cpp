@@ -46,8 +46,8 @@ HealthTimelineCard::HealthTimelineCard(HealthLogModel &model, QWidget *parent)
 void HealthTimelineCard::askToDelete(const HealthEntry &entry)
 {
     m_model.requestDelete(entry);
-    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.delete.confirm"), QString(),
-        QMessageBox::Yes | QMessageBox::Cancel,
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.delete"),
+        AppLocalization::string("health.delete.confirm"), QMessageBox::Yes | QMessageBox::Cancel,
         {{QMessageBox::Yes, AppLocalization::string("health.delete")},
             {QMessageBox::Cancel, AppLocalization::string("health.cancel")}},
         [this](QMessageBox::StandardButton button) {

@@ -16,6 +16,7 @@
 #include <zip.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "platform/archive/LibzipErrors.h"
 #include "platform/archive/NoFollowPath.h"
@@ -343,8 +344,21 @@ zip_int64_t archiveTargetCallback(void *userdata, void *data, zip_uint64_t lengt
         QByteArray name = target->path;
         const qsizetype slash = name.lastIndexOf('/');
         name.insert(slash + 1, '.');
-        name += ".XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        name += '.';
+        // Created as a new document is (0666 less the umask), unlike mkstemp's 0600; the six
+        // characters after the point are mkstemp's, so the name is no longer than its.
+        int fd = -1;
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            QByteArray candidate = name;
+            for (int i = 0; i < 6; ++i)
+                candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+            fd = ::open(candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                name = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
         if (fd < 0)
             return target->fail(ZIP_ER_TMPOPEN, errno);
         target->fd.reset(fd);

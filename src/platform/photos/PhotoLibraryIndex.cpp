@@ -69,19 +69,15 @@ bool isScreenshotComment(const ImageMetadata &metadata)
 // Raised whenever what is read from a file changes, so that every file is read again once.
 // 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names;
 // 4: each file's device, inode, kind, length and modification time in nanoseconds; 5: the date
-// in a screenshot's name before the file time.
-constexpr int factRules = 5;
+// in a screenshot's name before the file time; 6: screenshot names in other languages.
+constexpr int factRules = 6;
 
-// Screenshots as desktops and phones name and keep them: a name beginning "Screenshot",
-// "Screen Shot" (or their Chinese forms) in any letter case, or a file in a "Screenshots" folder.
+// Screenshots as desktops and phones name and keep them: a screenshot tool's name in any of its
+// languages, or a file in a "Screenshots" folder.
 bool isScreenshotName(const QFileInfo &file)
 {
-    const QString name = file.fileName();
-    for (const QString &prefix :
-        {QStringLiteral("Screenshot"), QStringLiteral("Screen Shot"), QStringLiteral("截屏"), QStringLiteral("截图")})
-        if (name.startsWith(prefix, Qt::CaseInsensitive))
-            return true;
-    return file.dir().dirName() == QLatin1String("Screenshots");
+    return ScreenshotFileName::isScreenshotName(file.fileName())
+        || file.dir().dirName() == QLatin1String("Screenshots");
 }
 
 struct FileFacts

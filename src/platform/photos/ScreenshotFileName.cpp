@@ -1,26 +1,82 @@
 #include "platform/photos/ScreenshotFileName.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <array>
 
 namespace ScreenshotFileName {
 
+namespace {
+
+// The words screenshot tools begin their names with, longest first where one begins another.
+// Part of the names read, matched and never shown.
+const QStringList &leadingWords()
+{
+    static const QStringList words {
+        QStringLiteral("Screenshot"),
+        QStringLiteral("Screen Shot"),
+        QStringLiteral("Bildschirmfoto"),
+        QStringLiteral("Capture d’écran"),
+        QStringLiteral("Capture d'écran"),
+        QStringLiteral("Captura de pantalla"),
+        QStringLiteral("Captura de tela"),
+        QStringLiteral("Captura"),
+        QStringLiteral("Schermata"),
+        QStringLiteral("Istantanea"),
+        QStringLiteral("Снимок экрана"),
+        QStringLiteral("Скриншот"),
+        QStringLiteral("スクリーンショット"),
+        QStringLiteral("스크린샷"),
+        QStringLiteral("屏幕截图"),
+        QStringLiteral("螢幕擷圖"),
+        QStringLiteral("螢幕截圖"),
+        QStringLiteral("截屏"),
+        QStringLiteral("截图"),
+        QStringLiteral("Ekran görüntüsü"),
+        QStringLiteral("Tangkapan layar"),
+        QStringLiteral("Ảnh chụp màn hình"),
+    };
+    return words;
+}
+
+// The leading word, then at most one short word such as "from", "vom", "du" or "от", then the
+// moment in one of the tools' forms. Each form captures year, month, day, hour, minute and
+// second; a digit right after the seconds makes it another name.
+const std::array<QRegularExpression, 4> &forms()
+{
+    static const std::array<QRegularExpression, 4> made = [] {
+        QStringList escaped;
+        for (const QString &word : leadingWords())
+            escaped << QRegularExpression::escape(word);
+        const QString lead = QStringLiteral(R"(^(?:%1)(?:[ ,]+\p{L}{1,6})?)").arg(escaped.join(u'|'));
+        const auto form = [&lead](const char *moment) {
+            return QRegularExpression(lead + QString::fromLatin1(moment),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        };
+        return std::array<QRegularExpression, 4> {
+            form(R"([ ,]+(\d{4})-(\d\d)-(\d\d) (\d\d)-(\d\d)-(\d\d)(?!\d))"),
+            form(R"(_(\d{4})(\d\d)(\d\d)_(\d\d)(\d\d)(\d\d)(?!\d))"),
+            form(R"(_(\d{4})-(\d\d)-(\d\d)_(\d\d)-(\d\d)-(\d\d)(?!\d))"),
+            form(R"(_(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)(?!\d))"),
+        };
+    }();
+    return made;
+}
+
+} // namespace
+
+bool isScreenshotName(const QString &fileName)
+{
+    for (const QString &word : leadingWords())
+        if (fileName.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 std::optional<QDateTime> creationDate(const QString &fileName)
 {
-    // Each form captures year, month, day, hour, minute and second; a digit right after the
-    // seconds makes it another name.
-    static const std::array<QRegularExpression, 4> forms {
-        QRegularExpression(QStringLiteral(R"(^Screenshot(?: from)? (\d{4})-(\d\d)-(\d\d) (\d\d)-(\d\d)-(\d\d)(?!\d))"),
-            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^Screenshot_(\d{4})(\d\d)(\d\d)_(\d\d)(\d\d)(\d\d)(?!\d))"),
-            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^Screenshot_(\d{4})-(\d\d)-(\d\d)_(\d\d)-(\d\d)-(\d\d)(?!\d))"),
-            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^Screenshot_(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)(?!\d))"),
-            QRegularExpression::CaseInsensitiveOption),
-    };
-    for (const QRegularExpression &form : forms) {
+    for (const QRegularExpression &form : forms()) {
         const QRegularExpressionMatch match = form.match(fileName);
         if (!match.hasMatch())
             continue;

@@ -5,10 +5,15 @@
 
 #include <optional>
 
-// The moment a desktop's screenshot tool wrote into the file's name: GNOME's
-// "Screenshot from 2024-01-05 10-00-00", KDE Spectacle's "Screenshot_20240105_100000",
-// Xfce's "Screenshot_2024-01-05_10-00-00" and Android's "Screenshot_20240105-100000".
+// The names desktops' and phones' screenshot tools give their files, in the languages they are
+// translated into: GNOME's "Screenshot from 2024-01-05 10-00-00" ("Bildschirmfoto vom ...",
+// "Capture d’écran du ..."), KDE Spectacle's "Screenshot_20240105_100000", Xfce's
+// "Screenshot_2024-01-05_10-00-00" and Android's "Screenshot_20240105-100000".
 namespace ScreenshotFileName {
+
+// Whether the name begins with a screenshot tool's word ("Screenshot", "Screen Shot",
+// "Bildschirmfoto", "截屏", ...), in any letter case.
+bool isScreenshotName(const QString &fileName);
 
 // The name's local date and time in UTC; nothing for another name or an impossible date.
 std::optional<QDateTime> creationDate(const QString &fileName);

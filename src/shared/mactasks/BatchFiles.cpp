@@ -39,6 +39,21 @@ bool isCancellation(const std::exception_ptr &caught)
     }
 }
 
+std::optional<ProcessingError> failureOf(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const CancellationError &) {
+        return std::nullopt;
+    } catch (const ProcessingError &error) {
+        return error;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    } catch (...) {
+        return ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+}
+
 QString standardizedPath(const QString &path)
 {
     return QDir::cleanPath(path);

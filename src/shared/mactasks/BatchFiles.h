@@ -8,7 +8,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/LaneRunner.h"
 
@@ -34,6 +36,9 @@ qint64 fileSize(const QString &path);
 QString describe(const std::exception_ptr &caught);
 // Whether the failure is a cancellation.
 bool isCancellation(const std::exception_ptr &caught);
+// The failure as the error a queue can describe again in another language; nothing for a
+// cancellation or a failure known only by its text.
+std::optional<ProcessingError> failureOf(const std::exception_ptr &caught);
 
 // The path as the file's identity: "." and ".." removed, links not followed.
 QString standardizedPath(const QString &path);
@@ -79,6 +84,8 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
             result.outputSize = fileSize(output);
         } catch (...) {
             result.errorMessage = describe(std::current_exception());
+            if constexpr (requires { result.failure; })
+                result.failure = failureOf(std::current_exception());
         }
         return result;
     };
@@ -89,6 +96,8 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
         result.input = input;
         result.inputSize = fileSize(input);
         result.errorMessage = describe(caught);
+        if constexpr (requires { result.failure; })
+            result.failure = failureOf(caught);
         return done(result);
     };
     return LaneRunner::run(inputs, laneCount, token, work, failure);

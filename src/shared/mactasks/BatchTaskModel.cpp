@@ -9,13 +9,20 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacSecurityScopedAccess.h"
+#include "platform/settings/Settings.h"
 #include "shared/mactasks/BatchFiles.h"
 
 BatchTaskModel::BatchTaskModel(QString toolID, FileFilter filter, QObject *parent)
     : QObject(parent)
     , m_toolID(std::move(toolID))
     , m_filter(std::move(filter))
-{ }
+{
+    // Before the window is built again in the new language, so it finds the new texts.
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == AppLocalization::languageSettingKey)
+            retranslate();
+    });
+}
 
 BatchTaskModel::~BatchTaskModel() = default;
 
@@ -64,8 +71,8 @@ void BatchTaskModel::appendItem(const QString &path)
     BatchItem item;
     item.path = path;
     item.size = std::max<qint64>(0, QFileInfo(path).size());
-    item.status = AppLocalization::string(QStringLiteral("mac-batch.status.queued"));
     m_queue.append(item);
+    setStatus(m_queue.last(), [] { return AppLocalization::string(QStringLiteral("mac-batch.status.queued")); });
 }
 
 void BatchTaskModel::cancelRun()
@@ -73,10 +80,9 @@ void BatchTaskModel::cancelRun()
     if (!m_isRunning)
         return;
     m_cancelRequested = true;
-    const QString cancelling = AppLocalization::string(QStringLiteral("mac-batch.status.cancelling"));
     for (BatchItem &item : m_queue) {
         if (item.progress > 0.0 && item.progress < 1.0)
-            item.status = cancelling;
+            setStatus(item, [] { return AppLocalization::string(QStringLiteral("mac-batch.status.cancelling")); });
     }
     Q_EMIT queueChanged();
     if (auto onCancel = std::exchange(m_onCancel, nullptr))
@@ -88,9 +94,10 @@ void BatchTaskModel::clear()
     if (m_isRunning)
         return;
     m_inputAccess.clear();
-    m_summaryText.reset();
+    setSummary({});
     m_firstOutputURL.reset();
     m_queue.clear();
+    m_itemTexts.clear();
     Q_EMIT queueChanged();
     Q_EMIT stateChanged();
 }
@@ -105,6 +112,7 @@ void BatchTaskModel::setLaneCount(int count)
 
 void BatchTaskModel::setErrorMessage(const std::optional<QString> &message)
 {
+    m_errorMaker = message ? fixed(*message) : TextMaker();
     if (message == m_errorMessage)
         return;
     m_errorMessage = message;
@@ -142,13 +150,12 @@ void BatchTaskModel::setRunning(bool running)
 QList<qsizetype> BatchTaskModel::requeueUnfinished()
 {
     QList<qsizetype> indices;
-    const QString queued = AppLocalization::string(QStringLiteral("mac-batch.status.queued"));
     for (qsizetype index = 0; index < m_queue.size(); ++index) {
         BatchItem &item = m_queue[index];
         if (item.output)
             continue;
         item.progress = 0;
-        item.status = queued;
+        setStatus(item, [] { return AppLocalization::string(QStringLiteral("mac-batch.status.queued")); });
         indices.append(index);
     }
     return indices;
@@ -156,8 +163,8 @@ QList<qsizetype> BatchTaskModel::requeueUnfinished()
 
 QList<qsizetype> BatchTaskModel::prepareRun()
 {
-    m_summaryText.reset();
-    m_errorMessage.reset();
+    setSummary({});
+    setError({});
     m_firstOutputURL.reset();
     return requeueUnfinished();
 }
@@ -184,25 +191,76 @@ qsizetype BatchTaskModel::indexOf(const QUuid &id) const
 void BatchTaskModel::showProgress(qsizetype index, double fraction)
 {
     m_queue[index].progress = fraction;
-    m_queue[index].status = percentText(fraction);
+    setStatus(m_queue[index], fixed(percentText(fraction)));
 }
 
-void BatchTaskModel::markSucceeded(
-    BatchItem &item, const QString &output, const QString &status, const std::optional<QString> &savedText)
+void BatchTaskModel::markSucceeded(BatchItem &item, const QString &output, TextMaker status, TextMaker savedText)
 {
     item.output = output;
     item.progress = 1;
-    item.status = status;
-    item.savedText = savedText;
+    setStatus(item, std::move(status));
+    setSavedText(item, std::move(savedText));
 }
 
-void BatchTaskModel::markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error)
+void BatchTaskModel::markUnfinished(
+    BatchItem &item, bool cancelled, const std::optional<QString> &error, const std::optional<ProcessingError> &failure)
 {
     item.progress = 0;
     if (cancelled)
-        item.status = AppLocalization::string(QStringLiteral("mac-tasks.cancelled"));
+        setStatus(item, [] { return AppLocalization::string(QStringLiteral("mac-tasks.cancelled")); });
+    else if (failure)
+        setStatus(item, [failure = *failure] { return failure.errorDescription(); });
+    else if (error)
+        setStatus(item, fixed(*error));
     else
-        item.status = error.value_or(AppLocalization::string(QStringLiteral("mac-batch.status.failed")));
+        setStatus(item, [] { return AppLocalization::string(QStringLiteral("mac-batch.status.failed")); });
+}
+
+void BatchTaskModel::setStatus(BatchItem &item, TextMaker make)
+{
+    item.status = make();
+    m_itemTexts[item.id].status = std::move(make);
+}
+
+void BatchTaskModel::setSavedText(BatchItem &item, TextMaker make)
+{
+    item.savedText = make ? std::optional<QString>(make()) : std::nullopt;
+    m_itemTexts[item.id].saved = std::move(make);
+}
+
+void BatchTaskModel::setSummary(TextMaker make)
+{
+    m_summaryText = make ? std::optional<QString>(make()) : std::nullopt;
+    m_summaryMaker = std::move(make);
+}
+
+void BatchTaskModel::setError(TextMaker make)
+{
+    m_errorMessage = make ? std::optional<QString>(make()) : std::nullopt;
+    m_errorMaker = std::move(make);
+}
+
+BatchTaskModel::TextMaker BatchTaskModel::fixed(const QString &text)
+{
+    return [text] { return text; };
+}
+
+void BatchTaskModel::retranslate()
+{
+    for (BatchItem &item : m_queue) {
+        const auto texts = m_itemTexts.constFind(item.id);
+        if (texts == m_itemTexts.constEnd())
+            continue;
+        if (texts->status)
+            item.status = texts->status();
+        item.savedText = texts->saved ? std::optional<QString>(texts->saved()) : std::nullopt;
+    }
+    if (m_summaryMaker)
+        m_summaryText = m_summaryMaker();
+    if (m_errorMaker)
+        m_errorMessage = m_errorMaker();
+    Q_EMIT queueChanged();
+    Q_EMIT stateChanged();
 }
 
 void BatchTaskModel::recordOutputs(const QStringList &outputs)
@@ -212,7 +270,7 @@ void BatchTaskModel::recordOutputs(const QStringList &outputs)
     try {
         recordInHistory(outputs);
     } catch (const std::exception &error) {
-        m_errorMessage = QString::fromLocal8Bit(error.what());
+        setError(fixed(QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 
 class MacSecurityScopedAccess;
@@ -94,8 +96,20 @@ Q_SIGNALS:
     void stateChanged();
 
 protected:
+    // Makes a text in the language of the moment; kept, so a language switch makes it again.
+    using TextMaker = std::function<QString()>;
+
     // `toolID` names the tool in the history; `filter` chooses what enqueue() accepts.
     BatchTaskModel(QString toolID, FileFilter filter, QObject *parent = nullptr);
+
+    // The item's status, what it achieved (none without a maker), the summary and the error,
+    // each made now and again after every language switch.
+    void setStatus(BatchItem &item, TextMaker make);
+    void setSavedText(BatchItem &item, TextMaker make);
+    void setSummary(TextMaker make);
+    void setError(TextMaker make);
+    // A text that reads the same in every language, or one that came already made.
+    static TextMaker fixed(const QString &text);
 
     void setRunning(bool running);
     // Appends an item for `path` with the queued status.
@@ -112,10 +126,10 @@ protected:
     // Shows `fraction` as the progress and percent of item `index`.
     void showProgress(qsizetype index, double fraction);
     // Shows an item done: its output, full progress, `status` and what it achieved.
-    void markSucceeded(BatchItem &item, const QString &output, const QString &status,
-        const std::optional<QString> &savedText = std::nullopt);
+    void markSucceeded(BatchItem &item, const QString &output, TextMaker status, TextMaker savedText = {});
     // Shows an item that did not finish: progress 0, the cancelled text or its error.
-    void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error);
+    void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error,
+        const std::optional<ProcessingError> &failure = std::nullopt);
     // Records a run's new outputs in the history under the model's tool; a failure becomes the
     // error message.
     virtual void recordOutputs(const QStringList &outputs);
@@ -131,6 +145,18 @@ protected:
     std::optional<QString> m_errorMessage;
 
 private:
+    struct ItemTexts
+    {
+        TextMaker status;
+        TextMaker saved;
+    };
+
+    // Makes every kept text again, in the language now chosen.
+    void retranslate();
+
+    QHash<QUuid, ItemTexts> m_itemTexts;
+    TextMaker m_summaryMaker;
+    TextMaker m_errorMaker;
     QString m_toolID;
     FileFilter m_filter;
     bool m_isRunning = false;

@@ -111,22 +111,29 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
             continue;
         BatchItem &item = m_queue[index];
         if (result.isSucceeded())
-            markSucceeded(item, *result.output,
-                AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback"),
-                QFileInfo(*result.output).fileName());
+            markSucceeded(
+                item, *result.output,
+                [detected = result.detected] {
+                    return AppLocalization::string(
+                        detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback");
+                },
+                fixed(QFileInfo(*result.output).fileName()));
         else
-            markUnfinished(item, result.errorMessage == Engine::cancelledMessage, result.errorMessage);
+            markUnfinished(item, result.errorMessage == Engine::cancelledMessage, result.errorMessage, result.failure);
     }
     if (!outputs.isEmpty() && m_directoryAccess)
         m_completedOutputAccess.push_back(m_directoryAccess);
     const Engine::Summary summary = Engine::summary(results);
     if (summary.failedCount > 0)
-        m_summaryText = AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"),
-            summary.succeededCount, {summary.succeededCount, summary.failedCount});
+        setSummary([summary] {
+            return AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"),
+                summary.succeededCount, {summary.succeededCount, summary.failedCount});
+        });
     else
-        m_summaryText
-            = AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.all.format"), summary.succeededCount,
+        setSummary([summary] {
+            return AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.all.format"), summary.succeededCount,
                 {summary.succeededCount, summary.detectedCount, summary.succeededCount - summary.detectedCount});
+        });
 
     m_activeRunID.reset();
     m_token.reset();

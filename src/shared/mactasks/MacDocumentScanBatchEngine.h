@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/BatchFiles.h"
 #include "shared/mactasks/LaneRunner.h"
@@ -41,6 +42,8 @@ struct ItemResult
     bool detected = false;
     qint64 inputSize = 0;
     qint64 outputSize = 0;
+    // The failure, when it can be described again in another language.
+    std::optional<ProcessingError> failure;
 
     bool isSucceeded() const { return output.has_value() && !errorMessage.has_value(); }
     bool operator==(const ItemResult &) const = default;

@@ -57,8 +57,8 @@ int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSessio
         m_recipeSnapshot.reset();
         Q_EMIT queueChanged();
     }
-    m_summaryText.reset();
-    m_errorMessage.reset();
+    setSummary({});
+    setError({});
     Q_EMIT stateChanged();
     return added;
 }
@@ -79,7 +79,7 @@ void MacPortraitTaskModel::clear()
         return;
     m_inputSessions.clear();
     m_recipeSnapshot.reset();
-    m_errorMessage.reset();
+    setError({});
     BatchTaskModel::clear();
 }
 
@@ -101,7 +101,7 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
     if (isRunning() || !hasUnfinished())
         return;
     if (!modelContext()) {
-        m_errorMessage = AppLocalization::string("mac-portrait.history-not-ready");
+        setError([] { return AppLocalization::string("mac-portrait.history-not-ready"); });
         Q_EMIT stateChanged();
         return;
     }
@@ -183,10 +183,9 @@ void MacPortraitTaskModel::cancelRun()
     if (!isRunning())
         return;
     BatchTaskModel::cancelRun();
-    const QString cancelling = AppLocalization::string("mac-batch.status.cancelling");
     for (BatchItem &item : m_queue)
         if (!item.output)
-            item.status = cancelling;
+            setStatus(item, [] { return AppLocalization::string("mac-batch.status.cancelling"); });
     Q_EMIT queueChanged();
 }
 
@@ -199,7 +198,7 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
             continue;
         BatchItem &item = m_queue[index];
         if (result.output) {
-            markSucceeded(item, *result.output, AppLocalization::string("mac-portrait.ready"));
+            markSucceeded(item, *result.output, [] { return AppLocalization::string("mac-portrait.ready"); });
             newOutputs.append(*result.output);
         } else {
             markUnfinished(item, result.cancelled, result.errorMessage);
@@ -207,9 +206,11 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
     }
     const auto ready = qint64(outputs().size());
     const qint64 unfinished = qint64(m_queue.size()) - ready;
-    m_summaryText = cancelled
-        ? AppLocalization::plural(QStringLiteral("mac-portrait.summary.cancelled.format"), ready, {ready})
-        : AppLocalization::plural(QStringLiteral("mac-portrait.summary.format"), ready, {ready, unfinished});
+    setSummary([cancelled, ready, unfinished] {
+        return cancelled
+            ? AppLocalization::plural(QStringLiteral("mac-portrait.summary.cancelled.format"), ready, {ready})
+            : AppLocalization::plural(QStringLiteral("mac-portrait.summary.format"), ready, {ready, unfinished});
+    });
     m_activeRunID.reset();
     finishRun(newOutputs);
 }
@@ -224,7 +225,7 @@ void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)
         else
             recordInHistory(outputs);
     } catch (...) {
-        m_errorMessage = AppLocalization::string("mac-portrait.history-failed");
+        setError([] { return AppLocalization::string("mac-portrait.history-failed"); });
     }
 }
 

@@ -1,5 +1,6 @@
 // The health log's data card, its health-store block and its reminders: real store folders, an
 // in-memory system health store, and the real reminder scheduler over a private session bus.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -292,8 +294,14 @@ TEST_F(HealthReminderCardTest, RowsFollowTheSchedulerAndEditsKeepTheirRow)
     ASSERT_TRUE(card.editor());
     EXPECT_EQ(card.editor()->windowTitle(), text("health.reminder.add"));
     card.findChild<QTimeEdit *>(QStringLiteral("health.reminder.time"))->setTime(QTime(7, 5));
+    // The title as a screen reader sets it.
+    QAccessibleInterface *title = QAccessible::queryAccessibleInterface(
+        card.editor()->findChild<QLineEdit *>(QStringLiteral("health.reminder.customTitle")));
+    ASSERT_NE(title, nullptr);
+    title->setText(QAccessible::Value, QStringLiteral("Blutdruck messen"));
     card.editor()->save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.reminders().size() == 1; }, 10000));
+    EXPECT_EQ(scheduler.reminders().first().customTitle, QStringLiteral("Blutdruck messen"));
     QCoreApplication::processEvents();
     const auto dividers = [&] {
         int shown = 0;

@@ -1,8 +1,10 @@
 // The health log screen driven as a user would, offscreen, on a real store folder.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +17,9 @@
 #include "features/health/HealthLogView.h"
 #include "features/health/HealthTimelineList.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "support/MemoryHealthStore.h"
 
@@ -119,9 +123,62 @@ TEST_F(HealthLogViewTest, SaveEditAndDeleteFollowTheFileOnDisk)
     const QList<MessageBoxes::Shown> asked = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(asked.size(), 2);
     for (const MessageBoxes::Shown &box : asked)
-        EXPECT_EQ(box.title, AppLocalization::string("health.delete.confirm"));
+        EXPECT_EQ(box.text, AppLocalization::string("health.delete.confirm"));
     EXPECT_FALSE(fileOnDisk().contains("130"));
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("health.empty"))->isVisible());
+}
+
+TEST_F(HealthLogViewTest, ImportsReportWhatTheyReadAndClearingAsksInTheBox)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const auto import = [this](const char *name, const char *contents) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writeFile(path, contents));
+        FileDialogs::queueFilesAnswer({path});
+        QSignalSpy finished(&view->model(), &HealthLogModel::importFinished);
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("health.import")), Qt::LeftButton);
+        ASSERT_TRUE(finished.wait(10000));
+        QCoreApplication::processEvents();
+    };
+    const auto banner = [this] { return view->findChild<QLabel *>(QStringLiteral("health.banner")); };
+
+    // A device's table with the time of day in a column of its own.
+    ASSERT_NO_FATAL_FAILURE(import("Blutdruck.csv",
+        "Datum;Uhrzeit;Systolisch (mmHg);Diastolisch (mmHg);Puls (1/min)\n15.12.2026;07:12;135;86;74\n"
+        "15.12.2026;19:40;128;82;70\n16.12.2026;7h12;130;84;72\n"));
+    EXPECT_EQ(banner()->text(), QStringLiteral("Imported: +2 \u00b7 1 skipped\nLine 4: time not understood"));
+    QList<QDateTime> moments;
+    for (const HealthEntry &entry : store->entries())
+        moments << entry.measuredAt;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    EXPECT_EQ(moments,
+        (QList<QDateTime> {QDateTime(QDate(2026, 12, 15), QTime(19, 40), zone).toUTC(),
+            QDateTime(QDate(2026, 12, 15), QTime(7, 12), zone).toUTC()}));
+
+    // A table of something else says what the JSON path says.
+    ASSERT_NO_FATAL_FAILURE(import("people.csv", "name,age\nAda,36\nAlan,41\n"));
+    EXPECT_EQ(banner()->text(), AppLocalization::string("health.import.notHealthLog"));
+    EXPECT_EQ(store->entries().size(), 2);
+
+    // A monitor photo starts a new reading: the import's report goes.
+    const QString photo = dir.filePath(QStringLiteral("monitor.png"));
+    ASSERT_TRUE(writeFile(photo, "not a picture"));
+    PhotoPickerDialog::queueAnswer({photo});
+    QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("health.photo.picker")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !banner()->isVisibleTo(view.get()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().photoItem().has_value(); }, 10000));
+
+    // Deleting everything asks in the box itself.
+    MessageBoxes::takeAnsweredBoxes();
+    MessageBoxes::queueAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("health.clear")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBoxes::queuedAnswerCount() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    const QList<MessageBoxes::Shown> asked = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().text, AppLocalization::string("health.clear.confirm"));
+    EXPECT_EQ(store->entries().size(), 2);
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(HealthLogViewTest, EditingTheLastOfManyRowsBringsTheEntryCardToTheTop)

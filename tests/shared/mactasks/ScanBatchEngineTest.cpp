@@ -189,6 +189,7 @@ TEST(ScanBatchEngine, AcceptedFilesAStepErrorAndTheCounts)
     EXPECT_TRUE(results[0].isSucceeded() && results[0].detected);
     EXPECT_EQ(results[1].errorMessage, ProcessingError(ProcessingError::Kind::unreadableFile).errorDescription());
     EXPECT_TRUE(results[2].isSucceeded() && !results[2].detected);
-    results << Engine::ItemResult {QStringLiteral("x"), std::nullopt, Engine::cancelledMessage, false, 0, 0};
+    results << Engine::ItemResult {
+        QStringLiteral("x"), std::nullopt, Engine::cancelledMessage, false, 0, 0, std::nullopt};
     EXPECT_EQ(Engine::summary(results), (Engine::Summary {2, 2, 1}));
 }

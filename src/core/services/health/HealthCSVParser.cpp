@@ -166,7 +166,8 @@ bool separatedBySemicolons(QStringView text)
 
 struct Columns
 {
-    std::optional<qsizetype> date, metric, systolic, diastolic, pulse, period, glucose, unit, timing, weight, note;
+    std::optional<qsizetype> date, time, metric, systolic, diastolic, pulse, period, glucose, unit, timing, weight,
+        note;
 };
 
 std::optional<qsizetype> find(
@@ -177,6 +178,32 @@ std::optional<qsizetype> find(
             if (header.at(i).contains(QStringView(word)))
                 return i;
     return fallback;
+}
+
+// The first word, in word order, that a header cell other than `date` contains: a time of day
+// column. "zeit" comes last, as "Mahlzeit" (meal) holds it too.
+std::optional<qsizetype> findTime(const QStringList &header, std::optional<qsizetype> date)
+{
+    for (const char16_t *word : {u"uhrzeit", u"time", u"时间", u"時間", u"時刻", u"heure", u"время", u"hora", u"zeit"})
+        for (qsizetype i = 0; i < header.size(); ++i)
+            if (i != date && header.at(i).contains(QStringView(word)))
+                return i;
+    return std::nullopt;
+}
+
+// The moment of a row: the date cell joined with the time cell when the date cell holds a day
+// alone, else the date cell by itself.
+std::variant<QDateTime, SkipReason> momentOf(const QString &day, const QString &time, const QTimeZone &timeZone)
+{
+    if (!time.isEmpty()) {
+        if (const std::optional<QDateTime> joined = parseDate(day + u' ' + time, timeZone))
+            return *joined;
+        if (parseDate(day + QStringLiteral(" 00:00"), timeZone))
+            return SkipReason::time;
+    }
+    if (const std::optional<QDateTime> date = parseDate(day, timeZone))
+        return *date;
+    return SkipReason::date;
 }
 
 // With `decimalComma` a comma may stand for the point.
@@ -314,9 +341,12 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
     // the files read, matched and never shown.
     Columns columns;
     qsizetype firstDataRow = 0;
+    Parsed parsed;
     if (anyContains({u"date", u"日期", u"systolic", u"收缩", u"datum", u"systol"})) {
+        parsed.header = true;
         firstDataRow = 1;
         columns.date = find(header, {u"date", u"日期", u"时间", u"time", u"datum"}, 0);
+        columns.time = findTime(header, columns.date);
         if (namesMetric)
             columns.metric = find(header, {u"metric"}, 1);
         columns.systolic = find(header, {u"systolic", u"收缩", u"高压", u"systol"}, 2);
@@ -338,7 +368,6 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
         columns.period = 4;
     }
 
-    Parsed parsed;
     const QDateTime createdAt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     for (qsizetype r = firstDataRow; r < rows.size(); ++r) {
         const QList<Cell> &cells = rows.at(r).cells;
@@ -356,11 +385,13 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
             skip(SkipReason::cells);
             continue;
         }
-        const std::optional<QDateTime> date = parseDate(cell(columns.date), timeZone);
-        if (!date) {
-            skip(SkipReason::date);
+        const std::variant<QDateTime, SkipReason> moment
+            = momentOf(cell(columns.date), columns.time ? cell(columns.time) : QString(), timeZone);
+        if (const SkipReason *reason = std::get_if<SkipReason>(&moment)) {
+            skip(*reason);
             continue;
         }
+        const QDateTime &date = std::get<QDateTime>(moment);
         const std::variant<HealthPayload, SkipReason> read
             = payloadOf(cell(columns.metric).toLower(), columns, semicolons, cell);
         if (const SkipReason *reason = std::get_if<SkipReason>(&read)) {
@@ -374,8 +405,8 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
             if (note->startsWith(u'\'') && needsFormulaGuard(QStringView(*note).mid(1)))
                 note->remove(0, 1);
         }
-        parsed.entries.append(HealthEntry {QUuid::createUuid(), payload->metric(), *date, *payload, note,
-            BPSource::imported, createdAt, std::nullopt});
+        parsed.entries.append(HealthEntry {
+            QUuid::createUuid(), payload->metric(), date, *payload, note, BPSource::imported, createdAt, std::nullopt});
     }
     return parsed;
 }

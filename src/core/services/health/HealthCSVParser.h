@@ -12,7 +12,8 @@
 // A lenient reader of comma-separated health tables: columns by English, Chinese or German
 // header words or by the export's positions, quoted cells as RFC 4180 has them, and the rows it
 // cannot use with the reason. A table whose first line holds at least as many semicolons as
-// commas is read as separated by semicolons, with decimal commas.
+// commas is read as separated by semicolons, with decimal commas. A time column beside a date
+// column that holds days only gives each reading its time of day.
 namespace HealthCSVParser {
 
 // Why a row gave no entry.
@@ -22,6 +23,7 @@ enum class SkipReason {
     range,  // a value lies outside what may be stored
     timing, // the glucose timing is not one of the known words
     cells,  // more cells than `maximumCellsPerRow`
+    time,   // the time column beside a day does not read as a time of day
 };
 
 // The most cells a row is read into; the export writes 11. Past it a row is skipped, its
@@ -40,6 +42,8 @@ struct Parsed
     QList<HealthEntry> entries;
     int skipped = 0;
     QList<SkippedRow> skippedRows; // every skipped row, in row order
+    // Whether the first line names health columns (a date or a pressure).
+    bool header = false;
 };
 
 // Dates without a zone are read in `timeZone`.

@@ -449,6 +449,9 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         if (decoder.hasError())
             return {.notHealthLog = true};
         HealthCSVParser::Parsed parsed = HealthCSVParser::parse(text, m_timeZone);
+        // A table that names no health column and gives no reading is something else.
+        if (!parsed.header && parsed.entries.isEmpty())
+            return {.notHealthLog = true};
         candidates = std::move(parsed.entries);
         skipped = parsed.skipped;
         skippedRows = std::move(parsed.skippedRows);

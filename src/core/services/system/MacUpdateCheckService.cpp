@@ -212,9 +212,16 @@ void MacUpdateCheckService::checkForUpdates(bool userInitiated)
         assign(State {Phase::checking, {}, 0.0, 0, 0, {}});
     const QUrl url = m_config.manifestURL ? m_config.manifestURL() : QUrl();
     if (url.isEmpty()) {
-        // No manifest server is configured: nothing goes out.
+        // No manifest server is configured: nothing goes out, and a check the user asked for
+        // says so.
         QMetaObject::invokeMethod(
-            this, [this, userInitiated] { manifestArrived(userInitiated, 0, true, {}); }, Qt::QueuedConnection);
+            this,
+            [this, userInitiated] {
+                if (userInitiated ? m_state.phase == Phase::checking : !m_state.isBusy())
+                    failCheck(userInitiated, "update.check.no-address");
+                Q_EMIT checkFinished();
+            },
+            Qt::QueuedConnection);
         return;
     }
     HttpsGetSession::Receiver receiver;

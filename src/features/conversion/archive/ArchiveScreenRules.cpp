@@ -134,7 +134,8 @@ QString unzipDescription(const QString &folderPath, const std::optional<ArchiveR
     }
     return AppLocalization::plural(QStringLiteral("archive.extracted-summary.format"), summary->fileCount,
         {summary->fileCount, sizeText(summary->totalByteCount),
-            summary->fileTypes.mid(0, 3).join(QStringLiteral("、"))});
+            summary->fileTypes.mid(0, 3).join(
+                AppLocalization::string(QStringLiteral("archive.extracted-summary.type-separator")))});
 }
 
 } // namespace ArchiveScreenRules

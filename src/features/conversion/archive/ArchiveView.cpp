@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,8 +149,10 @@ void ArchiveView::hideEvent(QHideEvent *event)
 void ArchiveView::showArchiveName()
 {
     if (auto *field = findChild<QLineEdit *>(QStringLiteral("zip-tool-name"));
-        field && field->text() != m_state->archiveName())
+        field && field->text() != m_state->archiveName()) {
+        const QSignalBlocker blocker(field);
         field->setText(m_state->archiveName());
+    }
 }
 
 void ArchiveView::showFileDialog()
@@ -270,7 +273,7 @@ QWidget *ArchiveView::buildNameCard()
     field->setObjectName(QStringLiteral("zip-tool-name"));
     field->setPlaceholderText(AppLocalization::string(QStringLiteral("ZIP 文件名")));
     field->setAccessibleName(field->placeholderText());
-    connect(field, &QLineEdit::textEdited, m_state, &ArchiveState::setArchiveName);
+    connect(field, &QLineEdit::textChanged, m_state, &ArchiveState::setArchiveName);
     card->contentLayout()->addWidget(field);
     return card;
 }

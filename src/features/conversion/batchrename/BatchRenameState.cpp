@@ -39,12 +39,14 @@ void BatchRenameState::setFiles(const QStringList &paths)
 {
     m_urls = paths;
     m_results.clear();
+    m_undoneCount.reset();
     urlsChanged();
 }
 
 void BatchRenameState::removeFile(const QString &path)
 {
     m_urls.removeAll(path);
+    m_undoneCount.reset();
     if (m_urls.isEmpty())
         m_results.clear();
     urlsChanged();
@@ -54,6 +56,7 @@ void BatchRenameState::clearAll()
 {
     m_urls.clear();
     m_results.clear();
+    m_undoneCount.reset();
     urlsChanged();
 }
 
@@ -151,6 +154,7 @@ void BatchRenameState::rename()
         return;
     m_isProcessing = true;
     m_results.clear();
+    m_undoneCount.reset();
     const QStringList taken = m_urls;
     const bool inPlace = m_config.inPlace;
     const CancellationToken token;
@@ -230,6 +234,7 @@ void BatchRenameState::finishUndo(const QStringList &originals, const Processing
     if (undone) {
         m_urls = originals;
         m_results.clear();
+        m_undoneCount = originals.size();
         m_undoOriginals.clear();
         m_undoRenamed.clear();
         m_undoSnapshots.clear();

@@ -62,6 +62,8 @@ public:
     bool isUndoing() const { return m_isUndoing; }
     const QStringList &results() const { return m_results; }
     const QStringList &undoRenamed() const { return m_undoRenamed; }
+    // How many files the last undo gave their old names back, until the files or a run change.
+    const std::optional<qsizetype> &undoneCount() const { return m_undoneCount; }
     const QStringList &namePreview() const { return m_namePreview; }
     const std::optional<QString> &previewError() const { return m_previewError; }
     bool isPreviewing() const { return m_isPreviewing; }
@@ -100,6 +102,7 @@ private:
     std::optional<CancellationToken> m_work;
     QStringList m_undoOriginals;
     QStringList m_undoRenamed;
+    std::optional<qsizetype> m_undoneCount;
     QList<BatchRenameFileSnapshot> m_undoSnapshots;
     QStringList m_namePreview;
     std::optional<QString> m_previewError;

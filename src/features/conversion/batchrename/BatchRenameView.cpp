@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QToolButton>
@@ -181,6 +182,9 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     m_undoButton->setObjectName(QStringLiteral("batch-rename-undo"));
     connect(m_undoButton, &QPushButton::clicked, m_state, &BatchRenameState::undoRename);
     column->addWidget(m_undoButton, 0, Qt::AlignLeft);
+    m_undoneLine = plainTextLabel(QString(), ComponentFont::subheadline(), AppTheme::teal(), content);
+    m_undoneLine->setObjectName(QStringLiteral("batch-rename-undone"));
+    column->addWidget(m_undoneLine);
 
     m_resultHost = new QVBoxLayout;
     m_resultHost->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +247,7 @@ QLineEdit *BatchRenameView::textSetting(
     const char *placeholder, const QString &objectName, QString BatchRenameConfiguration::*setting, QVBoxLayout *layout)
 {
     QLineEdit *line = field(placeholder, objectName, layout->parentWidget());
-    connect(line, &QLineEdit::textEdited, this, [this, setting](const QString &text) {
+    connect(line, &QLineEdit::textChanged, this, [this, setting](const QString &text) {
         BatchRenameConfiguration changed = m_state->config();
         changed.*setting = text;
         m_state->setConfig(changed);
@@ -441,7 +445,7 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
     m_startField->setFixedWidth(80);
     m_startField->setInputMethodHints(Qt::ImhDigitsOnly);
     m_startField->setText(m_state->startAtString());
-    connect(m_startField, &QLineEdit::textEdited, m_state, &BatchRenameState::setStartAtText);
+    connect(m_startField, &QLineEdit::textChanged, m_state, &BatchRenameState::setStartAtText);
     row->addWidget(m_startField);
     row->addStretch(1);
     m_digits = new QComboBox(section);
@@ -497,8 +501,10 @@ void BatchRenameView::refreshSettings()
     for (int i = 0; i < m_modeSections.size(); ++i)
         m_modeSections.at(i)->setVisible(i == modeIndex);
     const auto setText = [](QLineEdit *line, const QString &text) {
-        if (line->text() != text)
+        if (line->text() != text) {
+            const QSignalBlocker blocker(line);
             line->setText(text);
+        }
     };
     const auto setChecked = [](QCheckBox *box, bool on) {
         const QSignalBlocker quiet(box);
@@ -608,6 +614,9 @@ void BatchRenameView::refresh()
     m_cancelButton->setVisible(m_state->isProcessing() && !m_state->isUndoing());
     m_undoButton->setVisible(!m_state->undoRenamed().isEmpty());
     m_undoButton->setEnabled(!m_state->isProcessing());
+    m_undoneLine->setVisible(m_state->undoneCount().has_value());
+    if (const std::optional<qsizetype> &undone = m_state->undoneCount())
+        m_undoneLine->setText(AppLocalization::plural(QStringLiteral("batch-rename.undone.format"), *undone));
     if (runFocused) {
         const QList<QWidget *> successors = m_state->isProcessing() ? QList<QWidget *> {m_cancelButton, m_runButton}
                                                                     : QList<QWidget *> {m_runButton, m_undoButton};

@@ -100,6 +100,7 @@ private:
     QWidget *m_previewCard = nullptr;
     QWidget *m_previewSpinner = nullptr;
     QLabel *m_previewErrorLine = nullptr;
+    QLabel *m_undoneLine = nullptr;
     QTableView *m_previewTable = nullptr;
     BatchRenamePreviewModel *m_previewModel = nullptr;
     PrimaryToolActionButton *m_runButton = nullptr;

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -211,7 +212,7 @@ QWidget *FileHashView::buildComparisonCard()
         AppLocalization::string(QStringLiteral("file-tools.粘贴官方或原作者提供的哈希值")));
     m_compareField->setAccessibleName(m_compareField->placeholderText());
     connect(
-        m_compareField, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setCompareText(text); });
+        m_compareField, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setCompareText(text); });
     row->addWidget(m_compareField, 1);
     auto *paste = new QPushButton(AppLocalization::string(QStringLiteral("填入剪贴板")), card);
     paste->setObjectName(QStringLiteral("file-hash-paste"));
@@ -304,8 +305,10 @@ void FileHashView::refreshComparison()
 {
     if (!m_state->hashResult())
         return;
-    if (m_compareField && m_compareField->text() != m_state->compareText())
+    if (m_compareField && m_compareField->text() != m_state->compareText()) {
+        const QSignalBlocker blocker(m_compareField);
         m_compareField->setText(m_state->compareText());
+    }
     for (FileHashDigestRow *row : std::as_const(m_rows))
         row->setMarks(m_state->isMatched(row->algorithm()), m_state->copiedAlgorithm() == row->algorithm());
     if (!m_verdict)

@@ -249,7 +249,7 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
     m_targetText->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_targetText->setMaximumWidth(160);
     entryRow->addWidget(m_targetText, 1);
-    connect(m_targetText, &QLineEdit::textEdited, m_state, &ImageCompressionState::setTargetKBText);
+    connect(m_targetText, &QLineEdit::textChanged, m_state, &ImageCompressionState::setTargetKBText);
     m_unitGroup = new QButtonGroup(this);
     QWidget *units = segmentedPicker(AppLocalization::string(QStringLiteral("单位")),
         {{AppLocalization::string(QStringLiteral("KB")), QStringLiteral("compression-unit-kb")},
@@ -443,8 +443,10 @@ void ImageCompressionView::refresh()
         m_modeGroup->button(int(CompressionModes::allCases().indexOf(state.mode())))->setChecked(true);
         m_levelPicker->setCurrentIndex(int(CompressionLevels::allCases().indexOf(state.level())));
         m_unitGroup->button(int(CompressionTargetUnits::allCases().indexOf(state.targetUnit())))->setChecked(true);
-        if (m_targetText->text() != state.targetKBText())
+        if (m_targetText->text() != state.targetKBText()) {
+            const QSignalBlocker blocker(m_targetText);
             m_targetText->setText(state.targetKBText());
+        }
         for (const auto &[chip, target] : std::as_const(m_chips))
             chip->setChecked(state.isTargetSelected(target.first, target.second));
     }

@@ -13,6 +13,7 @@ struct TextEncodingConverterState::Selection
 {
     QList<EncodingSample> samples;
     std::optional<SupportedEncoding> encoding;
+    bool empty = false;
 };
 
 TextEncodingConverterState::TextEncodingConverterState(ProcessingHistoryStore &history, QObject *parent)
@@ -26,6 +27,7 @@ void TextEncodingConverterState::selectFile(const QString &path)
 {
     m_fileURL = path;
     m_resultURL.reset();
+    m_isFileEmpty = false;
     m_isLoading = true;
     const quint64 generation = ++m_generation;
     emit loadingStarted();
@@ -37,6 +39,7 @@ void TextEncodingConverterState::selectFile(const QString &path)
             const bool cut = head && head->size() == TextEncodingService::sampleBytes;
             if (head)
                 selection.samples = TextEncodingService::samplesOf(*head, cut);
+            selection.empty = head && head->isEmpty();
             selection.encoding
                 = TextEncodingService::recommendedEncoding(selection.samples, head.value_or(QByteArray()), cut);
             if (!selection.encoding)
@@ -54,6 +57,7 @@ void TextEncodingConverterState::finishSelection(quint64 generation, const Selec
         return;
     m_isLoading = false;
     m_samples = selection.samples;
+    m_isFileEmpty = selection.empty;
     if (selection.encoding)
         m_sourceEncoding = *selection.encoding;
     loadPreview();

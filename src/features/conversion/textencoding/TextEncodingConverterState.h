@@ -43,6 +43,8 @@ public:
     const std::optional<QString> &resultURL() const { return m_resultURL; }
     bool isProcessing() const { return m_isProcessing; }
     bool isLoading() const { return m_isLoading; }
+    // The chosen file holds no byte: any encoding reads it, as nothing.
+    bool isFileEmpty() const { return m_isFileEmpty; }
     const HapticFeedback &haptics() const { return m_haptics; }
 
 signals:
@@ -68,6 +70,7 @@ private:
     std::optional<QString> m_resultURL;
     bool m_isProcessing = false;
     bool m_isLoading = false;
+    bool m_isFileEmpty = false;
     quint64 m_generation = 0;
     HapticFeedback m_haptics;
 };

@@ -324,7 +324,8 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
     layout->addLayout(header);
     if (m_state->previewText().isEmpty()) {
         auto *message = plainTextLabel(
-            localized("text-encoding.preview-unreadable"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
+            localized(m_state->isFileEmpty() ? "text-encoding.preview-empty" : "text-encoding.preview-unreadable"),
+            ComponentFont::footnote(), AppTheme::mutedInk(), card);
         message->setObjectName(QStringLiteral("text-encoding-preview-unreadable"));
         message->setContentsMargins(0, 8, 0, 8);
         layout->addWidget(message);

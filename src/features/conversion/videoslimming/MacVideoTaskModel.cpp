@@ -185,12 +185,16 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
     }
     const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
     if (summary.failed > 0)
-        m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"),
-            summary.succeeded, {summary.succeeded, summary.failed});
+        setSummary([summary] {
+            return AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), summary.succeeded,
+                {summary.succeeded, summary.failed});
+        });
     else
-        m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
-            {summary.succeeded, byteText(summary.inputBytes), byteText(summary.outputBytes),
-                MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
+        setSummary([summary] {
+            return AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
+                {summary.succeeded, byteText(summary.inputBytes), byteText(summary.outputBytes),
+                    MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
+        });
 
     m_activeRunID.reset();
     m_run.reset();
@@ -204,12 +208,15 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
         return false;
     BatchItem &item = m_queue[index];
     if (!result.isSucceeded()) {
-        markUnfinished(item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage);
+        markUnfinished(
+            item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage, result.failure);
         return true;
     }
-    markSucceeded(item, *result.output, byteText(result.outputSize),
-        AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-            {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
+    const qint64 outputSize = result.outputSize;
+    const auto saved = MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize);
+    markSucceeded(
+        item, *result.output, [outputSize] { return byteText(outputSize); },
+        [saved] { return AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"), {saved}); });
     return true;
 }
 

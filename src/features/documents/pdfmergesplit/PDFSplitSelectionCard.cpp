@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -74,7 +75,7 @@ PDFSplitSelectionCard::PDFSplitSelectionCard(PDFMergeSplitModel &model, QWidget 
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: %1; border: 1px solid %2;"
                                           " border-radius: 12px; padding: 12px; }")
                                .arg(AppTheme::ink().name(), AppTheme::rgba(blue, 38)));
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setRangesText(text); });
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) { m_model.setRangesText(text); });
     field->addWidget(m_field);
     m_validation = plainTextLabel(QString(), ComponentFont::footnote(), QColor(255, 59, 48), card);
     m_validation->setObjectName(QStringLiteral("pdf-merge-range-validation"));
@@ -97,8 +98,10 @@ void PDFSplitSelectionCard::refresh()
     m_header->setText(AppLocalization::plural(QStringLiteral("pdf-merge.selected-count.format"), pageCount,
         {qlonglong(m_model.selectedPages().size()), qlonglong(pageCount)}));
     m_everyFive->setVisible(pageCount >= 5);
-    if (m_field->text() != m_model.rangesText())
+    if (m_field->text() != m_model.rangesText()) {
+        const QSignalBlocker blocker(m_field);
         m_field->setText(m_model.rangesText());
+    }
     const bool rejected = !m_model.rangesText().trimmed().isEmpty() && !m_model.hasValidSplitRanges();
     m_validation->setText(rejected
             ? AppLocalization::format(QStringLiteral("pdf-merge.range-validation.format"), {qlonglong(pageCount)})

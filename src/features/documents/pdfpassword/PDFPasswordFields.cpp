@@ -155,7 +155,10 @@ PDFPasswordFields::PDFPasswordFields(QWidget *parent)
 
     for (QLineEdit *field : {m_password, m_confirmation}) {
         connect(field, &QLineEdit::textChanged, this, &PDFPasswordFields::refresh);
-        connect(field, &QLineEdit::textEdited, this, &PDFPasswordFields::edited);
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!m_writing)
+                Q_EMIT edited();
+        });
     }
     refresh();
 }
@@ -179,8 +182,11 @@ QString PDFPasswordFields::confirmation() const
 void PDFPasswordFields::clearTexts()
 {
     // setText, unlike clear(), also drops the undo history that would bring the text back.
+    // Emptied by the screen, the fields do not count as edited.
+    m_writing = true;
     m_password->setText(QString());
     m_confirmation->setText(QString());
+    m_writing = false;
 }
 
 bool PDFPasswordFields::pasteFromClipboard()
@@ -189,9 +195,12 @@ bool PDFPasswordFields::pasteFromClipboard()
     const int length = PDFPasswordStrength::perceivedLength(text);
     if (length < 1 || length > maximumPasteLength)
         return false;
+    // One edit for the pair, however many fields change.
+    m_writing = true;
     m_password->setText(text);
     if (m_mode == PDFPasswordMode::protect)
         m_confirmation->setText(text);
+    m_writing = false;
     Q_EMIT edited();
     return true;
 }

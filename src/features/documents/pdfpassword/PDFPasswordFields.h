@@ -49,6 +49,8 @@ private:
     QPushButton *m_paste = nullptr;
     QLineEdit *m_password = nullptr;
     QLineEdit *m_confirmation = nullptr;
+    // The screen writes the fields itself: their changes are no edit.
+    bool m_writing = false;
     QWidget *m_confirmationRow = nullptr;
     QWidget *m_strengthBlock = nullptr;
     QLabel *m_strengthLabel = nullptr;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -112,7 +113,7 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
     m_text = new QLineEdit(m_group);
     m_text->setObjectName(QStringLiteral("pdf-stamp-text"));
     m_text->setPlaceholderText(text("pdf-stamp.text-placeholder"));
-    connect(m_text, &QLineEdit::textEdited, m_state, &PDFSignatureWatermarkState::setWatermark);
+    connect(m_text, &QLineEdit::textChanged, m_state, &PDFSignatureWatermarkState::setWatermark);
     group->addWidget(m_text);
     auto *presets = new QWidget;
     auto *presetRow = new QHBoxLayout(presets);
@@ -406,8 +407,10 @@ void PDFSignatureWatermarkView::refresh()
         hasInput ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_group->setVisible(hasInput);
     m_fileName->setText(m_state->inputFileName());
-    if (m_text->text() != m_state->watermark())
+    if (m_text->text() != m_state->watermark()) {
+        const QSignalBlocker blocker(m_text);
         m_text->setText(m_state->watermark());
+    }
     for (QPushButton *chip : std::as_const(m_presets))
         chip->setChecked(chip->text() == m_state->watermark());
     m_options->setVisible(!m_state->watermark().trimmed().isEmpty());

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <cmath>
@@ -219,7 +220,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     m_watermarkField = new QLineEdit(controlsPanel);
     m_watermarkField->setObjectName(QStringLiteral("scan-id-watermark-text"));
     m_watermarkField->setPlaceholderText(AppLocalization::string(QStringLiteral("用途水印（可选）")));
-    connect(m_watermarkField, &QLineEdit::textEdited, this, &ScanAndOCRToolView::setWatermark);
+    connect(m_watermarkField, &QLineEdit::textChanged, this, &ScanAndOCRToolView::setWatermark);
     controls->addWidget(m_watermarkField);
 
     // The watermark settings.
@@ -367,8 +368,10 @@ void ScanAndOCRToolView::refreshIDSection()
     }
 
     m_outputPicker->setCurrentIndex(m_outputPicker->findData(int(m_state->output())));
-    if (m_watermarkField->text() != m_state->watermark())
+    if (m_watermarkField->text() != m_state->watermark()) {
+        const QSignalBlocker blocker(m_watermarkField);
         m_watermarkField->setText(m_state->watermark());
+    }
     m_watermarkSection->setVisible(!trimmed.isEmpty());
     // The selected page, else the first.
     const int previewIndex = selected >= 0 ? selected : 0;

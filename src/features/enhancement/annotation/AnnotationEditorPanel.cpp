@@ -243,7 +243,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     m_textField->setObjectName(QStringLiteral("annotation-text-field"));
     m_textField->setPlaceholderText(AppLocalization::string("annotation.text.placeholder"));
     m_textField->setAccessibleName(AppLocalization::string("annotation.text.placeholder"));
-    connect(m_textField, &QLineEdit::textEdited, this, [this](const QString &value) { m_state.setText(value); });
+    connect(m_textField, &QLineEdit::textChanged, this, [this](const QString &value) { m_state.setText(value); });
     textRow->addWidget(m_textField, 1);
     m_textButton = button(QString(), QString(), m_textRow);
     m_textButton->setObjectName(QStringLiteral("annotation-text-button"));
@@ -378,8 +378,10 @@ void AnnotationEditorPanel::refresh()
     for (int i = 0; i < tools.size(); ++i)
         markChip(m_toolChips.at(i), tools.at(i) == s.tool(), 0.15);
     m_textRow->setVisible(s.tool() == ImageAnnotationTool::text);
-    if (m_textField->text() != s.text())
+    if (m_textField->text() != s.text()) {
+        const QSignalBlocker blocker(m_textField);
         m_textField->setText(s.text());
+    }
     m_textButton->setText(
         AppLocalization::string(s.textButtonUpdates() ? "annotation.text.update" : "annotation.text.add"));
     m_magnifierRows->setVisible(s.tool() == ImageAnnotationTool::magnifier);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -219,8 +220,8 @@ void ImageResizeView::buildEditor()
     fields->addWidget(new QLabel(AppLocalization::string("高度"), m_editor));
     fields->addWidget(m_height);
     column->addLayout(fields);
-    connect(m_width, &QLineEdit::textEdited, m_state, &ImageResizeState::setWidthText);
-    connect(m_height, &QLineEdit::textEdited, m_state, &ImageResizeState::setHeightText);
+    connect(m_width, &QLineEdit::textChanged, m_state, &ImageResizeState::setWidthText);
+    connect(m_height, &QLineEdit::textChanged, m_state, &ImageResizeState::setHeightText);
     m_lock = new QCheckBox(AppLocalization::string("锁定裁切比例"), m_editor);
     m_lock->setObjectName(QStringLiteral("image-resize-lock"));
     connect(m_lock, &QCheckBox::toggled, m_state, &ImageResizeState::setKeepsAspectRatio);
@@ -292,11 +293,17 @@ void ImageResizeView::addZoomBar(QVBoxLayout *column)
 void ImageResizeView::setSizeTexts(const QString &width, const QString &height)
 {
     if (m_width && m_width->text() != width) {
-        m_width->setText(width);
+        {
+            const QSignalBlocker blocker(m_width);
+            m_width->setText(width);
+        }
         m_state->setWidthText(width);
     }
     if (m_height && m_height->text() != height) {
-        m_height->setText(height);
+        {
+            const QSignalBlocker blocker(m_height);
+            m_height->setText(height);
+        }
         m_state->setHeightText(height);
     }
 }
@@ -345,10 +352,14 @@ void ImageResizeView::showResult()
 void ImageResizeView::refreshFields()
 {
     const CropGeometry &geometry = m_state->geometry();
-    if (m_width && m_width->text() != geometry.width)
+    if (m_width && m_width->text() != geometry.width) {
+        const QSignalBlocker blocker(m_width);
         m_width->setText(geometry.width);
-    if (m_height && m_height->text() != geometry.height)
+    }
+    if (m_height && m_height->text() != geometry.height) {
+        const QSignalBlocker blocker(m_height);
         m_height->setText(geometry.height);
+    }
 }
 
 void ImageResizeView::refresh()

@@ -277,7 +277,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     m_customField->setObjectName(QStringLiteral("image-watermark-custom-field"));
     m_customField->setPlaceholderText(text("image-watermark.custom.placeholder"));
     connect(
-        m_customField, &QLineEdit::textEdited, this, [this](const QString &value) { m_model.setCustomText(value); });
+        m_customField, &QLineEdit::textChanged, this, [this](const QString &value) { m_model.setCustomText(value); });
     sourceSection->addWidget(m_customField);
 
     m_dateLine = label(QString(), ComponentFont::footnote(), card, true);
@@ -403,8 +403,10 @@ void ImageWatermarkPrivacyView::refresh()
     if (m_model.source() == Source::date)
         m_dateLine->setText(
             AppLocalization::format(QStringLiteral("image-watermark.today.format"), {m_model.todayText()}));
-    if (m_customField->text() != m_model.customText())
+    if (m_customField->text() != m_model.customText()) {
+        const QSignalBlocker blocker(m_customField);
         m_customField->setText(m_model.customText());
+    }
     for (QPushButton *chip : std::as_const(m_presetChips))
         markChip(chip, chip->text() == m_model.selectedPreset());
     const QList<ImageWatermarkCorner> corners = ImageWatermarkCorners::all();

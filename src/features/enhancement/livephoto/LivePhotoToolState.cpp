@@ -47,11 +47,15 @@ struct LivePhotoToolState::ExportRun
 LivePhotoToolState::LivePhotoToolState(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
-    , m_libraryFolder(PhotoLibrary::folder())
-    , m_authorization(PhotoLibraryAuthorization::status(m_libraryFolder))
+    , m_authorization(PhotoLibraryAuthorization::status(libraryFolder()))
 { }
 
 LivePhotoToolState::~LivePhotoToolState() = default;
+
+QString LivePhotoToolState::libraryFolder()
+{
+    return PhotoLibrary::folder();
+}
 
 QString LivePhotoToolState::format(double seconds)
 {
@@ -81,6 +85,7 @@ void LivePhotoToolState::load(const QStringList &stillPaths)
     ++m_pendingInputLoads;
     setError(std::nullopt);
     m_isPreparing = true;
+    m_authorization = PhotoLibraryAuthorization::status(libraryFolder());
     Q_EMIT changed();
     if (PhotoLibraryAuthorization::allowsReading(m_authorization)) {
         startLoad(stillPaths);
@@ -96,7 +101,7 @@ void LivePhotoToolState::answerConsent(bool granted)
         return;
     const QStringList stillPaths = std::exchange(m_awaitingConsent, {});
     PhotoLibraryAuthorization::storeAnswer(granted);
-    m_authorization = PhotoLibraryAuthorization::status(m_libraryFolder);
+    m_authorization = PhotoLibraryAuthorization::status(libraryFolder());
     startLoad(stillPaths);
 }
 
@@ -104,7 +109,7 @@ void LivePhotoToolState::startLoad(const QStringList &stillPaths)
 {
     // Parts are taken apart into the state's own folder: only exports reach "Processed Files".
     const QString folder = m_scratch->ensure();
-    const QString library = m_libraryFolder;
+    const QString library = libraryFolder();
     const int requested = int(stillPaths.size());
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),

@@ -59,7 +59,8 @@ public:
     // "%d:%02d" of the whole seconds, minutes not folded into hours.
     static QString format(double seconds);
 
-    const QString &libraryFolder() const { return m_libraryFolder; }
+    // The photo library's folder now: the picker may make another folder the library.
+    static QString libraryFolder();
     const std::vector<LivePhotoComponents> &components() const { return m_components; }
     const QHash<QString, double> &durations() const { return m_durations; }
     const QHash<QString, LivePhotoExportPreview> &previews() const { return m_previews; }
@@ -108,7 +109,6 @@ private:
     // Shared with a running export, which keeps the paired movies until it ends.
     std::shared_ptr<ScratchSpace::LazyFolder> m_scratch
         = std::make_shared<ScratchSpace::LazyFolder>(QStringLiteral("live-photo-"));
-    QString m_libraryFolder;
 
     int m_pendingInputLoads = 0;
     PhotoLibraryAuthorization::Status m_authorization;

@@ -77,6 +77,7 @@ void VideoToGIFState::loadVideo(const QString &path)
     m_errorMessage.reset();
     setResult(std::nullopt, std::nullopt);
     m_isLoadingInput = true;
+    m_isSourceReadable = false;
     const int generation = ++m_loadGeneration;
     Q_EMIT changed();
     BackgroundCall::start<ProcessingError>(
@@ -98,6 +99,7 @@ void VideoToGIFState::finishExamination(
 {
     if (generation != m_loadGeneration)
         return;
+    m_isSourceReadable = duration.has_value();
     if (duration) {
         m_sourceDuration = *duration;
         m_trimStart = 0;
@@ -174,7 +176,7 @@ void VideoToGIFState::setLoopCount(qint64 count)
 
 void VideoToGIFState::generateGIF()
 {
-    if (!m_sourcePath)
+    if (!m_sourcePath || !m_isSourceReadable || isBusy())
         return;
     m_isProcessing = true;
     m_progress = 0;

@@ -63,6 +63,8 @@ public:
     std::pair<double, double> lengthRange() const;
 
     bool isLoadingInput() const { return m_isLoadingInput; }
+    // The chosen video was read and has a length: only then is there a clip to make a GIF of.
+    bool isSourceReadable() const { return m_isSourceReadable; }
     bool isProcessing() const { return m_isProcessing; }
     bool isBusy() const { return m_isLoadingInput || m_isProcessing; }
     double progress() const { return m_progress; }
@@ -99,6 +101,7 @@ private:
     qint64 m_customMaxPixel = 640;
     qint64 m_loopCount = 0;
     bool m_isLoadingInput = false;
+    bool m_isSourceReadable = false;
     bool m_isProcessing = false;
     double m_progress = 0;
     std::optional<GIFExportResult> m_exportResult;

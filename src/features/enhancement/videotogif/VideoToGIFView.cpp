@@ -200,7 +200,8 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     m_videoSection = new QWidget(content);
     QVBoxLayout *section = ToolScreenCanvas::section(m_videoSection, 20);
     section->addWidget(buildSourceCard(m_videoSection));
-    section->addWidget(buildTrimCard(m_videoSection));
+    m_trimCard = buildTrimCard(m_videoSection);
+    section->addWidget(m_trimCard);
     section->addWidget(buildSettingsCard(m_videoSection));
     m_generateButton = new PrimaryToolActionButton(
         localized("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"), AppTheme::teal(),
@@ -579,7 +580,9 @@ void VideoToGIFView::refresh()
     m_fpsLabel->setText(formatted("video-to-gif.custom.fps", {state.customFPS()}));
     m_sizeLabel->setText(formatted("video-to-gif.custom.size", {state.customMaxPixel()}));
     m_generateButton->setTitle(state.generateTitle());
-    m_generateButton->setActionDisabled(state.isProcessing());
+    // A video that did not read has no clip to trim and nothing to make a GIF of.
+    m_trimCard->setVisible(state.isSourceReadable());
+    m_generateButton->setActionDisabled(state.isProcessing() || !state.isSourceReadable());
 
     m_progressCard->setVisible(state.isProcessing());
     m_progressBar->setValue(int(std::lround(std::clamp(state.progress(), 0.0, 1.0) * 1000)));

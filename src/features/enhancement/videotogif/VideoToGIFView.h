@@ -59,6 +59,7 @@ private:
     ToolWaitHost *m_waitHost = nullptr;
     QWidget *m_dropZone = nullptr;
     QWidget *m_videoSection = nullptr;
+    QWidget *m_trimCard = nullptr;
     QLabel *m_videoName = nullptr;
     QLabel *m_durationText = nullptr;
     QLabel *m_sizeText = nullptr;

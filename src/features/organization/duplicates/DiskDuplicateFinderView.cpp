@@ -249,6 +249,9 @@ void DiskDuplicateFinderView::rebuild()
     } else if (m_state->hasCompletedScan() && !m_state->isScanning() && !m_state->errorMessage()
         && !m_state->feedbackMessage()) {
         m_sections->addWidget(buildCleanCard());
+    } else if (m_state->targetFolder() && !m_state->isScanning() && !m_state->hasCompletedScan()) {
+        // A cancelled or failed scan keeps its folder a click away from the next one.
+        m_sections->addWidget(buildRescanRow());
     }
     // An empty section takes no room, not even the column's spacing.
     m_sectionsHost->setVisible(m_sections->count() > 0);

@@ -128,7 +128,7 @@ SearchField searchField(const QString &name, const QString &placeholder, int ver
     field->setFrame(false);
     field->setFont(ComponentFont::sized(11, QFont::Normal));
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
-    QObject::connect(field, &QLineEdit::textEdited, box, [onSearch](const QString &value) { onSearch(value); });
+    QObject::connect(field, &QLineEdit::textChanged, box, [onSearch](const QString &value) { onSearch(value); });
     row->addWidget(field, 1);
     auto *clear = new QPushButton(box);
     clear->setObjectName(name + QStringLiteral(".clear"));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -124,8 +125,10 @@ void MonitorPortPanel::showEvent(QShowEvent *event)
 
 void MonitorPortPanel::update(const MonitorPortState &state)
 {
-    if (m_search->text() != state.searchText)
+    if (m_search->text() != state.searchText) {
+        const QSignalBlocker blocker(m_search);
         m_search->setText(state.searchText);
+    }
     m_clear->setVisible(!state.searchText.isEmpty());
     m_scan->setEnabled(!state.isLoading);
     m_scan->setText(AppLocalization::string(state.isLoading ? "monitor.ports.scanning" : "monitor.ports.scan"));

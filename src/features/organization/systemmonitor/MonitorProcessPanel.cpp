@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -19,6 +20,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DashboardWidgets.h"
+#include "shared/components/LineLimitedLabel.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
@@ -180,8 +182,10 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
         const QSignalBlocker blocker(m_sort);
         m_sort->button(state.sortBy == 0 ? 0 : 1)->setChecked(true);
     }
-    if (m_search->text() != state.searchText)
+    if (m_search->text() != state.searchText) {
+        const QSignalBlocker blocker(m_search);
         m_search->setText(state.searchText);
+    }
     m_clear->setVisible(!state.searchText.isEmpty());
     if (m_regularOnly->isChecked() != state.regularAppsOnly) {
         const QSignalBlocker blocker(m_regularOnly);
@@ -334,7 +338,8 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
                 .arg(color.name(), AppTheme::rgba(color, 31)));
     }
     m_title->setText(process.displayName);
-    m_insight->setText(process.aiInsight);
+    // The label shapes its lines from its whole text, kept apart from the shown one.
+    static_cast<LineLimitedLabel *>(m_insight)->setFullText(process.aiInsight);
     m_insight->setVisible(!process.aiInsight.isEmpty());
     m_memory->setText(MonitorTexts::memoryBytes(process.residentBytes));
     const QColor cpuColor = MonitorLists::isCpuHighlighted(process.cpuPercent) ? orange() : AppTheme::mutedInk();

@@ -184,6 +184,26 @@ TEST_F(HealthCSVTest, ReadsColumnsByTheirWords)
     EXPECT_EQ(timing.entries.first().payload, weight(70));
     EXPECT_EQ(parse(QStringLiteral("timing,date,weight\n2024-05-01,x,70")).skipped, 1);
 
+    // A time column beside days alone gives the time of day; a date cell's own time stays.
+    const struct
+    {
+        const char *text;
+        const char *measured;
+    } times[] = {
+        {"date,time,systolic,diastolic\n2024-05-01,07:20,128,82", "2024-04-30T23:20:00Z"},
+        {"日期,时间,收缩压,舒张压\n2024-05-01,7:20:30,128,82", "2024-04-30T23:20:30Z"},
+        {"Datum;Uhrzeit;Systolisch;Diastolisch\n01.05.2024;19:05;128;82", "2024-05-01T11:05:00Z"},
+        {"date,time,systolic,diastolic\n2024-05-01 06:00,07:20,128,82", "2024-04-30T22:00:00Z"},
+        {"date,time,systolic,diastolic\n2024-05-01,,128,82", "2024-04-30T16:00:00Z"},
+    };
+    for (const auto &t : times) {
+        const HealthCSVParser::Parsed timed = parse(QString::fromUtf8(t.text));
+        ASSERT_EQ(timed.entries.size(), 1) << t.text;
+        EXPECT_EQ(timed.entries.first().measuredAt, utc(t.measured)) << t.text;
+    }
+    EXPECT_EQ(parse(QStringLiteral("date,time,systolic,diastolic\n2024-05-01,7 Uhr,128,82")).skippedRows,
+        (QList<HealthCSVParser::SkippedRow> {{2, HealthCSVParser::SkipReason::time}}));
+
     const HealthCSVParser::Parsed exported
         = parse(QStringLiteral("date,metric,systolic,diastolic,pulse,period,glucose,unit,timing,weight,note\n"
                                "2024-05-01T08:00:00Z,bloodGlucose,,,,,108.0,mg/dL,afterMeal,,"));
@@ -199,6 +219,9 @@ TEST_F(HealthCSVTest, ImportChoosesItsReader)
         store.importData("date,systolic,diastolic\n2024-05-01,\xff\xfe,80", QStringLiteral("log.csv")), notHealthLog);
     EXPECT_EQ(store.importData(R"([{"id":"x"}])", QStringLiteral("log")), notHealthLog);
     EXPECT_EQ(store.importData(R"({"name":"a photo album","items":[]})", QStringLiteral("album.json")), notHealthLog);
+    // A table that names no health column and gives nothing is not a health log either.
+    EXPECT_EQ(store.importData("name,age\nAda,36\nAlan,41", QStringLiteral("people.csv")), notHealthLog);
+    EXPECT_EQ(store.importData("", QStringLiteral("empty.csv")), notHealthLog);
     EXPECT_TRUE(store.entries().isEmpty());
     EXPECT_EQ(store.importData(
                   "date,systolic,diastolic\n2024-05-01,120,80\n2024-05-01,120,80\nbad,1,2", QStringLiteral("log.csv")),

@@ -412,7 +412,7 @@ TEST_F(UpdateService, AnAutomaticCheckOnlyEverAnnounces)
     EXPECT_EQ(updates.state(), failed);
     EXPECT_EQ(lastCheckAt(), 0);
 
-    // No manifest server configured: nothing goes out; a user check says the service is unavailable.
+    // No manifest server configured: nothing goes out; a user check says no address is set.
     Settings::standard().remove(AppSite::updateManifestHostKey);
     const int sent = server.totalRequests();
     updates.checkForUpdatesIfDue();
@@ -420,7 +420,8 @@ TEST_F(UpdateService, AnAutomaticCheckOnlyEverAnnounces)
     EXPECT_EQ(updates.state(), failed);
     updates.checkForUpdates(true);
     ASSERT_TRUE(waitForCheck(4));
-    EXPECT_EQ(updates.state().text, QStringLiteral("更新服务暂不可用，请稍后重试或前往官网查看最新版本。"));
+    EXPECT_EQ(updates.state().phase, Phase::failed);
+    EXPECT_EQ(updates.state().text, AppLocalization::string(QStringLiteral("update.check.no-address")));
     EXPECT_EQ(server.totalRequests(), sent);
 }
 

@@ -140,7 +140,20 @@ TEST_F(ArchiveScreenRulesTest, TheUnzipLineNamesCountSizeAndTheFirstThreeTypes)
     five.fileTypes = {QStringLiteral("CSV"), QStringLiteral("JPG"), QStringLiteral("PDF"), QStringLiteral("PNG"),
         QStringLiteral("TXT")};
     const QString text = ArchiveScreenRules::unzipDescription(QStringLiteral("/out/extracted-1"), five);
-    EXPECT_EQ(text, QStringLiteral("7 files, 12 KB in total. Types: CSV、JPG、PDF"));
+    EXPECT_EQ(text, QStringLiteral("7 files, 12 KB in total. Types: CSV, JPG, PDF"));
+    // Types are joined as each language lists words.
+    const struct
+    {
+        const char *language;
+        const char *types;
+    } joins[] = {{"de", "CSV, JPG, PDF"}, {"ja", "CSV、JPG、PDF"}, {"zh-Hans", "CSV、JPG、PDF"}};
+    for (const auto &join : joins) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(join.language));
+        EXPECT_TRUE(ArchiveScreenRules::unzipDescription(QStringLiteral("/out/extracted-1"), five)
+                        .endsWith(QString::fromUtf8(join.types)))
+            << join.language;
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 
     ArchiveResultSummary one;
     one.fileCount = 1;

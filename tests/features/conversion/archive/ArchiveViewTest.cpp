@@ -1,5 +1,6 @@
 // The ZIP tool screen over a real history file, real files and archives and the real service.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
@@ -172,11 +174,21 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
         {QStringLiteral("Q3/draft:v2"), QStringLiteral("^Q3-draft-v2-%1\\.zip$")},
         {QStringLiteral("压缩包"), QStringLiteral("^压缩包-%1\\.zip$")},
     };
+    // The name as a screen reader sets it; the archive follows the umask as other outputs do.
+    const mode_t earlierMask = ::umask(022);
     for (const auto &c : cases) {
-        view->state().setArchiveName(c.name);
+        QAccessibleInterface *nameField
+            = QAccessible::queryAccessibleInterface(view->findChild<QLineEdit *>(QStringLiteral("zip-tool-name")));
+        ASSERT_NE(nameField, nullptr);
+        nameField->setText(QAccessible::Value, c.name);
         run();
         ASSERT_TRUE(view->state().resultPath().has_value()) << c.name.toStdString();
         const QString archive = *view->state().resultPath();
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
         EXPECT_TRUE(QRegularExpression(c.pattern.arg(uuid)).match(QFileInfo(archive).fileName()).hasMatch())
             << QFileInfo(archive).fileName().toStdString();
         const QStringList entries = entriesOf(archive);
@@ -186,6 +198,7 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
         ASSERT_TRUE(unzip.waitForFinished(archiveViewTimeoutMs));
         EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
     }
+    ::umask(earlierMask);
     EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("zip-tool-name"))->text(), QStringLiteral("压缩包"));
     // Stored entries plus headers: never smaller than the inputs.
     EXPECT_EQ(view->state().resultDescription(),
@@ -288,7 +301,7 @@ TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
     EXPECT_EQ(view->state().extractedSummary()->fileCount, 2);
     EXPECT_EQ(
         view->state().extractedSummary()->fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
-    EXPECT_EQ(view->state().resultDescription(), QStringLiteral("2 files, 5 bytes in total. Types: PDF、TXT"));
+    EXPECT_EQ(view->state().resultDescription(), QStringLiteral("2 files, 5 bytes in total. Types: PDF, TXT"));
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("zip-tool-extracted-row")).size(), 2);
     EXPECT_EQ(history->items().size(), earlier + 1);
 

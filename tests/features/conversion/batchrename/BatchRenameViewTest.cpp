@@ -160,7 +160,6 @@ TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(BatchRenameScreenRules::startNumber(text), number);
         field->setText(text);
-        Q_EMIT field->textEdited(text);
         EXPECT_EQ(view->state().config().startAt, number);
         EXPECT_EQ(view->state().startAtString(), text);
         waitPreview();
@@ -185,7 +184,6 @@ TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarn
     auto *prefix = named<QLineEdit>(QStringLiteral("batch-rename-prefix-text"));
     ASSERT_TRUE(prefix->isVisibleTo(view.get()));
     prefix->setText(QStringLiteral("2026_"));
-    Q_EMIT prefix->textEdited(prefix->text());
     named<QAbstractButton>(QStringLiteral("batch-rename-mode-0"))->click();
     EXPECT_EQ(view->state().config().mode, BatchRenameMode::sequence);
     EXPECT_FALSE(prefix->isVisibleTo(view.get()));
@@ -259,11 +257,19 @@ TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
     EXPECT_EQ(listing(),
         (QStringList {QStringLiteral("File-%1-0001.txt").arg(date), QStringLiteral("File-%1-0002.txt").arg(date),
             QStringLiteral("File-%1-0003.txt").arg(date)}));
-    view->state().undoRename();
+    EXPECT_FALSE(shows(QStringLiteral("batch-rename-undone")));
+    named<QAbstractButton>(QStringLiteral("batch-rename-undo"))->click();
     waitIdle();
     EXPECT_EQ(view->state().urls(), paths);
     EXPECT_FALSE(shows(QStringLiteral("batch-rename-undo")));
+    // A successful undo says so, until the next run.
+    EXPECT_TRUE(shows(QStringLiteral("batch-rename-undone")));
+    EXPECT_EQ(named<QLabel>(QStringLiteral("batch-rename-undone"))->text(),
+        AppLocalization::plural(QStringLiteral("batch-rename.undone.format"), 3));
     EXPECT_EQ(listing(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+    view->state().rename();
+    EXPECT_FALSE(shows(QStringLiteral("batch-rename-undone")));
+    waitIdle();
 }
 
 TEST_F(BatchRenameScreen, UndoOfChangedFilesKeepsTheButtonAndShowsWhy)

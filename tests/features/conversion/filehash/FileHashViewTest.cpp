@@ -134,7 +134,6 @@ TEST_F(FileHashScreen, AnUpperCaseDigestNamesItsAlgorithmAndMarksOnlyItsRow)
     auto *field = view->findChild<QLineEdit *>(QStringLiteral("file-hash-compare"));
     const QString typed = view->state().hashResult()->sha256.toUpper();
     field->setText(typed);
-    Q_EMIT field->textEdited(typed);
 
     EXPECT_EQ(view->state().compareText(), typed);
     EXPECT_EQ(

@@ -185,6 +185,16 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     const auto message = shown<QLabel>(QStringLiteral("text-encoding-preview-unreadable"));
     ASSERT_EQ(message.size(), 1);
     EXPECT_EQ(message.first()->text(), AppLocalization::string(QStringLiteral("text-encoding.preview-unreadable")));
+
+    // An empty file is said to be empty, in whichever encoding it is read.
+    choose(write(QStringLiteral("empty.txt"), QByteArray()));
+    for (const E encoding : {view->state().sourceEncoding(), E::utf16LE}) {
+        view->state().setSourceEncoding(encoding);
+        QCoreApplication::processEvents();
+        const auto empty = shown<QLabel>(QStringLiteral("text-encoding-preview-unreadable"));
+        ASSERT_EQ(empty.size(), 1);
+        EXPECT_EQ(empty.first()->text(), AppLocalization::string(QStringLiteral("text-encoding.preview-empty")));
+    }
 }
 
 TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)

@@ -217,8 +217,8 @@ TEST_F(VideoBatchEngine, CancellingKeepsFinishedFilesAndDropsLaterOutputs)
 TEST(MacVideoBatchSlimmer, SumsOnlySucceededFilesAndSavesNoNegativePercent)
 {
     const QList<MacVideoBatchSlimmer::ItemResult> results {
-        {QStringLiteral("/v/a.mp4"), QStringLiteral("/o/a.mp4"), std::nullopt, 800, 300},
-        {QStringLiteral("/v/b.mp4"), std::nullopt, QStringLiteral("broken"), 500, 0},
+        {QStringLiteral("/v/a.mp4"), QStringLiteral("/o/a.mp4"), std::nullopt, 800, 300, std::nullopt},
+        {QStringLiteral("/v/b.mp4"), std::nullopt, QStringLiteral("broken"), 500, 0, std::nullopt},
     };
     EXPECT_EQ(MacVideoBatchSlimmer::summary(results), (MacVideoBatchSlimmer::Summary {1, 1, 800, 300}));
     struct Case

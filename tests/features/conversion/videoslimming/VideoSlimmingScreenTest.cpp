@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -16,7 +17,9 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/settings/Settings.h"
@@ -264,6 +267,36 @@ TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
         EXPECT_EQ(
             row.findChild<QLabel *>(QStringLiteral("mac-videoslim.row.name"))->text(), QStringLiteral("holiday.mov"));
     }
+}
+
+TEST_F(VideoSlimmingScreen, FinishedRowsAndTheSummaryFollowALanguageSwitch)
+{
+    const QString damaged = m_folder.filePath(QStringLiteral("damaged.mp4"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no movie");
+    file.close();
+    m_model.enqueue({clip(QStringLiteral("a.mp4")), damaged});
+    runToTheEnd();
+    const QString english = *m_model.summaryText();
+    m_model.enqueue({clip(QStringLiteral("b.mp4"))});
+    // The window is built again in the new language over the same batch.
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    m_view.reset();
+    openScreen();
+    const QList<BatchQueueRow *> rows = m_view->findChildren<BatchQueueRow *>();
+    ASSERT_EQ(rows.size(), 3);
+    const BatchItem &done = m_model.queue().first();
+    const qint64 outputBytes = QFileInfo(*done.output).size();
+    const auto percent = MacVideoBatchSlimmer::savedPercent(done.size, outputBytes);
+    EXPECT_EQ(rows.first()->savedLabel()->text(),
+        AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"), {percent}));
+    EXPECT_EQ(rows.at(1)->statusLabel()->text(), ProcessingError::unreadableFile(damaged).errorDescription());
+    EXPECT_EQ(rows.last()->statusLabel()->text(), AppLocalization::string(QStringLiteral("mac-batch.status.queued")));
+    const QString german = find<QLabel>(QStringLiteral("mac-videoslim.summary"))->text();
+    EXPECT_NE(german, english);
+    EXPECT_EQ(german,
+        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {qint64(1), qint64(1)}));
 }
 
 TEST_F(VideoSlimmingScreen, ClosingAndReopeningShowsTheSameRun)

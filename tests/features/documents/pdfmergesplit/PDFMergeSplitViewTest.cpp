@@ -176,13 +176,11 @@ TEST_F(PDFMergeSplitViewTest, TapsAndTypingKeepTheStripAndTheFieldInStep)
     // Pasted at once, as typing passes through valid prefixes.
     for (const QString &text : {QStringLiteral("3-1"), QStringLiteral("0"), QStringLiteral("11")}) {
         field->setText(text);
-        Q_EMIT field->textEdited(text);
         EXPECT_TRUE(redLineShown()) << text.toStdString();
         EXPECT_TRUE(runDisabled()) << text.toStdString();
         EXPECT_EQ(model().selectedPages(), QSet<int>({1, 2, 5, 6, 7})) << text.toStdString();
     }
     field->clear();
-    Q_EMIT field->textEdited(QString());
     EXPECT_FALSE(redLineShown());
     EXPECT_TRUE(runDisabled());
 }

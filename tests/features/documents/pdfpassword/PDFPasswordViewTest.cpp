@@ -76,7 +76,6 @@ protected:
         for (auto [name, text] :
             {std::pair {"pdf-password-field", password}, std::pair {"pdf-password-confirmation", confirmation}}) {
             field(name)->setText(text);
-            Q_EMIT field(name)->textEdited(text);
         }
     }
     PrimaryToolActionButton *runButton() const

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
@@ -151,6 +154,31 @@ TEST_F(LivePhotoScreen, LoadsKeepWhatOpensAndLeaveProcessedFilesAlone)
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(scratch));
     view = std::make_unique<LivePhotoToolView>(*history);
+}
+
+TEST_F(LivePhotoScreen, PairsOfAnotherFolderChosenInThePickerLoad)
+{
+    QTemporaryDir other;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(other.filePath(QStringLiteral("d.jpg"))));
+    ASSERT_FALSE(TestClips::clip(other.path(), QStringLiteral("d.mov"), {.frames = 15, .tone = false}).isEmpty());
+
+    QTest::mouseClick(child<PhotoPickerCard>(QStringLiteral("live-photo-picker")), Qt::LeftButton);
+    auto *picker = view->findChild<PhotoPickerDialog *>();
+    ASSERT_NE(picker, nullptr);
+    FileDialogs::queueFolderAnswer(other.path());
+    QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("photo-picker-folder-choose")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->libraryFolder() == QDir::cleanPath(other.path()); }, 10000));
+    auto *item = picker->findChild<QToolButton *>(QStringLiteral("photo-picker-item-0"));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::LeftButton);
+    QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("photo-picker-add")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !view->state().components().empty() || view->state().error(); }, livePhotoRunTimeoutMs));
+    EXPECT_FALSE(view->state().error());
+    ASSERT_EQ(view->state().components().size(), 1u);
+    EXPECT_TRUE(view->state().components().front().pairedVideoPath.endsWith(QStringLiteral(".mov")));
 }
 
 TEST_F(LivePhotoScreen, NothingLoadableRaisesMediaNotAvailable)

@@ -22,6 +22,7 @@
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
+#include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ShareSheet.h"
 #include "support/RefusedHistory.h"
 #include "support/TestClips.h"
@@ -231,6 +232,12 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     EXPECT_EQ(view->state().trimStart(), 0);
     EXPECT_EQ(view->state().trimDuration(), 3);
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
+    // Nothing to trim and nothing to make: a click on the action starts no run.
+    auto *generate = view->findChild<PrimaryToolActionButton *>(QStringLiteral("video-to-gif-generate"));
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-trim")));
+    EXPECT_TRUE(generate->isActionDisabled());
+    QTest::mouseClick(generate, Qt::LeftButton);
+    EXPECT_FALSE(view->state().isProcessing());
 
     // A movie without a picture is no failure: no dimensions are shown.
     const QString sound = inputs.filePath(QStringLiteral("sound.mp4"));
@@ -238,6 +245,8 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
     ASSERT_NO_FATAL_FAILURE(load(sound));
     EXPECT_FALSE(view->state().errorMessage());
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-trim")));
+    EXPECT_FALSE(generate->isActionDisabled());
     EXPECT_GT(view->state().sourceDuration(), 0);
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
 }

@@ -506,6 +506,15 @@ TEST_F(DuplicateFinderScreen, ASystemFolderIsWarnedOfAndAScanCanBeCancelled)
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     gate->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }, duplicateFinderViewTimeoutMs));
+    // The folder stays a click away: Rescan scans it again.
+    auto *rescan = find<QPushButton>(QStringLiteral("duplicate-rescan"));
+    ASSERT_NE(rescan, nullptr);
+    EXPECT_TRUE(rescan->isVisibleTo(view.get()));
+    EXPECT_TRUE(rescan->isEnabled());
+    rescan->click();
+    EXPECT_TRUE(view->state().isScanning());
+    waitForScan();
+    EXPECT_EQ(view->state().duplicateGroups().size(), 2);
 
     // The choice of a program folder warns; the test stops its scan at once.
     view->state().selectFolder(QStringLiteral("/usr"));

@@ -77,6 +77,10 @@ TEST(ScreenshotAlbumTest, TheAlbumTakesTheNamesAndFoldersScreenshotsGet)
         {QStringLiteral("\u622A\u5C4F2024-05-01.png"), true},
         {QStringLiteral("\u622A\u56FE_1.png"), true},
         {QStringLiteral("Screenshots/a.png"), true},
+        {QStringLiteral("Bildschirmfoto vom 2024-03-02 11-12-13.png"), true},
+        {QStringLiteral("Capture d’écran du 2024-03-02 11-12-13.png"), true},
+        {QStringLiteral("Снимок экрана от 2024-03-02 11-12-13.png"), true},
+        {QStringLiteral("スクリーンショット 2024-03-02 11-12-13.png"), true},
         {QStringLiteral("my-screen.png"), false},
         {QStringLiteral("Screenshots-archive/b.png"), false},
     };
@@ -105,6 +109,14 @@ TEST(ScreenshotFileNameTest, DesktopNamesGiveTheirLocalMomentAndImpossibleOnesNo
         {QStringLiteral("Screenshot_2024-01-05_10-00-00.png"), fifthOfJanuary},
         {QStringLiteral("Screenshot_20240105-100000.png"), fifthOfJanuary},
         {QStringLiteral("Screenshot_20240105-100000_Browser.jpg"), fifthOfJanuary},
+        {QStringLiteral("Bildschirmfoto vom 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Bildschirmfoto_20240105_100000.png"), fifthOfJanuary},
+        {QStringLiteral("Capture d’écran du 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Captura de pantalla de 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Captura desde 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("Снимок экрана от 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("スクリーンショット 2024-01-05 10-00-00.png"), fifthOfJanuary},
+        {QStringLiteral("截图 2024-01-05 10-00-00.png"), fifthOfJanuary},
         {QStringLiteral("Screenshot_20231231_235959.png"),
             QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), Qt::LocalTime)},
         {QStringLiteral("Screenshot from 2023-02-29 10-00-00.png"), std::nullopt},
@@ -116,6 +128,7 @@ TEST(ScreenshotFileNameTest, DesktopNamesGiveTheirLocalMomentAndImpossibleOnesNo
         {QStringLiteral("Screenshot_20240105 100000.png"), std::nullopt},
         {QStringLiteral("Screenshot_1.png"), std::nullopt},
         {QStringLiteral("Holiday from 2024-01-05 10-00-00.png"), std::nullopt},
+        {QStringLiteral("Bildschirmfoto vom vom 2024-01-05 10-00-00.png"), std::nullopt},
     };
     for (const auto &[name, expected] : cases) {
         const std::optional<QDateTime> date = ScreenshotFileName::creationDate(name);

@@ -28,6 +28,7 @@
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPortPanel.h"
 #include "features/organization/systemmonitor/MonitorProcessPanel.h"
+#include "features/organization/systemmonitor/ProcessClassifier.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
 #include "support/TestEnvironment.h"
@@ -287,10 +288,18 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
     state.processes = {process(4242, "Editor", 300, 10.04),
         process(1, "init", 200, 10.0, true, ProcessCategory::backgroundService),
         process(qint32(::getpid()), "self", 150, 0), process(77, "shell", 100, 0, true, ProcessCategory::systemCore)};
+    state.processes[2].aiInsight = ProcessClassifier::ownApplicationMetadata().aiInsight;
     state.isProcessCpuReady = true;
     state.searchText = QStringLiteral("  ");
     panel.update(state);
     ASSERT_EQ(panel.rows().size(), 4) << "blanks filter nothing";
+    // This app's second line keeps its text once the row is laid out.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    const QLabel *insight
+        = rowOf(panel, qint32(::getpid()))->findChild<QLabel *>(QStringLiteral("monitor.process.insight"));
+    EXPECT_TRUE(insight->isVisibleTo(&panel));
+    EXPECT_FALSE(insight->text().isEmpty());
     EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.processes.search.clear")->isVisible());
 
     const auto colour = [](MonitorProcessRow *row, const char *name) {
