@@ -23,6 +23,12 @@ const QSet<QString> &dataTexts()
         // Beginnings of the file names of screenshots, matched against the library's files.
         QStringLiteral("截屏"),
         QStringLiteral("截图"),
+        QStringLiteral("屏幕截图"),
+        QStringLiteral("螢幕擷圖"),
+        QStringLiteral("螢幕截圖"),
+        // Header words of a health table's time-of-day column, matched against imported files.
+        QStringLiteral("時間"),
+        QStringLiteral("時刻"),
         // A photo's quality recommendation as stored in its score's JSON.
         QStringLiteral("建议检查"),
         // Raw values of the tool categories: part of the stored sidebar destination ids.

@@ -169,7 +169,8 @@ TEST_F(LivePhotoScreen, PairsOfAnotherFolderChosenInThePickerLoad)
     ASSERT_NE(picker, nullptr);
     FileDialogs::queueFolderAnswer(other.path());
     QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("photo-picker-folder-choose")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->libraryFolder() == QDir::cleanPath(other.path()); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return picker->libraryFolder() == QDir::cleanPath(other.path()) && !picker->isRefreshing(); }, 10000));
     auto *item = picker->findChild<QToolButton *>(QStringLiteral("photo-picker-item-0"));
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(item, Qt::LeftButton);
