@@ -466,21 +466,21 @@ void RecentItemsView::refresh()
     }
     if (m_state->availableItems().isEmpty()) {
         m_scroll->hide();
-        if (!m_emptyState) {
+        if (!m_emptyView) {
             QPointer<RecentItemsView> self(this);
-            m_emptyState = new RecentItemsEmptyView(
+            m_emptyView = new RecentItemsEmptyView(
                 [self](const QString &toolID) {
                     if (self)
                         self->showTool(toolID);
                 },
                 m_listPage);
-            m_listLayout->addWidget(m_emptyState, 1);
+            m_listLayout->addWidget(m_emptyView, 1);
         }
     } else {
-        if (m_emptyState) {
-            m_listLayout->removeWidget(m_emptyState);
-            discard(m_emptyState);
-            m_emptyState = nullptr;
+        if (m_emptyView) {
+            m_listLayout->removeWidget(m_emptyView);
+            discard(m_emptyView);
+            m_emptyView = nullptr;
         }
         m_summary = buildSummary();
         m_stack->insertWidget(0, m_summary);

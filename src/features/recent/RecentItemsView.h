@@ -101,7 +101,7 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_summary = nullptr;
-    QWidget *m_emptyState = nullptr;
+    QWidget *m_emptyView = nullptr;
     QHash<QString, RecentFileRow *> m_rows; // by file path
     QPointer<QWidget> m_detail;
     QPointer<QWidget> m_toolPage;

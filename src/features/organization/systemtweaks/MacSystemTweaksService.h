@@ -13,8 +13,8 @@
 
 #include "core/services/system/MacShellRunner.h"
 #include "features/organization/systemtweaks/CaffeineDuration.h"
-#include "features/organization/systemtweaks/FinderTweaksState.h"
-#include "features/organization/systemtweaks/ScreenshotTweaksState.h"
+#include "features/organization/systemtweaks/FinderTweaks.h"
+#include "features/organization/systemtweaks/ScreenshotTweaks.h"
 #include "platform/desktop/DesktopTweaks.h"
 
 // The state behind the system tweaks: the desktop's file-manager and screenshot settings,
@@ -67,8 +67,8 @@ public:
     CaffeineDuration caffeineSelectedDuration() const { return m_caffeineSelectedDuration; }
     bool isCaffeineTimerRunning() const { return m_caffeineTimer.isActive(); }
     bool isMenuBarCompact() const { return m_isMenuBarCompact; }
-    const FinderTweaksState &finderState() const { return m_finderState; }
-    const ScreenshotTweaksState &screenshotState() const { return m_screenshotState; }
+    const FinderTweaks &finderState() const { return m_finderState; }
+    const ScreenshotTweaks &screenshotState() const { return m_screenshotState; }
     bool isExecutingAction() const { return m_busy > 0; }
     const std::optional<QString> &actionFeedbackMessage() const { return m_actionFeedbackMessage; }
     // Whether that message tells of something that did not happen.
@@ -147,8 +147,8 @@ private:
     bool m_hasActiveAssertion = false;
     QTimer m_caffeineTimer;
     bool m_isMenuBarCompact = false;
-    FinderTweaksState m_finderState;
-    ScreenshotTweaksState m_screenshotState;
+    FinderTweaks m_finderState;
+    ScreenshotTweaks m_screenshotState;
     int m_busy = 0;
     std::optional<QString> m_actionFeedbackMessage;
     bool m_actionFeedbackIsFailure = false;

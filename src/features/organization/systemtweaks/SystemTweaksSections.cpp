@@ -467,7 +467,7 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
         AppLocalization::string("system-tweaks.finder-subtitle"), section));
     QFrame *switches = card(QStringLiteral("finderSwitchCard"), AppTheme::card(), 12, section);
     QVBoxLayout *rows = column(switches, 10, QMargins(16, 16, 16, 16));
-    const FinderTweaksState &state = service.finderState();
+    const FinderTweaks &state = service.finderState();
     struct Row
     {
         const char *title;
@@ -542,7 +542,7 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
     QVBoxLayout *stack = column(section, 14);
     stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.screenshot-title"),
         AppLocalization::string("system-tweaks.screenshot-subtitle"), section));
-    const ScreenshotTweaksState &state = service.screenshotState();
+    const ScreenshotTweaks &state = service.screenshotState();
     QFrame *settings = card(QStringLiteral("screenshotCard"), AppTheme::card(), 12, section);
     QVBoxLayout *rows = column(settings, 12, QMargins(16, 16, 16, 16));
     QWidget *shadow = tweakRow(

@@ -499,7 +499,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
     // The reset writes hidden files off and brings the rest back to the schema's defaults.
     located.resetFinderDefaults();
     tweaks.waitFor([&] { return located.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); });
-    EXPECT_EQ(located.finderState(), FinderTweaksState {});
+    EXPECT_EQ(located.finderState(), FinderTweaks {});
     located.resetScreenshotDefaults();
     tweaks.waitFor([&] { return located.actionFeedbackMessage() == text("system-tweaks.screenshot-reset-done"); });
     EXPECT_EQ(located.screenshotState().format, QStringLiteral("png"));
@@ -550,7 +550,7 @@ TEST(SystemTweaksPlasma, SwitchesRoundTripThroughKConfigFiles)
 
     service.resetFinderDefaults();
     waitFor([&] { return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); });
-    EXPECT_EQ(service.finderState(), FinderTweaksState {});
+    EXPECT_EQ(service.finderState(), FinderTweaks {});
 }
 
 TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
@@ -578,7 +578,7 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
     bool refreshed = false;
     service.refreshAllStates([&refreshed] { refreshed = true; });
     waitFor([&refreshed] { return refreshed; });
-    EXPECT_EQ(service.finderState(), FinderTweaksState {});
+    EXPECT_EQ(service.finderState(), FinderTweaks {});
 
     service.togglePathInTitle();
     waitFor([&] { return service.actionFeedbackMessage().has_value(); });
@@ -590,6 +590,6 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
 
     service.resetFinderDefaults();
     waitFor([&] { return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); });
-    EXPECT_EQ(service.finderState(), FinderTweaksState {});
+    EXPECT_EQ(service.finderState(), FinderTweaks {});
     qputenv("DBUS_SESSION_BUS_ADDRESS", oldAddress);
 }

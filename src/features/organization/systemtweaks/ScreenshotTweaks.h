@@ -4,11 +4,11 @@
 
 // The screenshot tool's settings: the shadow, the image type and the folder ("desktop",
 // "downloads" or "pictures").
-struct ScreenshotTweaksState
+struct ScreenshotTweaks
 {
     bool disableShadow = false;
     QString format = QStringLiteral("png");
     QString location = QStringLiteral("pictures");
 
-    bool operator==(const ScreenshotTweaksState &) const = default;
+    bool operator==(const ScreenshotTweaks &) const = default;
 };

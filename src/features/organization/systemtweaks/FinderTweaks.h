@@ -1,12 +1,12 @@
 #pragma once
 
 // The file manager's four settings the tweaks show.
-struct FinderTweaksState
+struct FinderTweaks
 {
     bool showHiddenFiles = false;
     bool showFileExtensions = false;
     bool showPathInTitle = false;
     bool foldersOnTop = false;
 
-    bool operator==(const FinderTweaksState &) const = default;
+    bool operator==(const FinderTweaks &) const = default;
 };
