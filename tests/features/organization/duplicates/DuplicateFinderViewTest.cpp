@@ -506,10 +506,15 @@ TEST_F(DuplicateFinderScreen, ASystemFolderIsWarnedOfAndAScanCanBeCancelled)
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     gate->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }, duplicateFinderViewTimeoutMs));
-    // The folder stays a click away: Rescan scans it again.
-    auto *rescan = find<QPushButton>(QStringLiteral("duplicate-rescan"));
-    ASSERT_NE(rescan, nullptr);
-    EXPECT_TRUE(rescan->isVisibleTo(view.get()));
+    // The folder stays a click away: Rescan scans it again. A row added to a shown screen is
+    // shown by the event loop, which the wait above may not have entered.
+    QPushButton *rescan = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rescan = find<QPushButton>(QStringLiteral("duplicate-rescan"));
+            return rescan && rescan->isVisibleTo(view.get());
+        },
+        duplicateFinderViewTimeoutMs));
     EXPECT_TRUE(rescan->isEnabled());
     rescan->click();
     EXPECT_TRUE(view->state().isScanning());
