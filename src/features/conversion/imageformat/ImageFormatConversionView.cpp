@@ -117,11 +117,7 @@ void ImageFormatConversionView::showInputs()
 
 void ImageFormatConversionView::showError()
 {
-    const std::optional<ProcessingError> &error = m_state->error();
-    if (!error)
-        m_error.clear();
-    else if (m_error.error() != error)
-        m_error.show(*error);
+    m_error.follow(m_state->error());
 }
 
 void ImageFormatConversionView::openMergedPDF()
