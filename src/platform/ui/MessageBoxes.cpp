@@ -25,13 +25,13 @@ QList<Shown> &answeredBoxes()
 
 } // namespace
 
-void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, Answer done)
 {
-    show(parent, icon, title, text, buttons, {}, std::move(done));
+    return show(parent, icon, title, text, buttons, {}, std::move(done));
 }
 
-void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, const QList<QPair<QMessageBox::StandardButton, QString>> &buttonTitles,
     Answer done)
 {
@@ -46,7 +46,7 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
             if (done)
                 done(answer);
         });
-        return;
+        return nullptr;
     }
     auto *box = new QMessageBox(icon, title, text, buttons, parent);
     box->setObjectName(QStringLiteral("message-box"));
@@ -63,6 +63,7 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
         done(clicked ? box->standardButton(clicked) : QMessageBox::NoButton);
     });
     box->open();
+    return box;
 }
 
 void confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle,

@@ -17,11 +17,12 @@ using Answer = std::function<void(QMessageBox::StandardButton button)>;
 
 // Shows `text` under `title`, window-modal over `parent`, with `buttons`. `done` (optional)
 // runs exactly once, from the event loop, with the button pressed (Escape gives the escape
-// button Qt picks).
-void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+// button Qt picks). Returns the open box, deleted once it closes: the caller may change its text
+// while it is open or close it; null when a queued answer took its place.
+QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok, Answer done = {});
 // The same with titles of the caller's for some of the buttons.
-void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, const QList<QPair<QMessageBox::StandardButton, QString>> &buttonTitles,
     Answer done);
 

@@ -23,3 +23,11 @@ void ToolScreenError::clear()
     m_error.reset();
     ProcessingErrorView::remove(m_view);
 }
+
+void ToolScreenError::follow(const std::optional<ProcessingError> &error)
+{
+    if (!error)
+        clear();
+    else if (!m_view || m_error != error)
+        show(*error);
+}

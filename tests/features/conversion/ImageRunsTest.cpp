@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "ImageTestSupport.h"
@@ -21,6 +22,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
+#include "platform/threading/CancellationToken.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 
 using namespace ImageTestSupport;
@@ -86,6 +88,17 @@ protected:
     }
 };
 
+// The ProcessingError `run` leaves with, or none.
+template <typename Run> std::optional<ProcessingError> imageRunsFailure(Run run)
+{
+    try {
+        run();
+    } catch (const ProcessingError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 template <typename Runner> void waitForFinish(Runner &runner, QSignalSpy &finished)
 {
     if (runner.isProcessing()) {
@@ -114,13 +127,13 @@ TEST_F(ImageRuns, ACompressionRunStopsAtTheThirdOfFiveAndKeepsTheFirstTwo)
         ImageCompressionParameters parameters = compression(inputs);
         parameters.mode = c.mode;
         parameters.targetByteCount = c.target;
-        ImageCompressionResult result = ImageCompressionService::run(parameters);
+        ImageCompressionResult result;
+        EXPECT_EQ(imageRunsFailure([&] { ImageCompressionService::run(parameters, result); }),
+            ProcessingError(ProcessingError::Kind::unableToWrite));
         ASSERT_EQ(result.outputPaths.size(), 2);
         EXPECT_EQ(result.inputPaths, (QStringList {inputs[0], inputs[1]}));
-        EXPECT_EQ(result.error, ProcessingError(ProcessingError::Kind::unableToWrite));
         EXPECT_EQ(result.failedInputIndex, 2);
         EXPECT_EQ(result.failureCause, ProcessingError::unreadableFile(inputs[2]));
-        EXPECT_FALSE(result.cancelled);
         ASSERT_EQ(result.summaries.size(), 2);
         qint64 outputBytes = 0;
         for (qsizetype i = 0; i < 2; ++i) {
@@ -139,7 +152,8 @@ TEST_F(ImageRuns, ACompressionRunStopsAtTheThirdOfFiveAndKeepsTheFirstTwo)
 
 TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndReportsAFailedSave)
 {
-    ImageCompressionResult result = ImageCompressionService::run(compression(goodInputs()));
+    ImageCompressionResult result;
+    ImageCompressionService::run(compression(goodInputs()), result);
     ASSERT_EQ(result.outputPaths.size(), 4);
     const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-30);
     ImageCompressionService::record(result, *store, when);
@@ -153,7 +167,8 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndReportsAFailedSave)
     }
 
     refuseRecords();
-    ImageCompressionResult second = ImageCompressionService::run(compression({inputs[0]}));
+    ImageCompressionResult second;
+    ImageCompressionService::run(compression({inputs[0]}), second);
     ImageCompressionService::record(second, *store);
     EXPECT_EQ(second.historyError, ImageRunHistory::recordFailed());
     EXPECT_FALSE(ImageRunHistory::recordFailed().errorDescription().isEmpty());
@@ -168,23 +183,23 @@ TEST_F(ImageRuns, ACancelDuringAnImageFinishesThatImageOnly)
         if (done == 1)
             cancellation.cancel();
     };
-    const ImageCompressionResult compressed
-        = ImageCompressionService::run(compression(goodInputs()), cancelAfterFirst, cancellation);
+    ImageCompressionResult compressed;
+    EXPECT_THROW(ImageCompressionService::run(compression(goodInputs()), compressed, cancelAfterFirst, cancellation),
+        CancellationError);
     EXPECT_EQ(compressed.outputPaths.size(), 1);
-    EXPECT_TRUE(compressed.cancelled);
-    EXPECT_FALSE(compressed.error.has_value());
 
     CancellationToken second;
-    const ImageFormatConversionResult converted = ImageFormatConversionService::run(
-        conversion(goodInputs(), ImageOutputFormat::png), {},
-        [&](int done, int) {
-            if (done == 1)
-                second.cancel();
-        },
-        second);
+    ImageFormatConversionResult converted;
+    EXPECT_THROW(ImageFormatConversionService::run(
+                     conversion(goodInputs(), ImageOutputFormat::png), converted, {},
+                     [&](int done, int) {
+                         if (done == 1)
+                             second.cancel();
+                     },
+                     second),
+        CancellationError);
     ASSERT_EQ(converted.entries.size(), 1);
     EXPECT_TRUE(converted.entries[0].outputPath.has_value());
-    EXPECT_TRUE(converted.cancelled);
 }
 
 TEST_F(ImageRuns, ACompressionRunnerRecordsItsOutputsAndLeavesTheRegistry)
@@ -204,7 +219,7 @@ TEST_F(ImageRuns, ACompressionRunnerRecordsItsOutputsAndLeavesTheRegistry)
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), registered);
     const ImageCompressionResult &result = runner.result();
     EXPECT_EQ(result.outputPaths.size(), 4);
-    EXPECT_FALSE(result.error.has_value());
+    EXPECT_FALSE(runner.error().has_value());
     EXPECT_FALSE(result.historyError.has_value());
     EXPECT_EQ(recorded().size(), 4);
     ASSERT_EQ(progress.count(), 4);
@@ -218,7 +233,7 @@ TEST_F(ImageRuns, ACompressionRunnerFailingAtTheThirdOfFiveRecordsTwoAndTheError
     ASSERT_TRUE(runner.start(compression(inputs), store.get()));
     waitForFinish(runner, finished);
     EXPECT_EQ(runner.result().outputPaths.size(), 2);
-    EXPECT_EQ(runner.result().error, ProcessingError(ProcessingError::Kind::unableToWrite));
+    EXPECT_EQ(runner.error(), ProcessingError(ProcessingError::Kind::unableToWrite));
     const QList<ProcessedItem> items = recorded();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].createdAt, items[1].createdAt);
@@ -233,9 +248,9 @@ TEST_F(ImageRuns, RunnersCancelledBeforeTheFirstImageRecordNothing)
         ASSERT_TRUE(runner.start(compression(goodInputs()), store.get()));
         runner.cancel();
         waitForFinish(runner, finished);
-        EXPECT_TRUE(runner.result().cancelled);
+        EXPECT_TRUE(runner.wasCancelled());
         EXPECT_TRUE(runner.result().outputPaths.isEmpty());
-        EXPECT_FALSE(runner.result().error.has_value());
+        EXPECT_FALSE(runner.error().has_value());
     }
     {
         ImageFormatConversionRunner runner;
@@ -244,7 +259,7 @@ TEST_F(ImageRuns, RunnersCancelledBeforeTheFirstImageRecordNothing)
         // Through the registry, as the quit guard does it.
         DesktopActivityRegistry::shared().cancelAll();
         waitForFinish(runner, finished);
-        EXPECT_TRUE(runner.result().cancelled);
+        EXPECT_TRUE(runner.wasCancelled());
         EXPECT_TRUE(runner.result().entries.isEmpty());
     }
     EXPECT_TRUE(recorded().isEmpty());

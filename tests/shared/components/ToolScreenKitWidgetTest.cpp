@@ -401,6 +401,27 @@ TEST(ScreenError, ANewErrorReplacesTheViewAndClosingItsAlertForgetsTheError)
     EXPECT_EQ(dismissed, 1);
 }
 
+TEST(ScreenError, FollowingAStateKeepsTheViewOfTheSameErrorAndClearsForNone)
+{
+    QWidget screen;
+    screen.resize(500, 400);
+    ToolScreenError error(&screen, QStringLiteral("test-screen-error"));
+    showActive(screen);
+    const ProcessingError noInput(ProcessingError::Kind::noInput);
+    error.follow(noInput);
+    const QPointer<ProcessingErrorView> first = error.view();
+    ASSERT_TRUE(first);
+    error.follow(noInput);
+    EXPECT_EQ(error.view(), first) << "the same error keeps its view and alert";
+    error.follow(ProcessingError(ProcessingError::Kind::unableToWrite));
+    EXPECT_NE(error.view(), first);
+    EXPECT_EQ(error.error(), ProcessingError(ProcessingError::Kind::unableToWrite));
+    error.follow(std::nullopt);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(error.error());
+    EXPECT_TRUE(screen.findChildren<ProcessingErrorView *>().isEmpty());
+}
+
 // --- import feedback banner --------------------------------------------------------------
 
 struct BannerCase

@@ -21,7 +21,6 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -295,7 +294,7 @@ ProcessingResultCard *FileSplitterMergerView::resultCard() const
 
 ProcessingErrorView *FileSplitterMergerView::errorView() const
 {
-    return m_errorView;
+    return m_error.view();
 }
 
 void FileSplitterMergerView::showResult()
@@ -326,18 +325,7 @@ void FileSplitterMergerView::showResult()
 
 void FileSplitterMergerView::showError()
 {
-    if (m_shownError == m_model.error())
-        return;
-    m_shownError = m_model.error();
-    if (!m_shownError) {
-        ProcessingErrorView::remove(m_errorView);
-        return;
-    }
-    m_errorView = ProcessingErrorView::replace(m_errorView, *m_shownError, QStringLiteral("split-error"), this, [this] {
-        ProcessingErrorView::remove(m_errorView);
-        m_shownError.reset();
-        m_model.setError(std::nullopt);
-    });
+    m_error.follow(m_model.error());
 }
 
 void FileSplitterMergerView::refresh()

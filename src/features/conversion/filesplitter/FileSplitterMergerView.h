@@ -5,10 +5,10 @@
 
 #include "features/conversion/filesplitter/FileSplitterMergerModel.h"
 #include "platform/ui/HapticFeedback.h"
+#include "shared/components/ToolScreenError.h"
 
 class MacFileImportInboxConsumer;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QButtonGroup;
@@ -80,6 +80,5 @@ private:
     QPointer<ProcessingResultCard> m_resultCard;
     QStringList m_shownResult;
     QStringList m_shownRows;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    ToolScreenError m_error {this, QStringLiteral("split-error"), [this] { m_model.setError(std::nullopt); }};
 };

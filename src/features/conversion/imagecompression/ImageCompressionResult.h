@@ -8,7 +8,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imagecompression/CompressionResultSummary.h"
 
-// The outcome of one image compression run.
+// What one image compression run made, also when it failed or was cancelled.
 struct ImageCompressionResult
 {
     // The written JPEG files, in input order.
@@ -20,14 +20,10 @@ struct ImageCompressionResult
     // Total bytes of `inputPaths` and of `outputPaths` (a file that cannot be read counts 0).
     qint64 inputBytes = 0;
     qint64 outputBytes = 0;
-    // unableToWrite when the run found no output folder or stopped at an image it could not
-    // compress or write; the outputs made before it are kept.
-    std::optional<ProcessingError> error;
-    // The input the run stopped at, with what went wrong with it.
+    // The input a failed run stopped at (none when it found no output folder), with what
+    // went wrong with it.
     std::optional<qsizetype> failedInputIndex;
     std::optional<ProcessingError> failureCause;
-    // The run stopped early because it was cancelled (no error then).
-    bool cancelled = false;
     // Set when the outputs could not be recorded in the history; the files stay.
     std::optional<ProcessingError> historyError;
 

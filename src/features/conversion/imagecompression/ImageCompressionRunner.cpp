@@ -1,5 +1,7 @@
 #include "features/conversion/imagecompression/ImageCompressionRunner.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -29,8 +31,9 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
     const QPointer<ImageCompressionRunner> runner(this);
     const QPointer<ProcessingHistoryStore> history(store);
     const bool recording = store != nullptr;
-    // On the GUI thread: record, leave the registry, report.
-    const auto complete = [runner, history, recording, activity](ImageCompressionResult result) {
+    // On the GUI thread: record what was made, leave the registry, report.
+    const auto complete = [runner, history, recording, activity](
+                              ImageCompressionResult result, const ProcessingOutcome<std::monostate> &outcome) {
         if (!result.outputPaths.isEmpty()) {
             if (history)
                 ImageCompressionService::record(result, *history);
@@ -39,7 +42,7 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
         }
         DesktopActivityRegistry::shared().remove(activity);
         if (runner)
-            runner->finish(std::move(result));
+            runner->finish(std::move(result), outcome);
     };
 
     // Started from the event loop, so a cancel right after `start` still counts. The run records
@@ -48,9 +51,7 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
         QCoreApplication::instance(),
         [parameters, cancellation, runner, complete] {
             if (cancellation.isCancelled()) {
-                ImageCompressionResult result;
-                result.cancelled = true;
-                complete(std::move(result));
+                complete({}, ProcessingOutcome<std::monostate>::cancelled());
                 return;
             }
             BackgroundCall::Options options;
@@ -58,18 +59,19 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
                 if (runner)
                     Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
             };
+            // Filled as images are written; read once the call has ended.
+            const auto made = std::make_shared<ImageCompressionResult>();
             BackgroundCall::start<ProcessingError>(
                 QCoreApplication::instance(), cancellation,
-                [parameters, cancellation](const BackgroundCall::ProgressReport &report) {
-                    return ImageCompressionService::run(
-                        parameters,
+                [parameters, cancellation, made](const BackgroundCall::ProgressReport &report) {
+                    ImageCompressionService::run(
+                        parameters, *made,
                         [&report](int done, int total) {
                             report({done, total});
                         },
                         cancellation);
                 },
-                // The service reports its own failures in its result.
-                [complete](const ProcessingOutcome<ImageCompressionResult> &outcome) { complete(outcome.valueOr({})); },
+                [complete, made](const ProcessingOutcome<std::monostate> &outcome) { complete(*made, outcome); },
                 options);
         },
         Qt::QueuedConnection);
@@ -81,9 +83,11 @@ void ImageCompressionRunner::cancel()
     m_cancellation.cancel();
 }
 
-void ImageCompressionRunner::finish(ImageCompressionResult result)
+void ImageCompressionRunner::finish(ImageCompressionResult result, const ProcessingOutcome<std::monostate> &outcome)
 {
     m_result = std::move(result);
+    m_error = outcome.isError() ? std::optional(outcome.error()) : std::nullopt;
+    m_cancelled = outcome.isCancelled();
     m_processing = false;
     Q_EMIT finished();
 }

@@ -2,7 +2,11 @@
 
 #include <QObject>
 
+#include <optional>
+#include <variant>
+
 #include "features/conversion/imagecompression/ImageCompressionParameters.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imagecompression/ImageCompressionResult.h"
 #include "platform/threading/CancellationToken.h"
 
@@ -32,8 +36,11 @@ public:
     void cancel();
 
     bool isProcessing() const { return m_processing; }
-    // The outcome of the last finished run.
+    // What the last finished run made, also when it failed or was cancelled.
     const ImageCompressionResult &result() const { return m_result; }
+    // The error the last finished run's worker call ended with, or none.
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    bool wasCancelled() const { return m_cancelled; }
 
 Q_SIGNALS:
     // After each written image.
@@ -42,9 +49,11 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void finish(ImageCompressionResult result);
+    void finish(ImageCompressionResult result, const ProcessingOutcome<std::monostate> &outcome);
 
     bool m_processing = false;
     CancellationToken m_cancellation;
     ImageCompressionResult m_result;
+    std::optional<ProcessingError> m_error;
+    bool m_cancelled = false;
 };

@@ -10,59 +10,45 @@ QString ImageCompressionService::toolID()
     return QStringLiteral("image-compress");
 }
 
-ImageCompressionResult ImageCompressionService::run(const ImageCompressionParameters &parameters,
+void ImageCompressionService::run(const ImageCompressionParameters &parameters, ImageCompressionResult &result,
     const ProgressHandler &progress, const CancellationToken &cancellation)
 {
-    ImageCompressionResult result;
     const auto stop = [&result](std::optional<qsizetype> input) {
-        result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
         result.failedInputIndex = input;
         result.failureCause = ProcessingError::from(std::current_exception());
+        return ProcessingError(ProcessingError::Kind::unableToWrite);
     };
 
     std::optional<ImageConversionService> service;
     try {
         service.emplace(parameters.exporter ? *parameters.exporter : FileExportService::live());
     } catch (...) {
-        stop(std::nullopt);
-        return result;
+        throw stop(std::nullopt);
     }
 
-    try {
-        // One picture's memory serves every input of its size in turn.
-        ImageConversionService::DecodeMemory memory;
-        const auto total = int(parameters.inputPaths.size());
-        for (int index = 0; index < total; ++index) {
-            if (cancellation.isCancelled()) {
-                result.cancelled = true;
-                break;
-            }
-            const QString &input = parameters.inputPaths[index];
-            try {
-                const QString output = parameters.mode == CompressionMode::targetSize
-                    ? service->compress(input, parameters.targetByteCount)
-                    : service->write(input, ImageConversionService::ImageType::jpeg,
-                        CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &memory);
-                result.outputPaths.append(output);
-                result.inputPaths.append(input);
-            } catch (...) {
-                stop(index);
-                break;
-            }
-            if (progress)
-                progress(index + 1, total);
+    // One picture's memory serves every input of its size in turn.
+    ImageConversionService::DecodeMemory memory;
+    const auto total = int(parameters.inputPaths.size());
+    for (int index = 0; index < total; ++index) {
+        cancellation.throwIfCancelled();
+        const QString &input = parameters.inputPaths[index];
+        QString output;
+        try {
+            output = parameters.mode == CompressionMode::targetSize
+                ? service->compress(input, parameters.targetByteCount)
+                : service->write(input, ImageConversionService::ImageType::jpeg,
+                    CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &memory);
+        } catch (...) {
+            throw stop(index);
         }
-
-        for (qsizetype i = 0; i < result.outputPaths.size(); ++i) {
-            result.summaries.append(CompressionResultSummary::make(result.inputPaths[i], result.outputPaths[i]));
-            result.inputBytes += FileOperations::fileSize(result.inputPaths[i]).value_or(0);
-            result.outputBytes += FileOperations::fileSize(result.outputPaths[i]).value_or(0);
-        }
-    } catch (...) {
-        if (!result.error)
-            stop(std::nullopt);
+        result.outputPaths.append(output);
+        result.inputPaths.append(input);
+        result.summaries.append(CompressionResultSummary::make(input, output));
+        result.inputBytes += FileOperations::fileSize(input).value_or(0);
+        result.outputBytes += FileOperations::fileSize(output).value_or(0);
+        if (progress)
+            progress(index + 1, total);
     }
-    return result;
 }
 
 void ImageCompressionService::record(

@@ -23,9 +23,11 @@ public:
     static QString toolID();
 
     // The run itself, synchronous; for a worker thread. Cancellation is checked before
-    // each image, so an image under way is finished and kept. The run stops at the first
-    // image that fails and keeps the outputs made before it; it never throws.
-    static ImageCompressionResult run(const ImageCompressionParameters &parameters,
+    // each image, so an image under way is finished and kept. Each image written goes into
+    // `result` at once with its figures, so what was made stays there when the run leaves by
+    // exception: CancellationError, or at the first image that fails (or without an output
+    // folder) ProcessingError unableToWrite, with `failedInputIndex` and `failureCause` set.
+    static void run(const ImageCompressionParameters &parameters, ImageCompressionResult &result,
         const ProgressHandler &progress = {}, const CancellationToken &cancellation = {});
 
     // Records the result's outputs in `store`, one item each with the same `createdAt`,

@@ -153,11 +153,12 @@ void ImageCompressionState::finishRun()
         m_comparisonIndex = 0;
     }
     // A stopped run and an unrecorded history are both told; the outputs stay on show.
-    if (result.error && result.historyError)
+    const std::optional<ProcessingError> &runError = m_runner->error();
+    if (runError && result.historyError)
         m_error = ProcessingError::invalidOperation(
-            result.error->errorDescription() + QLatin1Char('\n') + result.historyError->errorDescription());
-    else if (result.error)
-        m_error = result.error;
+            runError->errorDescription() + QLatin1Char('\n') + result.historyError->errorDescription());
+    else if (runError)
+        m_error = runError;
     else if (result.historyError)
         m_error = result.historyError;
     if (!result.outputPaths.isEmpty())

@@ -8,15 +8,12 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 
-// The outcome of one format conversion run.
+// What one format conversion run made, also when it failed or was cancelled.
 struct ImageFormatConversionResult
 {
     // One entry per input handled, in input order; after a cancellation, the inputs
     // handled before it.
     QList<ImageFormatConversionEntry> entries;
-    bool cancelled = false;
-    // A failure of the run itself, outside any one input; the run stopped there.
-    std::optional<ProcessingError> error;
     // Set when an output could not be recorded in the history; the file stays.
     std::optional<ProcessingError> historyError;
 

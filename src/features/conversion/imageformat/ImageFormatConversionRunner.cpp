@@ -46,11 +46,12 @@ bool ImageFormatConversionRunner::start(
             Q_EMIT runner->outputRecorded(output);
     };
     // On the GUI thread, after the last recording.
-    const auto complete = [runner, activity, historyError](ImageFormatConversionResult result) {
+    const auto complete = [runner, activity, historyError](
+                              ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome) {
         result.historyError = *historyError;
         DesktopActivityRegistry::shared().remove(activity);
         if (runner)
-            runner->finish(std::move(result));
+            runner->finish(std::move(result), outcome);
     };
 
     // Started from the event loop, so a cancel right after `start` still counts. The run records
@@ -60,9 +61,7 @@ bool ImageFormatConversionRunner::start(
         application,
         [application, parameters, cancellation, runner, recordOutput, complete] {
             if (cancellation.isCancelled()) {
-                ImageFormatConversionResult result;
-                result.cancelled = true;
-                complete(std::move(result));
+                complete({}, ProcessingOutcome<std::monostate>::cancelled());
                 return;
             }
             BackgroundCall::Options options;
@@ -70,23 +69,24 @@ bool ImageFormatConversionRunner::start(
                 if (runner)
                     Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
             };
+            // Filled as inputs are handled; read once the call has ended.
+            const auto made = std::make_shared<ImageFormatConversionResult>();
             BackgroundCall::start<ProcessingError>(
                 application, cancellation,
-                [application, parameters, cancellation, recordOutput](const BackgroundCall::ProgressReport &report) {
+                [application, parameters, cancellation, recordOutput, made](
+                    const BackgroundCall::ProgressReport &report) {
                     const auto output = [application, recordOutput](const QString &path) {
                         QMetaObject::invokeMethod(
                             application, [recordOutput, path] { recordOutput(path); }, Qt::QueuedConnection);
                     };
-                    return ImageFormatConversionService::run(
-                        parameters, output,
+                    ImageFormatConversionService::run(
+                        parameters, *made, output,
                         [&report](int done, int total) {
                             report({done, total});
                         },
                         cancellation);
                 },
-                // The service reports its own failures in its result.
-                [complete](
-                    const ProcessingOutcome<ImageFormatConversionResult> &outcome) { complete(outcome.valueOr({})); },
+                [complete, made](const ProcessingOutcome<std::monostate> &outcome) { complete(*made, outcome); },
                 options);
         },
         Qt::QueuedConnection);
@@ -98,9 +98,12 @@ void ImageFormatConversionRunner::cancel()
     m_cancellation.cancel();
 }
 
-void ImageFormatConversionRunner::finish(ImageFormatConversionResult result)
+void ImageFormatConversionRunner::finish(
+    ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome)
 {
     m_result = std::move(result);
+    m_error = outcome.isError() ? std::optional(outcome.error()) : std::nullopt;
+    m_cancelled = outcome.isCancelled();
     m_processing = false;
     Q_EMIT finished();
 }

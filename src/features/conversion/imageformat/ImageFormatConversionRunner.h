@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include <optional>
+#include <variant>
+
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imageformat/ImageFormatConversionParameters.h"
 #include "features/conversion/imageformat/ImageFormatConversionResult.h"
 #include "platform/threading/CancellationToken.h"
@@ -31,8 +35,12 @@ public:
     void cancel();
 
     bool isProcessing() const { return m_processing; }
-    // The outcome of the last finished run; replaced as a whole when a run ends.
+    // What the last finished run made, also when it failed or was cancelled; replaced as a
+    // whole when a run ends.
     const ImageFormatConversionResult &result() const { return m_result; }
+    // The error the last finished run's worker call ended with, or none.
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    bool wasCancelled() const { return m_cancelled; }
 
 Q_SIGNALS:
     // After each handled input.
@@ -43,9 +51,11 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void finish(ImageFormatConversionResult result);
+    void finish(ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome);
 
     bool m_processing = false;
     CancellationToken m_cancellation;
     ImageFormatConversionResult m_result;
+    std::optional<ProcessingError> m_error;
+    bool m_cancelled = false;
 };

@@ -20,38 +20,30 @@ QString ImageFormatConversionService::failureMessage(const std::optional<Process
     return AppLocalization::string(QStringLiteral("image-format.failed"));
 }
 
-ImageFormatConversionResult ImageFormatConversionService::run(const ImageFormatConversionParameters &parameters,
-    const OutputHandler &output, const ProgressHandler &progress, const CancellationToken &cancellation)
+void ImageFormatConversionService::run(const ImageFormatConversionParameters &parameters,
+    ImageFormatConversionResult &result, const OutputHandler &output, const ProgressHandler &progress,
+    const CancellationToken &cancellation)
 {
-    ImageFormatConversionResult result;
-    try {
-        const auto total = int(parameters.inputPaths.size());
-        for (int index = 0; index < total; ++index) {
-            if (cancellation.isCancelled()) {
-                result.cancelled = true;
-                break;
-            }
-            ImageFormatConversionEntry entry;
-            entry.inputPath = parameters.inputPaths[index];
-            try {
-                const ImageConversionService service(
-                    parameters.exporter ? *parameters.exporter : FileExportService::live());
-                entry.outputPath = service.convert(entry.inputPath, parameters.format);
-            } catch (const ProcessingError &error) {
-                entry.errorMessage = failureMessage(error);
-            } catch (...) {
-                entry.errorMessage = failureMessage(std::nullopt);
-            }
-            result.entries.append(entry);
-            if (entry.outputPath && output)
-                output(*entry.outputPath);
-            if (progress)
-                progress(index + 1, total);
+    const auto total = int(parameters.inputPaths.size());
+    for (int index = 0; index < total; ++index) {
+        cancellation.throwIfCancelled();
+        ImageFormatConversionEntry entry;
+        entry.inputPath = parameters.inputPaths[index];
+        try {
+            const ImageConversionService service(
+                parameters.exporter ? *parameters.exporter : FileExportService::live());
+            entry.outputPath = service.convert(entry.inputPath, parameters.format);
+        } catch (const ProcessingError &error) {
+            entry.errorMessage = failureMessage(error);
+        } catch (...) {
+            entry.errorMessage = failureMessage(std::nullopt);
         }
-    } catch (...) {
-        result.error = ProcessingError::from(std::current_exception());
+        result.entries.append(entry);
+        if (entry.outputPath && output)
+            output(*entry.outputPath);
+        if (progress)
+            progress(index + 1, total);
     }
-    return result;
 }
 
 std::optional<ProcessingError> ImageFormatConversionService::record(

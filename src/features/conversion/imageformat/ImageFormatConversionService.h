@@ -29,9 +29,10 @@ public:
 
     // The run itself, synchronous; for a worker thread. Cancellation is checked before
     // each input: an input under way is finished and kept, the rest get no entry. The
-    // export folder is looked up for every input. Never throws: a failure outside any one
-    // input stops the run and is its `error`.
-    static ImageFormatConversionResult run(const ImageFormatConversionParameters &parameters,
+    // export folder is looked up for every input. Each handled input's entry goes into
+    // `result` at once, so the entries made stay there when the run leaves by exception
+    // (CancellationError, or a failure outside any one input).
+    static void run(const ImageFormatConversionParameters &parameters, ImageFormatConversionResult &result,
         const OutputHandler &output = {}, const ProgressHandler &progress = {},
         const CancellationToken &cancellation = {});
 

@@ -61,7 +61,7 @@ void ImageFormatConversionState::convert()
     auto *runner = new ImageFormatConversionRunner;
     connect(runner, &ImageFormatConversionRunner::finished, runner,
         [runner, sessions = m_desktopImports] { runner->deleteLater(); });
-    connect(runner, &ImageFormatConversionRunner::finished, this, [this, runner] { applyRun(runner->result()); });
+    connect(runner, &ImageFormatConversionRunner::finished, this, [this, runner] { applyRun(*runner); });
     if (!runner->start(parameters, &m_history)) {
         delete runner;
         return;
@@ -70,13 +70,14 @@ void ImageFormatConversionState::convert()
     Q_EMIT busyChanged();
 }
 
-void ImageFormatConversionState::applyRun(const ImageFormatConversionResult &result)
+void ImageFormatConversionState::applyRun(const ImageFormatConversionRunner &runner)
 {
+    const ImageFormatConversionResult &result = runner.result();
     m_isProcessing = false;
     setResults(result.entries);
     Q_EMIT busyChanged();
-    if (result.error)
-        setError(*result.error);
+    if (runner.error())
+        setError(*runner.error());
     else if (result.historyError)
         setError(*result.historyError);
     Q_EMIT runFinished();

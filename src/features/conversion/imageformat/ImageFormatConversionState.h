@@ -13,7 +13,7 @@
 #include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 
-struct ImageFormatConversionResult;
+class ImageFormatConversionRunner;
 class ProcessingHistoryStore;
 
 // What the format conversion screen knows and does, without widgets: the staged images (the
@@ -66,7 +66,7 @@ Q_SIGNALS:
     void runFinished();
 
 private:
-    void applyRun(const ImageFormatConversionResult &result);
+    void applyRun(const ImageFormatConversionRunner &runner);
     void setResults(QList<ImageFormatConversionEntry> results);
     void setError(const ProcessingError &error);
 

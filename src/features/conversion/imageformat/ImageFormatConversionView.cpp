@@ -12,7 +12,6 @@
 #include "features/conversion/imageformat/ImageToPDFHandoff.h"
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
@@ -107,7 +106,7 @@ ImageFormatConversionResults *ImageFormatConversionView::conversionResults() con
 
 ProcessingErrorView *ImageFormatConversionView::errorView() const
 {
-    return m_errorView;
+    return m_error.view();
 }
 
 void ImageFormatConversionView::showInputs()
@@ -118,15 +117,7 @@ void ImageFormatConversionView::showInputs()
 
 void ImageFormatConversionView::showError()
 {
-    const std::optional<ProcessingError> &error = m_state->error();
-    if (!error) {
-        discard(m_errorView);
-        return;
-    }
-    if (m_errorView)
-        return;
-    m_errorView = new ProcessingErrorView(*error, [this] { m_state->dismissError(); });
-    m_pageLayout->addWidget(m_errorView);
+    m_error.follow(m_state->error());
 }
 
 void ImageFormatConversionView::openMergedPDF()

@@ -6,12 +6,12 @@
 #include <QWidget>
 
 #include "features/conversion/imageformat/ImageFormatConversionState.h"
+#include "shared/components/ToolScreenError.h"
 
 class ImageFormatConversionResults;
 class ImageFormatProcessingControls;
 class ImageFormatSelectionSummary;
 class MacImageImportCard;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QBoxLayout;
 class QVBoxLayout;
@@ -76,5 +76,5 @@ private:
     ImageFormatProcessingControls *m_controls = nullptr;
     QPointer<ImageFormatSelectionSummary> m_summary;
     QPointer<ImageFormatConversionResults> m_conversionResults;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("image-format-error"), [this] { m_state->dismissError(); }};
 };

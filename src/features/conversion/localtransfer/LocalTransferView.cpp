@@ -19,6 +19,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "platform/vision/QrCodeImages.h"
 #include "shared/AppTheme.h"
@@ -243,21 +244,19 @@ void LocalTransferView::showAlert()
             m_alert->close();
         return;
     }
-    if (!m_alert) {
-        m_alert = new QMessageBox(
-            QMessageBox::Warning, localized("transfer.failure"), QString(), QMessageBox::NoButton, this);
-        m_alert->setObjectName(QStringLiteral("transfer-failure-alert"));
-        m_alert->setTextFormat(Qt::PlainText);
-        m_alert->setAttribute(Qt::WA_DeleteOnClose);
-        QPushButton *ok = m_alert->addButton(localized("transfer.ok"), QMessageBox::RejectRole);
-        ok->setObjectName(QStringLiteral("transfer-ok"));
-        connect(m_alert, &QMessageBox::finished, this, [this] {
+    if (m_alert) {
+        m_alert->setText(*message);
+        return;
+    }
+    m_alert = MessageBoxes::show(this, QMessageBox::Warning, localized("transfer.failure"), *message, QMessageBox::Ok,
+        {{QMessageBox::Ok, localized("transfer.ok")}}, [this](QMessageBox::StandardButton) {
             if (m_state->service().errorMessage())
                 m_state->service().setErrorMessage(std::nullopt);
         });
-        m_alert->open();
+    if (m_alert) {
+        m_alert->setObjectName(QStringLiteral("transfer-failure-alert"));
+        m_alert->button(QMessageBox::Ok)->setObjectName(QStringLiteral("transfer-ok"));
     }
-    m_alert->setText(*message);
 }
 
 void LocalTransferView::render()

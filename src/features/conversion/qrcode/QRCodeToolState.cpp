@@ -222,35 +222,52 @@ QString QRCodeToolState::recorded(const QString &path)
     return path;
 }
 
+void QRCodeToolState::generateOffThread(std::function<QString()> write, bool QRCodeToolState::*generating,
+    void (QRCodeToolState::*setResult)(const std::optional<QString> &))
+{
+    this->*generating = true;
+    Q_EMIT changed();
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(), std::move(write),
+        [this, generating, setResult](const ProcessingOutcome<QString> &run) {
+            try {
+                if (!run.hasValue())
+                    throw processingFailure(run).value_or(ProcessingError::from(nullptr));
+                (this->*setResult)(recorded(run.value()));
+            } catch (...) {
+                setError(ProcessingError::from(std::current_exception()));
+            }
+            this->*generating = false;
+            Q_EMIT changed();
+        });
+}
+
 void QRCodeToolState::generateQRCode()
 {
+    if (m_isGeneratingQRCode)
+        return;
+    QString content;
     try {
-        const QRCodeService service(FileExportService::live());
-        setResultURL(recorded(service.generate(encodedContent(), m_palette, m_logoImage)));
+        content = encodedContent();
     } catch (...) {
         setError(ProcessingError::from(std::current_exception()));
+        return;
     }
+    generateOffThread(
+        [content, palette = m_palette, logo = m_logoImage] {
+            const QRCodeService service(FileExportService::live());
+            return service.generate(content, palette, logo);
+        },
+        &QRCodeToolState::m_isGeneratingQRCode, &QRCodeToolState::setResultURL);
 }
 
 void QRCodeToolState::generateBarcode()
 {
-    setGeneratingBarcode(true);
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
+    generateOffThread(
         [barcodeText = m_barcodeText, includeText = m_includeBarcodeText, palette = m_barcodePalette] {
             const BarcodeService service(FileExportService::live());
             return service.generate(barcodeText, includeText, palette);
         },
-        [this](const ProcessingOutcome<QString> &run) {
-            try {
-                if (!run.hasValue())
-                    throw processingFailure(run).value_or(ProcessingError::from(nullptr));
-                setBarcodeResultURL(recorded(run.value()));
-            } catch (...) {
-                setError(ProcessingError::from(std::current_exception()));
-            }
-            setGeneratingBarcode(false);
-        });
+        &QRCodeToolState::m_isGeneratingBarcode, &QRCodeToolState::setBarcodeResultURL);
 }
 
 void QRCodeToolState::receiveScan(const QString &text)

@@ -48,6 +48,7 @@ public:
     BarcodePalette barcodePalette() const { return m_barcodePalette; }
     const std::optional<QString> &barcodeResultURL() const { return m_barcodeResultURL; }
     bool isGeneratingBarcode() const { return m_isGeneratingBarcode; }
+    bool isGeneratingQRCode() const { return m_isGeneratingQRCode; }
     // The path of the photo picked for reading.
     const std::optional<QString> &scanSelection() const { return m_scanSelection; }
     bool isImportingQRFile() const { return m_isImportingQRFile; }
@@ -57,8 +58,8 @@ public:
     const std::optional<QString> &actionMessage() const { return m_actionMessage; }
     const std::optional<ProcessingError> &error() const { return m_error; }
 
-    // Waiting for a photo or file load, or for a barcode.
-    bool isBusy() const { return m_pendingInputLoads > 0 || m_isGeneratingBarcode; }
+    // Waiting for a photo or file load, or for a code.
+    bool isBusy() const { return m_pendingInputLoads > 0 || m_isGeneratingBarcode || m_isGeneratingQRCode; }
 
     void setMode(CodeToolMode mode);
     void beginInputLoad();
@@ -90,8 +91,9 @@ public:
     // The text the QR code holds: the content as its type writes it. Throws the builder's
     // ProcessingError for an input it cannot take.
     QString encodedContent() const;
-    // Writes the QR code of the inputs, records it in the history and makes it the result, here
-    // and now; a failure becomes the error.
+    // Writes the QR code of the inputs off the GUI thread, records it in the history and makes it
+    // the result; a failure (an input the builder refuses at once) becomes the error.
+    // `isGeneratingQRCode` holds meanwhile; a call while it holds does nothing.
     void generateQRCode();
     // Writes the barcode off the GUI thread, records it and makes it the barcode result; a
     // failure becomes the error. `isGeneratingBarcode` holds meanwhile.
@@ -109,6 +111,10 @@ private:
     // Records a written code in the history and returns it; the file goes again when the
     // history refuses it.
     QString recorded(const QString &path);
+    // Runs `write` on the pool with `generating` set, then records its file and hands it to
+    // `setResult`; a failure becomes the error.
+    void generateOffThread(std::function<QString()> write, bool QRCodeToolState::*generating,
+        void (QRCodeToolState::*setResult)(const std::optional<QString> &));
 
     CodeToolMode m_mode;
     qint64 m_pendingInputLoads = 0;
@@ -125,6 +131,7 @@ private:
     BarcodePalette m_barcodePalette = BarcodePalette::black;
     std::optional<QString> m_barcodeResultURL;
     bool m_isGeneratingBarcode = false;
+    bool m_isGeneratingQRCode = false;
     std::optional<QString> m_scanSelection;
     bool m_isImportingQRFile = false;
     bool m_showingCameraScanner = false;

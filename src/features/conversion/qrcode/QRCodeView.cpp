@@ -33,7 +33,6 @@
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -350,7 +349,7 @@ ProcessingResultCard *QRCodeView::resultCard() const
 
 ProcessingErrorView *QRCodeView::errorView() const
 {
-    return m_errorView;
+    return m_error.view();
 }
 
 QString QRCodeView::inputHint() const
@@ -536,18 +535,7 @@ void QRCodeView::showResult()
 
 void QRCodeView::showError()
 {
-    if (m_shownError == m_state.error())
-        return;
-    m_shownError = m_state.error();
-    if (!m_shownError) {
-        ProcessingErrorView::remove(m_errorView);
-        return;
-    }
-    m_errorView = ProcessingErrorView::replace(m_errorView, *m_shownError, QStringLiteral("qr-error"), this, [this] {
-        ProcessingErrorView::remove(m_errorView);
-        m_shownError.reset();
-        m_state.setError(std::nullopt);
-    });
+    m_error.follow(m_state.error());
 }
 
 void QRCodeView::refresh()

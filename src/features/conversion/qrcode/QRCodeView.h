@@ -8,12 +8,12 @@
 
 #include "features/conversion/qrcode/CodeToolMode.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
+#include "shared/components/ToolScreenError.h"
 
 class BarcodeGeneratorCard;
 class CodeScannerCard;
 class QRCodeCameraScannerSheet;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QButtonGroup;
@@ -102,7 +102,6 @@ private:
     QRCodeToolState m_state;
     QString m_heroSymbol;
     std::optional<QString> m_shownResult;
-    std::optional<ProcessingError> m_shownError;
 
     ToolWaitHost *m_waitHost = nullptr;
     QVBoxLayout *m_column = nullptr;
@@ -128,5 +127,5 @@ private:
     PrimaryToolActionButton *m_generateButton = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<ProcessingResultCard> m_resultCard;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("qr-error"), [this] { m_state.setError(std::nullopt); }};
 };

@@ -311,25 +311,12 @@ void PDFCompressionView::rebuildResultSection()
 
 void PDFCompressionView::setError(const std::optional<ProcessingError> &error)
 {
-    if (!error && !m_error)
+    if (!error && !m_error.error())
         return;
-    m_error = error;
-    delete m_errorView;
-    const int generation = ++m_errorGeneration;
-    if (m_error) {
-        m_errorView = new ProcessingErrorView(
-            *m_error,
-            [this, generation] {
-                // Closing an alert clears the error it shows, never a newer one.
-                if (generation != m_errorGeneration)
-                    return;
-                m_error.reset();
-                ProcessingErrorView::remove(m_errorView);
-                Q_EMIT errorChanged();
-            },
-            ProcessingErrorView::defaultRecorder(), this);
-        m_errorView->show();
-    }
+    if (error)
+        m_error.show(*error);
+    else
+        m_error.clear();
     Q_EMIT errorChanged();
 }
 
@@ -340,7 +327,7 @@ ProcessingResultCard *PDFCompressionView::resultCard() const
 
 ProcessingErrorView *PDFCompressionView::errorView() const
 {
-    return m_errorView;
+    return m_error.view();
 }
 
 QString PDFCompressionView::pageProgressText() const

@@ -7,13 +7,13 @@
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfcompression/PDFCompressionState.h"
+#include "shared/components/ToolScreenError.h"
 
 class MacFileImportInbox;
 class MacFileImportInboxConsumer;
 class MacResultQuickLookSheet;
 class PDFCompressionOptionsCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QLabel;
@@ -43,7 +43,7 @@ public:
     void showRecentImport();
     void showPreview();
 
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
 
     PDFCompressionOptionsCard *optionsCard() const { return m_options; }
     ToolWaitHost *waitHost() const { return m_waitHost; }
@@ -73,8 +73,7 @@ private:
     PDFCompressionState *m_state = nullptr;
     MacFileImportInboxConsumer *m_inboxConsumer = nullptr;
 
-    std::optional<ProcessingError> m_error;
-    int m_errorGeneration = 0;
+    ToolScreenError m_error {this, QStringLiteral("pdf-compression-error"), [this] { Q_EMIT errorChanged(); }};
 
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
@@ -92,6 +91,5 @@ private:
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<QWidget> m_resultSection;
     QPointer<ProcessingResultCard> m_resultCard;
-    QPointer<ProcessingErrorView> m_errorView;
     QPointer<MacResultQuickLookSheet> m_preview;
 };

@@ -1,22 +1,15 @@
 #include "features/documents/pdfmergesplit/PDFScreenError.h"
 
-#include "shared/components/ProcessingErrorView.h"
+#include <utility>
 
 PDFScreenError::PDFScreenError(QWidget *host, QString objectName, std::function<void()> dismissed)
-    : m_host(host)
-    , m_objectName(std::move(objectName))
-    , m_dismissed(std::move(dismissed))
+    : m_error(host, std::move(objectName), std::move(dismissed))
 { }
 
 void PDFScreenError::show(const std::optional<ProcessingError> &error, bool fresh)
 {
-    if (!error) {
-        m_shown.reset();
-        ProcessingErrorView::remove(m_view);
-        return;
-    }
-    if (!fresh && m_shown == error && m_view)
-        return;
-    m_shown = error;
-    m_view = ProcessingErrorView::replace(m_view, *error, m_objectName, m_host, m_dismissed);
+    if (error && fresh)
+        m_error.show(*error);
+    else
+        m_error.follow(error);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "shared/components/ToolScreenError.h"
 
-class ProcessingErrorView;
 class QWidget;
 
 // Shows a model's error on a PDF screen: a new view when the error changes or a run reports
@@ -22,9 +21,5 @@ public:
     void show(const std::optional<ProcessingError> &error, bool fresh);
 
 private:
-    QWidget *m_host;
-    QString m_objectName;
-    std::function<void()> m_dismissed;
-    QPointer<ProcessingErrorView> m_view;
-    std::optional<ProcessingError> m_shown;
+    ToolScreenError m_error;
 };

@@ -175,13 +175,7 @@ void ImageAnnotationView::refresh()
         m_result->setObjectName(QStringLiteral("annotation-result"));
         m_resultSlot->addWidget(m_result);
     }
-    if (s.error()) {
-        if (!m_errorView || !(m_errorView->error() == *s.error()))
-            m_errorView = ProcessingErrorView::replace(
-                m_errorView, *s.error(), QStringLiteral("annotation-error"), this, [this] { m_state.clearError(); });
-    } else if (m_errorView) {
-        ProcessingErrorView::remove(m_errorView);
-    }
+    m_error.follow(s.error());
 
     if (s.isFullScreen() && shown && !m_cover) {
         m_cover = new AnnotationFullScreenCover(m_state, this);

@@ -7,6 +7,7 @@
 
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolScreenError.h"
 #include "shared/components/ProcessingResultCard.h"
 
 class AnnotationEditorPanel;
@@ -56,7 +57,7 @@ public:
     ImageAnnotationState &state() { return m_state; }
     AnnotationEditorPanel *panel() const { return m_panel; }
     AnnotationFullScreenCover *cover() const { return m_cover; }
-    ProcessingErrorView *errorView() const { return m_errorView; }
+    ProcessingErrorView *errorView() const { return m_error.view(); }
     // Opens the photo picker; its answer becomes the selection.
     void choosePhoto();
 
@@ -75,7 +76,7 @@ private:
     PrimaryToolActionButton *m_export = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
     QPointer<ProcessingResultCard> m_result;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("annotation-error"), [this] { m_state.clearError(); }};
     QPointer<AnnotationFullScreenCover> m_cover;
     ToolWaitHost *m_waitHost = nullptr;
 };

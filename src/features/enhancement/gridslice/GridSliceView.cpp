@@ -17,7 +17,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/PlainTextLabel.h"
@@ -203,13 +202,7 @@ void GridSliceView::refresh()
     m_action->setTitle(text(state.isProcessing() ? "grid-slice.processing" : "grid-slice.action"));
     m_action->setActionDisabled(state.isProcessing());
     refreshResult();
-    if (const std::optional<ProcessingError> &error = state.error()) {
-        if (!m_errorView || !(m_errorView->error() == *error))
-            m_errorView = ProcessingErrorView::replace(
-                m_errorView, *error, QStringLiteral("grid-slice-error"), this, [this] { m_state->clearError(); });
-    } else if (m_errorView) {
-        ProcessingErrorView::remove(m_errorView);
-    }
+    m_error.follow(state.error());
     m_waitHost->toolWaiting(state.isBusy());
 }
 

@@ -5,11 +5,11 @@
 #include <QWidget>
 
 #include "features/enhancement/gridslice/GridSliceState.h"
+#include "shared/components/ToolScreenError.h"
 
 class GridSlicePreview;
 class PhotoPickerCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QCheckBox;
@@ -54,6 +54,6 @@ private:
     QWidget *m_resultBlock = nullptr;
     QLabel *m_resultNote = nullptr;
     QPointer<ProcessingResultCard> m_result;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("grid-slice-error"), [this] { m_state->clearError(); }};
     ToolWaitHost *m_waitHost = nullptr;
 };

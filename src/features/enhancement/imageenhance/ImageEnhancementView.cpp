@@ -22,7 +22,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -316,13 +315,15 @@ void ImageEnhancementView::showResult()
 
 void ImageEnhancementView::showError()
 {
-    const std::optional<ProcessingError> &error = m_model->error();
-    if (!error) {
-        ProcessingErrorView::remove(m_errorView);
-        return;
-    }
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, *error, QStringLiteral("enhancement-error"), this, [this] { m_model->clearError(); });
+    if (const std::optional<ProcessingError> &error = m_model->error())
+        m_error.show(*error);
+    else
+        m_error.clear();
+}
+
+void ImageEnhancementView::errorDismissed()
+{
+    m_model->clearError();
 }
 
 void ImageEnhancementView::showEvent(QShowEvent *event)

@@ -7,11 +7,11 @@
 
 #include "features/enhancement/imageenhance/EnhancementControlTab.h"
 #include "platform/ui/HapticFeedback.h"
+#include "shared/components/ToolScreenError.h"
 
 class EnhancementPreviewSection;
 class ImageEnhancementViewModel;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QAbstractButton;
@@ -65,6 +65,7 @@ private:
     void layoutPreview();
     void showResult();
     void showError();
+    void errorDismissed();
 
     std::unique_ptr<ImageEnhancementViewModel> m_model;
     HapticFeedback m_haptics;
@@ -87,5 +88,5 @@ private:
     PrimaryToolActionButton *m_generate = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("enhancement-error"), [this] { errorDismissed(); }};
 };

@@ -23,7 +23,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -456,13 +455,7 @@ void ImageWatermarkPrivacyView::refresh()
         m_result->deleteLater();
         m_result = nullptr;
     }
-    if (m_model.error()) {
-        if (!m_errorView || !(m_errorView->error() == *m_model.error()))
-            m_errorView = ProcessingErrorView::replace(m_errorView, *m_model.error(),
-                QStringLiteral("image-watermark-error"), this, [this] { m_model.clearError(); });
-    } else if (m_errorView) {
-        ProcessingErrorView::remove(m_errorView);
-    }
+    m_error.follow(m_model.error());
     m_waitHost->toolWaiting(m_model.isBusy());
 }
 

@@ -6,10 +6,10 @@
 #include <QWidget>
 
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
+#include "shared/components/ToolScreenError.h"
 
 class PhotoPickerCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QAbstractButton;
@@ -71,6 +71,6 @@ private:
     PrimaryToolActionButton *m_action = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
     QPointer<ProcessingResultCard> m_result;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("image-watermark-error"), [this] { m_model.clearError(); }};
     ToolWaitHost *m_waitHost = nullptr;
 };

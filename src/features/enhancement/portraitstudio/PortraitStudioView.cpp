@@ -38,7 +38,6 @@
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/SystemColors.h"
@@ -1166,14 +1165,15 @@ void PortraitStudioView::refresh()
 void PortraitStudioView::showError()
 {
     const std::optional<ProcessingError> &error = m_controller->error();
-    if (!error) {
-        ProcessingErrorView::remove(m_errorView);
-        return;
-    }
-    if (m_errorView)
-        return;
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, *error, QStringLiteral("portrait-studio-error"), this, [this] { m_controller->dismissError(); });
+    if (!error)
+        m_error.clear();
+    else if (!m_error.view())
+        m_error.show(*error);
+}
+
+void PortraitStudioView::errorDismissed()
+{
+    m_controller->dismissError();
 }
 
 void PortraitStudioView::showEvent(QShowEvent *event)

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "shared/components/ToolScreenError.h"
+
 class MacImageImportCard;
 class PortraitStudioBatchPanel;
 class PortraitStudioRecipeSheet;
@@ -16,7 +18,6 @@ class QFrame;
 class PortraitStudioController;
 class PortraitStudioScrollCanvas;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QBoxLayout;
@@ -70,6 +71,7 @@ private:
     void refreshProtectionPanel();
     void relayout();
     void showError();
+    void errorDismissed();
 
     std::unique_ptr<PortraitStudioController> m_controller;
     bool m_opened = false;
@@ -100,7 +102,7 @@ private:
     ProcessingResultCard *m_resultCard = nullptr;
     QString m_resultShown;
     QList<MacImageImportCard *> m_importCards;
-    QPointer<ProcessingErrorView> m_errorView;
+    ToolScreenError m_error {this, QStringLiteral("portrait-studio-error"), [this] { errorDismissed(); }};
     QWidget *m_panel = nullptr;
     QHBoxLayout *m_faceRow = nullptr;
     AdaptiveGridLayout *m_controlGrid = nullptr;

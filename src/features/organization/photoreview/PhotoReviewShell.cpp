@@ -13,7 +13,6 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
@@ -98,7 +97,10 @@ void PhotoReviewShell::endFrame(const QString &errorName, bool alwaysShowScrollB
 {
     m_column->addWidget(m_parts.review);
     m_column->addStretch(1);
-    m_errorName = errorName;
+    m_error.emplace(this, errorName, [this] {
+        if (m_controller)
+            m_controller->dismissError();
+    });
     m_scroll = ToolScreenCanvas::scrollArea(m_content);
     if (alwaysShowScrollBar)
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -166,17 +168,8 @@ void PhotoReviewShell::refreshNotices(const ToolWaitRequest &wait)
 
     m_waitHost->toolWaiting(c.isBusy(), wait);
 
-    const std::optional<ProcessingError> &error = c.error();
-    if (error && (!m_errorView || m_shownError != error)) {
-        m_shownError = error;
-        m_errorView = ProcessingErrorView::replace(m_errorView, *error, m_errorName, this, [controller] {
-            if (controller)
-                controller->dismissError();
-        });
-    } else if (!error && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
-    }
+    if (m_error)
+        m_error->follow(c.error());
 }
 
 void PhotoReviewShell::refreshScanNotices(PhotoReviewScanController &controller)

@@ -13,12 +13,12 @@
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "shared/components/ToolScreenError.h"
 #include "shared/components/ToolWaitRequest.h"
 
 class PhotoLibraryIndex;
 class PhotoReviewControllerBase;
 class PhotoReviewScanController;
-class ProcessingErrorView;
 class QScrollArea;
 class QVBoxLayout;
 class ToolWaitHost;
@@ -114,7 +114,6 @@ private:
     std::function<void()> whileShown(std::function<void()> action);
 
     bool m_bannerShown = false;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
-    QString m_errorName;
+    // Named by the screen when its frame ends.
+    std::optional<ToolScreenError> m_error;
 };

@@ -314,6 +314,7 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
     EXPECT_EQ(
         view->state().error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     ASSERT_NE(view->errorView(), nullptr);
+    EXPECT_EQ(view->errorView()->objectName(), QStringLiteral("image-format-error"));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, TestEnvironment::eventWaitMs));
     ASSERT_NE(view->conversionResults(), nullptr);

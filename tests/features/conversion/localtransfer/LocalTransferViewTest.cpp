@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/localtransfer/LocalTransferView.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/vision/QrCodeImages.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/TestEnvironment.h"
@@ -210,6 +213,31 @@ TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
     ok->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->failureAlert() == nullptr; }, TestEnvironment::eventWaitMs));
     EXPECT_FALSE(view->state().service().errorMessage().has_value());
+}
+
+TEST_F(LocalTransferViewTest, TheFailureAlertFollowsTheMessageAndTakesAQueuedAnswer)
+{
+    auto view = openView();
+    LocalTransferService &service = view->state().service();
+    service.setErrorMessage(QStringLiteral("first"));
+    QPointer<QMessageBox> alert = view->failureAlert();
+    ASSERT_NE(alert, nullptr);
+    service.setErrorMessage(QStringLiteral("second"));
+    EXPECT_EQ(view->failureAlert(), alert) << "one alert, its text updated";
+    EXPECT_EQ(alert->text(), QStringLiteral("second"));
+    service.setErrorMessage(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alert == nullptr; }, TestEnvironment::eventWaitMs));
+
+    MessageBoxes::queueAnswer(QMessageBox::Ok);
+    service.setErrorMessage(QStringLiteral("third"));
+    EXPECT_EQ(view->failureAlert(), nullptr);
+    EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.errorMessage().has_value(); }, TestEnvironment::eventWaitMs));
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, text("transfer.failure"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("third"));
+    EXPECT_EQ(shown[0].buttonTitles, QStringList {text("transfer.ok")});
 }
 
 TEST_F(LocalTransferViewTest, ListingOrderAndIcons)

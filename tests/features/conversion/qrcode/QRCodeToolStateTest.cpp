@@ -26,8 +26,9 @@ TEST(QRCodeToolState, BothCodesAreRecordedAndARefusedRecordLeavesNoFile)
 
         state.generateQRCode();
         state.generateBarcode();
+        EXPECT_TRUE(state.isGeneratingQRCode());
         EXPECT_TRUE(state.isGeneratingBarcode());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isGeneratingBarcode(); }, 30'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, 30'000));
 
         const QStringList written = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files);
         if (refused) {

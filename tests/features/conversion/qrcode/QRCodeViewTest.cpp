@@ -115,6 +115,7 @@ TEST_F(QRCodeScreen, SwitchingModesKeepsInputsResultsAndTheDecodedList)
 {
     child<QPlainTextEdit>(s("qr-content"))->setPlainText(s("example.com"));
     view->generate();
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
     ASSERT_TRUE(state().resultURL());
     const auto result = state().resultURL();
     state().setBarcodeText(s("X-1"));
@@ -267,6 +268,7 @@ TEST_F(QRCodeScreen, WifiFieldsSwapWithTheEditorAndBothKeepTheirText)
     EXPECT_TRUE(view->inputHint().isEmpty());
     child<QLineEdit>(s("qr-wifi-ssid"))->setText(s("Home"));
     view->generate();
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
     ASSERT_TRUE(state().resultURL());
     const auto texts = QrCodeImages::read(QImage(*state().resultURL()));
     ASSERT_TRUE(texts);
@@ -311,10 +313,12 @@ TEST_F(QRCodeScreen, RetryRecordsASecondFileInTheHistory)
 {
     child<QPlainTextEdit>(s("qr-content"))->setPlainText(s("https://example.com"));
     child<QAbstractButton>(s("qr-generate"))->click();
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
     ASSERT_TRUE(view->resultCard());
     auto *retry = view->resultCard()->findChild<QAbstractButton *>(s("result-retry"));
     ASSERT_TRUE(retry);
     retry->click();
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 2);
     for (const ProcessedItem &item : items) {
@@ -330,6 +334,7 @@ TEST_F(QRCodeScreen, ARefusedRecordLeavesNoFileAndNoCard)
     refuseHistoryWrites(dbPath);
     child<QPlainTextEdit>(s("qr-content"))->setPlainText(s("https://example.com"));
     view->generate();
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
     ASSERT_TRUE(state().error());
     EXPECT_EQ(state().error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_FALSE(state().resultURL());

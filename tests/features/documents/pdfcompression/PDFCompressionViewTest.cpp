@@ -247,6 +247,7 @@ TEST_F(PDFCompressionScreen, AFailedHistorySaveIsReportedAndNoResultIsShown)
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::unableToWrite));
     ASSERT_NE(view->errorView(), nullptr);
+    EXPECT_EQ(view->errorView()->objectName(), QStringLiteral("pdf-compression-error"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->isPresented()); }, 20000));
     EXPECT_TRUE(history->items().isEmpty());
 }
