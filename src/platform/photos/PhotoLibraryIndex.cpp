@@ -256,13 +256,6 @@ void PhotoLibraryIndex::refresh(const std::function<void(int examined)> &examine
         EntryFacts file;
     };
     QHash<QString, Known> known;
-    {
-        QSqlQuery rows = m_db->exec(QStringLiteral("SELECT disk_path, size, mtime, file_device, file_inode, file_mode,"
-                                                   " file_length, file_mtime_ns FROM assets"));
-        while (rows.next())
-            known.insert(rows.value(0).toString(),
-                {rows.value(1).toLongLong(), rows.value(2).toLongLong(), indexedFileFacts(rows, 3)});
-    }
     QSet<QString> seen;
     QHash<QString, QString> stillsByStem; // disk stem -> identifier of a still
     QHash<QString, QString> videosByStem;
@@ -270,6 +263,15 @@ void PhotoLibraryIndex::refresh(const std::function<void(int examined)> &examine
     m_db->transaction([&] {
         if (m_canonicalRoot.isEmpty())
             return;
+        // Read inside the write transaction: a refresh that committed while this one waited
+        // for it (of another library folder, say) is what this one must bring up to date.
+        {
+            QSqlQuery rows = m_db->exec(QStringLiteral("SELECT disk_path, size, mtime, file_device, file_inode,"
+                                                       " file_mode, file_length, file_mtime_ns FROM assets"));
+            while (rows.next())
+                known.insert(rows.value(0).toString(),
+                    {rows.value(1).toLongLong(), rows.value(2).toLongLong(), indexedFileFacts(rows, 3)});
+        }
         QDirIterator it(m_root, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
