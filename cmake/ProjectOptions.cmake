@@ -23,9 +23,12 @@ if(ORVANTA_BUILD_TESTS)
   target_compile_definitions(project_options INTERFACE _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
 endif()
 
+# A test that a sanitizer makes meaningless (address-space caps, allocator tuning) skips on
+# ORVANTA_SANITIZED, with the reason.
 if(SANITIZE)
   target_compile_options(project_options INTERFACE -fsanitize=${SANITIZE} -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=${SANITIZE})
+  target_compile_definitions(project_options INTERFACE ORVANTA_SANITIZED)
 endif()
 
 # Precompiled headers in tiers, each built once and reused by every library of that tier. A

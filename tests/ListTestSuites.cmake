@@ -1,7 +1,13 @@
 # cmake -D PROGRAM=... -D OUTPUT=... [-D SPLIT=<suite>,...] -D WORKING_DIRECTORY=... -D REPORTS=...
-#   -P ListTestSuites.cmake
+#   -D ENVIRONMENT=<NAME=value>|... -P ListTestSuites.cmake
 # Writes OUTPUT: one CTest test per GoogleTest suite of PROGRAM, or per test of a SPLIT suite.
 cmake_minimum_required(VERSION 3.25)
+# The listing runs in the tests' environment too (a sanitizer's options, say).
+string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+foreach(variable IN LISTS environment)
+  string(REGEX MATCH "^([^=]+)=(.*)$" _ "${variable}")
+  set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
+endforeach()
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -17,7 +23,7 @@ function(add_entry name filter)
     "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
     " [==[--gtest_output=xml:${REPORTS}/${report}.xml]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+    " ENVIRONMENT [==[${environment}]==])\n")
   set(content "${content}" PARENT_SCOPE)
 endfunction()
 

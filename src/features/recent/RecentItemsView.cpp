@@ -26,6 +26,7 @@
 #include "platform/ui/DesktopShareMenu.h"
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/ui/WidgetSwap.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ToolButtonStyle.h"
@@ -452,8 +453,7 @@ void RecentItemsView::refresh()
 {
     QWidget *header = buildHeader();
     if (m_header) {
-        m_listLayout->replaceWidget(m_header, header);
-        discard(m_header);
+        WidgetSwap::replace(*m_listLayout, m_header, header);
     } else {
         m_listLayout->insertWidget(0, header);
     }

@@ -27,6 +27,7 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/ui/WidgetSwap.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -249,9 +250,7 @@ void AppSettingsView::build()
     scroll->setAccessibleName(AppLocalization::string("settings.title"));
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (m_scroll) {
-        layout()->replaceWidget(m_scroll, scroll);
-        m_scroll->hide();
-        m_scroll->deleteLater();
+        WidgetSwap::replace(*layout(), m_scroll, scroll);
     } else {
         ToolScreenCanvas::fill(this, scroll);
     }

@@ -8,6 +8,25 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+namespace {
+
+int writeNowhere(void *, uint8_t *, int size)
+{
+    return size;
+}
+
+int64_t seekNowhere(void *, int64_t offset, int whence)
+{
+    return whence == SEEK_SET ? offset : -1;
+}
+
+int alwaysInterrupted(void *)
+{
+    return 1;
+}
+
+} // namespace
+
 namespace Ffmpeg {
 
 Mp4Writer::Mp4Writer(const OrvantaMediaCallbacks *callbacks)
@@ -17,6 +36,8 @@ Mp4Writer::Mp4Writer(const OrvantaMediaCallbacks *callbacks)
 
 Mp4Writer::~Mp4Writer()
 {
+    if (m_started && !m_trailerWritten)
+        abandon();
     av_dict_free(&m_muxerOptions);
     for (AVCodecContext *encoder : m_encoders)
         avcodec_free_context(&encoder);
@@ -256,6 +277,27 @@ bool Mp4Writer::writeCopied(int streamIndex, AVPacket *packet, AVRational timeBa
     return write(streamIndex, packet, error);
 }
 
+// A muxer lets go of what it holds back (the GIF muxer its last picture) only in its trailer.
+// An unfinished file gets its trailer written into nothing, and nothing is read back from it.
+void Mp4Writer::abandon()
+{
+    if (m_context->pb)
+        avio_closep(&m_context->pb);
+    m_context->interrupt_callback = {alwaysInterrupted, nullptr};
+    constexpr int bufferSize = 4096;
+    auto *buffer = static_cast<unsigned char *>(av_malloc(bufferSize));
+    m_context->pb
+        = buffer ? avio_alloc_context(buffer, bufferSize, 1, nullptr, nullptr, writeNowhere, seekNowhere) : nullptr;
+    if (!m_context->pb) {
+        av_free(buffer);
+        return;
+    }
+    m_trailerWritten = true;
+    av_write_trailer(m_context);
+    av_freep(&m_context->pb->buffer);
+    avio_context_free(&m_context->pb);
+}
+
 bool Mp4Writer::finish(std::string &error)
 {
     for (size_t index = 0; index < m_encoders.size(); ++index) {
@@ -266,6 +308,7 @@ bool Mp4Writer::finish(std::string &error)
         error = "nothing written";
         return false;
     }
+    m_trailerWritten = true;
     const int trailer = av_write_trailer(m_context);
     if (trailer < 0) {
         error = errorText(trailer);

@@ -51,6 +51,7 @@ public:
 
 private:
     bool write(int streamIndex, AVPacket *packet, std::string &error);
+    void abandon();
 
     const OrvantaMediaCallbacks *m_callbacks;
     AVFormatContext *m_context = nullptr;
@@ -58,6 +59,7 @@ private:
     Packet m_packet;
     AVDictionary *m_muxerOptions = nullptr;
     bool m_started = false;
+    bool m_trailerWritten = false;
     double m_writtenSeconds = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/WidgetSwap.h"
 
 namespace {
 
@@ -261,12 +262,7 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
         column->addWidget(scroll, 1);
     }
 
-    // The old body goes at once, out of reach of findChild, and is deleted later.
-    QWidget *old = m_body;
-    layout()->replaceWidget(old, body);
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
+    WidgetSwap::replace(*layout(), m_body, body);
     m_body = body;
     body->show();
     // What was chosen stays chosen where it is still listed, in the order it was chosen.

@@ -218,7 +218,7 @@ TEST_F(SmartEraseServiceTest, AlphaAndDamagedInputs)
 
     QFile damaged(m_folder.filePath(QStringLiteral("damaged.jpg")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
+    damaged.write(QByteArrayLiteral("\xFF\xD8\xFF\xE0 not really a jpeg"));
     damaged.close();
     EXPECT_EQ(
         outcome(service(), damaged.fileName(), maskOf({m_dot})), QStringLiteral("processing:error.unreadable-file"));

@@ -280,7 +280,10 @@ TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
     const QMenu *thresholds = submenu(*trash, QStringLiteral("自动提醒阈值（当前 1 GB）"));
     ASSERT_TRUE(thresholds);
     EXPECT_EQ(titles(*thresholds), (QStringList {u"    512 MB"_s, u"✓  1 GB"_s, u"    2 GB"_s, u"    5 GB"_s}));
+    // A new threshold scans again; the scan reads the fixture, so it ends within the test.
+    QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
     model.setTrashAlertThresholdGB(3);
+    ASSERT_TRUE(scanned.wait(TestEnvironment::eventWaitMs));
     MenuBarMenu::populate(menu, model);
     thresholds = submenu(*submenu(menu, model.trashMenuTitle()), QStringLiteral("自动提醒阈值（当前 3 GB）"));
     ASSERT_TRUE(thresholds);

@@ -218,6 +218,9 @@ long faultsOfFreshFrame(size_t bytes)
 
 TEST(FrameMemoryReuseTest, LargeFramesReuseMemoryWhileAScopeLives)
 {
+#ifdef ORVANTA_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator takes no tuning from mallopt and keeps freed blocks in quarantine";
+#endif
     // Larger than the C library ever serves from its heap by itself.
     constexpr size_t frameBytes = size_t(40) << 20;
     constexpr long framePages = long(frameBytes / 4096);

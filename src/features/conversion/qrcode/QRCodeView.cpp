@@ -28,6 +28,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/ui/WidgetSwap.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -183,9 +184,7 @@ void QRCodeView::showHero()
     hero->setObjectName(QStringLiteral("qr-code-hero"));
     hero->leaveOutArtwork();
     if (m_hero) {
-        m_column->replaceWidget(m_hero, hero);
-        m_hero->hide();
-        m_hero->deleteLater();
+        WidgetSwap::replace(*m_column, m_hero, hero);
     } else {
         m_column->addWidget(hero);
     }

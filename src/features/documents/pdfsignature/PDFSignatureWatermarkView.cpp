@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfsignature/ColorDot.h"
@@ -244,8 +245,10 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
         value->setWordWrap(false);
         value->setMinimumWidth(36);
         row->addWidget(value);
+        // Through std::invoke: GCC 12 under -fsanitize=undefined reads the object of a `->*` call
+        // on a captured member only on the virtual-function path, and calls with a null one.
         connect(control, &QSlider::valueChanged, this,
-            [this, low, high, set](int step) { (m_state->*set)(low + (high - low) * step / sliderSteps); });
+            [this, low, high, set](int step) { std::invoke(set, m_state, low + (high - low) * step / sliderSteps); });
         rows->addLayout(row);
     };
     m_size = slider(QStringLiteral("pdf-stamp-size"), card);

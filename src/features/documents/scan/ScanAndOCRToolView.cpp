@@ -18,6 +18,7 @@
 #include "features/documents/scan/ScanRecognitionPanel.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/PhotoPickerDialog.h"
+#include "platform/ui/WidgetSwap.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
@@ -195,11 +196,8 @@ void ScanAndOCRToolView::refreshResultCard()
             retries ? std::function<void()>([this] { retryResult(); }) : std::function<void()>(),
             exportsImages ? std::function<void()>([this] { exportPageImages(); }) : std::function<void()>());
         card->setObjectName(m_resultCard->objectName());
-        // Later: the old card may be inside one of its own actions.
-        m_resultCard->parentWidget()->layout()->replaceWidget(m_resultCard, card);
-        m_resultCard->hide();
-        m_resultCard->setObjectName(QString());
-        m_resultCard->deleteLater();
+        // The old card may be inside one of its own actions: WidgetSwap deletes it later.
+        WidgetSwap::replace(*m_resultCard->parentWidget()->layout(), m_resultCard, card);
         m_resultCard = card;
     }
     m_resultCard->setVisible(m_state->resultPath().has_value());

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 #include "core/localization/AppLocalization.h"
 #include "features/enhancement/PhotoToolSections.h"
@@ -218,7 +219,7 @@ QWidget *CollageView::buildControls(QWidget *parent)
         const auto set = group.set;
         connect(slider, &QSlider::valueChanged, this, [this, label, key, set](int step) {
             m_adjusting = true;
-            (m_state->*set)(step * 2.0);
+            std::invoke(set, m_state, step * 2.0);
             m_adjusting = false;
             label->setText(formatted(key, {qint64(step * 2)}));
         });

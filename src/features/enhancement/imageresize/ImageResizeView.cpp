@@ -21,6 +21,7 @@
 #include "features/enhancement/imageresize/ImageResizeState.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/ui/WidgetSwap.h"
 #include "shared/AppTheme.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/PhotoPickerCard.h"
@@ -374,8 +375,7 @@ void ImageResizeView::refresh()
         picker->setObjectName(QStringLiteral("image-resize-picker"));
         picker->setAccessibleName(pickerTitle);
         connect(picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
-        m_column->replaceWidget(m_picker, picker);
-        m_picker->deleteLater();
+        WidgetSwap::replace(*m_column, m_picker, picker);
         m_picker = picker;
     }
     if (m_canvas)

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <functional>
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
@@ -404,7 +405,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     ++m_generation[group];
     runSteps(steps, [this, reload, doneKey](bool succeeded) {
         m_environment.delay(500, [this, reload, doneKey, succeeded] {
-            (this->*reload)([this, doneKey, succeeded] {
+            std::invoke(reload, this, [this, doneKey, succeeded] {
                 finishBusy(text(succeeded ? doneKey : "system-tweaks.change-failed"), !succeeded);
             });
         });

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemtweaks/MacSystemTweaksService.h"
 #include "features/organization/systemtweaks/SystemTweaksText.h"
@@ -494,7 +496,8 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
             rows->addWidget(divider(switches));
         QWidget *widget = tweakRow(
             AppLocalization::string(row.title), AppLocalization::string(row.subtitle), row.on, QLatin1String(row.icon),
-            service.isAvailable(row.setting), [&service, toggle = row.toggle] { (service.*toggle)(); }, switches);
+            service.isAvailable(row.setting), [&service, toggle = row.toggle] { std::invoke(toggle, service); },
+            switches);
         widget->setProperty("setting", int(row.setting));
         rows->addWidget(widget);
     }
@@ -688,8 +691,8 @@ QWidget *emergencyRescueSection(MacSystemTweaksService &service, QWidget *parent
             "QPushButton:disabled { background: %2; }")
                                   .arg(rgba(sectionAccent), AppTheme::rgba(sectionAccent, 110)));
         button->setEnabled(!service.isExecutingAction());
-        QObject::connect(
-            button, &QPushButton::clicked, &service, [&service, action = entry.action] { (service.*action)(); });
+        QObject::connect(button, &QPushButton::clicked, &service,
+            [&service, action = entry.action] { std::invoke(action, service); });
         inner->addWidget(button);
         grid->addWidget(frame, int(i / 2), int(i % 2));
     }

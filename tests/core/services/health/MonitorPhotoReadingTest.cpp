@@ -21,6 +21,14 @@ using Numbers = std::vector<std::int64_t>;
 
 namespace {
 
+// The bound of a wait for the chain's answer: reading the large photo takes seconds here, and
+// several times as long in code built with the sanitizers.
+#ifdef ORVANTA_SANITIZED
+constexpr int monitorPhotoAnswerWaitMs = 600'000;
+#else
+constexpr int monitorPhotoAnswerWaitMs = 60'000;
+#endif
+
 QImage filled(int width, int height, QColor colour = Qt::gray, QImage::Format format = QImage::Format_RGB32)
 {
     QImage image(width, height, format);
@@ -281,7 +289,7 @@ TEST(MonitorPhotoChainTest, AnswersOnceForEveryPhoto)
             ++answers;
             answered = guess;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers > 0; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers > 0; }, monitorPhotoAnswerWaitMs));
         QCoreApplication::processEvents();
         EXPECT_EQ(answers, 1);
         EXPECT_EQ(answered, Guess::empty());
@@ -290,7 +298,7 @@ TEST(MonitorPhotoChainTest, AnswersOnceForEveryPhoto)
             ++singles;
             EXPECT_FALSE(value.has_value());
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return singles > 0; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return singles > 0; }, monitorPhotoAnswerWaitMs));
         EXPECT_EQ(singles, 1);
     }
 }

@@ -25,7 +25,9 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "support/FakeOpener.h"
 #include "support/SecondFileSystem.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -312,6 +314,9 @@ TEST_F(LargeFiles, TheSelectionTextsGiveTheCountAndTheFormattedSize)
 
 TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle)
 {
+    // The magnifier's folder goes to an opener of the test's, never to the desktop.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const FakeOpener opener;
     writeMovieAndInstaller();
     LargeFileDiscoveryView view;
     view.resize(900, 1400);
@@ -337,6 +342,7 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     const QRect first = rows->visualRect(rows->model()->index(0, 0));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, LargeFileRowDelegate::revealRect(first).center());
     EXPECT_TRUE(view.state().selectedIDs().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&opener] { return !opener.opened().isEmpty(); }, TestEnvironment::eventWaitMs));
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(view.state().selectedIDs(), QSet<QString> {path(QStringLiteral("movie.mov"))});
     QCoreApplication::processEvents();
