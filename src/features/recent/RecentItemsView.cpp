@@ -27,6 +27,7 @@
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolNavigationStack.h"
@@ -318,6 +319,7 @@ QWidget *RecentItemsView::buildChips()
         const QString title = ProcessedFileCategories::title(category);
         chip->setAccessibleName(count > 0 ? QStringLiteral("%1 %2").arg(title).arg(count) : title);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(selected
