@@ -47,11 +47,11 @@ PortraitStudioController::Dispatch immediate()
     };
 }
 
-// One face at `bounds` whose teeth are not found, with a notice.
-PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
+// One face at `bounds` whose teeth are not found, with a notice; a second one below it with `twoFaces`.
+PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds, const bool *twoFaces)
 {
     PortraitStudioController::Engine engine;
-    engine.analyze = [bounds](const QString &) {
+    engine.analyze = [bounds, twoFaces](const QString &) {
         PortraitStudioAnalysis analysis;
         analysis.referenceSize = QSizeF(200, 100);
         analysis.referenceImage = QImage(200, 100, QImage::Format_RGBA8888_Premultiplied);
@@ -61,6 +61,10 @@ PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
         face.unavailableControls = {PortraitControl::teethWhiten};
         face.geometry.notice = QStringLiteral("Side view: shape edits are limited");
         analysis.faces.push_back(face);
+        if (*twoFaces) {
+            face.normalizedBounds.translate(0, 0.4);
+            analysis.faces.push_back(face);
+        }
         return analysis;
     };
     engine.render = [](const QString &, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &,
@@ -80,7 +84,7 @@ protected:
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<PortraitStudioView>(
-            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds),
+            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds, &m_twoFaces),
                 PortraitStudioController::Runners {immediate(), immediate()}, m_model, m_drafts, m_history.get()));
     }
     void TearDown() override
@@ -125,6 +129,7 @@ protected:
 
     QTemporaryDir m_folder;
     QRectF m_faceBounds {0.3, 0.2, 0.3, 0.5};
+    bool m_twoFaces = false;
     int m_sessions = 0;
     std::unique_ptr<ProcessingHistoryStore> m_history;
     // Batch photos become empty files beside the staged ones.
@@ -423,6 +428,7 @@ TEST_F(PortraitStudioViewTest, AGroupTabsAccessibleToggleSwitchesTheGroupAsAClic
 // interface, does what its click does.
 TEST_F(PortraitStudioViewTest, CheckableButtonsAccessibleToggleDoesWhatAClickDoes)
 {
+    m_twoFaces = true;
     importPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     PortraitStudioController &c = m_view->controller();
     struct Case
@@ -444,6 +450,7 @@ TEST_F(PortraitStudioViewTest, CheckableButtonsAccessibleToggleDoesWhatAClickDoe
         {"portrait-studio-protection", {}, [&c] { return c.showingProtection(); }},
         {"portrait-studio-navigate", {}, [&c] { return !c.desktopBrushActive(); }},
         {"portrait-studio-brush-erase", {}, [&c] { return c.erasingProtection(); }},
+        {"portrait-studio-face-1", {}, [&c] { return c.selectedFace() == 1; }},
         {"portrait-studio-photo-1", {},
             [&c] { return c.inputURL().value_or(QString()).endsWith(QStringLiteral("b.jpg")); }},
     };
