@@ -71,6 +71,20 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
+    // The same over a history of its own, as the active window, where the keyboard focus shows.
+    struct ActiveRoot
+    {
+        QTemporaryDir folder;
+        ProcessingHistoryStore history {folder.filePath(QStringLiteral("history.sqlite"))};
+        QMainWindow window;
+        MacDesktopRootView *root = nullptr;
+    };
+    static void showActiveRoot(ActiveRoot &shown)
+    {
+        showRoot(shown.window, shown.history, shown.root);
+        shown.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    }
 };
 
 } // namespace
@@ -162,13 +176,9 @@ TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
 // focus when they are pressed from the keyboard, and Tab goes on from the row.
 TEST_F(Frame, AnOpenedToolTakesTheFocusAndTheSidebarKeepsItsOwn)
 {
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    QMainWindow window;
-    MacDesktopRootView *root = nullptr;
-    showRoot(window, history, root);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ActiveRoot shown;
+    showActiveRoot(shown);
+    MacDesktopRootView *root = shown.root;
     for (const char *tool : {"pdf-merge-split", "batch-rename", "large-file-discovery", "image-resize"}) {
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QString::fromLatin1(tool));
         QCoreApplication::processEvents();
@@ -193,6 +203,93 @@ TEST_F(Frame, AnOpenedToolTakesTheFocusAndTheSidebarKeepsItsOwn)
     EXPECT_EQ(QApplication::focusWidget(), allTools);
     QTest::keyClick(allTools, Qt::Key_Tab);
     EXPECT_TRUE(root->sidebar()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Leaving a tool puts the focus back where the tool was opened from: the tile pressed (found
+// again in the rebuilt screen), a sidebar row that held the focus, or else the screen's first control.
+TEST_F(Frame, ALeftToolGivesTheFocusBackToWhereItWasOpened)
+{
+    ActiveRoot shown;
+    showActiveRoot(shown);
+    QMainWindow &window = shown.window;
+    MacDesktopRootView *root = shown.root;
+    const auto screenWidget = [root](const QString &name) {
+        for (auto *widget : root->detail()->findChildren<QWidget *>())
+            if (widget->isVisible() && widget->objectName().startsWith(name))
+                return widget;
+        return static_cast<QWidget *>(nullptr);
+    };
+    const auto leave = [&window, root](bool backButton) {
+        if (backButton) {
+            auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+            ASSERT_NE(back, nullptr);
+            back->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(back, Qt::Key_Space);
+        } else {
+            QTest::keyClick(&window, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(root->activeToolID().has_value());
+    };
+    enum class Opened { byKeyboard, byMouse, byNotification };
+    const struct
+    {
+        Kind destination;
+        const char *opener; // the start of the opening widget's name in the screen, or a sidebar row
+        Opened opened;
+        bool backButton;
+        const char *focused; // where the focus goes back to; null for the screen's first control
+    } cases[] = {
+        {Kind::allTools, "tool-card.pdf-merge-split", Opened::byKeyboard, false, "tool-card.pdf-merge-split"},
+        {Kind::allTools, "tool-card.batch-rename", Opened::byMouse, true, "tool-card.batch-rename"},
+        {Kind::homeDashboard, "starred-tile.", Opened::byKeyboard, true, "starred-tile."},
+        {Kind::allTools, "row", Opened::byNotification, false, "row"},
+        {Kind::settings, nullptr, Opened::byNotification, false, nullptr},
+    };
+    for (const auto &test : cases) {
+        root->selectDestination(test.destination);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(MacSidebarDestination(test.destination).rawString().toStdString() + ' '
+            + (test.opener ? test.opener : "-"));
+        MacSidebarItemButton *row = root->sidebar()->row(MacSidebarDestination(test.destination));
+        ASSERT_NE(row, nullptr);
+        QString focusedName;
+        if (test.opened == Opened::byNotification) {
+            if (test.opener)
+                row->setFocus(Qt::TabFocusReason);
+            else
+                root->sidebar()->searchField()->setFocus(Qt::TabFocusReason);
+            NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("image-resize"));
+        } else {
+            root->sidebar()->searchField()->setFocus(Qt::TabFocusReason);
+            auto *tile = qobject_cast<QAbstractButton *>(screenWidget(QString::fromLatin1(test.opener)));
+            ASSERT_NE(tile, nullptr);
+            focusedName = tile->objectName();
+            if (test.opened == Opened::byKeyboard) {
+                tile->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(tile, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(tile, Qt::LeftButton);
+            }
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(root->activeToolID().has_value());
+        leave(test.backButton);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (!test.focused) {
+            QWidget *screen = screenWidget(QStringLiteral("destination."));
+            ASSERT_NE(screen, nullptr);
+            EXPECT_TRUE(screen->isAncestorOf(focused)) << focused->objectName().toStdString();
+            QTest::keyClick(focused, Qt::Key_Backtab);
+            EXPECT_FALSE(screen->isAncestorOf(QApplication::focusWidget()));
+        } else if (QLatin1String(test.focused) == QLatin1String("row")) {
+            EXPECT_EQ(focused, row);
+        } else {
+            EXPECT_EQ(focused->objectName(), focusedName);
+            EXPECT_TRUE(root->detail()->isAncestorOf(focused));
+        }
+    }
 }
 
 TEST_F(Frame, TheBackButtonReadsAsEachLanguageWritesIt)

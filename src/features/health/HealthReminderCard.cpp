@@ -19,6 +19,7 @@
 #include "features/health/HealthTimelineList.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/SystemColors.h"
@@ -110,6 +111,7 @@ HealthReminderEditor::HealthReminderEditor(
         auto *chip = new QPushButton(HealthReminderDraft::shortSymbol(n), m_days);
         chip->setObjectName(QStringLiteral("health.reminder.day.") + QString::number(n));
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(ComponentFont::sized(12, QFont::DemiBold));
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,18 +160,21 @@ void MacDesktopRootView::openTool(const QString &toolID)
     // The open tool stays as it is; it takes handed-over files itself.
     if (m_activeToolID == toolID)
         return;
+    QWidget *opener = QApplication::focusWidget();
+    // A row or button of the sidebar; the search field only holds the focus a mouse click on a tile leaves it.
+    m_openerInSidebar = m_sidebar->isAncestorOf(opener) ? qobject_cast<QAbstractButton *>(opener) : nullptr;
+    m_openerName = !m_activeToolID && m_screen && m_screen->isAncestorOf(opener) ? opener->objectName() : QString();
     m_activeToolID = toolID;
     rebuildDetail();
-    focusFirstControl();
+    // The keyboard starts on the tool's own first control, not on the sidebar before it.
+    focusFirstControl(m_navigation);
 }
 
-void MacDesktopRootView::focusFirstControl()
+void MacDesktopRootView::focusFirstControl(QWidget *screen)
 {
-    // The keyboard starts on the tool's own first control, not on the sidebar before it.
-    if (!m_navigation)
+    if (!screen)
         return;
     m_detail->show();
-    QWidget *screen = m_navigation;
     for (QWidget *next = screen->nextInFocusChain(); next && next != screen; next = next->nextInFocusChain()) {
         if (screen->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()
             && !next->focusProxy()) {
@@ -179,12 +184,44 @@ void MacDesktopRootView::focusFirstControl()
     }
 }
 
+void MacDesktopRootView::focusOpener(const QString &toolID)
+{
+    // Back where the focus was as the tool opened while that is still shown, else on the tool's
+    // tile, else on the screen's first control.
+    m_detail->show();
+    const auto shown = [](QWidget *widget) {
+        return widget && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+    };
+    const auto named = [this, &shown](const std::function<bool(const QString &)> &matches) -> QWidget * {
+        if (m_screen) {
+            for (QWidget *widget : m_screen->findChildren<QWidget *>()) {
+                if (shown(widget) && matches(widget->objectName()))
+                    return widget;
+            }
+        }
+        return nullptr;
+    };
+    QWidget *opener = m_openerInSidebar;
+    if (!shown(opener) && !m_openerName.isEmpty())
+        opener = named([this](const QString &name) { return name == m_openerName; });
+    const QString tileSuffix = QLatin1Char('.') + toolID;
+    if (!shown(opener) && !toolID.isEmpty())
+        opener = named([&tileSuffix](const QString &name) { return name.endsWith(tileSuffix); });
+    m_openerInSidebar = nullptr;
+    m_openerName.clear();
+    if (shown(opener))
+        opener->setFocus(Qt::TabFocusReason);
+    else
+        focusFirstControl(m_screen);
+}
+
 void MacDesktopRootView::closeTool()
 {
     if (isToolWaiting())
         return;
-    m_activeToolID.reset();
+    const QString toolID = std::exchange(m_activeToolID, std::nullopt).value_or(QString());
     rebuildDetail();
+    focusOpener(toolID);
 }
 
 void MacDesktopRootView::goBack()
@@ -358,6 +395,7 @@ void MacDesktopRootView::rebuildDetail()
 
     QWidget *screen = m_activeToolID ? toolScreen(*m_activeToolID, detail) : destinationScreen(detail);
     m_navigation = qobject_cast<ToolNavigationStack *>(screen);
+    m_screen = screen;
     column->addWidget(screen, 1);
     if (back) {
         ToolWaitHost::hideWhileWaiting(back, screen);

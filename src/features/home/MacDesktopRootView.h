@@ -89,7 +89,9 @@ Q_SIGNALS:
     void sponsorSheetRequested();
 
 private:
-    void focusFirstControl();
+    // The first control of `screen` takes the focus.
+    void focusFirstControl(QWidget *screen);
+    void focusOpener(const QString &toolID);
     void handleOpenToolNotification(const QVariant &object);
     void setSearchText(const QString &text);
     void rebuildDetail();
@@ -113,4 +115,10 @@ private:
     QVBoxLayout *m_detailLayout = nullptr;
     QWidget *m_detail = nullptr;
     QPointer<ToolNavigationStack> m_navigation;
+    // The screen under the top bar: the open tool's or the destination's.
+    QPointer<QWidget> m_screen;
+    // What had the focus as the open tool opened: a widget of the sidebar is kept, a control of
+    // the destination screen (rebuilt as the tool closes) is found again by its name.
+    QPointer<QWidget> m_openerInSidebar;
+    QString m_openerName;
 };

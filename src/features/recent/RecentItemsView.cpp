@@ -28,6 +28,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "platform/ui/WidgetSwap.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolNavigationStack.h"
@@ -319,6 +320,7 @@ QWidget *RecentItemsView::buildChips()
         const QString title = ProcessedFileCategories::title(category);
         chip->setAccessibleName(count > 0 ? QStringLiteral("%1 %2").arg(title).arg(count) : title);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setChecked(selected);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(selected

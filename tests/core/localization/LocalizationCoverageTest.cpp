@@ -196,3 +196,19 @@ TEST(LocalizationCoverage, EveryTableExistsAndMatchesEnglishKeysAndPlaceholders)
         }
     }
 }
+
+// Japanese sets no space between a placeholder or a Japanese word and the particle after it
+// ("%@に展開しました", not "%@ に展開しました"); a Latin word keeps its space ("PDF を結合").
+TEST(LocalizationCoverage, JapaneseParticlesFollowPlaceholdersAndWordsWithoutASpace)
+{
+    static const QRegularExpression straySpace(QStringLiteral(
+        R"re((?:%(?:\d+\$)?(?:hh|h|ll|l|q|z)?\d*(?:\.\d+)?[@sdiuxXocfFeEgGCM]|[\x{3040}-\x{30ff}\x{3400}-\x{9fff}])[ \x{3000}]+(?:から|まで|より|を|に|が|で|の|は|へ|と|も|や))re"));
+    const QString code = QStringLiteral("ja");
+    const QLocale locale(code);
+    for (const QString &key : AppLocalization::tableKeys(code)) {
+        QStringList texts = AppLocalization::pluralForms(code, key).values();
+        texts << AppLocalization::string(key, locale);
+        for (const QString &text : texts)
+            EXPECT_FALSE(straySpace.match(text).hasMatch()) << key.toStdString() << ": " << text.toStdString();
+    }
+}

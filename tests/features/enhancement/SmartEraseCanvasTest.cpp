@@ -110,6 +110,12 @@ TEST_F(SmartEraseCanvasTest, ZoomStepOrToolChangeDropsTheStroke)
     EXPECT_FALSE(view()->isPainting());
     smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, centre);
     EXPECT_TRUE(m_mask.strokes.isEmpty());
+
+    // A screen reader's toggle takes a tool as a click does.
+    QAccessibleInterface *brush = QAccessible::queryAccessibleInterface(m_canvas->toolButton(SmartEraseTool::brush));
+    ASSERT_TRUE(brush && brush->actionInterface());
+    brush->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_canvas->tool(), SmartEraseTool::brush);
 }
 
 TEST_F(SmartEraseCanvasTest, ClickMakesADotAndEmptiesRedo)

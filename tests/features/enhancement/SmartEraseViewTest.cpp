@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -118,6 +120,18 @@ TEST_F(SmartEraseScreen, LargePickShowsReducedAndErasesFullSize)
     ASSERT_TRUE(m_view->state().resultPath());
     EXPECT_EQ(QImageReader(*m_view->state().resultPath()).size(), QSize(3072, 2048));
     EXPECT_EQ(m_view->state().comparison(), SmartEraseState::Comparison::result);
+
+    // A screen reader's toggle on the original's segment shows it as a click does.
+    const QString original = AppLocalization::string(SmartEraseState::rawValue(SmartEraseState::Comparison::original));
+    QAbstractButton *segment = nullptr;
+    for (QAbstractButton *button : m_view->findChildren<QAbstractButton *>())
+        if (button->isCheckable() && button->text() == original)
+            segment = button;
+    ASSERT_NE(segment, nullptr);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(segment);
+    ASSERT_TRUE(access && access->actionInterface());
+    access->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_view->state().comparison(), SmartEraseState::Comparison::original);
 }
 
 TEST_F(SmartEraseScreen, RunsRecordChainAndSave)

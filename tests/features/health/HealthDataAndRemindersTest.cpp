@@ -1,5 +1,6 @@
 // The health log's data card, its health-store block and its reminders: real store folders, an
 // in-memory system health store, and the real reminder scheduler over a private session bus.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -278,6 +279,25 @@ protected:
     NotificationService service;
     std::unique_ptr<UserNotificationCenter> center;
 };
+
+// A screen reader's toggle on a weekday picks it as a click does.
+TEST_F(HealthReminderCardTest, AWeekdaysAccessibleTogglePicksIt)
+{
+    serve();
+    HealthReminderScheduler scheduler(root.filePath(QStringLiteral("health")), *center);
+    HealthReminderCard card(scheduler);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    card.openEditor(std::nullopt);
+    ASSERT_TRUE(card.editor());
+    QAccessibleInterface *tuesday = QAccessible::queryAccessibleInterface(
+        card.editor()->findChild<QAbstractButton *>(QStringLiteral("health.reminder.day.3")));
+    ASSERT_TRUE(tuesday && tuesday->actionInterface());
+    tuesday->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    card.editor()->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.reminders().size() == 1; }, 10000));
+    EXPECT_EQ(scheduler.reminders().first().weekdays, QSet<qint64> {3});
+}
 
 TEST_F(HealthReminderCardTest, RowsFollowTheSchedulerAndEditsKeepTheirRow)
 {

@@ -1,4 +1,5 @@
 // The recent items screen over a real history store and real files in a temporary folder.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -211,6 +212,14 @@ TEST_F(RecentScreen, FilterWithoutFilesShowsTheEmptyFilterState)
     settle();
     EXPECT_EQ(screen->state().selectedFilter(), Category::all);
     EXPECT_EQ(screen->findChildren<RecentFileRow *>().size(), 1);
+
+    // A screen reader's toggle on a chip filters as a click does.
+    QAccessibleInterface *documents = QAccessible::queryAccessibleInterface(
+        screen->findChild<QPushButton *>(QStringLiteral("recent.filter.documents")));
+    ASSERT_TRUE(documents && documents->actionInterface());
+    documents->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_EQ(screen->state().selectedFilter(), Category::documents);
 }
 
 TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)

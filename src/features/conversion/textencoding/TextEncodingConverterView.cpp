@@ -17,6 +17,7 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -291,6 +292,7 @@ QWidget *TextEncodingConverterView::buildControls()
         auto *segment = new QPushButton(SupportedEncodings::title(encoding), segments);
         segment->setObjectName(QStringLiteral("text-encoding-target-segment"));
         segment->setCheckable(true);
+        AccessibleClick::route(segment);
         segment->setChecked(encoding == m_state->targetEncoding());
         segment->setCursor(Qt::PointingHandCursor);
         segment->setStyleSheet(

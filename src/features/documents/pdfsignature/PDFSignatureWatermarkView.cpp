@@ -28,6 +28,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ImportFromRecentButton.h"
@@ -124,6 +125,7 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
         auto *chip = new QPushButton(preset, presets);
         chip->setObjectName(QStringLiteral("pdf-stamp-preset-%1").arg(m_presets.size()));
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(ComponentFont::footnote());
         chip->setStyleSheet(chipStyle());

@@ -11,6 +11,7 @@
 #include "features/documents/pdfsignature/PencilCanvas.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 
@@ -73,6 +74,7 @@ SignaturePad::SignaturePad(Settings &settings, qreal ratio, QWidget *parent)
         auto *button = new QPushButton(QIcon(colorDot(color, devicePixelRatioF())), AppLocalization::string(key), inks);
         button->setObjectName(name);
         button->setCheckable(true);
+        AccessibleClick::route(button);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::footnote());
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 11px; padding: 4px 10px;"

@@ -20,6 +20,7 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -280,6 +281,7 @@ QAbstractButton *DocumentScannerContainerView::modeButton(
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Checked while selected, which screen readers announce.
     button->setCheckable(true);
+    AccessibleClick::route(button);
     return button;
 }
 

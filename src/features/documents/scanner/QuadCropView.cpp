@@ -13,6 +13,7 @@
 #include "features/documents/scanner/QuadCropCanvas.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -200,6 +201,7 @@ QWidget *QuadCropView::buildBottomControls()
         chip->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         chip->setAccessibleName(title);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setIconSize(QSize(14, 14));
         connect(chip, &QToolButton::clicked, m_state, [this, mode] { m_state->selectFilter(mode); });

@@ -16,6 +16,7 @@
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolButtonStyle.h"
@@ -228,6 +229,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     for (const ImageAnnotationTool tool : ImageAnnotationTools::all()) {
         QPushButton *chip = button(ImageAnnotationTools::title(tool), ImageAnnotationTools::symbol(tool), tools);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setObjectName(QStringLiteral("annotation-tool-") + ImageAnnotationTools::rawValue(tool));
         connect(chip, &QPushButton::clicked, this, [this, tool] { m_state.chooseTool(tool); });
         chips->addWidget(chip);
@@ -261,6 +263,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     for (const double value : ImageAnnotationState::zoomValues) {
         QPushButton *chip = button(times(value), QString(), m_magnifierRows);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setObjectName(QStringLiteral("annotation-zoom-%1").arg(value));
         connect(chip, &QPushButton::clicked, this, [this, value] { m_state.chooseZoom(value); });
         zoom->addWidget(chip);
@@ -274,6 +277,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     for (const double value : ImageAnnotationState::sizeValues) {
         QPushButton *size = button(QStringLiteral("%1%").arg(int(200 * value + 1e-9)), QString(), m_magnifierRows);
         size->setCheckable(true);
+        AccessibleClick::route(size);
         size->setObjectName(QStringLiteral("annotation-size-%1").arg(value));
         connect(size, &QPushButton::clicked, this, [this, value] { m_state.chooseSize(value); });
         sizes->addWidget(size, 1);
@@ -290,6 +294,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     for (const double value : ImageAnnotationState::strokeValues) {
         QPushButton *width = button(times(value), QString(), m_strokeRow);
         width->setCheckable(true);
+        AccessibleClick::route(width);
         width->setObjectName(QStringLiteral("annotation-stroke-%1").arg(value));
         connect(width, &QPushButton::clicked, this, [this, value] { m_state.chooseStroke(value); });
         stroke->addWidget(width);

@@ -18,6 +18,7 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
@@ -157,6 +158,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
         chip->setIcon(SystemSymbols::icon(EnhancementControlTabs::systemImage(tab)));
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(ComponentFont::sized(12, QFont::DemiBold));
         chip->setStyleSheet(

@@ -185,6 +185,7 @@ void ImageResizeView::buildEditor()
             m_editor);
         card->setObjectName(QStringLiteral("preset-") + SocialCropPresets::rawValue(preset));
         card->setCheckable(true);
+        AccessibleClick::route(card);
         card->setMinimumHeight(48);
         connect(card, &QPushButton::clicked, m_state, [this, preset] { m_state->applySocialPreset(preset); });
         grid->addWidget(card, index / 2, index % 2);

@@ -564,6 +564,7 @@ void PortraitStudioView::refreshStrip()
                 SystemSymbols::icon(item.output ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("photo")));
             chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             chip->setCheckable(true);
+            AccessibleClick::route(chip);
             chip->setObjectName(QStringLiteral("portrait-studio-photo-%1").arg(i));
             chip->setProperty("photoPath", item.path);
             const QString path = item.path;
@@ -690,6 +691,7 @@ QWidget *PortraitStudioView::buildPanel()
         auto *button = new QToolButton(m_panel);
         button->setText(PortraitStyles::title(style));
         button->setCheckable(true);
+        AccessibleClick::route(button);
         button->setObjectName(QStringLiteral("portrait-studio-style-") + PortraitStyles::rawValue(style));
         // Stretched to the column, the text stays centred; the small side padding keeps "Auto natural" whole.
         styleChip(button, 10, 4);
@@ -826,6 +828,7 @@ QWidget *PortraitStudioView::buildPanel()
         const QString raw = PortraitLipShades::rawValue(shade);
         chip->setText(PortraitLipShades::title(shade));
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setObjectName(QStringLiteral("portrait-studio-lip-") + raw);
         connect(chip, &QToolButton::clicked, this, [this, raw] { m_controller->chooseLipShade(raw); });
         lips->addWidget(chip);
@@ -853,11 +856,13 @@ QWidget *PortraitStudioView::buildPanel()
     m_strengthsToggle = actionButton("portrait.studio.strengths", QStringLiteral("slider.horizontal.3"),
         QStringLiteral("portrait-studio-strengths"));
     m_strengthsToggle->setCheckable(true);
+    AccessibleClick::route(m_strengthsToggle);
     connect(m_strengthsToggle, &QToolButton::clicked, this,
         [this] { m_controller->setShowingStrengths(!m_controller->showingStrengths()); });
     m_protectionToggle = actionButton(
         "portrait.studio.protect", QStringLiteral("hand.draw"), QStringLiteral("portrait-studio-protection"));
     m_protectionToggle->setCheckable(true);
+    AccessibleClick::route(m_protectionToggle);
     connect(m_protectionToggle, &QToolButton::clicked, this, [this] {
         m_controller->setComparing(false);
         m_controller->setShowingProtection(!m_controller->showingProtection());
@@ -925,6 +930,7 @@ QWidget *PortraitStudioView::buildProtectionPanel()
     column->setSpacing(10);
     auto *background = new QCheckBox(text("portrait.studio.protectBackground"), m_protectionPanel);
     background->setObjectName(QStringLiteral("portrait-studio-background-protect"));
+    AccessibleClick::route(background);
     connect(background, &QCheckBox::clicked, this, [this](bool on) { m_controller->setProtectBackground(on); });
     m_backgroundSwitch = background;
     column->addWidget(background);
@@ -937,6 +943,7 @@ QWidget *PortraitStudioView::buildProtectionPanel()
         button->setText(text(key));
         button->setCheckable(true);
         button->setAutoExclusive(true);
+        AccessibleClick::route(button);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return button;
     };
@@ -945,7 +952,9 @@ QWidget *PortraitStudioView::buildProtectionPanel()
     auto *modeRow = new QHBoxLayout(mode);
     modeRow->setContentsMargins(0, 0, 0, 0);
     m_navigate = segment("portrait.studio.navigate", mode);
+    m_navigate->setObjectName(QStringLiteral("portrait-studio-navigate"));
     m_paint = segment("portrait.studio.paint", mode);
+    m_paint->setObjectName(QStringLiteral("portrait-studio-paint"));
     connect(m_navigate, &QToolButton::clicked, this, [this] { m_controller->setDesktopBrushActive(false); });
     connect(m_paint, &QToolButton::clicked, this, [this] { m_controller->setDesktopBrushActive(true); });
     modeRow->addWidget(m_navigate);
@@ -956,7 +965,9 @@ QWidget *PortraitStudioView::buildProtectionPanel()
     auto *brushRow = new QHBoxLayout(brush);
     brushRow->setContentsMargins(0, 0, 0, 0);
     m_brushProtect = segment("portrait.studio.brushProtect", brush);
+    m_brushProtect->setObjectName(QStringLiteral("portrait-studio-brush-protect"));
     m_brushErase = segment("portrait.studio.brushErase", brush);
+    m_brushErase->setObjectName(QStringLiteral("portrait-studio-brush-erase"));
     connect(m_brushProtect, &QToolButton::clicked, this, [this] { m_controller->setErasingProtection(false); });
     connect(m_brushErase, &QToolButton::clicked, this, [this] { m_controller->setErasingProtection(true); });
     brushRow->addWidget(m_brushProtect);
@@ -1015,6 +1026,7 @@ void PortraitStudioView::refreshPanel()
             auto *button = new QToolButton(m_panel);
             button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.person"), {qlonglong(i + 1)}));
             button->setCheckable(true);
+            AccessibleClick::route(button);
             button->setObjectName(QStringLiteral("portrait-studio-face-%1").arg(i));
             const QImage thumbnail = c.faceThumbnail(i);
             if (!thumbnail.isNull()) {
@@ -1038,6 +1050,7 @@ void PortraitStudioView::refreshPanel()
             auto *button = new QToolButton(m_panel);
             button->setText(PortraitControls::title(control));
             button->setCheckable(true);
+            AccessibleClick::route(button);
             button->setObjectName(QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
             styleChip(button, 8, 11);
             button->setFont(ComponentFont::sized(11, QFont::Medium));

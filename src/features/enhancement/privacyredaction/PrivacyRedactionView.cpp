@@ -17,6 +17,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
@@ -113,6 +114,7 @@ PrivacyRedactionView::PrivacyRedactionView(
     for (const RedactionStyle style : allRedactionStyles()) {
         auto *segment = borderedButton(AppLocalization::string(rawValue(style)), m_styleCard);
         segment->setCheckable(true);
+        AccessibleClick::route(segment);
         segment->setObjectName(QStringLiteral("redaction-style-") + QString::number(int(style)));
         segment->setChecked(style == m_state->style());
         m_styleGroup->addButton(segment, int(style));

@@ -15,6 +15,7 @@
 #include "features/enhancement/smarterase/SmartEraseScrollView.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ SmartEraseCanvas::SmartEraseCanvas(const QImage &image, const SmartEraseMask &ma
         button->setIcon(SystemSymbols::icon(SmartEraseTools::systemImage(tool)));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCheckable(true);
+        AccessibleClick::route(button);
         button->setAutoRaise(true);
         button->setMinimumHeight(44);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

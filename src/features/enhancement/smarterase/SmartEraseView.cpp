@@ -18,6 +18,7 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -252,6 +253,7 @@ void SmartEraseView::rebuildResult()
     for (const Comparison comparison : {Comparison::original, Comparison::result}) {
         auto *segment = new QPushButton(AppLocalization::string(SmartEraseState::rawValue(comparison)), card);
         segment->setCheckable(true);
+        AccessibleClick::route(segment);
         segment->setChecked(comparison == m_state->comparison());
         segment->setAccessibleDescription(text("图片对比"));
         m_comparisonGroup->addButton(segment, int(comparison));

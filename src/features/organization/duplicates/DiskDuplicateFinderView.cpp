@@ -27,6 +27,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/SystemColors.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MiddleElidedLabel.h"
 #include "shared/components/PlainTextLabel.h"
@@ -443,6 +444,7 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     check->setObjectName(QStringLiteral("duplicate-check"));
     check->setProperty("fileID", file.id);
     check->setCheckable(true);
+    AccessibleClick::route(check);
     check->setAutoRaise(true);
     check->setIconSize({16, 16});
     check->setCursor(Qt::PointingHandCursor);

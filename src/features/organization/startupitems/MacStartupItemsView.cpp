@@ -16,6 +16,7 @@
 #include "features/organization/startupitems/MacStartupItemsService.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -208,6 +209,7 @@ void MacStartupItemsView::build()
         auto *segment = new QPushButton(AppLocalization::string(StartupItemsState::filterTitleKey(filter)), segments);
         segment->setObjectName(QStringLiteral("startupFilter-") + StartupItemsState::filterRawValue(filter));
         segment->setCheckable(true);
+        AccessibleClick::route(segment);
         segment->setChecked(filter == m_state->selectedFilter());
         m_filters->addButton(segment, int(filter));
         segmentRow->addWidget(segment);

@@ -9,6 +9,7 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DashboardWidgets.h"
 
@@ -110,6 +111,7 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     m_box->setObjectName(QStringLiteral("monitor.junk.remember"));
     m_box->setAccessibleName(m_box->text());
     m_box->setCheckable(true);
+    AccessibleClick::route(m_box);
     m_box->setFlat(true);
     m_box->setCursor(Qt::PointingHandCursor);
     m_box->setFont(ComponentFont::sized(12));

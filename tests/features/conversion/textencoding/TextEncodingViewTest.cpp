@@ -1,4 +1,5 @@
 // The text encoding screen over real files, a real history file and the real engine.
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -213,6 +214,14 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
         << view->findChildren<PrimaryToolActionButton *>().size();
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
         AppLocalization::format(QStringLiteral("text-encoding.export"), {SupportedEncodings::title(E::big5)}));
+    // A screen reader's toggle on a segment takes its encoding as a click does.
+    const auto redrawn = shown<QPushButton>(QStringLiteral("text-encoding-target-segment"));
+    ASSERT_EQ(redrawn.size(), 3);
+    QAccessibleInterface *gb18030 = QAccessible::queryAccessibleInterface(redrawn[1]);
+    ASSERT_TRUE(gb18030 && gb18030->actionInterface());
+    gb18030->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->state().targetEncoding() == E::gb18030; }, textEncodingViewTimeoutMs));
     view->state().setTargetEncoding(E::utf8);
 
     view->state().convert();

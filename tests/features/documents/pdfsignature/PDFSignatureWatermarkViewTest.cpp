@@ -1,5 +1,6 @@
 // The signature and watermark screen on the offscreen platform, with real PDFs, the real stamp
 // and a real history file.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
@@ -92,6 +93,12 @@ TEST_F(SignatureView, GroupOptionsAndValuesFollowTheState)
     EXPECT_FALSE(named<QAbstractButton>(QStringLiteral("pdf-stamp-preset-0"))->isChecked());
     QTest::keyClicks(field, QStringLiteral("x"));
     EXPECT_FALSE(named<QAbstractButton>(QStringLiteral("pdf-stamp-preset-1"))->isChecked());
+    // A screen reader's toggle takes a preset as a click does.
+    QAccessibleInterface *preset
+        = QAccessible::queryAccessibleInterface(named<QAbstractButton>(QStringLiteral("pdf-stamp-preset-0")));
+    ASSERT_TRUE(preset && preset->actionInterface());
+    preset->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(field->text(), view->state().watermarkPresets().at(0));
 
     EXPECT_EQ(label(QStringLiteral("pdf-stamp-size-value")), QStringLiteral("9%"));
     EXPECT_EQ(label(QStringLiteral("pdf-stamp-opacity-value")), QStringLiteral("25%"));

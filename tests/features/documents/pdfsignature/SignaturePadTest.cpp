@@ -1,5 +1,6 @@
 // The signature pad on the offscreen platform: strokes drawn with the mouse and as paths, the
 // finished image and the PNG kept in the real settings file of the test home.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +63,22 @@ TEST_F(SignaturePadTest, DoneWithNothingDrawnHandsNothingBack)
     click(QStringLiteral("signature-pad-done"));
     EXPECT_TRUE(again.isEmpty());
     EXPECT_EQ(Settings::standard().value(SignaturePad::lastSignatureKey()).toByteArray(), QByteArray("earlier"));
+}
+
+// A screen reader's toggle on an ink takes it as a click does.
+TEST_F(SignaturePadTest, AnInksAccessibleToggleDrawsInIt)
+{
+    QAccessibleInterface *blue = QAccessible::queryAccessibleInterface(
+        pad->findChild<QAbstractButton *>(QStringLiteral("signature-pad-blue")));
+    ASSERT_TRUE(blue && blue->actionInterface());
+    blue->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QPainterPath line(QPointF(20, 50));
+    line.lineTo(280, 50);
+    pad->canvas()->addStroke(line);
+    click(QStringLiteral("signature-pad-done"));
+    const QImage png = kept();
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.pixelColor(png.width() / 2, png.height() / 2).rgb(), SignaturePad::blueInk().rgb());
 }
 
 TEST_F(SignaturePadTest, ALoneClickIsADot)

@@ -1,4 +1,5 @@
 // The camera scanner screen on a camera driven by the test, with detection the test answers.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
@@ -285,6 +286,12 @@ TEST_F(DocumentScannerContainerViewTest, TheBookGroupRemembersItsLastPageMode)
     button(screen.get(), QStringLiteral("scanner.mode.group.document"))->click();
     EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("scanner.hint.text"))->text(),
         AppLocalization::string(QStringLiteral("scan.shutter.hint")));
+    // A screen reader's toggle on a group picks it as a click does.
+    QAccessibleInterface *book
+        = QAccessible::queryAccessibleInterface(button(screen.get(), QStringLiteral("scanner.mode.group.book")));
+    ASSERT_TRUE(book && book->actionInterface());
+    book->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(screen->session()->scanMode(), ScanMode::rightPage);
 }
 
 TEST_F(DocumentScannerContainerViewTest, HandsOnlyConfirmedPagesThroughItsOwnCallback)

@@ -327,6 +327,12 @@ TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorne
             walk(node->child(i));
     };
     walk(QAccessible::queryAccessibleInterface(view));
+    // A screen reader's toggle on a filter takes it as a click does.
+    QAccessibleInterface *grayscale = QAccessible::queryAccessibleInterface(view->findChild<QAbstractButton *>(
+        QStringLiteral("scan-filter-") + DocumentFilterModes::rawValue(DocumentFilterMode::grayscale)));
+    ASSERT_TRUE(grayscale && grayscale->actionInterface());
+    grayscale->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(state.selectedFilter(), DocumentFilterMode::grayscale);
     QStringList corners;
     for (QuadCropState::CornerPosition corner : QuadCropState::allCorners)
         corners << QuadCropState::cornerTitle(corner);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -103,6 +105,37 @@ TEST_F(ImageAnnotationViewTest, AFileThatIsNoPictureShowsNoCanvasAndNoMessage)
     EXPECT_FALSE(view.errorView());
     EXPECT_EQ(
         find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.replace"));
+}
+
+// A screen reader's toggle on a tool, stroke, zoom or size chip does what its click does.
+TEST_F(ImageAnnotationViewTest, ChipsAccessibleTogglesDoWhatTheirClicksDo)
+{
+    ImageAnnotationView &view = open();
+    pick(picture(QStringLiteral("a.jpg")));
+    ASSERT_TRUE(shown(view.panel()));
+    ImageAnnotationState &state = view.state();
+    const struct
+    {
+        QString chip;
+        std::function<bool()> done;
+    } cases[] = {
+        {QStringLiteral("annotation-tool-") + ImageAnnotationTools::rawValue(ImageAnnotationTool::rectangle),
+            [&state] { return state.tool() == ImageAnnotationTool::rectangle; }},
+        {QStringLiteral("annotation-stroke-1.4"), [&state] { return state.strokeScale() == 1.4; }},
+        {QStringLiteral("annotation-tool-") + ImageAnnotationTools::rawValue(ImageAnnotationTool::magnifier),
+            [&state] { return state.tool() == ImageAnnotationTool::magnifier; }},
+        {QStringLiteral("annotation-zoom-2.5"), [&state] { return state.magnifierZoom() == 2.5; }},
+        {QStringLiteral("annotation-size-0.18"), [&state] { return state.magnifierRadius() == 0.18; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chip.toStdString());
+        ASSERT_FALSE(c.done());
+        QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(find<QAbstractButton>(c.chip));
+        ASSERT_TRUE(chip && chip->actionInterface());
+        chip->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.done());
+    }
 }
 
 TEST_F(ImageAnnotationViewTest, ControlsFollowTheStateAndExportingDisablesTheEditor)

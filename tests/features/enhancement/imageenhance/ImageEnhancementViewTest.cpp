@@ -239,7 +239,12 @@ TEST_F(ImageEnhancementViewTest, TheAllTabShowsTheFourCardsOfTheSingleTabs)
                             ->findChild<QWidget *>(QStringLiteral("enhancement-reset-all")));
         }
     }
-    m_view->selectTab(EnhancementControlTab::all);
+    // A screen reader's toggle on a tab shows its controls as a click does.
+    QAccessibleInterface *all = QAccessible::queryAccessibleInterface(
+        find(QStringLiteral("enhancement-tab-%1").arg(int(EnhancementControlTab::all))));
+    ASSERT_TRUE(all && all->actionInterface());
+    all->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_view->selectedControlTab(), EnhancementControlTab::all);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(namesIn(), singles);
     EXPECT_TRUE(find(QStringLiteral("enhancement-card-texture"))

@@ -265,6 +265,13 @@ TEST_F(ImageResizeScreen, EveryRatioChipIsInViewAndInTheTabOrder)
     EXPECT_EQ(m_view->state().geometry().height, QStringLiteral("800"));
     EXPECT_TRUE(chips.at(2)->isChecked());
     EXPECT_TRUE(square->state().checked);
+    // And a social preset's card as its click does.
+    QAccessibleInterface *preset = QAccessible::queryAccessibleInterface(m_view->findChild<QPushButton *>(
+        QStringLiteral("preset-") + SocialCropPresets::rawValue(SocialCropPreset::largeOneInch)));
+    ASSERT_TRUE(preset && preset->actionInterface());
+    ASSERT_NE(m_view->state().geometry().socialPreset, SocialCropPreset::largeOneInch);
+    preset->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_view->state().geometry().socialPreset, SocialCropPreset::largeOneInch);
 }
 
 TEST_F(ImageResizeScreen, TheRatioLineNamesTheShapeTheChipLocked)

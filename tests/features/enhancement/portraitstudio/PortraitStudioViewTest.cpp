@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <functional>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitControl.h"
 #include "features/enhancement/portraitstudio/PortraitControlGroup.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioBatchPanel.h"
@@ -26,6 +29,7 @@
 #include "features/enhancement/portraitstudio/PortraitStudioSaveRecipeAlert.h"
 #include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
+#include "features/enhancement/portraitstudio/PortraitStyle.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -43,11 +47,11 @@ PortraitStudioController::Dispatch immediate()
     };
 }
 
-// One face at `bounds` whose teeth are not found, with a notice.
-PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
+// One face at `bounds` whose teeth are not found, with a notice; a second one below it with `twoFaces`.
+PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds, const bool *twoFaces)
 {
     PortraitStudioController::Engine engine;
-    engine.analyze = [bounds](const QString &) {
+    engine.analyze = [bounds, twoFaces](const QString &) {
         PortraitStudioAnalysis analysis;
         analysis.referenceSize = QSizeF(200, 100);
         analysis.referenceImage = QImage(200, 100, QImage::Format_RGBA8888_Premultiplied);
@@ -57,6 +61,10 @@ PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
         face.unavailableControls = {PortraitControl::teethWhiten};
         face.geometry.notice = QStringLiteral("Side view: shape edits are limited");
         analysis.faces.push_back(face);
+        if (*twoFaces) {
+            face.normalizedBounds.translate(0, 0.4);
+            analysis.faces.push_back(face);
+        }
         return analysis;
     };
     engine.render = [](const QString &, const PortraitStudioAnalysis &analysis, const PortraitEditDocument &,
@@ -76,7 +84,7 @@ protected:
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<PortraitStudioView>(
-            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds),
+            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds, &m_twoFaces),
                 PortraitStudioController::Runners {immediate(), immediate()}, m_model, m_drafts, m_history.get()));
     }
     void TearDown() override
@@ -121,6 +129,7 @@ protected:
 
     QTemporaryDir m_folder;
     QRectF m_faceBounds {0.3, 0.2, 0.3, 0.5};
+    bool m_twoFaces = false;
     int m_sessions = 0;
     std::unique_ptr<ProcessingHistoryStore> m_history;
     // Batch photos become empty files beside the staged ones.
@@ -412,6 +421,56 @@ TEST_F(PortraitStudioViewTest, AGroupTabsAccessibleToggleSwitchesTheGroupAsAClic
             EXPECT_EQ(tab(other)->isChecked(), other == group);
             EXPECT_EQ(QAccessible::queryAccessibleInterface(tab(other))->state().checked, other == group);
         }
+    }
+}
+
+// Each checkable button whose click does more than check it, pressed through the accessibility
+// interface, does what its click does.
+TEST_F(PortraitStudioViewTest, CheckableButtonsAccessibleToggleDoesWhatAClickDoes)
+{
+    m_twoFaces = true;
+    importPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    PortraitStudioController &c = m_view->controller();
+    struct Case
+    {
+        const char *button;
+        std::function<void()> before;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"portrait-studio-style-soft", {}, [&c] { return c.selectedStyle() == PortraitStyle::soft; }},
+        {"portrait-studio-control-whiten", {}, [&c] { return c.selectedControl() == PortraitControl::whiten; }},
+        {"portrait-studio-lip-coral",
+            [&c] {
+                c.selectGroup(PortraitControlGroup::lips);
+                c.selectControl(PortraitControl::lipTint);
+            },
+            [&c] { return c.currentFace().lipShade == QStringLiteral("coral"); }},
+        {"portrait-studio-strengths", {}, [&c] { return c.showingStrengths(); }},
+        {"portrait-studio-protection", {}, [&c] { return c.showingProtection(); }},
+        {"portrait-studio-navigate", {}, [&c] { return !c.desktopBrushActive(); }},
+        {"portrait-studio-brush-erase", {}, [&c] { return c.erasingProtection(); }},
+        {"portrait-studio-face-1", {}, [&c] { return c.selectedFace() == 1; }},
+        {"portrait-studio-photo-1", {},
+            [&c] { return c.inputURL().value_or(QString()).endsWith(QStringLiteral("b.jpg")); }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.button);
+        if (test.before) {
+            test.before();
+            QCoreApplication::processEvents();
+        }
+        auto *button = find<QAbstractButton>(QLatin1String(test.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(test.done());
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(access, nullptr);
+        ASSERT_NE(access->actionInterface(), nullptr);
+        access->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&c] { return !c.isLoading() && !c.isRendering(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test.done());
     }
 }
 

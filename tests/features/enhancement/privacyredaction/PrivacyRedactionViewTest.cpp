@@ -1,4 +1,6 @@
 // The redaction screen: box drags on the canvas, loading, detection and export.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -168,7 +170,15 @@ TEST_F(PrivacyRedactionViewTest, DragsMoveAndResizeTheTopmostBoxAfterTenPoints)
 TEST_F(PrivacyRedactionViewTest, PreviewCoversConfirmedBoxesOnly)
 {
     PrivacyRedactionView &view = open(image(QStringLiteral("plain.png"), plain()));
-    view.state().setStyle(RedactionStyle::blackBar);
+    // The black bar is taken through a screen reader's toggle, as a click takes it.
+    auto *blackBar
+        = view.findChild<QAbstractButton *>(QStringLiteral("redaction-style-%1").arg(int(RedactionStyle::blackBar)));
+    ASSERT_NE(blackBar, nullptr);
+    ASSERT_NE(view.state().style(), RedactionStyle::blackBar);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(blackBar);
+    ASSERT_TRUE(access && access->actionInterface());
+    access->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(view.state().style(), RedactionStyle::blackBar);
     const QImage unchanged = view.canvas()->preview();
     view.state().addManualArea();
     const QImage covered = view.canvas()->preview();

@@ -1,4 +1,5 @@
 // The duplicate finder screen over folders made by the tests and its real service.
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,6 +229,15 @@ TEST_F(DuplicateFinderScreen, AScanSelectsAllButTheOldestAndTheTrashButtonFollow
     EXPECT_EQ(trash->tint(), AppTheme::teal());
     EXPECT_TRUE(trash->isActionDisabled());
     EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-selected-status")), nullptr);
+
+    // A screen reader's toggle on a file's mark selects the file as a click does.
+    QCoreApplication::processEvents();
+    QAccessibleInterface *mark
+        = QAccessible::queryAccessibleInterface(find<QToolButton>(QStringLiteral("duplicate-check")));
+    ASSERT_TRUE(mark && mark->actionInterface());
+    mark->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(view->state().selectedFileIDs().size(), 1);
+    find<QPushButton>(QStringLiteral("duplicate-clear"))->click();
 
     // A strategy replaces marks made by hand.
     const DuplicateGroup big = view->state().duplicateGroups().first();

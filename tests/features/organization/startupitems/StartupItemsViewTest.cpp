@@ -207,6 +207,12 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
     screen->child<QLineEdit>("startupSearch")->clear();
     EXPECT_EQ(screen->cards().at(0)->findChildren<QLabel *>(QStringLiteral("startupItemProgram")).size(), 1);
     EXPECT_EQ(screen->cards().at(1)->findChildren<QLabel *>(QStringLiteral("startupItemProgram")).size(), 0);
+    // A screen reader's toggle filters as a click does.
+    QAccessibleInterface *userOnly
+        = QAccessible::queryAccessibleInterface(screen->child<QAbstractButton>("startupFilter-userOnly"));
+    ASSERT_TRUE(userOnly && userOnly->actionInterface());
+    userOnly->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(labels(), QStringList {items[0].label});
 }
 
 TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)

@@ -443,7 +443,8 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     QStringList opened;
     NotificationCenter::defaultCenter().observe(
         NotificationCenter::openTool, &view, [&](const QVariant &object) { opened.append(object.toString()); });
-    auto answerSheet = [&](bool tick, bool go) {
+    // A tick by a screen reader's toggle counts as a click's.
+    auto answerSheet = [&](bool tick, bool byScreenReader, bool go) {
         view.requestJunkClean();
         MonitorJunkCleanSheet *sheet = view.junkCleanSheet();
         EXPECT_NE(sheet, nullptr);
@@ -452,8 +453,12 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
         EXPECT_FALSE(view.rememberChoice()) << "the box starts unticked every time";
         EXPECT_GE(sheet->minimumWidth(), 500);
         EXPECT_LE(sheet->maximumWidth(), 540);
-        if (tick)
-            systemMonitorScreenChild<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
+        auto *box = systemMonitorScreenChild<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"));
+        if (tick && byScreenReader)
+            QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+        else if (tick)
+            box->click();
         EXPECT_EQ(view.rememberChoice(), tick);
         systemMonitorScreenChild<QPushButton>(
             *sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))
@@ -464,19 +469,21 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     {
         const char *name;
         bool tick;
+        bool byScreenReader;
         bool go;
         bool skipAfter;
         int opened;
     };
     const Case cases[] = {
-        {"ticked, then cancelled", true, false, false, 0},
-        {"go without the tick", false, true, false, 1},
-        {"go with the tick", true, true, true, 1},
+        {"ticked, then cancelled", true, false, false, false, 0},
+        {"go without the tick", false, false, true, false, 1},
+        {"go with the tick", true, false, true, true, 1},
+        {"go with the screen reader's tick", true, true, true, true, 1},
     };
     for (const Case &c : cases) {
         opened.clear();
         Settings::standard().remove(SystemMonitorState::skipJunkCleanConfirmationKey);
-        answerSheet(c.tick, c.go);
+        answerSheet(c.tick, c.byScreenReader, c.go);
         EXPECT_EQ(view.state().skipJunkCleanConfirmation(), c.skipAfter) << c.name;
         EXPECT_EQ(opened.size(), c.opened) << c.name;
         if (c.opened) {
