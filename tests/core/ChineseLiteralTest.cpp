@@ -27,6 +27,7 @@ const QSet<QString> &dataTexts()
         QStringLiteral("螢幕擷圖"),
         QStringLiteral("螢幕截圖"),
         // Header words of a health table's time-of-day column, matched against imported files.
+        QStringLiteral("时间"),
         QStringLiteral("時間"),
         QStringLiteral("時刻"),
         // A photo's quality recommendation as stored in its score's JSON.

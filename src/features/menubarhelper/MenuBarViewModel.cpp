@@ -514,8 +514,8 @@ void MenuBarViewModel::performEmptyTrash()
             if (m_sources.notice)
                 m_sources.notice(filled(QStringLiteral("menubar.trash.emptied.format"), {held}));
         } else if (result.message && m_sources.failureAlert
-            && m_sources.failureAlert(
-                text(QStringLiteral("清空废纸篓未完全成功")), filled(*result.message, {qint64(result.failures)}))) {
+            && m_sources.failureAlert(text(QStringLiteral("menubar.trash.empty.incomplete")),
+                filled(*result.message, {qint64(result.failures)}))) {
             openTrashInFinder();
         }
     });

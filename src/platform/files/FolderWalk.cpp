@@ -141,7 +141,10 @@ private:
             m_options.onError(QFile::decodeName(m_path), error);
     }
 
-    // Whether a folder is one of those being walked (a bind mount inside itself).
+    // Whether a folder is one of those being walked (a bind mount inside itself). This asks
+    // "the same folder?", not "another mount?": device and inode name a folder whichever
+    // mount shows it, while a bind mount of an ancestor has a mount id of its own, so mount
+    // ids would miss the loop. Whether a folder is a mount root is MountBoundary's question.
     bool isAncestor(const struct stat &info) const
     {
         for (const auto &[device, inode] : m_ancestors) {

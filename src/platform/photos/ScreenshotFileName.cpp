@@ -9,8 +9,9 @@ namespace ScreenshotFileName {
 
 namespace {
 
-// The words screenshot tools begin their names with, longest first where one begins another.
-// Part of the names read, matched and never shown.
+// The words screenshot tools begin their file names with, in the desktops' languages, longest
+// first where one begins another: a stored format of the files read, matched and never shown,
+// so they are no interface texts and have no table entries.
 const QStringList &leadingWords()
 {
     static const QStringList words {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/files/FolderWalk.h"
+#include "support/SecondFileSystem.h"
 
 namespace {
 
@@ -176,4 +177,25 @@ TEST(FolderWalk, WalksTreesDeeperThanItHoldsFoldersOpenAndClosesEveryFolderItOpe
                      }),
         std::runtime_error);
     EXPECT_EQ(openDescriptorCount(), before);
+}
+
+// A bind mount of the walked folder inside itself shows the same folder again under another
+// mount: the walk leaves it out instead of going round, while a bind mount of another folder
+// of the same file system is walked like any folder.
+TEST(FolderWalk, ABindMountOfAFolderBeingWalkedIsNotEnteredAgain)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/tree");
+    writeWalkFile(root + QStringLiteral("/a/file.txt"));
+    writeWalkFile(dir.path() + QStringLiteral("/other/seen.txt"));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/a/loop")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/bound")));
+    const SecondFileSystem loop(root + QStringLiteral("/a/loop"), root);
+    if (!loop.isMounted())
+        GTEST_SKIP() << loop.reason().toStdString();
+    const SecondFileSystem bound(root + QStringLiteral("/bound"), dir.path() + QStringLiteral("/other"));
+    ASSERT_TRUE(bound.isMounted()) << bound.reason().toStdString();
+    EXPECT_EQ(walked(root, {}),
+        (QStringList {QStringLiteral("a/"), QStringLiteral("a/file.txt"), QStringLiteral("bound/"),
+            QStringLiteral("bound/seen.txt")}));
 }

@@ -180,11 +180,16 @@ std::optional<qsizetype> find(
     return fallback;
 }
 
-// The first word, in word order, that a header cell other than `date` contains: a time of day
-// column. "zeit" comes last, as "Mahlzeit" (meal) holds it too.
+// Header words of a time-of-day column as devices write them in their exports: read from the
+// files, matched and never shown, so they are no interface texts. "zeit" comes last, as
+// "Mahlzeit" (meal) holds it too.
+constexpr const char16_t *timeColumnWords[]
+    = {u"uhrzeit", u"time", u"时间", u"時間", u"時刻", u"heure", u"время", u"hora", u"zeit"};
+
+// The first of those words, in their order, that a header cell other than `date` contains.
 std::optional<qsizetype> findTime(const QStringList &header, std::optional<qsizetype> date)
 {
-    for (const char16_t *word : {u"uhrzeit", u"time", u"时间", u"時間", u"時刻", u"heure", u"время", u"hora", u"zeit"})
+    for (const char16_t *word : timeColumnWords)
         for (qsizetype i = 0; i < header.size(); ++i)
             if (i != date && header.at(i).contains(QStringView(word)))
                 return i;

@@ -71,7 +71,7 @@ void ScanPageReviewDialog::cropPressed()
             if (sheet && answer == QMessageBox::Yes)
                 Q_EMIT sheet->cropRequested();
         },
-        AppLocalization::string(QStringLiteral("取消")));
+        AppLocalization::string(QStringLiteral("common.cancel")));
 }
 
 #include "moc_ScanPageReviewDialog.cpp"

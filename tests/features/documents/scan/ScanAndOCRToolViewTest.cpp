@@ -645,7 +645,7 @@ TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
     EXPECT_EQ(asked.first().text, AppLocalization::string(QStringLiteral("scan.markup.loss.message")));
     EXPECT_EQ(asked.first().buttonTitles,
         (QStringList {AppLocalization::string(QStringLiteral("scan.markup.loss.confirm")),
-            AppLocalization::string(QStringLiteral("取消"))}));
+            AppLocalization::string(QStringLiteral("common.cancel"))}));
     passCropHandOver(100);
     EXPECT_EQ(view.inspectionSheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
