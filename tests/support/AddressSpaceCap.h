@@ -3,18 +3,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <exception>
 #include <functional>
+
+#include "support/TestRerun.h"
 
 // Runs `work` in a process whose address space may grow by at most `budgetBytes` over what it
 // has mapped when `work` starts; true when `work` returned true there. A run out of memory (an
@@ -28,9 +26,7 @@
 inline bool runsWithinAddressSpace(qint64 budgetBytes, const std::function<bool()> &work)
 {
     static constexpr char variable[] = "ORVANTA_ADDRESS_SPACE_RUN";
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name
-        = test ? QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name()) : QString();
+    const QString name = TestRerun::currentTestName();
     // The calls of the running test, counted from its start.
     static QString counted;
     static int calls = 0;
@@ -59,20 +55,10 @@ inline bool runsWithinAddressSpace(qint64 budgetBytes, const std::function<bool(
         ::_exit(code);
     }
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(variable), call);
-    environment.remove(QStringLiteral("GTEST_OUTPUT"));
-    // Each thread's own malloc arena would reserve 64 MB of the budget before using any of it.
-    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    if (!child.waitForFinished(-1))
-        return false;
-    const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    const TestRerun::Ended ended = TestRerun::run(variable, call, {}, true);
+    const bool ok = ended.normalExit && ended.exitCode == 0;
     if (!ok)
-        std::fprintf(stderr, "%s run under the cap ended with %d:\n%s\n", qPrintable(call), child.exitCode(),
-            child.readAll().constData());
+        std::fprintf(stderr, "%s run under the cap ended with %d:\n%s\n", qPrintable(call), ended.exitCode,
+            ended.output.constData());
     return ok;
 }

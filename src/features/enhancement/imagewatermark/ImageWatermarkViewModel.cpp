@@ -1,7 +1,6 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
 
 #include <QDateTime>
-#include <QImageReader>
 #include <QPointer>
 
 #include <cmath>
@@ -14,7 +13,6 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/DateFormatter.h"
-#include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -24,18 +22,12 @@ const QString kToolID = QStringLiteral("image-watermark-privacy");
 // The size photos after the first are decoded at to see that they open (JPEG decodes at 1/8 scale).
 constexpr double batchCheckDimension = 64;
 
-// The upright size of the image at `path`; empty when it does not decode.
+// The upright size of the image at `path`, from its header or else decoded; empty when it does
+// not decode.
 QSize uprightSize(const QString &path)
 {
-    ImageFormats::ensureRegistered();
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QSize size = reader.size();
-    if (size.isValid()) {
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            size.transpose();
+    if (const QSize size = SharedImageProcessingContext::uprightSize(path); size.isValid())
         return size;
-    }
     try {
         return ImageFileRenderer::normalizedImage(path).size();
     } catch (...) {
