@@ -31,8 +31,8 @@ inline QString currentTestName()
 // Runs the running test in a child with `variable` set to `value` (and MALLOC_ARENA_MAX=1 where
 // `oneArena`), `inChild` called in the child before the program starts, and waits for it without
 // a bound: a limit set by `inChild` ends a child that spins. The child writes no test report.
-inline Ended run(const char *variable, const QString &value, const std::function<void()> &inChild = {},
-    bool oneArena = false)
+inline Ended run(
+    const char *variable, const QString &value, const std::function<void()> &inChild = {}, bool oneArena = false)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
