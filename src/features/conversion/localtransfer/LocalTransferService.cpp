@@ -75,6 +75,11 @@ LocalTransferService::~LocalTransferService()
     m_networkThread.wait();
 }
 
+void LocalTransferService::runOnNetworkThread(const std::function<void()> &call)
+{
+    QMetaObject::invokeMethod(m_server, call, Qt::BlockingQueuedConnection);
+}
+
 const QString &LocalTransferService::directoryPath() const
 {
     return m_box->path();

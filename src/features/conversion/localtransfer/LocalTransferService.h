@@ -60,6 +60,9 @@ public:
     // The session code, for tests and the screen's address.
     QString sessionCode() const { return m_access->currentToken(); }
     TransferSessionAccess &access() { return *m_access; }
+    // Runs `call` on the network thread and returns once it has run (a test moves the clock of
+    // the connections' deadlines there).
+    void runOnNetworkThread(const std::function<void()> &call);
 
     void start(int retryAttempt = 0);
     void stop();

@@ -35,6 +35,10 @@ TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHos
     , m_box(std::move(box))
     , m_deadlines(deadlines)
     , m_uploadWorkers(uploadWorkers)
+    , m_headDeadline(
+          this, [this] { headDeadlinePassed(); }, deadlines.clock)
+    , m_lingerDeadline(
+          this, [this] { finish(); }, deadlines.clock)
 {
     stream->setParent(this);
     connect(stream, &TcpStream::readyRead, this, &TransferConnection::readAvailable);
@@ -46,21 +50,7 @@ TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHos
         else
             finish();
     });
-    m_headDeadline.setSingleShot(true);
-    connect(&m_headDeadline, &QTimer::timeout, this, [this] {
-        if (m_phase != Phase::head)
-            return;
-        // A connection that never sent a byte (a browser's spare one, or one kept open after an
-        // answer) is closed unanswered, so a request sent on it just then is retried by the
-        // browser rather than failed.
-        if (m_head.isEmpty())
-            cancel();
-        else
-            fail(std::make_exception_ptr(TransferError()));
-    });
-    m_headDeadline.start(int(m_deadlines.unprovenHeadMs));
-    m_lingerDeadline.setSingleShot(true);
-    connect(&m_lingerDeadline, &QTimer::timeout, this, &TransferConnection::finish);
+    m_headDeadline.start(int(m_deadlines.headMs));
     QMetaObject::invokeMethod(this, &TransferConnection::readAvailable, Qt::QueuedConnection);
 }
 
@@ -74,6 +64,19 @@ void TransferConnection::cancel()
         m_finishAfterWork = true;
     else
         finish();
+}
+
+void TransferConnection::headDeadlinePassed()
+{
+    if (m_phase != Phase::head)
+        return;
+    // A connection that never sent a byte (a browser's spare one, or one kept open after an
+    // answer) is closed unanswered, so a request sent on it just then is retried by the browser
+    // rather than failed.
+    if (m_head.isEmpty())
+        cancel();
+    else
+        fail(std::make_exception_ptr(TransferError()));
 }
 
 void TransferConnection::readAvailable()
@@ -139,13 +142,7 @@ void TransferConnection::feed(const QByteArray &chunk)
         receiveBody(chunk);
         return;
     }
-    const qsizetype oldSize = m_head.size();
     m_head.append(chunk);
-    if (!m_requestLineSeen) {
-        const qsizetype lineEnd = m_head.indexOf("\r\n", qMax<qsizetype>(0, oldSize - 1));
-        if (lineEnd >= 0 && !proveRequestLine(lineEnd))
-            return;
-    }
     const qsizetype end = TransferHttp::findHeadEnd(m_head, m_searchFrom);
     if (end < 0) {
         if (m_head.size() > TransferHttp::maximumHeadBytes)
@@ -162,30 +159,13 @@ void TransferConnection::feed(const QByteArray &chunk)
     handleHead(head, rest);
 }
 
-bool TransferConnection::proveRequestLine(qsizetype lineEnd)
-{
-    m_requestLineSeen = true;
-    std::optional<QString> code;
-    try {
-        code = TransferHttp::sessionValue(TransferHttp::parseHead(QByteArrayView(m_head).first(lineEnd)).target);
-    } catch (const TransferError &) {
-        // A malformed line stays unproven; the whole head decides its answer.
-    }
-    if (!code || !m_access->matchesCurrentToken(*code) || m_access->isThrottled(m_peer))
-        return true;
-    return takeSlot(*code);
-}
-
 bool TransferConnection::takeSlot(const QString &code)
 {
-    if (m_proven)
-        return true;
-    if (!m_access->registerConnection(m_id, code, m_peer)) {
+    if (!(m_proven ? m_access->endHead(m_id) : m_access->registerConnection(m_id, code, m_peer))) {
         cancel();
         return false;
     }
     m_proven = true;
-    m_headDeadline.start(int(m_deadlines.headMs));
     return true;
 }
 
@@ -380,7 +360,6 @@ void TransferConnection::answered()
 void TransferConnection::awaitNextRequest()
 {
     m_phase = Phase::head;
-    m_requestLineSeen = true;
     m_head.clear();
     m_searchFrom = 0;
     m_sessionToken.clear();

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "features/conversion/localtransfer/TransferHttp.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "features/conversion/localtransfer/TransferUploadWorker.h"
+#include "platform/threading/ClockTimer.h"
 
 class TcpStream;
 class TransferSessionAccess;
@@ -26,11 +26,11 @@ class TransferSessionAccess;
 // thread; an upload's body is parsed and written on the upload workers, except a small one
 // (like a download's chunks, one read's worth), which is stored here at its end.
 //
-// Until its request line carries the right code the connection is an unproven head: it holds
-// no admitted slot and has a short deadline; proven, it takes a slot and the longer deadline,
-// and keeps the slot across the requests it is kept open for (an idle one gives it up to a
-// newcomer that needs it). A kept connection that does not begin its next request by its
-// deadline is closed without an answer.
+// Until its head is complete and carries the right code the connection is an unproven head: it
+// holds no admitted slot, and the head has a short deadline. Proven, it takes a slot and keeps it
+// across the requests it is kept open for; a kept one that is idle, or reading its next head
+// (under the same short deadline), gives it up to a newcomer that needs it. A kept connection that
+// does not begin its next request by its deadline is closed without an answer.
 class TransferConnection final : public QObject
 {
     Q_OBJECT
@@ -41,9 +41,9 @@ public:
 
     struct Deadlines
     {
-        qint64 unprovenHeadMs;
         qint64 headMs;
         qint64 keptIdleMs;
+        Clock &clock;
     };
 
     TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
@@ -64,14 +64,13 @@ private:
     // `working`: a job on the pool (storing an upload, listing the box) holds the connection.
     enum class Phase { head, body, working, responding, downloading, lingering, done };
 
+    void headDeadlinePassed();
     void readAvailable();
     void inputEnded();
     void feed(const QByteArray &chunk);
-    // Takes an admitted slot for a request carrying the right code; drops the connection
-    // unanswered when none is free.
+    // Takes an admitted slot for a complete head carrying the right code (a kept connection
+    // keeps its own); drops the connection unanswered when none is free.
     bool takeSlot(const QString &code);
-    // Once the request line is in: a right code proves the head.
-    bool proveRequestLine(qsizetype lineEnd);
     void handleHead(const QByteArray &headBytes, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
@@ -104,9 +103,8 @@ private:
     TransferUploadPool *m_uploadWorkers;
     Phase m_phase = Phase::head;
     bool m_proven = false;
-    bool m_requestLineSeen = false;
-    QTimer m_headDeadline {this};
-    QTimer m_lingerDeadline {this};
+    ClockTimer m_headDeadline;
+    ClockTimer m_lingerDeadline;
     QByteArray m_head;
     // Bytes that came after the request being answered: the start of the next one.
     QByteArray m_pending;

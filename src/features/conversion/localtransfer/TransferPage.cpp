@@ -34,9 +34,20 @@ body { margin: 0; padding: 30px 16px; background: var(--bg); color: var(--text);
 .drop-zone p { font-size: 15px; font-weight: 600; margin: 10px 0 4px; }
 .drop-zone span { font-size: 13px; color: var(--secondary); }
 #fileInput { display: none; }
-.progress-bar { display: none; height: 6px; background: var(--border); border-radius: 3px; margin-top: 16px;
-  overflow: hidden; }
+.upload-list { list-style: none; margin: 12px 0 0; padding: 0; }
+.upload-list:empty { display: none; }
+.upload-item { padding: 10px 0; border-bottom: 1px solid var(--border); }
+.upload-item:last-child { border-bottom: none; }
+.upload-row { display: flex; justify-content: space-between; gap: 12px; font-size: 13px; }
+.upload-name { font-weight: 600; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-width: 0; }
+.upload-state { flex-shrink: 0; color: var(--secondary); }
+.upload-item.done .upload-state { color: #248a3d; }
+.upload-item.failed .upload-row { flex-direction: column; gap: 2px; }
+.upload-item.failed .upload-state { color: #d70015; }
+.progress-bar { height: 6px; background: var(--border); border-radius: 3px; margin-top: 6px; overflow: hidden; }
 .progress-inner { height: 100%; width: 0%; background: var(--accent); transition: width 0.1s; }
+.upload-item.done .progress-inner { background: #34c759; }
+.upload-item.failed .progress-inner { background: #ff3b30; }
 .file-list { list-style: none; margin: 0; padding: 0; }
 .file-item { display: flex; align-items: center; justify-content: space-between; gap: 12px; padding: 12px 0;
   border-bottom: 1px solid var(--border); }
@@ -121,11 +132,21 @@ QByteArray document(const QList<TransferShareBox::Entry> &files, const QString &
     if (items.isEmpty())
         items = QStringLiteral("<li class='empty-tip'>") + text("transfer.empty") + QStringLiteral("</li>\n");
 
+    // Every picked or dropped file gets a row and a request of its own, one after another.
     const QString script
         = QStringLiteral(R"JS(
 const dropZone = document.getElementById('dropZone');
-const progressBar = document.getElementById('progressBar');
-const progressInner = document.getElementById('progressInner');
+const uploadList = document.getElementById('uploadList');
+const texts = {waiting: %5, done: %6};
+let percent;
+try {
+  percent = new Intl.NumberFormat(document.documentElement.lang, {style: 'percent'});
+} catch (error) {
+  percent = new Intl.NumberFormat(undefined, {style: 'percent'});
+}
+const queue = [];
+let uploading = false;
+let failures = [];
 ['dragenter', 'dragover'].forEach(function (name) {
   dropZone.addEventListener(name, function (event) { event.preventDefault(); dropZone.classList.add('dragover'); });
 });
@@ -139,32 +160,67 @@ dropZone.addEventListener('drop', function (event) {
 });
 function handleFiles(files) {
   if (!files || files.length === 0) { return; }
-  const form = new FormData();
-  form.append('file', files[0]);
-  progressBar.style.display = 'block';
-  const request = new XMLHttpRequest();
-  request.upload.addEventListener('progress', function (event) {
-    if (event.lengthComputable) { progressInner.style.width = (event.loaded / event.total * 100) + '%'; }
+  Array.from(files).forEach(function (file) {
+    const item = document.createElement('li');
+    item.className = 'upload-item';
+    item.innerHTML = '<div class="upload-row"><span class="upload-name"></span><span class="upload-state"></span>'
+      + '</div><div class="progress-bar"><div class="progress-inner"></div></div>';
+    item.querySelector('.upload-name').textContent = file.name;
+    item.querySelector('.upload-state').textContent = texts.waiting;
+    uploadList.appendChild(item);
+    queue.push({file: file, item: item});
   });
-  request.addEventListener('load', function () {
-    progressBar.style.display = 'none';
-    progressInner.style.width = '0%';
-    if (request.status < 200 || request.status >= 300) { alert(request.status === 507 ? %4 : %1); return; }
+  if (!uploading) { uploadNext(); }
+}
+function settle(entry, failure) {
+  entry.item.classList.add(failure ? 'failed' : 'done');
+  entry.item.querySelector('.upload-state').textContent = failure || texts.done;
+  if (failure) { failures.push(failure); } else { entry.item.querySelector('.progress-inner').style.width = '100%'; }
+  uploadNext();
+}
+function uploadNext() {
+  const entry = queue.shift();
+  if (!entry) {
+    uploading = false;
+    if (failures.length) { const first = failures[0]; failures = []; alert(first); return; }
     const toast = document.getElementById('toast');
     toast.style.display = 'block';
-    setTimeout(function () { toast.style.display = 'none'; location.reload(); }, 1200);
+    setTimeout(function () {
+      toast.style.display = 'none';
+      if (!uploading) { location.reload(); }
+    }, 1200);
+    return;
+  }
+  uploading = true;
+  const state = entry.item.querySelector('.upload-state');
+  const inner = entry.item.querySelector('.progress-inner');
+  state.textContent = percent.format(0);
+  const form = new FormData();
+  form.append('file', entry.file);
+  const request = new XMLHttpRequest();
+  request.upload.addEventListener('progress', function (event) {
+    if (!event.lengthComputable) { return; }
+    const done = event.loaded / event.total;
+    inner.style.width = (done * 100) + '%';
+    state.textContent = percent.format(Math.floor(done * 100) / 100);
   });
-  request.addEventListener('error', function () {
-    progressBar.style.display = 'none';
-    alert(%2);
+  request.addEventListener('load', function () {
+    if (request.status < 200 || request.status >= 300) {
+      settle(entry, request.status === 507 ? %4 : %1);
+    } else {
+      settle(entry, null);
+    }
   });
+  request.addEventListener('error', function () { settle(entry, %2); });
   request.open('POST', '/upload?session=%3', true);
   request.send(form);
 }
 )JS")
               .arg(jsonString(AppLocalization::string(QStringLiteral("transfer.upload-failed"))),
                   jsonString(AppLocalization::string(QStringLiteral("transfer.network-failed"))), sessionCode,
-                  jsonString(AppLocalization::string(QStringLiteral("transfer.not-enough-space"))));
+                  jsonString(AppLocalization::string(QStringLiteral("transfer.not-enough-space"))),
+                  jsonString(AppLocalization::string(QStringLiteral("transfer.browser-waiting"))),
+                  jsonString(AppLocalization::string(QStringLiteral("transfer.upload-success"))));
 
     const QString title = text("transfer.title");
     QString page;
@@ -182,9 +238,10 @@ function handleFiles(files) {
                          "onclick=\"document.getElementById('fileInput').click()\">")
         + QString::fromLatin1(uploadIcon) + QStringLiteral("<p>") + text("transfer.browser-drop")
         + QStringLiteral("</p><span>") + text("transfer.browser-limit")
-        + QStringLiteral("</span></div>\n<input type=\"file\" id=\"fileInput\" onchange=\"handleFiles(this.files)\">\n"
-                         "<div id=\"progressBar\" class=\"progress-bar\"><div id=\"progressInner\" "
-                         "class=\"progress-inner\"></div></div>\n</div>\n<div class=\"card\"><h2>")
+        + QStringLiteral("</span></div>\n<input type=\"file\" id=\"fileInput\" multiple "
+                         "onchange=\"handleFiles(this.files); this.value = ''\">\n"
+                         "<ul id=\"uploadList\" class=\"upload-list\" aria-live=\"polite\"></ul>\n</div>\n"
+                         "<div class=\"card\"><h2>")
         + download + QStringLiteral("</h2>\n<ul class=\"file-list\">\n") + items
         + QStringLiteral("</ul>\n</div>\n</div>\n<script>") + script + QStringLiteral("</script>\n</body>\n</html>\n");
     return page.toUtf8();

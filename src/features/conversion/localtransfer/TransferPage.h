@@ -7,7 +7,8 @@
 #include "features/conversion/localtransfer/TransferShareBox.h"
 
 // The browser page of the LAN transfer: the share box's files with download links, and an
-// upload area that posts one file to "/upload".
+// upload area that posts each picked or dropped file to "/upload", showing each one's progress
+// and outcome.
 namespace TransferPage {
 
 // A JavaScript string literal, double quotes included; "/" is written "\/" so no text can

@@ -13,6 +13,7 @@
 
 #include "features/conversion/localtransfer/TransferUploadWorker.h"
 #include "platform/net/LocalNetworkAddress.h"
+#include "platform/threading/Clock.h"
 
 class LocalTcpServer;
 class TcpStream;
@@ -30,13 +31,15 @@ class TransferServer final : public QObject
 public:
     struct Options
     {
-        // A head whose request line has not shown the right code by then is answered 400.
-        qint64 unprovenHeadDeadlineMs = 2'000;
-        // The rest of a proven head.
-        qint64 headDeadlineMs = 15'000;
+        // A head not complete by then (a new connection's, or the next one on a kept connection)
+        // is answered 400, or closed unanswered when nothing of it came.
+        qint64 headDeadlineMs = 2'000;
         // A connection kept open after an answer that has not begun its next request by then is
         // closed without an answer.
         qint64 keptIdleDeadlineMs = 15'000;
+        // The clock the connections' deadlines run on, used on the network thread only; nothing:
+        // the system's.
+        Clock *clock = nullptr;
         int idleTickMs = 15'000;
         // For tests: the address a peer is judged by, given its real one.
         std::function<QHostAddress(const QHostAddress &)> peerAddressMap;

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/net/LocalNetworkAddress.h"
 
@@ -154,16 +155,20 @@ bool TransferSessionAccess::registerConnection(quint64 id, const QString &code, 
             return false;
         const bool networkFull = countOfNetwork(m_connections, network) >= maximumConnectionsPerPeer;
         if (networkFull || m_connections.size() >= maximumConnections) {
-            auto idlest = m_connections.end();
+            // Idle ones go first, the longest idle; then those in their next head, the oldest.
+            const auto rank = [](const Entry &entry) {
+                return std::pair(entry.idle ? 0 : 1, entry.idle ? entry.activity : entry.headStarted);
+            };
+            auto victim = m_connections.end();
             for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
-                if (it->idle && (!networkFull || it->network == network)
-                    && (idlest == m_connections.end() || it->activity < idlest->activity))
-                    idlest = it;
+                if ((it->idle || it->inHead) && (!networkFull || it->network == network)
+                    && (victim == m_connections.end() || rank(*it) < rank(*victim)))
+                    victim = it;
             }
-            if (idlest == m_connections.end())
+            if (victim == m_connections.end())
                 return false;
-            evicted.append(idlest->id);
-            m_connections.erase(idlest);
+            evicted.append(victim->id);
+            m_connections.erase(victim);
         }
         m_connections.append({id, network, time});
     }
@@ -191,7 +196,21 @@ bool TransferSessionAccess::resumeConnection(quint64 id)
     for (Entry &entry : m_connections) {
         if (entry.id == id) {
             entry.idle = false;
+            entry.inHead = true;
             entry.activity = time;
+            entry.headStarted = time;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TransferSessionAccess::endHead(quint64 id)
+{
+    QMutexLocker locker(&m_lock);
+    for (Entry &entry : m_connections) {
+        if (entry.id == id) {
+            entry.inHead = false;
             return true;
         }
     }

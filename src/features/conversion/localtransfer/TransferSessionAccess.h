@@ -15,8 +15,8 @@
 //
 // A new connection first waits among the unproven heads, a small pool of its own bounded per
 // client network; when the pool is full the oldest head makes room, so a burst of heads that
-// never end cannot keep anyone out. It takes one of the admitted slots only once its request
-// line carries the right code.
+// never end cannot keep anyone out. It takes one of the admitted slots only once its head is
+// complete and carries the right code.
 class TransferSessionAccess final
 {
 public:
@@ -63,16 +63,19 @@ public:
     // A new connection accepted by a listener started under `listenerToken`: refused when that
     // code is no longer current or the peer's network already has its share of heads.
     HeadAdmission admitHead(quint64 id, const QString &listenerToken, const QHostAddress &peer);
-    // Admission of a connection whose request carries `code`: takes it out of the heads and
-    // into an admitted slot when the code is current and a slot is free for its network. When
-    // none is, the longest-idle kept connection that holds one (of the same network when the
-    // network's share is what is full) gives it up and is cancelled.
+    // Admission of a connection whose complete head carries `code`: takes it out of the heads
+    // and into an admitted slot when the code is current and a slot is free for its network.
+    // When none is, a kept connection that holds one (of the same network when the network's
+    // share is what is full) gives it up and is cancelled: the longest-idle one, else the one
+    // longest in its next head.
     bool registerConnection(quint64 id, const QString &code, const QHostAddress &peer);
     // A connection kept open after an answer waits for its next request: it keeps its slot
     // until another needs it.
     void markIdle(quint64 id);
     // The next request of a kept connection has begun: false when its slot was given up.
     bool resumeConnection(quint64 id);
+    // That next request's head is complete: false when its slot was given up meanwhile.
+    bool endHead(quint64 id);
     // Whether all slots, or all of this connection's network's share, are taken.
     bool atLimits(quint64 id) const;
     // Forgets a connection, proven or not.
@@ -94,6 +97,9 @@ private:
         QHostAddress network;
         qint64 activity;
         bool idle = false;
+        // A kept connection reading its next head, since `headStarted`.
+        bool inHead = false;
+        qint64 headStarted = 0;
     };
 
     qint64 now() const;

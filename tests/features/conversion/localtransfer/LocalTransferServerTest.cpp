@@ -28,6 +28,7 @@
 #include "LocalTransferTestClient.h"
 #include "core/services/files/FileExportService.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
 
 using namespace LocalTransferTestClient;
@@ -65,7 +66,8 @@ class LocalTransferServerTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
 
-    void startService(TransferServer::Options server = quietServer())
+    void startService() { startService(quietServer()); }
+    void startService(TransferServer::Options server)
     {
         LocalTransferService::Options options;
         options.port = 0;
@@ -78,12 +80,26 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->isRunning(); }, 10'000));
     }
 
-    static TransferServer::Options quietServer()
+    // The connections' deadlines run on the test's clock.
+    TransferServer::Options quietServer()
     {
         TransferServer::Options server;
-        server.headDeadlineMs = 120'000;
+        server.clock = &m_deadlines;
         server.idleTickMs = 3'600'000;
         return server;
+    }
+
+    // Moves the deadlines' clock on the network thread, where the connections use it.
+    void advanceDeadlines(qint64 milliseconds)
+    {
+        m_service->runOnNetworkThread([&] { m_deadlines.advance(milliseconds); });
+    }
+    // Once bytes written on loopback have reached the server, the network thread reads them
+    // (and finishes an accept under way) before a second round through its queue returns.
+    void settle()
+    {
+        for (int i = 0; i < 2; ++i)
+            m_service->runOnNetworkThread([] {});
     }
 
     quint16 port() const { return m_service->listeningPort(); }
@@ -107,6 +123,7 @@ protected:
     }
 
     std::shared_ptr<std::atomic<qint64>> m_now = std::make_shared<std::atomic<qint64>>(10'000'000);
+    ManualClock m_deadlines;
     QTemporaryDir m_root {TestEnvironment::rootPath() + QStringLiteral("/transfer-XXXXXX")};
     std::unique_ptr<LocalTransferService> m_service;
 };
@@ -232,31 +249,78 @@ TEST_F(LocalTransferServerTest, AnswersARefusedUploadRatherThanResetting)
     ::close(fd);
 }
 
-TEST_F(LocalTransferServerTest, AdmitsSixteenProvenConnectionsAtOnce)
+TEST_F(LocalTransferServerTest, AdmitsSixteenRequestsPastTheirHeadsAtOnce)
 {
     startService();
-    // A request line with the right code takes a slot, even before the head is complete.
-    const QByteArray provenLine = "GET /?session=" + codeBytes() + " HTTP/1.1\r\n";
-    std::vector<std::unique_ptr<QTcpSocket>> proven;
+    // Uploads whose bodies are still to come hold their slots.
+    const QByteArray body = multipartBody("XyZb0und", "up.txt", "up");
+    const QByteArray uploadHead = "POST /upload?session=" + codeBytes()
+        + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XyZb0und\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n";
+    std::vector<std::unique_ptr<QTcpSocket>> uploads;
     for (int i = 0; i < 16; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
         socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i / 4)));
         socket->connectToHost(QHostAddress::LocalHost, port());
         ASSERT_TRUE(socket->waitForConnected(10'000));
-        socket->write(provenLine);
-        proven.push_back(std::move(socket));
+        socket->write(uploadHead);
+        uploads.push_back(std::move(socket));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 16; }, 10'000));
     EXPECT_EQ(m_service->access().headCount(), 0);
     const QByteArray request = getRequest("/?session=" + codeBytes());
     EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 0);
-    proven.front()->abort();
+    uploads.front()->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 15; }, 10'000));
     // A fifth connection from one address is refused; another address gets the free slot.
     EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.3"))).status, 0);
     EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 200);
-    proven.back()->write("\r\n");
-    EXPECT_EQ(readUntilClosed(*proven.back()).status, 200);
+    uploads.back()->write(body);
+    EXPECT_EQ(readAnswer(*uploads.back()).status, 200);
+}
+
+TEST_F(LocalTransferServerTest, HeadsThatNeverEndHoldNoSlot)
+{
+    // Four devices that know the code, four connections each, send the request line and go on
+    // sending header lines without ever ending the head.
+    TransferServer::Options server = quietServer();
+    server.peerAddressMap = [](const QHostAddress &real) {
+        return QHostAddress(QStringLiteral("192.168.1.%1").arg(real.toIPv4Address() & 0xff));
+    };
+    startService(server);
+    auto dribbler = [&](int peer) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(peer)));
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        EXPECT_TRUE(socket->waitForConnected(10'000));
+        socket->write("GET /?session=" + codeBytes() + " HTTP/1.1\r\nHost: test\r\n");
+        EXPECT_TRUE(socket->waitForBytesWritten(10'000));
+        return socket;
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> dribblers;
+    for (int i = 0; i < 16; ++i)
+        dribblers.push_back(dribbler(2 + i % 4));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_service->access().headCount() + m_service->access().connectionCount() == 16; }, 10'000));
+    for (int line = 0; line < 3; ++line) {
+        for (auto &socket : dribblers) {
+            socket->write("X-Line-" + QByteArray::number(line) + ": a\r\n");
+            ASSERT_TRUE(socket->waitForBytesWritten(10'000));
+        }
+        settle();
+        EXPECT_EQ(m_service->access().connectionCount(), 0);
+    }
+
+    // A fifth device's complete request is answered: the oldest head makes room.
+    const Answer answer
+        = exchange(port(), getRequest("/?session=" + codeBytes()), QHostAddress(QStringLiteral("127.0.0.6")));
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(readUntilClosed(*dribblers.front()).raw.isEmpty());
+    // The others, once they end their heads, are answered too.
+    for (std::size_t i = 1; i < dribblers.size(); ++i) {
+        dribblers[i]->write("\r\n");
+        EXPECT_EQ(readAnswer(*dribblers[i]).status, 200) << i;
+    }
 }
 
 TEST_F(LocalTransferServerTest, HalfSentHeadsDoNotLockOutTheOwner)
@@ -280,35 +344,48 @@ TEST_F(LocalTransferServerTest, HalfSentHeadsDoNotLockOutTheOwner)
         EXPECT_EQ(exchange(port(), request).status, 200) << i;
 }
 
-TEST_F(LocalTransferServerTest, UnprovenHeadsHaveTheShortDeadline)
+TEST_F(LocalTransferServerTest, EveryHeadHasTheShortDeadline)
 {
-    TransferServer::Options server = quietServer();
-    server.unprovenHeadDeadlineMs = 100;
-    startService(server);
-    QTcpSocket proven;
-    proven.connectToHost(QHostAddress::LocalHost, port());
-    ASSERT_TRUE(proven.waitForConnected(10'000));
-    proven.write("GET /?session=" + codeBytes() + " HTTP/1.1\r\nHost: test\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 1; }, 10'000));
-
-    QTcpSocket unproven;
-    unproven.connectToHost(QHostAddress::LocalHost, port());
-    ASSERT_TRUE(unproven.waitForConnected(10'000));
-    unproven.write("GET /");
-    EXPECT_EQ(readUntilClosed(unproven).status, 400);
+    startService();
+    const qint64 deadline = TransferServer::Options().headDeadlineMs;
+    auto connected = [&] {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        EXPECT_TRUE(socket->waitForConnected(10'000));
+        return socket;
+    };
+    auto sent = [](QTcpSocket &socket, const QByteArray &bytes) {
+        socket.write(bytes);
+        EXPECT_TRUE(socket.waitForBytesWritten(10'000));
+    };
+    const QByteArray provenLine = "GET /?session=" + codeBytes() + " HTTP/1.1\r\nHost: test\r\n";
+    // A kept connection that has begun its next head holds a slot meanwhile.
+    const auto kept = connected();
+    sent(*kept, getRequest("/?session=" + codeBytes()));
+    ASSERT_EQ(readAnswer(*kept).header("Connection"), "keep-alive");
+    settle();
+    sent(*kept, provenLine);
+    const auto proven = connected();
+    sent(*proven, provenLine);
+    const auto ended = connected();
+    sent(*ended, provenLine);
+    const auto unproven = connected();
+    sent(*unproven, "GET /");
     // One that sent nothing is closed without an answer.
-    QTcpSocket spare;
-    spare.connectToHost(QHostAddress::LocalHost, port());
-    ASSERT_TRUE(spare.waitForConnected(10'000));
-    const Answer closed = readUntilClosed(spare);
-    EXPECT_EQ(spare.state(), QAbstractSocket::UnconnectedState);
-    EXPECT_TRUE(closed.raw.isEmpty()) << closed.raw.toStdString();
+    const auto spare = connected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().headCount() == 4; }, 10'000));
+    settle();
 
-    // The proven head, older than the unproven one, is still waiting for its end.
-    EXPECT_EQ(proven.bytesAvailable(), 0);
-    EXPECT_EQ(proven.state(), QAbstractSocket::ConnectedState);
-    proven.write("\r\n");
-    EXPECT_EQ(readAnswer(proven).status, 200);
+    // Just before the deadline every head is still open.
+    advanceDeadlines(deadline - 1);
+    sent(*ended, "\r\n");
+    EXPECT_EQ(readAnswer(*ended).status, 200);
+    advanceDeadlines(1);
+    for (QTcpSocket *socket : {kept.get(), proven.get(), unproven.get()})
+        EXPECT_EQ(readUntilClosed(*socket).status, 400);
+    const Answer closed = readUntilClosed(*spare);
+    EXPECT_EQ(spare->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(closed.raw.isEmpty()) << closed.raw.toStdString();
 }
 
 TEST_F(LocalTransferServerTest, WrongCodesSlowOnlyTheAddressThatSentThem)
@@ -331,7 +408,9 @@ TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
     QTcpSocket idle;
     idle.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(idle.waitForConnected(10'000));
-    idle.write("GET /?session=" + codeBytes() + " HTTP/1.1\r\n");
+    // Kept open after its answer, it sends nothing more.
+    idle.write(getRequest("/?session=" + codeBytes()));
+    ASSERT_EQ(readAnswer(idle).header("Connection"), "keep-alive");
     QTcpSocket download;
     download.setReadBufferSize(256 * 1024);
     download.bind(QHostAddress(QStringLiteral("127.0.0.9")));
@@ -619,16 +698,23 @@ TEST_F(LocalTransferServerTest, KeepsTheConnectionOnlyWhereTheClientAndTheAnswer
 
 TEST_F(LocalTransferServerTest, AnIdleKeptConnectionIsClosedByItsDeadline)
 {
-    TransferServer::Options server = quietServer();
-    server.keptIdleDeadlineMs = 50;
-    startService(server);
+    startService();
+    const qint64 deadline = TransferServer::Options().keptIdleDeadlineMs;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(socket.waitForConnected(10'000));
-    socket.write(getRequest("/?session=" + codeBytes()));
+    const QByteArray request = getRequest("/?session=" + codeBytes());
+    socket.write(request);
+    EXPECT_EQ(readAnswer(socket).header("Connection"), "keep-alive");
+    settle();
+    // Still open just before the deadline; a request then starts it again.
+    advanceDeadlines(deadline - 1);
+    socket.write(request);
     const Answer answer = readAnswer(socket);
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("Connection"), "keep-alive");
+    settle();
+    advanceDeadlines(deadline);
     // Nothing more is sent: the server closes without a word.
     EXPECT_TRUE(readUntilClosed(socket).raw.isEmpty());
     EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
@@ -640,12 +726,16 @@ TEST_F(LocalTransferServerTest, KeptConnectionsHoldTheirSlotsAndGiveUpIdleOnes)
     startService();
     const QHostAddress client(QStringLiteral("127.0.0.2"));
     const QByteArray request = getRequest("/?session=" + codeBytes());
-    std::vector<std::unique_ptr<QTcpSocket>> kept;
-    for (int i = 0; i < 3; ++i) {
+    auto connected = [&] {
         auto socket = std::make_unique<QTcpSocket>();
         socket->bind(client);
         socket->connectToHost(QHostAddress::LocalHost, port());
-        ASSERT_TRUE(socket->waitForConnected(10'000));
+        EXPECT_TRUE(socket->waitForConnected(10'000));
+        return socket;
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> kept;
+    for (int i = 0; i < 3; ++i) {
+        auto socket = connected();
         socket->write(request);
         const Answer answer = readAnswer(*socket);
         ASSERT_EQ(answer.status, 200);
@@ -653,18 +743,19 @@ TEST_F(LocalTransferServerTest, KeptConnectionsHoldTheirSlotsAndGiveUpIdleOnes)
         kept.push_back(std::move(socket));
     }
     EXPECT_EQ(m_service->access().connectionCount(), 3);
-    // One kept connection is busy with its next request and a new one takes the fourth slot.
+    // One kept connection has begun its next request, and an upload whose body is still to
+    // come takes the fourth slot.
     kept[1]->write("GET /?session=" + codeBytes() + " HTTP/1.1\r\n");
-    auto provenHead = [&] {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->bind(client);
-        socket->connectToHost(QHostAddress::LocalHost, port());
-        EXPECT_TRUE(socket->waitForConnected(10'000));
-        socket->write("GET /?session=" + codeBytes() + " HTTP/1.1\r\n");
+    const QByteArray body = multipartBody("XyZb0und", "up.txt", "up");
+    auto startedUpload = [&] {
+        auto socket = connected();
+        socket->write("POST /upload?session=" + codeBytes()
+            + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XyZb0und\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n");
         return socket;
     };
-    std::vector<std::unique_ptr<QTcpSocket>> busy;
-    busy.push_back(provenHead());
+    std::vector<std::unique_ptr<QTcpSocket>> uploads;
+    uploads.push_back(startedUpload());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 4; }, 10'000));
 
     // The address's four slots are taken: a newcomer gets the longest-idle one, and the answer
@@ -675,16 +766,22 @@ TEST_F(LocalTransferServerTest, KeptConnectionsHoldTheirSlotsAndGiveUpIdleOnes)
     EXPECT_TRUE(readUntilClosed(*kept[0]).raw.isEmpty());
     EXPECT_EQ(kept[0]->state(), QAbstractSocket::UnconnectedState);
 
-    // With no idle connection to give up, a newcomer is refused.
+    // With no idle connection, the one longest in its next head gives its slot up.
     kept[2]->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 2; }, 10'000));
-    busy.push_back(provenHead());
-    busy.push_back(provenHead());
+    uploads.push_back(startedUpload());
+    uploads.push_back(startedUpload());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 4; }, 10'000));
+    EXPECT_EQ(exchange(port(), request, client).status, 200);
+    EXPECT_TRUE(readUntilClosed(*kept[1]).raw.isEmpty());
+
+    // Past their heads, the slots stay: a newcomer is refused.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 3; }, 10'000));
+    uploads.push_back(startedUpload());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 4; }, 10'000));
     EXPECT_EQ(exchange(port(), request, client).status, 0);
-    busy.push_back(std::move(kept[1]));
-    for (auto &socket : busy) {
-        socket->write("\r\n");
+    for (auto &socket : uploads) {
+        socket->write(body);
         EXPECT_EQ(readAnswer(*socket).status, 200);
     }
 }

@@ -2,7 +2,8 @@
 """Drives the LAN transfer page in headless Chromium (fresh profile, 390x844) against the test host.
 
 usage: browser_page_check.py LOCAL_TRANSFER_TESTHOST files|session [SCREENSHOT.png]
-  files    the listing, an upload and a drop
+  files    the listing, uploads of picked and of dropped files (with SCREENSHOT, also one of the
+           uploads under way, SCREENSHOT-uploads.png)
   session  a download, reloads, a refused upload after the code changed, and the expired-link page
 Each part starts its own browser, so the two run side by side.
 Needs Debian's chromium, chromium-driver and python3-selenium; nothing is downloaded.
@@ -118,24 +119,62 @@ def check_files(driver, host, files, screenshot):
     if screenshot:
         driver.save_screenshot(screenshot)
 
-    # Upload through the file input: the toast shows, the page reloads and lists the file.
-    driver.find_element(By.ID, "fileInput").send_keys(files["photo.jpg"])
+    # Three files picked at once are all uploaded: the toast shows, the page reloads and lists them.
+    picked = ["photo.jpg", "pick-2.bin", "pick-3.bin"]
+    driver.find_element(By.ID, "fileInput").send_keys("\n".join(files[name] for name in picked))
     WebDriverWait(driver, 20).until(lambda d: d.find_element(By.ID, "toast").is_displayed())
-    WebDriverWait(driver, 20).until(lambda d: "photo.jpg" in listed_names(d))
-    if sha(os.path.join(host.box, "photo.jpg")) != sha(files["photo.jpg"]):
-        fail("uploaded bytes differ")
+    WebDriverWait(driver, 20).until(lambda d: all(name in listed_names(d) for name in picked))
+    for name in picked:
+        if sha(os.path.join(host.box, name)) != sha(files[name]):
+            fail("uploaded bytes differ: " + name)
 
-    # A drop of three files uploads the first only.
+    # So are three dropped files.
     driver.execute_script("""
         const transfer = new DataTransfer();
         for (const name of ['drop-1.txt', 'drop-2.txt', 'drop-3.txt'])
             transfer.items.add(new File(['dropped ' + name], name));
         document.getElementById('dropZone').dispatchEvent(
             new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""")
-    WebDriverWait(driver, 20).until(lambda d: "drop-1.txt" in listed_names(d))
+    WebDriverWait(driver, 20).until(lambda d: "drop-3.txt" in listed_names(d))
     present = sorted(n for n in os.listdir(host.box) if n.startswith("drop-"))
-    if present != ["drop-1.txt"]:
+    if present != ["drop-1.txt", "drop-2.txt", "drop-3.txt"]:
         fail("dropped files in the box: %r" % present)
+    if screenshot:
+        uploads_screenshot(driver, host, files, screenshot.replace(".png", "-uploads.png"))
+
+
+def upload_rows(driver):
+    """Each upload row's name, state text and class."""
+    try:
+        return driver.execute_script("""
+            return Array.from(document.querySelectorAll('.upload-item')).map(e => [
+                e.querySelector('.upload-name').textContent, e.querySelector('.upload-state').textContent,
+                e.className])""") or []
+    except WebDriverException:
+        return []
+
+
+def uploads_screenshot(driver, host, files, path):
+    # Uploads slowed down, so one is done, one refused (a hidden name), one under way and one
+    # waiting when the picture is taken.
+    driver.get(driver.current_url)
+    driver.execute_script("window.__alerts = []; window.alert = function (m) { window.__alerts.push(m); };")
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": 400000})
+    driver.find_element(By.ID, "fileInput").send_keys(
+        "\n".join(files[name] for name in ["notes.pdf", ".hidden.txt", "video.mov", "pick-3.bin"]))
+    under_way = lambda: any("done" in row[2] for row in upload_rows(driver)) and any(
+        row[1].endswith("%") and int(row[1].rstrip("%") or 0) >= 30 for row in upload_rows(driver))
+    if not wait_for(under_way, timeout=60):
+        fail("no upload under way: %r" % upload_rows(driver))
+    driver.save_screenshot(path)
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    if not wait_for(lambda: driver.execute_script("return window.__alerts.length") > 0, timeout=60):
+        fail("no alert after the refused upload: %r" % upload_rows(driver))
+    if not os.path.exists(os.path.join(host.box, "video.mov")):
+        fail("video.mov missing")
 
 
 def check_session(driver, host, files, downloads, work, testhost, screenshot):
@@ -165,13 +204,18 @@ def check_session(driver, host, files, downloads, work, testhost, screenshot):
     old_code = host.code
     host.stop()
     host = Host(testhost, work, port, [])
+    # Each refused file says so in its row; one alert follows the last.
     driver.execute_script("window.__alerts = []; window.alert = function (m) { window.__alerts.push(m); };")
-    driver.find_element(By.ID, "fileInput").send_keys(files["notes.pdf"])
+    driver.find_element(By.ID, "fileInput").send_keys(files["notes.pdf"] + "\n" + files["photo.jpg"])
     if not wait_for(lambda: driver.execute_script("return window.__alerts.length") > 0):
         fail("no alert after a refused upload")
     alerts = driver.execute_script("return window.__alerts")
     if alerts != ["Upload failed. Please try again."]:
         fail("alerts: %r" % alerts)
+    rows = upload_rows(driver)
+    if [row[:2] for row in rows] != [[name, "Upload failed. Please try again."] for name in ["notes.pdf", "photo.jpg"]] \
+            or not all("failed" in row[2] for row in rows):
+        fail("upload rows: %r" % rows)
 
     # The old address now gets the expired-link page.
     driver.get("http://127.0.0.1:%d/?session=%s" % (port, old_code))
@@ -209,7 +253,9 @@ def main():
         os.makedirs(downloads)
         files = {}
         for name, data in [("a&<b>.txt", b"angle"), ("中文.txt", "中文内容".encode()),
-                           ("photo.jpg", os.urandom(300000)), ("notes.pdf", os.urandom(1200000))]:
+                           ("photo.jpg", os.urandom(300000)), ("notes.pdf", os.urandom(1200000)),
+                           ("pick-2.bin", os.urandom(70000)), ("pick-3.bin", b""), ("video.mov", os.urandom(4000000)),
+                           (".hidden.txt", b"hidden")]:
             path = os.path.join(work, name)
             with open(path, "wb") as f:
                 f.write(data)
