@@ -40,10 +40,18 @@ TEST(PDFRestrictedSourceTest, EveryToolRefusesAFileWhoseOwnerForbidsChanges)
         const char *formatKey;
         std::function<void()> run;
     } cases[] = {
-        {"merge", "pdf-merge.error.modification-forbidden.format", [&] { pdf.merge({plain, readOnly}); }},
-        {"split", "pdf-merge.error.split-modification-forbidden.format", [&] { pdf.split(readOnly, {{1, 1}}); }},
+        {"merge", "pdf-merge.error.modification-forbidden.format",
+            [&] {
+                pdf.merge({plain, readOnly});
+            }},
+        {"split", "pdf-merge.error.split-modification-forbidden.format",
+            [&] {
+                pdf.split(readOnly, {{1, 1}});
+            }},
         {"organize", "pdf-organizer.error.modification-forbidden.format",
-            [&] { PDFPageOrganizerService::exportPages(readOnly, {{0, 0}, {1, 90}}, exporter); }},
+            [&] {
+                PDFPageOrganizerService::exportPages(readOnly, {{0, 0}, {1, 90}}, exporter);
+            }},
         {"stamp", "pdf-stamp.error.modification-forbidden.format",
             [&] { PDFStampService::stamp(readOnly, QStringLiteral("WATERMARK"), QImage(), exporter, std::nullopt); }},
     };

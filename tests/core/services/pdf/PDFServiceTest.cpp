@@ -165,10 +165,9 @@ QByteArray loopingOutlinePdf(bool childrenLoop)
 }
 
 // Two pages whose outline has `entries` items sharing one title object of `titleBytes` bytes,
-// each leading to the first page, or, with `destinationNumbers`, sharing one destination array
-// of the first page, /XYZ and that many numbers; the first page carries `links` links to that
-// same array.
-QByteArray sharedOutlinePartsPdf(int entries, int titleBytes, int destinationNumbers = 0, int links = 0)
+// each leading to the first page, or, with a `sharedView`, sharing one destination array of the
+// first page and that view; the first page carries `links` links to that same array.
+QByteArray sharedOutlinePartsPdf(int entries, int titleBytes, const QByteArray &sharedView = {}, int links = 0)
 {
     RawPdf pdf;
     const int catalog = pdf.reserve();
@@ -177,13 +176,8 @@ QByteArray sharedOutlinePartsPdf(int entries, int titleBytes, int destinationNum
     const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
     const int title = pdf.add("(" + QByteArray(titleBytes, 'T') + ")");
     QByteArray destination = "[" + ref(pages[0]) + " /Fit]";
-    if (destinationNumbers > 0) {
-        QByteArray numbers;
-        numbers.reserve(destinationNumbers * 2);
-        for (int n = 0; n < destinationNumbers; ++n)
-            numbers += "1 ";
-        destination = ref(pdf.add("[" + ref(pages[0]) + " /XYZ " + numbers + "]"));
-    }
+    if (!sharedView.isEmpty())
+        destination = ref(pdf.add("[" + ref(pages[0]) + " " + sharedView + "]"));
     QByteArray annotations;
     for (int n = 0; n < links; ++n)
         annotations += "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest " + destination + " >> ";
@@ -766,6 +760,10 @@ TEST_F(PDFServiceTest, MergeReadsALoopingOutlineOnceAndKeepsEveryPage)
     };
     // Titles are cut at 4,096 characters, and 8 MiB of titles are kept in all.
     const QString cutTitle(4096, QLatin1Char('T'));
+    const QByteArray manyNumbers = "/XYZ " + QByteArray("1 ").repeated(200000);
+    const QJsonObject zoomed {{QStringLiteral("title"), QStringLiteral("TTT")}, {QStringLiteral("page"), 1},
+        {QStringLiteral("view"), QJsonArray {QStringLiteral("/XYZ"), 10, 20.5, QJsonValue()}},
+        {QStringLiteral("kids"), QJsonArray()}};
     // An entry whose destination is none keeps its title.
     const QJsonObject undirected {{QStringLiteral("title"), QStringLiteral("TTT")},
         {QStringLiteral("page"), QJsonValue()}, {QStringLiteral("view"), QJsonArray()},
@@ -786,10 +784,14 @@ TEST_F(PDFServiceTest, MergeReadsALoopingOutlineOnceAndKeepsEveryPage)
             entries(1000, entry(cutTitle, 1)), 0},
         {"3,000 entries sharing one 1 MB title", sharedOutlinePartsPdf(3000, 1 << 20),
             entries(2048, entry(cutTitle, 1)), 0},
-        {"20,000 entries sharing one destination of 200,000 numbers", sharedOutlinePartsPdf(20000, 3, 200000),
+        {"20,000 entries sharing one destination of 200,000 numbers", sharedOutlinePartsPdf(20000, 3, manyNumbers),
             entries(20000, undirected), 0},
         {"2,000 links on one page sharing one destination of 200,000 numbers",
-            sharedOutlinePartsPdf(0, 3, 200000, 2000), {}, 0},
+            sharedOutlinePartsPdf(0, 3, manyNumbers, 2000), {}, 0},
+        {"entries and links sharing one short destination", sharedOutlinePartsPdf(3, 3, "/XYZ 10 20.5 null", 2),
+            entries(3, zoomed), 2},
+        {"entries and links sharing one destination with a dictionary in it",
+            sharedOutlinePartsPdf(3, 3, "/XYZ << /Left 10 >> 20 0", 2), entries(3, undirected), 0},
     };
     const QString other = numberedPdf(QStringLiteral("other.pdf"), 1);
     for (const auto &c : cases) {
