@@ -367,6 +367,68 @@ TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
     EXPECT_TRUE(drawing.images.isEmpty());
 }
 
+// One page whose resources hold an image XObject declaring `pixels`, inside `forms` form
+// XObjects one within the other; with `asMask`, the image is the soft mask of a small one; with
+// `loop`, the innermost form also holds itself.
+QByteArray judgedImagePdf(const QSize &pixels, int forms = 0, bool asMask = false, bool loop = false)
+{
+    PdfTestSupport::RawPdf pdf;
+    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
+    const QByteArray declared = "/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width "
+        + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height());
+    int image = pdf.addStream(declared, "x");
+    if (asMask)
+        image = pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width 1 "
+                              "/Height 1 /SMask "
+                + ref(image),
+            "x");
+    QByteArray xobjects = "/Im0 " + ref(image);
+    for (int level = 0; level < forms; ++level) {
+        const int form = pdf.reserve();
+        const QByteArray self = loop && level == 0 ? " /Self " + ref(form) : QByteArray();
+        const QByteArray content = "/Im0 Do";
+        pdf.set(form,
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << " + xobjects + self
+                + " >> >> /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        xobjects = "/Im0 " + ref(form);
+    }
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int page = pdf.add("<< /Type /Page /Parent " + ref(tree)
+        + " /MediaBox [0 0 100 100] /Resources << /XObject << " + xobjects + " >> >> >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
+    return pdf.bytes(catalog);
+}
+
+TEST_F(PdfPlatformTest, PagesAreJudgedByTheImageSizesTheirResourcesDeclare)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        bool oversized;
+    } cases[] = {
+        {"100 million pixels", judgedImagePdf({10000, 10000}), false},
+        {"one row more", judgedImagePdf({10000, 10001}), true},
+        {"in a form in a form", judgedImagePdf({40000, 40000}, 2), true},
+        {"as a soft mask", judgedImagePdf({40000, 40000}, 0, true), true},
+        {"eight forms down", judgedImagePdf({40000, 40000}, 8), true},
+        {"nine forms down, past the bound", judgedImagePdf({40000, 40000}, 9), false},
+        {"in a form that holds itself", judgedImagePdf({40000, 40000}, 1, false, true), true},
+        {"small, in a form that holds itself", judgedImagePdf({100, 100}, 1, false, true), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("judged.pdf"));
+        QFile::remove(file);
+        writeFile(file, c.pdf);
+        const PdfDocument document = PdfDocument::open(file);
+        EXPECT_EQ(document.holdsOversizedImage(0), c.oversized);
+        EXPECT_FALSE(document.holdsOversizedImage(1));
+    }
+}
+
 TEST_F(PdfPlatformTest, TheScratchFolderGoesWithoutEmptyingAMountInIt)
 {
     QTemporaryDir dir;

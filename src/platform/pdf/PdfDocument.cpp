@@ -24,6 +24,7 @@
 
 #include "platform/pdf/PdfDocumentData.h"
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfLimits.h"
 #include "platform/pdf/QpdfSupport.h"
 
 namespace {
@@ -447,6 +448,64 @@ PdfPageDrawing PdfDocument::pageDrawing(int index) const
     } catch (const PdfError &) {
         // Content that cannot be read says nothing about what the page draws.
         return {};
+    }
+}
+
+namespace {
+
+// Whether the image dictionary `image` declares more pixels than a page may draw.
+bool declaresTooManyPixels(QPDFObjectHandle image)
+{
+    long long width = 0;
+    long long height = 0;
+    if (!image.isDictionary() || !image.getKey("/Width").getValueAsInt(width)
+        || !image.getKey("/Height").getValueAsInt(height) || width <= 0 || height <= 0)
+        return false;
+    return double(width) * double(height) > double(PdfLimits::maximumDrawnImagePixels);
+}
+
+// Whether the XObjects of `resources`, or of the forms among them `depth` levels down and below,
+// hold an image declaring too many pixels. Each object is looked at once, and `left` of them in all.
+bool holdsOversizedImageIn(QPDFObjectHandle resources, int depth, std::set<QPDFObjGen> &seen, int &left)
+{
+    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
+    if (!xobjects.isDictionary())
+        return false;
+    for (const std::string &name : xobjects.getKeys()) {
+        if (--left < 0)
+            return false;
+        QPDFObjectHandle xobject = xobjects.getKey(name);
+        if (!xobject.isStream() || (xobject.isIndirect() && !seen.insert(xobject.getObjGen()).second))
+            continue;
+        QPDFObjectHandle dict = xobject.getDict();
+        QPDFObjectHandle subtype = dict.getKey("/Subtype");
+        if (subtype.isNameAndEquals("/Image")) {
+            QPDFObjectHandle mask = dict.getKey("/SMask");
+            if (declaresTooManyPixels(dict) || (mask.isStream() && declaresTooManyPixels(mask.getDict())))
+                return true;
+        } else if (subtype.isNameAndEquals("/Form") && depth < PdfLimits::maximumJudgedFormDepth
+            && holdsOversizedImageIn(dict.getKey("/Resources"), depth + 1, seen, left)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool PdfDocument::holdsOversizedImage(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return false;
+    try {
+        return guarded(PdfError::Kind::invalidDocument, [&] {
+            QPDFPageObjectHelper page(m_data->pages[size_t(index)]);
+            std::set<QPDFObjGen> seen;
+            int left = PdfLimits::maximumJudgedResourceObjects;
+            return holdsOversizedImageIn(page.getAttribute("/Resources", false), 0, seen, left);
+        });
+    } catch (const PdfError &) {
+        return false;
     }
 }
 

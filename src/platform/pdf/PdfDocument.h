@@ -100,6 +100,12 @@ public:
     // The images page `index` draws and whether it draws anything else. Throws
     // PdfError(invalidDocument) for an index outside the document.
     PdfPageDrawing pageDrawing(int index) const;
+    // Whether page `index` holds an image that declares more pixels than
+    // PdfLimits::maximumDrawnImagePixels: an image XObject of its resources, or of the forms
+    // they hold (followed within PdfLimits), or the soft mask of one. A renderer would decode
+    // the whole picture, so such a page is for none to draw. False for an index outside the
+    // document and for resources that cannot be read.
+    bool holdsOversizedImage(int index) const;
     // The "major.minor" version the file declares.
     QString version() const;
 
@@ -117,6 +123,7 @@ public:
 private:
     explicit PdfDocument(std::shared_ptr<Data> data);
     friend class PdfEncryption;
+    friend class PdfImageComposer;
     friend class PdfPageAssembler;
     friend void PdfPageStamper::stamp(PdfDocument &, const QString &, const QList<int> &, PdfOutputFile &);
 

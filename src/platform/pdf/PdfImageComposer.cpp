@@ -23,6 +23,8 @@
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfDocumentData.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/QpdfSupport.h"
@@ -219,6 +221,8 @@ struct PdfImageComposer::Data
     QString scratchFolder;
     std::shared_ptr<QPDF> pdf;
     std::unique_ptr<QPDFPageDocumentHelper> pages;
+    // Documents pages were copied from: their streams are read when the result is written.
+    std::vector<std::shared_ptr<PdfDocument::Data>> sources;
     int pageCount = 0;
     // Scratch files are numbered on their own: a page that fails leaves its number used.
     int scratchCount = 0;
@@ -390,6 +394,19 @@ void PdfImageComposer::addImagePage(const QSizeF &pageSize, const QImage &image,
         entries["/ColorSpace"] = QPDFObjectHandle::newName(gray ? "/DeviceGray" : "/DeviceRGB");
         entries["/Filter"] = QPDFObjectHandle::newName("/FlateDecode");
         m_data->addPage(pageSize, target, whiteBackground, path, entries, QImageIOHandler::TransformationNone);
+    });
+}
+
+void PdfImageComposer::addCopiedPage(const PdfDocument &source, int index)
+{
+    const auto &from = source.m_data;
+    if (index < 0 || index >= int(from->pages.size()))
+        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("no page %1").arg(index));
+    guarded(PdfError::Kind::invalidDocument, [&] {
+        m_data->pages->addPage(QPDFPageObjectHelper(from->pages[size_t(index)]), false);
+        if (std::find(m_data->sources.begin(), m_data->sources.end(), from) == m_data->sources.end())
+            m_data->sources.push_back(from);
+        ++m_data->pageCount;
     });
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class PdfDocument;
 class PdfOutputFile;
 
 // Builds a PDF whose pages each show one picture. JPEG data is embedded
@@ -61,6 +62,11 @@ public:
     // PdfError(writeFailed) when the scratch file cannot be written.
     void addImagePage(const QSizeF &pageSize, const QImage &image, const QRectF &target,
         std::optional<double> jpegQuality, bool whiteBackground = false);
+
+    // Adds page `index` of `source` exactly as it is: its content, resources, boxes and
+    // rotation, its streams copied as stored. The source stays open until the composer is
+    // gone. Throws PdfError(invalidDocument) when the page cannot be taken.
+    void addCopiedPage(const PdfDocument &source, int index);
 
     int pageCount() const;
 

@@ -19,6 +19,7 @@
 
 #include "platform/pdf/PdfDocumentData.h"
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfLimits.h"
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/QpdfSupport.h"
 
@@ -46,52 +47,90 @@ struct ReadOutlineItem
     std::vector<ReadOutlineItem> kids;
 };
 
-// Bounds of an outline read from a source: levels below the root, and items in all.
-constexpr int maximumOutlineDepth = 50;
-constexpr int maximumOutlineItems = 100000;
-
-// The items below `parent`, over /First and /Next. Each object is read once, so a chain or a
-// child that leads back to an item already read ends there, as do the depth and the `left`
-// count of items. What was read before a damaged object stays.
-void readOutlineItems(
-    QPDFObjectHandle parent, int depth, std::set<QPDFObjGen> &seen, int &left, std::vector<ReadOutlineItem> &items)
+// `text` (UTF-8) cut to its first `characters` characters.
+std::string firstCharacters(const std::string &text, size_t characters)
 {
-    try {
-        QPDFObjectHandle item = parent.getKey("/First");
-        while (item.isDictionary() && left > 0 && (!item.isIndirect() || seen.insert(item.getObjGen()).second)) {
-            --left;
-            ReadOutlineItem read;
-            QPDFObjectHandle title = item.getKey("/Title");
-            if (title.isString())
-                read.title = title.getUTF8Value();
-            read.destination = item.getKey("/Dest");
-            QPDFObjectHandle action = item.getKey("/A");
-            if (read.destination.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
-                read.destination = action.getKey("/D");
-            QPDFObjectHandle count = item.getKey("/Count");
-            read.closed = count.isInteger() && count.getIntValue() < 0;
-            if (depth < maximumOutlineDepth)
-                readOutlineItems(item, depth + 1, seen, left, read.kids);
-            items.push_back(std::move(read));
-            item = item.getKey("/Next");
-        }
-    } catch (const std::exception &) { }
+    size_t at = 0;
+    for (size_t counted = 0; at < text.size(); ++at) {
+        // A character starts at every byte that is no continuation byte.
+        if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80 && counted++ == characters)
+            break;
+    }
+    return text.substr(0, at);
 }
 
-// The outline of `source`, within the bounds above; empty when it has none.
-std::vector<ReadOutlineItem> readOutline(QPDF &source)
+// Reads outlines within PdfLimits: each item once, 50 levels deep, 100,000 items, each title
+// cut and a byte budget for the titles of every outline read by one reader.
+class OutlineReader final
 {
-    std::vector<ReadOutlineItem> items;
-    QPDFObjectHandle root = source.getRoot().getKey("/Outlines");
-    if (!root.isDictionary())
+public:
+    // The outline of `source`; empty when it has none or the budget is spent.
+    std::vector<ReadOutlineItem> read(QPDF &source)
+    {
+        std::vector<ReadOutlineItem> items;
+        QPDFObjectHandle root = source.getRoot().getKey("/Outlines");
+        if (!root.isDictionary() || m_titleBytesLeft <= 0)
+            return items;
+        std::set<QPDFObjGen> seen;
+        if (root.isIndirect())
+            seen.insert(root.getObjGen());
+        std::map<QPDFObjGen, std::string> titles;
+        int left = PdfLimits::maximumOutlineItems;
+        readItems(root, 1, seen, titles, left, items);
         return items;
-    std::set<QPDFObjGen> seen;
-    if (root.isIndirect())
-        seen.insert(root.getObjGen());
-    int left = maximumOutlineItems;
-    readOutlineItems(root, 1, seen, left, items);
-    return items;
-}
+    }
+
+private:
+    // The items below `parent`, over /First and /Next. Each object is read once, so a chain or
+    // a child that leads back to an item already read ends there, as do the depth, the `left`
+    // count of items and the budget. What was read before a damaged object stays.
+    void readItems(QPDFObjectHandle parent, int depth, std::set<QPDFObjGen> &seen,
+        std::map<QPDFObjGen, std::string> &titles, int &left, std::vector<ReadOutlineItem> &items)
+    {
+        try {
+            QPDFObjectHandle item = parent.getKey("/First");
+            while (item.isDictionary() && left > 0 && (!item.isIndirect() || seen.insert(item.getObjGen()).second)) {
+                ReadOutlineItem read;
+                read.title = title(item.getKey("/Title"), titles);
+                if (qint64(read.title.size()) > m_titleBytesLeft) {
+                    // Nothing more of any outline.
+                    m_titleBytesLeft = 0;
+                    left = 0;
+                    return;
+                }
+                m_titleBytesLeft -= qint64(read.title.size());
+                --left;
+                read.destination = item.getKey("/Dest");
+                QPDFObjectHandle action = item.getKey("/A");
+                if (read.destination.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo"))
+                    read.destination = action.getKey("/D");
+                QPDFObjectHandle count = item.getKey("/Count");
+                read.closed = count.isInteger() && count.getIntValue() < 0;
+                if (depth < PdfLimits::maximumOutlineDepth)
+                    readItems(item, depth + 1, seen, titles, left, read.kids);
+                items.push_back(std::move(read));
+                item = item.getKey("/Next");
+            }
+        } catch (const std::exception &) { }
+    }
+
+    // The text of a title, cut; a title object shared by several items is read once.
+    static std::string title(QPDFObjectHandle title, std::map<QPDFObjGen, std::string> &titles)
+    {
+        if (!title.isString())
+            return {};
+        if (!title.isIndirect())
+            return firstCharacters(title.getUTF8Value(), PdfLimits::maximumOutlineTitleCharacters);
+        const auto known = titles.find(title.getObjGen());
+        if (known != titles.end())
+            return known->second;
+        std::string text = firstCharacters(title.getUTF8Value(), PdfLimits::maximumOutlineTitleCharacters);
+        titles.emplace(title.getObjGen(), text);
+        return text;
+    }
+
+    qint64 m_titleBytesLeft = PdfLimits::maximumOutlineTitleBytes;
+};
 
 // Makes `kids` (outline items of the new document, in order) the children of `parent`;
 // returns how many items show below `parent` when it is open.
@@ -143,6 +182,8 @@ struct PdfPageAssembler::Data
     std::vector<AppendedPage> appended;
     // The first copy of each source page.
     std::map<std::pair<const QPDF *, QPDFObjGen>, QPDFObjectHandle> copies;
+    // Each destination array object of a source, once remapped (nothing: no destination here).
+    std::map<std::pair<const QPDF *, QPDFObjGen>, std::optional<QPDFObjectHandle>> remappedDestinations;
     std::vector<KeptOutline> keptOutlines;
     bool destinationsDone = false;
     std::string version = "1.3";
@@ -173,14 +214,35 @@ struct PdfPageAssembler::Data
     }
 
     // `destination` of `source` (explicit, named, or a dictionary holding one) as an explicit
-    // destination to the copy of its page; nothing when that page was not taken.
+    // destination to the copy of its page; nothing when that page was not taken, or when the
+    // array is no destination (longer than PdfLimits::maximumDestinationItems, or holding
+    // other than a name and numbers after its page). An array object shared by many entries
+    // or links is remapped once.
     std::optional<QPDFObjectHandle> remapped(QPDFObjectHandle destination, QPDF &source)
     {
         if (destination.isName() || destination.isString())
             destination = namedDestination(destination, source);
         if (destination.isDictionary())
             destination = destination.getKey("/D");
-        if (!destination.isArray() || destination.getArrayNItems() < 1)
+        if (!destination.isArray())
+            return std::nullopt;
+        if (!destination.isIndirect())
+            return explicitDestination(destination, source);
+        const std::pair<const QPDF *, QPDFObjGen> key {&source, destination.getObjGen()};
+        auto known = remappedDestinations.find(key);
+        if (known == remappedDestinations.end())
+            known = remappedDestinations.emplace(key, explicitDestination(destination, source)).first;
+        // Each use holds an array of its own.
+        if (!known->second)
+            return std::nullopt;
+        return known->second->shallowCopy();
+    }
+
+    // The explicit destination array `destination` of `source` remapped as above.
+    std::optional<QPDFObjectHandle> explicitDestination(QPDFObjectHandle destination, QPDF &source)
+    {
+        const int count = destination.getArrayNItems();
+        if (count < 1 || count > PdfLimits::maximumDestinationItems)
             return std::nullopt;
         QPDFObjectHandle target = destination.getArrayItem(0);
         QPDFObjGen page = target.getObjGen();
@@ -195,9 +257,21 @@ struct PdfPageAssembler::Data
         const auto copy = copies.find({&source, page});
         if (copy == copies.end())
             return std::nullopt;
+        // The kind of view and its numbers, as direct values of the new document.
         std::vector<QPDFObjectHandle> items {copy->second};
-        for (int i = 1; i < destination.getArrayNItems(); ++i)
-            items.push_back(QPDFObjectHandle::parse(destination.getArrayItem(i).unparseResolved()));
+        for (int i = 1; i < count; ++i) {
+            QPDFObjectHandle item = destination.getArrayItem(i);
+            if (i == 1 && item.isName())
+                items.push_back(QPDFObjectHandle::newName(item.getName()));
+            else if (i > 1 && item.isInteger())
+                items.push_back(QPDFObjectHandle::newInteger(item.getIntValue()));
+            else if (i > 1 && item.isReal())
+                items.push_back(QPDFObjectHandle::newReal(item.getRealValue()));
+            else if (i > 1 && item.isNull())
+                items.push_back(QPDFObjectHandle::newNull());
+            else
+                return std::nullopt;
+        }
         return QPDFObjectHandle::newArray(items);
     }
 
@@ -283,13 +357,14 @@ struct PdfPageAssembler::Data
     void buildOutline()
     {
         std::vector<QPDFObjectHandle> entries;
+        OutlineReader reader;
         for (const KeptOutline &kept : keptOutlines) {
             QPDF &source = *kept.source->pdf;
             const auto first = std::find_if(
                 appended.begin(), appended.end(), [&](const AppendedPage &page) { return page.source == &source; });
             if (first == appended.end())
                 continue;
-            const std::vector<ReadOutlineItem> outline = readOutline(source);
+            const std::vector<ReadOutlineItem> outline = reader.read(source);
             if (outline.empty())
                 continue;
             QPDFObjectHandle entry = pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());

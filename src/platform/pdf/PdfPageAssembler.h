@@ -34,8 +34,9 @@ public:
     // Keeps the outline of `source`, under one entry titled `title` that opens the first page
     // taken from it; its entries lead to the pages taken from it. Nothing when it has no
     // outline or no page of it is taken. Applied when the document is written. Each entry is
-    // read once, 50 levels deep and 100,000 entries at most, so an outline that loops back on
-    // itself keeps the entries before the loop.
+    // read once, within PdfLimits (levels, entries, characters of a title, and bytes of the
+    // titles of every kept outline together), so an outline that loops back on itself keeps the
+    // entries before the loop, and one past the budget the entries read before it.
     void keepOutline(const PdfDocument &source, const QString &title);
 
     int pageCount() const;

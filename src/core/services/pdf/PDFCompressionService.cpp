@@ -197,6 +197,8 @@ PDFCompressionResult PDFCompressionService::compress(
             // the whole page.
             QRectF placed;
             bool wholePage = false;
+            // Holds an image too large for any renderer: copied into the output as it is.
+            bool copied = false;
         };
         std::vector<Layout> layouts;
         layouts.reserve(size_t(pageCount));
@@ -215,7 +217,8 @@ PDFCompressionResult PDFCompressionService::compress(
                 layout.size = QSizeF(std::max(1.0, layout.size.width()), std::max(1.0, layout.size.height()));
                 const PdfPageDrawing drawing = document->pageDrawing(index);
                 layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
-                if (!removeWorkFolder && geometry.rotation == 0) {
+                layout.copied = document->holdsOversizedImage(index);
+                if (!layout.copied && !removeWorkFolder && geometry.rotation == 0) {
                     const PdfPageJpeg only = drawing.onlyJpegAcross(geometry.displayBox(), layout.pixels);
                     layout.oneJpeg = !only.jpeg.isEmpty();
                     layout.placed = only.placed;
@@ -254,6 +257,7 @@ PDFCompressionResult PDFCompressionService::compress(
         {
             int index = 0;
             QByteArray jpeg;
+            bool copied = false;
         };
         PdfImageComposer composer;
         int pagesDone = 0;
@@ -280,6 +284,13 @@ PDFCompressionResult PDFCompressionService::compress(
                 OrderedWorkQueue<Page>::defaultWidth(), maximumPendingCompressionBytes, [&](Page &&page) {
                     cancellation.throwIfCancelled();
                     const Layout &layout = layouts[size_t(page.index)];
+                    if (page.copied) {
+                        composer.addCopiedPage(*document, page.index);
+                        ++pagesDone;
+                        if (progress)
+                            progress(pagesDone, pageCount);
+                        return;
+                    }
                     // A JPEG that would not decode is drawn by Qt Pdf after all.
                     if (page.jpeg.isEmpty() && layout.oneJpeg)
                         page.jpeg = encode(draw(page.index));
@@ -297,6 +308,10 @@ PDFCompressionResult PDFCompressionService::compress(
             for (int index = 0; index < pageCount; ++index) {
                 cancellation.throwIfCancelled();
                 const Layout &layout = layouts[size_t(index)];
+                if (layout.copied) {
+                    encoder.submit([index] { return Page {index, {}, true}; }, 0);
+                    continue;
+                }
                 if (layout.oneJpeg) {
                     QByteArray stored = std::move(layouts[size_t(index)].jpeg);
                     if (stored.isEmpty()) {

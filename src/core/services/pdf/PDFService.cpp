@@ -241,13 +241,11 @@ PdfDocument PDFService::openDocument(const QString &path)
     throw ProcessingError::invalidPDF(name);
 }
 
-void PDFService::requireChangesAllowed(const PdfDocument &document, const QString &fileName)
+void PDFService::requireChangesAllowed(const PdfDocument &document, const QString &fileName, const QString &formatKey)
 {
     if (document.allowsModification())
         return;
-    throw ProcessingError::invalidOperation(fileName.isEmpty()
-            ? AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden"))
-            : AppLocalization::format(QStringLiteral("pdf-merge.error.modification-forbidden.format"), {fileName}));
+    throw ProcessingError::invalidOperation(AppLocalization::format(formatKey, {fileName}));
 }
 
 QString PDFService::merge(const QStringList &paths, const CancellationToken &cancellation) const
@@ -260,8 +258,8 @@ QString PDFService::merge(const QStringList &paths, const CancellationToken &can
             cancellation.throwIfCancelled();
             // Each listing opens the file afresh, so a file listed twice gives pages of their own.
             const PdfDocument source = PDFService::openDocument(path);
-            // The merged copy would carry none of the owner's restrictions.
-            requireChangesAllowed(source, QFileInfo(path).fileName());
+            requireChangesAllowed(
+                source, QFileInfo(path).fileName(), QStringLiteral("pdf-merge.error.modification-forbidden.format"));
             for (int index = 0; index < source.pageCount(); ++index)
                 appendPage(assembler, source, index, path);
             assembler.keepOutline(source, QFileInfo(path).completeBaseName());
@@ -281,6 +279,8 @@ QStringList PDFService::split(
 {
     return atBoundary([&] {
         const PdfDocument source = PDFService::openDocument(path);
+        requireChangesAllowed(
+            source, QFileInfo(path).fileName(), QStringLiteral("pdf-merge.error.split-modification-forbidden.format"));
         if (pageRanges.isEmpty())
             throw ProcessingError(ProcessingError::Kind::noInput);
         QStringList outputs;

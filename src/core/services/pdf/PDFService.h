@@ -53,7 +53,8 @@ public:
     // One new PDF per range, in the order of the ranges (stems "split-pages-1",
     // "split-pages-2", ...), each with exactly the pages its range names.
     // Throws ProcessingError: as openDocument when the file does not open
-    // (checked first), invalidPDF when a range lies outside the document,
+    // (checked first), as requireChangesAllowed (naming the file) when its
+    // owner forbids changes, invalidPDF when a range lies outside the document,
     // noInput for no ranges, unableToWrite. Files written for earlier ranges
     // stay when a later one fails.
     QStringList split(
@@ -64,10 +65,10 @@ public:
     // does not open.
     static PdfDocument openDocument(const QString &path);
 
-    // Throws ProcessingError::invalidOperation when the owner of `document` forbids changes to
-    // it: in the stamp tool's words, or, when `fileName` is not empty, in the merge's words
-    // naming that file.
-    static void requireChangesAllowed(const PdfDocument &document, const QString &fileName = {});
+    // Throws ProcessingError::invalidOperation when the owner of `document`, the file named
+    // `fileName`, forbids changes to it (a copy would carry none of its restrictions): the text
+    // of `formatKey`, naming the file.
+    static void requireChangesAllowed(const PdfDocument &document, const QString &fileName, const QString &formatKey);
 
     // The pixel size an image of `size` is prepared at: scaled down to the
     // quality's longest side when larger (each side rounded, at least 1),

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/archive/ArchiveError.h"
 #include "core/services/archive/ArchiveService.h"
 #include "core/services/processing/ProcessingError.h"
@@ -115,7 +116,7 @@ QString PDFToImagesService::pageImageName(const QString &stem, int pageIndex, PD
 }
 
 QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFormat format, int dpi,
-    const ProgressHandler &progress, const CancellationToken &cancellation) const
+    const ProgressHandler &progress, const CancellationToken &cancellation, const RefusalHandler &refused) const
 {
     if (dpi < 1)
         throw ProcessingError(ProcessingError::Kind::invalidImageDimensions);
@@ -157,6 +158,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             QSize pixels;
         };
         QStringList pageImages;
+        QStringList refusals;
         int pagesDone = 0;
         const auto drawAndWrite = [&](int index, QSize pixels, const QString &path) {
             writeImage(renderer->renderUnpapered(index, pixels), path, format);
@@ -181,6 +183,14 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                 } catch (const PdfError &) { }
             }
             if (!geometry) {
+                writer.submit([] { return Written(); });
+                continue;
+            }
+            if (document->holdsOversizedImage(index)) {
+                refusals << AppLocalization::format(
+                    QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(index) + 1});
+                if (refused)
+                    refused(refusals.last());
                 writer.submit([] { return Written(); });
                 continue;
             }
@@ -216,6 +226,8 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
         writer.finish();
         cancellation.throwIfCancelled();
 
+        if (pageImages.isEmpty() && !refusals.isEmpty())
+            throw ProcessingError::invalidOperation(refusals.join(QLatin1Char('\n')));
         if (pageImages.isEmpty())
             throw ProcessingError(ProcessingError::Kind::noInput);
         if (pageImages.size() == 1) {

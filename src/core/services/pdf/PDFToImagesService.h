@@ -24,6 +24,9 @@ class PDFToImagesService final
 public:
     // Called after each page with (pages done, page count), on the calling thread.
     using ProgressHandler = std::function<void(int pagesDone, int pageCount)>;
+    // Called for each page left out because no renderer could draw it within bounds, with a
+    // message naming it, on the calling thread.
+    using RefusalHandler = std::function<void(const QString &message)>;
 
     static constexpr int maximumPageCount = 50;
     static constexpr int maximumPixelSide = 4096;
@@ -51,9 +54,13 @@ public:
     // drawn, noInput when no page gave an image, unableToWrite when the export
     // folder, the work folder or an image cannot be written; the archive
     // service's errors unchanged; CancellationError when cancelled (checked
-    // before each page).
+    // before each page). A page holding an image too large to draw
+    // (PdfDocument::holdsOversizedImage) is refused before any renderer sees
+    // it: `refused` hears of it, the other pages go on, and when no page gave
+    // an image the run fails with invalidOperation naming the refused pages.
     QString render(const QString &inputPath, PDFToImagesOutputFormat format, int dpi,
-        const ProgressHandler &progress = {}, const CancellationToken &cancellation = {}) const;
+        const ProgressHandler &progress = {}, const CancellationToken &cancellation = {},
+        const RefusalHandler &refused = {}) const;
 
     // The pixel size of a page displayed at `pageSize` points: each side times
     // dpi / 72; when the longer side exceeds maximumPixelSide both sides are

@@ -16,6 +16,8 @@ QString exportPages(
     const QString &source, const QList<OrganizedPageConfig> &configurations, const FileExportService &exporter)
 {
     const PdfDocument document = PDFService::openDocument(source);
+    PDFService::requireChangesAllowed(
+        document, QFileInfo(source).fileName(), QStringLiteral("pdf-organizer.error.modification-forbidden.format"));
     if (configurations.isEmpty())
         throw ProcessingError(ProcessingError::Kind::invalidPageRange);
     for (const OrganizedPageConfig &page : configurations) {

@@ -1,6 +1,7 @@
 #include "features/documents/pdfsignature/PDFStampService.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -102,7 +103,8 @@ PdfDocument openSource(const QString &path)
         PdfDocument document = PdfDocument::open(path);
         if (document.pageCount() <= 0)
             throw ProcessingError(ProcessingError::Kind::invalidPDF);
-        PDFService::requireChangesAllowed(document);
+        PDFService::requireChangesAllowed(
+            document, QFileInfo(path).fileName(), QStringLiteral("pdf-stamp.error.modification-forbidden.format"));
         return document;
     } catch (const PdfError &error) {
         if (error.kind() == PdfError::Kind::passwordRequired)

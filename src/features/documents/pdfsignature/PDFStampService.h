@@ -17,8 +17,8 @@ namespace PDFStampService {
 // returns its path. The watermark is the options' text (`watermark` serves only without
 // options); a null `signature` draws none. Throws ProcessingError: passwordProtectedPDF for
 // a PDF that needs a password, invalidPDF for one that does not open or has no pages,
-// invalidOperation saying so for one whose owner forbids changes, unableToWrite when writing
-// fails; nothing is left behind then.
+// invalidOperation saying so (naming the file) for one whose owner forbids changes,
+// unableToWrite when writing fails; nothing is left behind then.
 QString stamp(const QString &pdfPath, const std::optional<QString> &watermark, const QImage &signature,
     const FileExportService &exporter, const std::optional<PDFStampOptions> &options);
 

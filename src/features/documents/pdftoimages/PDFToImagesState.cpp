@@ -90,14 +90,16 @@ void PDFToImagesState::start()
     BackgroundCall::start<ProcessingError>(
         this, cancellation,
         [input, format, dpi, cancellation](const BackgroundCall::ProgressReport &report) {
-            return PDFToImagesService().render(
+            Run run;
+            run.path = PDFToImagesService().render(
                 input, format, dpi,
                 [&report](int done, int count) {
                     report({done, count});
                 },
-                cancellation);
+                cancellation, [&run](const QString &message) { run.refusals << message; });
+            return run;
         },
-        [this](const ProcessingOutcome<QString> &outcome) { finishRun(outcome); }, options);
+        [this](const ProcessingOutcome<Run> &outcome) { finishRun(outcome); }, options);
 }
 
 void PDFToImagesState::cancelRun()
@@ -115,13 +117,15 @@ void PDFToImagesState::showProgress(int pagesDone, int pageCount)
     Q_EMIT progressChanged(m_progress);
 }
 
-void PDFToImagesState::finishRun(const ProcessingOutcome<QString> &outcome)
+void PDFToImagesState::finishRun(const ProcessingOutcome<Run> &outcome)
 {
     m_cancellation.reset();
     if (outcome.hasValue()) {
         try {
-            m_history.record({outcome.value()}, toolID());
-            m_resultPath = outcome.value();
+            m_history.record({outcome.value().path}, toolID());
+            m_resultPath = outcome.value().path;
+            if (!outcome.value().refusals.isEmpty())
+                Q_EMIT failed(ProcessingError::invalidOperation(outcome.value().refusals.join(QLatin1Char('\n'))));
         } catch (...) {
             Q_EMIT failed(ProcessingError::from(std::current_exception()));
         }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -58,12 +59,20 @@ Q_SIGNALS:
     // The finished fraction of the running render, after each page.
     void progressChanged(double fraction);
     void runFinished();
+    // Also after a run that left pages out: its message names them, and the result stays.
     void failed(const ProcessingError &error);
 
 private:
+    // A run's result and the messages of the pages it left out.
+    struct Run
+    {
+        QString path;
+        QStringList refusals;
+    };
+
     void finishImport(quint64 generation, const QString &path, int pageCount);
     void showProgress(int pagesDone, int pageCount);
-    void finishRun(const ProcessingOutcome<QString> &outcome);
+    void finishRun(const ProcessingOutcome<Run> &outcome);
 
     ProcessingHistoryStore &m_history;
     std::optional<QString> m_path;

@@ -361,11 +361,13 @@ TEST_F(PDFCompressionServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
         LimitedRerun::expectPassing(rlim_t(2) << 30, 120);
         return;
     }
-    // libjpeg holds the coefficients of a whole progressive image, whatever the output's size:
-    // 3.2 GB for these two, which Qt Pdf draws instead; 200 MB for each of the others, of which
-    // the queue's budget holds one at a time.
+    // libjpeg holds the coefficients of a whole progressive image, whatever the output's size,
+    // and Qt Pdf the whole picture: 3.2 GB for these two, which no renderer is handed, so they
+    // are copied as they are; 200 MB for each of the others, of which the queue's budget holds
+    // one at a time.
+    const QSize huge(40000, 40000);
     const QSize atTheLimit(10000, 10000);
-    QList<RawPage> pages = progressiveJpegPages(QSize(40000, 40000), atTheLimit);
+    QList<RawPage> pages = progressiveJpegPages(huge, atTheLimit);
     // A comment draws nothing but keeps the pictures below the input's size, so every page is drawn.
     pages[0].content += "\n%" + QByteArray(1 << 20, 'x') + "\n";
     const QString path = input(QStringLiteral("progressive.pdf"), simplePdf(pages));
@@ -373,10 +375,19 @@ TEST_F(PDFCompressionServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
     const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
     QList<int> done;
     const PDFCompressionResult result = service().compress(path, [&](int pagesDone, int) { done << pagesDone; });
-    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 2);
-    expectValidOutput(result, int(pages.size()));
+    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 0);
+    // qpdf's check would decode the copied pictures, as the input's.
+    EXPECT_EQ(qtPdfPageCount(result.outputPath), int(pages.size()));
     EXPECT_LT(result.outputSize, result.originalSize);
     EXPECT_EQ(done, (QList<int> {1, 2, 3, 4, 5}));
+    const PdfDocument output = PdfDocument::open(result.outputPath);
+    ASSERT_EQ(output.pageCount(), int(pages.size()));
+    for (int index = 0; index < 2; ++index) {
+        const QList<PdfPageImage> images = output.pageImages(index);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(QSize(images[0].width, images[0].height), huge);
+        EXPECT_EQ(images[0].encodedData, pages[index].jpeg);
+    }
     EXPECT_EQ(
         PdfPageRenderer::largestJpegBufferBytesAtOnce(), JpegDecoder::bufferBytes(declaredJpeg(atTheLimit, true)));
 }

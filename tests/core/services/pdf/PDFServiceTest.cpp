@@ -164,6 +164,48 @@ QByteArray loopingOutlinePdf(bool childrenLoop)
     return pdf.bytes(catalog);
 }
 
+// Two pages whose outline has `entries` items sharing one title object of `titleBytes` bytes,
+// each leading to the first page, or, with a `sharedView`, sharing one destination array of the
+// first page and that view; the first page carries `links` links to that same array.
+QByteArray sharedOutlinePartsPdf(int entries, int titleBytes, const QByteArray &sharedView = {}, int links = 0)
+{
+    RawPdf pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int pages[] = {pdf.reserve(), pdf.reserve()};
+    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
+    const int title = pdf.add("(" + QByteArray(titleBytes, 'T') + ")");
+    QByteArray destination = "[" + ref(pages[0]) + " /Fit]";
+    if (!sharedView.isEmpty())
+        destination = ref(pdf.add("[" + ref(pages[0]) + " " + sharedView + "]"));
+    QByteArray annotations;
+    for (int n = 0; n < links; ++n)
+        annotations += "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest " + destination + " >> ";
+    pdf.set(
+        pages[0], "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 300 300] /Annots [" + annotations + "] >>");
+    pdf.set(pages[1], "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 300 300] >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(pages[0]) + " " + ref(pages[1]) + "] /Count 2 >>");
+    const int outline = pdf.reserve();
+    QList<int> items;
+    for (int n = 0; n < entries; ++n)
+        items << pdf.reserve();
+    for (int n = 0; n < entries; ++n) {
+        QByteArray chain;
+        if (n > 0)
+            chain += " /Prev " + ref(items[n - 1]);
+        if (n + 1 < entries)
+            chain += " /Next " + ref(items[n + 1]);
+        pdf.set(
+            items[n], "<< /Title " + ref(title) + " /Parent " + ref(outline) + " /Dest " + destination + chain + " >>");
+    }
+    pdf.set(outline,
+        entries > 0 ? "<< /Type /Outlines /First " + ref(items.first()) + " /Last " + ref(items.last()) + " /Count "
+                + QByteArray::number(entries) + " >>"
+                    : QByteArray("<< /Type /Outlines >>"));
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outline) + " >>");
+    return pdf.bytes(catalog);
+}
+
 // `summary` (an outline or links of PdfToolsTestSupport::documentSummary) with every page
 // number moved on by `offset`.
 QJsonArray shiftedPages(const QJsonArray &summary, int offset)
@@ -700,33 +742,75 @@ TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedP
 
 TEST_F(PDFServiceTest, MergeReadsALoopingOutlineOnceAndKeepsEveryPage)
 {
-    // Following the loop would take memory until there is none.
+    // Following a loop, copying a shared title or parsing a shared destination once per use
+    // would take memory until there is none, or minutes.
     if (!LimitedRerun::inChild()) {
         LimitedRerun::expectPassing(rlim_t(2) << 30, 60);
         return;
     }
-    const auto entry = [](const char *title, int page, const QJsonArray &kids = {}) {
-        return QJsonObject {{QStringLiteral("title"), QString::fromLatin1(title)}, {QStringLiteral("page"), page},
+    const auto entry = [](const QString &title, int page, const QJsonArray &kids = {}) {
+        return QJsonObject {{QStringLiteral("title"), title}, {QStringLiteral("page"), page},
             {QStringLiteral("view"), QJsonArray {QStringLiteral("/Fit")}}, {QStringLiteral("kids"), kids}};
     };
+    const auto entries = [](int count, const QJsonObject &item) {
+        QJsonArray all;
+        for (int n = 0; n < count; ++n)
+            all.append(item);
+        return all;
+    };
+    // Titles are cut at 4,096 characters, and 8 MiB of titles are kept in all.
+    const QString cutTitle(4096, QLatin1Char('T'));
+    const QByteArray manyNumbers = "/XYZ " + QByteArray("1 ").repeated(200000);
+    const QJsonObject zoomed {{QStringLiteral("title"), QStringLiteral("TTT")}, {QStringLiteral("page"), 1},
+        {QStringLiteral("view"), QJsonArray {QStringLiteral("/XYZ"), 10, 20.5, QJsonValue()}},
+        {QStringLiteral("kids"), QJsonArray()}};
+    // An entry whose destination is none keeps its title.
+    const QJsonObject undirected {{QStringLiteral("title"), QStringLiteral("TTT")},
+        {QStringLiteral("page"), QJsonValue()}, {QStringLiteral("view"), QJsonArray()},
+        {QStringLiteral("kids"), QJsonArray()}};
     const struct
     {
         const char *name;
-        bool childrenLoop;
+        QByteArray pdf;
         QJsonArray outline;
+        int links;
     } cases[] = {
-        {"siblings", false, {entry("A", 1), entry("B", 2)}},
-        {"children", true, {entry("A", 1, {entry("C", 1), entry("D", 2)}), entry("B", 2)}},
+        {"siblings", loopingOutlinePdf(false), {entry(QStringLiteral("A"), 1), entry(QStringLiteral("B"), 2)}, 0},
+        {"children", loopingOutlinePdf(true),
+            {entry(QStringLiteral("A"), 1, {entry(QStringLiteral("C"), 1), entry(QStringLiteral("D"), 2)}),
+                entry(QStringLiteral("B"), 2)},
+            0},
+        {"1,000 entries sharing one 1 MB title", sharedOutlinePartsPdf(1000, 1 << 20),
+            entries(1000, entry(cutTitle, 1)), 0},
+        {"3,000 entries sharing one 1 MB title", sharedOutlinePartsPdf(3000, 1 << 20),
+            entries(2048, entry(cutTitle, 1)), 0},
+        {"20,000 entries sharing one destination of 200,000 numbers", sharedOutlinePartsPdf(20000, 3, manyNumbers),
+            entries(20000, undirected), 0},
+        {"2,000 links on one page sharing one destination of 200,000 numbers",
+            sharedOutlinePartsPdf(0, 3, manyNumbers, 2000), {}, 0},
+        {"entries and links sharing one short destination", sharedOutlinePartsPdf(3, 3, "/XYZ 10 20.5 null", 2),
+            entries(3, zoomed), 2},
+        {"entries and links sharing one destination with a dictionary in it",
+            sharedOutlinePartsPdf(3, 3, "/XYZ << /Left 10 >> 20 0", 2), entries(3, undirected), 0},
     };
     const QString other = numberedPdf(QStringLiteral("other.pdf"), 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString looping = input(QStringLiteral("looping.pdf"));
-        writeFile(looping, loopingOutlinePdf(c.childrenLoop));
-        const QString output = m_service.merge({looping, other});
+        const QString outlined = input(QStringLiteral("outlined.pdf"));
+        writeFile(outlined, c.pdf);
+        QString output;
+        try {
+            output = m_service.merge({outlined, other});
+        } catch (const ProcessingError &error) {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
         expectValidOutput(output, QStringLiteral("merged-document"), 3);
-        EXPECT_EQ(PdfToolsTestSupport::documentSummary(output)[QStringLiteral("outline")].toArray(),
-            QJsonArray {entry("looping", 1, c.outline)});
+        const QJsonObject merged = PdfToolsTestSupport::documentSummary(output);
+        EXPECT_EQ(merged[QStringLiteral("outline")].toArray(),
+            c.outline.isEmpty() ? QJsonArray() : QJsonArray {entry(QStringLiteral("outlined"), 1, c.outline)});
+        EXPECT_EQ(merged[QStringLiteral("links")].toArray().size(), c.links);
+        QFile::remove(output);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/archive/ArchiveError.h"
 #include "core/services/archive/ArchiveService.h"
 #include "core/services/files/FileExportService.h"
@@ -463,22 +464,42 @@ TEST_F(PDFToImagesServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
         LimitedRerun::expectPassing(rlim_t(2) << 30, 120);
         return;
     }
-    // libjpeg holds the coefficients of a whole progressive image, whatever the output's size:
-    // 3.2 GB for these two, which Qt Pdf draws instead; 200 MB for each of the others, of which
-    // the queue's budget holds one at a time.
+    // libjpeg holds the coefficients of a whole progressive image, whatever the output's size,
+    // and Qt Pdf the whole picture: 3.2 GB for these two, which are refused before any renderer
+    // sees them; 200 MB for each of the others, of which the queue's budget holds one at a time.
     const QSize atTheLimit(10000, 10000);
     const QList<RawPage> pages = progressiveJpegPages(QSize(40000, 40000), atTheLimit);
     const QString path = input(QStringLiteral("progressive.pdf"), simplePdf(pages));
 
     const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
-    const QString result = service().render(path, PDFToImagesOutputFormat::jpg, 150);
-    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 2);
+    QStringList refusals;
+    const QString result = service().render(
+        path, PDFToImagesOutputFormat::jpg, 150, {}, {}, [&](const QString &message) { refusals << message; });
+    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 0);
+    const QStringList refusedPages {
+        AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(1)}),
+        AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(2)})};
+    EXPECT_EQ(refusals, refusedPages);
     const QMap<QString, QImage> images = zipImages(result);
-    ASSERT_EQ(images.size(), pages.size());
+    EXPECT_EQ(images.keys(),
+        (QStringList {QStringLiteral("progressive-003.jpg"), QStringLiteral("progressive-004.jpg"),
+            QStringLiteral("progressive-005.jpg")}));
     for (const QImage &image : images)
         EXPECT_EQ(image.size(), QSize(1240, 1754));
     EXPECT_EQ(
         PdfPageRenderer::largestJpegBufferBytesAtOnce(), JpegDecoder::bufferBytes(declaredJpeg(atTheLimit, true)));
+
+    // With nothing else to draw, the run fails naming the pages it refused, and leaves nothing.
+    const QString onlyHuge = input(QStringLiteral("huge.pdf"), simplePdf(pages.mid(0, 2)));
+    QFile::remove(result);
+    try {
+        service().render(onlyHuge, PDFToImagesOutputFormat::png, 150);
+        ADD_FAILURE() << "rendered";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error, ProcessingError::invalidOperation(refusedPages.join(QLatin1Char('\n'))));
+    }
+    EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 0);
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 
 } // namespace

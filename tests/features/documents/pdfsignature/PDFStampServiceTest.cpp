@@ -251,8 +251,8 @@ TEST_F(StampService, RefusalsLeaveNothing)
         {locked, ProcessingError::passwordProtectedPDF()},
         // Opens fine, but its owner forbids changes: said in its own words.
         {readOnly,
-            ProcessingError::invalidOperation(
-                AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden")))},
+            ProcessingError::invalidOperation(AppLocalization::format(
+                QStringLiteral("pdf-stamp.error.modification-forbidden.format"), {QStringLiteral("read-only.pdf")}))},
         {damaged, ProcessingError(ProcessingError::Kind::invalidPDF)},
         {empty, ProcessingError(ProcessingError::Kind::invalidPDF)},
     };

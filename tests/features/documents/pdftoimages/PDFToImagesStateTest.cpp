@@ -11,10 +11,13 @@
 #include <functional>
 
 #include "core/PdfTestSupport.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdftoimages/PDFToImagesState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/DeclaredJpeg.h"
+#include "support/LimitedRerun.h"
 
 namespace {
 
@@ -98,6 +101,29 @@ TEST_F(PDFToImagesStateRun, RendersEveryPageIntoOneRecordedZipWithProgress)
     state->clear();
     EXPECT_FALSE(state->selectedPath().has_value());
     EXPECT_FALSE(state->resultPath().has_value());
+}
+
+TEST_F(PDFToImagesStateRun, APageTooLargeToDrawIsNamedAndTheOthersAreKept)
+{
+    // The second page's picture declares 40000 x 40000 pixels: drawing it would take gigabytes.
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 60);
+        return;
+    }
+    const QSizeF a4(595, 842);
+    const QByteArray pdf = PdfTestSupport::simplePdf({PdfTestSupport::imagePage(a4, declaredJpeg({200, 200}, true)),
+        PdfTestSupport::imagePage(a4, declaredJpeg({40000, 40000}, true)),
+        PdfTestSupport::imagePage(a4, declaredJpeg({200, 200}, false))});
+    load(write(QStringLiteral("pages.pdf"), pdf));
+    run();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure,
+        ProcessingError::invalidOperation(
+            AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(2)})));
+    ASSERT_TRUE(state->resultPath().has_value());
+    EXPECT_EQ(QFileInfo(*state->resultPath()).suffix(), QStringLiteral("zip"));
+    ASSERT_EQ(history->items().size(), 1);
+    EXPECT_EQ(history->items().first().filePath, *state->resultPath());
 }
 
 TEST_F(PDFToImagesStateRun, ANonPDFFailsAndKeepsTheEarlierInput)
