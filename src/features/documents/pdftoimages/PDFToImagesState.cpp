@@ -2,6 +2,7 @@
 
 #include "core/services/pdf/PDFToImagesService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
@@ -119,12 +120,11 @@ void PDFToImagesState::finishRun(const ProcessingOutcome<QString> &outcome)
 {
     m_cancellation.reset();
     if (outcome.hasValue()) {
-        try {
-            m_history.record({outcome.value()}, toolID());
-            m_resultPath = outcome.value();
-        } catch (...) {
-            Q_EMIT failed(ProcessingError::from(std::current_exception()));
-        }
+        const auto completion
+            = RunCompletion::complete(m_history, {outcome.value()}, toolID(), RefusedRecordPolicy::keepAndSay);
+        m_resultPath = outcome.value();
+        if (completion.error)
+            Q_EMIT failed(*completion.error);
     } else if (outcome.isError()) {
         Q_EMIT failed(outcome.error());
     }
