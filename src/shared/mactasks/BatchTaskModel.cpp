@@ -9,6 +9,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacSecurityScopedAccess.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/BatchFiles.h"
 
@@ -267,11 +268,9 @@ void BatchTaskModel::recordOutputs(const QStringList &outputs)
 {
     if (!m_modelContext)
         return;
-    try {
-        recordInHistory(outputs);
-    } catch (const std::exception &error) {
-        setError(fixed(QString::fromLocal8Bit(error.what())));
-    }
+    // The outputs stay in the queue; the error says the history missed them.
+    if (RunCompletion::complete(m_modelContext, outputs, m_toolID, RefusedRecordPolicy::keepAndSay).error)
+        setError([] { return RunCompletion::recordFailed().errorDescription(); });
 }
 
 void BatchTaskModel::recordInHistory(const QStringList &outputs)

@@ -18,7 +18,7 @@
 #include "features/conversion/imagecompression/ImageCompressionService.h"
 #include "features/conversion/imageformat/ImageFormatConversionRunner.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
@@ -170,8 +170,8 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndReportsAFailedSave)
     ImageCompressionResult second;
     ImageCompressionService::run(compression({inputs[0]}), second);
     ImageCompressionService::record(second, *store);
-    EXPECT_EQ(second.historyError, ImageRunHistory::recordFailed());
-    EXPECT_FALSE(ImageRunHistory::recordFailed().errorDescription().isEmpty());
+    EXPECT_EQ(second.historyError, RunCompletion::recordFailed());
+    EXPECT_FALSE(RunCompletion::recordFailed().errorDescription().isEmpty());
     EXPECT_TRUE(QFileInfo(second.outputPaths.value(0)).isFile()) << "the output stays";
     EXPECT_EQ(recorded().size(), 4);
 }
@@ -335,7 +335,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
-            EXPECT_EQ(runner.result().historyError, ImageRunHistory::recordFailed());
+            EXPECT_EQ(runner.result().historyError, RunCompletion::recordFailed());
             ASSERT_EQ(runner.result().outputPaths().size(), 1);
             EXPECT_TRUE(QFileInfo(runner.result().outputPaths().first()).isFile());
         }
@@ -348,7 +348,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
-            EXPECT_EQ(runner.result().historyError, ImageRunHistory::recordFailed());
+            EXPECT_EQ(runner.result().historyError, RunCompletion::recordFailed());
             EXPECT_EQ(runner.result().outputPaths.size(), 1);
         }
     }

@@ -4,6 +4,7 @@
 #include "core/services/archive/ArchiveService.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -150,11 +151,7 @@ void ArchiveState::finishRun(Mode mode, const ProcessingOutcome<Produced> &outco
     m_isProcessing = false;
     Q_EMIT busyChanged();
     if (outcome.hasValue()) {
-        try {
-            m_history.record({outcome.value().resultPath}, toolID);
-        } catch (const std::exception &) {
-            // The result stands without its history row.
-        }
+        RunCompletion::complete(m_history, {outcome.value().resultPath}, toolID, RefusedRecordPolicy::keepSilently);
         m_extractedSummary = mode == Mode::unzip ? outcome.value().summary : std::nullopt;
         m_resultPath = outcome.value().resultPath;
     } else {

@@ -4,6 +4,7 @@
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -188,11 +189,7 @@ void BatchRenameState::finishRename(const QStringList &taken, bool inPlace, cons
             m_undoRenamed = renamed.paths;
             m_urls = renamed.paths;
         } else {
-            try {
-                m_history.record(renamed.paths, toolID, QDateTime::currentDateTimeUtc());
-            } catch (const std::exception &) {
-                // The copies stand without their history rows.
-            }
+            RunCompletion::complete(m_history, renamed.paths, toolID, RefusedRecordPolicy::keepSilently);
         }
         m_results = renamed.paths;
     } else if (outcome.isError()) {

@@ -9,6 +9,7 @@
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/filesplitter/FileSplitterService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -204,12 +205,12 @@ void FileSplitterMergerModel::finish(const ProcessingOutcome<QStringList> &outco
         Q_EMIT changed();
         return;
     }
-    try {
-        m_history.record(outputs, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
-    } catch (...) {
-        // The folder belongs to the history: what it does not know does not stay.
+    const auto completion
+        = RunCompletion::complete(m_history, outputs, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
+    if (!completion.kept) {
+        // The run's folder goes with its files.
         removeOutputFolder(outputs.constFirst());
-        m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+        m_error = completion.error;
         m_isProcessing = false;
         Q_EMIT changed();
         return;

@@ -9,7 +9,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imagecompression/ImageCompressionService.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 
@@ -38,7 +38,7 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
             if (history)
                 ImageCompressionService::record(result, *history);
             else if (recording)
-                result.historyError = ImageRunHistory::recordFailed();
+                result.historyError = RunCompletion::recordFailed();
         }
         DesktopActivityRegistry::shared().remove(activity);
         if (runner)

@@ -2,7 +2,7 @@
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/files/FileOperations.h"
 
 QString ImageCompressionService::toolID()
@@ -54,5 +54,7 @@ void ImageCompressionService::run(const ImageCompressionParameters &parameters, 
 void ImageCompressionService::record(
     ImageCompressionResult &result, ProcessingHistoryStore &store, const QDateTime &createdAt)
 {
-    result.historyError = ImageRunHistory::record(store, result.outputPaths, toolID(), createdAt);
+    result.historyError
+        = RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepAndSay, createdAt)
+              .error;
 }

@@ -9,7 +9,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 
@@ -39,7 +39,7 @@ bool ImageFormatConversionRunner::start(
         if (history)
             failure = ImageFormatConversionService::record(output, *history);
         else if (recording)
-            failure = ImageRunHistory::recordFailed();
+            failure = RunCompletion::recordFailed();
         if (failure && !*historyError)
             *historyError = failure;
         if (runner && !failure)

@@ -3,7 +3,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 
 QString ImageFormatConversionService::toolID()
 {
@@ -49,5 +49,5 @@ void ImageFormatConversionService::run(const ImageFormatConversionParameters &pa
 std::optional<ProcessingError> ImageFormatConversionService::record(
     const QString &outputPath, ProcessingHistoryStore &store, const QDateTime &createdAt)
 {
-    return ImageRunHistory::record(store, {outputPath}, toolID(), createdAt);
+    return RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepAndSay, createdAt).error;
 }

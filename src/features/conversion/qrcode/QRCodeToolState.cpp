@@ -6,6 +6,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeService.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
@@ -210,15 +211,10 @@ QString QRCodeToolState::encodedContent() const
 
 QString QRCodeToolState::recorded(const QString &path)
 {
-    try {
-        if (!modelContext)
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        modelContext->record({path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(), true);
-    } catch (...) {
-        // The folder belongs to the history: a file it does not know does not stay there.
-        QFile::remove(path);
-        throw;
-    }
+    const auto completion
+        = RunCompletion::complete(modelContext, {path}, QStringLiteral("qr-code"), RefusedRecordPolicy::removeAndSay);
+    if (!completion.kept)
+        throw *completion.error;
     return path;
 }
 

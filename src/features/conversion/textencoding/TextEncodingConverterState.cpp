@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/textencoding/TextEncodingService.h"
 #include "platform/threading/BackgroundCall.h"
@@ -119,11 +120,7 @@ void TextEncodingConverterState::convert()
         [this](const ProcessingOutcome<QString> &outcome) {
             m_isProcessing = false;
             if (outcome.hasValue()) {
-                try {
-                    m_history.record({outcome.value()}, toolID, QDateTime::currentDateTimeUtc());
-                } catch (...) {
-                    // The converted file stands; the history simply misses it.
-                }
+                RunCompletion::complete(m_history, {outcome.value()}, toolID, RefusedRecordPolicy::keepSilently);
                 m_resultURL = outcome.value();
                 m_haptics.play(HapticFeedback::Event::success);
             } else {

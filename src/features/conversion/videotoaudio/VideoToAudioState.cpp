@@ -10,6 +10,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/media/AudioExtractionService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
@@ -154,12 +155,10 @@ void VideoToAudioState::finishExtraction(
     const std::optional<QString> &output, const std::optional<ProcessingError> &error)
 {
     if (output) {
-        try {
-            m_history.record({*output}, toolID, QDateTime::currentDateTimeUtc(), true);
-        } catch (...) {
-            // The file is written: the result stays, and the failed record is said.
-            setError(ProcessingError::from(std::current_exception()));
-        }
+        if (const auto completion
+            = RunCompletion::complete(m_history, {*output}, toolID, RefusedRecordPolicy::keepAndSay);
+            completion.error)
+            setError(completion.error);
         setResult(output);
     } else {
         setError(error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));

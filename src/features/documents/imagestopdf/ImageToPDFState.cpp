@@ -8,6 +8,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/pdf/PDFService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
 
 ImageToPDFState::ImageToPDFState(ProcessingHistoryStore &history, QObject *parent)
@@ -100,31 +101,29 @@ void ImageToPDFState::generatePDF()
         [paths, layout = m_layout, cancellation, sessions] {
             return PDFService(FileExportService::live()).makePDF(paths, layout, cancellation);
         },
-        [state, history](ProcessingOutcome<QString> outcome) {
-            if (outcome.hasValue()) {
-                try {
-                    if (!history)
-                        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                    history->record({outcome.value()}, toolID(), QDateTime::currentDateTimeUtc());
-                } catch (...) {
-                    // The PDF stays in the folder, unrecorded.
-                    outcome = ProcessingOutcome<QString>::failed(ProcessingError(ProcessingError::Kind::unableToWrite));
-                }
-            }
+        [state, history](const ProcessingOutcome<QString> &outcome) {
+            std::optional<ProcessingError> recordError;
+            if (outcome.hasValue())
+                recordError = RunCompletion::complete(
+                    history.data(), {outcome.value()}, toolID(), RefusedRecordPolicy::keepAndSay)
+                                  .error;
             if (state)
-                state->finish(outcome);
+                state->finish(outcome, recordError);
         },
         options);
     Q_EMIT changed();
 }
 
-void ImageToPDFState::finish(const ProcessingOutcome<QString> &outcome)
+void ImageToPDFState::finish(
+    const ProcessingOutcome<QString> &outcome, const std::optional<ProcessingError> &recordError)
 {
     m_processing = false;
     if (outcome.hasValue())
         m_resultPath = outcome.value();
     else if (outcome.isError())
         Q_EMIT failed(outcome.error());
+    if (recordError)
+        Q_EMIT failed(*recordError);
     Q_EMIT changed();
     if (outcome.hasValue())
         Q_EMIT resultReady();

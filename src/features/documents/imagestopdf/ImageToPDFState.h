@@ -67,7 +67,8 @@ Q_SIGNALS:
 
 private:
     void listChanged();
-    void finish(const ProcessingOutcome<QString> &outcome);
+    // `recordError` is shown beside a result the history did not take.
+    void finish(const ProcessingOutcome<QString> &outcome, const std::optional<ProcessingError> &recordError);
 
     ProcessingHistoryStore &m_history;
     ImageToPDFPageList m_pages;

@@ -5,6 +5,7 @@
 
 #include "core/services/files/MacSecurityScopedAccess.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfcompression/PDFCompressionJob.h"
 #include "platform/threading/BackgroundCall.h"
@@ -112,14 +113,12 @@ void PDFCompressionState::finishCompression(const ProcessingOutcome<PDFCompressi
         // Progress posted last may not have arrived yet; the run carries the final count.
         if (run.pageCount > 0 && run.pagesDone > m_currentPage)
             setProgress(run.pagesDone, run.pageCount);
-        try {
-            m_history.record({run.result.outputPath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
-            setResult(run.result);
-            Q_EMIT resultReady();
-        } catch (...) {
-            // The output stays in the folder, but an unrecorded run is not shown as done.
-            Q_EMIT failed(ProcessingError::from(std::current_exception()));
-        }
+        const auto completion = RunCompletion::complete(
+            m_history, {run.result.outputPath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepAndSay);
+        setResult(run.result);
+        Q_EMIT resultReady();
+        if (completion.error)
+            Q_EMIT failed(*completion.error);
     } else if (outcome.isError()) {
         Q_EMIT failed(outcome.error());
     }

@@ -14,6 +14,7 @@
 #include "core/services/pdf/PDFPageRangeParser.h"
 #include "core/services/pdf/PDFService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
@@ -468,14 +469,10 @@ bool PDFMergeSplitModel::processAsync()
                 m_resultPaths = result.outputs;
                 m_processedRanges = result.ranges;
                 m_zipArchivePath.clear();
-                try {
-                    m_history.record(m_resultPaths, toolID());
+                m_error = RunCompletion::complete(m_history, m_resultPaths, toolID(), RefusedRecordPolicy::keepAndSay)
+                              .error;
+                if (!m_error)
                     m_haptics.play(HapticFeedback::Event::success);
-                } catch (const ProcessingError &error) {
-                    m_error = error;
-                } catch (...) {
-                    m_error = ProcessingError(ProcessingError::Kind::invalidPDF);
-                }
             }
             Q_EMIT changed();
             Q_EMIT processed();

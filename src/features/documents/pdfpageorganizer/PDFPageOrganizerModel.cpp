@@ -9,6 +9,7 @@
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
@@ -410,14 +411,11 @@ bool PDFPageOrganizerModel::exportAsync()
             } else {
                 // A written file is shown even when the history refuses it, with the error.
                 m_resultPath = result.value();
-                try {
-                    m_history.record({result.value()}, toolID());
+                m_error
+                    = RunCompletion::complete(m_history, {result.value()}, toolID(), RefusedRecordPolicy::keepAndSay)
+                          .error;
+                if (!m_error)
                     m_haptics.play(HapticFeedback::Event::success);
-                } catch (const ProcessingError &error) {
-                    m_error = error;
-                } catch (...) {
-                    m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
-                }
             }
             m_processing = false;
             Q_EMIT changed();

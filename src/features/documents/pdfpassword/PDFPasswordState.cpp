@@ -8,6 +8,7 @@
 #include "core/services/pdf/PDFPasswordError.h"
 #include "core/services/pdf/PDFPasswordService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
@@ -136,14 +137,10 @@ void PDFPasswordState::process(const QString &password, const QString &confirmat
 void PDFPasswordState::finishRun(const RunOutcome &outcome)
 {
     RunOutcome result = outcome;
+    std::optional<ProcessingError> recordError;
     if (result.outputPath) {
-        try {
-            m_history.record({*result.outputPath}, toolID);
-        } catch (const std::exception &) {
-            // The new file stays in the export folder, unlisted; the run counts as failed.
-            result.outputPath.reset();
-            result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-        }
+        recordError
+            = RunCompletion::complete(m_history, {*result.outputPath}, toolID, RefusedRecordPolicy::keepAndSay).error;
     } else if (!result.passwordError && !result.error) {
         result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
     }
@@ -152,6 +149,8 @@ void PDFPasswordState::finishRun(const RunOutcome &outcome)
     if (result.outputPath) {
         setValidationMessage(std::nullopt);
         setResultPath(result.outputPath);
+        if (recordError)
+            Q_EMIT failed(*recordError);
     } else if (result.passwordError) {
         setValidationMessage(result.passwordError->errorDescription());
         Q_EMIT errorCleared();

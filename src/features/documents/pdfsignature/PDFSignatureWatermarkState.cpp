@@ -10,6 +10,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfsignature/PDFStampService.h"
 #include "platform/files/FileOperations.h"
@@ -217,14 +218,11 @@ bool PDFSignatureWatermarkState::processAsync()
                 m_error = processingFailure(result);
             } else {
                 const QString &path = result.value();
-                try {
-                    m_history.record({path}, toolID());
+                const auto completion
+                    = RunCompletion::complete(m_history, {path}, toolID(), RefusedRecordPolicy::removeAndSay);
+                if (completion.kept)
                     m_resultPath = path;
-                } catch (...) {
-                    // An output the history does not hold would stay unseen: it goes.
-                    QFile::remove(path);
-                    m_error = ProcessingError::from(std::current_exception());
-                }
+                m_error = completion.error;
             }
             m_processing = false;
             Q_EMIT changed();

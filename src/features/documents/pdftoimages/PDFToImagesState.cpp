@@ -2,6 +2,7 @@
 
 #include "core/services/pdf/PDFToImagesService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
@@ -121,14 +122,16 @@ void PDFToImagesState::finishRun(const ProcessingOutcome<Run> &outcome)
 {
     m_cancellation.reset();
     if (outcome.hasValue()) {
-        try {
-            m_history.record({outcome.value().path}, toolID());
-            m_resultPath = outcome.value().path;
-            if (!outcome.value().refusals.isEmpty())
-                Q_EMIT failed(ProcessingError::invalidOperation(outcome.value().refusals.join(QLatin1Char('\n'))));
-        } catch (...) {
-            Q_EMIT failed(ProcessingError::from(std::current_exception()));
-        }
+        const Run &run = outcome.value();
+        const auto completion
+            = RunCompletion::complete(m_history, {run.path}, toolID(), RefusedRecordPolicy::keepAndSay);
+        m_resultPath = run.path;
+        // The pages left out and a result the history missed are said together, beside the result.
+        QStringList notes = run.refusals;
+        if (completion.error)
+            notes << completion.error->errorDescription();
+        if (!notes.isEmpty())
+            Q_EMIT failed(ProcessingError::invalidOperation(notes.join(QLatin1Char('\n'))));
     } else if (outcome.isError()) {
         Q_EMIT failed(outcome.error());
     }

@@ -9,6 +9,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanPageOutput.h"
@@ -244,16 +245,10 @@ void ScanAndOCRState::exportText()
 
 bool ScanAndOCRState::recordOutputs(const QStringList &paths)
 {
-    try {
-        m_history.record(paths, toolID);
-        return true;
-    } catch (...) {
-        // Unrecorded, the files could not be reached from the history.
-        for (const QString &path : paths)
-            QFile::remove(path);
-        emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
-        return false;
-    }
+    const auto completion = RunCompletion::complete(m_history, paths, toolID, RefusedRecordPolicy::removeAndSay);
+    if (!completion.kept)
+        emit failed(*completion.error);
+    return completion.kept;
 }
 
 void ScanAndOCRState::clearResult()

@@ -11,7 +11,7 @@
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
@@ -502,12 +502,8 @@ void ImageAnnotationState::exportImage()
         [self, history](const ProcessingOutcome<QString> &exported) {
             std::optional<ProcessingError> error;
             if (exported.hasValue()) {
-                if (auto failed
-                    = ImageRunHistory::record(*history, {exported.value()}, toolID, QDateTime::currentDateTimeUtc())) {
-                    // A file the history does not know is not left behind.
-                    QFile::remove(exported.value());
-                    error = failed;
-                }
+                error = RunCompletion::complete(history, {exported.value()}, toolID, RefusedRecordPolicy::removeAndSay)
+                            .error;
             } else {
                 error = exported.isError() ? exported.error() : ProcessingError::from(nullptr);
             }

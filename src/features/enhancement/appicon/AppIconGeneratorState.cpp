@@ -11,7 +11,7 @@
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/files/FileOperations.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/threading/BackgroundCall.h"
@@ -111,14 +111,10 @@ void AppIconGeneratorState::generateIcons()
         [self, history](const ProcessingOutcome<QString> &outcome) {
             std::optional<QString> error;
             if (outcome.hasValue()) {
-                if (auto failed
-                    = ImageRunHistory::record(*history, {outcome.value()}, toolID, QDateTime::currentDateTimeUtc())) {
-                    // A package the history does not list is not left behind.
-                    try {
-                        FileOperations::removeTree(outcome.value());
-                    } catch (...) { }
-                    error = failed->errorDescription();
-                }
+                if (const auto completion
+                    = RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::removeAndSay);
+                    completion.error)
+                    error = completion.error->errorDescription();
             } else {
                 error = outcome.isError() ? outcome.error().errorDescription() : QString();
             }

@@ -6,6 +6,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
@@ -76,15 +77,9 @@ void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, 
 
 bool BackgroundReplacementState::record(const QString &path)
 {
-    try {
-        m_history.record({path}, toolID, QDateTime::currentDateTimeUtc());
-        return true;
-    } catch (...) {
-        // An unrecorded file would be lost to the user: it goes, and the failure shows.
-        QFile::remove(path);
-        m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
-        return false;
-    }
+    const auto completion = RunCompletion::complete(m_history, {path}, toolID, RefusedRecordPolicy::removeAndSay);
+    m_error = completion.error;
+    return completion.kept;
 }
 
 void BackgroundReplacementState::removeBackground()
@@ -117,11 +112,8 @@ void BackgroundReplacementState::exportResult()
     if (m_style == BackgroundStyle::transparent) {
         m_resultPath = m_cutoutPath;
         if (m_preloadedUnrecorded) {
-            try {
-                m_history.record({*m_cutoutPath}, toolID, QDateTime::currentDateTimeUtc());
-            } catch (...) {
-                // The preloaded file stays where it came from.
-            }
+            // The preloaded file stays where it came from, recorded or not.
+            RunCompletion::complete(m_history, {*m_cutoutPath}, toolID, RefusedRecordPolicy::keepSilently);
             m_preloadedUnrecorded = false;
         }
         emit changed();

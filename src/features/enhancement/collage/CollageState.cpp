@@ -6,6 +6,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -93,15 +94,11 @@ void CollageState::render()
         },
         [this](const ProcessingOutcome<QString> &outcome) {
             if (outcome.hasValue()) {
-                try {
-                    m_history.record(
-                        {outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
+                const auto completion = RunCompletion::complete(
+                    m_history, {outcome.value()}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
+                if (completion.kept)
                     m_resultPath = outcome.value();
-                } catch (...) {
-                    // A file the history does not name would be left behind unseen.
-                    QFile::remove(outcome.value());
-                    m_error = ProcessingError::from(std::current_exception());
-                }
+                m_error = completion.error;
             } else {
                 m_error = processingFailure(outcome);
             }

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -132,13 +132,11 @@ void GridSliceState::process()
         },
         [self, history](const ProcessingOutcome<QStringList> &outcome) {
             if (outcome.hasValue()) {
-                if (auto failed
-                    = ImageRunHistory::record(*history, outcome.value(), toolID, QDateTime::currentDateTimeUtc())) {
-                    // Files the history does not know are not left behind.
-                    for (const QString &path : outcome.value())
-                        QFile::remove(path);
+                const auto completion
+                    = RunCompletion::complete(history, outcome.value(), toolID, RefusedRecordPolicy::removeAndSay);
+                if (!completion.kept) {
                     if (self)
-                        self->finishRun(ProcessingOutcome<QStringList>::failed(*failed));
+                        self->finishRun(ProcessingOutcome<QStringList>::failed(*completion.error));
                     return;
                 }
             }

@@ -7,6 +7,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/enhancement/imageenhance/ImageEnhancementService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/SharedImageProcessingContext.h"
@@ -336,11 +337,7 @@ void ImageEnhancementViewModel::enhance()
                 }
                 return;
             }
-            try {
-                history->record({exported.value()}, kToolID, QDateTime::currentDateTimeUtc(), true);
-            } catch (...) {
-                // The result stands without its record.
-            }
+            RunCompletion::complete(history, {exported.value()}, kToolID, RefusedRecordPolicy::keepSilently);
             if (self) {
                 self->setResultURL(exported.value());
                 self->setProcessing(false);

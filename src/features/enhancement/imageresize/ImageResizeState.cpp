@@ -10,6 +10,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/enhancement/imageresize/ImageResizeService.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
@@ -267,11 +268,7 @@ void ImageResizeState::startResize()
             }
             if (!outcome.hasValue())
                 return;
-            try {
-                history->record({outcome.value()}, toolID);
-            } catch (...) {
-                QFile::remove(outcome.value());
-            }
+            RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::removeAndSay);
         });
 }
 
@@ -290,12 +287,11 @@ void ImageResizeState::finishRun(const QUuid &generation, const ProcessingOutcom
         emit failed(*processingFailure(outcome));
         return;
     }
-    try {
-        m_history.record({outputPath}, toolID);
-    } catch (...) {
-        QFile::remove(outputPath);
+    if (const auto completion
+        = RunCompletion::complete(m_history, {outputPath}, toolID, RefusedRecordPolicy::removeAndSay);
+        !completion.kept) {
         emit changed();
-        emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+        emit failed(*completion.error);
         return;
     }
     clearResult();

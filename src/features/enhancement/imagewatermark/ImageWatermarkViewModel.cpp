@@ -9,6 +9,7 @@
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "platform/files/ScratchSpace.h"
@@ -337,11 +338,7 @@ void ImageWatermarkViewModel::startExport()
                 }
                 return;
             }
-            try {
-                history->record(exported.value(), kToolID, QDateTime::currentDateTimeUtc(), true);
-            } catch (...) {
-                // The result stands without its record.
-            }
+            RunCompletion::complete(history, exported.value(), kToolID, RefusedRecordPolicy::keepSilently);
             if (self) {
                 self->m_resultURLs = exported.value();
                 self->m_resultRemovedMetadata = removes;

@@ -12,6 +12,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/media/VideoMediaExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/livephoto/LibraryLivePhotoItem.h"
 #include "features/enhancement/livephoto/LivePhotoService.h"
@@ -283,12 +284,11 @@ void LivePhotoToolState::exportItem(const QPointer<LivePhotoToolState> &self, Pr
                 endExport(self, *run, outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
                 return;
             }
-            try {
-                history->record({outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), false);
-            } catch (...) {
-                // An output the history does not name would be left behind unseen.
-                QFile::remove(outcome.value());
-                endExport(self, *run, ProcessingError::from(std::current_exception()));
+            // The usage event is counted once for the whole export.
+            const auto completion = RunCompletion::complete(history, {outcome.value()}, QString::fromLatin1(toolID),
+                RefusedRecordPolicy::removeAndSay, QDateTime::currentDateTimeUtc(), false);
+            if (!completion.kept) {
+                endExport(self, *run, completion.error);
                 return;
             }
             run->written << outcome.value();

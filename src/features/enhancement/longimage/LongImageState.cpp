@@ -10,6 +10,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/longimage/LongImageService.h"
 #include "platform/threading/BackgroundCall.h"
@@ -144,14 +145,11 @@ void LongImageState::stitch()
 void LongImageState::finishStitch(const std::optional<QString> &output, const std::optional<ProcessingError> &error)
 {
     if (output) {
-        try {
-            m_history.record({*output}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
+        const auto completion = RunCompletion::complete(
+            m_history, {*output}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
+        if (completion.kept)
             m_resultPath = output;
-        } catch (...) {
-            // A file the history does not name would be left behind unseen.
-            QFile::remove(*output);
-            m_error = ProcessingError::from(std::current_exception());
-        }
+        m_error = completion.error;
     } else {
         m_error = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
     }

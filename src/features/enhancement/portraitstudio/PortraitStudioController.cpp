@@ -11,6 +11,7 @@
 
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
@@ -1016,14 +1017,9 @@ void PortraitStudioController::exportPhoto()
             const std::optional<QString> file
                 = *outcome && (*outcome)->hasValue() ? std::optional((*outcome)->value()) : std::nullopt;
             if (file) {
-                bool saved = false;
-                if (history) {
-                    try {
-                        history->record({*file}, QStringLiteral("portrait-retouch"));
-                        saved = true;
-                    } catch (...) { }
-                }
-                if (!saved)
+                if (RunCompletion::complete(
+                        history.data(), {*file}, QStringLiteral("portrait-retouch"), RefusedRecordPolicy::keepAndSay)
+                        .error)
                     status = PortraitStudioText::text(QStringLiteral("portrait.studio.export.historyFailed"));
                 drafts->recordResult(*file, url, document);
             }

@@ -12,6 +12,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionService.h"
 #include "features/enhancement/privacyredaction/RedactionBoxEdits.h"
@@ -290,12 +291,10 @@ void PrivacyRedactionState::exportImage()
                 return;
             }
             const QString &output = outcome.value();
-            try {
-                m_history.record({output}, toolID);
-            } catch (...) {
-                // Unrecorded, the file could not be reached from the history.
-                QFile::remove(output);
-                emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+            if (const auto completion
+                = RunCompletion::complete(m_history, {output}, toolID, RefusedRecordPolicy::removeAndSay);
+                !completion.kept) {
+                emit failed(*completion.error);
                 emit changed();
                 return;
             }

@@ -11,6 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"
@@ -189,17 +190,16 @@ void SmartEraseState::finishRun(const std::optional<QString> &result, const QStr
 {
     m_isProcessing = false;
     if (result) {
-        try {
-            m_history.record({*result}, toolID, QDateTime::currentDateTimeUtc());
+        if (const auto completion
+            = RunCompletion::complete(m_history, {*result}, toolID, RefusedRecordPolicy::removeAndSay);
+            completion.kept) {
             m_resultPath = result;
             m_resultImage = QImage();
             m_comparison = Comparison::result;
             readResultImage();
             emit resultChanged();
-        } catch (...) {
-            // An unrecorded result is not kept.
-            QFile::remove(*result);
-            emit failed(ProcessingError::from(std::current_exception()));
+        } else {
+            emit failed(*completion.error);
         }
     } else if (!error.isEmpty()) {
         emit failed(ProcessingError::invalidOperation(error));

@@ -7,6 +7,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -197,14 +198,11 @@ void VideoToGIFState::applyProgress(double fraction)
 void VideoToGIFState::finishExport(const ProcessingOutcome<GIFExportResult> &outcome)
 {
     if (outcome.hasValue()) {
-        std::optional<QString> notice;
-        try {
-            m_history.record(
-                {outcome.value().filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
-        } catch (...) {
-            notice = videoToGIFFormatted(
-                "video-to-gif.record-failed", {ProcessingError::from(std::current_exception()).errorDescription()});
-        }
+        // The GIF stays and is shown; the notice beside it says the history missed it.
+        const auto completion = RunCompletion::complete(
+            m_history, {outcome.value().filePath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepAndSay);
+        const std::optional<QString> notice
+            = completion.error ? std::optional(completion.error->errorDescription()) : std::nullopt;
         setResult(outcome.value(), notice);
     } else {
         const ProcessingError error = *processingFailure(outcome);

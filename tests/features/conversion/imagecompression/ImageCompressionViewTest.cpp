@@ -20,7 +20,7 @@
 #include "features/conversion/imagecompression/ImageComparisonSlider.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
-#include "features/conversion/images/ImageRunHistory.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -230,7 +230,7 @@ TEST_F(CompressionScreen, AFailedHistorySaveIsReportedWhileTheOutputsStayOnShow)
     ASSERT_EQ(view->state().resultURLs().size(), 1);
     EXPECT_TRUE(QFileInfo(view->state().resultURLs()[0]).isFile());
     EXPECT_TRUE(store.items().isEmpty());
-    EXPECT_EQ(view->state().error(), ImageRunHistory::recordFailed());
+    EXPECT_EQ(view->state().error(), RunCompletion::recordFailed());
 
     auto *errorView = view->findChild<ProcessingErrorView *>();
     ASSERT_NE(errorView, nullptr);

@@ -15,6 +15,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FileDialogs.h"
@@ -194,7 +195,8 @@ TEST_F(VideoToAudioScreen, ARefusedRecordIsShownAndTheResultStays)
     EXPECT_TRUE(view->state().resultPath());
     EXPECT_NE(view->resultCard(), nullptr);
     ASSERT_TRUE(view->state().error());
-    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(*view->state().error(), RunCompletion::recordFailed());
+    EXPECT_TRUE(QFileInfo::exists(*view->state().resultPath()));
 }
 
 TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)

@@ -23,6 +23,7 @@
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/files/ToolInputHandoff.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
 #include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"
 #include "features/documents/pdfcompression/PDFCompressionState.h"
@@ -236,16 +237,17 @@ TEST_F(PDFCompressionScreen, AnOutputThatIsNotSmallerIsRecordedAndShownWithTheKe
     EXPECT_EQ(history->items().size(), 1);
 }
 
-TEST_F(PDFCompressionScreen, AFailedHistorySaveIsReportedAndNoResultIsShown)
+TEST_F(PDFCompressionScreen, AFailedHistorySaveKeepsTheResultAndSaysItIsNotInRecentFiles)
 {
     SqliteDatabase(dbPath).exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     view->state().importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
     ASSERT_NO_FATAL_FAILURE(runToEnd());
-    EXPECT_FALSE(view->state().result());
-    EXPECT_EQ(view->resultCard(), nullptr);
+    ASSERT_TRUE(view->state().result());
+    EXPECT_TRUE(QFileInfo::exists(view->state().result()->outputPath));
+    EXPECT_NE(view->resultCard(), nullptr);
     ASSERT_TRUE(view->error());
-    EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::unableToWrite));
+    EXPECT_EQ(*view->error(), RunCompletion::recordFailed());
     ASSERT_NE(view->errorView(), nullptr);
     EXPECT_EQ(view->errorView()->objectName(), QStringLiteral("pdf-compression-error"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->isPresented()); }, 20000));

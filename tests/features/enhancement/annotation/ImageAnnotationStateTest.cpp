@@ -389,7 +389,7 @@ TEST_F(ImageAnnotationStateTest, AFailedRecordRemovesTheFile)
     refuseHistoryWrites(databasePath());
     exportAndWait(state);
     ASSERT_TRUE(state.error());
-    EXPECT_EQ(state.error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
+    EXPECT_EQ(state.error()->errorDescription(), AppLocalization::string(QStringLiteral("error.unable-to-write")));
     EXPECT_TRUE(ImageTestSupport::entriesIn(outputs()).isEmpty());
 }
 

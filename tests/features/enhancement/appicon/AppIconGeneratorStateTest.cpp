@@ -136,7 +136,7 @@ TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsRemoved)
     ASSERT_TRUE(state().errorMessage());
     EXPECT_EQ(*state().errorMessage(),
         AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"),
-            {AppLocalization::string(QStringLiteral("history.record-failed"))}));
+            {AppLocalization::string(QStringLiteral("error.unable-to-write"))}));
     EXPECT_TRUE(
         QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }

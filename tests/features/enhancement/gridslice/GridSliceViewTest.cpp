@@ -242,7 +242,7 @@ TEST_F(GridSliceViewTest, FailedHistoryRecordRemovesTheTiles)
     refuseHistoryWrites(databasePath());
     run();
     ASSERT_TRUE(m_view->state().error());
-    EXPECT_EQ(m_view->state().error()->errorDescription(), text("history.record-failed"));
+    EXPECT_EQ(m_view->state().error()->errorDescription(), text("error.unable-to-write"));
     EXPECT_TRUE(m_view->state().outputs().isEmpty());
     EXPECT_TRUE(ImageTestSupport::entriesIn(outputs()).isEmpty());
 }

@@ -1,0 +1,111 @@
+// The step after a run: outputs recorded, or kept or removed by the tool's policy when the
+// history refuses them.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
+#include "support/RefusedHistory.h"
+
+namespace {
+
+class RunCompletionTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+
+    QString databasePath() const { return folder.filePath(QStringLiteral("history.sqlite")); }
+
+    // A file and a folder with a file inside, as the tools write them.
+    QStringList writeOutputs()
+    {
+        const QString file = folder.filePath(QStringLiteral("result.pdf"));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("result");
+        out.close();
+        const QString package = folder.filePath(QStringLiteral("package"));
+        EXPECT_TRUE(QDir().mkpath(package + QStringLiteral("/inner")));
+        QFile inner(package + QStringLiteral("/inner/icon.png"));
+        EXPECT_TRUE(inner.open(QIODevice::WriteOnly));
+        return {file, package};
+    }
+};
+
+TEST_F(RunCompletionTest, RecordedOutputsStandWithoutAWord)
+{
+    ProcessingHistoryStore store(databasePath());
+    const QStringList outputs = writeOutputs();
+    for (const RefusedRecordPolicy policy :
+        {RefusedRecordPolicy::keepSilently, RefusedRecordPolicy::keepAndSay, RefusedRecordPolicy::removeAndSay}) {
+        const RunCompletion::Result result = RunCompletion::complete(store, outputs, QStringLiteral("tool"), policy);
+        EXPECT_TRUE(result.kept);
+        EXPECT_FALSE(result.error);
+    }
+    EXPECT_EQ(store.items().size(), 6);
+    EXPECT_TRUE(QFileInfo::exists(outputs.at(0)));
+    EXPECT_TRUE(RunCompletion::complete(store, {}, QStringLiteral("tool"), RefusedRecordPolicy::removeAndSay).kept);
+}
+
+TEST_F(RunCompletionTest, ARefusedRecordKeepsOrRemovesAsThePolicySays)
+{
+    struct Case
+    {
+        RefusedRecordPolicy policy;
+        bool withStore;
+        bool kept;
+        std::optional<ProcessingError> error;
+    };
+    const ProcessingError removed(ProcessingError::Kind::unableToWrite);
+    const Case cases[] = {
+        {RefusedRecordPolicy::keepSilently, true, true, std::nullopt},
+        {RefusedRecordPolicy::keepAndSay, true, true, RunCompletion::recordFailed()},
+        {RefusedRecordPolicy::removeAndSay, true, false, removed},
+        // A store that is gone refuses as a full disk does.
+        {RefusedRecordPolicy::keepAndSay, false, true, RunCompletion::recordFailed()},
+        {RefusedRecordPolicy::removeAndSay, false, false, removed},
+    };
+    ProcessingHistoryStore store(databasePath());
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath()));
+    for (const Case &c : cases) {
+        const QStringList outputs = writeOutputs();
+        const RunCompletion::Result result
+            = RunCompletion::complete(c.withStore ? &store : nullptr, outputs, QStringLiteral("tool"), c.policy);
+        EXPECT_EQ(result.kept, c.kept);
+        EXPECT_EQ(result.error, c.error);
+        for (const QString &path : outputs)
+            EXPECT_EQ(QFileInfo::exists(path), c.kept) << path.toStdString();
+    }
+    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_NE(RunCompletion::recordFailed().errorDescription(), removed.errorDescription());
+}
+
+TEST_F(RunCompletionTest, RemovalNeverFollowsALinkOutOfTheOutput)
+{
+    ProcessingHistoryStore store(databasePath());
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath()));
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath(QStringLiteral("keep.txt"));
+    QFile keep(kept);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    const QString package = folder.filePath(QStringLiteral("package"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), package + QStringLiteral("/outside")));
+    const QString linkOutput = folder.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), linkOutput));
+
+    const RunCompletion::Result result = RunCompletion::complete(
+        store, {package, linkOutput}, QStringLiteral("tool"), RefusedRecordPolicy::removeAndSay);
+    EXPECT_FALSE(result.kept);
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_FALSE(QFileInfo(linkOutput).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+} // namespace
