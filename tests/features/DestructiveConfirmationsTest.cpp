@@ -92,8 +92,8 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     {
         PhotoLibraryScanProgressStore scans(environment.storeFolder);
         scans.save(startedProgress(2, 2), PhotoLibraryScanTask::nativeBurstPhotos);
-        scans.saveResult(std::vector<BurstPhotoGroup> {BurstPhotoGroup::make(members, QStringLiteral("a2"),
-                             BurstPhotoGroupSource::nativeBurst)},
+        scans.saveResult(std::vector<BurstPhotoGroup> {BurstPhotoGroup::make(
+                             members, QStringLiteral("a2"), BurstPhotoGroupSource::nativeBurst)},
             PhotoLibraryScanTask::nativeBurstPhotos);
     }
     auto reviewState = std::make_shared<FakeReviewState>();
@@ -132,8 +132,9 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
             [&] { return QFileInfo::exists(photos + QStringLiteral("/a.jpg")); }},
         {"disk tools, recent files and health check: remove",
             [&] {
-                PromptDialogs::confirm(&dataCard, {QStringLiteral("Remove?"), QStringLiteral("Gone for good."),
-                                                      QStringLiteral("Remove"), QStringLiteral("Cancel")},
+                PromptDialogs::confirm(&dataCard,
+                    {QStringLiteral("Remove?"), QStringLiteral("Gone for good."), QStringLiteral("Remove"),
+                        QStringLiteral("Cancel")},
                     [&](bool confirmed) { promptConfirmed += confirmed ? 1 : 0; });
             },
             [&] { return promptConfirmed == 0; }},
@@ -145,12 +146,12 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
             QMessageBox *box = destructiveConfirmationShown();
             ASSERT_NE(box, nullptr) << c.name;
             auto *destroy = box->findChild<QPushButton *>(QStringLiteral("destructive"));
-            ASSERT_NE(destroy, nullptr) << c.name;
+            EXPECT_NE(destroy, nullptr) << c.name;
             EXPECT_EQ(box->buttonRole(destroy), QMessageBox::DestructiveRole) << c.name;
             QTest::keyClick(box, key);
             destructiveConfirmationSettle();
             EXPECT_EQ(destructiveConfirmationShown(), nullptr) << c.name << " stays open after " << int(key);
-            EXPECT_TRUE(c.intact()) << c.name << " destroyed by " << (key == Qt::Key_Return ? "Return" : "Escape");
+            ASSERT_TRUE(c.intact()) << c.name << " destroyed by " << (key == Qt::Key_Return ? "Return" : "Escape");
         }
     }
 }
