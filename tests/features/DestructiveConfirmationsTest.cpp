@@ -2,6 +2,7 @@
 // Escape both leave everything in place, and the destructive button is drawn as one.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,16 +17,18 @@
 #include "core/services/health/HealthKitService.h"
 #include "core/services/health/HealthStore.h"
 #include "core/services/health/HealthTestSupport.h"
+#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/health/HealthDataCard.h"
 #include "features/health/HealthLogModel.h"
 #include "features/health/HealthTimelineCard.h"
 #include "features/organization/photolibrary/PhotoLibraryFixture.h"
 #include "features/organization/photolibraryviews/PhotoLibraryDeleteConfirmation.h"
+#include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
 #include "features/organization/photoreview/FakeReviewLibrary.h"
+#include "features/recent/RecentItemsView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/PromptDialogs.h"
 #include "support/MemoryHealthStore.h"
 
 namespace {
@@ -105,6 +108,30 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     settle();
     burst.controller().toggle(QStringLiteral("a1"));
 
+    // The blur review over a saved scan of two blurry photos, both picked.
+    const BlurPhotoReviewEnvironment blurEnvironment {dir.filePath(QStringLiteral("blur-library")),
+        dir.filePath(QStringLiteral("blur-index.sqlite")), dir.filePath(QStringLiteral("blur-scans")),
+        dir.filePath(QStringLiteral("Trash"))};
+    auto blurState = std::make_shared<FakeReviewState>();
+    {
+        std::vector<PhotoQualityCandidate> blurry(2);
+        for (int i = 0; i < 2; ++i) {
+            blurry[std::size_t(i)].assetID = QStringLiteral("p%1.jpg").arg(i);
+            blurry[std::size_t(i)].score.sharpness = 0.0001;
+            blurState->present.insert(blurry[std::size_t(i)].assetID);
+        }
+        PhotoLibraryScanProgressStore scans(blurEnvironment.storeFolder);
+        scans.save(startedProgress(2, 2), PhotoLibraryScanTask::blurryPhotos);
+        scans.saveResult(blurry, PhotoLibraryScanTask::blurryPhotos);
+    }
+    blurState->images = 2;
+    BlurPhotoReviewView blur(blurEnvironment,
+        std::make_unique<BlurReviewController>(
+            BlurReviewPolicy {}, std::make_unique<FakeReviewLibrary>(blurState), blurEnvironment.storeFolder));
+    blur.show();
+    settle();
+    blur.controller().selectAll();
+
     // A folder library of two photos and its trash.
     const QString photos = dir.filePath(QStringLiteral("photos"));
     PhotoLibraryFixture::writeImage(photos + QStringLiteral("/a.jpg"));
@@ -113,9 +140,25 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     index.refresh();
     QObject context;
 
-    // The removals of the disk tools, the recent files and the health check ask through the
-    // prompt.
-    int promptConfirmed = 0;
+    // Recent files: one recorded output, picked. The disk tools and the health check ask through
+    // the same prompt.
+    ProcessingHistoryStore history(dir.filePath(QStringLiteral("history.sqlite")));
+    const QString output = dir.filePath(QStringLiteral("output.zip"));
+    {
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(10, 'x'));
+    }
+    history.record({output}, QStringLiteral("zip-tool"), QDateTime::currentDateTimeUtc(), false);
+    RecentItemsView recent(history, [](const QString &, QWidget *parent) { return new QWidget(parent); });
+    recent.show();
+    destructiveConfirmationSettle();
+    recent.state().setSelecting(true);
+    for (const ProcessedItem &item : recent.state().availableItems())
+        recent.state().toggleSelection(item);
+    destructiveConfirmationSettle();
+    auto *deleteRecent = recent.findChild<QPushButton *>(QStringLiteral("recent-batch-delete"));
+    ASSERT_NE(deleteRecent, nullptr);
 
     const DestructiveCase cases[] = {
         {"health log: delete all", [&] { dataCard.askToClear(); }, [&] { return store.entries().size() == 2; }},
@@ -123,6 +166,8 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
             [&] { return store.entries().size() == 2; }},
         {"burst review: delete the picked photos", [&] { burst.requestDeleteAll(); },
             [&] { return reviewState->deleteRequests.empty(); }},
+        {"blur review: delete the picked photos", [&] { blur.requestDelete(); },
+            [&] { return blurState->deleteRequests.empty(); }},
         {"photo library: move to the trash",
             [&] {
                 PhotoLibraryDeleteConfirmation::confirmAndDelete(&dataCard,
@@ -130,14 +175,8 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
                     &context, [](const PhotoLibraryDeleteResult &, std::exception_ptr) {});
             },
             [&] { return QFileInfo::exists(photos + QStringLiteral("/a.jpg")); }},
-        {"disk tools, recent files and health check: remove",
-            [&] {
-                PromptDialogs::confirm(&dataCard,
-                    {QStringLiteral("Remove?"), QStringLiteral("Gone for good."), QStringLiteral("Remove"),
-                        QStringLiteral("Cancel")},
-                    [&](bool confirmed) { promptConfirmed += confirmed ? 1 : 0; });
-            },
-            [&] { return promptConfirmed == 0; }},
+        {"recent files: delete the picked files", [&] { deleteRecent->click(); },
+            [&] { return QFileInfo::exists(output) && history.items().size() == 1; }},
     };
     for (const DestructiveCase &c : cases) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
