@@ -26,6 +26,7 @@
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
 #include "features/organization/photoreview/FakeReviewLibrary.h"
+#include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "features/recent/RecentItemsView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/settings/Settings.h"
@@ -132,6 +133,33 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     settle();
     blur.controller().selectAll();
 
+    // The similar-photo review over a saved scan of two look-alikes, one picked.
+    const BlurPhotoReviewEnvironment similarEnvironment {dir.filePath(QStringLiteral("similar-library")),
+        dir.filePath(QStringLiteral("similar-index.sqlite")), dir.filePath(QStringLiteral("similar-scans")),
+        dir.filePath(QStringLiteral("Trash"))};
+    auto similarState = std::make_shared<FakeReviewState>();
+    {
+        std::vector<PhotoLibraryCandidate> alike(2);
+        for (int i = 0; i < 2; ++i) {
+            alike[std::size_t(i)].id = QStringLiteral("s%1.jpg").arg(i);
+            alike[std::size_t(i)].fingerprint = std::vector<std::uint8_t>(8, 0);
+            similarState->present.insert(alike[std::size_t(i)].id);
+            similarState->sizes.insert(alike[std::size_t(i)].id, 1000);
+        }
+        similarState->images = 2;
+        PhotoLibraryScanProgressStore scans(similarEnvironment.storeFolder);
+        scans.save(startedProgress(2, 2), PhotoLibraryScanTask::similarPhotos);
+        scans.saveResult(alike, PhotoLibraryScanTask::similarPhotos);
+    }
+    SimilarPhotoReviewView similar(similarEnvironment,
+        std::make_unique<SimilarReviewController>(
+            SimilarReviewPolicy {}, std::make_unique<FakeReviewLibrary>(similarState), similarEnvironment.storeFolder));
+    similar.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !similar.controller().isRestoringScan(); }, 10000));
+    settle();
+    ASSERT_EQ(similar.controller().items().size(), 1u);
+    similar.controller().toggle(QStringLiteral("s0.jpg"));
+
     // A folder library of two photos and its trash.
     const QString photos = dir.filePath(QStringLiteral("photos"));
     PhotoLibraryFixture::writeImage(photos + QStringLiteral("/a.jpg"));
@@ -168,6 +196,8 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
             [&] { return reviewState->deleteRequests.empty(); }},
         {"blur review: delete the picked photos", [&] { blur.requestDelete(); },
             [&] { return blurState->deleteRequests.empty(); }},
+        {"similar-photo review: delete the picked photos", [&] { similar.requestDeleteAll(); },
+            [&] { return similarState->deleteRequests.empty(); }},
         {"photo library: move to the trash",
             [&] {
                 PhotoLibraryDeleteConfirmation::confirmAndDelete(&dataCard,
