@@ -157,16 +157,16 @@ void HealthDataCard::askToClear()
 {
     m_model.setShowClearConfirm(true);
     // The question goes in the box: many desktops draw no title on a window-modal box.
-    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.clear"),
-        AppLocalization::string("health.clear.confirm"), QMessageBox::Yes | QMessageBox::Cancel,
-        {{QMessageBox::Yes, AppLocalization::string("health.clear")},
-            {QMessageBox::Cancel, AppLocalization::string("health.cancel")}},
+    MessageBoxes::confirmDestructive(
+        this, AppLocalization::string("health.clear"), AppLocalization::string("health.clear.confirm"),
+        AppLocalization::string("health.clear"),
         [this](QMessageBox::StandardButton button) {
             if (button == QMessageBox::Yes)
                 m_model.confirmClear();
             else
                 m_model.setShowClearConfirm(false);
-        });
+        },
+        AppLocalization::string("health.cancel"));
 }
 
 void HealthDataCard::refresh()

@@ -46,16 +46,16 @@ HealthTimelineCard::HealthTimelineCard(HealthLogModel &model, QWidget *parent)
 void HealthTimelineCard::askToDelete(const HealthEntry &entry)
 {
     m_model.requestDelete(entry);
-    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.delete"),
-        AppLocalization::string("health.delete.confirm"), QMessageBox::Yes | QMessageBox::Cancel,
-        {{QMessageBox::Yes, AppLocalization::string("health.delete")},
-            {QMessageBox::Cancel, AppLocalization::string("health.cancel")}},
+    MessageBoxes::confirmDestructive(
+        this, AppLocalization::string("health.delete"), AppLocalization::string("health.delete.confirm"),
+        AppLocalization::string("health.delete"),
         [this](QMessageBox::StandardButton button) {
             if (button == QMessageBox::Yes)
                 m_model.confirmDelete();
             else
                 m_model.cancelDelete();
-        });
+        },
+        AppLocalization::string("health.cancel"));
 }
 
 void HealthTimelineCard::refresh()

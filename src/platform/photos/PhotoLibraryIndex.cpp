@@ -69,8 +69,9 @@ bool isScreenshotComment(const ImageMetadata &metadata)
 // Raised whenever what is read from a file changes, so that every file is read again once.
 // 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names;
 // 4: each file's device, inode, kind, length and modification time in nanoseconds; 5: the date
-// in a screenshot's name before the file time; 6: screenshot names in other languages.
-constexpr int factRules = 6;
+// in a screenshot's name before the file time; 6: screenshot names in other languages; 7: the
+// capture date apart, and the pixel size of every image file, however large.
+constexpr int factRules = 7;
 
 // Screenshots as desktops and phones name and keep them: a screenshot tool's name in any of its
 // languages, or a file in a "Screenshots" folder.
@@ -82,6 +83,8 @@ bool isScreenshotName(const QFileInfo &file)
 
 struct FileFacts
 {
+    // Read from the picture or video itself.
+    std::optional<QDateTime> captureDate;
     std::optional<QDateTime> creationDate;
     QSize pixelSize;
     double duration = 0;
@@ -110,6 +113,7 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
     if (kind == PhotoLibraryAsset::Kind::video) {
         if (const auto video = MediaProbe::libraryVideo(file.filePath())) {
             facts.duration = video->seconds;
+            facts.captureDate = video->creationDate;
             facts.creationDate = video->creationDate;
         }
         if (name.startsWith(QLatin1String("Screencast")) || name.startsWith(QLatin1String("Screen Recording")))
@@ -118,20 +122,13 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
     }
     if (isScreenshotName(file))
         facts.albums |= PhotoLibraryAsset::screenshots;
-    // A file past the picked-image size is not read at all: it has no known size and no metadata,
-    // and the reviews list it as unreadable.
+    // The size as shown, from the header alone, whatever the file's size. A file past the
+    // picked-image size has no metadata read, and the reviews list it as unreadable.
+    facts.pixelSize = SharedImageProcessingContext::uprightSize(file.filePath());
     const bool readable = SharedImageProcessingContext::isWithinFileLimit(file.filePath());
-    if (readable) {
-        QImageReader reader(file.filePath());
-        reader.setAutoTransform(true);
-        facts.pixelSize = reader.size();
-        // The size as shown: the reader gives the stored one, so a quarter turn (orientations 5
-        // to 8) swaps it.
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            facts.pixelSize.transpose();
-    }
     if (const auto metadata = readable ? ImageMetadata::read(file.filePath()) : std::nullopt) {
-        facts.creationDate = exifDate(*metadata);
+        facts.captureDate = exifDate(*metadata);
+        facts.creationDate = facts.captureDate;
         if (isScreenshotComment(*metadata))
             facts.albums |= PhotoLibraryAsset::screenshots;
         const auto lens = metadata->value(QStringLiteral("Exif.Photo.LensModel"));
@@ -160,8 +157,9 @@ int albumFlag(int subtype)
     }
 }
 
-const QString columns = QStringLiteral("id, size, kind, created, width, height, duration, burst, albums, live_pair,"
-                                       " disk_path, file_device, file_inode, file_mode, file_length, file_mtime_ns");
+const QString columns
+    = QStringLiteral("id, size, kind, created, width, height, duration, burst, albums, live_pair,"
+                     " disk_path, file_device, file_inode, file_mode, file_length, file_mtime_ns, captured");
 
 // The file facts stored in the five columns from `first` on.
 EntryFacts indexedFileFacts(const QSqlQuery &rows, int first)
@@ -210,7 +208,8 @@ void PhotoLibraryIndex::open()
             m_db->exec(QStringLiteral("DROP TABLE IF EXISTS assets"));
         m_db->exec(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS assets (id TEXT PRIMARY KEY, disk_path TEXT NOT NULL, size INTEGER NOT NULL,"
-            " mtime INTEGER NOT NULL, kind INTEGER NOT NULL, created INTEGER NOT NULL, width INTEGER, height INTEGER,"
+            " mtime INTEGER NOT NULL, kind INTEGER NOT NULL, created INTEGER NOT NULL, captured INTEGER, width INTEGER,"
+            " height INTEGER,"
             " duration REAL, burst TEXT, albums INTEGER NOT NULL, live_pair TEXT, paired INTEGER NOT NULL DEFAULT 0,"
             " file_device INTEGER NOT NULL, file_inode INTEGER NOT NULL, file_mode INTEGER NOT NULL,"
             " file_length INTEGER NOT NULL, file_mtime_ns INTEGER NOT NULL)"));
@@ -307,11 +306,12 @@ void PhotoLibraryIndex::refresh(const std::function<void(int examined)> &examine
                 continue;
             const FileFacts facts = readFacts(file, kind);
             const qint64 created = facts.creationDate ? facts.creationDate->toMSecsSinceEpoch() : mtime;
-            m_db->exec(QStringLiteral("INSERT OR REPLACE INTO assets (id, disk_path, size, mtime, kind, created, width,"
-                                      " height, duration, burst, albums, file_device, file_inode, file_mode,"
-                                      " file_length, file_mtime_ns)"
-                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {identifier, relative, file.size(), mtime, int(kind), created, facts.pixelSize.width(),
+            const QVariant captured = facts.captureDate ? QVariant(facts.captureDate->toMSecsSinceEpoch()) : QVariant();
+            m_db->exec(QStringLiteral("INSERT OR REPLACE INTO assets (id, disk_path, size, mtime, kind, created,"
+                                      " captured, width, height, duration, burst, albums, file_device, file_inode,"
+                                      " file_mode, file_length, file_mtime_ns)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {identifier, relative, file.size(), mtime, int(kind), created, captured, facts.pixelSize.width(),
                     facts.pixelSize.height(), facts.duration,
                     facts.burstIdentifier ? QVariant(*facts.burstIdentifier) : QVariant(), facts.albums,
                     qint64(entry->device), qint64(entry->inode), entry->mode, entry->length,
@@ -353,6 +353,8 @@ std::vector<PhotoLibraryAsset> PhotoLibraryIndex::query(const QString &where, co
             asset.livePairIdentifier = rows.value(9).toString();
         asset.diskPath = rows.value(10).toString();
         asset.file = indexedFileFacts(rows, 11);
+        if (!rows.value(16).isNull())
+            asset.captureDate = QDateTime::fromMSecsSinceEpoch(rows.value(16).toLongLong(), QTimeZone::utc());
         result.push_back(std::move(asset));
     }
     return result;

@@ -28,7 +28,11 @@ struct PhotoLibraryAsset
     QString identifier; // path relative to the library root, NFC
     qint64 size = 0;
     Kind kind = Kind::image;
+    // The capture date read from the picture or video itself, else the date in a screenshot's
+    // name, else the file time.
     std::optional<QDateTime> creationDate;
+    // The capture date read from the picture or video itself; nothing for a file that carries none.
+    std::optional<QDateTime> captureDate;
     QSize pixelSize;
     double duration = 0;
     std::optional<QString> burstIdentifier;
@@ -63,7 +67,7 @@ public:
 
     // Brings the index up to the folder: new and changed files are read, gone ones dropped.
     // Dot files and links leading out of the root are skipped; an image file past the
-    // picked-image size is listed without being read. `examined` is called with the count of
+    // picked-image size is listed with its header's pixel size and no metadata. `examined` is called with the count of
     // image and video files looked at so far; an exception it throws (a cancellation) ends the
     // refresh with nothing of it kept.
     void refresh(const std::function<void(int examined)> &examined = {});

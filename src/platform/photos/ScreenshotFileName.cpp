@@ -41,6 +41,13 @@ const QStringList &leadingWords()
     return words;
 }
 
+// Leading words that are also everyday words ("captura" is any capture, "istantanea" any
+// snapshot): they make a screenshot's name only followed by a tool's moment.
+bool needsMoment(const QString &word)
+{
+    return word == QLatin1String("Captura") || word == QLatin1String("Istantanea");
+}
+
 // The leading word, then at most one short word such as "from", "vom", "du" or "от", then the
 // moment in one of the tools' forms. Each form captures year, month, day, hour, minute and
 // second; a digit right after the seconds makes it another name.
@@ -70,7 +77,10 @@ const std::array<QRegularExpression, 4> &forms()
 bool isScreenshotName(const QString &fileName)
 {
     for (const QString &word : leadingWords())
-        if (fileName.startsWith(word, Qt::CaseInsensitive))
+        if (fileName.startsWith(word, Qt::CaseInsensitive) && !needsMoment(word))
+            return true;
+    for (const QRegularExpression &form : forms())
+        if (form.match(fileName).hasMatch())
             return true;
     return false;
 }

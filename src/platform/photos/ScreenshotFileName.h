@@ -12,7 +12,8 @@
 namespace ScreenshotFileName {
 
 // Whether the name begins with a screenshot tool's word ("Screenshot", "Screen Shot",
-// "Bildschirmfoto", "截屏", ...), in any letter case.
+// "Bildschirmfoto", "截屏", ...), in any letter case; a word that is also an everyday one
+// ("Captura", "Istantanea") counts only followed by the tool's moment.
 bool isScreenshotName(const QString &fileName);
 
 // The name's local date and time in UTC; nothing for another name or an impossible date.

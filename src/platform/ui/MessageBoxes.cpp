@@ -86,6 +86,8 @@ void confirmDestructive(QWidget *parent, const QString &title, const QString &te
     box->setWindowModality(Qt::WindowModal);
     QPushButton *destroy = box->addButton(destructiveTitle, QMessageBox::DestructiveRole);
     destroy->setObjectName(QStringLiteral("destructive"));
+    // Drawn in red, as the prompts draw their destructive actions.
+    destroy->setStyleSheet(QStringLiteral("color: #d70015;"));
     box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
     QObject::connect(box, &QMessageBox::finished, box, [box, destroy, done = std::move(done)](int) {

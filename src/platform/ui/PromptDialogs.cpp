@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/ui/MessageBoxes.h"
+
 namespace PromptDialogs {
 
 namespace {
@@ -110,19 +112,14 @@ void addMessage(QDialog *dialog, const QString &text)
     dialog->layout()->addWidget(message);
 }
 
-QDialogButtonBox *buttons(QDialog *dialog, const QString &confirmText, const QString &cancelText, bool destructive)
+QDialogButtonBox *buttons(QDialog *dialog, const QString &confirmText, const QString &cancelText)
 {
     auto *box = new QDialogButtonBox(dialog);
     QPushButton *cancel = box->addButton(cancelText, QDialogButtonBox::RejectRole);
     cancel->setAccessibleName(cancelText);
-    QPushButton *ok
-        = box->addButton(confirmText, destructive ? QDialogButtonBox::DestructiveRole : QDialogButtonBox::AcceptRole);
+    QPushButton *ok = box->addButton(confirmText, QDialogButtonBox::AcceptRole);
     ok->setAccessibleName(confirmText);
-    ok->setDefault(!destructive);
-    if (destructive) {
-        ok->setStyleSheet(QStringLiteral("color: #d70015;"));
-        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    }
+    ok->setDefault(true);
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
@@ -141,7 +138,7 @@ void askText(QWidget *parent, const TextPrompt &prompt, TextAnswer done)
     field->setAccessibleName(prompt.placeholder.isEmpty() ? prompt.title : prompt.placeholder);
     field->selectAll();
     dialog->layout()->addWidget(field);
-    dialog->layout()->addWidget(buttons(dialog, prompt.confirm, prompt.cancel, false));
+    dialog->layout()->addWidget(buttons(dialog, prompt.confirm, prompt.cancel));
     answerOnceFinished(dialog, std::move(done), [field](int result) {
         return result == QDialog::Accepted ? std::optional<QString>(field->text()) : std::nullopt;
     });
@@ -156,10 +153,17 @@ void confirm(QWidget *parent, const Confirmation &confirmation, ConfirmAnswer do
 {
     if (answerFromQueue(confirmAnswers(), lastConfirmation(), confirmation, parent, done))
         return;
-    QDialog *dialog = makeDialog(parent, confirmation.title);
-    addMessage(dialog, confirmation.message);
-    dialog->layout()->addWidget(buttons(dialog, confirmation.confirm, confirmation.cancel, true));
-    answerOnceFinished(dialog, std::move(done), [](int result) { return result == QDialog::Accepted; });
+    // The question heads the text: many desktops draw no title on a window-modal box.
+    const QString text = confirmation.message.isEmpty()
+        ? confirmation.title
+        : confirmation.title + QStringLiteral("\n\n") + confirmation.message;
+    MessageBoxes::confirmDestructive(
+        parent, confirmation.title, text, confirmation.confirm,
+        [done = std::move(done)](QMessageBox::StandardButton answer) {
+            if (done)
+                done(answer == QMessageBox::Yes);
+        },
+        confirmation.cancel);
 }
 
 void queueConfirmAnswer(bool answer)

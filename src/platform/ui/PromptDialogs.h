@@ -35,6 +35,7 @@ struct Confirmation
 };
 using ConfirmAnswer = std::function<void(bool confirmed)>;
 
+// Asks through MessageBoxes::confirmDestructive: Cancel is the default and the Escape button.
 void confirm(QWidget *parent, const Confirmation &confirmation, ConfirmAnswer done);
 void queueConfirmAnswer(bool answer);
 

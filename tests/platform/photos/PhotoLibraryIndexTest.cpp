@@ -36,7 +36,7 @@ void writeDatedPhoto(const QString &path, qint64 bytes = 0)
 
 } // namespace
 
-TEST(PhotoLibraryIndexFiles, AFilePastThePickedImageSizeIsListedUnread)
+TEST(PhotoLibraryIndexFiles, AFilePastThePickedImageSizeIsListedWithItsHeaderSizeOnly)
 {
     QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/index-XXXXXX"));
     writeDatedPhoto(folder.filePath(QStringLiteral("small.jpg")));
@@ -61,9 +61,11 @@ TEST(PhotoLibraryIndexFiles, AFilePastThePickedImageSizeIsListedUnread)
         const auto asset = index.asset(QString::fromLatin1(c.name));
         ASSERT_TRUE(asset.has_value());
         const QString path = folder.filePath(QString::fromLatin1(c.name));
-        EXPECT_EQ(asset->pixelSize, c.read ? QSize(64, 48) : QSize());
+        // The header tells the size of every file; only a file within the bound has its metadata read.
+        EXPECT_EQ(asset->pixelSize, QSize(64, 48));
         const QDateTime taken(QDate(2020, 1, 2), QTime(3, 4, 5));
         EXPECT_EQ(asset->creationDate, c.read ? taken.toUTC() : QFileInfo(path).lastModified().toUTC());
+        EXPECT_EQ(asset->captureDate, c.read ? std::optional<QDateTime>(taken.toUTC()) : std::nullopt);
         // The reviews and the picker find no picture in it.
         EXPECT_EQ(PhotoThumbnails::aspectFill(path, QSize(32, 32)).isNull(), !c.read);
         EXPECT_EQ(PhotoLibrary::isReadableImage(path), c.read);

@@ -181,17 +181,32 @@ std::optional<qsizetype> find(
 }
 
 // Header words of a time-of-day column as devices write them in their exports: read from the
-// files, matched and never shown, so they are no interface texts. "zeit" comes last, as
-// "Mahlzeit" (meal) holds it too.
+// files, matched and never shown, so they are no interface texts.
 constexpr const char16_t *timeColumnWords[]
     = {u"uhrzeit", u"time", u"时间", u"時間", u"時刻", u"heure", u"время", u"hora", u"zeit"};
 
-// The first of those words, in their order, that a header cell other than `date` contains.
+// Whether `cell` holds `word` as a whole word: not inside a longer one ("zeit" is no word of
+// "Mahlzeit", meal). Words of scripts written without spaces match anywhere.
+bool holdsWord(const QString &cell, QStringView word)
+{
+    const QChar::Script script = word.front().script();
+    if (script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana)
+        return cell.contains(word);
+    const auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber(); };
+    for (qsizetype at = cell.indexOf(word); at >= 0; at = cell.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !isWordCharacter(cell.at(at - 1))) && (end == cell.size() || !isWordCharacter(cell.at(end))))
+            return true;
+    }
+    return false;
+}
+
+// The first of those words, in their order, that a header cell other than `date` holds.
 std::optional<qsizetype> findTime(const QStringList &header, std::optional<qsizetype> date)
 {
     for (const char16_t *word : timeColumnWords)
         for (qsizetype i = 0; i < header.size(); ++i)
-            if (i != date && header.at(i).contains(QStringView(word)))
+            if (i != date && holdsWord(header.at(i), QStringView(word)))
                 return i;
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/pdf/PDFService.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/documents/pdfsignature/PDFWatermarkLayout.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
@@ -26,7 +27,7 @@ namespace PDFStampService {
 
 namespace {
 
-constexpr double inset = 28;
+constexpr double inset = PDFWatermarkLayout::inset;
 
 // What one overlay page draws: the displayed frame's size and which of the two marks.
 using OverlayCase = std::tuple<double, double, bool, bool>;
@@ -36,49 +37,37 @@ void drawWatermark(QPainter &painter, QPaintDevice &device, const PDFStampOption
     const QString text = options.watermark.trimmed();
     if (text.isEmpty())
         return;
+    QColor color = PDFWatermarkColors::color(options.watermarkColor);
+    color.setAlphaF(float(std::clamp(options.opacity, 0.0, 1.0)));
+    painter.save();
+    painter.setPen(color);
+    if (options.position != PDFWatermarkPosition::tile) {
+        PDFWatermarkLayout::make(text, options.relativeFontSize, options.position, frame).draw(painter);
+        painter.restore();
+        return;
+    }
     const double width = frame.width();
     const double height = frame.height();
     // The bold face of the CJK family also carries Latin, so Chinese presets never print as boxes.
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setWeight(QFont::Bold);
     font.setPointSizeF(std::max(0.01, std::min(width, height) * options.relativeFontSize));
-    QColor color = PDFWatermarkColors::color(options.watermarkColor);
-    color.setAlphaF(float(std::clamp(options.opacity, 0.0, 1.0)));
     const QFontMetricsF metrics(font, &device);
     const double w = metrics.horizontalAdvance(text);
     const double h = metrics.height();
-    painter.save();
     painter.setFont(font);
-    painter.setPen(color);
-    // A drawing point is the top-left corner of the text's box.
-    const auto drawAt = [&](double x, double y) { painter.drawText(QPointF(x, y + metrics.ascent()), text); };
-    switch (options.position) {
-    case PDFWatermarkPosition::center:
-        painter.translate(width / 2, height / 2);
-        painter.rotate(-45);
-        drawAt(-w / 2, -h / 2);
-        break;
-    case PDFWatermarkPosition::topLeft:
-        drawAt(inset, inset);
-        break;
-    case PDFWatermarkPosition::bottomRight:
-        drawAt(width - w - inset, height - h - inset);
-        break;
-    case PDFWatermarkPosition::tile: {
-        const double diagonalSquared = width * width + height * height;
-        if (diagonalSquared <= 0)
-            break;
+    const double diagonalSquared = width * width + height * height;
+    if (diagonalSquared > 0) {
         const double d = std::sqrt(diagonalSquared);
         const double stepX = std::max(w + 60, 140.0);
         const double stepY = std::max(h + 60, 90.0);
         painter.translate(width / 2, height / 2);
         painter.rotate(-36);
+        // A drawing point is the top-left corner of the text's box.
         for (double y = -d; y < d; y += stepY) {
             for (double x = -d; x < d; x += stepX)
-                drawAt(x, y);
+                painter.drawText(QPointF(x, y + metrics.ascent()), text);
         }
-        break;
-    }
     }
     painter.restore();
 }

@@ -26,6 +26,7 @@ struct PDFWatermarkLivePreview::Drawn
     int page = 0;
     QImage picture;
     double aspect = 1 / 1.414;
+    QSizeF pageSize {595, 842};
 };
 
 namespace {
@@ -42,6 +43,7 @@ PDFWatermarkLivePreview::Drawn drawPage(const QString &path, int page, double ra
         drawn.page = std::clamp(page, 0, drawn.pageCount - 1);
         const QSizeF size = renderer.pageSize(drawn.page);
         drawn.aspect = size.width() / std::max(1.0, size.height());
+        drawn.pageSize = size;
         const QSize pixels(qRound(500 * ratio), qRound(500 / std::max(0.1, drawn.aspect) * ratio));
         drawn.picture = renderer.render(drawn.page, pixels);
         drawn.picture.setDevicePixelRatio(ratio);
@@ -106,7 +108,8 @@ PDFWatermarkLivePreview::PDFWatermarkLivePreview(PDFSignatureWatermarkState &sta
     m_sheet = new PDFWatermarkPreviewSheet(
         m_state,
         [this] {
-            return PDFWatermarkPreviewSheet::Page {m_picture, m_aspect, m_currentPage, m_totalPages, m_loading};
+            return PDFWatermarkPreviewSheet::Page {
+                m_picture, m_aspect, m_currentPage, m_totalPages, m_loading, m_pageSizes.value(m_currentPage)};
         },
         this);
     column->addWidget(m_sheet);
@@ -129,6 +132,7 @@ void PDFWatermarkLivePreview::load()
 {
     m_path = m_state.inputPath();
     m_cache.clear();
+    m_pageSizes.clear();
     m_loading = true;
     const quint64 generation = ++m_generation;
     const QString path = m_path;
@@ -181,6 +185,7 @@ void PDFWatermarkLivePreview::apply(quint64 generation, const Drawn &drawn)
         m_totalPages = 1;
         m_currentPage = 0;
         m_cache.clear();
+        m_pageSizes.clear();
     } else {
         m_totalPages = drawn.pageCount;
         if (drawn.page == std::min(m_currentPage, drawn.pageCount - 1)) {
@@ -189,6 +194,7 @@ void PDFWatermarkLivePreview::apply(quint64 generation, const Drawn &drawn)
             m_aspect = drawn.aspect;
         }
         m_cache.insert(drawn.page, drawn.picture);
+        m_pageSizes.insert(drawn.page, drawn.pageSize);
     }
     refresh();
     Q_EMIT pageShown();

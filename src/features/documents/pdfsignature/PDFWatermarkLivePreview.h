@@ -58,6 +58,8 @@ private:
     double m_aspect = 1 / 1.414;
     QImage m_picture;
     QHash<int, QImage> m_cache;
+    // The page sizes in points of the pages drawn.
+    QHash<int, QSizeF> m_pageSizes;
     bool m_loading = true;
 
     QPushButton *m_previous = nullptr;

@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 
 #include <cmath>
 
@@ -67,6 +66,16 @@ QRectF PDFWatermarkPreviewSheet::signaturePicture() const
     return QRectF(centre.x() - picture.width() / 2, centre.y() - blockHeight / 2, picture.width(), picture.height());
 }
 
+PDFWatermarkLayout PDFWatermarkPreviewSheet::watermarkLayout() const
+{
+    const Page page = m_page();
+    if (page.picture.isNull() || !showsWatermark(m_state.watermark(), m_state.repeatsOnEveryPage(), page.index))
+        return {};
+    const QSizeF points = page.pageSize.isEmpty() ? QSizeF(595, 842) : page.pageSize;
+    const PDFStampOptions options = m_state.stampOptions();
+    return PDFWatermarkLayout::make(options.watermark, options.relativeFontSize, options.position, points);
+}
+
 QRectF PDFWatermarkPreviewSheet::signatureBlock() const
 {
     const QRectF picture = signaturePicture();
@@ -119,30 +128,20 @@ void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
         const QString text = m_state.watermark().trimmed();
         QColor color = PDFWatermarkColors::color(m_state.watermarkColor());
         color.setAlphaF(float(std::clamp(m_state.watermarkOpacity(), 0.0, 1.0)));
-        const double size = fontSize(m_state.watermarkSize(), sheet.size());
         painter.save();
         painter.setClipRect(sheet);
         painter.setPen(color);
-        painter.setFont(boldFont(size));
-        const double pad = 0.06 * std::min(sheet.width(), sheet.height());
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WordWrap);
         switch (m_state.watermarkPosition()) {
         case PDFWatermarkPosition::center:
-            painter.translate(sheet.center());
-            painter.rotate(-45);
-            wrap.setAlignment(Qt::AlignCenter);
-            painter.drawText(
-                QRectF(-sheet.width() / 2, -sheet.height() / 2, sheet.width(), sheet.height()), text, wrap);
-            break;
         case PDFWatermarkPosition::topLeft:
-            wrap.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            painter.drawText(sheet.adjusted(pad, pad, -pad, -pad), text, wrap);
+        case PDFWatermarkPosition::bottomRight: {
+            // The exported page's layout, scaled from the page's points to the sheet.
+            const QSizeF points = page.pageSize.isEmpty() ? QSizeF(595, 842) : page.pageSize;
+            painter.translate(sheet.topLeft());
+            painter.scale(sheet.width() / points.width(), sheet.height() / points.height());
+            watermarkLayout().draw(painter);
             break;
-        case PDFWatermarkPosition::bottomRight:
-            wrap.setAlignment(Qt::AlignRight | Qt::AlignBottom);
-            painter.drawText(sheet.adjusted(pad, pad, -pad, -pad), text, wrap);
-            break;
+        }
         case PDFWatermarkPosition::tile: {
             painter.setFont(boldFont(tileFontSize(m_state.watermarkSize(), sheet.size())));
             const double rowStep = std::max(16.0, 0.12 * sheet.height());

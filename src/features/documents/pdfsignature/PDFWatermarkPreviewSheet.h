@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "features/documents/pdfsignature/PDFWatermarkLayout.h"
+
 class PDFSignatureWatermarkState;
 
 // The page area of the live preview: the page as a paper sheet with the watermark and the
@@ -19,6 +21,8 @@ public:
         int index = 0;
         int count = 1;
         bool loading = true;
+        // In points; the watermark is laid out on it as on the exported page.
+        QSizeF pageSize {595, 842};
     };
 
     PDFWatermarkPreviewSheet(PDFSignatureWatermarkState &state, std::function<Page()> page, QWidget *parent = nullptr);
@@ -27,6 +31,9 @@ public:
     QRectF sheetRect() const;
     // The signature block (picture and caption) in this widget; empty when none shows.
     QRectF signatureBlock() const;
+    // The watermark's lines on the shown page, in the page's points; none for a tile or when no
+    // watermark shows.
+    PDFWatermarkLayout watermarkLayout() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -118,7 +120,32 @@ const QString &PrivacyRedactionService::sensitiveTextPattern()
 bool PrivacyRedactionService::containsSensitiveText(const QString &line)
 {
     static const QRegularExpression expression(sensitiveTextPattern(), QRegularExpression::UseUnicodePropertiesOption);
-    return expression.match(line).hasMatch();
+    if (expression.match(line).hasMatch())
+        return true;
+    // The same numbers as they are printed: in groups split by spaces, dashes or dots, with a
+    // leading + and an area code in parentheses.
+    static const std::array<QRegularExpression, 3> grouped {
+        // A card number of 16 to 19 digits in groups of four, one separator throughout.
+        QRegularExpression(QStringLiteral(R"((?<![\d-])\d{4}([ -])\d{4}\1\d{4}\1\d{4}(?:\1\d{1,3})?(?![\d-]))")),
+        // A mainland mobile number as 3, 4 and 4 digits.
+        QRegularExpression(QStringLiteral(R"((?<![\d-])1\d{2}([ -])\d{4}\1\d{4}(?![\d-]))")),
+        // A national number with its area code in parentheses, or as 3, 3 and 4 digits.
+        QRegularExpression(QStringLiteral(R"((?<![\d)])\(\d{2,5}\)[ .-]?\d{3,4}[ .-]?\d{4}(?![\d-])|)"
+                                          R"((?<![\d.-])\d{3}([.-])\d{3}\1\d{4}(?![\d.-]))")),
+    };
+    for (const QRegularExpression &form : grouped)
+        if (form.match(line).hasMatch())
+            return true;
+    // An international number: a + and 8 to 15 digits, single separators or an area code in
+    // parentheses between them.
+    static const QRegularExpression international(QStringLiteral(R"(\+(?:\d|[ .-]\d|[ .-]?\(\d+\))+)"));
+    for (auto found = international.globalMatch(line); found.hasNext();) {
+        const QString number = found.next().captured();
+        const auto digits = std::count_if(number.cbegin(), number.cend(), [](QChar c) { return c.isDigit(); });
+        if (digits >= 8 && digits <= 15)
+            return true;
+    }
+    return false;
 }
 
 std::vector<RedactionCandidate> PrivacyRedactionService::detectCandidates(const QString &path) const

@@ -19,9 +19,11 @@ public:
 
     const FileExportService &exporter() const { return m_exporter; }
 
-    // The pattern a text line must contain to be redacted: mobile, identity, e-mail, bank card
-    // and money amounts, with Unicode's \w, \d and \b.
+    // The pattern of the unbroken forms a text line may contain to be redacted: mobile,
+    // identity, e-mail, bank card and money amounts, with Unicode's \w, \d and \b.
     static const QString &sensitiveTextPattern();
+    // Whether the line holds one of those, or a card or phone number as it is printed: in
+    // groups, with a leading + or an area code in parentheses.
     static bool containsSensitiveText(const QString &line);
 
     // The detected areas of the image file at `path`, all unconfirmed: text lines, then faces,

@@ -40,7 +40,7 @@ QImage PhotoLibraryAssetLoader::thumbnail(const PhotoLibraryAsset &asset, int si
 }
 
 PhotoAnalysisBatch<PhotoQualityInput> PhotoLibraryAssetLoader::qualityInputs(
-    int startingAt, int limit, std::stop_token stop)
+    int startingAt, int limit, std::stop_token stop, InputDate date)
 {
     const auto assets = m_index.assets(PhotoLibraryAsset::Kind::image);
     const PageWindow window = pageWindow(startingAt, limit, int(assets.size()));
@@ -57,8 +57,8 @@ PhotoAnalysisBatch<PhotoQualityInput> PhotoLibraryAssetLoader::qualityInputs(
         }
         if (stop.stop_requested())
             throw PhotoScanCancelled();
-        batch.values.push_back({asset.identifier, std::move(image), QSizeF(asset.pixelSize), asset.creationDate, 0,
-            asset.burstIdentifier});
+        batch.values.push_back({asset.identifier, std::move(image), QSizeF(asset.pixelSize),
+            date == InputDate::captured ? asset.captureDate : asset.creationDate, 0, asset.burstIdentifier});
     }
     return batch;
 }

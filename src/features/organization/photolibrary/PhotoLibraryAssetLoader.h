@@ -47,8 +47,13 @@ public:
     // Start clamped to 0 … count, at least one asset a page, no overflow for a huge limit.
     static PageWindow pageWindow(int startingAt, int limit, int count);
 
+    // Which date a quality input carries: the listed one (which may be the file time), or only a
+    // capture date read from the picture itself, as the rapid-shot grouping needs.
+    enum class InputDate { listed, captured };
+
     // Images only; throws PhotoScanCancelled when stopped (the page is dropped).
-    PhotoAnalysisBatch<PhotoQualityInput> qualityInputs(int startingAt, int limit, std::stop_token stop = {});
+    PhotoAnalysisBatch<PhotoQualityInput> qualityInputs(
+        int startingAt, int limit, std::stop_token stop = {}, InputDate date = InputDate::listed);
     // Images only; stops early and answers what it has when stopped.
     PhotoAnalysisBatch<PhotoLibraryCandidate> similarPhotos(int startingAt, int limit, std::stop_token stop = {});
     // At most one identifier to keep per group.

@@ -33,9 +33,8 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
     }
     const QString text = AppLocalization::format(QStringLiteral("photo.delete-confirm.format"),
         {qint64(plan.paths.size()), ByteCountFormatter::string(plan.bytes, AppLocalization::selectedLocale())});
-    MessageBoxes::show(parent, QMessageBox::Warning,
-        AppLocalization::string(QStringLiteral("photo.delete-confirm.title")), text,
-        QMessageBox::Yes | QMessageBox::Cancel,
+    MessageBoxes::confirmDestructive(parent, AppLocalization::string(QStringLiteral("photo.delete-confirm.title")),
+        text, AppLocalization::string(QStringLiteral("common.move-to-trash")),
         [plan, trashRoot, receiver, done, pool](QMessageBox::StandardButton button) {
             if (!receiver)
                 return;

@@ -228,9 +228,8 @@ void BurstPhotoReviewView::confirmDelete()
 {
     const QSet<QString> ids = m_deleteTarget->ids;
     QPointer<BurstPhotoReviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(),
-        QMessageBox::Yes | QMessageBox::Cancel, {{QMessageBox::Yes, deleteButtonTitle()}},
-        [self, ids](QMessageBox::StandardButton answer) {
+    MessageBoxes::confirmDestructive(
+        this, deleteTitle(), deleteMessage(), deleteButtonTitle(), [self, ids](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
             self->m_deleteTarget.reset();

@@ -141,7 +141,9 @@ void PhotoReviewFolderLibrary::burstPage(
     post<PhotoReviewPage<BurstPhotoGroup>>(
         [start, limit, mode, stop](PhotoLibraryIndex &index) {
             return guardedPage<BurstPhotoGroup>([&] {
-                auto inputs = PhotoLibraryAssetLoader(index).qualityInputs(start, limit, stop);
+                // A file time is no moment of taking: copied photos share one.
+                auto inputs = PhotoLibraryAssetLoader(index).qualityInputs(
+                    start, limit, stop, PhotoLibraryAssetLoader::InputDate::captured);
                 PhotoAnalysisBatch<BurstPhotoGroup> batch;
                 batch.values = PhotoQualityAnalysisService().burstGroups(inputs.values, mode, 2.0);
                 batch.attemptedCount = inputs.attemptedCount;

@@ -219,8 +219,8 @@ void PhotoReviewShell::askDelete(
         return;
     m_showingDeleteConfirmation = true;
     QPointer<PhotoReviewShell> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, title, message, QMessageBox::Yes | QMessageBox::Cancel,
-        {{QMessageBox::Yes, button}}, [self, confirmed](QMessageBox::StandardButton answer) {
+    MessageBoxes::confirmDestructive(
+        this, title, message, button, [self, confirmed](QMessageBox::StandardButton answer) {
             if (!self)
                 return;
             self->m_showingDeleteConfirmation = false;

@@ -195,6 +195,11 @@ TEST_F(HealthCSVTest, ReadsColumnsByTheirWords)
         {"Datum;Uhrzeit;Systolisch;Diastolisch\n01.05.2024;19:05;128;82", "2024-05-01T11:05:00Z"},
         {"date,time,systolic,diastolic\n2024-05-01 06:00,07:20,128,82", "2024-04-30T22:00:00Z"},
         {"date,time,systolic,diastolic\n2024-05-01,,128,82", "2024-04-30T16:00:00Z"},
+        // A meal ("Mahlzeit") column holds no time of day; a whole "Zeit" beside it does.
+        {"Datum;Mahlzeit;Systolisch;Diastolisch\n01.05.2024 07:20;Frühstück;128;82", "2024-04-30T23:20:00Z"},
+        {"Datum;Mahlzeit;Zeit;Systolisch;Diastolisch\n01.05.2024;Abendessen;19:05;128;82", "2024-05-01T11:05:00Z"},
+        {"date,time (hh:mm),systolic,diastolic\n2024-05-01,07:20,128,82", "2024-04-30T23:20:00Z"},
+        {"日期,测量时间,收缩压,舒张压\n2024-05-01,7:20:30,128,82", "2024-04-30T23:20:30Z"},
     };
     for (const auto &t : times) {
         const HealthCSVParser::Parsed timed = parse(QString::fromUtf8(t.text));

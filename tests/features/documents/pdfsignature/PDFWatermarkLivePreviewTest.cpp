@@ -4,18 +4,22 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "core/PdfTestSupport.h"
+#include "core/services/files/FileExportService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewGeometry.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewSheet.h"
+#include "features/documents/pdfsignature/PDFStampService.h"
+#include "platform/pdf/PdfPageRenderer.h"
 
 using namespace PdfTestSupport;
 using namespace PDFWatermarkPreviewGeometry;
@@ -131,6 +135,86 @@ TEST_F(LivePreview, PagesCarryOverAndTheJumpGoesToTheSignature)
     EXPECT_EQ(preview->currentPage(), 4);
     EXPECT_FALSE(visible(QStringLiteral("pdf-stamp-preview-jump")));
     EXPECT_FALSE(preview->sheet()->signatureBlock().isEmpty());
+}
+
+// The box of the dark pixels of `image`, and how many text lines they form once the image is
+// turned by `turn` degrees: runs of rows holding dark pixels.
+struct LivePreviewInk
+{
+    QRect box;
+    int lines = 0;
+};
+
+LivePreviewInk livePreviewInk(const QImage &image, double turn)
+{
+    const auto dark = [](QRgb pixel) { return qAlpha(pixel) > 128 && qGray(pixel) < 110; };
+    LivePreviewInk ink;
+    const QImage upright = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < upright.height(); ++y)
+        for (int x = 0; x < upright.width(); ++x)
+            if (dark(upright.pixel(x, y)))
+                ink.box |= QRect(x, y, 1, 1);
+    const QImage level = upright.transformed(QTransform().rotate(turn), Qt::SmoothTransformation);
+    int blank = 2;
+    for (int y = 0; y < level.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < level.width() && !inked; ++x)
+            inked = dark(level.pixel(x, y));
+        if (inked && blank >= 2)
+            ++ink.lines;
+        blank = inked ? 0 : blank + 1;
+    }
+    return ink;
+}
+
+TEST_F(LivePreview, TheExportedWatermarkStaysOnThePageInThePreviewsLines)
+{
+    const struct
+    {
+        const char *text;
+        PDFWatermarkPosition position;
+        double size;
+        QSizeF page;
+    } cases[] = {
+        {"Confidential · Do not distribute", PDFWatermarkPosition::center, 0.09, {595, 842}},
+        {"Confidential · Do not distribute", PDFWatermarkPosition::topLeft, 0.09, {595, 842}},
+        {"Confidential · Do not distribute", PDFWatermarkPosition::bottomRight, 0.09, {595, 842}},
+        {"Confidential · Do not distribute", PDFWatermarkPosition::center, 0.16, {842, 595}},
+        {"CONFIDENTIAL", PDFWatermarkPosition::center, 0.16, {595, 842}},
+        {"Unveröffentlichungsvorbehaltserklärung", PDFWatermarkPosition::topLeft, 0.16, {595, 842}},
+        {"机密文件，请勿外传，仅供内部使用", PDFWatermarkPosition::bottomRight, 0.12, {595, 842}},
+        {"DRAFT", PDFWatermarkPosition::topLeft, 0.09, {595, 842}},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        const QString label = QString::fromUtf8(c.text) + u' ' + PDFWatermarkPositions::rawValue(c.position);
+        RawPage page;
+        page.size = c.page;
+        load(QStringLiteral("page-%1.pdf").arg(index++), simplePdf({page}));
+        state->setWatermark(QString::fromUtf8(c.text));
+        state->setWatermarkPosition(c.position);
+        state->setWatermarkSize(c.size);
+        state->setWatermarkColor(PDFWatermarkColor::black);
+        state->setWatermarkOpacity(0.8);
+        const double turn = c.position == PDFWatermarkPosition::center ? 45 : 0;
+
+        PDFWatermarkPreviewSheet *sheet = preview->sheet();
+        const int previewLines = int(sheet->watermarkLayout().lines.size());
+        sheet->repaint();
+        const QImage shown = sheet->grab(sheet->sheetRect().toAlignedRect().adjusted(2, 2, -2, -2)).toImage();
+        EXPECT_EQ(livePreviewInk(shown, turn).lines, previewLines) << label.toStdString();
+
+        const QString output = PDFStampService::stamp(
+            state->inputPath(), std::nullopt, QImage(), FileExportService(folder.path()), state->stampOptions());
+        const PdfPageRenderer renderer(output);
+        const QImage exported = renderer.render(0, renderer.pageSize(0).toSize());
+        const LivePreviewInk ink = livePreviewInk(exported, turn);
+        ASSERT_FALSE(ink.box.isEmpty()) << label.toStdString();
+        EXPECT_TRUE(exported.rect().adjusted(2, 2, -2, -2).contains(ink.box))
+            << label.toStdString() << " drawn over " << ink.box.x() << "," << ink.box.y() << " " << ink.box.width()
+            << "x" << ink.box.height();
+        EXPECT_EQ(ink.lines, previewLines) << label.toStdString();
+    }
 }
 
 TEST_F(LivePreview, ADamagedLaterFileShowsThePlaceholder)

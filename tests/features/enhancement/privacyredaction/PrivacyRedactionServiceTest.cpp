@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
@@ -58,29 +59,42 @@ QString privacyRedactionServiceSaved(const QImage &image, const QTemporaryDir &f
 
 } // namespace
 
-TEST(PrivacyRedactionServiceTest, SensitiveTextPatternTable)
+TEST(PrivacyRedactionServiceTest, SensitiveTextFormsPerKind)
 {
-    EXPECT_EQ(PrivacyRedactionService::sensitiveTextPattern().toUtf8().size(), 79);
     const struct
     {
-        const char *line;
-        bool matches;
-    } cases[] = {
-        {"编号 138123456789", true}, // twelve digits starting with 1
-        {"2345678901", false},       // ten digits alone
-        {"合计 ￥ 3.50", true},
-        {"$5", true},
-        {"¥1,200", true},
-        {"100元", false},
-        {"身份证 11010519491231002X", true},
-        {"卡号 6222021234567890 尾号", true}, // sixteen digits between boundaries
-        {"卡号 622202923456789 尾号", false}, // fifteen digits
-        {"邮箱 张三@例子.中国", true},
-        {"nothing private here", false},
+        const char *kind;
+        std::vector<const char *> found;
+        std::vector<const char *> notFound;
+    } kinds[] = {
+        {"mobile", {"编号 138123456789", "联系 13812345678", "138 1234 5678", "138-1234-5678", "+86 138 1234 5678"},
+            {"2345678901", "138 1234 567", "138-1234 5678"}},
+        {"international phone",
+            {"+49 30 1234567", "Tel. +1 (555) 010-9999", "+44 20 7946 0958", "+33 1 23 45 67 89", "+491701234567",
+                "+81-3-1234-5678"},
+            {"+5 °C", "3+4=7", "Raum +3 (12)", "+1 555"}},
+        {"national phone", {"(555) 010-9999", "(030) 1234567", "555-010-9999", "555.010.9999"},
+            {"(12) 345", "555-010-99999", "555-010.9999", "12:30-13:45"}},
+        {"identity", {"身份证 11010519491231002X"}, {"身份证 1101051949"}},
+        {"bank card",
+            {"卡号 6222021234567890 尾号", "4111 1111 1111 1111", "4111-1111-1111-1111", "6222 0212 3456 7890 123"},
+            {"卡号 622202923456789 尾号", "4111 1111 1111", "4111 1111-1111 1111"}},
+        {"e-mail", {"邮箱 张三@例子.中国", "mail a.b+c@example.org"}, {"a @ b"}},
+        {"money", {"合计 ￥ 3.50", "$5", "¥1,200"}, {"100元"}},
+        {"not private", {},
+            {"nothing private here", "2024-01-05", "05.01.2024 10:30", "Page 3 of 12", "Order 12345678",
+                "ISBN 978-3-16-148410-0", "1 2 3 4", "2024 01 05 1030", "Score 10-20-30"}},
     };
-    for (const auto &entry : cases)
-        EXPECT_EQ(PrivacyRedactionService::containsSensitiveText(QString::fromUtf8(entry.line)), entry.matches)
-            << entry.line;
+    // The unbroken forms keep their one pattern.
+    EXPECT_EQ(PrivacyRedactionService::sensitiveTextPattern().toUtf8().size(), 79);
+    for (const auto &kind : kinds) {
+        for (const char *line : kind.found)
+            EXPECT_TRUE(PrivacyRedactionService::containsSensitiveText(QString::fromUtf8(line)))
+                << kind.kind << ": " << line;
+        for (const char *line : kind.notFound)
+            EXPECT_FALSE(PrivacyRedactionService::containsSensitiveText(QString::fromUtf8(line)))
+                << kind.kind << ": " << line;
+    }
 }
 
 TEST(PrivacyRedactionServiceTest, FindsTheLineFacesAndCodesInOrderAllUnconfirmed)

@@ -108,6 +108,29 @@ TEST_F(BurstSceneFolderLibraryTest, EachModeFindsItsGroupsAndKeepsItsOwnScan)
     }
 }
 
+TEST_F(BurstSceneFolderLibraryTest, CopiedPhotosWithoutACaptureDateNeverFormARapidRun)
+{
+    // Pictures copied together: no capture date, file times a second apart.
+    const QDateTime copiedAt(QDate(2024, 6, 1), QTime(9, 0, 0), Qt::UTC);
+    for (int i = 0; i < 3; ++i) {
+        const QString path = root + QStringLiteral("/copied-%1.jpg").arg(i);
+        PhotoLibraryFixture::writeImage(path, {}, QColor::fromHsv(90 * i, 180, 200));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(copiedAt.addSecs(i), QFileDevice::FileModificationTime));
+    }
+    photo("r1.jpg", "12:00:00", "200", nullptr, Qt::blue);
+    photo("r2.jpg", "12:00:01", "700", nullptr, Qt::darkBlue);
+    auto c = controller(BurstReviewPolicy {BurstDiscoveryMode::includingRapidShots});
+    scan(*c);
+    ASSERT_EQ(c->items().size(), 1u);
+    QStringList members;
+    for (const PhotoQualityCandidate &candidate : c->items().front().candidates)
+        members.append(candidate.assetID);
+    members.sort();
+    EXPECT_EQ(members, (QStringList {QStringLiteral("r1.jpg"), QStringLiteral("r2.jpg")}));
+}
+
 TEST_F(BurstSceneFolderLibraryTest, DeletingTwoOfAGroupOfThreeDropsTheGroupAndTrashesBoth)
 {
     photos();

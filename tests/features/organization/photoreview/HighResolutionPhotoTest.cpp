@@ -2,6 +2,7 @@
 // library the test answers, the screen offscreen, and a real folder library.
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "features/organization/photoreview/HighResolutionPhotoView.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolRefreshButton.h"
@@ -451,6 +453,49 @@ TEST(HighResolutionFolderLibraryTest, TheThresholdTheTurnAndTheFileSizes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sizes.has_value(); }, 20000));
     EXPECT_EQ(sizes->value(QStringLiteral("exact.jpg")), QFileInfo(root + QStringLiteral("/exact.jpg")).size());
     EXPECT_FALSE(sizes->contains(QStringLiteral("gone.jpg")));
+}
+
+TEST(HighResolutionFolderLibraryTest, AFileOverTheByteBoundIsMeasuredByItsHeader)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("library"));
+    ASSERT_TRUE(QDir().mkpath(root));
+    // A 6000 × 6000 BMP of 24-bit rows: the header, then 108 MB of pixels left as a hole.
+    const qint32 side = 6000;
+    const qint64 pixelBytes = qint64(side) * side * 3;
+    QByteArray header(54, '\0');
+    const auto put = [&header](int at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, quint32(54 + pixelBytes), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, quint32(side), 4);
+    put(22, quint32(side), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, quint32(pixelBytes), 4);
+    QFile large(root + QStringLiteral("/large.bmp"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_EQ(large.write(header), 54);
+    ASSERT_TRUE(large.resize(54 + pixelBytes));
+    large.close();
+    ASSERT_GT(QFileInfo(large).size(), SharedImageProcessingContext::maximumFileBytes);
+    PhotoLibraryFixture::writeImage(root + QStringLiteral("/small.png"));
+
+    PhotoReviewFolderLibrary library(
+        root, dir.filePath(QStringLiteral("index.sqlite")), dir.filePath(QStringLiteral("Trash")), nullptr);
+    std::optional<HighResolutionLoad> load;
+    library.highResolutionPhotos([&](HighResolutionLoad answer) { load = std::move(answer); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load.has_value(); }, 20000));
+    EXPECT_EQ(load->scannedCount, 2);
+    ASSERT_EQ(load->photos.size(), 1u);
+    EXPECT_EQ(load->photos[0].id, QStringLiteral("large.bmp"));
+    EXPECT_EQ(load->photos[0].width, side);
+    EXPECT_EQ(load->photos[0].height, side);
 }
 
 } // namespace
