@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,13 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 // Picks images (and videos when asked) from the photo library, newest first, as a grid of
-// thumbnails decoded off the GUI thread. At most `limit` can be chosen; the others are disabled then.
+// thumbnails decoded off the GUI thread. Only the items in view and a screen above and below
+// exist, with their thumbnails in the shared photo thumbnail cache; what the picker put there
+// leaves it when the picker goes. At most `limit` can be chosen; the others are disabled then.
 // Never blocks: the library's index is read and brought up to the folder off the GUI thread;
 // what the index knows shows first, with a progress line ("photo-picker-progress") until the
 // refresh has ended. `picked` carries the chosen paths, in the order they were chosen, when the
@@ -84,6 +89,10 @@ Q_SIGNALS:
     // The refreshed library is listed.
     void listed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Lists what the index knows of the folder, then brings it up to date, both off the GUI thread.
     void load();
@@ -92,6 +101,11 @@ private:
     QLabel *progressLine(QWidget *parent);
     void showProgress();
     QPushButton *chooseFolderButton(QWidget *parent);
+    // Makes the items in view and a screen around them, and drops the others.
+    void showItems();
+    QToolButton *makeItem(int index, QWidget *grid);
+    void loadThumbnail(int index, QToolButton *item);
+    void dropItem(int index);
     void toggled(int index, bool checked);
     void refreshState();
 
@@ -99,10 +113,15 @@ private:
     QString m_folder;
     PhotoLibrary::Listing m_listing;
     QStringList m_paths;
-    QList<QToolButton *> m_items;
+    // The items that exist, by their index in `m_paths`.
+    QHash<int, QToolButton *> m_items;
+    QHash<int, CancellationToken> m_loads;
+    QSet<QString> m_cachedKeys;
     QList<int> m_order;
     int m_limit;
     QWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_grid = nullptr;
     QPushButton *m_addButton = nullptr;
     QLabel *m_progress = nullptr;
     bool m_refreshing = false;

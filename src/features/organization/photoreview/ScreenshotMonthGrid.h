@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <vector>
 
 #include "features/organization/photoreview/HighResolutionPhoto.h"
@@ -23,11 +22,10 @@ class ScreenshotThumbnails final : public QObject
 
 public:
     static constexpr int side = 160;
-    static constexpr int cacheLimit = 300;
 
     ScreenshotThumbnails(PhotoLibraryIndex *index, PhotoImageManager &manager, QObject *parent = nullptr);
 
-    // The cached image, or a null one after asking for it.
+    // The image kept in the shared photo thumbnail cache, or a null one after asking for it.
     QImage image(const QString &id);
     // Cancels the pending requests of identifiers not in `wanted`.
     void keepOnly(const QSet<QString> &wanted);
@@ -41,9 +39,9 @@ signals:
 private:
     PhotoLibraryIndex *m_index;
     PhotoImageManager &m_manager;
-    QHash<QString, QImage> m_cache;
-    std::list<QString> m_order; // oldest first
     QHash<QString, std::int32_t> m_pending;
+    // Asked for and not loaded: not asked for again.
+    QSet<QString> m_unloadable;
     int m_requested = 0;
     int m_cancelled = 0;
 };
