@@ -245,6 +245,7 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
         grid->setMinimumSize(2 * gridMargin + columns * itemWidth + (columns - 1) * itemSpacing,
             2 * gridMargin + rows * itemHeight + std::max(0, rows - 1) * itemSpacing);
         auto *scroll = new QScrollArea(body);
+        scroll->setObjectName(QStringLiteral("photo-picker-grid"));
         scroll->setWidgetResizable(true);
         scroll->setWidget(grid);
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PhotoPickerDialog::showItems);

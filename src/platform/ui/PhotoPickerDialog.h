@@ -24,9 +24,9 @@ class QToolButton;
 // Never blocks: the library's index is read and brought up to the folder off the GUI thread;
 // what the index knows shows first, with a progress line ("photo-picker-progress") until the
 // refresh has ended. `picked` carries the chosen paths, in the order they were chosen, when the
-// user confirms. Items are named "photo-picker-item-N" (N from 0), the confirm button
-// "photo-picker-add". The library folder is named above the grid, or in the empty message,
-// next to "photo-picker-folder-choose", which makes another folder the library.
+// user confirms. Items are named "photo-picker-item-N" (N from 0), their scroll area
+// "photo-picker-grid", the confirm button "photo-picker-add". The library folder is named above the grid, or in the
+// empty message, next to "photo-picker-folder-choose", which makes another folder the library.
 class PhotoPickerDialog final : public QDialog
 {
     Q_OBJECT
