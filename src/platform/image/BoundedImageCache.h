@@ -7,8 +7,7 @@
 
 // Pictures by key within a byte budget: an insertion past it drops the least recently used
 // ones first (never the one just inserted). Used from one thread.
-template <typename Key>
-class BoundedImageCache final
+template <typename Key> class BoundedImageCache final
 {
 public:
     explicit BoundedImageCache(qint64 budgetBytes)

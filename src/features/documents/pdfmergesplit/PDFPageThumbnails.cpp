@@ -17,8 +17,8 @@ using DrawnPages = QList<QPair<int, QImage>>;
 
 } // namespace
 
-PDFPageThumbnails::PDFPageThumbnails(PDFScreenWorkspace &workspace, QSizeF points, std::function<void()> beforeRun,
-    qint64 budgetBytes, QObject *parent)
+PDFPageThumbnails::PDFPageThumbnails(
+    PDFScreenWorkspace &workspace, QSizeF points, std::function<void()> beforeRun, qint64 budgetBytes, QObject *parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_points(points)
@@ -65,7 +65,8 @@ void PDFPageThumbnails::show(const QList<int> &pages)
         return;
     // What the budget holds of pages drawn at most at the box's size.
     const double ratio = m_workspace.devicePixelRatio();
-    const qint64 pageBytes = std::max<qint64>(1, qint64(m_points.width() * ratio) * qint64(m_points.height() * ratio) * 4);
+    const qint64 pageBytes
+        = std::max<qint64>(1, qint64(m_points.width() * ratio) * qint64(m_points.height() * ratio) * 4);
     const qsizetype room = std::max<qint64>(1, m_cache.budgetBytes() / pageBytes);
     QList<int> missing;
     qsizetype wanted = 0;
@@ -121,9 +122,8 @@ void PDFPageThumbnails::start(const QList<int> &pages)
             } catch (const std::exception &) { }
             return drawn;
         },
-        [this, generation](const ProcessingOutcome<DrawnPages> &drawn) {
-            ended(generation, drawn.valueOr(DrawnPages {}));
-        },
+        [this, generation](
+            const ProcessingOutcome<DrawnPages> &drawn) { ended(generation, drawn.valueOr(DrawnPages {})); },
         std::move(options));
 }
 
