@@ -21,7 +21,6 @@
 
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/photos/PhotoThumbnailCache.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
@@ -107,9 +106,6 @@ PhotoPickerDialog::~PhotoPickerDialog()
     m_refreshToken.cancel();
     for (const CancellationToken &load : std::as_const(m_loads))
         load.cancel();
-    // The pictures go with the picker.
-    for (const QString &key : std::as_const(m_cachedKeys))
-        PhotoThumbnailCache::shared().remove(key);
 }
 
 void PhotoPickerDialog::load()
@@ -316,7 +312,7 @@ void PhotoPickerDialog::loadThumbnail(int index, QToolButton *item)
 {
     const QString path = m_paths[index];
     const QString key = PhotoThumbnailCache::key(path, QSize(thumbnailSide, thumbnailSide));
-    if (const QImage cached = PhotoThumbnailCache::shared().value(key); !cached.isNull()) {
+    if (const QImage cached = m_thumbnails.value(key); !cached.isNull()) {
         item->setIcon(QIcon(QPixmap::fromImage(cached)));
         return;
     }
@@ -337,8 +333,7 @@ void PhotoPickerDialog::loadThumbnail(int index, QToolButton *item)
             m_loads.remove(index);
             if (!outcome.hasValue() || outcome.value().isNull())
                 return;
-            PhotoThumbnailCache::shared().insert(key, outcome.value());
-            m_cachedKeys.insert(key);
+            m_thumbnails.insert(key, outcome.value());
             item->setIcon(QIcon(QPixmap::fromImage(outcome.value())));
         });
 }

@@ -3,13 +3,13 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 #include "platform/threading/CancellationToken.h"
 
 class QLabel;
@@ -116,7 +116,7 @@ private:
     // The items that exist, by their index in `m_paths`.
     QHash<int, QToolButton *> m_items;
     QHash<int, CancellationToken> m_loads;
-    QSet<QString> m_cachedKeys;
+    PhotoThumbnailCache m_thumbnails;
     QList<int> m_order;
     int m_limit;
     QWidget *m_body = nullptr;

@@ -8,7 +8,6 @@
 #include "features/organization/photoreview/QualitySelectableRow.h"
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoLibraryIndex.h"
-#include "platform/photos/PhotoThumbnailCache.h"
 
 ReviewThumbnailCache::ReviewThumbnailCache(PhotoLibraryIndex *index, QObject *parent)
     : QObject(parent)
@@ -18,8 +17,8 @@ ReviewThumbnailCache::ReviewThumbnailCache(PhotoLibraryIndex *index, QObject *pa
 QImage ReviewThumbnailCache::thumbnail(const QString &id)
 {
     const QSize size(160, 160);
-    const QString key = PhotoThumbnailCache::key(id, size);
-    if (const QImage cached = PhotoThumbnailCache::shared().value(key); !cached.isNull())
+    const QString key = PhotoThumbnailCache::key(m_index ? m_index->root() + QLatin1Char('/') + id : id, size);
+    if (const QImage cached = m_cache.value(key); !cached.isNull())
         return cached;
     if (m_pending.contains(id) || m_unloadable.contains(id))
         return {};

@@ -11,6 +11,7 @@
 
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
 #include "features/organization/photoreview/PaintedRowsAccessible.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;
 
@@ -33,6 +34,7 @@ signals:
 
 private:
     PhotoLibraryIndex *m_index;
+    PhotoThumbnailCache m_cache;
     QSet<QString> m_pending;
     QSet<QString> m_unloadable;
     int m_requestCount = 0;

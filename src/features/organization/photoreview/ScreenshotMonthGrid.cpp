@@ -13,7 +13,6 @@
 #include "features/organization/photoreview/QualitySelectableRow.h"
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoLibraryIndex.h"
-#include "platform/photos/PhotoThumbnailCache.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -43,8 +42,9 @@ ScreenshotThumbnails::ScreenshotThumbnails(PhotoLibraryIndex *index, PhotoImageM
 
 QImage ScreenshotThumbnails::image(const QString &id)
 {
-    const QString key = PhotoThumbnailCache::key(id, QSize(side, side));
-    if (const QImage cached = PhotoThumbnailCache::shared().value(key); !cached.isNull())
+    const QString key
+        = PhotoThumbnailCache::key(m_index ? m_index->root() + QLatin1Char('/') + id : id, QSize(side, side));
+    if (const QImage cached = m_cache.value(key); !cached.isNull())
         return cached;
     if (!m_index || m_pending.contains(id) || m_unloadable.contains(id))
         return {};
@@ -59,7 +59,7 @@ QImage ScreenshotThumbnails::image(const QString &id)
               self->m_pending.remove(id);
               if (image.isNull())
                   self->m_unloadable.insert(id);
-              PhotoThumbnailCache::shared().insert(key, image);
+              self->m_cache.insert(key, image);
               emit self->loaded();
           });
     if (request != PhotoImageManager::invalidRequestID) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/organization/photoreview/HighResolutionPhoto.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;
 class PhotoImageManager;
@@ -39,6 +40,7 @@ signals:
 private:
     PhotoLibraryIndex *m_index;
     PhotoImageManager &m_manager;
+    PhotoThumbnailCache m_cache;
     QHash<QString, std::int32_t> m_pending;
     // Asked for and not loaded: not asked for again.
     QSet<QString> m_unloadable;
