@@ -6,7 +6,8 @@
 //                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--photos-answer PATH[,PATH...]]
 //                        [--confirm yes|no] [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
-// action) of that name exists; --show then scrolls its scroll area until it is in view.
+// action) of that name exists; --show then scrolls its scroll area until it is in view; --set
+// on a scroll area scrolls it down (pixels, or "50%" for half way).
 // --folder-answer, --files-answer, --photos-answer and --confirm answer the next folder dialog,
 // file dialog, photo picker and confirmation without showing them ("~/" starts a path in the home folder). --print
 // writes the text of a label to standard output, so a script can act on what the screen shows.
@@ -53,6 +54,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -181,6 +183,14 @@ bool perform(const Step &step, QWidget *widget)
         }
         if (auto *edit = qobject_cast<QPlainTextEdit *>(widget)) {
             edit->setPlainText(step.text);
+            return true;
+        }
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
+            // Scrolled down by pixels, or by a share of the way with "%".
+            QScrollBar *bar = area->verticalScrollBar();
+            bar->setValue(step.text.endsWith(QLatin1Char('%'))
+                    ? int(qint64(bar->maximum()) * step.text.chopped(1).toInt() / 100)
+                    : step.text.toInt());
             return true;
         }
         return false;

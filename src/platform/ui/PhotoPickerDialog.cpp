@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,10 @@ constexpr int examinedPerReport = 16;
 
 constexpr int thumbnailSide = 132;
 constexpr int columns = 5;
+constexpr int itemWidth = thumbnailSide + 16;
+constexpr int itemHeight = thumbnailSide + 36;
+constexpr int itemSpacing = 8;
+constexpr int gridMargin = 8;
 constexpr int folderLineWidth = 560;
 
 QMutex answersMutex;
@@ -99,6 +104,8 @@ void PhotoPickerDialog::setLibraryFolder(const QString &folder)
 PhotoPickerDialog::~PhotoPickerDialog()
 {
     m_refreshToken.cancel();
+    for (const CancellationToken &load : std::as_const(m_loads))
+        load.cancel();
 }
 
 void PhotoPickerDialog::load()
@@ -179,8 +186,13 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
     const QStringList chosen = selection();
     m_shown = true;
     m_paths = paths;
+    for (const CancellationToken &load : std::as_const(m_loads))
+        load.cancel();
+    m_loads.clear();
     m_items.clear();
     m_order.clear();
+    m_scroll = nullptr;
+    m_grid = nullptr;
     m_progress = nullptr;
     const QString shownFolder = QDir::toNativeSeparators(m_folder);
 
@@ -220,45 +232,22 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
         column->addLayout(header);
         column->addWidget(progressLine(body));
 
+        // Items are placed by hand: only those near the view exist.
         auto *grid = new QWidget;
-        auto *layout = new QGridLayout(grid);
-        layout->setSpacing(8);
-        for (qsizetype i = 0; i < m_paths.size(); ++i) {
-            auto *item = new QToolButton(grid);
-            item->setObjectName(QStringLiteral("photo-picker-item-%1").arg(i));
-            item->setCheckable(true);
-            item->setFixedSize(thumbnailSide + 16, thumbnailSide + 36);
-            item->setIconSize(QSize(thumbnailSide, thumbnailSide));
-            item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            const QString name = QFileInfo(m_paths[i]).fileName();
-            item->setText(item->fontMetrics().elidedText(name, Qt::ElideMiddle, thumbnailSide));
-            item->setToolTip(name);
-            // The caption may be shortened; a screen reader says the whole name.
-            item->setAccessibleName(name);
-            item->setStyleSheet(QStringLiteral("QToolButton { border: 3px solid transparent; border-radius: 8px; }"
-                                               "QToolButton:checked { border-color: #14A3A3; }"));
-            connect(item, &QToolButton::toggled, this, [this, i](bool checked) { toggled(int(i), checked); });
-            layout->addWidget(item, int(i) / columns, int(i) % columns);
-            m_items.append(item);
-            // Thumbnails decode off the GUI thread and arrive as they are ready.
-            const QPointer<QToolButton> target(item);
-            BackgroundCall::start<PickerThumbnailFailure>(
-                item, CancellationToken(),
-                [path = m_paths[i]] {
-                    // A file past the picked-image size shows no picture, as one that does not decode.
-                    if (!SharedImageProcessingContext::isWithinFileLimit(path))
-                        return QImage();
-                    return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
-                },
-                [target](const BackgroundOutcome<QImage, PickerThumbnailFailure> &outcome) {
-                    if (target && outcome.hasValue() && !outcome.value().isNull())
-                        target->setIcon(QIcon(QPixmap::fromImage(outcome.value())));
-                });
-        }
-        layout->setRowStretch(layout->rowCount(), 1);
+        // One style for all items, rather than one per item.
+        grid->setStyleSheet(QStringLiteral("QToolButton { border: 3px solid transparent; border-radius: 8px; }"
+                                           "QToolButton:checked { border-color: #14A3A3; }"));
+        const int rows = int((m_paths.size() + columns - 1) / columns);
+        grid->setMinimumSize(2 * gridMargin + columns * itemWidth + (columns - 1) * itemSpacing,
+            2 * gridMargin + rows * itemHeight + std::max(0, rows - 1) * itemSpacing);
         auto *scroll = new QScrollArea(body);
+        scroll->setObjectName(QStringLiteral("photo-picker-grid"));
         scroll->setWidgetResizable(true);
         scroll->setWidget(grid);
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PhotoPickerDialog::showItems);
+        connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PhotoPickerDialog::showItems);
+        m_scroll = scroll;
+        m_grid = grid;
         column->addWidget(scroll, 1);
     }
 
@@ -268,8 +257,105 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
     // What was chosen stays chosen where it is still listed, in the order it was chosen.
     for (const QString &path : chosen)
         if (const qsizetype index = m_paths.indexOf(path); index >= 0)
-            m_items[index]->setChecked(true);
+            m_order.append(int(index));
+    showItems();
+}
+
+void PhotoPickerDialog::showItems()
+{
+    if (!m_scroll || !m_grid) {
+        refreshState();
+        return;
+    }
+    const int pitch = itemHeight + itemSpacing;
+    const int rows = int((m_paths.size() + columns - 1) / columns);
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int height = std::max(m_scroll->viewport()->height(), pitch);
+    const int firstRow = std::max(0, (top - height - gridMargin) / pitch);
+    const int lastRow = std::min(rows - 1, (top + 2 * height) / pitch);
+    const int first = firstRow * columns;
+    const int last = std::min(int(m_paths.size()) - 1, (lastRow + 1) * columns - 1);
+    for (const int index : m_items.keys()) {
+        if (index < first || index > last)
+            dropItem(index);
+    }
+    for (int index = first; index <= last; ++index) {
+        if (!m_items.contains(index))
+            m_items.insert(index, makeItem(index, m_grid));
+    }
     refreshState();
+}
+
+QToolButton *PhotoPickerDialog::makeItem(int index, QWidget *grid)
+{
+    auto *item = new QToolButton(grid);
+    item->setObjectName(QStringLiteral("photo-picker-item-%1").arg(index));
+    item->setCheckable(true);
+    item->setFixedSize(itemWidth, itemHeight);
+    item->setIconSize(QSize(thumbnailSide, thumbnailSide));
+    item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QString name = QFileInfo(m_paths[index]).fileName();
+    item->setText(item->fontMetrics().elidedText(name, Qt::ElideMiddle, thumbnailSide));
+    item->setToolTip(name);
+    // The caption may be shortened; a screen reader says the whole name.
+    item->setAccessibleName(name);
+    item->setChecked(m_order.contains(index));
+    connect(item, &QToolButton::toggled, this, [this, index](bool checked) { toggled(index, checked); });
+    item->move(gridMargin + (index % columns) * (itemWidth + itemSpacing),
+        gridMargin + (index / columns) * (itemHeight + itemSpacing));
+    item->show();
+    loadThumbnail(index, item);
+    return item;
+}
+
+void PhotoPickerDialog::loadThumbnail(int index, QToolButton *item)
+{
+    const QString path = m_paths[index];
+    const QString key = PhotoThumbnailCache::key(path, QSize(thumbnailSide, thumbnailSide));
+    if (const QImage cached = m_thumbnails.value(key); !cached.isNull()) {
+        item->setIcon(QIcon(QPixmap::fromImage(cached)));
+        return;
+    }
+    // Thumbnails decode off the GUI thread and arrive as they are ready; one scrolled away
+    // before it starts is not decoded.
+    const CancellationToken token;
+    m_loads.insert(index, token);
+    BackgroundCall::start<PickerThumbnailFailure>(
+        item, token,
+        [path, token] {
+            token.throwIfCancelled();
+            // A file past the picked-image size shows no picture, as one that does not decode.
+            if (!SharedImageProcessingContext::isWithinFileLimit(path))
+                return QImage();
+            return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
+        },
+        [this, index, key, item](const BackgroundOutcome<QImage, PickerThumbnailFailure> &outcome) {
+            m_loads.remove(index);
+            if (!outcome.hasValue() || outcome.value().isNull())
+                return;
+            m_thumbnails.insert(key, outcome.value());
+            item->setIcon(QIcon(QPixmap::fromImage(outcome.value())));
+        });
+}
+
+void PhotoPickerDialog::dropItem(int index)
+{
+    if (const auto load = m_loads.constFind(index); load != m_loads.constEnd())
+        load->cancel();
+    m_loads.remove(index);
+    delete m_items.take(index);
+}
+
+void PhotoPickerDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    showItems();
+}
+
+void PhotoPickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    showItems();
 }
 
 QPushButton *PhotoPickerDialog::chooseFolderButton(QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,20 +9,24 @@
 #include <functional>
 
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 #include "platform/threading/CancellationToken.h"
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 // Picks images (and videos when asked) from the photo library, newest first, as a grid of
-// thumbnails decoded off the GUI thread. At most `limit` can be chosen; the others are disabled then.
+// thumbnails decoded off the GUI thread. Only the items in view and a screen above and below
+// exist, with their thumbnails in the shared photo thumbnail cache; what the picker put there
+// leaves it when the picker goes. At most `limit` can be chosen; the others are disabled then.
 // Never blocks: the library's index is read and brought up to the folder off the GUI thread;
 // what the index knows shows first, with a progress line ("photo-picker-progress") until the
 // refresh has ended. `picked` carries the chosen paths, in the order they were chosen, when the
-// user confirms. Items are named "photo-picker-item-N" (N from 0), the confirm button
-// "photo-picker-add". The library folder is named above the grid, or in the empty message,
-// next to "photo-picker-folder-choose", which makes another folder the library.
+// user confirms. Items are named "photo-picker-item-N" (N from 0), their scroll area
+// "photo-picker-grid", the confirm button "photo-picker-add". The library folder is named above the grid, or in the
+// empty message, next to "photo-picker-folder-choose", which makes another folder the library.
 class PhotoPickerDialog final : public QDialog
 {
     Q_OBJECT
@@ -84,6 +89,10 @@ Q_SIGNALS:
     // The refreshed library is listed.
     void listed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Lists what the index knows of the folder, then brings it up to date, both off the GUI thread.
     void load();
@@ -92,6 +101,11 @@ private:
     QLabel *progressLine(QWidget *parent);
     void showProgress();
     QPushButton *chooseFolderButton(QWidget *parent);
+    // Makes the items in view and a screen around them, and drops the others.
+    void showItems();
+    QToolButton *makeItem(int index, QWidget *grid);
+    void loadThumbnail(int index, QToolButton *item);
+    void dropItem(int index);
     void toggled(int index, bool checked);
     void refreshState();
 
@@ -99,10 +113,15 @@ private:
     QString m_folder;
     PhotoLibrary::Listing m_listing;
     QStringList m_paths;
-    QList<QToolButton *> m_items;
+    // The items that exist, by their index in `m_paths`.
+    QHash<int, QToolButton *> m_items;
+    QHash<int, CancellationToken> m_loads;
+    PhotoThumbnailCache m_thumbnails;
     QList<int> m_order;
     int m_limit;
     QWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_grid = nullptr;
     QPushButton *m_addButton = nullptr;
     QLabel *m_progress = nullptr;
     bool m_refreshing = false;

@@ -1,14 +1,18 @@
 // The photo library's picker over a real folder: images only, newest first, thumbnails that
-// arrive from the pool, a capped selection handed back in the order chosen, and another folder
-// made the library from the picker.
+// arrive from the pool, a capped selection handed back in the order chosen, another folder
+// made the library from the picker, and a large library shown within a bounded memory.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,9 +22,12 @@
 
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
+#include "support/AddressSpaceCap.h"
+#include "support/HeapInUse.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -208,6 +215,55 @@ TEST(PhotoPickerDialog, ChoosingAnotherFolderMakesItTheLibrary)
     EXPECT_EQ(picked.first().first().toStringList(), QStringList {picker.paths()[1]});
     EXPECT_TRUE(picker.paths()[1].startsWith(photos + QLatin1Char('/')));
     Settings::standard().remove(PhotoLibrary::folderSettingKey);
+}
+
+// A library of 20,000 small photos: the picker opened, scrolled from end to end and closed
+// within 600 MB more than the process held before, with a picture for the photo in view at each
+// stop; what the picker kept goes with it.
+TEST(PhotoPickerDialog, ALargeLibraryIsShownWithinABoundedMemory)
+{
+    constexpr int photoCount = 20000;
+    QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/picker-large-XXXXXX"));
+    QImage photo(160, 160, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 60));
+    for (int index = 0; index < photoCount; ++index) {
+        QFile file(folder.filePath(QStringLiteral("photo-%1.jpg").arg(index)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(jpeg), jpeg.size());
+    }
+    EXPECT_TRUE(runsWithinAddressSpace(qint64(600) << 20, [&] {
+        const qint64 cachedBefore = PhotoThumbnailCache::shared().bytes();
+        const size_t heapBefore = heapBytesInUse();
+        {
+            PhotoPickerDialog picker(folder.path(), 1, texts());
+            picker.show();
+            if (!QTest::qWaitFor([&] { return !picker.isRefreshing(); }, 600000) || picker.paths().size() != photoCount)
+                return false;
+            auto *scroll = picker.findChild<QScrollArea *>();
+            if (!scroll)
+                return false;
+            QScrollBar *bar = scroll->verticalScrollBar();
+            for (int value = 0;; value += 8 * bar->pageStep()) {
+                bar->setValue(std::min(value, bar->maximum()));
+                QCoreApplication::processEvents();
+                // The photo at the left of the view's middle (a gap between rows is passed over).
+                QPointer<QToolButton> item;
+                for (int y = scroll->viewport()->height() / 2; !item && y < scroll->viewport()->height(); y += 8)
+                    item = qobject_cast<QToolButton *>(scroll->widget()->childAt(40, bar->value() + y));
+                if (!item || !QTest::qWaitFor([&] { return !item->icon().isNull(); }, 60000))
+                    return false;
+                if (bar->value() >= bar->maximum())
+                    break;
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return PhotoThumbnailCache::shared().bytes() == cachedBefore
+            && heapGrowthSince(heapBefore) < (size_t(64) << 20);
+    }));
 }
 
 } // namespace

@@ -38,11 +38,6 @@ QString rangeItem(int first, int last)
     return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
 
-struct ThumbnailResult
-{
-    QHash<int, QImage> images;
-};
-
 QString outputFolderOf(const QString &chosen)
 {
     return chosen.isEmpty() ? FileExportService::live().directoryPath() : FileExportService(chosen).directoryPath();
@@ -88,7 +83,15 @@ PDFMergeSplitModel::PDFMergeSplitModel(
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
     , m_workspace(QStringLiteral("orvanta-merge-split"))
-{ }
+    , m_thumbnails(new PDFPageThumbnails(
+          m_workspace, {128, 172}, m_hooks.beforeThumbnails, PDFPageThumbnails::defaultBudgetBytes, this))
+{
+    connect(m_thumbnails, &PDFPageThumbnails::finished, this, [this](bool kept) {
+        Q_EMIT thumbnailsFinished(kept);
+        if (kept)
+            Q_EMIT changed();
+    });
+}
 
 PDFMergeSplitModel::~PDFMergeSplitModel() = default;
 
@@ -98,7 +101,7 @@ void PDFMergeSplitModel::setMode(Mode mode)
         return;
     m_mode = mode;
     m_files.clear();
-    m_thumbnails.clear();
+    m_thumbnails->reset({}, 0);
     clearResults();
     resetSplitSelection();
     Q_EMIT changed();
@@ -140,7 +143,6 @@ void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, c
         m_error = ProcessingError::unreadableFile(given.isEmpty() ? QStringLiteral("pdf") : given.first());
     } else if (m_mode == Mode::split) {
         m_files = {copies.first()};
-        m_thumbnails.clear();
         resetSplitSelection();
         if (copies.first().pageCount > 0)
             m_selectedPages = {1};
@@ -150,18 +152,14 @@ void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, c
             m_error = copies.first().openError;
     } else {
         m_files += copies;
-        m_thumbnails.clear();
+        m_thumbnails->reset({}, 0);
         m_selectedPages.clear();
         clearResults();
     }
     Q_EMIT imported();
     Q_EMIT changed();
-    if (m_mode == Mode::split && !copies.isEmpty()) {
-        QList<int> pages;
-        for (int index = 0; index < splitPageCount(); ++index)
-            pages += index;
-        preloadSplitThumbnails(pages);
-    }
+    if (m_mode == Mode::split && !copies.isEmpty())
+        m_thumbnails->reset(m_files.first().path, splitPageCount());
 }
 
 bool PDFMergeSplitModel::deliverFiles(const QStringList &paths)
@@ -345,52 +343,6 @@ void PDFMergeSplitModel::setPreviewPageIndex(std::optional<int> index)
 {
     m_previewPageIndex = index;
     Q_EMIT changed();
-}
-
-void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
-{
-    if (m_files.isEmpty() || pages.isEmpty())
-        return;
-    QList<int> missing;
-    for (int index : pages) {
-        if (!m_thumbnails.contains(index))
-            missing += index;
-    }
-    if (missing.isEmpty())
-        return;
-    const QString path = m_files.first().path;
-    const double ratio = m_workspace.devicePixelRatio();
-    const auto before = m_hooks.beforeThumbnails;
-    auto holder = m_workspace.holder();
-    BackgroundCall::Options options;
-    options.pool = m_workspace.renderWorker();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, missing, ratio, before, holder] {
-            ThumbnailResult result;
-            if (before)
-                before();
-            try {
-                const PdfPageRenderer renderer(path);
-                for (int index : missing) {
-                    if (index < 0 || index >= renderer.pageCount())
-                        continue;
-                    const QImage image = PDFWorkingCopies::renderFitted(renderer, index, {128, 172}, ratio);
-                    if (!image.isNull())
-                        result.images.insert(index, image);
-                }
-            } catch (const std::exception &) { }
-            return result;
-        },
-        [this, path](const ProcessingOutcome<ThumbnailResult> &result) {
-            const bool kept = !m_files.isEmpty() && m_files.first().path == path;
-            if (kept)
-                m_thumbnails.insert(result.valueOr(ThumbnailResult {}).images);
-            Q_EMIT thumbnailsFinished(kept);
-            if (kept)
-                Q_EMIT changed();
-        },
-        std::move(options));
 }
 
 void PDFMergeSplitModel::renderPreview(int index)

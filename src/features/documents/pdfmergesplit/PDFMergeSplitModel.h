@@ -15,6 +15,7 @@
 #include "core/services/pdf/PDFPageRange.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
+#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
 #include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
 #include "platform/ui/HapticFeedback.h"
 
@@ -110,11 +111,12 @@ public:
     // Pixels per point of the thumbnails and the preview.
     void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
     // The cached thumbnail of 0-based page `index`; null when there is none yet.
-    QImage thumbnail(int index) const { return m_thumbnails.value(index); }
-    int thumbnailCount() const { return m_thumbnails.size(); }
-    // Renders the missing thumbnails of the split input on the render worker. They are
+    QImage thumbnail(int index) const { return m_thumbnails->image(index); }
+    int thumbnailCount() const { return m_thumbnails->count(); }
+    // The 0-based pages of the split input the strip shows, the most wanted first: their
+    // missing thumbnails are drawn next on the render worker, within the cache's budget, and
     // kept only while that file is still the input when they arrive.
-    void preloadSplitThumbnails(const QList<int> &pages);
+    void showSplitThumbnails(const QList<int> &pages) { m_thumbnails->show(pages); }
 
     // False when there is nothing to run or a run is going.
     bool processAsync();
@@ -146,7 +148,7 @@ private:
     QString m_outputFolder;
     Hooks m_hooks;
     PDFScreenWorkspace m_workspace;
-    QHash<int, QImage> m_thumbnails;
+    PDFPageThumbnails *m_thumbnails;
 
     Mode m_mode = Mode::merge;
     QList<PDFMergeSplitSource> m_files;

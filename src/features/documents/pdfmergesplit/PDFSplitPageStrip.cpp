@@ -5,9 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
+#include "features/documents/pdfmergesplit/PDFShownRows.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -175,7 +179,9 @@ bool PDFSplitPageDelegate::editorEvent(
 
 PDFSplitPageStrip::PDFSplitPageStrip(PDFMergeSplitModel &state, QWidget *parent)
     : QListView(parent)
+    , m_state(state)
     , m_pages(new PDFSplitPageStripModel(state, this))
+    , m_shownPagesChanged(new QTimer(this))
 {
     setObjectName(QStringLiteral("pdf-merge-page-strip"));
     setFlow(QListView::LeftToRight);
@@ -195,6 +201,34 @@ PDFSplitPageStrip::PDFSplitPageStrip(PDFMergeSplitModel &state, QWidget *parent)
     setItemDelegate(new PDFSplitPageDelegate(
         [&state](int row) { state.tapPage(row + 1); }, [&state](int row) { state.setPreviewPageIndex(row); }, this));
     setFixedHeight(PDFSplitPageDelegate::cellHeight + PDFSplitPageDelegate::cellSpacing + 14);
+    // Scrolling, resizing and a new input change what is in view; asked once the events settle.
+    m_shownPagesChanged->setSingleShot(true);
+    m_shownPagesChanged->setInterval(0);
+    connect(m_shownPagesChanged, &QTimer::timeout, this, &PDFSplitPageStrip::showThumbnails);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_shownPagesChanged, qOverload<>(&QTimer::start));
+    connect(m_pages, &QAbstractItemModel::modelReset, m_shownPagesChanged, qOverload<>(&QTimer::start));
+}
+
+void PDFSplitPageStrip::showThumbnails()
+{
+    if (!isVisible() || m_pages->rowCount() == 0)
+        return;
+    executeDelayedItemsLayout();
+    const auto [first, last] = pdfShownRows(*this,
+        QSize(PDFSplitPageDelegate::cellWidth, PDFSplitPageDelegate::cellHeight) + QSize(spacing(), spacing()) * 2);
+    m_state.showSplitThumbnails(PDFPageThumbnails::around(first, last, m_pages->rowCount()));
+}
+
+void PDFSplitPageStrip::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    m_shownPagesChanged->start();
+}
+
+void PDFSplitPageStrip::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    m_shownPagesChanged->start();
 }
 
 QRect PDFSplitPageStrip::cellRect(int page) const

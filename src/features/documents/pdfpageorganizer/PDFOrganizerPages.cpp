@@ -4,10 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
+#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
+#include "features/documents/pdfmergesplit/PDFShownRows.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPageAccessible.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "platform/ui/SystemSymbols.h"
@@ -435,7 +439,9 @@ void PDFOrganizerPageDelegate::perform(PDFOrganizerHit hit, int position)
 PDFOrganizerPageView::PDFOrganizerPageView(
     PDFPageOrganizerModel &organizer, PDFOrganizerPageListModel &pages, bool grid, QWidget *parent)
     : QListView(parent)
+    , m_organizer(organizer)
     , m_delegate(new PDFOrganizerPageDelegate(organizer, grid, this))
+    , m_shownPagesChanged(new QTimer(this))
     , m_grid(grid)
 {
     PDFOrganizerPageAccessible::install();
@@ -464,6 +470,32 @@ PDFOrganizerPageView::PDFOrganizerPageView(
         setDragDropMode(QAbstractItemView::NoDragDrop);
     }
     connect(&pages, &QAbstractItemModel::modelReset, this, &PDFOrganizerPageView::fitHeight);
+    // Scrolling, resizing and new pages change what is in view; asked once the events settle.
+    m_shownPagesChanged->setSingleShot(true);
+    m_shownPagesChanged->setInterval(0);
+    connect(m_shownPagesChanged, &QTimer::timeout, this, &PDFOrganizerPageView::showThumbnails);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_shownPagesChanged, qOverload<>(&QTimer::start));
+    connect(&pages, &QAbstractItemModel::modelReset, m_shownPagesChanged, qOverload<>(&QTimer::start));
+}
+
+void PDFOrganizerPageView::showThumbnails()
+{
+    if (!isVisible() || model()->rowCount() == 0)
+        return;
+    executeDelayedItemsLayout();
+    const QSize cell = m_grid ? gridSize() : QSize(viewport()->width(), PDFOrganizerPageDelegate::rowHeight);
+    const auto [first, last] = pdfShownRows(*this, cell);
+    const QList<PDFPageItem> &items = m_organizer.items();
+    QList<qint64> pages;
+    for (int row : PDFPageThumbnails::around(first, last, int(items.size())))
+        pages += items.at(row).originalPageIndex;
+    m_organizer.showThumbnails(pages);
+}
+
+void PDFOrganizerPageView::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    m_shownPagesChanged->start();
 }
 
 void PDFOrganizerPageView::setEditing(bool editing)
@@ -552,6 +584,7 @@ void PDFOrganizerPageView::keyPressEvent(QKeyEvent *event)
 void PDFOrganizerPageView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
+    m_shownPagesChanged->start();
     if (m_grid) {
         fitHeight();
     } else if (gridSize().width() != viewport()->width()) {

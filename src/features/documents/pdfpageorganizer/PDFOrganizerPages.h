@@ -8,6 +8,7 @@
 
 class PDFPageOrganizerModel;
 class QKeyEvent;
+class QTimer;
 
 // The organizer's page items as rows for the list and the grid; drags of the list move the
 // items through the organizer.
@@ -79,6 +80,7 @@ private:
 // The pages as a list (rows; drag to reorder while editing) or a grid (cards, no drag). From the
 // keyboard the arrows go from page to page, Space selects the current page, Return previews
 // it, R rotates it, Ctrl with an arrow moves it and Delete removes it where its row offers that.
+// While shown it tells the organizer which pages it shows, so their thumbnails are drawn.
 class PDFOrganizerPageView final : public QListView
 {
     Q_OBJECT
@@ -99,9 +101,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Asks for the thumbnails of the pages in view, and as many around them.
+    void showThumbnails();
+
+    PDFPageOrganizerModel &m_organizer;
     PDFOrganizerPageDelegate *m_delegate;
+    QTimer *m_shownPagesChanged;
     bool m_grid;
 };

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -16,15 +17,6 @@
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
-namespace {
-
-struct ThumbnailResult
-{
-    QHash<qint64, QImage> images;
-};
-
-} // namespace
-
 PDFPageOrganizerModel::PDFPageOrganizerModel(
     ProcessingHistoryStore &history, const QString &outputFolder, Hooks hooks, QObject *parent)
     : QObject(parent)
@@ -32,7 +24,15 @@ PDFPageOrganizerModel::PDFPageOrganizerModel(
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
     , m_workspace(QStringLiteral("orvanta-page-organizer"))
-{ }
+    , m_thumbnails(new PDFPageThumbnails(
+          m_workspace, {120, 160}, m_hooks.beforeThumbnails, PDFPageThumbnails::defaultBudgetBytes, this))
+{
+    connect(m_thumbnails, &PDFPageThumbnails::finished, this, [this](bool kept) {
+        Q_EMIT thumbnailsFinished(kept);
+        if (kept)
+            Q_EMIT changed();
+    });
+}
 
 PDFPageOrganizerModel::~PDFPageOrganizerModel() = default;
 
@@ -80,7 +80,6 @@ void PDFPageOrganizerModel::applyImport(const ProcessingOutcome<PDFWorkingCopy> 
         const PDFWorkingCopy &copy = loaded.value();
         m_inputPath = copy.path;
         m_inputName = copy.name;
-        m_thumbnails.clear();
         m_items.clear();
         for (int index = 0; index < copy.pageCount; ++index)
             m_items += PDFPageItem {QUuid::createUuid(), index, 0};
@@ -91,12 +90,8 @@ void PDFPageOrganizerModel::applyImport(const ProcessingOutcome<PDFWorkingCopy> 
     }
     Q_EMIT imported();
     Q_EMIT changed();
-    if (loaded.hasValue()) {
-        QList<qint64> pages;
-        for (const PDFPageItem &item : std::as_const(m_items))
-            pages += item.originalPageIndex;
-        preloadThumbnails(pages);
-    }
+    if (loaded.hasValue())
+        m_thumbnails->reset(m_inputPath, int(m_originalPageCount));
 }
 
 bool PDFPageOrganizerModel::deliverFiles(const QStringList &paths)
@@ -340,50 +335,20 @@ void PDFPageOrganizerModel::renderPreview(const PDFPageItem &item)
         std::move(options));
 }
 
-void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
+QImage PDFPageOrganizerModel::cachedThumbnail(qint64 index) const
 {
-    if (m_inputPath.isEmpty() || pages.isEmpty())
-        return;
-    QList<qint64> missing;
+    return index < 0 || index > std::numeric_limits<int>::max() ? QImage() : m_thumbnails->image(int(index));
+}
+
+void PDFPageOrganizerModel::showThumbnails(const QList<qint64> &pages)
+{
+    QList<int> indices;
+    indices.reserve(pages.size());
     for (qint64 index : pages) {
-        if (!m_thumbnails.contains(index) && !missing.contains(index))
-            missing += index;
+        if (index >= 0 && index <= std::numeric_limits<int>::max())
+            indices += int(index);
     }
-    if (missing.isEmpty())
-        return;
-    const QString path = m_inputPath;
-    const double ratio = m_workspace.devicePixelRatio();
-    const auto before = m_hooks.beforeThumbnails;
-    auto holder = m_workspace.holder();
-    BackgroundCall::Options options;
-    options.pool = m_workspace.renderWorker();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, missing, ratio, before, holder] {
-            ThumbnailResult result;
-            if (before)
-                before();
-            try {
-                const PdfPageRenderer renderer(path);
-                for (qint64 index : missing) {
-                    if (index < 0 || index >= renderer.pageCount())
-                        continue;
-                    const QImage image = PDFWorkingCopies::renderFitted(renderer, int(index), {120, 160}, ratio);
-                    if (!image.isNull())
-                        result.images.insert(index, image);
-                }
-            } catch (const std::exception &) { }
-            return result;
-        },
-        [this, path](const ProcessingOutcome<ThumbnailResult> &result) {
-            const bool kept = m_inputPath == path;
-            if (kept)
-                m_thumbnails.insert(result.valueOr(ThumbnailResult {}).images);
-            Q_EMIT thumbnailsFinished(kept);
-            if (kept)
-                Q_EMIT changed();
-        },
-        std::move(options));
+    m_thumbnails->show(indices);
 }
 
 bool PDFPageOrganizerModel::exportAsync()

@@ -17,6 +17,7 @@
 #include "features/documents/pdfpageorganizer/DeletedPDFPage.h"
 #include "features/documents/pdfpageorganizer/OrganizerViewMode.h"
 #include "features/documents/pdfpageorganizer/PDFPageItem.h"
+#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
 #include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
 #include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
 #include "platform/ui/HapticFeedback.h"
@@ -103,8 +104,14 @@ public:
 
     void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
     // The cached picture of source page `index`; null when there is none.
-    QImage cachedThumbnail(qint64 index) const { return m_thumbnails.value(index); }
-    int thumbnailCount() const { return m_thumbnails.size(); }
+    QImage cachedThumbnail(qint64 index) const;
+    int thumbnailCount() const { return m_thumbnails->count(); }
+    // The bytes of the cached pictures, and the most they may take.
+    qint64 thumbnailBytes() const { return m_thumbnails->bytes(); }
+    qint64 thumbnailBudgetBytes() const { return m_thumbnails->budgetBytes(); }
+    // The source pages a view shows, the most wanted first: their missing pictures are drawn
+    // next, within the budget.
+    void showThumbnails(const QList<qint64> &pages);
 
     // False without an input or while an export runs.
     bool exportAsync();
@@ -119,7 +126,6 @@ Q_SIGNALS:
 
 private:
     void applyImport(const ProcessingOutcome<PDFWorkingCopy> &loaded);
-    void preloadThumbnails(const QList<qint64> &pages);
     void itemsChanged();
     void selectPositions(int first, int step);
     void swap(int position, int other);
@@ -128,7 +134,7 @@ private:
     QString m_outputFolder;
     Hooks m_hooks;
     PDFScreenWorkspace m_workspace;
-    QHash<qint64, QImage> m_thumbnails;
+    PDFPageThumbnails *m_thumbnails;
 
     QString m_inputPath;
     QString m_inputName;

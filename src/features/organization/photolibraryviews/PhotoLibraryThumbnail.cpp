@@ -10,6 +10,8 @@
 namespace {
 
 const QColor placeholderGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+// The largest side shared through the photo thumbnail cache; previews are larger.
+constexpr int sharedSide = 320;
 
 } // namespace
 
@@ -90,17 +92,26 @@ void PhotoLibraryThumbnail::load()
     }
     if (asset->livePairIdentifier)
         m_isLivePhoto = true;
+    const bool shared = m_targetSize.width() <= sharedSide && m_targetSize.height() <= sharedSide;
+    const QString key = shared ? PhotoThumbnailCache::key(path, m_targetSize) : QString();
+    if (const QImage cached = shared ? m_cache.value(key) : QImage(); !cached.isNull()) {
+        m_image = cached;
+        update();
+        return;
+    }
     auto gate = std::make_shared<PhotoLibraryThumbnailRequestGate>();
     const int token = *m_token;
     QPointer<PhotoLibraryThumbnail> self(this);
-    m_requestID
-        = m_requests.request(path, m_targetSize, [self, gate, token](const QImage &image, const QVariantMap &info) {
-              if (!gate->shouldResume(&info) || !self || *self->m_token != token)
-                  return;
-              self->m_requestID = PhotoImageManager::invalidRequestID;
-              self->m_image = image;
-              self->update();
-          });
+    m_requestID = m_requests.request(
+        path, m_targetSize, [self, gate, token, key](const QImage &image, const QVariantMap &info) {
+            if (!gate->shouldResume(&info) || !self || *self->m_token != token)
+                return;
+            self->m_requestID = PhotoImageManager::invalidRequestID;
+            if (!key.isEmpty())
+                self->m_cache.insert(key, image);
+            self->m_image = image;
+            self->update();
+        });
 }
 
 void PhotoLibraryThumbnail::paintEvent(QPaintEvent *)

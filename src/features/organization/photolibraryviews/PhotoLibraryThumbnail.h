@@ -11,6 +11,7 @@
 
 #include "features/organization/photolibraryviews/PhotoLibraryImageRequests.h"
 #include "platform/photos/PhotoImageManager.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;
 
@@ -28,7 +29,7 @@ private:
 
 // One library asset by identifier: a placeholder until its image arrives, and a Live Photo
 // badge. The request starts when the view is shown and is cancelled when it is hidden or its
-// identifier changes.
+// identifier changes. Thumbnail-sized images are kept in the shared photo thumbnail cache too.
 class PhotoLibraryThumbnail final : public QWidget
 {
     Q_OBJECT
@@ -67,6 +68,7 @@ private:
     ContentMode m_contentMode;
     bool m_showLivePhotoBadge;
     Requests m_requests;
+    PhotoThumbnailCache m_cache;
     QImage m_image;
     bool m_isLivePhoto = false;
     std::int32_t m_requestID = PhotoImageManager::invalidRequestID;

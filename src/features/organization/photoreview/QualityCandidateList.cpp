@@ -16,20 +16,30 @@ ReviewThumbnailCache::ReviewThumbnailCache(PhotoLibraryIndex *index, QObject *pa
 
 QImage ReviewThumbnailCache::thumbnail(const QString &id)
 {
-    if (const auto found = m_thumbnails.constFind(id); found != m_thumbnails.constEnd())
-        return *found;
-    if (m_requested.contains(id))
+    const QSize size(160, 160);
+    const QString key = PhotoThumbnailCache::key(m_index ? m_index->root() + QLatin1Char('/') + id : id, size);
+    if (const QImage cached = m_cache.value(key); !cached.isNull())
+        return cached;
+    if (m_pending.contains(id) || m_unloadable.contains(id))
         return {};
-    m_requested.insert(id);
     const QString path = m_index ? m_index->resolve(id) : QString();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_unloadable.insert(id);
         return {};
+    }
+    m_pending.insert(id);
+    ++m_requestCount;
     QPointer<ReviewThumbnailCache> self(this);
     PhotoImageManager::standard().requestImage(
-        path, QSize(160, 160), [self, id](const QImage &image, const QVariantMap &info) {
-            if (!self || PhotoImageManager::isDegraded(info) || image.isNull())
+        path, size, [self, id, key](const QImage &image, const QVariantMap &info) {
+            if (!self || PhotoImageManager::isDegraded(info))
                 return;
-            self->m_thumbnails.insert(id, image);
+            self->m_pending.remove(id);
+            if (image.isNull()) {
+                self->m_unloadable.insert(id);
+                return;
+            }
+            PhotoThumbnailCache::shared().insert(key, image);
             emit self->loaded(id);
         });
     return {};

@@ -11,6 +11,7 @@
 
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
 #include "features/organization/photoreview/PaintedRowsAccessible.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;
 
@@ -23,17 +24,20 @@ class ReviewThumbnailCache final : public QObject
 public:
     explicit ReviewThumbnailCache(PhotoLibraryIndex *index, QObject *parent = nullptr);
 
-    // The loaded thumbnail, or a null image after starting its load.
+    // The loaded thumbnail (kept in the shared photo thumbnail cache), or a null image after
+    // starting its load; one that does not load is not asked for again.
     QImage thumbnail(const QString &id);
-    int requestCount() const { return int(m_requested.size()); }
+    int requestCount() const { return m_requestCount; }
 
 signals:
     void loaded(const QString &id);
 
 private:
     PhotoLibraryIndex *m_index;
-    QHash<QString, QImage> m_thumbnails;
-    QSet<QString> m_requested;
+    PhotoThumbnailCache m_cache;
+    QSet<QString> m_pending;
+    QSet<QString> m_unloadable;
+    int m_requestCount = 0;
 };
 
 // The shown candidates with their selection; thumbnails are asked for only when a row is

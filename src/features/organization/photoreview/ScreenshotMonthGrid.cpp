@@ -42,25 +42,24 @@ ScreenshotThumbnails::ScreenshotThumbnails(PhotoLibraryIndex *index, PhotoImageM
 
 QImage ScreenshotThumbnails::image(const QString &id)
 {
-    if (const auto found = m_cache.constFind(id); found != m_cache.constEnd())
-        return *found;
-    if (!m_index || m_pending.contains(id))
+    const QString key
+        = PhotoThumbnailCache::key(m_index ? m_index->root() + QLatin1Char('/') + id : id, QSize(side, side));
+    if (const QImage cached = m_cache.value(key); !cached.isNull())
+        return cached;
+    if (!m_index || m_pending.contains(id) || m_unloadable.contains(id))
         return {};
     const QString path = m_index->resolve(id);
     if (path.isEmpty())
         return {};
     QPointer<ScreenshotThumbnails> self(this);
     const std::int32_t request
-        = m_manager.requestImage(path, QSize(side, side), [self, id](const QImage &image, const QVariantMap &) {
+        = m_manager.requestImage(path, QSize(side, side), [self, id, key](const QImage &image, const QVariantMap &) {
               if (!self)
                   return;
               self->m_pending.remove(id);
-              self->m_cache.insert(id, image);
-              self->m_order.push_back(id);
-              while (int(self->m_order.size()) > cacheLimit) {
-                  self->m_cache.remove(self->m_order.front());
-                  self->m_order.pop_front();
-              }
+              if (image.isNull())
+                  self->m_unloadable.insert(id);
+              self->m_cache.insert(key, image);
               emit self->loaded();
           });
     if (request != PhotoImageManager::invalidRequestID) {

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <vector>
 
 #include "features/organization/photoreview/HighResolutionPhoto.h"
+#include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;
 class PhotoImageManager;
@@ -23,11 +23,10 @@ class ScreenshotThumbnails final : public QObject
 
 public:
     static constexpr int side = 160;
-    static constexpr int cacheLimit = 300;
 
     ScreenshotThumbnails(PhotoLibraryIndex *index, PhotoImageManager &manager, QObject *parent = nullptr);
 
-    // The cached image, or a null one after asking for it.
+    // The image kept in the shared photo thumbnail cache, or a null one after asking for it.
     QImage image(const QString &id);
     // Cancels the pending requests of identifiers not in `wanted`.
     void keepOnly(const QSet<QString> &wanted);
@@ -41,9 +40,10 @@ signals:
 private:
     PhotoLibraryIndex *m_index;
     PhotoImageManager &m_manager;
-    QHash<QString, QImage> m_cache;
-    std::list<QString> m_order; // oldest first
+    PhotoThumbnailCache m_cache;
     QHash<QString, std::int32_t> m_pending;
+    // Asked for and not loaded: not asked for again.
+    QSet<QString> m_unloadable;
     int m_requested = 0;
     int m_cancelled = 0;
 };

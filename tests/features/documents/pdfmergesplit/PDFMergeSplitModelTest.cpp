@@ -6,6 +6,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "core/PdfToolsTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+#include "support/LimitedRerun.h"
 #include "support/RefusedHistory.h"
 
 using namespace PdfTestSupport;
@@ -359,6 +361,24 @@ TEST_F(MergeSplitModel, ThumbnailsOfASupersededInputAreDropped)
     const QImage first = model->thumbnail(0);
     EXPECT_EQ(first.height(), 172 * 2);
     EXPECT_DOUBLE_EQ(first.devicePixelRatio(), 2.0);
+}
+
+// A split input of 20,000 pages at two pixels per point, in a process of at most 1 GB: every page
+// is listed, and thumbnails are drawn for the pages the strip shows, within the budget.
+TEST_F(MergeSplitModel, ThumbnailsOfAManyPageInputAreDrawnForThePagesShown)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 240);
+        return;
+    }
+    constexpr int pageCount = 20000;
+    model->setDevicePixelRatio(2);
+    splitOf(pageCount);
+    for (const int shown : {pageCount / 2, pageCount - 10}) {
+        model->showSplitThumbnails(PDFPageThumbnails::around(shown, shown + 9, pageCount));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->thumbnail(shown + 9).isNull(); }, 120000)) << shown;
+    }
+    EXPECT_LT(model->thumbnailCount(), pageCount / 20);
 }
 
 TEST_F(MergeSplitModel, PreviewDrawsTheChosenPage)

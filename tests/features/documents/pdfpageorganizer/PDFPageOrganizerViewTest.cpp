@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
+#include "support/LimitedRerun.h"
 #include "support/ShownErrorAlert.h"
 #include "support/TestEnvironment.h"
 
@@ -386,4 +388,37 @@ TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAcces
     gate.release(100);
     ASSERT_TRUE(drawn.wait(60000));
     EXPECT_FALSE(list->hitRect(1, Hit::preview).isEmpty());
+}
+
+// A small file of 20,000 pages at two pixels per point, in a process of at most 1 GB: every page
+// is listed, pictures are drawn for the pages in view and around them within the budget, and a
+// page scrolled to gets its picture.
+TEST_F(PDFPageOrganizerViewTest, AFileOfManyPagesDrawsThePagesInViewWithinABudget)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 240);
+        return;
+    }
+    constexpr int pageCount = 20000;
+    model().setDevicePixelRatio(2);
+    load(pageCount);
+    ASSERT_EQ(model().items().size(), pageCount);
+    PDFOrganizerPageView *grid = pages();
+    ASSERT_TRUE(grid->isVisible());
+    QScrollBar *scroll = grid->verticalScrollBar();
+    // The page in the middle of the view, at the top, half way and at the end.
+    for (const double at : {0.0, 0.5, 1.0}) {
+        scroll->setValue(int(scroll->maximum() * at));
+        // A gap between cards is passed over.
+        int row = -1;
+        for (QPoint point = grid->viewport()->rect().center(); row < 0 && point.y() < grid->viewport()->height();
+             point += QPoint(3, 5))
+            row = grid->indexAt(point).row();
+        ASSERT_GE(row, 0) << at;
+        const qint64 page = model().items().at(row).originalPageIndex;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model().cachedThumbnail(page).isNull(); }, 120000)) << at;
+        EXPECT_EQ(model().cachedThumbnail(page).devicePixelRatio(), 2) << at;
+        EXPECT_LE(model().thumbnailBytes(), model().thumbnailBudgetBytes()) << at;
+    }
+    EXPECT_LT(model().thumbnailCount(), pageCount / 20);
 }
