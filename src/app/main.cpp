@@ -86,5 +86,8 @@ int main(int argc, char *argv[])
     instance.listen();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &app, &OrvantaApp::open);
     QTimer::singleShot(0, &app, [&app, urls] { app.open(urls); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Our jobs end while the history and Qt's database connections are still open.
+    BackgroundCall::sharedPool().waitForDone();
+    return status;
 }
