@@ -1,5 +1,6 @@
 #include "app/OrvantaApp.h"
 
+#include "platform/threading/BackgroundCall.h"
 #include "app/OpenURLHandler.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -315,7 +315,7 @@ void OrvantaApp::recoverInterruptedWork()
                 AppLocalization::string(QStringLiteral("batch-rename.recovered")));
         });
     }
-    QThreadPool::globalInstance()->start([] { OutputFile::removeStale(FileExportService::liveDirectoryPath()); });
+    BackgroundCall::sharedPool().start([] { OutputFile::removeStale(FileExportService::liveDirectoryPath()); });
 }
 
 void OrvantaApp::runStartupTasks()

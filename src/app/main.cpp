@@ -2,12 +2,12 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImageReader>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     SqliteDatabase::loadDriverInBackground();
     // The fonts are listed at the first text laid out: another worker does that, once the font
     // configuration is read, while the window is made.
-    QThreadPool::globalInstance()->start([fontConfiguration] {
+    BackgroundCall::sharedPool().start([fontConfiguration] {
         fontConfiguration.wait();
         QFontMetricsF(QApplication::font()).height();
     });
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     app.show();
     // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
     // own icons are the first): a worker loads them while the history opens and the window is built.
-    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+    BackgroundCall::sharedPool().start([] { QImageReader::supportedImageFormats(); });
 
     // The history is the one thing the application cannot run without.
     const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
@@ -86,5 +86,8 @@ int main(int argc, char *argv[])
     instance.listen();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &app, &OrvantaApp::open);
     QTimer::singleShot(0, &app, [&app, urls] { app.open(urls); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Our jobs end while the history and Qt's database connections are still open.
+    BackgroundCall::sharedPool().waitForDone();
+    return status;
 }

@@ -37,6 +37,19 @@ QString exchangeProgramBesidePlugIn()
         + QFileInfo(AppBundleLayout::exchangeProgramPath).fileName());
 }
 
+// The plug-in's own worker, as it links none of the application's pools: Qt's global pool is
+// left to Qt's scaling and painting, which wait for it.
+QThreadPool &updateWork()
+{
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        qAddPostRoutine([] { updateWork().waitForDone(); });
+        return made;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 Halvicor::Halvicor()
@@ -72,7 +85,7 @@ void Halvicor::installWithActiveTasks(ActiveTasks activeTasks, CancelTasks cance
         const QString install = m_updateInstallFolder.isEmpty()
             ? UpdateInstaller::installFolderOf(QCoreApplication::applicationFilePath())
             : m_updateInstallFolder;
-        QThreadPool::globalInstance()->start([install] { UpdateInstaller::removeStaleWork(install); });
+        updateWork().start([install] { UpdateInstaller::removeStaleWork(install); });
     }
 }
 
@@ -243,7 +256,7 @@ void Halvicor::installUpdateFromDMG(
     request.exchangeProgram = exchangeProgramBesidePlugIn();
 
     QPointer<Halvicor> self(this);
-    QThreadPool::globalInstance()->start([request, self, completion = std::move(completion)]() mutable {
+    updateWork().start([request, self, completion = std::move(completion)]() mutable {
         std::shared_ptr<StagedUpdate> update;
         std::optional<UpdateFailure> failure;
         try {

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "app/AppTaskModels.h"
 #include "app/DesktopDestinations.h"
 #include "app/ToolDestinationRouter.h"
@@ -112,7 +113,7 @@ protected:
         root.reset();
         // Work the screens started on the pool ends before the history and the folders go.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Settings::standard().remove(QStringLiteral("app.language"));
     }

@@ -1,22 +1,32 @@
+#include <QAbstractButton>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/AppTaskModels.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
+#include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "platform/settings/NotificationCenter.h"
+#include "platform/ui/FileDialogs.h"
+#include "shared/components/MacImageImportCard.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/EventWait.h"
 
 namespace {
 
@@ -27,6 +37,20 @@ QStringList buttonNames(QWidget *section)
         names << button->objectName();
     names.sort();
     return names;
+}
+
+QString taskCenterPicture(const QTemporaryDir &folder, const QString &name)
+{
+    QImage image(96, 64, QImage::Format_RGB32);
+    image.fill(QColor(200, 180, 160));
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(image.save(path, "JPEG"));
+    return path;
+}
+
+ToolSurfaceCard *taskCenterSection(const MacTaskCenterView &view, const char *toolID)
+{
+    return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.") + QLatin1String(toolID));
 }
 
 } // namespace
@@ -135,4 +159,91 @@ TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
     portrait.setBuiltInProcess({});
     portrait.setModelContext(nullptr);
     portrait.clear();
+}
+
+// Picked as the pickers of the portrait studio and of scan correction hand them over, then both
+// screens left without a run: nothing stays queued, each card says why, and no card is empty.
+TEST(TaskCenter, NothingQueuedStaysOnceItsScreenIsLeft)
+{
+    AppTaskModels::install();
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    for (BatchTaskModel *model : tasks.models())
+        model->clear();
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    auto portraitScreen = std::make_unique<PortraitStudioView>(history);
+    auto *importCard = portraitScreen->findChild<MacImageImportCard *>(QStringLiteral("portrait-studio-import"));
+    ASSERT_NE(importCard, nullptr);
+    importCard->importPaths({taskCenterPicture(folder, QStringLiteral("001-astronaut portrait.jpg"))});
+    ASSERT_TRUE(waitForEvent([&] { return tasks.portrait().queue().size() == 1; }));
+    auto correctionScreen = std::make_unique<MacDocumentScanCorrectionView>(tasks.correction(), &history);
+    FileDialogs::queueFilesAnswer({taskCenterPicture(folder, QStringLiteral("page.jpg"))});
+    auto *picker = correctionScreen->findChild<QAbstractButton *>(QStringLiteral("mac-scancorrect.drop"));
+    ASSERT_NE(picker, nullptr);
+    picker->click();
+    ASSERT_TRUE(waitForEvent([&] { return tasks.correction().queue().size() == 1; }));
+
+    MacTaskCenterView view(tasks, nullptr, &history);
+    EXPECT_EQ(taskCenterSection(view, "video-slimming"), nullptr) << "an empty card beside queued ones";
+    ASSERT_NE(taskCenterSection(view, "scan-correct"), nullptr);
+    ASSERT_NE(taskCenterSection(view, "portrait-retouch"), nullptr);
+
+    portraitScreen.reset();
+    correctionScreen.reset();
+    ASSERT_TRUE(
+        waitForEvent([&] { return tasks.portrait().queue().isEmpty() && tasks.correction().queue().isEmpty(); }));
+    for (const char *toolID : {"scan-correct", "portrait-retouch"}) {
+        ToolSurfaceCard *card = taskCenterSection(view, toolID);
+        ASSERT_NE(card, nullptr) << toolID;
+        auto *notice = card->findChild<QLabel *>(QStringLiteral("mac-tasks.notice"));
+        ASSERT_NE(notice, nullptr) << toolID;
+        EXPECT_EQ(notice->text(), AppLocalization::plural(QStringLiteral("mac-tasks.withdrawn.format"), 1, {1}));
+        card->findChild<QPushButton *>(QStringLiteral("mac-tasks.clear"))->click();
+    }
+    EXPECT_FALSE(tasks.correction().noticeText().has_value());
+    EXPECT_NE(taskCenterSection(view, "video-slimming"), nullptr) << "all empty: every tool is offered again";
+}
+
+// The items a run took run to their end after their screen is left, and what was queued during
+// the run goes once it ends; a screen built again before the old one goes keeps the queue.
+TEST(TaskCenter, ARunUnderWayOutlivesItsScreen)
+{
+    AppTaskModels::install();
+    MacCorrectionTaskModel &correction = MacTaskCoordinator::shared().correction();
+    correction.clear();
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    correction.setModelContext(&history);
+    const QString output = folder.filePath(QStringLiteral("out"));
+    correction.selectOutputDirectory(output);
+    auto screen = std::make_unique<MacDocumentScanCorrectionView>(correction, &history);
+    const QString first = taskCenterPicture(folder, QStringLiteral("first.jpg"));
+    correction.enqueue({first});
+    auto rebuilt = std::make_unique<MacDocumentScanCorrectionView>(correction, &history);
+    screen.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(correction.queue().size(), 1) << "the screen built again still shows the queue";
+
+    QSemaphore gate;
+    correction.setProcessOverride([&](const QString &input, const MacDocumentScanBatchEngine::ProgressSink &) {
+        gate.acquire();
+        return MacDocumentScanBatchEngine::ProcessOutcome {
+            MacDocumentScanBatchEngine::writeOutput("png", input, output, CancellationToken()), true};
+    });
+    correction.startRun();
+    ASSERT_TRUE(correction.isRunning());
+    correction.enqueue({taskCenterPicture(folder, QStringLiteral("later.jpg"))});
+    rebuilt.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(correction.queue().size(), 2) << "nothing goes while the run is under way";
+    gate.release();
+    ASSERT_TRUE(waitForEvent([&] { return !correction.isRunning(); }));
+    ASSERT_EQ(correction.queue().size(), 1);
+    EXPECT_EQ(correction.queue().first().path, first);
+    EXPECT_TRUE(correction.queue().first().output.has_value());
+    EXPECT_TRUE(correction.noticeText().has_value());
+    correction.setProcessOverride({});
+    correction.selectOutputDirectory(std::nullopt);
+    correction.setModelContext(nullptr);
+    correction.clear();
 }

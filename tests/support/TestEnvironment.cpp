@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/settings/Settings.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/threading/WorkerThreads.h"
 
 namespace TestEnvironment {
@@ -56,6 +57,7 @@ void limitThreads()
     }
     constexpr int threads = 2;
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    BackgroundCall::sharedPool().setMaxThreadCount(threads);
     WorkerThreads::setIdealCount(threads);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -24,5 +25,8 @@ int main(int argc, char **argv)
     TestEnvironment::setUp();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironmentPerTest);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Jobs still under way end before Qt closes its database connections with the application.
+    BackgroundCall::sharedPool().waitForDone();
+    return status;
 }

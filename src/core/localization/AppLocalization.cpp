@@ -6,13 +6,13 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThreadPool>
 
 #include <array>
 #include <cmath>
 #include <memory>
 
 #include "core/localization/AppLanguage.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/settings/Settings.h"
 
 namespace AppLocalization {
@@ -167,7 +167,7 @@ QString currentLanguageCode()
 void loadInBackground()
 {
     const QString code = currentLanguageCode();
-    QThreadPool::globalInstance()->start([code] {
+    BackgroundCall::sharedPool().start([code] {
         table(code);
         table(QStringLiteral("en"));
     });

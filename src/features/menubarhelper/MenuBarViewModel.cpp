@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <limits>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "features/menubarhelper/HelperL10n.h"
 #include "platform/format/ByteCountFormatter.h"
@@ -411,7 +412,7 @@ void MenuBarViewModel::refreshTrash(bool allowAutoAlert)
         if (m_monitorRunning && allowAutoAlert && !m_trashTimer.isActive())
             m_trashTimer.start(int(trashPeriodMs));
     });
-    watcher->setFuture(QtConcurrent::run(m_sources.scanTrash));
+    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.scanTrash));
 }
 
 void MenuBarViewModel::publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert)
@@ -519,7 +520,7 @@ void MenuBarViewModel::performEmptyTrash()
             openTrashInFinder();
         }
     });
-    watcher->setFuture(QtConcurrent::run(m_sources.emptyTrash));
+    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.emptyTrash));
 }
 
 #include "moc_MenuBarViewModel.cpp"

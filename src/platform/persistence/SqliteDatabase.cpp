@@ -4,11 +4,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
 #include <thread>
+
+#include "platform/threading/BackgroundCall.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ SqliteDatabase::SqliteDatabase(const QString &path)
 
 void SqliteDatabase::loadDriverInBackground()
 {
-    QThreadPool::globalInstance()->start([] {
+    BackgroundCall::sharedPool().start([] {
         // Making a connection loads the plug-in; the connection itself is not needed.
         const QString name = QStringLiteral("orvanta-driver-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "platform/threading/BackgroundCall.h"
 #include "platform/photos/PhotoRequestState.h"
 
 // Image requests for library files: decoded on a thread pool, answered on the thread of the
@@ -35,7 +36,7 @@ public:
     // file has one; high-quality requests answer once.
     enum class DeliveryMode { highQualityFormat, opportunistic };
 
-    explicit PhotoImageManager(QThreadPool *pool = QThreadPool::globalInstance(), QObject *parent = nullptr);
+    explicit PhotoImageManager(QThreadPool *pool = &BackgroundCall::sharedPool(), QObject *parent = nullptr);
     ~PhotoImageManager() override;
 
     // The manager of the GUI thread.

@@ -34,12 +34,23 @@ enum class QuitPrompt {
 
 struct Options
 {
-    // The global pool when null; a private pool where limiting concurrency is the point.
+    // sharedPool() when null; a private pool where limiting concurrency is the point.
     QThreadPool *pool = nullptr;
     // Receives what the job reports, in the context's thread, while the context lives.
     std::function<void(const TaskProgress &)> progress;
     QuitPrompt quitPrompt = QuitPrompt::none;
 };
+
+// The pool of our own work. Qt's global pool is left to Qt, whose smooth scaling and painting
+// split their work into tasks there and wait for them: a job of ours holding its threads would
+// stall the window, or a job that scales, for good.
+QThreadPool &sharedPool();
+
+// Where a call with `options` runs: the one place that decides it.
+inline QThreadPool *poolOf(const Options &options)
+{
+    return options.pool ? options.pool : &sharedPool();
+}
 
 namespace Detail {
 
@@ -139,9 +150,8 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
             cancel = [token] { token.cancel(); };
         activity = DesktopActivityRegistry::shared().add(std::move(cancel));
     }
-    QThreadPool *pool = options.pool ? options.pool : QThreadPool::globalInstance();
-    watcher->setFuture(QtConcurrent::run(
-        pool, [job = std::move(job), report = ProgressReport(relay), activity]() mutable -> std::optional<Outcome> {
+    watcher->setFuture(QtConcurrent::run(poolOf(options),
+        [job = std::move(job), report = ProgressReport(relay), activity]() mutable -> std::optional<Outcome> {
             // The quit prompt's entry goes when the job ends, even when the context went first.
             struct Unregister
             {

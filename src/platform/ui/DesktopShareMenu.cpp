@@ -10,6 +10,7 @@
 #include "platform/files/ExportCopies.h"
 #include "platform/ui/DesktopShare.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -69,7 +70,7 @@ void DesktopShareMenu::saveCopies()
         owner, m_texts.save, [owner, paths = m_paths, texts = m_texts](const std::optional<QString> &folder) {
             if (!folder)
                 return;
-            QtConcurrent::run([paths, folder = *folder] {
+            QtConcurrent::run(&BackgroundCall::sharedPool(), [paths, folder = *folder] {
                 return ExportCopies::copyInto(paths, folder);
             }).then(QCoreApplication::instance(), [owner, texts](const ExportCopies::Result &result) {
                 if (!result.succeeded)

@@ -3,8 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
-
-#include <QThreadPool>
+#include <thread>
 
 namespace FontConfiguration {
 
@@ -13,10 +12,11 @@ std::shared_future<void> loadInBackground()
     // Fontconfig keeps one configuration per process; Qt's font database then finds it ready.
     auto loaded = std::make_shared<std::promise<void>>();
     std::shared_future<void> future = loaded->get_future().share();
-    QThreadPool::globalInstance()->start([loaded] {
+    // A thread of its own: the start-up workers that wait for it run on the pools.
+    std::thread([loaded] {
         FcInit();
         loaded->set_value();
-    });
+    }).detach();
     return future;
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class BatchDropHeader;
 class BatchTaskModel;
@@ -114,6 +115,8 @@ private:
     void refresh();
 
     BatchTaskModel &m_model;
+    // What this screen queued and never ran leaves the queue with it.
+    const std::shared_ptr<void> m_queueHold;
     QPointer<ProcessingHistoryStore> m_history;
     const Setup m_setup;
     bool m_showFileImporter = false;

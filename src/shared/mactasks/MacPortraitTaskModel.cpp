@@ -215,6 +215,19 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
     finishRun(newOutputs);
 }
 
+void MacPortraitTaskModel::releaseRemoved(const QList<BatchItem> &removed)
+{
+    BatchTaskModel::releaseRemoved(removed);
+    QSet<QString> queued;
+    for (const BatchItem &item : std::as_const(m_queue))
+        queued.insert(standardized(item.path));
+    m_inputSessions.removeIf([&queued](const std::shared_ptr<DesktopImageImportSession> &session) {
+        const QStringList urls = session->urls();
+        return std::none_of(
+            urls.cbegin(), urls.cend(), [&queued](const QString &url) { return queued.contains(standardized(url)); });
+    });
+}
+
 void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)
 {
     try {

@@ -60,6 +60,8 @@ public:
 protected:
     // Through the override when one is set; without a history, or when it fails, an error shows.
     void recordOutputs(const QStringList &outputs) override;
+    // Also drops the sessions that staged none of the photos still queued.
+    void releaseRemoved(const QList<BatchItem> &removed) override;
 
 private:
     struct Outcome

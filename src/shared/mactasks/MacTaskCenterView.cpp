@@ -64,6 +64,12 @@ QLabel *symbolTile(const QString &toolID, const QString &symbol, QWidget *parent
     return label;
 }
 
+// Whether a batch has anything to show: rows, a run, or why its rows went.
+bool hasContent(const BatchTaskModel &model)
+{
+    return !model.queue().isEmpty() || model.isRunning() || model.noticeText().has_value();
+}
+
 QProgressBar *progressBar(double progress, QWidget *parent)
 {
     QProgressBar *bar = thinProgressBar(parent);
@@ -124,12 +130,25 @@ void MacTaskCenterView::rebuild()
         }
         delete item;
     }
-    m_sections->addWidget(section(
-        m_coordinator.video(), QStringLiteral("mac-videoslim.nav"), QStringLiteral("video-slimming"), false, host));
-    m_sections->addWidget(section(m_coordinator.correction(), QStringLiteral("tool.scan-correct.title"),
-        QStringLiteral("scan-correct"), false, host));
-    m_sections->addWidget(section(m_coordinator.portrait(), QStringLiteral("tool.portrait-retouch.title"),
-        QStringLiteral("portrait-retouch"), true, host));
+    struct Section
+    {
+        BatchTaskModel *model;
+        QString headerKey;
+        QString toolID;
+        bool isPortrait;
+    };
+    const QList<Section> sections {
+        {&m_coordinator.video(), QStringLiteral("mac-videoslim.nav"), QStringLiteral("video-slimming"), false},
+        {&m_coordinator.correction(), QStringLiteral("tool.scan-correct.title"), QStringLiteral("scan-correct"), false},
+        {&m_coordinator.portrait(), QStringLiteral("tool.portrait-retouch.title"), QStringLiteral("portrait-retouch"),
+            true}};
+    // The empty cards, each offering its tool, only while no batch has anything to show.
+    const bool anyContent
+        = std::any_of(sections.cbegin(), sections.cend(), [](const Section &one) { return hasContent(*one.model); });
+    for (const Section &one : sections) {
+        if (!anyContent || hasContent(*one.model))
+            m_sections->addWidget(section(*one.model, one.headerKey, one.toolID, one.isPortrait, host));
+    }
 }
 
 QWidget *MacTaskCenterView::section(
@@ -152,7 +171,7 @@ QWidget *MacTaskCenterView::section(
     header->addWidget(title, 1);
     layout->addLayout(header);
 
-    if (model.queue().isEmpty()) {
+    if (!hasContent(model)) {
         layout->addWidget(plainLabel(AppLocalization::string(QStringLiteral("mac-batch.queue.empty")), card, true));
         QPushButton *open = ToolButtonStyle::prominent(
             QStringLiteral("mac-tasks.open-tool"), AppLocalization::string(headerKey), accent, card);
@@ -181,6 +200,13 @@ QWidget *MacTaskCenterView::section(
         layout->addWidget(progressBar(item.progress, card));
     }
 
+    if (model.noticeText()) {
+        QLabel *notice = plainLabel(*model.noticeText(), card, true);
+        notice->setObjectName(QStringLiteral("mac-tasks.notice"));
+        notice->setWordWrap(true);
+        notice->setFont(ComponentFont::footnote());
+        layout->addWidget(notice);
+    }
     if (isPortrait) {
         const auto &portrait = static_cast<MacPortraitTaskModel &>(model);
         if (portrait.summaryText()) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "SmartEraseTestImages.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         m_state.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         Settings::standard().remove(PhotoLibrary::folderSettingKey);
     }
 
@@ -200,7 +201,7 @@ TEST_F(SmartEraseStateTest, AStateGoneMidRunLeavesNoFileAndNoRow)
     ASSERT_TRUE(m_state->isProcessing());
     m_state.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     SmartEraseService::releaseCachedModel().waitForFinished();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "platform/threading/BackgroundCall.h"
 #include "SmartEraseTestImages.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
@@ -63,7 +64,7 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         Settings::standard().remove(QStringLiteral("app.language"));
         Settings::standard().remove(PhotoLibrary::folderSettingKey);
         MessageBoxes::takeAnsweredBoxes();
@@ -180,7 +181,7 @@ TEST_F(SmartEraseScreen, LeavingMidRunLeavesNoFileAndNoRow)
     m_view->startButton()->click();
     ASSERT_TRUE(m_view->state().isProcessing());
     m_view.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     SmartEraseService::releaseCachedModel().waitForFinished();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

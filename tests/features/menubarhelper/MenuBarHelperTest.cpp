@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "features/menubarhelper/HelperL10n.h"
 #include "features/menubarhelper/MenuBarHelperApp.h"
 #include "features/menubarhelper/MenuBarMenu.h"
@@ -343,7 +344,7 @@ TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
         return std::optional(fake.trash);
     };
     // The held scan takes a worker; the emptying and the rescan need another.
-    QThreadPool &pool = *QThreadPool::globalInstance();
+    QThreadPool &pool = BackgroundCall::sharedPool();
     const int threads = pool.maxThreadCount();
     pool.setMaxThreadCount(std::max(threads, 2));
     const auto restore = qScopeGuard([&] {

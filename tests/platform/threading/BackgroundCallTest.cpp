@@ -1,5 +1,10 @@
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QObject>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QString>
 #include <QThread>
 #include <QThreadPool>
@@ -13,6 +18,7 @@
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/EventWait.h"
+#include "support/SingleThreadPools.h"
 
 namespace {
 
@@ -159,4 +165,43 @@ TEST(BackgroundCallQuitPromptTest, HoldsThePromptUntilTheJobEndsAndCancelsItsTok
     registry.cancelAll();
     ASSERT_TRUE(waitForEvent([&cancelled, &registry] { return cancelled.has_value() && registry.isEmpty(); }));
     EXPECT_TRUE(*cancelled);
+}
+
+// Qt's smooth scaling and its large fills split their work into tasks on the global pool and
+// wait for them, so a long job of ours must leave that pool's one thread free.
+TEST(BackgroundCallPoolTest, QtScalesAndFillsWhileALongJobOfOursRuns)
+{
+    const SingleThreadPools pools;
+    QSemaphore running;
+    QSemaphore released;
+    const auto release = qScopeGuard([&released] {
+        released.release();
+        BackgroundCall::sharedPool().waitForDone();
+    });
+    QObject context;
+    bool ended = false;
+    BackgroundCall::start<BoundaryTestError>(
+        &context, CancellationToken(),
+        [&running, &released] {
+            running.release();
+            released.acquire();
+        },
+        [&ended](const BackgroundOutcome<std::monostate, BoundaryTestError> &) { ended = true; });
+    running.acquire();
+
+    // Were the job on Qt's pool, each call below would wait for good, until CTest's timeout.
+    QImage picture(3000, 2000, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(40, 90, 160));
+    const QImage smaller = picture.scaled(1500, 1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(smaller.size(), QSize(1500, 1000));
+    EXPECT_EQ(smaller.pixelColor(700, 500), QColor(40, 90, 160));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(200, 30, 30, 128));
+    }
+    EXPECT_NE(picture.pixelColor(2900, 1900), QColor(40, 90, 160));
+    EXPECT_EQ(picture.pixelColor(2900, 1900), picture.pixelColor(10, 10));
+
+    released.release();
+    ASSERT_TRUE(waitForEvent([&ended] { return ended; }));
 }

@@ -13,6 +13,7 @@
 
 #include <limits>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "platform/settings/Settings.h"
@@ -203,7 +204,7 @@ TEST_F(ImportCard, HidingMidRunCancelsAndLeavesNothing)
     c->show();
     // The pool's threads are held until the card is hidden, so the staging is still queued
     // then however the threads are scheduled, and meets the cancellation when it starts.
-    QThreadPool &pool = *QThreadPool::globalInstance();
+    QThreadPool &pool = BackgroundCall::sharedPool();
     const int threads = pool.maxThreadCount();
     QSemaphore holding, released;
     for (int i = 0; i < threads; ++i)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -149,6 +150,35 @@ TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPho
     EXPECT_EQ(model.enqueue(session({QStringLiteral("c.jpg")}), false), 1);
     EXPECT_EQ(model.queue().size(), 1);
     EXPECT_FALSE(QDir(firstFolder).exists()) << "the dropped session's staged copies go with it";
+}
+
+// The screen that picked the photos goes: what a run finished stays, what never ran leaves the
+// queue with its staged copies, and the notice says why.
+TEST_F(PortraitBatch, PhotosNeverRunLeaveWithTheLastScreenThatHeldThem)
+{
+    Model model(process());
+    model.setModelContext(m_history.get());
+    std::shared_ptr<void> screen = model.holdQueued();
+    std::shared_ptr<void> rebuilt = model.holdQueued();
+    model.enqueue(session({QStringLiteral("done.jpg")}), true);
+    model.startRun(m_recipe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isRunning(); }, 20000));
+    auto picked = session({QStringLiteral("picked.jpg")});
+    const QString pickedFolder = picked->directory();
+    model.enqueue(picked, true);
+    picked.reset();
+    ASSERT_EQ(model.queue().size(), 2);
+
+    screen.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.queue().size(), 2) << "another screen still holds the queue";
+    rebuilt.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.queue().size() == 1; }, 20000));
+    EXPECT_TRUE(model.queue().first().output.has_value());
+    EXPECT_FALSE(QDir(pickedFolder).exists()) << "the session of the photo that left goes with it";
+    EXPECT_EQ(model.noticeText(), QStringLiteral("1 queued item was removed: its tool was closed before it ran."));
+    model.enqueue(session({QStringLiteral("next.jpg")}), true);
+    EXPECT_FALSE(model.noticeText().has_value());
 }
 
 TEST_F(PortraitBatch, CancelRetryAndSummaries)

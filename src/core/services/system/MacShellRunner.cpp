@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/shell/ProcessRunner.h"
+#include "platform/threading/BackgroundCall.h"
 
 namespace MacShellRunner {
 
@@ -38,7 +39,8 @@ Result runShellScriptBlocking(const QString &script, double timeout)
 
 QFuture<Result> run(const QString &program, const QStringList &arguments, double timeout)
 {
-    return QtConcurrent::run([program, arguments, timeout] { return runBlocking(program, arguments, timeout); });
+    return QtConcurrent::run(&BackgroundCall::sharedPool(),
+        [program, arguments, timeout] { return runBlocking(program, arguments, timeout); });
 }
 
 QFuture<Result> runShellScript(const QString &script, double timeout)

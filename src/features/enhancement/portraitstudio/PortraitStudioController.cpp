@@ -51,6 +51,7 @@ PortraitStudioController::PortraitStudioController(Engine engine, Runners runner
     , m_engine(std::move(engine))
     , m_runners(std::move(runners))
     , m_desktopTask(desktopTask)
+    , m_queueHold(desktopTask.holdQueued())
     , m_desktopDrafts(desktopDrafts)
     , m_modelContext(modelContext)
 {

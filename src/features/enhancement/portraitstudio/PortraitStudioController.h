@@ -270,6 +270,8 @@ private:
     Engine m_engine;
     Runners m_runners;
     MacPortraitTaskModel &m_desktopTask;
+    // Photos picked here and never run leave the queue with the screen.
+    const std::shared_ptr<void> m_queueHold;
     MacPortraitDraftStore &m_desktopDrafts;
     QPointer<ProcessingHistoryStore> m_modelContext;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
@@ -41,13 +42,14 @@ QFuture<QString> SmartEraseService::render(
     if (mask.strokes.isEmpty())
         return failedFuture(SmartEraseError::emptyMask());
     const SmartEraseService service = *this;
-    return QtConcurrent::run([service, inputPath, mask, cancel](QPromise<QString> &promise) {
-        try {
-            promise.addResult(service.renderSynchronously(inputPath, mask, cancel));
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
+    return QtConcurrent::run(
+        &BackgroundCall::sharedPool(), [service, inputPath, mask, cancel](QPromise<QString> &promise) {
+            try {
+                promise.addResult(service.renderSynchronously(inputPath, mask, cancel));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        });
 }
 
 QString SmartEraseService::renderSynchronously(

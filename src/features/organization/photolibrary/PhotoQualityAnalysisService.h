@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/threading/BackgroundCall.h"
 #include "features/organization/photolibrary/BurstDiscoveryMode.h"
 #include "features/organization/photolibrary/BurstPhotoGroup.h"
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
@@ -38,9 +39,9 @@ public:
     // PhotoQualityAnalysisError, which the future rethrows. Cancelling the future does not stop
     // the batch.
     QFuture<Candidates> reviewCandidatesInBackground(
-        std::vector<PhotoQualityInput> inputs, QThreadPool *pool = QThreadPool::globalInstance()) const;
+        std::vector<PhotoQualityInput> inputs, QThreadPool *pool = &BackgroundCall::sharedPool()) const;
     QFuture<Candidates> rankInBackground(
-        std::vector<PhotoQualityInput> inputs, QThreadPool *pool = QThreadPool::globalInstance()) const;
+        std::vector<PhotoQualityInput> inputs, QThreadPool *pool = &BackgroundCall::sharedPool()) const;
 
     // The candidates whose sharpness is below their limit, worst first.
     Candidates reviewCandidates(const Candidates &candidates) const;

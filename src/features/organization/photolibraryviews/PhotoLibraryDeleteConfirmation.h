@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 
+#include "platform/threading/BackgroundCall.h"
 #include "features/organization/photolibrary/PhotoLibraryActions.h"
 
 class PhotoLibraryIndex;
@@ -24,6 +25,6 @@ using Done = std::function<void(const PhotoLibraryDeleteResult &result, std::exc
 // `ids` on `pool`. Nothing that could go: `done` gets the changed ones and nothing is asked.
 // `done` runs once, from the event loop of `context`'s thread, and never once `context` is gone.
 void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryIndex &index, const QString &trashRoot,
-    QObject *context, Done done, QThreadPool *pool = QThreadPool::globalInstance());
+    QObject *context, Done done, QThreadPool *pool = &BackgroundCall::sharedPool());
 
 } // namespace PhotoLibraryDeleteConfirmation

@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/system/MacFinderHelper.h"
 #include "platform/files/DirectorySize.h"
@@ -220,7 +220,7 @@ void SystemMonitorState::checkProcessCache(const ProcessMemoryInfo &process)
         return;
     QPointer<SystemMonitorState> guard(this);
     const qint32 pid = process.id;
-    QThreadPool::globalInstance()->start([guard, folder = *process.associatedCachePath, pid, generation] {
+    BackgroundCall::sharedPool().start([guard, folder = *process.associatedCachePath, pid, generation] {
         const qint64 size = DirectorySize::onDisk(folder);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

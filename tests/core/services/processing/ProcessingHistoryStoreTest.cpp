@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -408,7 +409,7 @@ TEST(HistoryStoreOpening, OpensWhileTheDriverLoadsInTheBackgroundAndTheLoadLeave
         store.record({QStringLiteral("/nowhere/a.pdf")}, QStringLiteral("pdf-compress"));
         EXPECT_EQ(store.items().size(), 1);
     }
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     EXPECT_EQ(QSqlDatabase::connectionNames(), before);
 }
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 
+#include "platform/threading/BackgroundCall.h"
 #include "BatchRenameTestFiles.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
@@ -221,7 +222,7 @@ TEST_F(BatchRenameScreen, OnlyTheNewestPreviewLands)
     EXPECT_TRUE(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->isActionDisabled());
     waitPreview();
     // The first preview's job has ended and its outcome has come back.
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->state().previewError().has_value());
     EXPECT_EQ(view->state().namePreview(), QStringList {QString(30, QLatin1Char('a')) + QStringLiteral("c.txt")});

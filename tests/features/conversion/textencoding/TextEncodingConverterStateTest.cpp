@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/textencoding/TextEncodingConverterState.h"
@@ -134,7 +135,7 @@ TEST_F(TextEncodingStateRun, OnlyTheNewestFileLands)
     const QString second = write(QStringLiteral("gbk.txt"), *TextCodec::encode(encodingStateChinese, "gb18030"));
     state->selectFile(first);
     choose(second);
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(state->fileURL(), second);
     EXPECT_EQ(state->sourceEncoding(), SupportedEncoding::gb18030);

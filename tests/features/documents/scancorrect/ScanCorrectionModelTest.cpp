@@ -20,6 +20,7 @@
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"
+#include "support/SingleThreadPools.h"
 #include "support/SyntheticPagePhoto.h"
 
 namespace {
@@ -215,6 +216,24 @@ TEST_F(ScanCorrectionModel, StraightensAPageKeepsABlankPhotoAndRetriesOnlyTheFai
     ASSERT_EQ(recorded.size(), 3);
     for (const ProcessedItem &row : recorded)
         EXPECT_EQ(row.toolID, QStringLiteral("scan-correct"));
+}
+
+// Each lane's smooth scaling waits for tasks of Qt's own on the global pool: with one thread
+// there and one in ours, a run of two lanes still ends. A run that froze would wait at no
+// processor cost, until CTest's timeout.
+TEST_F(ScanCorrectionModel, TwoPagesEndWithOneThreadInEachPool)
+{
+    const SingleThreadPools pools;
+    MacCorrectionTaskModel model;
+    prepare(model);
+    model.setLaneCount(2);
+    model.enqueue({photo(QStringLiteral("first.jpg"), 3), photo(QStringLiteral("second.jpg"), 5)});
+    model.startRun();
+    ASSERT_TRUE(model.isRunning());
+    while (model.isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(model.outputs().size(), 2);
+    EXPECT_FALSE(model.hasUnfinished());
 }
 
 TEST_F(ScanCorrectionModel, CancellingEndsEveryUnfinishedPageCancelled)

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/threading/BackgroundCall.h"
 #include "features/documents/scan/ScanImportLoader.h"
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "features/documents/scanner/DocumentScannerContainerView.h"
@@ -104,7 +105,7 @@ TEST(PagePhotoOutlineTest, EveryEntryPointFindsOneOutlineOnALargePhoto)
     const std::optional<DocumentQuad> live = LiveQuadTracker::pageDetector()(decoded, ScanMode::document, true);
     const std::optional<DocumentQuad> editor = autoDetected(decoded);
     const std::optional<DocumentQuad> album = albumImported(path);
-    QThreadPool::globalInstance()->waitForDone(outlineWaitMs);
+    BackgroundCall::sharedPool().waitForDone(outlineWaitMs);
     ASSERT_TRUE(batch && live && editor && album);
 
     const std::array<QPointF, 4> reference = outlineCorners(*editor, decoded.size());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
@@ -37,7 +38,7 @@ QImage quadCropStatePhoto(const QSize &size = {80, 60})
 void quadCropStateSettle()
 {
     for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone(1000);
+        BackgroundCall::sharedPool().waitForDone(1000);
         QCoreApplication::processEvents();
     }
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/QuadCropCanvas.h"
@@ -138,7 +139,7 @@ protected:
         m_host.show();
     }
 
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(cropViewTimeoutMs); }
+    void TearDown() override { BackgroundCall::sharedPool().waitForDone(cropViewTimeoutMs); }
 
     QWidget m_host;
     int m_calls = 0;
@@ -215,7 +216,7 @@ TEST_F(QuadCropViewTest, ClosingDuringDetectionCallsNothing)
     EXPECT_TRUE(view->state().isDetecting());
     EXPECT_NE(view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.retake")), nullptr);
     delete view;
-    QThreadPool::globalInstance()->waitForDone(cropViewTimeoutMs);
+    BackgroundCall::sharedPool().waitForDone(cropViewTimeoutMs);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_calls, 0);
 }

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -42,7 +43,7 @@ protected:
     void TearDown() override
     {
         m_state.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, annotationStateWaitMs);
     }
     QString databasePath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -41,7 +42,7 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, annotationViewWaitMs);
     }
     ImageAnnotationView &open(const std::optional<QString> &input = {})

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/PickedImageLoader.h"
@@ -51,7 +52,7 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         (void)QTest::qWaitFor(
             [] { return DesktopActivityRegistry::shared().count() == 0; }, appIconGeneratorStateWaitMs);
     }

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -366,7 +367,7 @@ TEST_F(BackgroundScreen, ACutoutThatIsNoPictureLeavesOutOnlyThePreview)
     ASSERT_NO_FATAL_FAILURE(open(broken));
     ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::white)));
     // The decode has ended and its answer has arrived.
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(shown(QStringLiteral("background-replacement-card")));
     EXPECT_FALSE(shown(QStringLiteral("background-replacement-live-preview")));

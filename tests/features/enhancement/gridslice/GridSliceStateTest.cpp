@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/gridslice/GridSliceState.h"
@@ -36,7 +37,7 @@ protected:
     void TearDown() override
     {
         m_state.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, gridSliceStateWaitMs);
     }
 

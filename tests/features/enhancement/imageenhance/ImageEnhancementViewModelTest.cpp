@@ -14,6 +14,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
@@ -58,7 +59,7 @@ struct RenderLog
 // Lets every queued result reach the model.
 void imageEnhancementViewModelSettle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents();
 }

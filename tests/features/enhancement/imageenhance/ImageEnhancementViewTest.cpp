@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/EnhancementControlPanels.h"
@@ -69,7 +70,7 @@ protected:
         m_release.release(m_held.available() + 1);
         m_thumbnailRelease.release();
         m_view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         qputenv("LC_ALL", m_savedLocale);
         Settings::standard().remove(QStringLiteral("app.language"));
     }
@@ -98,7 +99,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return !model().isPreviewPending() && !model().isProcessing(); }, enhancementViewWaitMs));
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -335,7 +336,7 @@ TEST_F(ImageEnhancementViewTest, ARenderArrivingAfterLeavingIsDropped)
     const QImage before = model().adjustedPreview();
     m_view->hide();
     m_release.release();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(model().adjustedPreview(), before);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageResizeState.h"
@@ -34,7 +35,7 @@ protected:
     void TearDown() override
     {
         m_state.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
     }
 
     QString outDir() const { return m_dir.filePath(QStringLiteral("out")); }
@@ -133,7 +134,7 @@ TEST_F(ImageResizeStateTest, AnExportWrittenAfterTheScreenWentIsStillRecorded)
     ASSERT_TRUE(m_state->load(m_input));
     setSizes(QStringLiteral("50"), QStringLiteral("50"));
     m_state->startResize();
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     m_state.reset();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, resizeStateTimeoutMs));
     ASSERT_EQ(outputs().size(), 1);
@@ -149,7 +150,7 @@ TEST_F(ImageResizeStateTest, OnlyTheLatestRunReportsAndEarlierOnesLeaveNothing)
     setSizes(QStringLiteral("70"), QStringLiteral("40"));
     m_state->startResize();
     // Both jobs have written; from here on files only go.
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !m_state->isProcessing() && outputs().size() == 1; }, resizeStateTimeoutMs));
     ASSERT_TRUE(m_state->resultPath());

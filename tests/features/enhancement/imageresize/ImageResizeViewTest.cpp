@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "CropMouse.h"
 
 #include <QAccessible>
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         Settings::standard().remove(QStringLiteral("app.language"));
         MessageBoxes::takeAnsweredBoxes();
     }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         m_view.reset();
     }
 

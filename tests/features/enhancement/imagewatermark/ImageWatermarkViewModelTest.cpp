@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -70,7 +71,7 @@ protected:
     }
     static void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundCall::sharedPool().waitForDone();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::sendPostedEvents();
     }

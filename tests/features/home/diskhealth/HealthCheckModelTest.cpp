@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacHealthCheckModel.h"
 #include "features/home/MacHealthCheckCard.h"
@@ -719,7 +720,7 @@ TEST_F(HealthModel, CancellingDuringOrJustAfterTheScanLeavesNoStaleResults)
         } else {
             // The scan returns; its result waits in the event queue while the check is cancelled.
             gate.open();
-            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(healthCheckModelTimeoutMs));
+            ASSERT_TRUE(BackgroundCall::sharedPool().waitForDone(healthCheckModelTimeoutMs));
             model->cancel();
         }
         waitIdle();

@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
@@ -449,7 +450,7 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     // A measurement finishing after another row was expanded is dropped.
     view.state().toggleProcessRow(chrome);
     view.state().toggleProcessRow(editor);
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundCall::sharedPool().waitForDone();
     const int cycles = view.state().cycleCount();
     ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() > cycles + 1; }));
     EXPECT_EQ(view.state().expandedProcessID(), 4343);
