@@ -57,8 +57,7 @@ QString refusedRecordPdf(const QString &folder, const QString &name, int pages)
     return path;
 }
 
-template<typename State>
-void collectFailures(State &state, RefusedRecordMet &met)
+template <typename State> void collectFailures(State &state, RefusedRecordMet &met)
 {
     QObject::connect(&state, &State::failed, &state,
         [&met](const ProcessingError &error) { met.texts << error.errorDescription(); });
@@ -194,7 +193,8 @@ QList<RefusedRecordRow> refusedRecordRows()
 }
 
 class RefusedRecord : public ::testing::TestWithParam<RefusedRecordRow>
-{ };
+{
+};
 
 TEST_P(RefusedRecord, KeepsOrRemovesTheResultAsTheToolDoesAndSaysSoTruly)
 {
@@ -207,9 +207,8 @@ TEST_P(RefusedRecord, KeepsOrRemovesTheResultAsTheToolDoesAndSaysSoTruly)
     ProcessingHistoryStore history(databasePath);
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath));
     const QDir exportFolder(FileExportService::liveDirectoryPath());
-    const auto written = [&] {
-        return exportFolder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
+    const auto written
+        = [&] { return exportFolder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); };
     const QStringList before = written();
 
     RefusedRecordMet met;
@@ -223,8 +222,9 @@ TEST_P(RefusedRecord, KeepsOrRemovesTheResultAsTheToolDoesAndSaysSoTruly)
         for (const QString &path : std::as_const(met.shownResults))
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         EXPECT_EQ(met.texts,
-            row.policy == RefusedRecordPolicy::keepAndSay ? QStringList {RunCompletion::recordFailed().errorDescription()}
-                                                          : QStringList());
+            row.policy == RefusedRecordPolicy::keepAndSay
+                ? QStringList {RunCompletion::recordFailed().errorDescription()}
+                : QStringList());
         break;
     case RefusedRecordPolicy::removeAndSay:
         EXPECT_TRUE(met.shownResults.isEmpty());

@@ -22,7 +22,8 @@ QImage sharedCachePicture()
 
 QString sharedCacheKey(const char *screen, int index)
 {
-    return PhotoThumbnailCache::key(QStringLiteral("/library/%1-%2.jpg").arg(QLatin1String(screen)).arg(index), {160, 160});
+    return PhotoThumbnailCache::key(
+        QStringLiteral("/library/%1-%2.jpg").arg(QLatin1String(screen)).arg(index), {160, 160});
 }
 
 TEST(PhotoThumbnailCache, ScreensShareOneBudgetAndTakeTheirPicturesWithThem)
