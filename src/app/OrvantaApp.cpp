@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app/AppTaskModels.h"
+#include "app/AppTools.h"
 #include "app/DesktopDestinations.h"
 #include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
@@ -78,6 +79,7 @@ OrvantaApp::OrvantaApp(QApplication &application)
 {
     // The tools' batches exist before any screen or quit prompt asks for them.
     AppTaskModels::install();
+    AppTools::install();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     applyQtTranslation();
     QApplication::setPalette(AppTheme::lightPalette());

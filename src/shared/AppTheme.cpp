@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shared/ToolRegistry.h"
+
 namespace AppTheme {
 
 namespace {
@@ -18,18 +20,11 @@ struct NamedGradient
     double end[3];
 };
 
-constexpr std::array<NamedGradient, 11> namedGradients {{
-    {"video-to-gif", {1.0, 0.45, 0.35}, {0.92, 0.22, 0.36}},
-    {"app-icon-generator", {0.68, 0.35, 0.96}, {0.88, 0.28, 0.76}},
-    {"mac-junk-cleaner", {0.96, 0.38, 0.38}, {0.88, 0.2, 0.28}},
-    {"large-file-discovery", {0.25, 0.58, 0.98}, {0.12, 0.38, 0.88}},
-    {"disk-duplicate-finder", {0.12, 0.78, 0.64}, {0.05, 0.58, 0.52}},
-    {"text-diff", {0.98, 0.62, 0.18}, {0.88, 0.42, 0.08}},
-    {"mac-system-tweaks", {0.16, 0.58, 0.98}, {0.38, 0.3, 0.92}},
+// Destinations that are no tool; a tool's own gradient is in its descriptor.
+constexpr std::array<NamedGradient, 3> namedGradients {{
     {"recent", {0.35, 0.52, 0.78}, {0.22, 0.38, 0.62}},
     {"settings", {0.55, 0.6, 0.68}, {0.4, 0.44, 0.52}},
     {"all-tools", {0.05, 0.75, 0.7}, {0.02, 0.55, 0.55}},
-    {"portrait-retouch", {0.98, 0.52, 0.62}, {0.86, 0.28, 0.48}},
 }};
 
 } // namespace
@@ -98,6 +93,9 @@ QLinearGradient gradient(const QColor &start, const QColor &end)
 QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::optional<ToolCategory> &category)
 {
     if (toolID) {
+        const ToolDescriptor *tool = ToolRegistry::shared().find(*toolID);
+        if (tool && tool->id == *toolID && tool->iconColours)
+            return gradient(tool->iconColours->first, tool->iconColours->second);
         for (const NamedGradient &named : namedGradients) {
             if (*toolID == QLatin1String(named.id))
                 return gradient(

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "features/conversion/textdiff/TextDiffRegistration.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
+#include "shared/ToolRegistry.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ TEST(AppInterfaceTextSize, StepsAndFallbacks)
 
 TEST(AppTheme, GradientsByIdentifierThenCategory)
 {
+    // A tool's own gradient comes from the descriptor its folder registers.
+    TextDiffRegistration::add(ToolRegistry::shared());
     const auto conversion = ends(AppTheme::iconGradient(QStringLiteral("image-compress"), ToolCategory::conversion));
     EXPECT_EQ(conversion.first, rgb(0.48, 0.42, 0.96));
     EXPECT_EQ(conversion.second, rgb(0.32, 0.26, 0.84));

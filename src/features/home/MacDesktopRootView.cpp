@@ -27,6 +27,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/ToolRegistry.h"
 #include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
@@ -35,8 +36,16 @@
 
 namespace {
 
-const QSet<QString> newToolIDs {QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
-    QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
+// The tools the galleries mark as new.
+QSet<QString> registeredNewToolIDs()
+{
+    QSet<QString> ids;
+    for (const ToolDescriptor &tool : ToolRegistry::shared().descriptors()) {
+        if (tool.isNew)
+            ids.insert(tool.id);
+    }
+    return ids;
+}
 
 // A tool screen at most 1100 wide, centred in what the column leaves.
 QWidget *centred(QWidget *screen, QWidget *parent)
@@ -313,10 +322,8 @@ void MacDesktopRootView::setSearchText(const QString &text)
 
 bool MacDesktopRootView::isWideTool(const QString &toolID)
 {
-    static const QSet<QString> wide {QStringLiteral("image-compress"), QStringLiteral("image-format"),
-        QStringLiteral("text-diff"), QStringLiteral("batch-rename"), QStringLiteral("video-slimming"),
-        QStringLiteral("scan-correct"), QStringLiteral("portrait-retouch")};
-    return wide.contains(toolID);
+    const ToolDescriptor *tool = ToolRegistry::shared().find(toolID);
+    return tool && tool->id == toolID && tool->isWide;
 }
 
 QString MacDesktopRootView::backButtonLabel() const
@@ -437,7 +444,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
                 AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
                 QStringLiteral("square.grid.2x2.fill"),
                 AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt), tools, m_searchText, onSelectTool,
-                newToolIDs, parent);
+                registeredNewToolIDs(), parent);
             break;
         }
         case Kind::category: {
@@ -445,7 +452,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
             const QList<ToolDefinition> tools = ToolCatalog::availableTools(category);
             screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
                 ToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), tools,
-                m_searchText, onSelectTool, newToolIDs, parent);
+                m_searchText, onSelectTool, registeredNewToolIDs(), parent);
             break;
         }
         case Kind::tasks:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "shared/ToolRegistry.h"
+
 namespace {
 
 bool inFamily(const QMimeType &type, QLatin1String family)
@@ -53,20 +55,7 @@ MacDropRoutePlanner::FileKind MacDropRoutePlanner::classify(const QList<QUrl> &u
 
 QStringList MacDropRoutePlanner::suggestedToolIDs(FileKind kind)
 {
-    switch (kind) {
-    case FileKind::image:
-        return {QStringLiteral("image-compress"), QStringLiteral("image-format"),
-            QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")};
-    case FileKind::pdf:
-        return {QStringLiteral("pdf-compress"), QStringLiteral("pdf-merge-split"), QStringLiteral("pdf-to-images"),
-            QStringLiteral("pdf-page-organizer"), QStringLiteral("pdf-signature-watermark")};
-    case FileKind::video:
-        return {QStringLiteral("video-slimming"), QStringLiteral("video-to-gif"), QStringLiteral("video-to-audio")};
-    case FileKind::other:
-        break;
-    }
-    return {QStringLiteral("zip-tool"), QStringLiteral("batch-rename"), QStringLiteral("file-hash"),
-        QStringLiteral("file-splitter-merger"), QStringLiteral("local-transfer")};
+    return ToolRegistry::shared().offeredFor(kind);
 }
 
 QStringList MacDropRoutePlanner::suggestedToolIDs(const QList<QUrl> &urls)

@@ -7,6 +7,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "shared/AppTheme.h"
+#include "shared/ToolRegistry.h"
 
 namespace RecentFileDescription {
 
@@ -84,12 +85,9 @@ QColor iconTint(const ProcessedItem &item)
     return fallbackBlue();
 }
 
-const QStringList &pdfToolIDs()
+QStringList pdfToolIDs()
 {
-    static const QStringList ids {QStringLiteral("pdf-compress"), QStringLiteral("pdf-to-images"),
-        QStringLiteral("pdf-page-organizer"), QStringLiteral("pdf-merge-split"),
-        QStringLiteral("pdf-signature-watermark"), QStringLiteral("pdf-password")};
-    return ids;
+    return ToolRegistry::shared().pdfResultTools();
 }
 
 std::optional<QList<ToolDefinition>> toolsForFile(const ProcessedItem &item)

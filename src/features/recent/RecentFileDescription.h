@@ -25,8 +25,8 @@ QColor fallbackBlue();
 // The history screen's accent.
 QColor screenAccent();
 
-// The six PDF tools, in the order they are offered.
-const QStringList &pdfToolIDs();
+// The PDF tools, in the order they are offered, as the tools registered them.
+QStringList pdfToolIDs();
 // The available catalogue tools of `pdfToolIDs` for a PDF result; nothing for other files.
 std::optional<QList<ToolDefinition>> toolsForFile(const ProcessedItem &item);
 

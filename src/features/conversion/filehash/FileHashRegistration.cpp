@@ -1,0 +1,22 @@
+#include "features/conversion/filehash/FileHashRegistration.h"
+
+#include <QWidget>
+
+#include <utility>
+
+#include "features/conversion/filehash/FileHashView.h"
+#include "shared/ToolRegistry.h"
+
+namespace FileHashRegistration {
+
+void add(ToolRegistry &registry)
+{
+    ToolDescriptor tool;
+    tool.id = QStringLiteral("file-hash");
+    tool.category = ToolCategory::conversion;
+    tool.drops.append({DroppedFileKind::other, 2});
+    tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new FileHashView(parent); };
+    registry.add(std::move(tool));
+}
+
+} // namespace FileHashRegistration

@@ -1,0 +1,24 @@
+#include "features/documents/pdfmergesplit/PDFMergeSplitRegistration.h"
+
+#include <QWidget>
+
+#include <utility>
+
+#include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
+#include "shared/ToolRegistry.h"
+
+namespace PDFMergeSplitRegistration {
+
+void add(ToolRegistry &registry)
+{
+    ToolDescriptor tool;
+    tool.id = QStringLiteral("pdf-merge-split");
+    tool.category = ToolCategory::documents;
+    tool.drops.append({DroppedFileKind::pdf, 1});
+    tool.pdfResultRank = 3;
+    tool.screen
+        = [](ProcessingHistoryStore &history, QWidget *parent) { return new PDFMergeSplitView(history, parent); };
+    registry.add(std::move(tool));
+}
+
+} // namespace PDFMergeSplitRegistration

@@ -1,0 +1,22 @@
+#include "features/enhancement/imageenhance/ImageEnhancementRegistration.h"
+
+#include <QWidget>
+
+#include <utility>
+
+#include "features/enhancement/imageenhance/ImageEnhancementView.h"
+#include "shared/ToolRegistry.h"
+
+namespace ImageEnhancementRegistration {
+
+void add(ToolRegistry &registry)
+{
+    ToolDescriptor tool;
+    tool.id = QStringLiteral("image-enhance");
+    tool.category = ToolCategory::enhancement;
+    tool.screen
+        = [](ProcessingHistoryStore &history, QWidget *parent) { return new ImageEnhancementView(history, parent); };
+    registry.add(std::move(tool));
+}
+
+} // namespace ImageEnhancementRegistration

@@ -1,0 +1,9 @@
+#pragma once
+
+// What kind of files a drop on the home screen holds: `other` for a mixture or nothing recognised.
+enum class DroppedFileKind {
+    image,
+    pdf,
+    video,
+    other,
+};
