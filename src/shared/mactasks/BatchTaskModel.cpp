@@ -350,11 +350,6 @@ void BatchTaskModel::recordOutputs(const QStringList &outputs)
         setError([] { return RunCompletion::recordFailed().errorDescription(); });
 }
 
-void BatchTaskModel::recordInHistory(const QStringList &outputs)
-{
-    m_modelContext->record(outputs, m_toolID, QDateTime::currentDateTimeUtc());
-}
-
 void BatchTaskModel::finishRun(const QStringList &outputs)
 {
     if (!outputs.isEmpty()) {

@@ -145,8 +145,8 @@ protected:
     // Records a run's new outputs in the history under the model's tool; a failure becomes the
     // error message.
     virtual void recordOutputs(const QStringList &outputs);
-    // Writes the history record of `outputs`; throws what the history throws.
-    void recordInHistory(const QStringList &outputs);
+    // The tool the history records the outputs under.
+    const QString &toolID() const { return m_toolID; }
     // Ends a run whose new outputs are `outputs` (in queue order): keeps the first, records them,
     // announces the queue and state and marks the run wound down.
     void finishRun(const QStringList &outputs);

@@ -11,6 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/mactasks/BatchFiles.h"
 #include "shared/mactasks/LaneRunner.h"
@@ -230,16 +231,22 @@ void MacPortraitTaskModel::releaseRemoved(const QList<BatchItem> &removed)
 
 void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)
 {
-    try {
-        if (!modelContext())
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        if (m_recordHistoryOverride)
-            m_recordHistoryOverride(outputs, *modelContext());
-        else
-            recordInHistory(outputs);
-    } catch (...) {
-        setError([] { return AppLocalization::string("mac-portrait.history-failed"); });
+    bool recorded = false;
+    if (m_recordHistoryOverride) {
+        try {
+            if (modelContext()) {
+                m_recordHistoryOverride(outputs, *modelContext());
+                recorded = true;
+            }
+        } catch (...) {
+            // Said below, as a refused record is.
+        }
+    } else {
+        recorded = !RunCompletion::complete(modelContext(), outputs, toolID(), RefusedRecordPolicy::keepAndSay).error;
     }
+    // The pictures stay in the queue either way; the screen's own text says the history missed them.
+    if (!recorded)
+        setError([] { return AppLocalization::string("mac-portrait.history-failed"); });
 }
 
 #include "moc_MacPortraitTaskModel.cpp"
