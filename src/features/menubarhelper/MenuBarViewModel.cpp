@@ -82,7 +82,10 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
         return SystemStats::scanTrash(
             SystemStats::trashRoot(), MenuBarViewModel::trashMaxEntries, MenuBarViewModel::trashTimeBudgetSeconds);
     };
-    sources.emptyTrash = [] { return SystemStats::emptyTrash(SystemStats::trashRoot(), true); };
+    sources.emptyTrash = [] {
+        return SystemStats::emptyTrashMeasured(SystemStats::trashRoot(), true, MenuBarViewModel::trashMaxEntries,
+            MenuBarViewModel::trashTimeBudgetSeconds);
+    };
     sources.openWithMainApp = [mainProgram](const QStringList &arguments) {
         return !mainProgram.isEmpty() && QProcess::startDetached(mainProgram, arguments);
     };
@@ -372,8 +375,12 @@ bool MenuBarViewModel::isTrashOverThreshold() const
 
 QString MenuBarViewModel::trashFormattedSize() const
 {
-    return ByteCountFormatter::string(
-        qint64(std::min<quint64>(trashBytes, quint64(std::numeric_limits<qint64>::max()))));
+    return byteText(trashBytes);
+}
+
+QString MenuBarViewModel::byteText(quint64 bytes) const
+{
+    return ByteCountFormatter::string(qint64(std::min<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))));
 }
 
 QString MenuBarViewModel::trashThresholdLabel() const
@@ -501,10 +508,8 @@ void MenuBarViewModel::performEmptyTrash()
         return;
     isEmptyingTrash = true;
     Q_EMIT changed();
-    // What the last scan measured is what the emptying frees.
-    const QString held = trashFormattedSize();
     auto *watcher = new QFutureWatcher<SystemStats::EmptyResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, held] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, lastScan = trashBytes] {
         watcher->deleteLater();
         const SystemStats::EmptyResult result = watcher->result();
         isEmptyingTrash = false;
@@ -512,7 +517,9 @@ void MenuBarViewModel::performEmptyTrash()
         refreshTrash(false);
         if (result.success) {
             if (m_sources.notice)
-                m_sources.notice(filled(QStringLiteral("menubar.trash.emptied.format"), {held}));
+                // What the emptying measured it freed; the last scan's figure only when it could not.
+                m_sources.notice(filled(
+                    QStringLiteral("menubar.trash.emptied.format"), {byteText(result.freedBytes.value_or(lastScan))}));
         } else if (result.message && m_sources.failureAlert
             && m_sources.failureAlert(text(QStringLiteral("menubar.trash.empty.incomplete")),
                 filled(*result.message, {qint64(result.failures)}))) {

@@ -136,6 +136,8 @@ Q_SIGNALS:
     void trashScanned();
 
 private:
+    // A size as the menu writes it.
+    QString byteText(quint64 bytes) const;
     void scheduleRefresh();
     void publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert);
     void presentTrashAlert(bool automatic);
