@@ -65,7 +65,7 @@ QString batteryLine(const BatteryPowerInfo &battery)
         parts.append(AppLocalization::string(QStringLiteral("monitor.battery.ac-power")));
     if (battery.cycleCount)
         parts.append(
-            AppLocalization::format(QStringLiteral("monitor.battery.cycles.format"), {qlonglong(*battery.cycleCount)}));
+            AppLocalization::plural(QStringLiteral("monitor.battery.cycles.format"), qlonglong(*battery.cycleCount)));
     if (battery.temperatureCelsius)
         parts.append(QString::asprintf("%.1f\u00b0C", *battery.temperatureCelsius));
     return parts.join(QStringLiteral(" \u00b7 "));
@@ -97,7 +97,7 @@ QString memoryGigabytes(quint64 bytes)
 
 QString coreCount(int cores)
 {
-    return AppLocalization::format(QStringLiteral("monitor.hardware.cores.format"), {qlonglong(cores)});
+    return AppLocalization::plural(QStringLiteral("monitor.hardware.cores.format"), cores);
 }
 
 QString storageKind(const SystemHardwareInfo &info)
