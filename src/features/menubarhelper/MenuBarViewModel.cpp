@@ -17,6 +17,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/menubarhelper/HelperL10n.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/PercentText.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/RunningProcesses.h"
 
@@ -52,6 +53,7 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
 {
     MenuBarSources sources;
     sources.text = [](const QString &key) { return HelperL10n::shared().string(key); };
+    sources.locale = [] { return HelperL10n::shared().locale(); };
     sources.diskFreeBytes = [] { return SystemStats::diskFreeBytes(QDir::homePath()); };
     sources.memoryUsedRatio = [] { return SystemStats::memoryUsedRatio(); };
     sources.cpuTicks = [] { return SystemStats::cpuTicks(); };
@@ -135,7 +137,7 @@ MenuBarViewModel::~MenuBarViewModel()
 
 QString MenuBarViewModel::filled(const QString &key, const QVariantList &arguments) const
 {
-    return AppLocalization::substitute(text(key), arguments, QLocale::system());
+    return AppLocalization::substitute(text(key), arguments, locale());
 }
 
 void MenuBarViewModel::start()
@@ -164,7 +166,7 @@ void MenuBarViewModel::refresh()
     QString diskShort = QStringLiteral("—");
     diskLine = QStringLiteral("—");
     if (const auto free = m_sources.diskFreeBytes()) {
-        diskShort = ByteCountFormatter::string(*free);
+        diskShort = ByteCountFormatter::string(*free, locale());
         diskLine = fillFormat(text(QStringLiteral("menubar.status.disk-free.format")), diskShort);
     }
 
@@ -172,8 +174,8 @@ void MenuBarViewModel::refresh()
     memoryLine = QStringLiteral("—");
     if (const auto ratio = m_sources.memoryUsedRatio()) {
         const int percent = roundedPercent(*ratio * 100.0);
-        memoryShort = QString::number(percent) + QLatin1Char('%');
-        memoryLine = fillFormat(text(QStringLiteral("menubar.status.memory-used.format")), QString::number(percent));
+        memoryShort = PercentText::withSign(locale().toString(percent), locale());
+        memoryLine = fillFormat(text(QStringLiteral("menubar.status.memory-used.format")), locale().toString(percent));
     }
 
     int cpuPercent = 0;
@@ -182,7 +184,7 @@ void MenuBarViewModel::refresh()
             cpuPercent = roundedPercent(SystemStats::cpuUsagePercent(*m_previousCPU, *ticks));
         m_previousCPU = ticks;
     }
-    cpuLine = fillFormat(text(QStringLiteral("menubar.status.cpu.format")), QString::number(cpuPercent));
+    cpuLine = fillFormat(text(QStringLiteral("menubar.status.cpu.format")), locale().toString(cpuPercent));
 
     QString thermalKey = QStringLiteral("menubar.status.unavailable");
     if (const auto state = m_sources.thermalState()) {
@@ -213,8 +215,8 @@ void MenuBarViewModel::refresh()
         rates = SystemStats::networkRates(
             m_previousNetwork->first, counters, double(now - m_previousNetwork->second) / 1000.0);
     m_previousNetwork = std::make_pair(counters, now);
-    const QString down = SystemStats::formatCompactSpeed(rates.first);
-    const QString up = SystemStats::formatCompactSpeed(rates.second);
+    const QString down = SystemStats::formatCompactSpeed(rates.first, locale());
+    const QString up = SystemStats::formatCompactSpeed(rates.second, locale());
     networkLine = filled(QStringLiteral("网速: ↓%1$@/s · ↑%2$@/s"), {down, up});
 
     const quint64 own = m_sources.residentBytes(m_sources.ownPid).value_or(0);
@@ -233,7 +235,7 @@ void MenuBarViewModel::refresh()
         selfMemoryLine = own != 0 ? memoryText(own, text(QStringLiteral("（仅常驻助手）"))) : none;
     }
 
-    const QString cpuText = QString::number(cpuPercent) + QLatin1Char('%');
+    const QString cpuText = PercentText::withSign(locale().toString(cpuPercent), locale());
     switch (metric) {
     case MacMenuBarMetric::disk:
         statusText = diskShort;
@@ -380,14 +382,19 @@ QString MenuBarViewModel::trashFormattedSize() const
 
 QString MenuBarViewModel::byteText(quint64 bytes) const
 {
-    return ByteCountFormatter::string(qint64(std::min<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))));
+    return ByteCountFormatter::string(
+        qint64(std::min<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))), locale());
 }
 
 QString MenuBarViewModel::trashThresholdLabel() const
 {
-    if (trashAlertThresholdGB < 1.0)
-        return QString::asprintf("%.0f MB", trashAlertThresholdGB * 1024.0);
-    return QString::asprintf("%.0f GB", trashAlertThresholdGB);
+    return thresholdText(trashAlertThresholdGB);
+}
+
+QString MenuBarViewModel::thresholdText(double gb) const
+{
+    return gb < 1.0 ? locale().toString(gb * 1024.0, 'f', 0) + QStringLiteral(" MB")
+                    : locale().toString(gb, 'f', 0) + QStringLiteral(" GB");
 }
 
 QString MenuBarViewModel::trashMenuTitle() const

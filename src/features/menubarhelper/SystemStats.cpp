@@ -77,13 +77,15 @@ std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::Int
     return {double(received) / seconds, double(sent) / seconds};
 }
 
-QString formatCompactSpeed(double bytesPerSecond)
+QString formatCompactSpeed(double bytesPerSecond, const QLocale &language)
 {
+    QLocale locale = language;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (bytesPerSecond >= 1048576.0)
-        return QString::asprintf("%.1fM", bytesPerSecond / 1048576.0);
+        return locale.toString(bytesPerSecond / 1048576.0, 'f', 1) + QLatin1Char('M');
     if (bytesPerSecond >= 1024.0)
-        return QString::asprintf("%.0fK", bytesPerSecond / 1024.0);
-    return QStringLiteral("0K");
+        return locale.toString(bytesPerSecond / 1024.0, 'f', 0) + QLatin1Char('K');
+    return locale.toString(0) + QLatin1Char('K');
 }
 
 QString trashRoot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QMap>
 #include <QString>
 
@@ -31,7 +32,7 @@ std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::Int
     const QMap<QString, SystemStatistics::InterfaceCounters> &current, double seconds);
 
 // "%.1fM" from 1 MiB/s, "%.0fK" from 1 KiB/s, else "0K"; no locale.
-QString formatCompactSpeed(double bytesPerSecond);
+QString formatCompactSpeed(double bytesPerSecond, const QLocale &locale = QLocale::c());
 
 enum class TrashScanStatus { ready, truncated, permissionDenied };
 

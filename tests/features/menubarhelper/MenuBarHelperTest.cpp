@@ -184,6 +184,31 @@ TEST_F(MenuBarHelperTest, FirstRefreshShowsZeroLoadAndZeroRates)
     EXPECT_EQ(model.statusText, QStringLiteral("0%"));
 }
 
+TEST_F(MenuBarHelperTest, NumbersFollowTheLanguageOfTheTexts)
+{
+    MenuBarSources sources = fake.sources();
+    sources.locale = [] { return QLocale(QLocale::German, QLocale::Germany); };
+    MenuBarViewModel model(sources);
+    EXPECT_EQ(model.statusText, QStringLiteral("245,3 GB"));
+    EXPECT_EQ(model.networkLine, QStringLiteral("网速: ↓0K/s · ↑0K/s"));
+    Settings::standard().setValue(u"mac.menubar.metric"_s, u"memory"_s);
+    model.refresh();
+    EXPECT_EQ(model.statusText, QStringLiteral("45\u00a0%"));
+    EXPECT_EQ(model.thresholdText(0.5), QStringLiteral("512 MB"));
+    EXPECT_EQ(model.thresholdText(1.5), QStringLiteral("2 GB"));
+    EXPECT_EQ(SystemStats::formatCompactSpeed(1572864, QLocale(QLocale::German)), QStringLiteral("1,5M"));
+}
+
+TEST(HelperL10nTest, NumbersAreWrittenInTheLocaleOfTheChosenTable)
+{
+    const HelperL10n texts = testTables();
+    EXPECT_EQ(texts.locale(QStringLiteral("fr"), {}).language(), QLocale::French);
+    // A stored language without a table reads English, numbers too.
+    EXPECT_EQ(texts.locale(QStringLiteral("ja"), {QStringLiteral("fr")}).language(), QLocale::English);
+    EXPECT_EQ(texts.locale(std::nullopt, {QStringLiteral("fr-CA")}).language(), QLocale::French);
+    EXPECT_EQ(HelperL10n::shared().locale(QStringLiteral("de"), {}).toString(2.5, 'f', 1), QStringLiteral("2,5"));
+}
+
 TEST_F(MenuBarHelperTest, ProcessorAndNetworkBetweenRefreshes)
 {
     Settings::standard().setValue(u"mac.menubar.metric"_s, u"networkCPU"_s);

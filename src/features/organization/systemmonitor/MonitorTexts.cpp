@@ -21,13 +21,16 @@ qlonglong truncatedPercentNumber(double ratio)
 
 QString formatSpeed(double v)
 {
+    // The language's separator; no grouping in a figure this short.
+    QLocale locale = AppLocalization::selectedLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (v >= 1048576.0)
-        return QString::asprintf("%.1f MB/s", v / 1048576.0);
+        return locale.toString(v / 1048576.0, 'f', 1) + QStringLiteral(" MB/s");
     if (v >= 1024.0)
-        return QString::asprintf("%.1f KB/s", v / 1024.0);
+        return locale.toString(v / 1024.0, 'f', 1) + QStringLiteral(" KB/s");
     if (!std::isfinite(v))
         v = 0;
-    return QString::asprintf("%.0f B/s", v);
+    return locale.toString(v, 'f', 0) + QStringLiteral(" B/s");
 }
 
 QString percent(double ratio)
@@ -67,7 +70,8 @@ QString batteryLine(const BatteryPowerInfo &battery)
         parts.append(
             AppLocalization::plural(QStringLiteral("monitor.battery.cycles.format"), qlonglong(*battery.cycleCount)));
     if (battery.temperatureCelsius)
-        parts.append(QString::asprintf("%.1f\u00b0C", *battery.temperatureCelsius));
+        parts.append(AppLocalization::selectedLocale().toString(*battery.temperatureCelsius, 'f', 1)
+            + QStringLiteral("\u00b0C"));
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
