@@ -203,6 +203,40 @@ TEST(LocalizationCoverage, TextsThatCountThingsAreCountedTexts)
     EXPECT_GT(checked, 0) << "no counting texts found: the pattern is broken";
 }
 
+TEST(LocalizationCoverage, DesktopTextsSayClickAndWriteRangesAsTheLanguageDoes)
+{
+    // The words of touching a screen, which a mouse does not do, by language.
+    const QHash<QString, QString> touchWords {{QStringLiteral("en"), QStringLiteral(R"(\btap)")},
+        {QStringLiteral("de"), QStringLiteral(R"(\btipp|antipp)")},
+        {QStringLiteral("fr"), QStringLiteral(R"(\btouch)")}, {QStringLiteral("es"), QStringLiteral(R"(\btoca)")},
+        {QStringLiteral("it"), QStringLiteral(R"(\btocca)")}, {QStringLiteral("pt-BR"), QStringLiteral(R"(\btoque)")},
+        {QStringLiteral("tr"), QStringLiteral("dokun")}, {QStringLiteral("id"), QStringLiteral(R"(\bketuk)")},
+        {QStringLiteral("ja"), QStringLiteral("タップ")}, {QStringLiteral("ko"), QStringLiteral("탭")},
+        {QStringLiteral("vi"), QStringLiteral("chạm")}, {QStringLiteral("ru"), QStringLiteral("коснитесь")},
+        {QStringLiteral("zh-Hans"), QStringLiteral("轻点")}, {QStringLiteral("zh-Hant"), QStringLiteral("輕點")}};
+    // Instructions for the pointer on desktop screens.
+    const QStringList instructions {QStringLiteral("点入识别"), QStringLiteral("text-encoding.comparison"),
+        QStringLiteral("text-encoding.preview-unreadable"), QStringLiteral("scan.crop.spine.top"),
+        QStringLiteral("scan.crop.spine.bottom"), QStringLiteral("image-enhancement.banner.locked-detail")};
+    const QString saving = QStringLiteral("推荐标准（约 65% 质量）：兼顾清晰度与文件体积，通常可节省 50%~70% 空间。");
+    for (const QString &code : tableCodes()) {
+        const QLocale locale(code);
+        const QRegularExpression touch(touchWords.value(code), QRegularExpression::CaseInsensitiveOption);
+        ASSERT_TRUE(touch.isValid() && !touch.pattern().isEmpty()) << code.toStdString();
+        for (const QString &key : instructions) {
+            EXPECT_FALSE(touch.match(AppLocalization::string(key, locale)).hasMatch())
+                << code.toStdString() << " " << key.toStdString();
+        }
+        // A range of percentages: "50%~70%" is the Chinese and Korean way only.
+        if (!code.startsWith(QLatin1String("zh")) && code != QLatin1String("ko")) {
+            EXPECT_FALSE(AppLocalization::string(saving, locale).contains(QStringLiteral("%~"))) << code.toStdString();
+        }
+    }
+    // One spelling per table.
+    EXPECT_FALSE(AppLocalization::string(QStringLiteral("similar-photo.start"), QLocale(QStringLiteral("en")))
+                     .contains(QStringLiteral("Analyse")));
+}
+
 TEST(LocalizationCoverage, EveryTableExistsAndMatchesEnglishKeysAndPlaceholders)
 {
     const QSet<QString> english = keySet(QStringLiteral("en"));
