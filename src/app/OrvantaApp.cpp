@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -324,6 +325,7 @@ void OrvantaApp::runStartupTasks()
 {
     // Hand the quit guard to the plug-in, then start the menu-bar helper when enabled.
     MacNativeIntegration::shared().install();
+    MacMenuBarHelperBridge::shared().setTrayCheck(&QSystemTrayIcon::isSystemTrayAvailable);
     if (Settings::standard().boolean(QStringLiteral("mac.menubar.enabled")))
         MacMenuBarHelperBridge::shared().send(QStringLiteral("launch"));
     UsageAnalyticsService &analytics = UsageAnalyticsService::shared();

@@ -12,12 +12,21 @@
 #include <memory>
 
 #include "core/localization/AppLanguage.h"
+#include "platform/format/ByteCountFormatter.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/settings/Settings.h"
 
 namespace AppLocalization {
 
 namespace {
+
+// Sizes below a kilobyte name their unit in the language of the locale they are written in.
+const bool byteWordsInstalled = [] {
+    ByteCountFormatter::setByteWords([](qint64 byteCount, const QLocale &locale) {
+        return AppLocalization::plural(QStringLiteral("common.byte-count.format"), byteCount, {byteCount}, locale);
+    });
+    return true;
+}();
 
 // One language's table: plain texts, and the forms of the entries that vary by count.
 // A plural entry's "other" form also stands in `strings`, so a plain lookup finds it.

@@ -1,6 +1,7 @@
 #include "features/home/MacToolCard.h"
 
 #include <QChildEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/home/ToolIconTile.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
 #include "shared/components/DashboardWidgets.h"
 #include "shared/components/SoftShadow.h"
 #include "shared/components/ToolArtworkView.h"
@@ -91,17 +93,67 @@ private:
     mutable QPixmap m_cache;
 };
 
+// A capsule label on one line: as wide as its text where there is room, else shortened with an
+// ellipsis (the whole text stays its accessible name and tooltip).
+class CapsuleLabel final : public QLabel
+{
+public:
+    CapsuleLabel(const QString &text, QWidget *parent)
+        : QLabel(parent)
+        , m_fullText(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setAccessibleName(text);
+        setContentsMargins(6, 2, 6, 2);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        setText(text);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 1,
+            fontMetrics().height() + margins.top() + margins.bottom()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right() + 1,
+            sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == m_fullText ? QString() : m_fullText);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+    }
+
+private:
+    QString m_fullText;
+};
+
 // A capsule label: the "new" badge or the category name.
 QLabel *badge(const QString &text, const QColor &ink, const QColor &fill, QFont::Weight weight, QWidget *parent)
 {
-    QLabel *label = W::text(text, 10, weight, ink, parent);
+    auto *label = new CapsuleLabel(text, parent);
+    label->setFont(ComponentFont::sized(10, weight));
+    W::setTextColor(label, ink);
     label->setObjectName(QStringLiteral("tool-card.badge"));
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; padding: 2px 6px; }")
-            .arg(fill.red())
-            .arg(fill.green())
-            .arg(fill.blue())
-            .arg(fill.alpha()));
+    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(%1, %2, %3, %4); border-radius: 8px; }")
+                             .arg(fill.red())
+                             .arg(fill.green())
+                             .arg(fill.blue())
+                             .arg(fill.alpha()));
     return label;
 }
 
@@ -122,6 +174,10 @@ MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent
     setAccessibleDescription(AppLocalization::string(tool.subtitleKey));
     // Keyboard focus only, so a click leaves no focus mark behind.
     setFocusPolicy(Qt::TabFocus);
+    // As tall as its row: a neighbour with a two-line title makes the row taller.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Minimum);
+    setSizePolicy(policy);
 
     auto *row = new QHBoxLayout(this);
     // The artwork tile keeps `shadowRoom` around its square for its shadow.
@@ -145,7 +201,8 @@ MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel *titleLabel = W::limitedText(title, 1, 15, QFont::Bold, W::primary(), this);
+    // Two lines: the titles of several languages are long.
+    QLabel *titleLabel = W::limitedText(title, 2, 15, QFont::Bold, W::primary(), this);
     titleLabel->setObjectName(QStringLiteral("tool-card.title"));
     texts->addWidget(titleLabel);
     QLabel *subtitle

@@ -65,14 +65,37 @@ const HelperL10n::Table *HelperL10n::table(const QString &localization) const
     return &m_cache.insert(localization, *loaded).value();
 }
 
+QStringList HelperL10n::candidates(const std::optional<QString> &storedLanguage, const QStringList &systemLanguages)
+{
+    return storedLanguage && !storedLanguage->isEmpty() && *storedLanguage != QLatin1String("system")
+        ? QStringList {*storedLanguage}
+        : (systemLanguages.isEmpty() ? QStringList {QStringLiteral("en")} : systemLanguages);
+}
+
+QLocale HelperL10n::locale(const std::optional<QString> &storedLanguage, const QStringList &systemLanguages) const
+{
+    for (const QString &language : candidates(storedLanguage, systemLanguages)) {
+        if (const auto localization = localizationFor(m_shipped, language); localization && table(*localization))
+            return QLocale(*localization);
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+QLocale HelperL10n::locale() const
+{
+    return locale(storedLanguage(), QLocale::system().uiLanguages());
+}
+
+std::optional<QString> HelperL10n::storedLanguage()
+{
+    const QString stored = Settings::standard().string(MacMenuBarPreferences::hostLanguageKey);
+    return stored.isEmpty() ? std::nullopt : std::optional<QString>(stored);
+}
+
 QString HelperL10n::string(
     const QString &key, const std::optional<QString> &storedLanguage, const QStringList &systemLanguages) const
 {
-    const QStringList candidates
-        = storedLanguage && !storedLanguage->isEmpty() && *storedLanguage != QLatin1String("system")
-        ? QStringList {*storedLanguage}
-        : (systemLanguages.isEmpty() ? QStringList {QStringLiteral("en")} : systemLanguages);
-    for (const QString &language : candidates) {
+    for (const QString &language : candidates(storedLanguage, systemLanguages)) {
         const auto localization = localizationFor(m_shipped, language);
         if (!localization)
             continue;
@@ -92,7 +115,5 @@ QString HelperL10n::string(
 
 QString HelperL10n::string(const QString &key) const
 {
-    const QString stored = Settings::standard().string(MacMenuBarPreferences::hostLanguageKey);
-    return string(
-        key, stored.isEmpty() ? std::nullopt : std::optional<QString>(stored), QLocale::system().uiLanguages());
+    return string(key, storedLanguage(), QLocale::system().uiLanguages());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +29,20 @@ public:
     // With the helper's stored language and QLocale::system().uiLanguages().
     QString string(const QString &key) const;
 
+    // The locale numbers are written in: that of the first candidate language with a table,
+    // else English.
+    QLocale locale(const std::optional<QString> &storedLanguage, const QStringList &systemLanguages) const;
+    // With the helper's stored language and QLocale::system().uiLanguages().
+    QLocale locale() const;
+
     // The shipped localization serving `language`: equal, or `language` starts with it and
     // a hyphen; else the first that `language` starts with.
     static std::optional<QString> localizationFor(const QStringList &shipped, const QString &language);
 
 private:
     const Table *table(const QString &localization) const;
+    static QStringList candidates(const std::optional<QString> &storedLanguage, const QStringList &systemLanguages);
+    static std::optional<QString> storedLanguage();
 
     QStringList m_shipped;
     Loader m_loader;

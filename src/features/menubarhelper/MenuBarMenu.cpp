@@ -29,11 +29,6 @@ template <typename Function> QAction *item(QMenu &menu, const QString &title, Fu
     return action;
 }
 
-QString thresholdText(double gb)
-{
-    return gb < 1.0 ? QString::asprintf("%.0f MB", gb * 1024.0) : QString::asprintf("%.0f GB", gb);
-}
-
 void populateTrash(QMenu &trash, MenuBarViewModel &model)
 {
     if (model.trashStatus == SystemStats::TrashScanStatus::permissionDenied) {
@@ -61,7 +56,7 @@ void populateTrash(QMenu &trash, MenuBarViewModel &model)
         = trash.addMenu(model.filled(QStringLiteral("自动提醒阈值（当前 %@）"), {model.trashThresholdLabel()}));
     for (double value : MenuBarViewModel::trashThresholdOptionsGB()) {
         const bool checked = std::abs(model.trashAlertThresholdGB - value) < 0.01;
-        item(*thresholds, (checked ? QStringLiteral("✓  ") : QStringLiteral("    ")) + thresholdText(value),
+        item(*thresholds, (checked ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.thresholdText(value),
             [&model, value] { model.setTrashAlertThresholdGB(value); });
     }
 }

@@ -18,6 +18,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/menubarhelper/HelperL10n.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/PercentText.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/RunningProcesses.h"
 
@@ -53,6 +54,7 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
 {
     MenuBarSources sources;
     sources.text = [](const QString &key) { return HelperL10n::shared().string(key); };
+    sources.locale = [] { return HelperL10n::shared().locale(); };
     sources.diskFreeBytes = [] { return SystemStats::diskFreeBytes(QDir::homePath()); };
     sources.memoryUsedRatio = [] { return SystemStats::memoryUsedRatio(); };
     sources.cpuTicks = [] { return SystemStats::cpuTicks(); };
@@ -83,7 +85,10 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
         return SystemStats::scanTrash(
             SystemStats::trashRoot(), MenuBarViewModel::trashMaxEntries, MenuBarViewModel::trashTimeBudgetSeconds);
     };
-    sources.emptyTrash = [] { return SystemStats::emptyTrash(SystemStats::trashRoot(), true); };
+    sources.emptyTrash = [] {
+        return SystemStats::emptyTrashMeasured(SystemStats::trashRoot(), true, MenuBarViewModel::trashMaxEntries,
+            MenuBarViewModel::trashTimeBudgetSeconds);
+    };
     sources.openWithMainApp = [mainProgram](const QStringList &arguments) {
         return !mainProgram.isEmpty() && QProcess::startDetached(mainProgram, arguments);
     };
@@ -133,7 +138,7 @@ MenuBarViewModel::~MenuBarViewModel()
 
 QString MenuBarViewModel::filled(const QString &key, const QVariantList &arguments) const
 {
-    return AppLocalization::substitute(text(key), arguments, QLocale::system());
+    return AppLocalization::substitute(text(key), arguments, locale());
 }
 
 void MenuBarViewModel::start()
@@ -162,7 +167,7 @@ void MenuBarViewModel::refresh()
     QString diskShort = QStringLiteral("—");
     diskLine = QStringLiteral("—");
     if (const auto free = m_sources.diskFreeBytes()) {
-        diskShort = ByteCountFormatter::string(*free);
+        diskShort = ByteCountFormatter::string(*free, locale());
         diskLine = fillFormat(text(QStringLiteral("menubar.status.disk-free.format")), diskShort);
     }
 
@@ -170,8 +175,8 @@ void MenuBarViewModel::refresh()
     memoryLine = QStringLiteral("—");
     if (const auto ratio = m_sources.memoryUsedRatio()) {
         const int percent = roundedPercent(*ratio * 100.0);
-        memoryShort = QString::number(percent) + QLatin1Char('%');
-        memoryLine = fillFormat(text(QStringLiteral("menubar.status.memory-used.format")), QString::number(percent));
+        memoryShort = PercentText::withSign(locale().toString(percent), locale());
+        memoryLine = fillFormat(text(QStringLiteral("menubar.status.memory-used.format")), locale().toString(percent));
     }
 
     int cpuPercent = 0;
@@ -180,7 +185,7 @@ void MenuBarViewModel::refresh()
             cpuPercent = roundedPercent(SystemStats::cpuUsagePercent(*m_previousCPU, *ticks));
         m_previousCPU = ticks;
     }
-    cpuLine = fillFormat(text(QStringLiteral("menubar.status.cpu.format")), QString::number(cpuPercent));
+    cpuLine = fillFormat(text(QStringLiteral("menubar.status.cpu.format")), locale().toString(cpuPercent));
 
     QString thermalKey = QStringLiteral("menubar.status.unavailable");
     if (const auto state = m_sources.thermalState()) {
@@ -211,8 +216,8 @@ void MenuBarViewModel::refresh()
         rates = SystemStats::networkRates(
             m_previousNetwork->first, counters, double(now - m_previousNetwork->second) / 1000.0);
     m_previousNetwork = std::make_pair(counters, now);
-    const QString down = SystemStats::formatCompactSpeed(rates.first);
-    const QString up = SystemStats::formatCompactSpeed(rates.second);
+    const QString down = SystemStats::formatCompactSpeed(rates.first, locale());
+    const QString up = SystemStats::formatCompactSpeed(rates.second, locale());
     networkLine = filled(QStringLiteral("网速: ↓%1$@/s · ↑%2$@/s"), {down, up});
 
     const quint64 own = m_sources.residentBytes(m_sources.ownPid).value_or(0);
@@ -231,7 +236,7 @@ void MenuBarViewModel::refresh()
         selfMemoryLine = own != 0 ? memoryText(own, text(QStringLiteral("（仅常驻助手）"))) : none;
     }
 
-    const QString cpuText = QString::number(cpuPercent) + QLatin1Char('%');
+    const QString cpuText = PercentText::withSign(locale().toString(cpuPercent), locale());
     switch (metric) {
     case MacMenuBarMetric::disk:
         statusText = diskShort;
@@ -373,15 +378,24 @@ bool MenuBarViewModel::isTrashOverThreshold() const
 
 QString MenuBarViewModel::trashFormattedSize() const
 {
+    return byteText(trashBytes);
+}
+
+QString MenuBarViewModel::byteText(quint64 bytes) const
+{
     return ByteCountFormatter::string(
-        qint64(std::min<quint64>(trashBytes, quint64(std::numeric_limits<qint64>::max()))));
+        qint64(std::min<quint64>(bytes, quint64(std::numeric_limits<qint64>::max()))), locale());
 }
 
 QString MenuBarViewModel::trashThresholdLabel() const
 {
-    if (trashAlertThresholdGB < 1.0)
-        return QString::asprintf("%.0f MB", trashAlertThresholdGB * 1024.0);
-    return QString::asprintf("%.0f GB", trashAlertThresholdGB);
+    return thresholdText(trashAlertThresholdGB);
+}
+
+QString MenuBarViewModel::thresholdText(double gb) const
+{
+    return gb < 1.0 ? locale().toString(gb * 1024.0, 'f', 0) + QStringLiteral(" MB")
+                    : locale().toString(gb, 'f', 0) + QStringLiteral(" GB");
 }
 
 QString MenuBarViewModel::trashMenuTitle() const
@@ -502,10 +516,8 @@ void MenuBarViewModel::performEmptyTrash()
         return;
     isEmptyingTrash = true;
     Q_EMIT changed();
-    // What the last scan measured is what the emptying frees.
-    const QString held = trashFormattedSize();
     auto *watcher = new QFutureWatcher<SystemStats::EmptyResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, held] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, lastScan = trashBytes] {
         watcher->deleteLater();
         const SystemStats::EmptyResult result = watcher->result();
         isEmptyingTrash = false;
@@ -513,7 +525,9 @@ void MenuBarViewModel::performEmptyTrash()
         refreshTrash(false);
         if (result.success) {
             if (m_sources.notice)
-                m_sources.notice(filled(QStringLiteral("menubar.trash.emptied.format"), {held}));
+                // What the emptying measured it freed; the last scan's figure only when it could not.
+                m_sources.notice(filled(
+                    QStringLiteral("menubar.trash.emptied.format"), {byteText(result.freedBytes.value_or(lastScan))}));
         } else if (result.message && m_sources.failureAlert
             && m_sources.failureAlert(text(QStringLiteral("menubar.trash.empty.incomplete")),
                 filled(*result.message, {qint64(result.failures)}))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,8 @@
 struct MenuBarSources
 {
     std::function<QString(const QString &key)> text;
+    // The locale of the texts' language, for numbers; the system's when not given.
+    std::function<QLocale()> locale;
     std::function<std::optional<qint64>()> diskFreeBytes;
     std::function<std::optional<double>()> memoryUsedRatio;
     std::function<std::optional<SystemStatistics::CpuTicks>()> cpuTicks;
@@ -109,6 +112,9 @@ public:
     // The status symbol: the keep-awake cup over any metric.
     QString statusSymbol() const;
     QString text(const QString &key) const { return m_sources.text(key); }
+    QLocale locale() const { return m_sources.locale ? m_sources.locale() : QLocale::system(); }
+    // A size in whole megabytes below 1 GB, else in whole gigabytes ("500 MB", "2 GB").
+    QString thresholdText(double gb) const;
     // The text of `key` with its placeholders filled as the string tables write them.
     QString filled(const QString &key, const QVariantList &arguments) const;
 
@@ -136,6 +142,8 @@ Q_SIGNALS:
     void trashScanned();
 
 private:
+    // A size as the menu writes it.
+    QString byteText(quint64 bytes) const;
     void scheduleRefresh();
     void publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert);
     void presentTrashAlert(bool automatic);

@@ -77,13 +77,15 @@ std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::Int
     return {double(received) / seconds, double(sent) / seconds};
 }
 
-QString formatCompactSpeed(double bytesPerSecond)
+QString formatCompactSpeed(double bytesPerSecond, const QLocale &language)
 {
+    QLocale locale = language;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (bytesPerSecond >= 1048576.0)
-        return QString::asprintf("%.1fM", bytesPerSecond / 1048576.0);
+        return locale.toString(bytesPerSecond / 1048576.0, 'f', 1) + QLatin1Char('M');
     if (bytesPerSecond >= 1024.0)
-        return QString::asprintf("%.0fK", bytesPerSecond / 1024.0);
-    return QStringLiteral("0K");
+        return locale.toString(bytesPerSecond / 1024.0, 'f', 0) + QLatin1Char('K');
+    return locale.toString(0) + QLatin1Char('K');
 }
 
 QString trashRoot()
@@ -287,19 +289,20 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
             // left goes the direct way below.
             if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
                 && process.exitCode() == 0 && trashFilesAreGone(trashRoot))
-                return {true, std::nullopt, 0};
+                return {true, std::nullopt, 0, std::nullopt};
         }
     }
     int error = 0;
     const int files = openFolder(trashRoot + QStringLiteral("/files"), error);
     if (files < 0 && error == ENOENT)
-        return {true, std::nullopt, 0};
+        return {true, std::nullopt, 0, std::nullopt};
     const auto names = files >= 0 ? namesIn(files, error) : std::nullopt;
     if (!names) {
         if (files >= 0)
             ::close(files);
         return {false,
-            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0};
+            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0,
+            std::nullopt};
     }
     const int info = openFolder(trashRoot + QStringLiteral("/info"), error);
     int failures = 0;
@@ -317,8 +320,21 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
     if (info >= 0)
         ::close(info);
     if (failures > 0)
-        return {false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures};
-    return {true, std::nullopt, 0};
+        return {false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures,
+            std::nullopt};
+    return {true, std::nullopt, 0, std::nullopt};
+}
+
+EmptyResult emptyTrashMeasured(const QString &trashRoot, bool useGio, int maxEntries, double timeBudgetSeconds)
+{
+    const std::optional<TrashSnapshot> before = scanTrash(trashRoot, maxEntries, timeBudgetSeconds);
+    EmptyResult result = emptyTrash(trashRoot, useGio);
+    if (!before || before->status != TrashScanStatus::ready)
+        return result;
+    const std::optional<TrashSnapshot> after = scanTrash(trashRoot, maxEntries, timeBudgetSeconds);
+    const quint64 left = after && after->status == TrashScanStatus::ready ? after->bytes : 0;
+    result.freedBytes = before->bytes - std::min(before->bytes, left);
+    return result;
 }
 
 } // namespace SystemStats

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QMap>
 #include <QString>
 
@@ -31,7 +32,7 @@ std::pair<double, double> networkRates(const QMap<QString, SystemStatistics::Int
     const QMap<QString, SystemStatistics::InterfaceCounters> &current, double seconds);
 
 // "%.1fM" from 1 MiB/s, "%.0fK" from 1 KiB/s, else "0K"; no locale.
-QString formatCompactSpeed(double bytesPerSecond);
+QString formatCompactSpeed(double bytesPerSecond, const QLocale &locale = QLocale::c());
 
 enum class TrashScanStatus { ready, truncated, permissionDenied };
 
@@ -58,11 +59,16 @@ struct EmptyResult
     bool success = false;
     std::optional<QString> message; // the key of the text shown when the emptying failed
     int failures = 0;               // the entries left, which the text counts
+    // What the emptying freed, where it was measured (emptyTrashMeasured).
+    std::optional<quint64> freedBytes;
 };
 
 // Empties the trash: `gio trash --empty` when `useGio`, else (or when it fails) removes
 // each files/X with info/X.trashinfo from an open trash descriptor, following no link
 // and crossing no mount.
 EmptyResult emptyTrash(const QString &trashRoot, bool useGio);
+// The same, with what it freed: the trash measured by scanTrash before, less what is left after.
+// Nothing freed is told when the first measure is not complete.
+EmptyResult emptyTrashMeasured(const QString &trashRoot, bool useGio, int maxEntries, double timeBudgetSeconds);
 
 } // namespace SystemStats

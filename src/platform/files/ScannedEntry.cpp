@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 
@@ -135,10 +136,10 @@ bool ScannedEntry::isGone() const
     return false;
 }
 
-ScannedEntry::Outcome ScannedEntry::remove() const
+ScannedEntry::Outcome ScannedEntry::remove(std::optional<FileOperationError> *failure) const
 {
     Outcome outcome = Outcome::changed;
-    const std::optional<FolderHandle> parent = scannedParent(*this, &outcome);
+    const std::optional<FolderHandle> parent = scannedParent(*this, &outcome, failure);
     if (!parent)
         return outcome;
     const QString &name = steps.last();
@@ -149,14 +150,19 @@ ScannedEntry::Outcome ScannedEntry::remove() const
                 return Outcome::changed;
             // A mount point is not emptied, a bind mount of this file system neither: what is
             // mounted there is not the scan's to remove.
-            if (MountBoundary::crosses(parent->descriptor(), folder.descriptor()))
+            if (MountBoundary::crosses(parent->descriptor(), folder.descriptor())) {
+                if (failure)
+                    *failure = FileOperationError(path(), EBUSY, QString::fromLocal8Bit(std::strerror(EBUSY)));
                 return Outcome::failed;
+            }
             folder.empty();
             parent->removeFolder(name);
         } else {
             parent->removeFile(name);
         }
-    } catch (const FileOperationError &) {
+    } catch (const FileOperationError &error) {
+        if (failure)
+            *failure = error;
         return Outcome::failed;
     }
     return Outcome::removed;

@@ -47,8 +47,9 @@ struct ScannedEntry
         failed,
     };
     // Removes the entry (a folder with everything in it, links inside removed, never followed).
-    // The root of a mount, at the entry or below it, is never entered: `failed` then.
-    Outcome remove() const;
+    // The root of a mount, at the entry or below it, is never entered: `failed` then (EBUSY).
+    // When given, `failure` gets the error behind `failed`.
+    Outcome remove(std::optional<FileOperationError> *failure = nullptr) const;
     // Moves the entry to the trash (`homeTrash` standing for the home trash). When given,
     // `trashedPath` gets the entry's path in the trash and `failure` the error behind `failed`.
     Outcome moveToTrash(const QString &homeTrash, QString *trashedPath = nullptr,

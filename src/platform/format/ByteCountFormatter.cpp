@@ -40,12 +40,20 @@ QString number(double value, int decimals, const QLocale &locale)
     return text.left(end);
 }
 
+ByteWords &byteWords()
+{
+    static ByteWords words;
+    return words;
+}
+
 QString formatted(qint64 byteCount, double base, const QLocale &locale)
 {
     if (byteCount == 0)
         return locale.toString(0) + QStringLiteral(" KB");
     const double magnitude = std::abs(double(byteCount));
     if (magnitude < base) {
+        if (const ByteWords &words = byteWords())
+            return words(byteCount, locale);
         const QString count = locale.toString(byteCount);
         return count + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     }
@@ -72,6 +80,11 @@ QString string(qint64 byteCount, const QLocale &locale)
 QString memoryString(qint64 byteCount, const QLocale &locale)
 {
     return formatted(byteCount, 1024, locale);
+}
+
+void setByteWords(ByteWords words)
+{
+    byteWords() = std::move(words);
 }
 
 } // namespace ByteCountFormatter

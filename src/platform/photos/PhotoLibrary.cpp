@@ -56,7 +56,8 @@ namespace {
 // The listing's files, newest first, as `index` holds them.
 QStringList listed(PhotoLibraryIndex &index, Listing listing)
 {
-    std::vector<PhotoLibraryAsset> assets = index.assets(PhotoLibraryAsset::Kind::image);
+    std::vector<PhotoLibraryAsset> assets
+        = index.assets(listing == Listing::videos ? PhotoLibraryAsset::Kind::video : PhotoLibraryAsset::Kind::image);
     if (listing == Listing::livePhotos)
         std::erase_if(assets, [](const PhotoLibraryAsset &asset) { return !asset.livePairIdentifier; });
     if (listing == Listing::media) {
@@ -100,9 +101,11 @@ QStringList refreshedPaths(
     if (listing == Listing::livePhotos)
         return {};
     QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    if (listing == Listing::media) {
+    if (listing != Listing::videos) {
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    }
+    if (listing == Listing::media || listing == Listing::videos) {
         for (const char *suffix : {"mp4", "mov", "m4v", "mkv", "webm", "avi"})
             patterns << QStringLiteral("*.") + QLatin1String(suffix);
     }

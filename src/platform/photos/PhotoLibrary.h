@@ -18,8 +18,9 @@ QString folder();
 // file past the picked-image size is not read and counts as unreadable.
 bool isReadableImage(const QString &path);
 
-// What a listing holds: the images, the images and videos, or the stills of Live pairs.
-enum class Listing { images, media, livePhotos };
+// What a listing holds: the images, the images and videos, the stills of Live pairs, or the
+// videos alone.
+enum class Listing { images, media, livePhotos, videos };
 
 // The files of a listing as the index holds them now, newest first; no file of the folder is
 // read. Empty without an index.

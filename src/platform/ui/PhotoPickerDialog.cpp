@@ -58,16 +58,29 @@ QList<QStringList> &queuedAnswers()
     return answers;
 }
 
+std::optional<PhotoLibrary::Listing> &lastPickedListing()
+{
+    static std::optional<PhotoLibrary::Listing> listing;
+    return listing;
+}
+
+PhotoLibrary::Listing listingFor(bool includesVideos, bool livePhotosOnly, bool videosOnly)
+{
+    if (livePhotosOnly)
+        return PhotoLibrary::Listing::livePhotos;
+    if (videosOnly)
+        return PhotoLibrary::Listing::videos;
+    return includesVideos ? PhotoLibrary::Listing::media : PhotoLibrary::Listing::images;
+}
+
 } // namespace
 
 PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent,
-    bool includesVideos, bool livePhotosOnly)
+    bool includesVideos, bool livePhotosOnly, bool videosOnly)
     : QDialog(parent)
     , m_texts(texts)
     , m_folder(QDir::cleanPath(libraryFolder))
-    , m_listing(livePhotosOnly ? PhotoLibrary::Listing::livePhotos
-              : includesVideos ? PhotoLibrary::Listing::media
-                               : PhotoLibrary::Listing::images)
+    , m_listing(listingFor(includesVideos, livePhotosOnly, videosOnly))
     , m_limit(limit)
 {
     setObjectName(QStringLiteral("photo-picker"));
@@ -398,11 +411,18 @@ void PhotoPickerDialog::queueAnswer(const QStringList &paths)
     queuedAnswers().append(paths);
 }
 
+std::optional<PhotoLibrary::Listing> PhotoPickerDialog::lastListing()
+{
+    const QMutexLocker lock(&answersMutex);
+    return lastPickedListing();
+}
+
 void PhotoPickerDialog::pick(QWidget *receiver, const Request &request, Answer done)
 {
     const QPointer<QWidget> guard(receiver);
     {
         const QMutexLocker lock(&answersMutex);
+        lastPickedListing() = listingFor(request.includesVideos, request.livePhotosOnly, request.videosOnly);
         if (!queuedAnswers().isEmpty()) {
             const QStringList answer = queuedAnswers().takeFirst();
             QTimer::singleShot(0, receiver, [guard, answer, done] {
@@ -414,8 +434,8 @@ void PhotoPickerDialog::pick(QWidget *receiver, const Request &request, Answer d
     }
     const QString folder = request.folder.isEmpty() ? PhotoLibrary::folder() : request.folder;
     const int limit = !request.allowsMultiple ? 1 : request.limit > 0 ? request.limit : std::numeric_limits<int>::max();
-    auto *dialog
-        = new PhotoPickerDialog(folder, limit, request.texts, receiver, request.includesVideos, request.livePhotosOnly);
+    auto *dialog = new PhotoPickerDialog(
+        folder, limit, request.texts, receiver, request.includesVideos, request.livePhotosOnly, request.videosOnly);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &PhotoPickerDialog::picked, dialog, [guard, done](const QStringList &paths) {
         if (guard && done)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoThumbnailCache.h"
@@ -54,6 +55,8 @@ public:
         bool includesVideos = false;
         // Only the stills of Live pairs.
         bool livePhotosOnly = false;
+        // Only the videos.
+        bool videosOnly = false;
         // The most items a multiple pick may hold; no bound when 0.
         int limit = 0;
         // The library folder unless given.
@@ -62,7 +65,7 @@ public:
     using Answer = std::function<void(const QStringList &paths)>;
 
     PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent = nullptr,
-        bool includesVideos = false, bool livePhotosOnly = false);
+        bool includesVideos = false, bool livePhotosOnly = false, bool videosOnly = false);
     ~PhotoPickerDialog() override;
 
     const QStringList &paths() const { return m_paths; }
@@ -83,6 +86,8 @@ public:
     static void pick(QWidget *receiver, const Request &request, Answer done);
     // The next `pick` answers `paths` without showing anything.
     static void queueAnswer(const QStringList &paths);
+    // What the last `pick` listed (tests).
+    static std::optional<PhotoLibrary::Listing> lastListing();
 
 Q_SIGNALS:
     void picked(const QStringList &paths);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/localization/AppLocalization.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -79,7 +80,7 @@ void BatchQueueRow::display(const BatchItem &item)
     const QString name = QFileInfo(item.path).fileName();
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, 240));
     m_name->setToolTip(name);
-    m_size->setText(ByteCountFormatter::string(item.size, QLocale()));
+    m_size->setText(ByteCountFormatter::string(item.size, AppLocalization::selectedLocale()));
     m_progress->setValue(int(std::clamp(item.progress, 0.0, 1.0) * 1000));
     m_status->setText(item.status);
     paintText(m_status, item.savedText ? AppTheme::teal() : AppTheme::mutedInk());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/format/PercentText.h"
 
 namespace DashboardFormat {
 
@@ -41,24 +42,28 @@ QString timeGreeting(const QTime &time)
 
 QString formatSpeed(double bytesPerSecond)
 {
-    // QString::asprintf ignores the locale: the separator is always ".".
+    // The language's separator; no grouping in a figure this short.
+    QLocale locale = AppLocalization::selectedLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (bytesPerSecond >= 1048576.0)
-        return QString::asprintf("%.1f MB/s", bytesPerSecond / 1048576.0);
+        return locale.toString(bytesPerSecond / 1048576.0, 'f', 1) + QStringLiteral(" MB/s");
     if (bytesPerSecond >= 1024.0)
-        return QString::asprintf("%.0f KB/s", bytesPerSecond / 1024.0);
-    return QString::asprintf("%.0f B/s", bytesPerSecond);
+        return locale.toString(bytesPerSecond / 1024.0, 'f', 0) + QStringLiteral(" KB/s");
+    return locale.toString(bytesPerSecond, 'f', 0) + QStringLiteral(" B/s");
 }
 
 QString roundedPercent(double ratio)
 {
-    return QString::number(std::llround(ratio * 100.0)) + QLatin1Char('%');
+    const QLocale locale = AppLocalization::selectedLocale();
+    return PercentText::withSign(locale.toString(qlonglong(std::llround(ratio * 100.0))), locale);
 }
 
 QString truncatedPercent(double ratio)
 {
     // The small allowance keeps 0.29 × 100 = 28.999… at 29.
-    return QString::number(static_cast<long long>(std::trunc(ratio * 100.0 + (ratio >= 0 ? 1e-9 : -1e-9))))
-        + QLatin1Char('%');
+    const QLocale locale = AppLocalization::selectedLocale();
+    return PercentText::withSign(
+        locale.toString(static_cast<qlonglong>(std::trunc(ratio * 100.0 + (ratio >= 0 ? 1e-9 : -1e-9)))), locale);
 }
 
 QString memoryCount(quint64 bytes)

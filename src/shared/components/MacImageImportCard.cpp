@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 #include "core/localization/AppLocalization.h"
@@ -181,7 +182,43 @@ QString MacImageImportCard::feedbackText(const DesktopImageImportSession &sessio
         {qlonglong(session.urls().size()), session.skippedCount(), session.failedCount()});
     if (session.stoppedAtLimit())
         text += QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"));
-    return text;
+    // Every file not taken is named with why, the first few of a long list.
+    const QList<DesktopImageImportSession::NotTaken> &notTaken = session.notTaken();
+    if (notTaken.isEmpty())
+        return text;
+    constexpr qsizetype namedAtMost = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(notTaken.size(), namedAtMost); ++i) {
+        const QString name = QFileInfo(notTaken.at(i).path).fileName();
+        named << AppLocalization::format(QStringLiteral("mac.import.not-taken.item.format"),
+            {name.isEmpty() ? notTaken.at(i).path : name, notTakenReason(notTaken.at(i).reason)});
+    }
+    if (notTaken.size() > namedAtMost) {
+        const qint64 more = notTaken.size() - namedAtMost;
+        named << AppLocalization::plural(QStringLiteral("mac.import.not-taken.more.format"), more);
+    }
+    return text + QLatin1Char(' ')
+        + AppLocalization::format(QStringLiteral("mac.import.not-taken.format"),
+            {AppLocalization::selectedLocale().createSeparatedList(named)});
+}
+
+QString MacImageImportCard::notTakenReason(DesktopImageImportSession::Reason reason)
+{
+    switch (reason) {
+    case DesktopImageImportSession::Reason::notAnImage:
+        return AppLocalization::string(QStringLiteral("mac.import.reason.not-image"));
+    case DesktopImageImportSession::Reason::link:
+        return AppLocalization::string(QStringLiteral("mac.import.reason.link"));
+    case DesktopImageImportSession::Reason::duplicate:
+        return AppLocalization::string(QStringLiteral("mac.import.reason.duplicate"));
+    case DesktopImageImportSession::Reason::tooLarge:
+        return AppLocalization::string(QStringLiteral("mac.import.reason.too-large"));
+    case DesktopImageImportSession::Reason::unreadable:
+        return AppLocalization::string(QStringLiteral("mac.import.reason.unreadable"));
+    case DesktopImageImportSession::Reason::overLimit:
+        break;
+    }
+    return AppLocalization::string(QStringLiteral("mac.import.reason.limit"));
 }
 
 void MacImageImportCard::setDisabledByScreen(bool disabled)

@@ -55,6 +55,7 @@ public:
         int maximum, int existingCount, qint64 existingBytes, bool append, bool unlimited = false);
     // The outcome line of a finished staging run.
     static QString feedbackText(const DesktopImageImportSession &session);
+    static QString notTakenReason(DesktopImageImportSession::Reason reason);
 
 Q_SIGNALS:
     void importingChanged(bool importing);

@@ -30,6 +30,14 @@ void ProcessingResultCard::setTitle(const QString &title)
     m_content->setTitle(title);
 }
 
+void ProcessingResultCard::setKeptInApp(bool keptInApp)
+{
+    if (keptInApp == m_input.keptInApp)
+        return;
+    m_input.keptInApp = keptInApp;
+    rebuild();
+}
+
 void ProcessingResultCard::rebuild()
 {
     if (m_content) {

@@ -31,6 +31,8 @@ public:
     void setPaths(const QStringList &paths);
     // Changes the heading and keeps the state.
     void setTitle(const QString &title);
+    // False for outputs outside the Processed Files folder: no hint says they are kept there.
+    void setKeptInApp(bool keptInApp);
 
     ProcessingResultCardContent *content() const { return m_content; }
 

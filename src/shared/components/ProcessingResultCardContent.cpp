@@ -161,7 +161,7 @@ void ProcessingResultCardContent::buildActions(QVBoxLayout *layout)
             exportImages, &QAbstractButton::clicked, this, [exportAction = m_input.onExportImages] { exportAction(); });
         actions->addWidget(exportImages);
     }
-    if (documents) {
+    if (documents && m_input.keptInApp) {
         auto *hint = textLabel(AppLocalization::string(QStringLiteral("result.storage-hint.mac")),
             ComponentFont::sized(10.5), AppTheme::mutedInk(), this);
         hint->setObjectName(QStringLiteral("result-storage-hint"));

@@ -7,8 +7,9 @@
 #include <optional>
 
 // What a result card is built from: the outputs, the heading (a localization key or a ready
-// text), the original to compare a single output with, and the actions the host adds (none, no
-// button).
+// text), the original to compare a single output with, the actions the host adds (none, no
+// button), and whether the outputs lie in the app's Processed Files folder (not so for files
+// changed where they are).
 struct ProcessingResultCardInput
 {
     QStringList paths;
@@ -16,4 +17,5 @@ struct ProcessingResultCardInput
     std::optional<QString> inputPath;
     std::function<void()> onRetry;
     std::function<void()> onExportImages;
+    bool keptInApp = true;
 };

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/format/PercentText.h"
 
 QString ToolWaitRequest::pauseTitle()
 {
@@ -30,19 +31,7 @@ QString ToolWaitRequest::percentText(double progress, const QLocale &locale)
 {
     // nearbyint rounds halves to even, as number formatters do by default.
     const int percent = int(std::nearbyint(clampedProgress(progress) * 100.0));
-    const QString number = locale.toString(percent);
-    const QString sign = locale.percent();
-    const QString language = QLocale::languageToCode(locale.language());
-    // Where the sign goes and whether a space comes before it, as these languages write it.
-    static const QStringList signFirst {QStringLiteral("tr"), QStringLiteral("eu")};
-    static const QStringList spaced {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
-        QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
-        QStringLiteral("sv"), QStringLiteral("nb"), QStringLiteral("da"), QStringLiteral("fi")};
-    if (signFirst.contains(language))
-        return sign + number;
-    if (spaced.contains(language))
-        return number + QChar(0x00A0) + sign;
-    return number + sign;
+    return PercentText::withSign(locale.toString(percent), locale);
 }
 
 QString ToolWaitRequest::symbolName() const

@@ -75,7 +75,10 @@ void MacMenuBarHelperBridge::finish(const QString &command, bool success)
 {
     if (success)
         return;
-    setErrorMessage(AppLocalization::string(QStringLiteral("menubar.launch.failed")));
+    // The helper ends at once where there is no tray: the same reason stands here.
+    const bool noTray = m_trayAvailable && !m_trayAvailable();
+    setErrorMessage(AppLocalization::string(
+        noTray ? QStringLiteral("menubar.helper.no-tray") : QStringLiteral("menubar.launch.failed")));
     if (command == QLatin1String("launch"))
         Settings::standard().setValue(enabledSettingKey, false);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class MacNativeIntegration;
@@ -29,6 +30,9 @@ public:
 
     // Returns at once; the outcome arrives later in errorMessage() and the setting.
     void send(const QString &command);
+    // Whether the desktop has a system tray; a failure without one says so rather than only
+    // that the helper could not be reached.
+    void setTrayCheck(std::function<bool()> trayAvailable) { m_trayAvailable = std::move(trayAvailable); }
 
     // The metrics the helper knows, by raw value.
     static const QStringList &metrics();
@@ -47,4 +51,5 @@ private:
 
     MacNativeIntegration &m_integration;
     std::optional<QString> m_errorMessage;
+    std::function<bool()> m_trayAvailable;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingError.h"
 
 namespace BatchFiles {
@@ -21,8 +22,9 @@ QString describe(const std::exception_ptr &caught)
         return cancelledMessage;
     } catch (const ProcessingError &error) {
         return error.errorDescription();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
+    } catch (const std::exception &) {
+        // A library's own words are English and for developers: the row says it in the user's language.
+        return AppLocalization::string(QStringLiteral("mac-tasks.item-failed"));
     } catch (...) {
         return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
     }

@@ -2,6 +2,7 @@
 
 #include <QUrlQuery>
 
+#include "core/localization/AppLanguage.h"
 #include "platform/settings/Settings.h"
 
 namespace MacMenuBarMetrics {
@@ -57,9 +58,14 @@ namespace MacMenuBarPreferences {
 
 const QList<QString> &acceptedLanguages()
 {
-    static const QList<QString> codes {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant"), QStringLiteral("en"),
-        QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
-        QStringLiteral("pt-BR")};
+    static const QList<QString> codes = [] {
+        QList<QString> concrete;
+        for (const AppLanguage language : AppLanguages::allCases()) {
+            if (language != AppLanguage::system)
+                concrete.append(AppLanguages::rawValue(language));
+        }
+        return concrete;
+    }();
     return codes;
 }
 
@@ -94,9 +100,9 @@ bool apply(const QUrl &url, Settings &settings)
         return false;
 
     const QString rawQuery = url.hasQuery() ? url.query(QUrl::FullyEncoded) : QString();
-    if (const auto language = firstValue(rawQuery, QStringLiteral("language"));
-        language && acceptedLanguages().contains(*language))
-        settings.setValue(hostLanguageKey, *language);
+    // A code the helper has no table for reads English, never the language left behind.
+    if (const auto language = firstValue(rawQuery, QStringLiteral("language")))
+        settings.setValue(hostLanguageKey, acceptedLanguages().contains(*language) ? *language : QStringLiteral("en"));
     if (const auto metric = firstValue(rawQuery, QStringLiteral("metric")))
         if (const auto parsed = MacMenuBarMetrics::fromRawValue(*metric))
             settings.setValue(metricKey, MacMenuBarMetrics::rawValue(*parsed));

@@ -30,12 +30,12 @@ inline const QString hostLanguageKey = QStringLiteral("pexilon.host-language");
 inline const QString metricKey = QStringLiteral("mac.menubar.metric");
 inline const QString scheme = QStringLiteral("pexilon-menubar");
 
-// The language codes a command may carry, in order.
+// The language codes a command may carry: every language the app offers, in menu order.
 const QList<QString> &acceptedLanguages();
 
 // True when `url` is a command (scheme and host compared without case); then stores the
-// first "language" and the first "metric" item into `settings` when they are valid.
-// On false nothing is written.
+// first "language" item (English for a code outside acceptedLanguages) and the first "metric"
+// item when it is valid into `settings`. On false nothing is written.
 bool apply(const QUrl &url, Settings &settings);
 
 } // namespace MacMenuBarPreferences

@@ -2,6 +2,7 @@
 
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
+#include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -292,4 +293,25 @@ TEST_F(LanguageSetting, PluralTakesTheFormForTheCountInTheChosenLanguage)
     EXPECT_EQ(AppLocalization::string(QStringLiteral("image-to-pdf.page-count.format")), QStringLiteral("%lld pages"));
     // An unknown key reads as itself, filled in.
     EXPECT_EQ(AppLocalization::plural(QStringLiteral("no.such.key %lld"), 4), QStringLiteral("no.such.key 4"));
+}
+
+TEST(AppLocalization, SizesBelowAKilobyteNameTheirUnitInTheLocalesLanguage)
+{
+    const struct
+    {
+        const char *locale;
+        qint64 bytes;
+        const char *text;
+    } cases[] {
+        {"en_US", 1, "1 byte"},
+        {"en_US", 532, "532 bytes"},
+        {"ja_JP", 532, "532 バイト"},
+        {"ru_RU", 2, "2 байта"},
+        {"fr_FR", 999, "999 octets"},
+        {"de_DE", 1'500'000, "1,5 MB"},
+    };
+    for (const auto &c : cases) {
+        const QLocale locale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(ByteCountFormatter::string(c.bytes, locale), QString::fromUtf8(c.text)) << c.locale << " " << c.bytes;
+    }
 }

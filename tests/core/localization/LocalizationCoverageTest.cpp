@@ -40,7 +40,7 @@ const SourceKeys &keysInSources()
 {
     static const SourceKeys keys = [] {
         static const QRegularExpression call(QStringLiteral(
-            R"re((AppLocalization::string|AppLocalization::format|AppLocalization::plural|PortraitStudioText::text|PortraitStudioText::format)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
+            R"re((AppLocalization::string|AppLocalization::format|AppLocalization::plural|PortraitStudioText::text|PortraitStudioText::format|PortraitStudioText::plural)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         SourceKeys found;
         const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
@@ -54,7 +54,7 @@ const SourceKeys &keysInSources()
             const QString text = QString::fromUtf8(file.readAll());
             for (const auto &match : call.globalMatch(text)) {
                 found.looked.insert(match.captured(2));
-                if (match.captured(1) == QLatin1String("AppLocalization::plural"))
+                if (match.captured(1).endsWith(QLatin1String("::plural")))
                     found.counted.insert(match.captured(2));
             }
             for (const auto &match : literal.globalMatch(text))
@@ -177,6 +177,64 @@ TEST(LocalizationCoverage, CountedTextsHaveEveryPluralFormOfTheirLanguage)
             }
         }
     }
+}
+
+TEST(LocalizationCoverage, TextsThatCountThingsAreCountedTexts)
+{
+    // A count right before the things it counts ("%lld photos", "%lld new items"): such a text
+    // needs the singular of its language, so it is an object of plural forms looked up by count.
+    static const QRegularExpression countedNoun(
+        QStringLiteral(
+            R"re(%(?:\d+\$)?lld[ -](?:\w+ ){0,2}?(?:photos|items|files|screenshots|cores|cycles|frames|pages|lines)\b)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QSet<QString> &counted = keysInSources().counted;
+    int checked = 0;
+    for (const QString &key : AppLocalization::tableKeys(QStringLiteral("en"))) {
+        const QHash<QString, QString> forms = AppLocalization::pluralForms(QStringLiteral("en"), key);
+        const QString text = forms.isEmpty() ? AppLocalization::string(key, QLocale(QStringLiteral("en")))
+                                             : forms.value(QStringLiteral("other"));
+        if (!countedNoun.match(text).hasMatch())
+            continue;
+        ++checked;
+        EXPECT_FALSE(forms.isEmpty()) << key.toStdString() << " counts things but has no plural forms";
+        EXPECT_TRUE(!keysInSources().looked.contains(key) || counted.contains(key))
+            << key.toStdString() << " is looked up without its count";
+    }
+    EXPECT_GT(checked, 0) << "no counting texts found: the pattern is broken";
+}
+
+TEST(LocalizationCoverage, DesktopTextsSayClickAndWriteRangesAsTheLanguageDoes)
+{
+    // The words of touching a screen, which a mouse does not do, by language.
+    const QHash<QString, QString> touchWords {{QStringLiteral("en"), QStringLiteral(R"(\btap)")},
+        {QStringLiteral("de"), QStringLiteral(R"(\btipp|antipp)")},
+        {QStringLiteral("fr"), QStringLiteral(R"(\btouch)")}, {QStringLiteral("es"), QStringLiteral(R"(\btoca)")},
+        {QStringLiteral("it"), QStringLiteral(R"(\btocca)")}, {QStringLiteral("pt-BR"), QStringLiteral(R"(\btoque)")},
+        {QStringLiteral("tr"), QStringLiteral("dokun")}, {QStringLiteral("id"), QStringLiteral(R"(\bketuk)")},
+        {QStringLiteral("ja"), QStringLiteral("タップ")}, {QStringLiteral("ko"), QStringLiteral("탭")},
+        {QStringLiteral("vi"), QStringLiteral("chạm")}, {QStringLiteral("ru"), QStringLiteral("коснитесь")},
+        {QStringLiteral("zh-Hans"), QStringLiteral("轻点")}, {QStringLiteral("zh-Hant"), QStringLiteral("輕點")}};
+    // Instructions for the pointer on desktop screens.
+    const QStringList instructions {QStringLiteral("点入识别"), QStringLiteral("text-encoding.comparison"),
+        QStringLiteral("text-encoding.preview-unreadable"), QStringLiteral("scan.crop.spine.top"),
+        QStringLiteral("scan.crop.spine.bottom"), QStringLiteral("image-enhancement.banner.locked-detail")};
+    const QString saving = QStringLiteral("推荐标准（约 65% 质量）：兼顾清晰度与文件体积，通常可节省 50%~70% 空间。");
+    for (const QString &code : tableCodes()) {
+        const QLocale locale(code);
+        const QRegularExpression touch(touchWords.value(code), QRegularExpression::CaseInsensitiveOption);
+        ASSERT_TRUE(touch.isValid() && !touch.pattern().isEmpty()) << code.toStdString();
+        for (const QString &key : instructions) {
+            EXPECT_FALSE(touch.match(AppLocalization::string(key, locale)).hasMatch())
+                << code.toStdString() << " " << key.toStdString();
+        }
+        // A range of percentages: "50%~70%" is the Chinese and Korean way only.
+        if (!code.startsWith(QLatin1String("zh")) && code != QLatin1String("ko")) {
+            EXPECT_FALSE(AppLocalization::string(saving, locale).contains(QStringLiteral("%~"))) << code.toStdString();
+        }
+    }
+    // One spelling per table.
+    EXPECT_FALSE(AppLocalization::string(QStringLiteral("similar-photo.start"), QLocale(QStringLiteral("en")))
+                     .contains(QStringLiteral("Analyse")));
 }
 
 TEST(LocalizationCoverage, EveryTableExistsAndMatchesEnglishKeysAndPlaceholders)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/files/MacFileImportInbox.h"
@@ -576,7 +578,7 @@ TEST_F(HomeScreen, ACardWhoseTitleIsCutShowsTheWholeTitleAsItsTooltipAndName)
         int width;
         bool cut;
     };
-    for (const Case c : {Case {300, true}, Case {900, false}}) {
+    for (const Case c : {Case {256, true}, Case {900, false}}) {
         MacToolCard card(*tool, false);
         card.resize(c.width, card.heightForWidth(c.width));
         card.show();
@@ -589,6 +591,50 @@ TEST_F(HomeScreen, ACardWhoseTitleIsCutShowsTheWholeTitleAsItsTooltipAndName)
         QApplication::sendEvent(&card, &help);
         EXPECT_EQ(QToolTip::isVisible() && QToolTip::text().contains(title), c.cut) << c.width;
         QToolTip::hideText();
+    }
+}
+
+TEST_F(HomeScreen, GalleryTitlesWrapWholeAndChipsEndInAnEllipsisInLongLanguages)
+{
+    for (const char *code : {"ru", "fr"}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(code));
+        const auto view = std::make_unique<MacToolGalleryView>(
+            QStringLiteral("All Tools"), QStringLiteral("subtitle"), QStringLiteral("square.grid.2x2.fill"),
+            QLinearGradient(), ToolCatalog::availableTools(), QString(), [](const QString &) {}, QSet<QString>());
+        view->resize(1000, 700);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        homeScreenSettle();
+        const QList<MacToolCard *> cards = view->findChildren<MacToolCard *>();
+        ASSERT_FALSE(cards.isEmpty());
+        for (const MacToolCard *card : cards) {
+            const std::string name = code + std::string(" ") + card->tool().id.toStdString();
+            // The title takes a second line before it is shortened, and never a third.
+            const auto *title = card->findChild<QLabel *>(QStringLiteral("tool-card.title"));
+            ASSERT_NE(title, nullptr) << name;
+            static const QRegularExpression space(QStringLiteral("\\s+"));
+            const QString whole = AppLocalization::string(card->tool().titleKey);
+            const bool cut = QString(title->text()).remove(space) != QString(whole).remove(space);
+            EXPECT_LE(title->text().count(QLatin1Char('\n')), 1) << name;
+            if (cut) {
+                EXPECT_TRUE(title->text().contains(QLatin1Char('\n'))) << name << ": cut on its first line";
+            }
+            if (card->tool().id == QLatin1String("scan-ocr")) {
+                EXPECT_FALSE(cut) << name;
+            }
+            // The chip shows its whole text or ends in an ellipsis, never a letter cut at its edge.
+            const auto *chip = card->findChild<QLabel *>(QStringLiteral("tool-card.badge"));
+            ASSERT_NE(chip, nullptr) << name;
+            const QString chipText = chip->accessibleName();
+            EXPECT_TRUE(chip->text() == chipText || chip->text().endsWith(QChar(0x2026))) << name;
+            EXPECT_LE(chip->fontMetrics().horizontalAdvance(chip->text()), chip->contentsRect().width()) << name;
+            // The cards of a row line up at its top.
+            for (const MacToolCard *other : cards) {
+                if (std::abs(other->y() - card->y()) < card->height() / 2) {
+                    EXPECT_EQ(other->y(), card->y()) << name;
+                }
+            }
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "features/menubarhelper/MenuBarHelperApp.h"
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
+#include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "platform/threading/ManualClock.h"
@@ -86,7 +87,7 @@ struct Fake
         s.scanTrash = [this] { return std::optional(trash); };
         s.emptyTrash = [this] {
             trash = {};
-            return SystemStats::EmptyResult {true, std::nullopt, 0};
+            return SystemStats::EmptyResult {true, std::nullopt, 0, std::nullopt};
         };
         s.keepAwake = [this](bool on) { return on && keepAwakeWorks; };
         s.openWithMainApp = [this](const QStringList &arguments) {
@@ -182,6 +183,31 @@ TEST_F(MenuBarHelperTest, FirstRefreshShowsZeroLoadAndZeroRates)
     Settings::standard().setValue(u"mac.menubar.metric"_s, u"cpu"_s);
     model.refresh();
     EXPECT_EQ(model.statusText, QStringLiteral("0%"));
+}
+
+TEST_F(MenuBarHelperTest, NumbersFollowTheLanguageOfTheTexts)
+{
+    MenuBarSources sources = fake.sources();
+    sources.locale = [] { return QLocale(QLocale::German, QLocale::Germany); };
+    MenuBarViewModel model(sources);
+    EXPECT_EQ(model.statusText, QStringLiteral("245,3 GB"));
+    EXPECT_EQ(model.networkLine, QStringLiteral("网速: ↓0K/s · ↑0K/s"));
+    Settings::standard().setValue(u"mac.menubar.metric"_s, u"memory"_s);
+    model.refresh();
+    EXPECT_EQ(model.statusText, QStringLiteral("45\u00a0%"));
+    EXPECT_EQ(model.thresholdText(0.5), QStringLiteral("512 MB"));
+    EXPECT_EQ(model.thresholdText(1.5), QStringLiteral("2 GB"));
+    EXPECT_EQ(SystemStats::formatCompactSpeed(1572864, QLocale(QLocale::German)), QStringLiteral("1,5M"));
+}
+
+TEST(HelperL10nTest, NumbersAreWrittenInTheLocaleOfTheChosenTable)
+{
+    const HelperL10n texts = testTables();
+    EXPECT_EQ(texts.locale(QStringLiteral("fr"), {}).language(), QLocale::French);
+    // A stored language without a table reads English, numbers too.
+    EXPECT_EQ(texts.locale(QStringLiteral("ja"), {QStringLiteral("fr")}).language(), QLocale::English);
+    EXPECT_EQ(texts.locale(std::nullopt, {QStringLiteral("fr-CA")}).language(), QLocale::French);
+    EXPECT_EQ(HelperL10n::shared().locale(QStringLiteral("de"), {}).toString(2.5, 'f', 1), QStringLiteral("2,5"));
 }
 
 TEST_F(MenuBarHelperTest, ProcessorAndNetworkBetweenRefreshes)
@@ -427,6 +453,26 @@ TEST_F(MenuBarHelperTest, KeepAwakeAndEmptyingTheTrashSayWhatHappened)
     EXPECT_EQ(fake.notices, QStringList {u"menubar.trash.emptied.format"_s});
 }
 
+TEST_F(MenuBarHelperTest, TheFreedFigureIsWhatTheEmptyingMeasuredNotTheLastScan)
+{
+    fake.trash.itemCount = 3;
+    fake.trash.bytes = 5'000'000;
+    fake.alertChoice = MenuBarSources::TrashAlertChoice::empty;
+    MenuBarSources sources = fake.sources();
+    sources.text = [](const QString &key) { return key == u"menubar.trash.emptied.format"_s ? u"freed %@"_s : key; };
+    // More went to the trash after the last scan; the emptying measured 8 MB gone.
+    sources.emptyTrash = [this] {
+        fake.trash = {1'000'000, 1, SystemStats::TrashScanStatus::ready};
+        return SystemStats::EmptyResult {true, std::nullopt, 0, 8'000'000};
+    };
+    MenuBarViewModel model(sources);
+    scan(model, false);
+    ASSERT_EQ(model.trashBytes, 5'000'000u);
+    model.requestEmptyTrashConfirmation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.notices.isEmpty(); }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(fake.notices, QStringList {u"freed "_s + ByteCountFormatter::string(8'000'000)});
+}
+
 // Another instance of the main program (of another session) runs too: the helper ends once
 // the instance that took the quit has ended.
 TEST_F(MenuBarHelperTest, QuitEndsOnceTheInstanceThatQuitHasEnded)
@@ -502,6 +548,21 @@ TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)
     EXPECT_EQ(quit.count(), 1);
     EXPECT_EQ(Settings::standard().string(u"mac.menubar.metric"_s), QStringLiteral("thermal"));
     EXPECT_EQ(helper.model().metric, MacMenuBarMetric::thermal);
+}
+
+TEST_F(MenuBarHelperTest, TheMenuFollowsEveryLanguageOfTheAppAndAnUnknownOneReadsEnglish)
+{
+    MenuBarHelperApp helper(fake.sources());
+    const struct
+    {
+        QString code;
+        QString quit;
+    } cases[] {{u"de"_s, u"Beenden"_s}, {u"it"_s, u"Esci"_s}, {u"ru"_s, u"Выйти"_s}, {u"id"_s, u"Keluar"_s},
+        {u"vi"_s, u"Thoát"_s}, {u"tr"_s, u"Çık"_s}, {u"xx"_s, u"Quit"_s}};
+    for (const auto &c : cases) {
+        helper.handleURLs({u"pexilon-menubar://configure?language="_s + c.code});
+        EXPECT_EQ(HelperL10n::shared().string(u"menubar.quit"_s), c.quit) << c.code.toStdString();
+    }
 }
 
 TEST(MenuBarServices, ImagesByNameAndFilesAsTheyAre)

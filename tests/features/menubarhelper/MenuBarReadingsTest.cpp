@@ -239,6 +239,21 @@ TEST(MenuBarTrash, DirectEmptyingRemovesEntriesAndTheirInfoButFollowsNoLink)
     EXPECT_TRUE(QFile::exists(outside.filePath(u"keep/precious"_s)));
 }
 
+TEST(MenuBarTrash, AMeasuredEmptyingTellsWhatItFreed)
+{
+    QTemporaryDir trash;
+    writeReadingFile(trash.filePath(u"files/a.bin"_s), QByteArray(300'000, 'a'));
+    writeReadingFile(trash.filePath(u"info/a.bin.trashinfo"_s), "[Trash Info]\n");
+    writeReadingFile(trash.filePath(u"files/folder/b.bin"_s), QByteArray(200'000, 'b'));
+    writeReadingFile(trash.filePath(u"info/folder.trashinfo"_s), "[Trash Info]\n");
+    const std::optional<SystemStats::TrashSnapshot> before = SystemStats::scanTrash(trash.path(), 1000, 60);
+    ASSERT_TRUE(before);
+    ASSERT_GE(before->bytes, 500'000u);
+    const SystemStats::EmptyResult result = SystemStats::emptyTrashMeasured(trash.path(), false, 1000, 60);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.freedBytes, before->bytes);
+}
+
 // `gio trash --empty` ends well without emptying anything where no gvfs runs (as here): the
 // trash is checked afterwards and emptied directly.
 TEST(MenuBarTrash, EmptyingThroughGioChecksTheTrashAndFinishesTheJob)

@@ -94,6 +94,23 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     EXPECT_EQ(picked.first().first().toStringList(), (QStringList {picker.paths()[2], picker.paths()[0]}));
 }
 
+TEST(PhotoPickerDialog, AVideoPickListsTheVideosAlone)
+{
+    QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/picker-XXXXXX"));
+    writePhoto(folder.filePath(QStringLiteral("still.jpg")));
+    QFile clip(folder.filePath(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write(QByteArray(2048, 'v'));
+    clip.close();
+    PhotoPickerDialog picker(folder.path(), 1, texts(), nullptr, false, false, true);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.isRefreshing(); }, 10000));
+    QStringList names;
+    for (const QString &path : picker.paths())
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(names, QStringList {QStringLiteral("clip.mp4")});
+}
+
 // The window never waits for the library: the picker opens before a file is looked at, says it
 // is bringing the library up to date, then lists every file, one past the picked-image size
 // without a picture.

@@ -69,7 +69,7 @@ TEST_F(DashboardTexts, PercentTexts)
     }
 }
 
-TEST_F(DashboardTexts, SpeedsUseAFullStopInEveryLanguage)
+TEST_F(DashboardTexts, SpeedsUseTheSeparatorOfTheInterfaceLanguageWithoutGrouping)
 {
     const std::pair<double, const char *> cases[] = {
         {0, "0 B/s"},
@@ -79,12 +79,19 @@ TEST_F(DashboardTexts, SpeedsUseAFullStopInEveryLanguage)
         {1048576, "1.0 MB/s"},
         {1572864, "1.5 MB/s"},
     };
+    const QLocale before;
     for (const char *language : {"en", "de", "fr", "ru"}) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(language));
-        QLocale::setDefault(QLocale(QLatin1String(language)));
-        for (const auto &[speed, expected] : cases)
-            EXPECT_EQ(DashboardFormat::formatSpeed(speed), QLatin1String(expected)) << language << " " << speed;
+        // The system's own locale plays no part.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const bool comma = QLatin1String(language) != QLatin1String("en");
+        for (const auto &[speed, expected] : cases) {
+            const QString written = comma ? QString::fromLatin1(expected).replace(QLatin1Char('.'), QLatin1Char(','))
+                                          : QString::fromLatin1(expected);
+            EXPECT_EQ(DashboardFormat::formatSpeed(speed), written) << language << " " << speed;
+        }
     }
+    QLocale::setDefault(before);
 }
 
 TEST_F(DashboardTexts, HardwareLineAndByteCounts)

@@ -104,7 +104,7 @@ TEST(ImportCardBudgets, APickReplacesAndAHandOverAppends)
     }
 }
 
-TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
+TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacementNamingWhatWasNotTaken)
 {
     auto c = card(200);
     c->show();
@@ -117,7 +117,11 @@ TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
     ASSERT_EQ(imported.size(), 1);
     EXPECT_FALSE(imported.first().second);
     EXPECT_EQ(imported.first().first->urls().size(), 3);
-    EXPECT_EQ(c->feedback(), AppLocalization::format(QStringLiteral("mac.import.feedback"), {3, 1, 0}));
+    const QString notTaken = AppLocalization::format(QStringLiteral("mac.import.not-taken.item.format"),
+        {QStringLiteral("notes.txt"), AppLocalization::string(QStringLiteral("mac.import.reason.not-image"))});
+    EXPECT_EQ(c->feedback(),
+        AppLocalization::plural(QStringLiteral("mac.import.feedback"), 3, {3, 1, 0}) + QLatin1Char(' ')
+            + AppLocalization::format(QStringLiteral("mac.import.not-taken.format"), {notTaken}));
     EXPECT_FALSE(c->hasImportErrors());
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
 }
@@ -177,8 +181,13 @@ TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)
     waitIdle(*c);
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_TRUE(c->hasImportErrors());
-    EXPECT_TRUE(
-        c->feedback()->endsWith(QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"))));
+    EXPECT_TRUE(c->feedback()->contains(AppLocalization::string(QStringLiteral("mac.import.limit"))));
+    // Both files are named as left over the limit.
+    const QString overLimit = AppLocalization::string(QStringLiteral("mac.import.reason.limit"));
+    for (const char *name : {"img-0.png", "img-1.png"})
+        EXPECT_TRUE(c->feedback()->contains(AppLocalization::format(
+            QStringLiteral("mac.import.not-taken.item.format"), {QString::fromUtf8(name), overLimit})))
+            << c->feedback()->toStdString();
     EXPECT_TRUE(QDir(root.path()).isEmpty()) << "an empty session leaves no folder";
 }
 

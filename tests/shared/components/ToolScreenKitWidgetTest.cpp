@@ -24,6 +24,8 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/settings/Settings.h"
+#include "shared/components/BatchQueueRow.h"
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/DocumentImportActionLabel.h"
 #include "shared/components/LineLimitedLabel.h"
@@ -826,4 +828,24 @@ TEST(PrimaryAction, AnAmpersandInTheTitleIsTextNotAShortcut)
     EXPECT_GT(button.sizeHint().width(), narrow);
     button.setSystemImage(QStringLiteral("lock.fill"));
     EXPECT_EQ(button.systemImage(), QStringLiteral("lock.fill"));
+}
+
+TEST(BatchQueueRowTexts, TheSizeIsWrittenInTheInterfaceLanguageNotTheSystems)
+{
+    const struct
+    {
+        const char *language;
+        const char *size;
+    } cases[] {{"en", "1.3 MB"}, {"de", "1,3 MB"}, {"fr", "1,3 MB"}};
+    for (const auto &c : cases) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
+        BatchItem item;
+        item.path = QStringLiteral("/videos/clip.mp4");
+        item.size = 1'300'000;
+        const BatchQueueRow row(item, QStringLiteral("row"), 80);
+        const auto *size = row.findChild<QLabel *>(QStringLiteral("row.size"));
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->text(), QString::fromLatin1(c.size)) << c.language;
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }

@@ -72,6 +72,21 @@ TEST_F(MenuBarHelperBridge, WithoutThePlugInACommandFailsAndOnlyLaunchTurnsTheHe
     }
 }
 
+TEST_F(MenuBarHelperBridge, WithoutATrayTheFailureSaysSo)
+{
+    QTemporaryDir empty;
+    MacNativeIntegration missing(empty.filePath(QStringLiteral("plugins")));
+    for (const bool tray : {false, true}) {
+        MacMenuBarHelperBridge bridge(missing);
+        bridge.setTrayCheck([tray] { return tray; });
+        bridge.send(QStringLiteral("launch"));
+        EXPECT_EQ(bridge.errorMessage(),
+            std::optional<QString>(
+                tray ? failedText() : AppLocalization::string(QStringLiteral("menubar.helper.no-tray"))))
+            << tray;
+    }
+}
+
 TEST_F(MenuBarHelperBridge, AHelperThatCannotBeStartedFailsLikeAMissingPlugIn)
 {
     if (QFileInfo::exists(AppBundleLayout::menuBarHelperPath()))

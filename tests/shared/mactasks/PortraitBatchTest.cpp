@@ -294,7 +294,7 @@ TEST_F(PortraitBatch, ALateProgressReportOfAFinishedRunLeavesTheNextRunAlone)
     EXPECT_EQ(model.queue().first().status, QStringLiteral("Ready"));
 }
 
-TEST_F(PortraitBatch, AFailedPhotoShowsItsFailuresOwnText)
+TEST_F(PortraitBatch, AFailedPhotoShowsItsFailureInTheInterfaceLanguage)
 {
     Model model(
         [](const QString &path, const Model::Recipe &, const CancellationToken &, const Model::Progress &) -> QString {
@@ -310,6 +310,6 @@ TEST_F(PortraitBatch, AFailedPhotoShowsItsFailuresOwnText)
     ASSERT_TRUE(finishes(model));
     EXPECT_EQ(statuses(model),
         (QStringList {ProcessingError::invalidOperation(QStringLiteral("No face")).errorDescription(),
-            QStringLiteral("No space left on device"),
+            AppLocalization::string(QStringLiteral("mac-tasks.item-failed")),
             ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()}));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings/Settings.h"
+#include "core/localization/AppLanguage.h"
 #include "shared/menubar/MacMenuBarConfiguration.h"
 
 using namespace Qt::StringLiterals;
@@ -52,11 +53,15 @@ TEST_F(MacMenuBarPreferencesTest, AppliesCommandsAsTheTableSays)
         {"pexilon-menubar://restart?metric=cpu", false, "", ""},
         {"quorbex://configure?metric=cpu", false, "", ""},
         {"pexilon-menubar:configure?metric=cpu", false, "", ""},
-        {"pexilon-menubar://configure?language=EN&metric=memory", true, "", "memory"},
-        {"pexilon-menubar://configure?language=system&metric=memory", true, "", "memory"},
-        {"pexilon-menubar://configure?language=it&metric=thermal", true, "", "thermal"},
+        {"pexilon-menubar://configure?language=EN&metric=memory", true, "en", "memory"},
+        {"pexilon-menubar://configure?language=system&metric=memory", true, "en", "memory"},
+        {"pexilon-menubar://configure?language=it&metric=thermal", true, "it", "thermal"},
+        {"pexilon-menubar://configure?language=ru", true, "ru", ""},
+        {"pexilon-menubar://configure?language=id", true, "id", ""},
+        {"pexilon-menubar://configure?language=vi", true, "vi", ""},
+        {"pexilon-menubar://configure?language=tr", true, "tr", ""},
         {"pexilon-menubar://configure?language&metric=icon", true, "", "icon"},
-        {"pexilon-menubar://configure?language=xx&language=ja", true, "", ""},
+        {"pexilon-menubar://configure?language=xx&language=ja", true, "en", ""},
         {"pexilon-menubar://configure?language=pt%2DBR", true, "pt-BR", ""},
         {"pexilon-menubar://quit?metric=cpu", true, "", "cpu"},
         {"pexilon-menubar://configure?Metric=cpu", true, "", ""},
@@ -72,12 +77,24 @@ TEST_F(MacMenuBarPreferencesTest, AppliesCommandsAsTheTableSays)
     }
 }
 
-TEST_F(MacMenuBarPreferencesTest, ARejectedValueKeepsWhatWasStored)
+TEST_F(MacMenuBarPreferencesTest, ARejectedMetricKeepsWhatWasStoredAndAnUnknownLanguageReadsEnglish)
 {
     ASSERT_TRUE(MacMenuBarPreferences::apply(
         QUrl(QStringLiteral("pexilon-menubar://configure?language=de&metric=cpu")), Settings::standard()));
     ASSERT_TRUE(MacMenuBarPreferences::apply(
         QUrl(QStringLiteral("pexilon-menubar://configure?language=klingon&metric=nope")), Settings::standard()));
-    EXPECT_EQ(stored(MacMenuBarPreferences::hostLanguageKey), QStringLiteral("de"));
+    EXPECT_EQ(stored(MacMenuBarPreferences::hostLanguageKey), QStringLiteral("en"));
     EXPECT_EQ(stored(MacMenuBarPreferences::metricKey), QStringLiteral("cpu"));
+}
+
+TEST_F(MacMenuBarPreferencesTest, EveryLanguageOfTheAppIsAccepted)
+{
+    for (const AppLanguage language : AppLanguages::allCases()) {
+        if (language == AppLanguage::system)
+            continue;
+        const QString code = AppLanguages::rawValue(language);
+        ASSERT_TRUE(MacMenuBarPreferences::apply(
+            QUrl(QStringLiteral("pexilon-menubar://configure?language=") + code), Settings::standard()));
+        EXPECT_EQ(stored(MacMenuBarPreferences::hostLanguageKey), code);
+    }
 }

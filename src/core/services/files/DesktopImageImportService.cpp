@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 #include "platform/files/FileOperationError.h"
@@ -16,13 +17,14 @@
 #include "platform/files/ScratchSpace.h"
 
 DesktopImageImportSession::DesktopImageImportSession(QString directory, QStringList urls, qint64 skippedCount,
-    qint64 failedCount, bool stoppedAtLimit, qint64 totalBytes)
+    qint64 failedCount, bool stoppedAtLimit, qint64 totalBytes, QList<NotTaken> notTaken)
     : m_directory(std::move(directory))
     , m_urls(std::move(urls))
     , m_skippedCount(skippedCount)
     , m_failedCount(failedCount)
     , m_stoppedAtLimit(stoppedAtLimit)
     , m_totalBytes(totalBytes)
+    , m_notTaken(std::move(notTaken))
 { }
 
 DesktopImageImportSession::~DesktopImageImportSession()
@@ -75,6 +77,8 @@ void sortByPath(QStringList &paths)
     std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
 }
 
+using Reason = DesktopImageImportSession::Reason;
+
 class Stager final
 {
 public:
@@ -96,41 +100,61 @@ public:
     qint64 m_inspected = 0;
     qint64 m_totalBytes = 0;
     bool m_stoppedAtLimit = false;
+    QList<DesktopImageImportSession::NotTaken> m_notTaken;
 
 private:
     void visitDirectory(const QString &path, int depth);
     void stageFile(const QString &path, qint64 size);
-    bool acceptCopy(const QString &copy, qint64 &size) const;
+    // Nothing when the copy is taken, else why not.
+    std::optional<Reason> refusalOfCopy(const QString &copy, qint64 &size) const;
+    void skip(const QString &path, Reason reason)
+    {
+        ++m_skipped;
+        m_notTaken.append({path, reason});
+    }
+    void fail(const QString &path)
+    {
+        ++m_failed;
+        m_notTaken.append({path, Reason::unreadable});
+    }
+    // Left because a limit was reached: named, counted in neither count.
+    void leave(const QString &path)
+    {
+        m_stoppedAtLimit = true;
+        m_notTaken.append({path, Reason::overLimit});
+    }
 };
 
 void Stager::visit(const QString &path, int depth)
 {
     m_cancellation.throwIfCancelled();
-    if (m_stoppedAtLimit)
+    if (m_stoppedAtLimit) {
+        leave(path);
         return;
+    }
     if (m_inspected >= m_limits.maxInspectedItems || depth >= maxDepth) {
-        m_stoppedAtLimit = true;
+        leave(path);
         return;
     }
     ++m_inspected;
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-        ++m_skipped;
+        skip(path, Reason::unreadable);
         return;
     }
     const QString standardized = QDir::cleanPath(path);
     if (m_visited.contains(standardized)) {
-        ++m_skipped;
+        skip(standardized, Reason::duplicate);
         return;
     }
     m_visited.insert(standardized);
 
     const Entry entry = inspect(standardized);
     if (!entry.readable) {
-        ++m_failed;
+        fail(standardized);
         return;
     }
     if (entry.isSymbolicLink) {
-        ++m_skipped; // links are never followed
+        skip(standardized, Reason::link); // links are never followed
         return;
     }
     if (entry.isDirectory) {
@@ -138,8 +162,12 @@ void Stager::visit(const QString &path, int depth)
         return;
     }
     if (!entry.isRegularFile || !supportedExtensions().contains(QFileInfo(standardized).suffix().toLower())
-        || entry.size <= 0 || entry.size > m_limits.maxFileBytes) {
-        ++m_skipped;
+        || entry.size <= 0) {
+        skip(standardized, Reason::notAnImage);
+        return;
+    }
+    if (entry.size > m_limits.maxFileBytes) {
+        skip(standardized, Reason::tooLarge);
         return;
     }
     stageFile(standardized, entry.size);
@@ -149,7 +177,7 @@ void Stager::visitDirectory(const QString &path, int depth)
 {
     QDir dir(path);
     if (!dir.isReadable()) {
-        ++m_failed;
+        fail(path);
         return;
     }
     // Direct children only, hidden ones left out; broken links and special
@@ -158,7 +186,7 @@ void Stager::visitDirectory(const QString &path, int depth)
     QStringList children;
     for (const QString &name : names) {
         if (children.size() >= m_limits.maxInspectedItems - m_inspected) {
-            m_stoppedAtLimit = true;
+            leave(path);
             return;
         }
         children << dir.filePath(name);
@@ -168,30 +196,29 @@ void Stager::visitDirectory(const QString &path, int depth)
         visit(child, depth + 1);
 }
 
-bool Stager::acceptCopy(const QString &copy, qint64 &size) const
+std::optional<Reason> Stager::refusalOfCopy(const QString &copy, qint64 &size) const
 {
     const Entry entry = inspect(copy);
     size = entry.size;
-    if (!entry.isRegularFile || entry.isSymbolicLink || size <= 0 || size > m_limits.maxFileBytes
-        || size > m_limits.maxTotalBytes - m_totalBytes)
-        return false;
+    if (!entry.isRegularFile || entry.isSymbolicLink || size <= 0)
+        return Reason::notAnImage;
+    if (size > m_limits.maxFileBytes || size > m_limits.maxTotalBytes - m_totalBytes)
+        return Reason::tooLarge;
     // Pixel size from the header only: nothing is decoded.
     QImageReader reader(copy);
     reader.setDecideFormatFromContent(true);
     const QSize pixels = reader.size();
     if (!pixels.isValid() || pixels.width() <= 0 || pixels.height() <= 0)
-        return false;
-    return m_limits.maxPixelCount / pixels.height() >= pixels.width();
+        return Reason::notAnImage;
+    if (m_limits.maxPixelCount / pixels.height() < pixels.width())
+        return Reason::tooLarge;
+    return std::nullopt;
 }
 
 void Stager::stageFile(const QString &path, qint64 size)
 {
-    if (m_staged.size() >= m_limits.maxImageCount) {
-        m_stoppedAtLimit = true;
-        return;
-    }
-    if (m_limits.maxTotalBytes - m_totalBytes < size) {
-        m_stoppedAtLimit = true;
+    if (m_staged.size() >= m_limits.maxImageCount || m_limits.maxTotalBytes - m_totalBytes < size) {
+        leave(path);
         return;
     }
     const QString name
@@ -200,16 +227,16 @@ void Stager::stageFile(const QString &path, qint64 size)
     try {
         FileOperations::copyFile(path, copy, 0600);
     } catch (const FileOperationError &) {
-        ++m_failed;
+        fail(path);
         return;
     }
     qint64 copiedSize = 0;
-    if (acceptCopy(copy, copiedSize)) {
+    if (const std::optional<Reason> refusal = refusalOfCopy(copy, copiedSize)) {
+        QFile::remove(copy);
+        skip(path, *refusal);
+    } else {
         m_staged << copy;
         m_totalBytes += copiedSize;
-    } else {
-        QFile::remove(copy);
-        ++m_skipped;
     }
 }
 
@@ -232,8 +259,8 @@ std::shared_ptr<DesktopImageImportSession> stage(
         FileOperations::removeTreeQuietly(*directory);
         throw;
     }
-    return std::make_shared<DesktopImageImportSession>(
-        *directory, stager.m_staged, stager.m_skipped, stager.m_failed, stager.m_stoppedAtLimit, stager.m_totalBytes);
+    return std::make_shared<DesktopImageImportSession>(*directory, stager.m_staged, stager.m_skipped, stager.m_failed,
+        stager.m_stoppedAtLimit, stager.m_totalBytes, stager.m_notTaken);
 }
 
 } // namespace DesktopImageImportService

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,17 @@
 class DesktopImageImportSession final
 {
 public:
+    // Why a picked or found file was not taken.
+    enum class Reason { notAnImage, link, duplicate, tooLarge, unreadable, overLimit };
+    struct NotTaken
+    {
+        QString path;
+        Reason reason = Reason::notAnImage;
+        bool operator==(const NotTaken &) const = default;
+    };
+
     DesktopImageImportSession(QString directory, QStringList urls, qint64 skippedCount, qint64 failedCount,
-        bool stoppedAtLimit, qint64 totalBytes);
+        bool stoppedAtLimit, qint64 totalBytes, QList<NotTaken> notTaken = {});
     ~DesktopImageImportSession();
     DesktopImageImportSession(const DesktopImageImportSession &) = delete;
     DesktopImageImportSession &operator=(const DesktopImageImportSession &) = delete;
@@ -25,6 +35,9 @@ public:
     qint64 failedCount() const { return m_failedCount; }
     bool stoppedAtLimit() const { return m_stoppedAtLimit; }
     qint64 totalBytes() const { return m_totalBytes; }
+    // Every file or folder looked at and not taken, in the order met, each with its reason:
+    // the skipped and failed ones, and those left once a limit was reached.
+    const QList<NotTaken> &notTaken() const { return m_notTaken; }
 
 private:
     const QString m_directory;
@@ -33,6 +46,7 @@ private:
     const qint64 m_failedCount;
     const bool m_stoppedAtLimit;
     const qint64 m_totalBytes;
+    const QList<NotTaken> m_notTaken;
 };
 
 // Copies the images among picked or dropped files and folders into a new

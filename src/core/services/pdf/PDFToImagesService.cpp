@@ -39,16 +39,23 @@ constexpr qint64 maximumPendingImageBytes = qint64(256) << 20;
     throw ProcessingError(ProcessingError::Kind::unableToWrite);
 }
 
-// Encodes `drawn` on white paper into a new file at `path`.
-void writeImage(QImage drawn, const QString &path, PDFToImagesOutputFormat format)
+// Encodes `drawn` on white paper into a new file at `path`, tagged with the density it was
+// drawn at (PNG pHYs, JPEG JFIF), so it prints at the page's size.
+void writeImage(QImage drawn, const QString &path, PDFToImagesOutputFormat format, double dpi)
 {
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
     if (format == PDFToImagesOutputFormat::png) {
-        if (!ImageEncoder::writePng(PdfPageRenderer::onWhite(std::move(drawn)), path))
+        QImage paper = PdfPageRenderer::onWhite(std::move(drawn));
+        paper.setDotsPerMeterX(dotsPerMeter);
+        paper.setDotsPerMeterY(dotsPerMeter);
+        if (!ImageEncoder::writePng(paper, path))
             throwUnableToWrite();
         return;
     }
     // Put on paper row by row as it is encoded: no second pass over the frame.
-    const QImage image = std::move(drawn);
+    QImage image = std::move(drawn);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     ImageEncoder::JpegOptions options;
     options.qualityPercent = PDFToImagesService::jpegQuality;
     options.optimizedCoding = false;
@@ -74,6 +81,15 @@ void publish(const QString &source, const QString &destination)
     } catch (const FileOperationError &) {
         throwUnableToWrite();
     }
+}
+
+// The density a page of `pageSize` points is drawn at: `dpi`, or less where its longest side
+// is held to the largest picture.
+double drawnDensity(const QSizeF &pageSize, int dpi)
+{
+    const double longest = std::max(pageSize.width(), pageSize.height()) * dpi / PDFToImagesService::pointsPerInch;
+    return longest > PDFToImagesService::maximumPixelSide ? dpi * PDFToImagesService::maximumPixelSide / longest
+                                                          : double(dpi);
 }
 
 } // namespace
@@ -156,18 +172,19 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             // A page whose JPEG would not decode, for Qt Pdf to draw after all.
             int undecodedIndex = -1;
             QSize pixels;
+            double density = 0;
         };
         QStringList pageImages;
         QStringList refusals;
         int pagesDone = 0;
-        const auto drawAndWrite = [&](int index, QSize pixels, const QString &path) {
-            writeImage(renderer->renderUnpapered(index, pixels), path, format);
+        const auto drawAndWrite = [&](int index, QSize pixels, const QString &path, double density) {
+            writeImage(renderer->renderUnpapered(index, pixels), path, format, density);
         };
         OrderedWorkQueue<Written> writer(
             OrderedWorkQueue<Written>::defaultWidth(), maximumPendingImageBytes, [&](Written &&written) {
                 cancellation.throwIfCancelled();
                 if (written.undecodedIndex >= 0)
-                    drawAndWrite(written.undecodedIndex, written.pixels, written.path);
+                    drawAndWrite(written.undecodedIndex, written.pixels, written.path, written.density);
                 if (!written.path.isEmpty())
                     pageImages << written.path;
                 if (progress)
@@ -195,6 +212,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                 continue;
             }
             const QSize pixels = pixelSize(geometry->displaySize(), dpi);
+            const double density = drawnDensity(geometry->displaySize(), dpi);
             const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
             PdfPageJpeg onlyJpeg;
             if (geometry->rotation == 0) {
@@ -204,12 +222,12 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             }
             if (!onlyJpeg.jpeg.isEmpty()) {
                 writer.submit(
-                    [index, onlyJpeg, pixels, path, format]() {
+                    [index, onlyJpeg, pixels, path, format, density]() {
                         const QImage picture = PdfPageRenderer::renderJpegPage(onlyJpeg.jpeg, pixels, onlyJpeg.placed);
                         if (picture.isNull())
-                            return Written {path, index, pixels};
-                        writeImage(picture, path, format);
-                        return Written {path, -1, {}};
+                            return Written {path, index, pixels, density};
+                        writeImage(picture, path, format, density);
+                        return Written {path, -1, {}, 0};
                     },
                     PdfPageRenderer::jpegPageBytes(onlyJpeg.jpeg, pixels));
                 continue;
@@ -217,9 +235,9 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             QImage drawn = renderer->renderUnpapered(index, pixels);
             const qint64 bytes = drawn.sizeInBytes();
             writer.submit(
-                [drawn = std::move(drawn), path, format]() mutable {
-                    writeImage(std::move(drawn), path, format);
-                    return Written {path, -1, {}};
+                [drawn = std::move(drawn), path, format, density]() mutable {
+                    writeImage(std::move(drawn), path, format, density);
+                    return Written {path, -1, {}, 0};
                 },
                 bytes);
         }

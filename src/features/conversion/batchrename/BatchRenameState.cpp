@@ -1,6 +1,9 @@
 #include "features/conversion/batchrename/BatchRenameState.h"
 
+#include <algorithm>
+
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
@@ -76,6 +79,14 @@ void BatchRenameState::urlsChanged()
         m_results.clear();
     emit filesChanged();
     refreshPreview();
+}
+
+qsizetype BatchRenameState::changedNames(const QStringList &from, const QStringList &to)
+{
+    qsizetype changed = 0;
+    for (qsizetype i = 0; i < std::min(from.size(), to.size()); ++i)
+        changed += QFileInfo(from.at(i)).fileName() != QFileInfo(to.at(i)).fileName() ? 1 : 0;
+    return changed;
 }
 
 void BatchRenameState::setFileListExpanded(bool expanded)
@@ -192,6 +203,7 @@ void BatchRenameState::finishRename(const QStringList &taken, bool inPlace, cons
             RunCompletion::complete(m_history, renamed.paths, toolID, RefusedRecordPolicy::keepSilently);
         }
         m_results = renamed.paths;
+        m_renamedCount = changedNames(taken, renamed.paths);
     } else if (outcome.isError()) {
         emit failed(outcome.error());
     }
@@ -231,7 +243,7 @@ void BatchRenameState::finishUndo(const QStringList &originals, const Processing
     if (undone) {
         m_urls = originals;
         m_results.clear();
-        m_undoneCount = originals.size();
+        m_undoneCount = changedNames(m_undoRenamed, originals);
         m_undoOriginals.clear();
         m_undoRenamed.clear();
         m_undoSnapshots.clear();

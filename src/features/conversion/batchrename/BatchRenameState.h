@@ -61,6 +61,10 @@ public:
     bool isProcessing() const { return m_isProcessing; }
     bool isUndoing() const { return m_isUndoing; }
     const QStringList &results() const { return m_results; }
+    // How many of the last run's outputs carry a name other than their file's.
+    qsizetype renamedCount() const { return m_renamedCount; }
+    // The last run renamed the files where they are (its outputs are the ones an undo takes back).
+    bool resultsAreInPlace() const { return !m_results.isEmpty() && m_results == m_undoRenamed; }
     const QStringList &undoRenamed() const { return m_undoRenamed; }
     // How many files the last undo gave their old names back, until the files or a run change.
     const std::optional<qsizetype> &undoneCount() const { return m_undoneCount; }
@@ -87,6 +91,8 @@ private:
     };
 
     void urlsChanged();
+    // How many of `to` have a file name other than the one at the same place in `from`.
+    static qsizetype changedNames(const QStringList &from, const QStringList &to);
     void finishPreview(const QUuid &generation, const ProcessingOutcome<QStringList> &outcome);
     void finishRename(const QStringList &taken, bool inPlace, const ProcessingOutcome<Renamed> &outcome);
     void finishUndo(const QStringList &originals, const ProcessingOutcome<std::monostate> &outcome);
@@ -99,6 +105,7 @@ private:
     bool m_isProcessing = false;
     bool m_isUndoing = false;
     QStringList m_results;
+    qsizetype m_renamedCount = 0;
     std::optional<CancellationToken> m_work;
     QStringList m_undoOriginals;
     QStringList m_undoRenamed;

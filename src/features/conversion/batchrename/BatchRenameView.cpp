@@ -644,9 +644,12 @@ void BatchRenameView::refreshResult()
         return;
     }
     const QString title
-        = AppLocalization::plural(QStringLiteral("batch-rename.result-count.format"), m_state->results().size());
+        = AppLocalization::plural(QStringLiteral("batch-rename.result-count.format"), m_state->renamedCount());
+    // Files renamed in place stay where they are, outside the Processed Files folder.
+    const bool keptInApp = !m_state->resultsAreInPlace();
     if (card && card->paths() == m_state->results()) {
         card->setTitle(title);
+        card->setKeptInApp(keptInApp);
         return;
     }
     if (card) {
@@ -656,6 +659,7 @@ void BatchRenameView::refreshResult()
     }
     card = new ProcessingResultCard(
         m_state->results(), title, std::nullopt, [this] { m_state->rename(); }, {}, this);
+    card->setKeptInApp(keptInApp);
     card->setObjectName(QStringLiteral("batch-rename-result"));
     m_resultHost->addWidget(card);
 }

@@ -1,6 +1,7 @@
 #include "features/conversion/filehash/FileHashService.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ FileHashResult FileHashService::computeHashes(const QString &path, const Progres
 
 HashComparisonResult FileHashService::compare(const QString &input, const FileHashResult &result) const
 {
-    const QString text = trimmed(input).toLower();
+    const QString text = digestOf(input).toLower();
     if (text.isEmpty())
         return {};
     for (const HashAlgorithm algorithm : HashAlgorithms::allCases()) {
@@ -37,6 +38,16 @@ HashComparisonResult FileHashService::compare(const QString &input, const FileHa
             return {true, algorithm};
     }
     return {};
+}
+
+QString FileHashService::digestOf(const QString &text)
+{
+    // "<digest>  <name>" (text mode) or "<digest> *<name>" (binary mode); GNU tools put a
+    // backslash first when the name holds escapes.
+    static const QRegularExpression checksumLine(QStringLiteral("^\\\\?([0-9A-Fa-f]{32,128})(?:  | \\*)\\S.*$"));
+    const QString line = trimmed(text);
+    const QRegularExpressionMatch match = checksumLine.match(line);
+    return match.hasMatch() ? match.captured(1) : line;
 }
 
 QString FileHashService::trimmed(const QString &text)

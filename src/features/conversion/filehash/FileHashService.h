@@ -21,9 +21,13 @@ public:
     // included): never a partial result.
     FileHashResult computeHashes(const QString &path, const Progress &onProgress = {}) const;
 
-    // The text trimmed of surrounding white space, lower-cased and compared whole with each
-    // digest in order; blank text matches nothing.
+    // The digest the text gives (digestOf), lower-cased and compared whole with each digest in
+    // order; blank text matches nothing.
     HashComparisonResult compare(const QString &input, const FileHashResult &result) const;
+
+    // The text trimmed of surrounding white space, or the digest of a checksum line in it
+    // ("<digest>  <file name>" or "<digest> *<file name>").
+    static QString digestOf(const QString &text);
 
     // The trimming `compare` applies: Unicode separators, tab, line feed to carriage return, U+0085.
     static QString trimmed(const QString &text);

@@ -103,7 +103,7 @@ std::optional<HashComparisonResult> FileHashState::comparison() const
 bool FileHashState::isMatched(HashAlgorithm algorithm) const
 {
     return m_hashResult && !m_compareText.isEmpty()
-        && FileHashService::trimmed(m_compareText).toLower() == m_hashResult->digest(algorithm).toLower();
+        && FileHashService::digestOf(m_compareText).toLower() == m_hashResult->digest(algorithm).toLower();
 }
 
 void FileHashState::setCompareText(const QString &text)

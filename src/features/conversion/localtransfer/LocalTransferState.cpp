@@ -262,7 +262,8 @@ void LocalTransferState::addFilesToShareBox(const QStringList &urls)
 void LocalTransferState::finishFileCopies(const QStringList &failures, int total, bool cancelled)
 {
     if (!cancelled && !failures.isEmpty())
-        m_service->setErrorMessage(transferStateFormat("transfer.batch-failed", {int(failures.size()), total})
+        m_service->setErrorMessage(
+            AppLocalization::plural(QStringLiteral("transfer.batch-failed"), total, {int(failures.size()), total})
             + QLatin1Char('\n') + failures.first());
     m_isImportingMedia = false;
     refreshShareBox();

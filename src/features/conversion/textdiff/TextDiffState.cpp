@@ -105,7 +105,7 @@ QString TextDiffState::report(const DiffSummary &summary)
 {
     QString out = QStringLiteral("=== ") + AppLocalization::string(QStringLiteral("text-diff.report-title"))
         + QStringLiteral(" ===\n");
-    out += AppLocalization::format(QStringLiteral("text-diff.report-summary-format"),
+    out += AppLocalization::plural(QStringLiteral("text-diff.report-summary-format"), qlonglong(summary.unchangedCount),
         {qlonglong(summary.addedCount), qlonglong(summary.deletedCount), qlonglong(summary.unchangedCount)});
     out += QStringLiteral("\n\n");
     for (const DiffLine &line : summary.lines) {

@@ -101,7 +101,8 @@ void TextEncodingConverterState::setTargetEncoding(SupportedEncoding encoding)
 
 void TextEncodingConverterState::convert()
 {
-    if (!m_fileURL || m_isProcessing)
+    // An empty file has no text to convert.
+    if (!m_fileURL || m_isProcessing || m_isFileEmpty)
         return;
     m_isProcessing = true;
     emit changed();

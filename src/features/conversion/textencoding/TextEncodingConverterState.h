@@ -32,7 +32,7 @@ public:
     void selectSample(SupportedEncoding encoding);
     void setSourceEncoding(SupportedEncoding encoding);
     void setTargetEncoding(SupportedEncoding encoding);
-    // Writes the converted copy; ignored without a file or while a run is under way.
+    // Writes the converted copy; ignored without a file, for an empty one or while a run is under way.
     void convert();
 
     const std::optional<QString> &fileURL() const { return m_fileURL; }

@@ -198,7 +198,7 @@ void TextEncodingConverterView::rebuild()
             QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { m_state->convert(); },
             m_sectionsHost);
         convertButton->setObjectName(QStringLiteral("text-encoding-convert"));
-        convertButton->setActionDisabled(m_state->isProcessing());
+        convertButton->setActionDisabled(m_state->isProcessing() || m_state->isFileEmpty());
         m_sections->addWidget(convertButton);
     }
     refreshResult();

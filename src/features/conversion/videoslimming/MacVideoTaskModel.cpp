@@ -18,7 +18,7 @@ namespace {
 
 QString byteText(qint64 bytes)
 {
-    return ByteCountFormatter::string(bytes, QLocale());
+    return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
 }
 
 } // namespace

@@ -179,7 +179,8 @@ void VideoToAudioView::chooseFromLibrary()
     PhotoPickerDialog::Request request;
     request.texts
         = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
-    request.includesVideos = true;
+    // A picture has no sound to take: only the videos are listed.
+    request.videosOnly = true;
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             m_state->importLibraryVideo(paths.constFirst());

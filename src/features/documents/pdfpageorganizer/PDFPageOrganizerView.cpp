@@ -311,8 +311,9 @@ void PDFPageOrganizerView::refresh()
     m_editButton->setVisible(!grid);
     if (grid && m_editing)
         setEditing(false);
-    m_summary->setText(AppLocalization::format(QStringLiteral("pdf-organizer.summary.format"),
-        {qlonglong(m_model->originalPageCount()), qlonglong(m_model->items().size())}));
+    m_summary->setText(
+        AppLocalization::plural(QStringLiteral("pdf-organizer.summary.format"), qlonglong(m_model->originalPageCount()),
+            {qlonglong(m_model->originalPageCount()), qlonglong(m_model->items().size())}));
     m_selectedCount->setText(AppLocalization::plural(QStringLiteral("pdf-organizer.selected.format"), selected));
     QPalette palette = m_selectedCount->palette();
     palette.setColor(QPalette::WindowText, selected > 0 ? AppTheme::teal() : AppTheme::mutedInk());

@@ -91,7 +91,12 @@ void PDFPasswordState::applyImport(const QString &path, const Inspection &inspec
     setResultPath(std::nullopt);
     setValidationMessage(std::nullopt);
     Q_EMIT inputChanged();
-    setMode(inspection.locked ? PDFPasswordMode::unlock : PDFPasswordMode::protect);
+    if (inspection.locked) {
+        setMode(PDFPasswordMode::unlock);
+    } else if (m_mode == PDFPasswordMode::unlock) {
+        // Removing stays chosen: the file is taken, and the message says there is nothing to remove.
+        setValidationMessage(PDFPasswordError(PDFPasswordError::Kind::notProtected).errorDescription());
+    }
     Q_EMIT changed();
 }
 

@@ -26,8 +26,9 @@ public:
     explicit PDFPasswordState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~PDFPasswordState() override;
 
-    // Takes `path` as the new input once it has been read: a locked PDF switches to unlock,
-    // any other file to protect. An unreadable file fails and keeps the input.
+    // Takes `path` as the new input once it has been read: a locked PDF switches to unlock; a
+    // file without a password keeps the mode, and while unlocking the message says it has none.
+    // An unreadable file fails and keeps the input.
     void importPDF(const QString &path);
     // A mode change clears the result and the message.
     void setMode(PDFPasswordMode mode);

@@ -382,15 +382,14 @@ void ImageWatermarkPrivacyView::refresh()
 {
     const int count = int(m_model.inputURLs().size());
     m_picker->setTitle(count > 0
-            ? AppLocalization::format(QStringLiteral("image-watermark.picker.reselect.format"), {qint64(count)})
+            ? AppLocalization::plural(QStringLiteral("image-watermark.picker.reselect.format"), count)
             : text("image-watermark.picker.idle"));
     const bool loaded = count > 0;
     m_preview->setVisible(loaded && !m_model.previewImage().isNull());
     m_controls->setVisible(loaded);
     m_action->setVisible(loaded);
     m_previewCount->setVisible(count >= 2);
-    m_previewCount->setText(
-        AppLocalization::format(QStringLiteral("image-watermark.preview.count.format"), {qint64(count)}));
+    m_previewCount->setText(AppLocalization::plural(QStringLiteral("image-watermark.preview.count.format"), count));
 
     using Source = ImageWatermarkViewModel::ContentSource;
     const QList<Source> sources = ImageWatermarkViewModel::contentSources();
@@ -445,9 +444,8 @@ void ImageWatermarkPrivacyView::refresh()
     m_exifLine->setText(text(m_model.removesMetadata() ? "image-watermark.exif.on" : "image-watermark.exif.off"));
 
     m_action->setTitle(m_model.isProcessing() ? text("image-watermark.export.processing")
-            : count >= 2
-            ? AppLocalization::format(QStringLiteral("image-watermark.export.batch.format"), {qint64(count)})
-            : text("image-watermark.export.single"));
+            : count >= 2 ? AppLocalization::plural(QStringLiteral("image-watermark.export.batch.format"), count)
+                         : text("image-watermark.export.single"));
     m_action->setActionDisabled(m_model.isProcessing());
 
     if (m_model.resultURLs().isEmpty() && m_result) {

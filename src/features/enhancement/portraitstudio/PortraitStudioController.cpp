@@ -928,8 +928,8 @@ QString PortraitStudioController::batchStartTitle() const
 {
     if (!m_desktopTask.outputs().isEmpty())
         return PortraitStudioText::text(QStringLiteral("portrait.studio.batch.startUnfinished"));
-    return PortraitStudioText::format(
-        QStringLiteral("portrait.studio.batch.start.format"), {qlonglong(m_desktopTask.queue().size())});
+    return PortraitStudioText::plural(
+        QStringLiteral("portrait.studio.batch.start.format"), qlonglong(m_desktopTask.queue().size()));
 }
 
 bool PortraitStudioController::batchStartEnabled() const

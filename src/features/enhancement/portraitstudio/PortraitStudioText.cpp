@@ -40,4 +40,13 @@ QString format(const QString &key, const QVariantList &arguments)
     return AppLocalization::substitute(templateFor(code, key), arguments, QLocale(code));
 }
 
+QString plural(const QString &key, qint64 count)
+{
+    const QString code = AppLocalization::currentLanguageCode();
+    // Chinese has one form, drawn from the Simplified table as every text here.
+    if (code.startsWith(QLatin1String("zh")))
+        return format(key, {count});
+    return AppLocalization::plural(key, count, {count}, QLocale(code));
+}
+
 } // namespace PortraitStudioText

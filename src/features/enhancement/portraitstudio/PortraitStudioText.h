@@ -16,5 +16,7 @@ inline QString text(const char *key)
 }
 // `text` with printf-style arguments, substituted after the script transform.
 QString format(const QString &key, const QVariantList &arguments);
+// A counted text: the form for `count` in the language in use, the count its only argument.
+QString plural(const QString &key, qint64 count);
 
 } // namespace PortraitStudioText

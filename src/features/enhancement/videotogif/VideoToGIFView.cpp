@@ -556,7 +556,8 @@ void VideoToGIFView::refreshTrim()
     m_lengthSlider->setRange(hundredths(lengthLow), hundredths(lengthHigh));
     m_lengthSlider->setValue(hundredths(state.trimDuration()));
     m_startLabel->setText(formatted("video-to-gif.trim.start", {state.trimStart()}));
-    m_lengthLabel->setText(formatted("video-to-gif.trim.length", {state.trimDuration(), state.estimatedFrames()}));
+    m_lengthLabel->setText(AppLocalization::plural(QStringLiteral("video-to-gif.trim.length"), state.estimatedFrames(),
+        {state.trimDuration(), state.estimatedFrames()}));
 }
 
 void VideoToGIFView::refresh()

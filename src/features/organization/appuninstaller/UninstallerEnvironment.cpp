@@ -43,9 +43,24 @@ UninstallerEnvironment UninstallerEnvironment::live()
     environment.trash = FreedesktopTrash::homeTrash();
     environment.privilegedRemoverProgram = AppBundleLayout::leftoverRemoverPath();
     environment.applications = ApplicationCatalog::Folders::live(environment.home, environment.dataHome);
-    environment.languages = DesktopEntry::preferredLanguages();
-    environment.chinese = AppLocalization::currentLanguageCode().startsWith(QLatin1String("zh"));
-    for (const QString &language : std::as_const(environment.languages))
-        environment.chinese = environment.chinese || language.startsWith(QLatin1String("zh"));
+    environment.useLanguages(AppLocalization::currentLanguageCode(), DesktopEntry::preferredLanguages());
     return environment;
+}
+
+void UninstallerEnvironment::useLanguages(const QString &appLanguageCode, const QStringList &systemLanguages)
+{
+    // Desktop files name their locales as ll_CC: Traditional Chinese is Taiwan's and Hong Kong's.
+    QStringList own;
+    if (appLanguageCode == QLatin1String("zh-Hant"))
+        own = {QStringLiteral("zh_TW"), QStringLiteral("zh_HK")};
+    else if (appLanguageCode == QLatin1String("zh-Hans"))
+        own = {QStringLiteral("zh_CN"), QStringLiteral("zh_SG")};
+    else
+        own = {QString(appLanguageCode).replace(QLatin1Char('-'), QLatin1Char('_'))};
+    languages = own;
+    for (const QString &language : systemLanguages) {
+        if (!languages.contains(language))
+            languages << language;
+    }
+    chinese = appLanguageCode.startsWith(QLatin1String("zh"));
 }

@@ -31,6 +31,10 @@ struct UninstallerEnvironment
     // The preferred languages for names; Chinese names first when `chinese`.
     QStringList languages;
     bool chinese = false;
+    // Names in the app's language first (`appLanguageCode`, a table code), with the script's own
+    // Chinese variant, then in `systemLanguages` (ll_CC@mod forms); Chinese names are preferred
+    // only while the app itself reads Chinese.
+    void useLanguages(const QString &appLanguageCode, const QStringList &systemLanguages);
     // Console lines; stderr when unset.
     std::function<void(const QString &line)> log;
     // Whether the last step of the removal chain fails for `path` before it acts. Tests make

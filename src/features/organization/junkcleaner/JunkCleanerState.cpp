@@ -3,11 +3,33 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/ByteCountFormatter.h"
+
+QString JunkCleanerState::failureReason(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+        return AppLocalization::string(QStringLiteral("junk.clean.failure.permission"));
+    case EROFS:
+        return AppLocalization::string(QStringLiteral("junk.clean.failure.read-only"));
+    case EBUSY:
+    case ETXTBSY:
+        return AppLocalization::string(QStringLiteral("junk.clean.failure.busy"));
+    case ENOENT:
+        return AppLocalization::string(QStringLiteral("junk.clean.failure.gone"));
+    default:
+        // The system's own words as the detail.
+        return AppLocalization::format(QStringLiteral("junk.clean.failure.other"),
+            {QString::fromLocal8Bit(std::strerror(errorNumber ? errorNumber : EIO))});
+    }
+}
 
 JunkCleanerState::JunkCleanerState(JunkEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -141,6 +163,15 @@ void JunkCleanerState::executeCleaning()
                     {outcome->successCount, cleaned})
                 : AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), outcome->successCount,
                     {outcome->successCount, cleaned, outcome->failedCount});
+            if (!outcome->failedItems.isEmpty()) {
+                QStringList failures;
+                for (const MacJunkCleanerService::CleanOutcome::Failure &failure : outcome->failedItems)
+                    failures << AppLocalization::format(QStringLiteral("junk.clean.failed-item.format"),
+                        {failure.item.name, failureReason(failure.errorNumber)});
+                message += QLatin1Char(' ')
+                    + AppLocalization::format(
+                        QStringLiteral("junk.clean.result.failed-list.format"), {locale.createSeparatedList(failures)});
+            }
             if (!outcome->changedItems.isEmpty()) {
                 QStringList names;
                 for (const JunkItem &item : outcome->changedItems)

@@ -60,6 +60,8 @@ public:
 
     // "50%" for 0.5: the whole percent below the fraction.
     static QString percentText(double fraction);
+    // Why an item could not be removed, from the system's error number (0 unknown).
+    static QString failureReason(int errorNumber);
 
 signals:
     // Any state changed; the screen rebuilds.

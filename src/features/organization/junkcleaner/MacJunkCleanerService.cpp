@@ -64,15 +64,17 @@ std::optional<BookmarkData> bookmarkOf(const QString &folder)
     return BookmarkData {cleaned(QFileInfo(folder).absoluteFilePath()), quint64(info.st_dev), quint64(info.st_ino)};
 }
 
-// Removes or trashes one item by descriptor, never by its path.
-ScannedEntry::Outcome clean(const JunkItem &item, bool useTrashForFiles, const QString &homeTrash)
+// Removes or trashes one item by descriptor, never by its path; `failure` gets the error behind
+// a failed one.
+ScannedEntry::Outcome clean(
+    const JunkItem &item, bool useTrashForFiles, const QString &homeTrash, std::optional<FileOperationError> *failure)
 {
     if (!item.origin || item.origin->item.isDirectory() != item.isDirectory)
         return ScannedEntry::Outcome::changed;
     const ScannedEntry &origin = *item.origin;
     if (item.category == JunkCategoryType::leftoverInstallers && useTrashForFiles)
-        return origin.moveToTrash(homeTrash);
-    const ScannedEntry::Outcome outcome = origin.remove();
+        return origin.moveToTrash(homeTrash, nullptr, failure);
+    const ScannedEntry::Outcome outcome = origin.remove(failure);
     // An entry of a trash's files/ folder takes its .trashinfo along.
     if (outcome == ScannedEntry::Outcome::removed && item.category == JunkCategoryType::trashBin
         && origin.steps.size() == 2 && origin.steps.first() == QLatin1String("files")) {
@@ -238,7 +240,8 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(
         report(double(i) / count, item.name, outcome.cleanedBytes, i + 1, count);
         if (isProtectedByRunningApp(QFileInfo(item.path).fileName(), running))
             continue;
-        switch (clean(item, useTrashForFiles, m_environment.homeTrash)) {
+        std::optional<FileOperationError> failure;
+        switch (clean(item, useTrashForFiles, m_environment.homeTrash, &failure)) {
         case ScannedEntry::Outcome::removed:
             outcome.cleanedBytes += item.size;
             ++outcome.successCount;
@@ -252,6 +255,7 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(
             break;
         case ScannedEntry::Outcome::failed:
             ++outcome.failedCount;
+            outcome.failedItems.append({item, failure ? failure->errorNumber() : 0});
             break;
         }
         report(double(i + 1) / count, item.name, outcome.cleanedBytes, i + 1, count);

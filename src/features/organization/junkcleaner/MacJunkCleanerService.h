@@ -38,6 +38,14 @@ public:
         // Items left alone because what is there is no longer what the scan found; counted in
         // neither count.
         QList<JunkItem> changedItems;
+        // The items counted in failedCount, each with the system's error number (0 unknown).
+        struct Failure
+        {
+            JunkItem item;
+            int errorNumber = 0;
+            bool operator==(const Failure &other) const = default;
+        };
+        QList<Failure> failedItems;
         bool operator==(const CleanOutcome &other) const = default;
     };
 

@@ -31,8 +31,9 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
         QTimer::singleShot(0, context, [done, changed = plan.changed] { done({0, changed}, nullptr); });
         return;
     }
-    const QString text = AppLocalization::format(QStringLiteral("photo.delete-confirm.format"),
-        {qint64(plan.paths.size()), ByteCountFormatter::string(plan.bytes, AppLocalization::selectedLocale())});
+    const QString text
+        = AppLocalization::plural(QStringLiteral("photo.delete-confirm.format"), qint64(plan.paths.size()),
+            {qint64(plan.paths.size()), ByteCountFormatter::string(plan.bytes, AppLocalization::selectedLocale())});
     MessageBoxes::confirmDestructive(parent, AppLocalization::string(QStringLiteral("photo.delete-confirm.title")),
         text, AppLocalization::string(QStringLiteral("common.move-to-trash")),
         [plan, trashRoot, receiver, done, pool](QMessageBox::StandardButton button) {

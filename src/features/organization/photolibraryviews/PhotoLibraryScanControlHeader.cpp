@@ -196,8 +196,8 @@ void PhotoLibraryScanControlHeader::rebuild()
         column->addWidget(rescanButton(true, &Values::onRescan), 0, Qt::AlignLeft);
         break;
     case State::partlyUnreadable: {
-        QWidget *warning = warningLabel(AppLocalization::format(QStringLiteral("photo.analysis.partial.format"),
-                                            {qint64(progress.unreadable->size())}),
+        QWidget *warning = warningLabel(
+            AppLocalization::plural(QStringLiteral("photo.analysis.partial.format"), progress.unreadable->size()),
             m_content);
         // The unreadable files by name, on the warning and for screen readers.
         const QString names = unreadableNames(*progress.unreadable);
@@ -237,8 +237,8 @@ void PhotoLibraryScanControlHeader::rebuild()
     }
     case State::newItemsFound:
         column->addWidget(summaryCard(QStringLiteral("photo.badge.plus"),
-            {AppLocalization::format(
-                 QStringLiteral("photo.found-new.format"), {m_values.currentTotalCount - progress.totalCount}),
+            {AppLocalization::plural(
+                 QStringLiteral("photo.found-new.format"), m_values.currentTotalCount - progress.totalCount),
                 AppLocalization::string(QStringLiteral("photo.analysis.library-changed"))},
             rescanButton(true, &Values::onStartOrResume)));
         break;

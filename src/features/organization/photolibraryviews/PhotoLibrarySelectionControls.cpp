@@ -198,7 +198,7 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
     auto *lines = new QVBoxLayout;
     auto *titleRow = new QHBoxLayout;
     auto *title = label(QStringLiteral("photo-banner-title"), this, 12, true, AppTheme::ink());
-    title->setText(AppLocalization::format(QStringLiteral("photo.safe-delete-banner.format"), {m_values.deletedCount}));
+    title->setText(AppLocalization::plural(QStringLiteral("photo.safe-delete-banner.format"), m_values.deletedCount));
     titleRow->addWidget(title);
     if (m_values.deletedBytes > 0) {
         auto *capsule = label(QStringLiteral("photo-banner-freed"), this, 9, true, Qt::white);

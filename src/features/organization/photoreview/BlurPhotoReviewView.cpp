@@ -48,8 +48,8 @@ int BlurPhotoReviewView::shownCount() const
 
 QString BlurPhotoReviewView::countText() const
 {
-    return AppLocalization::format(
-        QStringLiteral("blur-review.found.format"), {qint64(controller().items().size()), qint64(shownCount())});
+    const qint64 found = controller().items().size();
+    return AppLocalization::plural(QStringLiteral("blur-review.found.format"), found, {found, qint64(shownCount())});
 }
 
 std::optional<QString> BlurPhotoReviewView::loadMoreTitle() const
@@ -140,7 +140,7 @@ void BlurPhotoReviewView::refreshState()
 {
     BlurReviewController &c = controller();
     refreshScan(c, !c.items().empty(), QStringLiteral("blur-review.start"), QStringLiteral("magnifyingglass"),
-        AppLocalization::format(QStringLiteral("blur-review.completed.format"),
+        AppLocalization::plural(QStringLiteral("blur-review.completed.format"), qint64(c.scanProgress().totalCount),
             {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
 
     m_bulk->setValues(bulkValues(
@@ -158,8 +158,8 @@ void BlurPhotoReviewView::loadMore()
 void BlurPhotoReviewView::requestDelete()
 {
     askDelete(AppLocalization::string("blur-review.delete-title"), m_controller->deleteMessage(),
-        AppLocalization::format(
-            QStringLiteral("high-resolution.delete-count.format"), {qint64(m_controller->selectedIDs().size())}),
+        AppLocalization::plural(
+            QStringLiteral("high-resolution.delete-count.format"), qint64(m_controller->selectedIDs().size())),
         [this] { controller().deleteSelected(); });
 }
 

@@ -97,7 +97,7 @@ QString BurstPhotoReviewView::deleteButtonTitle() const
     const qint64 count = m_deleteTarget->ids.size();
     return m_deleteTarget->groupTitle
         ? AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), {count})
-        : AppLocalization::format(QStringLiteral("high-resolution.delete-count.format"), {count});
+        : AppLocalization::plural(QStringLiteral("high-resolution.delete-count.format"), count);
 }
 
 void BurstPhotoReviewView::build()
@@ -265,7 +265,7 @@ void BurstPhotoReviewView::refreshState()
     BurstReviewController &c = controller();
     refreshScan(c, !c.items().empty(), QStringLiteral("burst-review.start"),
         QStringLiteral("rectangle.stack.badge.play"),
-        AppLocalization::format(QStringLiteral("burst-review.completed.format"),
+        AppLocalization::plural(QStringLiteral("burst-review.completed.format"), qint64(c.scanProgress().totalCount),
             {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
     m_emptyText->setText(emptyDescription(discoveryMode()));
 

@@ -254,8 +254,8 @@ void HighResolutionPhotoView::requestDelete()
     QPointer<HighResolutionPhotoView> self(this);
     MessageBoxes::confirmDestructive(this, AppLocalization::string("high-resolution.delete.confirm"),
         AppLocalization::string("high-resolution.delete.warning"),
-        AppLocalization::format(
-            QStringLiteral("high-resolution.delete-count.format"), {qint64(model().selectedIDs().size())}),
+        AppLocalization::plural(
+            QStringLiteral("high-resolution.delete-count.format"), qint64(model().selectedIDs().size())),
         [self](QMessageBox::StandardButton answer) {
             if (!self)
                 return;

@@ -254,7 +254,7 @@ void ScreenshotReviewView::requestDelete(PhotoLibraryDeleteTarget target)
         MessageBoxes::confirmDestructive(self,
             month ? AppLocalization::string("screenshot-review.delete-month-title")
                   : AppLocalization::string("screenshot-review.delete-all-title"),
-            AppLocalization::format(QStringLiteral("screenshot-review.delete-confirmation.format"),
+            AppLocalization::plural(QStringLiteral("screenshot-review.delete-confirmation.format"), count,
                 {count, ByteCountFormatter::string(bytes, AppLocalization::selectedLocale())}),
             AppLocalization::format(month ? QStringLiteral("photo-review.delete-month.format")
                                           : QStringLiteral("screenshot-review.delete-count.format"),

@@ -297,9 +297,11 @@ QString SimilarPhotoReviewView::deleteMessage() const
     if (!m_deleteTarget)
         return {};
     const bool group = m_deleteTarget->kind == PhotoLibraryDeleteTarget::Kind::group;
-    return AppLocalization::format(group ? QStringLiteral("similar-photo.delete-group-confirmation.format")
-                                         : QStringLiteral("similar-photo.delete-confirmation.format"),
-        {qint64(m_deleteTarget->ids.size()), bytesText(m_deleteTargetBytes)});
+    const qint64 count = m_deleteTarget->ids.size();
+    const QVariantList arguments {count, bytesText(m_deleteTargetBytes)};
+    return group
+        ? AppLocalization::plural(QStringLiteral("similar-photo.delete-group-confirmation.format"), count, arguments)
+        : AppLocalization::plural(QStringLiteral("similar-photo.delete-confirmation.format"), count, arguments);
 }
 
 QString SimilarPhotoReviewView::deleteButtonTitle() const
@@ -340,8 +342,9 @@ void SimilarPhotoReviewView::openPreview(int index, int row)
 
 QString SimilarPhotoReviewView::completedSummary() const
 {
-    return AppLocalization::format(QStringLiteral("similar-photo.completed.format"),
-        {qint64(controller().scanProgress().totalCount), qint64(controller().items().size())});
+    const qint64 total = controller().scanProgress().totalCount;
+    return AppLocalization::plural(
+        QStringLiteral("similar-photo.completed.format"), total, {total, qint64(controller().items().size())});
 }
 
 QString SimilarPhotoReviewView::selectionCountText() const

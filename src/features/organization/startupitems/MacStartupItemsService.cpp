@@ -247,6 +247,14 @@ void MacStartupItemsService::rename(const QString &from, const QString &to) cons
     }
 }
 
+QString MacStartupItemsService::withSystemDetail(const QString &key, const QString &systemText)
+{
+    // The system's own words, in its language, only as a detail under ours.
+    const QString detail = systemText.trimmed();
+    const QString ours = AppLocalization::string(key);
+    return detail.isEmpty() ? ours : ours + QLatin1Char('\n') + detail;
+}
+
 void MacStartupItemsService::administratorMove(const QString &from, const QString &to) const
 {
     if (FileOperations::exists(to))
@@ -255,11 +263,8 @@ void MacStartupItemsService::administratorMove(const QString &from, const QStrin
         throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
     const MacShellRunner::Result result = m_environment.elevate({m_environment.sources.mv, QStringLiteral("-T"),
         QStringLiteral("--no-clobber"), QStringLiteral("--"), from, to});
-    if (result.exitCode == 126) {
-        const QString message = result.errorOutput.trimmed();
-        throw StartupItemsError(
-            message.isEmpty() ? AppLocalization::string(QStringLiteral("startup-items.error-not-moved")) : message);
-    }
+    if (result.exitCode == 126)
+        throw StartupItemsError(withSystemDetail(QStringLiteral("startup-items.error-not-moved"), result.errorOutput));
     // "mv --no-clobber" ends well without moving when the name is taken: look at the disk.
     if (FileOperations::exists(from) || !FileOperations::exists(to))
         throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
@@ -294,11 +299,9 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const St
         result = m_environment.run(
             sources.systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--"), unit}, commandTimeout);
     }
-    if (!result.succeeded) {
-        const QString message = result.errorOutput.trimmed();
+    if (!result.succeeded)
         throw StartupItemsError(
-            message.isEmpty() ? AppLocalization::string(QStringLiteral("startup-items.error-not-switched")) : message);
-    }
+            withSystemDetail(QStringLiteral("startup-items.error-not-switched"), result.errorOutput));
     if (item.type == StartupItemType::systemDaemon)
         return {item.fileURL, std::nullopt};
     // The next login is settled; whether it runs now is another matter, reported apart.

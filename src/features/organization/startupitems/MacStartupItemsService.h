@@ -44,6 +44,10 @@ public:
         std::optional<QString> runFailure;
     };
 
+    // The text of `key` in the interface language, with `systemText` (trimmed) on a line of its
+    // own below it when there is any.
+    static QString withSystemDetail(const QString &key, const QString &systemText);
+
     static constexpr double commandTimeout = 30;
     static constexpr double administratorTimeout = 120;
 

@@ -191,10 +191,15 @@ void StartupItemsState::finishToggle(const StartupItem &item, bool enable, const
                                       : processingFailure(outcome.answer)->errorDescription();
         m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
     } else if (answer->runFailure) {
+        // Why in the interface language; systemctl's own words only as the detail line.
+        const QString why = MacStartupItemsService::withSystemDetail(
+            QStringLiteral("startup-items.run-refused"), *answer->runFailure);
+        const qsizetype lineEnd = why.indexOf(QLatin1Char('\n'));
         m_toggleFeedback
             = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled-not-started")
                                              : QStringLiteral("startup-items.feedback-disabled-still-running"),
-                {item.displayName, *answer->runFailure});
+                  {item.displayName, why.left(lineEnd)})
+            + (lineEnd < 0 ? QString() : why.mid(lineEnd));
     } else {
         m_toggleFeedback = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled")
                                                           : QStringLiteral("startup-items.feedback-disabled"),

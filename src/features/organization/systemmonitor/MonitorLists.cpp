@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/localization/AppLocalization.h"
+#include "platform/format/PercentText.h"
+
 namespace MonitorLists {
 
 QString query(const QString &searchText)
@@ -30,7 +33,7 @@ QList<ProcessMemoryInfo> rankedProcesses(
 
 QString cpuFigure(double cpuPercent, bool ready)
 {
-    return ready ? QString::asprintf("%.1f%%", cpuPercent) : QStringLiteral("\u2014");
+    return ready ? PercentText::string(cpuPercent, 1, AppLocalization::selectedLocale()) : QStringLiteral("\u2014");
 }
 
 bool isCpuHighlighted(double cpuPercent)

@@ -21,13 +21,16 @@ qlonglong truncatedPercentNumber(double ratio)
 
 QString formatSpeed(double v)
 {
+    // The language's separator; no grouping in a figure this short.
+    QLocale locale = AppLocalization::selectedLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     if (v >= 1048576.0)
-        return QString::asprintf("%.1f MB/s", v / 1048576.0);
+        return locale.toString(v / 1048576.0, 'f', 1) + QStringLiteral(" MB/s");
     if (v >= 1024.0)
-        return QString::asprintf("%.1f KB/s", v / 1024.0);
+        return locale.toString(v / 1024.0, 'f', 1) + QStringLiteral(" KB/s");
     if (!std::isfinite(v))
         v = 0;
-    return QString::asprintf("%.0f B/s", v);
+    return locale.toString(v, 'f', 0) + QStringLiteral(" B/s");
 }
 
 QString percent(double ratio)
@@ -65,9 +68,10 @@ QString batteryLine(const BatteryPowerInfo &battery)
         parts.append(AppLocalization::string(QStringLiteral("monitor.battery.ac-power")));
     if (battery.cycleCount)
         parts.append(
-            AppLocalization::format(QStringLiteral("monitor.battery.cycles.format"), {qlonglong(*battery.cycleCount)}));
+            AppLocalization::plural(QStringLiteral("monitor.battery.cycles.format"), qlonglong(*battery.cycleCount)));
     if (battery.temperatureCelsius)
-        parts.append(QString::asprintf("%.1f\u00b0C", *battery.temperatureCelsius));
+        parts.append(AppLocalization::selectedLocale().toString(*battery.temperatureCelsius, 'f', 1)
+            + QStringLiteral("\u00b0C"));
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
@@ -97,7 +101,7 @@ QString memoryGigabytes(quint64 bytes)
 
 QString coreCount(int cores)
 {
-    return AppLocalization::format(QStringLiteral("monitor.hardware.cores.format"), {qlonglong(cores)});
+    return AppLocalization::plural(QStringLiteral("monitor.hardware.cores.format"), cores);
 }
 
 QString storageKind(const SystemHardwareInfo &info)

@@ -120,9 +120,10 @@ QString cacheFolder(const QString &home)
 QString memoryText(qint64 bytes)
 {
     const double megabytes = double(bytes) / 1048576.0;
+    const QLocale locale = AppLocalization::selectedLocale();
     if (megabytes >= 1024)
-        return QString::asprintf("%.1f GB", megabytes / 1024);
-    return QString::asprintf("%.0f MB", megabytes);
+        return locale.toString(megabytes / 1024, 'f', 1) + QStringLiteral(" GB");
+    return locale.toString(megabytes, 'f', 0) + QStringLiteral(" MB");
 }
 
 Metadata ownApplicationMetadata()

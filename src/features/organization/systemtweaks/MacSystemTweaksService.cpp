@@ -629,11 +629,14 @@ void MacSystemTweaksService::openControlCenterSettings()
         : desktop == DesktopTweaks::Desktop::plasma            ? 1
         : desktop == DesktopTweaks::Desktop::xfce              ? 2
                                                                : -1;
-    if (index < 0 || !m_environment.detach)
+    const QString settings = index < 0 ? QString() : program(QLatin1String(candidates[index].first));
+    // A desktop whose settings program is not known, or not installed, is told so.
+    if (settings.isEmpty() || !m_environment.detach) {
+        message(text("system-tweaks.control-center-unavailable"), true);
         return;
-    const QString settings = program(QLatin1String(candidates[index].first));
-    if (!settings.isEmpty())
-        m_environment.detach(settings, candidates[index].second);
+    }
+    if (!m_environment.detach(settings, candidates[index].second))
+        message(text("system-tweaks.rescue-failed"), true);
 }
 
 #include "moc_MacSystemTweaksService.cpp"

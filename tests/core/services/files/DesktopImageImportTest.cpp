@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "core/services/files/DesktopImageImportService.h"
 #include "platform/files/ScratchSpace.h"
@@ -106,6 +109,38 @@ TEST_F(Staging, DuplicatesLinksAndHiddenFilesGivenDirectly)
     EXPECT_EQ(names(*session), (QStringList {QStringLiteral("001-.secret.png"), QStringLiteral("002-a.png")}));
     EXPECT_EQ(session->skippedCount(), 3) << "a.png twice more and the link";
     EXPECT_EQ(session->failedCount(), 1) << "the missing file";
+    using Reason = DesktopImageImportSession::Reason;
+    QList<std::pair<QString, Reason>> notTaken;
+    for (const DesktopImageImportSession::NotTaken &item : session->notTaken())
+        notTaken.append({QFileInfo(item.path).fileName(), item.reason});
+    std::sort(notTaken.begin(), notTaken.end());
+    EXPECT_EQ(notTaken,
+        (QList<std::pair<QString, Reason>> {{QStringLiteral("a.png"), Reason::duplicate},
+            {QStringLiteral("a.png"), Reason::duplicate}, {QStringLiteral("link.png"), Reason::link},
+            {QStringLiteral("missing.png"), Reason::unreadable}}));
+}
+
+TEST_F(Staging, EveryFileNotTakenIsNamedWithItsReasonUpToAndPastTheLimit)
+{
+    QStringList picked;
+    for (int i = 0; i < 5; ++i)
+        picked << image(QStringLiteral("p%1.png").arg(i));
+    picked << file(QStringLiteral("big.png"), QByteArray(10'000, 'x')) << file(QStringLiteral("notes.txt"), "notes");
+    Limits limits = generous();
+    limits.maxImageCount = 4;
+    limits.maxFileBytes = 5'000;
+    const auto session = stage(picked, limits);
+    EXPECT_EQ(names(*session).size(), 4);
+    using Reason = DesktopImageImportSession::Reason;
+    QList<std::pair<QString, Reason>> notTaken;
+    for (const DesktopImageImportSession::NotTaken &item : session->notTaken())
+        notTaken.append({QFileInfo(item.path).fileName(), item.reason});
+    // Seven picked: none goes without a word.
+    EXPECT_EQ(notTaken.size() + session->urls().size(), picked.size());
+    EXPECT_EQ(notTaken,
+        (QList<std::pair<QString, Reason>> {{QStringLiteral("big.png"), Reason::tooLarge},
+            {QStringLiteral("notes.txt"), Reason::notAnImage}, {QStringLiteral("p4.png"), Reason::overLimit}}));
+    EXPECT_TRUE(session->stoppedAtLimit());
 }
 
 TEST_F(Staging, PixelAndByteLimitsAtTheirBoundaries)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
 #include "core/localization/AppLocalization.h"
@@ -239,8 +241,15 @@ TEST_F(PDFToImagesServiceTest, RenderedPagesHaveTheWorkedSizes)
             for (const SizeCase &c : workedSizes) {
                 const QString name = PDFToImagesService::pageImageName(QStringLiteral("sizes"), index++, format);
                 ASSERT_TRUE(images.contains(name)) << name.toStdString();
-                EXPECT_EQ(images.value(name).size(), dpi == 150 ? c.at150 : c.at300)
+                const QImage image = images.value(name);
+                EXPECT_EQ(image.size(), dpi == 150 ? c.at150 : c.at300) << name.toStdString() << " at " << dpi;
+                // The density tag prints the picture at the page's own size.
+                const double longestPoints = std::max(c.points.width(), c.points.height());
+                const int longestPixels = std::max(image.width(), image.height());
+                ASSERT_GT(image.dotsPerMeterY(), 0);
+                EXPECT_NEAR(longestPixels / (image.dotsPerMeterY() * 0.0254) * 72, longestPoints, longestPoints * 0.01)
                     << name.toStdString() << " at " << dpi;
+                EXPECT_EQ(image.dotsPerMeterX(), image.dotsPerMeterY());
             }
         }
     }

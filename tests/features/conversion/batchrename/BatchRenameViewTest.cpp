@@ -273,6 +273,40 @@ TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
     waitIdle();
 }
 
+TEST_F(BatchRenameScreen, CountsOnlyTheNamesThatChangedAndKeepsInPlaceFilesOutOfProcessedFiles)
+{
+    // Find and replace changes two names of five; the others keep theirs.
+    const QStringList paths = writeAll({QStringLiteral("IMG_1.pdf"), QStringLiteral("IMG_2.pdf"),
+        QStringLiteral("notes.pdf"), QStringLiteral("plan.pdf"), QStringLiteral("list.pdf")});
+    view->state().setFiles(paths);
+    configure([](BatchRenameConfiguration &config) {
+        config.mode = BatchRenameMode::findReplace;
+        config.findText = QStringLiteral("IMG_");
+        config.replaceText = QStringLiteral("Trip_");
+    });
+    waitPreview();
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        configure([&](BatchRenameConfiguration &config) { config.inPlace = inPlace; });
+        waitPreview();
+        view->state().rename();
+        waitIdle();
+        ASSERT_EQ(view->state().results().size(), 5);
+        EXPECT_EQ(view->state().renamedCount(), 2);
+        auto *result = named<QWidget>(QStringLiteral("batch-rename-result"));
+        ASSERT_NE(result, nullptr);
+        auto *title = result->findChild<QLabel *>(QStringLiteral("result-title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), AppLocalization::plural(QStringLiteral("batch-rename.result-count.format"), 2));
+        // Copies go to Processed Files; files renamed in place stay in their own folder.
+        EXPECT_EQ(result->findChild<QLabel *>(QStringLiteral("result-storage-hint")) != nullptr, !inPlace);
+    }
+    named<QAbstractButton>(QStringLiteral("batch-rename-undo"))->click();
+    waitIdle();
+    EXPECT_EQ(named<QLabel>(QStringLiteral("batch-rename-undone"))->text(),
+        AppLocalization::plural(QStringLiteral("batch-rename.undone.format"), 2));
+}
+
 TEST_F(BatchRenameScreen, UndoOfChangedFilesKeepsTheButtonAndShowsWhy)
 {
     view->state().setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));

@@ -192,6 +192,12 @@ TEST(FileHashServiceTest, ComparisonTrimsAndLowerCasesButMatchesWholeDigestsOnly
         {QStringLiteral("sha256:") + sha256, {}},
         {QString(), {}},
         {QStringLiteral("   \n\t"), {}},
+        // Checksum lines as the standard tools write them, text and binary mode.
+        {sha256 + QStringLiteral("  abc.txt\n"), {true, HashAlgorithm::sha256}},
+        {abcInput.md5 + QStringLiteral(" *abc.iso"), {true, HashAlgorithm::md5}},
+        {QStringLiteral("\\") + abcInput.sha1 + QStringLiteral("  a\\nb.txt"), {true, HashAlgorithm::sha1}},
+        {sha256.left(20) + QStringLiteral("  abc.txt"), {}},
+        {sha256 + QStringLiteral(" abc.txt"), {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(service.compare(c.input, abcInput), c.expected) << c.input.toStdString();

@@ -195,6 +195,13 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
         const auto empty = shown<QLabel>(QStringLiteral("text-encoding-preview-unreadable"));
         ASSERT_EQ(empty.size(), 1);
         EXPECT_EQ(empty.first()->text(), AppLocalization::string(QStringLiteral("text-encoding.preview-empty")));
+        // Nothing to convert: the button is off, and a run asked for anyway writes nothing.
+        PrimaryToolActionButton *convert = button(QStringLiteral("text-encoding-convert"));
+        ASSERT_NE(convert, nullptr);
+        EXPECT_TRUE(convert->isActionDisabled());
+        convertAndWait();
+        EXPECT_TRUE(exported().isEmpty());
+        EXPECT_FALSE(view->state().resultURL().has_value());
     }
 }
 

@@ -120,6 +120,8 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
     const QString source = clip(QStringLiteral("library.mp4"));
     PhotoPickerDialog::queueAnswer({source});
     view->chooseFromLibrary();
+    // The library lists its videos only: a picture has no sound to take.
+    EXPECT_EQ(PhotoPickerDialog::lastListing(), PhotoLibrary::Listing::videos);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return view->state().videoPath() && !view->state().isBusy(); }, videoToAudioScreenRunTimeoutMs));
     const QString first = *view->state().videoPath();

@@ -92,6 +92,21 @@ TEST_F(PDFPasswordStateRun, ProtectsThenUnlocksAndRecordsEachResult)
     EXPECT_EQ(history->items().size(), 2);
 }
 
+TEST_F(PDFPasswordStateRun, AFileWithoutAPasswordKeepsRemoveChosenAndSaysSo)
+{
+    state->setMode(PDFPasswordMode::unlock);
+    load(writePdf(QStringLiteral("open.pdf")));
+    EXPECT_EQ(state->mode(), PDFPasswordMode::unlock);
+    EXPECT_EQ(state->validationMessage(), PDFPasswordError(PDFPasswordError::Kind::notProtected).errorDescription());
+    EXPECT_FALSE(state->resultPath().has_value());
+
+    // While adding, such a file is simply taken.
+    state->setMode(PDFPasswordMode::protect);
+    load(writePdf(QStringLiteral("other.pdf")));
+    EXPECT_EQ(state->mode(), PDFPasswordMode::protect);
+    EXPECT_FALSE(state->validationMessage().has_value());
+}
+
 TEST_F(PDFPasswordStateRun, BlankOrMismatchedPasswordsAndUnreadableFilesStartNoRun)
 {
     const QString source = writePdf(QStringLiteral("doc.pdf"));

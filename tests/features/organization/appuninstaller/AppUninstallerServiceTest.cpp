@@ -861,6 +861,36 @@ TEST(AppUninstallerScan, ChineseModeAndDisplayNameRules)
         EXPECT_EQ(UninstallerService::chooseDisplayName(c.candidates, QStringLiteral("file"), c.chinese), c.expected);
 }
 
+TEST(AppUninstallerScan, NamesReadInTheAppsLanguageWithItsChineseScript)
+{
+    ApplicationTree tree(false);
+    const QString entries = tree.home.folder.path() + QStringLiteral("/browser-entries");
+    writeTestFile(entries + QStringLiteral("/browser.desktop"),
+        QByteArray("[Desktop Entry]\nType=Application\nName=Chromium Web Browser\nName[de]=Chromium-Webbrowser\n")
+            + "Name[zh_CN]=" + QStringLiteral("Chromium 网页浏览器").toUtf8()
+            + "\nName[zh_TW]=" + QStringLiteral("Chromium 網頁瀏覽器").toUtf8() + "\nExec=chromium\n");
+    tree.home.environment.applications.systemEntries = {entries};
+    tree.home.environment.applications.userEntries = {};
+    const struct
+    {
+        QString app;
+        QStringList system;
+        QString shown;
+    } cases[] {
+        {QStringLiteral("en"), {QStringLiteral("de_DE.UTF-8")}, QStringLiteral("Chromium Web Browser")},
+        {QStringLiteral("fr"), {QStringLiteral("zh_CN.UTF-8")}, QStringLiteral("Chromium Web Browser")},
+        {QStringLiteral("de"), {QStringLiteral("en_US.UTF-8")}, QStringLiteral("Chromium-Webbrowser")},
+        {QStringLiteral("zh-Hant"), {QStringLiteral("zh_CN.UTF-8")}, QStringLiteral("Chromium 網頁瀏覽器")},
+        {QStringLiteral("zh-Hans"), {QStringLiteral("zh_TW.UTF-8")}, QStringLiteral("Chromium 网页浏览器")},
+    };
+    for (const auto &c : cases) {
+        tree.home.environment.useLanguages(c.app, c.system);
+        const QList<InstalledAppItem> apps = UninstallerService(tree.home.environment).scanInstalledAppsNow({});
+        ASSERT_EQ(apps.size(), 1) << c.app.toStdString();
+        EXPECT_EQ(apps.first().name, c.shown) << c.app.toStdString();
+    }
+}
+
 TEST(AppUninstallerScan, RealDpkgQueryVersionsASystemEntry)
 {
     const QStringList entries = QDir(QStringLiteral("/usr/share/applications"))

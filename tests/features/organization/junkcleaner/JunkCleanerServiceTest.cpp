@@ -387,7 +387,7 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     EXPECT_EQ(steps,
         (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
             {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
-    EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}}));
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}, {}}));
     EXPECT_TRUE(QFile::exists(guarded));
     EXPECT_FALSE(QFile::exists(normal));
 
@@ -426,7 +426,9 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     };
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
-    EXPECT_EQ(outcome, (JunkService::CleanOutcome {16384, 3, 1, {}})) << "the trashed installer frees nothing";
+    // The gone folder is the failure, with the system's reason.
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {16384, 3, 1, {}, {{items.at(2), ENOENT}}}))
+        << "the trashed installer frees nothing";
 
     EXPECT_FALSE(QFile::exists(installer));
     const QString inTrash = home.path(QStringLiteral(".local/share/Trash/files/Setup.dmg"));
@@ -458,7 +460,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
             caches),
     };
     EXPECT_EQ(
-        JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}}));
+        JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}, {}}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
     EXPECT_TRUE(QFile::exists(outside));
@@ -472,7 +474,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     ASSERT_TRUE(QDir().rmdir(swappedPath));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));
     EXPECT_EQ(JunkService(home.environment()).cleanItemsNow({swapped}, true, {}),
-        (JunkService::CleanOutcome {0, 0, 0, {swapped}}));
+        (JunkService::CleanOutcome {0, 0, 0, {swapped}, {}}));
     EXPECT_TRUE(QFile::exists(outside));
 }
 
@@ -548,6 +550,7 @@ TEST(JunkCleaning, AFolderSwappedForALinkAfterTheScanLeavesEverythingBehindTheLi
         EXPECT_EQ(changed, expected);
         EXPECT_EQ(outcome.successCount, items.size() - expected.size() - test.failed);
         EXPECT_EQ(outcome.failedCount, test.failed);
+        EXPECT_EQ(outcome.failedItems.size(), test.failed);
     }
 }
 
@@ -595,7 +598,7 @@ TEST(JunkCleaning, AFileChangedAfterTheScanIsLeftAloneAndNamed)
         test.change(file);
 
         const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
-        EXPECT_EQ(outcome, (JunkService::CleanOutcome {0, 0, 0, items}));
+        EXPECT_EQ(outcome, (JunkService::CleanOutcome {0, 0, 0, items, {}}));
         EXPECT_EQ(QFileInfo(file).size(), test.lengthAfter);
     }
 }

@@ -177,7 +177,7 @@ TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConf
     EXPECT_TRUE(QFile::exists(home.path(QStringLiteral(".cache/com.example.viewer/a"))));
 }
 
-TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailures)
+TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextNamesEachFailureWithItsReason)
 {
     open();
     const qint64 bytes = view->state().selectedBytes();
@@ -198,12 +198,20 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailur
     waitForScan();
     ASSERT_TRUE(QDir(home.path(QStringLiteral(".cache/com.example.editor"))).removeRecursively());
     const JunkItem viewer = group(QStringLiteral("appCaches")).items.last();
+    const JunkItem editor = group(QStringLiteral("appCaches")).items.first();
+    ASSERT_TRUE(editor.path.endsWith(QStringLiteral("com.example.editor")));
     view->state().executeCleaning();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return view->state().feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
+    // The item not removed is named, with why.
+    const QString named = AppLocalization::format(QStringLiteral("junk.clean.failed-item.format"),
+        {editor.name, AppLocalization::string(QStringLiteral("junk.clean.failure.gone"))});
     EXPECT_EQ(*view->state().feedbackMessage(),
-        AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1, {1, sizeText(viewer.size), 1}));
+        AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1, {1, sizeText(viewer.size), 1})
+            + QLatin1Char(' ')
+            + AppLocalization::format(QStringLiteral("junk.clean.result.failed-list.format"), {named}));
+    EXPECT_FALSE(editor.name.isEmpty());
 }
 
 TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)

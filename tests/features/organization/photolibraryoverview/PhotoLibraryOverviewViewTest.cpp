@@ -174,7 +174,7 @@ TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeTranslatesTheTitles)
     for (int i = 0; i < subtitles.size(); ++i)
         EXPECT_NE(english[i], subtitles[i]);
     EXPECT_EQ(english[1], QStringLiteral("Find short videos of 5 seconds or less"));
-    EXPECT_EQ(badge(view, AlbumSceneFilter::qrCodes)->text(), QStringLiteral("Tap to scan"));
+    EXPECT_EQ(badge(view, AlbumSceneFilter::qrCodes)->text(), QStringLiteral("Click to scan"));
 }
 
 TEST_F(PhotoLibraryOverviewViewTest, EachBadgeCountsWhatItsSceneShows)

@@ -379,7 +379,7 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     EXPECT_FALSE(QFileInfo::exists(from));
     EXPECT_TRUE(home.runs.isEmpty()); // a system entry starts and stops nothing
 
-    // A dismissed prompt is the refusal error with pkexec's own words.
+    // A dismissed prompt is the refusal error in the interface language, pkexec's own words below.
     home.dismiss = true;
     try {
         service.toggleItem(home.scanned(item.label), true);
@@ -387,8 +387,9 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     } catch (const StartupItemsError &error) {
         EXPECT_EQ(error.code(), 403);
         EXPECT_EQ(StartupItemsError::domain(), QStringLiteral("MacStartupItemsService"));
-        EXPECT_EQ(
-            error.localizedDescription(), QStringLiteral("Error executing command as another user: Request dismissed"));
+        EXPECT_EQ(error.localizedDescription(),
+            AppLocalization::string(QStringLiteral("startup-items.error-not-moved"))
+                + QStringLiteral("\nError executing command as another user: Request dismissed"));
     }
     EXPECT_TRUE(QFileInfo::exists(moved));
 }

@@ -368,10 +368,13 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
         EXPECT_FALSE(toggle->state().checked) << c.name.toStdString();
         const QString feedback = view.state().toggleFeedback().value_or(QString());
         if (c.stopFails) {
-            // Off from the next login, and the failed stop said apart.
-            const QString offNow = AppLocalization::format(
-                QStringLiteral("startup-items.feedback-disabled-still-running"), {c.name, QString()});
-            EXPECT_TRUE(feedback.startsWith(offNow) && feedback.size() > offNow.size()) << feedback.toStdString();
+            // Off from the next login, and the failed stop said apart in the interface language;
+            // systemctl's words follow only on a line of their own.
+            const QString offNow
+                = AppLocalization::format(QStringLiteral("startup-items.feedback-disabled-still-running"),
+                    {c.name, AppLocalization::string(QStringLiteral("startup-items.run-refused"))});
+            EXPECT_TRUE(feedback.startsWith(offNow + QLatin1Char('\n')) && feedback.size() > offNow.size() + 1)
+                << feedback.toStdString();
         } else {
             EXPECT_EQ(feedback, AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {c.name}));
         }

@@ -29,6 +29,7 @@
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPortPanel.h"
 #include "features/organization/systemmonitor/MonitorProcessPanel.h"
+#include "features/organization/systemmonitor/MonitorTexts.h"
 #include "features/organization/systemmonitor/ProcessClassifier.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
@@ -222,6 +223,31 @@ TEST_F(MonitorTabs, RankingFilterAndOrder)
     EXPECT_EQ(MonitorLists::cpuFigure(10.04, false), QStringLiteral("\u2014"));
     EXPECT_FALSE(MonitorLists::isCpuHighlighted(10.0));
     EXPECT_TRUE(MonitorLists::isCpuHighlighted(10.04));
+}
+
+TEST(SystemMonitorNumbers, FiguresFollowTheInterfaceLanguage)
+{
+    const struct
+    {
+        const char *language;
+        const char *cpu;
+        const char *memory;
+        const char *speed;
+        const char *percent;
+    } cases[] {
+        {"en", "10.0%", "1.5 GB", "2.5 MB/s", "29%"},
+        {"de", "10,0\u00a0%", "1,5 GB", "2,5 MB/s", "29\u00a0%"},
+        {"fr", "10,0\u00a0%", "1,5 GB", "2,5 MB/s", "29\u00a0%"},
+        {"tr", "%10,0", "1,5 GB", "2,5 MB/s", "%29"},
+    };
+    for (const auto &c : cases) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
+        EXPECT_EQ(MonitorLists::cpuFigure(10.04, true), QString::fromUtf8(c.cpu)) << c.language;
+        EXPECT_EQ(ProcessClassifier::memoryText(qint64(1536) << 20), QString::fromUtf8(c.memory)) << c.language;
+        EXPECT_EQ(MonitorTexts::formatSpeed(2.5 * 1048576.0), QString::fromUtf8(c.speed)) << c.language;
+        EXPECT_EQ(MonitorTexts::percent(0.29), QString::fromUtf8(c.percent)) << c.language;
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(MonitorTabs, PortFilter)

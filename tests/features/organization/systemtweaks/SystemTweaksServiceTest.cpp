@@ -415,6 +415,8 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
             false},
         {"panel on Plasma", "KDE", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-dock-restarted",
             true},
+        {"panel settings on an unknown desktop", "Sway", [](TweaksService &s) { s.openControlCenterSettings(); }, ok,
+            "system-tweaks.control-center-unavailable", false},
     };
     for (const Case &c : cases) {
         Tweaks tweaks(QLatin1String(c.desktop));
