@@ -57,7 +57,7 @@ private:
         if (m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth) {
             const QRect room = m_view->contentsRect();
             policy = FittedPdfScrollBar::documentHeight(*m_view, room.width()) > room.height() ? Qt::ScrollBarAlwaysOn
-                                                                                                 : Qt::ScrollBarAlwaysOff;
+                                                                                               : Qt::ScrollBarAlwaysOff;
         }
         if (m_view->verticalScrollBarPolicy() != policy)
             m_view->setVerticalScrollBarPolicy(policy);
