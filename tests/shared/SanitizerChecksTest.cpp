@@ -81,7 +81,8 @@ TEST(LeakSuppressions, ALeakedObjectOfOursThatOwnsAThreadIsReported)
         new ThreadOwningService;
         return;
     }
-    const QString suppressions = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/tests/sanitizers/lsan.supp");
+    const QString suppressions
+        = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/tests/sanitizers/lsan.supp");
     const TestRerun::Ended ended
         = TestRerun::run(variable, QStringLiteral("1"), {}, false, [&suppressions](QProcessEnvironment &environment) {
               environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:abort_on_error=0"));
