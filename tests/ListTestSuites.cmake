@@ -1,6 +1,7 @@
-# cmake -D PROGRAM=... -D OUTPUT=... [-D SPLIT=<suite>,...] -D WORKING_DIRECTORY=... -D REPORTS=...
-#   -D ENVIRONMENT=<NAME=value>|... -P ListTestSuites.cmake
-# Writes OUTPUT: one CTest test per GoogleTest suite of PROGRAM, or per test of a SPLIT suite.
+# cmake -D PROGRAM=... -D OUTPUT=... [-D SPLIT=<suite>,...] [-D NO_TLS=<suite>,...]
+#   -D WORKING_DIRECTORY=... -D REPORTS=... -D ENVIRONMENT=<NAME=value>|... -P ListTestSuites.cmake
+# Writes OUTPUT: one CTest test per GoogleTest suite of PROGRAM, or per test of a SPLIT suite. The
+# tests of a NO_TLS suite run with use_tls=0 added to the LSAN_OPTIONS of ENVIRONMENT.
 cmake_minimum_required(VERSION 3.25)
 # The listing runs in the tests' environment too (a sanitizer's options, say).
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
@@ -14,16 +15,28 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${errors}")
 endif()
 string(REPLACE "," ";" split "${SPLIT}")
+string(REPLACE "," ";" no_tls "${NO_TLS}")
+set(no_tls_environment "")
+foreach(variable IN LISTS environment)
+  if(variable MATCHES "^LSAN_OPTIONS=")
+    string(APPEND variable ":use_tls=0")
+  endif()
+  list(APPEND no_tls_environment "${variable}")
+endforeach()
 
 set(content "")
-# A CTest test named <name> that runs the program's tests matching <filter>.
-function(add_entry name filter)
+# A CTest test named <name> that runs the program's tests of <suite> matching <filter>.
+function(add_entry name suite filter)
   string(REPLACE "/" "_" report "${name}")
+  set(test_environment "${environment}")
+  if(suite IN_LIST no_tls)
+    set(test_environment "${no_tls_environment}")
+  endif()
   string(APPEND content
     "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
     " [==[--gtest_output=xml:${REPORTS}/${report}.xml]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " ENVIRONMENT [==[${environment}]==])\n")
+    " ENVIRONMENT [==[${test_environment}]==])\n")
   set(content "${content}" PARENT_SCOPE)
 endfunction()
 
@@ -39,10 +52,10 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     list(APPEND listed "${suite}")
     if(NOT suite IN_LIST split)
-      add_entry("${suite}" "${suite}.*")
+      add_entry("${suite}" "${suite}" "${suite}.*")
     endif()
   elseif(line MATCHES "^  ([^ ]+)" AND suite IN_LIST split)
-    add_entry("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
+    add_entry("${suite}.${CMAKE_MATCH_1}" "${suite}" "${suite}.${CMAKE_MATCH_1}")
   endif()
 endforeach()
 if(content STREQUAL "")
@@ -51,6 +64,11 @@ endif()
 foreach(name IN LISTS split)
   if(NOT name IN_LIST listed)
     message(FATAL_ERROR "${PROGRAM} has no test suite ${name} to split")
+  endif()
+endforeach()
+foreach(name IN LISTS no_tls)
+  if(NOT name IN_LIST listed)
+    message(FATAL_ERROR "${PROGRAM} has no test suite ${name} to run without thread-local roots")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${content}")

@@ -1,9 +1,9 @@
 #include "plugin/StagedUpdate.h"
 
-#include <QDir>
+#include "platform/files/FileOperations.h"
 
 StagedUpdate::~StagedUpdate()
 {
     if (!handedOver && !workFolder.isEmpty())
-        QDir(workFolder).removeRecursively();
+        FileOperations::removeTreeQuietly(workFolder);
 }

@@ -30,9 +30,10 @@ inline QString currentTestName()
 
 // Runs the running test in a child with `variable` set to `value` (and MALLOC_ARENA_MAX=1 where
 // `oneArena`), `inChild` called in the child before the program starts, and waits for it without
-// a bound: a limit set by `inChild` ends a child that spins. The child writes no test report.
-inline Ended run(
-    const char *variable, const QString &value, const std::function<void()> &inChild = {}, bool oneArena = false)
+// a bound: a limit set by `inChild` ends a child that spins. The child writes no test report;
+// `adjust` changes the rest of its environment.
+inline Ended run(const char *variable, const QString &value, const std::function<void()> &inChild = {},
+    bool oneArena = false, const std::function<void(QProcessEnvironment &)> &adjust = {})
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -41,6 +42,8 @@ inline Ended run(
     // Each thread's own malloc arena would reserve 64 MB of a capped address space.
     if (oneArena)
         environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+    if (adjust)
+        adjust(environment);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     if (inChild)

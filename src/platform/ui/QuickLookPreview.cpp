@@ -23,6 +23,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/pdf/PdfViewDocument.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FittedPdfScrollBar.h"
 #include "platform/ui/MediaPlayers.h"
 
 namespace {
@@ -268,6 +269,7 @@ QWidget *QuickLookPreview::pdfBody(const QString &path)
     view->setPageMode(QPdfView::PageMode::MultiPage);
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     view->setPageSpacing(8);
+    FittedPdfScrollBar::keep(view);
     QPointer<QuickLookPreview> self(this);
     QThread *gui = thread();
     BackgroundCall::start<QuickLookReadFailure>(

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/ui/FittedPdfScrollBar.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ResultFileStore.h"
 
@@ -30,6 +31,7 @@ PDFPreview::PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget 
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_view->setDocumentMargins(QMargins(6, 6, 6, 6));
+    FittedPdfScrollBar::keep(m_view);
     // A clear background: what lies behind the view shows between the pages.
     QPalette clear = m_view->palette();
     clear.setColor(QPalette::Dark, Qt::transparent);
@@ -77,8 +79,7 @@ void PDFPreview::open()
         // A document for a file this view no longer shows is dropped.
         if (path != m_path)
             return;
-        // Spacing after a lone page can make a fitted page need a scroll bar only while it has
-        // none, and the view then keeps re-laying out without ever drawing the page.
+        // Spacing after a lone page would make a page fitted to the frame need a scroll bar.
         m_view->setPageSpacing(document && document->pageCount() > 1 ? 8 : 0);
         m_view->setDocument(document.get());
         m_document = document;

@@ -11,8 +11,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPdfView>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,8 @@
 #include "platform/ui/PopupMenuAccessibility.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
+#include "support/LayoutSettling.h"
+#include "support/LimitedRerun.h"
 #include "support/OpenedUrls.h"
 #include "support/TestEnvironment.h"
 
@@ -421,6 +427,39 @@ TEST(QuickLookPreview, ShowsAnUnbrokenLineInPiecesWithoutSplittingCharacters)
     for (const QString &piece : pieces) {
         EXPECT_LE(piece.size(), QuickLookPreview::longestShownLine + 1);
         EXPECT_FALSE(!piece.isEmpty() && piece.front().isLowSurrogate());
+    }
+}
+
+// Two pages fitted to the width, about as tall as the view at some height of the sheet, and
+// shorter beside a scroll bar: at every height the layout comes to rest, nothing cut off.
+TEST(QuickLookPreview, APdfFittedToTheWidthSettlesAtEveryHeight)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 60);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QSizeF(595, 595), QPageSize::Point));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 100, 100), Qt::blue);
+        writer.setPageSize(QPageSize(QSizeF(595, 535), QPageSize::Point));
+        writer.newPage();
+        painter.fillRect(QRect(0, 0, 100, 100), Qt::red);
+    }
+    QuickLookPreview preview(previewTexts());
+    preview.resize(300, 400);
+    preview.show();
+    preview.setPaths({path});
+    auto *view = qobject_cast<QPdfView *>(preview.body());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->document() != nullptr; }, 20000));
+    for (int height = 200; height <= 900; height += 4) {
+        preview.resize(300, height);
+        ASSERT_TRUE(LayoutSettling::settles()) << height;
+        EXPECT_TRUE(view->verticalScrollBar()->isVisible() || view->verticalScrollBar()->maximum() == 0) << height;
     }
 }
 

@@ -39,6 +39,8 @@
 #include "shared/components/TappableImagePreview.h"
 #include "shared/components/TappablePDFThumbnailPreview.h"
 #include "support/FakeOpener.h"
+#include "support/LayoutSettling.h"
+#include "support/LimitedRerun.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
 
@@ -497,6 +499,32 @@ TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->document() != nullptr; }, 20000));
     EXPECT_FALSE(preview->unavailableNotice()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isVisible(); }, TestEnvironment::eventWaitMs));
+}
+
+// Pages fitted to the width get shorter when the scroll bar takes some of it: at the heights
+// between the two, the pages would need the bar only while it is hidden.
+TEST(PDFPreview, SettlesWhereTheScrollBarDecidesWhetherThePagesFit)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(2) << 30, 60);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString two = ResultTestFiles::pdf(dir.filePath(QStringLiteral("two.pdf")), {{595, 595}, {595, 535}});
+    QWidget window;
+    auto *preview = new PDFPreview(two, PDFDisplayMode::singlePageContinuous, &window);
+    constexpr int width = 243;
+    preview->resize(width, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->document() != nullptr; }, 20000));
+    const QScrollBar *bar = preview->view()->verticalScrollBar();
+    // About 450 px of pages at this width, 30 px less beside a bar.
+    for (int height = 400; height <= 500; height += 2) {
+        preview->resize(width, height);
+        ASSERT_TRUE(LayoutSettling::settles()) << height;
+        // Nothing is cut off where the bar is hidden.
+        EXPECT_TRUE(bar->isVisible() || bar->maximum() == 0) << height;
+    }
 }
 
 // --- saving copies -----------------------------------------------------------------------

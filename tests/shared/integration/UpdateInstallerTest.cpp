@@ -452,6 +452,33 @@ TEST(UpdateInstaller, AScriptThatCannotStartRemovesTheWorkFolder)
     EXPECT_EQ(TreeHash::of(workspace.install()), before);
 }
 
+// The work folder goes without following a link out of it, nor the link it may have become.
+TEST(StagedUpdate, RemovesItsWorkFolderWithoutFollowingLinks)
+{
+    for (const bool folderIsLink : {false, true}) {
+        SCOPED_TRACE(folderIsLink ? "the work folder a link" : "a link inside the work folder");
+        QTemporaryDir root(TestEnvironment::rootPath() + QStringLiteral("/staged-XXXXXX"));
+        const QString outside = root.filePath(QStringLiteral("outside"));
+        ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/kept")));
+        QFile kept(outside + QStringLiteral("/kept/file"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+        kept.close();
+        const QString work = root.filePath(QStringLiteral("work"));
+        if (folderIsLink) {
+            ASSERT_TRUE(QFile::link(outside, work));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/staged/lib")));
+            ASSERT_TRUE(QFile::link(outside, work + QStringLiteral("/staged/lib/outside")));
+        }
+        {
+            StagedUpdate update;
+            update.workFolder = work;
+        }
+        EXPECT_FALSE(QFileInfo(work).exists() || QFileInfo(work).isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/kept/file")));
+    }
+}
+
 TEST(UpdateInstaller, FailureTextsAreLocalized)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));

@@ -46,11 +46,14 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/PDFPreview.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ResultImagePreview.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/LayoutSettling.h"
+#include "support/LimitedRerun.h"
 #include "support/RefusedHistory.h"
 #include "support/RenderedText.h"
 #include "support/SyntheticPagePhoto.h"
@@ -726,6 +729,46 @@ TEST_F(ScanAndOCRToolViewTest, RecropRecognizesThePageAgain)
     QFile file(*view.resultPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArrayLiteral("Bravo"));
+}
+
+// Page 1 straightened to a portrait page, page 2 a landscape photo: together, fitted to the width
+// of the result's preview, about as tall as the preview, and shorter once a scroll bar takes
+// some of that width.
+TEST_F(ScanAndOCRToolViewTest, TheResultOfAStraightenedPageSettles)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(4) << 30, 120);
+        return;
+    }
+    SyntheticPagePhoto::Options portrait;
+    portrait.corners
+        = std::array<QPointF, 4> {QPointF(0.1, 0.1), QPointF(0.9, 0.1), QPointF(0.9, 0.9), QPointF(0.1, 0.9)};
+    SyntheticPagePhoto::Options landscape;
+    landscape.size = QSize(1600, 960);
+    const QStringList photos {photo(QStringLiteral("page-1.jpg"), SyntheticPagePhoto::make(1, portrait).image, "JPEG"),
+        photo(QStringLiteral("page-2.jpg"), SyntheticPagePhoto::make(2, landscape).image, "JPEG")};
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.loadPickedPhotos(photos);
+    waitIdle();
+    ASSERT_EQ(view.scannedPages().size(), 2);
+
+    openCropEditorOn(0);
+    QuadCropView *editor = view.cropEditor();
+    editor->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.auto-detect"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->state().isBusy(); }, scanAndOCRToolViewTimeout));
+    editor->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, scanAndOCRToolViewTimeout));
+    waitIdle();
+    const QSize straightened = view.scannedPages().at(0).processedImage.size();
+    EXPECT_NEAR(double(straightened.height()) / straightened.width(), 4.0 / 3.0, 0.05);
+
+    button(QStringLiteral("scan-create-pdf"))->click();
+    waitIdle();
+    ASSERT_TRUE(view.resultPath());
+    auto *preview = view.findChild<PDFPreview *>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->document() != nullptr; }, scanAndOCRToolViewTimeout));
+    EXPECT_TRUE(LayoutSettling::settles());
 }
 
 TEST_F(ScanAndOCRToolViewTest, CropOfAPageGoneMeanwhileChangesNothing)

@@ -1,0 +1,97 @@
+// What the suite's own checks still see: the memory bound of a test's child rerun, in every build,
+// and, under LeakSanitizer with the suite's suppressions, a leak of ours that owns a thread.
+#include <QByteArray>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/LimitedRerun.h"
+#include "support/TestRerun.h"
+
+namespace {
+
+constexpr rlim_t checkedBound = rlim_t(1) << 30;
+
+// Takes `bytes` in blocks of 64 MB, each written to, and keeps them.
+void takeMemory(size_t bytes)
+{
+    constexpr size_t block = size_t(64) << 20;
+    static std::vector<std::unique_ptr<char[]>> held;
+    for (size_t taken = 0; taken < bytes; taken += block) {
+        held.emplace_back(new char[block]);
+        std::memset(held.back().get(), 1, block);
+    }
+}
+
+// An object of ours that owns a thread, as the transfer services or the camera session do.
+class ThreadOwningService final : public QObject
+{
+public:
+    ThreadOwningService()
+        : m_worker(new QThread(this))
+    { }
+
+private:
+    QThread *m_worker;
+};
+
+} // namespace
+
+TEST(LimitedRerun, AChildWithinItsBoundPasses)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(checkedBound, 60);
+        return;
+    }
+    takeMemory(size_t(256) << 20);
+}
+
+TEST(LimitedRerun, AChildPastItsBoundIsStopped)
+{
+    if (!LimitedRerun::inChild()) {
+        const TestRerun::Ended ended = LimitedRerun::run(checkedBound, 60);
+        const std::string output = ended.output.toStdString();
+        EXPECT_FALSE(ended.normalExit && ended.exitCode == 0) << output;
+        EXPECT_EQ(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+#ifdef ORVANTA_SANITIZED
+        EXPECT_NE(output.find("hard rss limit exhausted"), std::string::npos) << output;
+#else
+        EXPECT_NE(output.find("std::bad_alloc"), std::string::npos) << output;
+#endif
+        return;
+    }
+    takeMemory(size_t(4) << 30);
+}
+
+// The leak report of a child that leaks such an object, under the suite's own suppressions.
+TEST(LeakSuppressions, ALeakedObjectOfOursThatOwnsAThreadIsReported)
+{
+#ifndef ORVANTA_SANITIZED
+    GTEST_SKIP() << "only a build with the sanitizers reports leaks";
+#endif
+    static constexpr char variable[] = "ORVANTA_LEAK_CHILD";
+    if (qEnvironmentVariableIsSet(variable)) {
+        new ThreadOwningService;
+        return;
+    }
+    const QString suppressions
+        = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/tests/sanitizers/lsan.supp");
+    const TestRerun::Ended ended
+        = TestRerun::run(variable, QStringLiteral("1"), {}, false, [&suppressions](QProcessEnvironment &environment) {
+              environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:abort_on_error=0"));
+              environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                  QStringLiteral("suppressions=") + suppressions + QStringLiteral(":print_suppressions=0"));
+          });
+    const std::string output = ended.output.toStdString();
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_NE(output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << output;
+    EXPECT_NE(output.find("ThreadOwningService"), std::string::npos) << output;
+    EXPECT_NE(ended.exitCode, 0) << output;
+}
