@@ -32,9 +32,10 @@
 #include "shared/components/ToolWaitHost.h"
 
 ScanAndOCRToolView::ScanAndOCRToolView(
-    IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent, OCRService ocr)
+    IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent, OCRService ocr, Clock &clock)
     : QWidget(parent)
     , m_state(new ScanAndOCRState(mode, history, std::move(ocr), this))
+    , m_clock(clock)
 {
     setObjectName(QStringLiteral("scan-ocr"));
     setWindowTitle(screenTitle());
@@ -247,7 +248,7 @@ void ScanAndOCRToolView::openCrop(const InspectingScanImageItem &item)
 {
     closeInspection();
     // The sheet has closed; the editor follows after the pause.
-    m_clock->singleShot(cropHandOverMilliseconds, this, [this, item] {
+    m_clock.singleShot(cropHandOverMilliseconds, this, [this, item] {
         if (m_cropEditor || !item.page)
             return;
         m_croppingItem = item;

@@ -143,8 +143,7 @@ protected:
 
     ScanAndOCRToolView &open(IDScanMode mode, OCRService ocr = englishOCR())
     {
-        m_view = std::make_unique<ScanAndOCRToolView>(mode, *m_history, nullptr, std::move(ocr));
-        m_view->setClock(m_clock);
+        m_view = std::make_unique<ScanAndOCRToolView>(mode, *m_history, nullptr, std::move(ocr), m_clock);
         m_view->resize(1000, 1400);
         m_view->show();
         return *m_view;

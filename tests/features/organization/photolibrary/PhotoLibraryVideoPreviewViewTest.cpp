@@ -51,8 +51,7 @@ protected:
     // A shown view of `identifier` whose load has ended (loaded or failed).
     std::unique_ptr<PhotoLibraryVideoPreviewView> shown(const QString &identifier, bool isActive)
     {
-        auto view = std::make_unique<PhotoLibraryVideoPreviewView>(*index, identifier, isActive);
-        view->state().setClock(clock);
+        auto view = std::make_unique<PhotoLibraryVideoPreviewView>(*index, identifier, isActive, nullptr, clock);
         view->resize(640, 400);
         view->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, loadWait)) << identifier.toStdString();
