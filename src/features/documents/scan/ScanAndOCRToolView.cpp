@@ -92,7 +92,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(
 
     m_panelCard = new ToolSurfaceCard(AppTheme::teal(), content);
     m_panelCard->setObjectName(QStringLiteral("scan-ocr-panel-card"));
-    m_panel = new ScanRecognitionPanel(m_haptics, m_panelCard);
+    m_panel = new ScanRecognitionPanel(m_haptics, m_clock, m_panelCard);
     m_panelCard->contentLayout()->addWidget(m_panel);
     connect(m_panel, &ScanRecognitionPanel::textEdited, this, &ScanAndOCRToolView::setText);
     connect(m_panel, &ScanRecognitionPanel::exportRequested, this, &ScanAndOCRToolView::exportText);
