@@ -106,8 +106,6 @@ UsageAnalyticsService::UsageAnalyticsService(Configuration configuration, QObjec
     : QObject(parent)
     , m_config(std::move(configuration))
 {
-    if (!m_config.now)
-        m_config.now = [] { return QDateTime::currentDateTimeUtc(); };
     HttpsPostSession::Options options;
     options.extraCaCertificates = m_config.extraCaCertificates;
     m_session = new HttpsPostSession(options, this);
@@ -268,7 +266,7 @@ void UsageAnalyticsService::record(UsageAnalyticsKind kind, const std::optional<
                                                   : (!toolID || !m_config.allowedTools.contains(*toolID)))
         return;
     prune();
-    const QString today = day(m_config.now());
+    const QString today = day(m_config.clock->currentDateTime());
     Settings &settings = Settings::standard();
 
     QString dailyID = settings.string(key(QStringLiteral("daily-id.v2")));
@@ -302,7 +300,7 @@ void UsageAnalyticsService::record(UsageAnalyticsKind kind, const std::optional<
 
 void UsageAnalyticsService::prune()
 {
-    const QDateTime now = m_config.now();
+    const QDateTime now = m_config.clock->currentDateTime();
     const QString today = day(now);
     const QString oldest = day(now.addSecs(-6 * 86400));
     m_queue.removeIf([&](const UsageAnalyticsEvent &event) { return event.day < oldest || event.day > today; });

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/threading/Clock.h"
+
 class HttpsPostSession;
 class QTimer;
 
@@ -62,7 +64,7 @@ public:
         QString build = QStringLiteral("0");
         QString environment = QStringLiteral("production");
         QSet<QString> allowedTools;
-        std::function<QDateTime()> now;
+        Clock *clock = &Clock::system();
         std::function<UsageAnalyticsContext()> context;
         QString queuePath; // the queue file
         QList<QSslCertificate> extraCaCertificates;

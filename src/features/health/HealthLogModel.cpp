@@ -72,7 +72,7 @@ HealthMonitorReader HealthMonitorReader::standard()
 
 HealthLogModel::HealthLogModel(QObject *parent)
     : HealthLogModel(Environment {&HealthStore::shared(), &HealthKitService::shared(), &Settings::standard(),
-                         [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone()},
+                         &Clock::system(), QTimeZone::systemTimeZone()},
         parent)
 { }
 
@@ -81,12 +81,12 @@ HealthLogModel::HealthLogModel(Environment environment, QObject *parent)
     , m_store(environment.store)
     , m_healthKit(environment.healthKit)
     , m_settings(environment.settings)
-    , m_now(std::move(environment.now))
+    , m_clock(environment.clock)
     , m_timeZone(environment.timeZone)
     , m_reader(std::move(environment.reader))
     , m_reminders(environment.reminders)
 {
-    Q_ASSERT(m_store && m_healthKit && m_settings && m_now);
+    Q_ASSERT(m_store && m_healthKit && m_settings && m_clock);
     m_measuredAt = now();
     applySessionIfNeeded();
 }
@@ -98,7 +98,7 @@ HealthReminderScheduler &HealthLogModel::reminders() const
 
 QDateTime HealthLogModel::now() const
 {
-    return m_now();
+    return m_clock->currentDateTime();
 }
 
 bool HealthLogModel::syncToHealthKit() const

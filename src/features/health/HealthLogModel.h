@@ -21,6 +21,7 @@
 #include "core/services/health/HealthStore.h"
 #include "features/health/HealthReview.h"
 #include "platform/threading/CancellationToken.h"
+#include "platform/threading/Clock.h"
 
 class HealthKitService;
 class HealthReminderScheduler;
@@ -88,7 +89,7 @@ public:
         HealthStore *store = nullptr;
         HealthKitService *healthKit = nullptr;
         Settings *settings = nullptr;
-        std::function<QDateTime()> now;
+        Clock *clock = &Clock::system();
         QTimeZone timeZone = QTimeZone::systemTimeZone();
         HealthMonitorReader reader = HealthMonitorReader::standard();
         // The reminders' scheduler; the shared one when nothing.
@@ -280,7 +281,7 @@ private:
     HealthStore *m_store;
     HealthKitService *m_healthKit;
     Settings *m_settings;
-    std::function<QDateTime()> m_now;
+    Clock *m_clock;
     QTimeZone m_timeZone;
     HealthMonitorReader m_reader;
     HealthReminderScheduler *m_reminders;

@@ -24,8 +24,6 @@ public:
 
     void start();
     void stop();
-    // The clock the pause between snapshots runs on.
-    void setClock(Clock &clock) { m_sampleTimer.setClock(clock); }
 
     bool isPollingActive() const { return m_isPollingActive; }
     // A fetch is under way or the next one is timed.

@@ -23,11 +23,11 @@
 
 MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
     SelectDestination onSelectDestination, QWidget *parent, MacSystemMonitorService &service,
-    MacHealthCheckModel *healthModel)
+    MacHealthCheckModel *healthModel, Clock &clock)
     : QWidget(parent)
     , m_onNavigateToTool(std::move(onNavigateToTool))
     , m_onSelectDestination(std::move(onSelectDestination))
-    , m_state(service)
+    , m_state(service, clock)
     , m_ownedHealthModel(healthModel ? nullptr : std::make_unique<MacHealthCheckModel>())
     , m_healthModel(healthModel ? healthModel : m_ownedHealthModel.get())
 {

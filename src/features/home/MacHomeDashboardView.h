@@ -40,7 +40,7 @@ public:
     MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
         SelectDestination onSelectDestination, QWidget *parent = nullptr,
         MacSystemMonitorService &service = MacSystemMonitorService::shared(),
-        MacHealthCheckModel *healthModel = nullptr);
+        MacHealthCheckModel *healthModel = nullptr, Clock &clock = Clock::system());
     ~MacHomeDashboardView() override;
 
     QStringList pinnedToolIDs() const;

@@ -1,9 +1,7 @@
 #include "features/settings/AppSettingsState.h"
 
 #include <QDesktopServices>
-#include <QPointer>
 #include <QProcess>
-#include <QTimer>
 
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
@@ -41,11 +39,6 @@ AppSettingsState::AppSettingsState(Services services, QObject *parent)
         m_services.openUrl = [](const QUrl &) {};
     if (!m_services.updates)
         m_services.updates = &MacUpdateCheckService::shared();
-    if (!m_services.schedule) {
-        m_services.schedule = [this](int milliseconds, std::function<void()> action) {
-            QTimer::singleShot(milliseconds, this, std::move(action));
-        };
-    }
     m_identity = SettingsChoices::contentIdentity(language(), textSize());
     connect(&Settings::standard(), &Settings::valueChanged, this, &AppSettingsState::settingChanged);
     connect(m_services.bridge, &MacMenuBarHelperBridge::errorMessageChanged, this, &AppSettingsState::menuBarChanged);
@@ -164,10 +157,9 @@ void AppSettingsState::showToast(const QString &message)
     m_toastMessage = message;
     emit toastChanged();
     // Clears only its own message: a newer one keeps its full time.
-    QPointer<AppSettingsState> self(this);
-    m_services.schedule(toastMilliseconds, [self, message] {
-        if (self && self->m_toastMessage == message)
-            self->clearToast();
+    m_services.clock->singleShot(toastMilliseconds, this, [this, message] {
+        if (m_toastMessage == message)
+            clearToast();
     });
 }
 

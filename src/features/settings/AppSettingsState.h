@@ -10,6 +10,7 @@
 #include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/AboutInfo.h"
 #include "features/settings/SettingsChoices.h"
+#include "platform/threading/Clock.h"
 
 class MacMenuBarHelperBridge;
 class UsageAnalyticsService;
@@ -42,8 +43,8 @@ public:
         AppVersionInfo version = AppVersionInfo::current();
         // Hands a "mailto:" text to the mail handler (xdg-open by default).
         std::function<void(const QString &mailto)> openMail;
-        // Runs `action` after `milliseconds` (a timer by default; tests drive their own clock).
-        std::function<void(int milliseconds, std::function<void()> action)> schedule;
+        // The clock of the toast's time.
+        Clock *clock = &Clock::system();
         static Services standard();
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 
 #include <functional>
@@ -15,6 +16,8 @@ public:
 
     // Milliseconds since the clock began; never goes back.
     virtual qint64 elapsedMs() const = 0;
+    // The date and time of day, in local time; unlike elapsedMs() it may jump.
+    virtual QDateTime currentDateTime() const = 0;
     // Calls `call` on `context`'s thread once `delayMs` have passed, unless `context` is gone.
     virtual void singleShot(int delayMs, const QObject *context, std::function<void()> call) = 0;
 

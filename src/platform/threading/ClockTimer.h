@@ -19,8 +19,6 @@ public:
     ClockTimer(const ClockTimer &) = delete;
     ClockTimer &operator=(const ClockTimer &) = delete;
 
-    // Takes effect from the next start(); `clock` must outlive the timer's calls.
-    void setClock(Clock &clock) { m_clock = &clock; }
     void start(int delayMs);
     void stop();
     bool isActive() const { return m_armed->active; }

@@ -11,6 +11,12 @@ void ManualClock::singleShot(int delayMs, const QObject *context, std::function<
     m_pending.push_back({m_now + std::max(delayMs, 0), m_nextOrder++, context != nullptr, context, std::move(call)});
 }
 
+void ManualClock::setCurrentDateTime(const QDateTime &dateTime)
+{
+    m_dateTime = dateTime;
+    m_dateTimeSetAt = m_now;
+}
+
 void ManualClock::advance(qint64 milliseconds)
 {
     const qint64 end = m_now + std::max<qint64>(milliseconds, 0);

@@ -13,6 +13,11 @@ qint64 SystemClock::elapsedMs() const
     return m_elapsed.elapsed();
 }
 
+QDateTime SystemClock::currentDateTime() const
+{
+    return QDateTime::currentDateTime();
+}
+
 void SystemClock::singleShot(int delayMs, const QObject *context, std::function<void()> call)
 {
     QTimer::singleShot(delayMs, context, std::move(call));

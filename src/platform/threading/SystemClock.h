@@ -13,6 +13,7 @@ public:
     explicit SystemClock(QObject *parent = nullptr);
 
     qint64 elapsedMs() const override;
+    QDateTime currentDateTime() const override;
     void singleShot(int delayMs, const QObject *context, std::function<void()> call) override;
 
 private:

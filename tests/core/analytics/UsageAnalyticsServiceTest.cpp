@@ -15,6 +15,7 @@
 
 #include "core/analytics/UsageAnalyticsService.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "support/LoopbackTlsServer.h"
 
 namespace {
@@ -25,7 +26,7 @@ class UsageAnalytics : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+    ManualClock clock;
     UsageAnalyticsContext context {QStringLiteral("de"), QStringLiteral("at"), QStringLiteral("direct")};
     LoopbackTlsServer server;
     QUrl endpoint = server.url(endpointPath);
@@ -33,6 +34,7 @@ protected:
 
     void SetUp() override
     {
+        clock.setCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC));
         server.setRoute(endpointPath, {200, 0, {}, false, {}, false});
         clearKeys();
     }
@@ -53,7 +55,7 @@ protected:
         config.appVersion = QStringLiteral("3.1.0");
         config.build = QStringLiteral("310");
         config.allowedTools = {QStringLiteral("image-compress"), QStringLiteral("pdf-merge")};
-        config.now = [this] { return now; };
+        config.clock = &clock;
         config.context = [this] { return context; };
         config.queuePath = queuePath();
         if (trustTestCa)
@@ -248,14 +250,14 @@ TEST_F(UsageAnalytics, DaysAreUtcDays)
     endpoint = QUrl();
     auto service = make();
     // 23:30 UTC is already the next day in Shanghai: still the same UTC day.
-    now = QDateTime(QDate(2026, 3, 10), QTime(23, 30), Qt::UTC);
+    clock.setCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(23, 30), Qt::UTC));
     service->setEnabled(true);
     EXPECT_EQ(service->queue().first().day, QStringLiteral("2026-03-10"));
     const QString firstDaily = stored("daily-id.v2");
-    now = QDateTime(QDate(2026, 3, 10), QTime(23, 59), Qt::UTC);
+    clock.setCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(23, 59), Qt::UTC));
     service->record(UsageAnalyticsKind::toolOpen, QStringLiteral("pdf-merge"));
     EXPECT_EQ(service->queue().constLast().dailyID, firstDaily) << "local midnight changes nothing";
-    now = QDateTime(QDate(2026, 3, 11), QTime(0, 0), Qt::UTC);
+    clock.setCurrentDateTime(QDateTime(QDate(2026, 3, 11), QTime(0, 0), Qt::UTC));
     service->record(UsageAnalyticsKind::toolOpen, QStringLiteral("pdf-merge"));
     EXPECT_NE(service->queue().constLast().dailyID, firstDaily) << "00:00 UTC starts a new day";
 

@@ -48,8 +48,8 @@ protected:
 
     std::unique_ptr<HealthLogModel> model(HealthStore &store)
     {
-        return std::make_unique<HealthLogModel>(HealthLogModel::Environment {
-            &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
+        return std::make_unique<HealthLogModel>(
+            HealthLogModel::Environment {&store, &healthKit, &Settings::standard(), &Clock::system()});
     }
 
     QTemporaryDir dir;

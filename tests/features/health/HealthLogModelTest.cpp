@@ -15,6 +15,7 @@
 #include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "support/MemoryHealthStore.h"
 #include "support/TestTexts.h"
 
@@ -40,15 +41,16 @@ protected:
 
     std::unique_ptr<HealthLogModel> model(const char *localTime = "2024-05-01T09:15:00")
     {
-        clock = QDateTime::fromString(QString::fromLatin1(localTime), Qt::ISODate);
-        clock.setTimeZone(shanghai);
-        return std::make_unique<HealthLogModel>(HealthLogModel::Environment {
-            &store(), &healthKit, &Settings::standard(), [this] { return clock; }, shanghai});
+        QDateTime now = QDateTime::fromString(QString::fromLatin1(localTime), Qt::ISODate);
+        now.setTimeZone(shanghai);
+        clock.setCurrentDateTime(now);
+        return std::make_unique<HealthLogModel>(
+            HealthLogModel::Environment {&store(), &healthKit, &Settings::standard(), &clock, shanghai});
     }
 
     QTemporaryDir dir;
     QTimeZone shanghai {QByteArrayLiteral("Asia/Shanghai")};
-    QDateTime clock;
+    ManualClock clock;
     MemoryHealthStore *memory = new MemoryHealthStore;
     HealthKitService healthKit {std::unique_ptr<SystemHealthStore>(memory), shanghai};
     std::unique_ptr<HealthStore> m_store;

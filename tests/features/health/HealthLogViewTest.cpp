@@ -35,8 +35,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         Settings::standard().setValue(HealthLogModel::syncSettingKey, false);
         store = std::make_unique<HealthStore>(dir.filePath(QStringLiteral("health")));
-        auto *model = new HealthLogModel(HealthLogModel::Environment {
-            store.get(), &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
+        auto *model = new HealthLogModel(
+            HealthLogModel::Environment {store.get(), &healthKit, &Settings::standard(), &Clock::system()});
         view = std::make_unique<HealthLogView>(model);
         view->resize(900, 800);
         view->show();

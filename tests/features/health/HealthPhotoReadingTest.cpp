@@ -90,9 +90,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<HealthStore>(dir.filePath(QStringLiteral("health")));
-        model = std::make_unique<HealthLogModel>(
-            HealthLogModel::Environment {store.get(), &healthKit, &Settings::standard(),
-                [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone(), scripted.reader()});
+        model = std::make_unique<HealthLogModel>(HealthLogModel::Environment {store.get(), &healthKit,
+            &Settings::standard(), &Clock::system(), QTimeZone::systemTimeZone(), scripted.reader()});
     }
 
     QString texts() const { return model->systolicText() + u'/' + model->diastolicText() + u'/' + model->pulseText(); }
@@ -267,8 +266,8 @@ TEST(HealthPhotoReadingScreenTest, ADrawnMonitorPhotoFillsTheEntryAndSavesAsRead
                     .save(path, "JPEG", 90));
     HealthStore store(dir.filePath(QStringLiteral("health")));
     HealthKitService healthKit(std::make_unique<MemoryHealthStore>());
-    auto *model = new HealthLogModel(HealthLogModel::Environment {
-        &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
+    auto *model
+        = new HealthLogModel(HealthLogModel::Environment {&store, &healthKit, &Settings::standard(), &Clock::system()});
     HealthLogView view(model);
     view.resize(900, 800);
     view.show();

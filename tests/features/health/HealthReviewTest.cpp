@@ -13,6 +13,7 @@
 #include "features/health/HealthMetricChart.h"
 #include "features/health/HealthReview.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "support/MemoryHealthStore.h"
 #include "support/TestTexts.h"
 
@@ -35,8 +36,9 @@ protected:
         now.setTimeZone(timeZone);
         store = std::make_unique<HealthStore>(
             dir.filePath(QStringLiteral("health-") + QString::fromLatin1(zone).replace(u'/', u'-')), timeZone);
-        model = std::make_unique<HealthLogModel>(HealthLogModel::Environment {
-            store.get(), &healthKit, &Settings::standard(), [this] { return now; }, timeZone});
+        clock.setCurrentDateTime(now);
+        model = std::make_unique<HealthLogModel>(
+            HealthLogModel::Environment {store.get(), &healthKit, &Settings::standard(), &clock, timeZone});
     }
 
     // An entry `daysAgo` days before now, at `hour` local time.
@@ -62,6 +64,7 @@ protected:
     QTemporaryDir dir;
     QTimeZone timeZone;
     QDateTime now;
+    ManualClock clock;
     HealthKitService healthKit {std::make_unique<MemoryHealthStore>()};
     std::unique_ptr<HealthStore> store;
     std::unique_ptr<HealthLogModel> model;

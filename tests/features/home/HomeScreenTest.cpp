@@ -123,8 +123,7 @@ TEST_F(HomeScreen, SamplesOnlyWhileShown)
     EXPECT_EQ(hidden.hardwareFetchCount(), 0);
 
     ManualClock clock;
-    MacHomeDashboardView view(nullptr, {}, {});
-    view.state().setClock(clock);
+    MacHomeDashboardView view(nullptr, {}, {}, nullptr, MacSystemMonitorService::shared(), nullptr, clock);
     view.resize(1100, 800);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

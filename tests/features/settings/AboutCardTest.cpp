@@ -18,6 +18,7 @@
 #include "features/settings/ChangelogView.h"
 #include "features/settings/MacSponsorSheetView.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "shared/AppTheme.h"
 #include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
@@ -25,31 +26,6 @@
 namespace {
 
 using Phase = MacUpdateCheckService::Phase;
-
-// Timers of the screen, run when the test moves its clock.
-struct ManualClock
-{
-    struct Pending
-    {
-        int due;
-        std::function<void()> action;
-    };
-    int now = 0;
-    QList<Pending> pending;
-
-    void advance(int milliseconds)
-    {
-        now += milliseconds;
-        for (qsizetype i = 0; i < pending.size();) {
-            if (pending[i].due <= now) {
-                auto action = pending.takeAt(i).action;
-                action();
-            } else {
-                ++i;
-            }
-        }
-    }
-};
 
 class AboutCardTest : public ::testing::Test
 {
@@ -76,9 +52,7 @@ protected:
         services.version = version;
         services.openUrl = [this](const QUrl &url) { opened.append(url); };
         services.openMail = [this](const QString &mailto) { mails.append(mailto); };
-        services.schedule = [this](int milliseconds, std::function<void()> action) {
-            clock.pending.append({clock.now + milliseconds, std::move(action)});
-        };
+        services.clock = &clock;
         view = std::make_unique<AppSettingsView>(std::move(services), nullptr);
         view->resize(900, 800);
         view->show();

@@ -13,6 +13,7 @@
 #include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/AppSettingsState.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/integration/MacMenuBarHelperBridge.h"
 #include "shared/integration/MacNativeIntegration.h"
@@ -38,13 +39,12 @@ protected:
         };
         services.openUrl = [this](const QUrl &url) { opened.append(url); };
         services.openMail = [this](const QString &mailto) { mails.append(mailto); };
-        services.schedule = [this](int milliseconds, std::function<void()> action) {
-            timers.append({milliseconds, std::move(action)});
-        };
+        services.clock = &clock;
         state = std::make_unique<AppSettingsState>(std::move(services));
     }
 
     QTemporaryDir folder;
+    ManualClock clock;
     MacNativeIntegration integration {folder.filePath(QStringLiteral("plugins"))};
     MacMenuBarHelperBridge bridge {integration};
     MacUpdateCheckService updates;
@@ -54,7 +54,6 @@ protected:
     bool forwardToBridge = false;
     QList<QUrl> opened;
     QStringList mails;
-    QList<std::pair<int, std::function<void()>>> timers;
 };
 
 } // namespace
@@ -146,12 +145,14 @@ TEST_F(AppSettingsStateTest, StatisticsGoOnOnlyAfterTheAnswerAndOffAtOnce)
 TEST_F(AppSettingsStateTest, ToastsFeedbackLinksAndUpdatesGoThroughTheState)
 {
     state->showToast(QStringLiteral("first"));
+    clock.advance(AppSettingsState::toastMilliseconds - 1);
+    EXPECT_EQ(state->toastMessage(), QStringLiteral("first"));
     state->showToast(QStringLiteral("second"));
-    ASSERT_EQ(timers.size(), 2);
-    EXPECT_EQ(timers[0].first, AppSettingsState::toastMilliseconds);
-    timers[0].second();
+    ASSERT_EQ(clock.pendingCount(), 2);
+    clock.advance(1);
+    EXPECT_EQ(clock.pendingCount(), 1);
     EXPECT_EQ(state->toastMessage(), QStringLiteral("second")) << "the first timer leaves the newer message";
-    timers[1].second();
+    clock.advance(AppSettingsState::toastMilliseconds - 1);
     EXPECT_TRUE(state->toastMessage().isEmpty());
 
     Settings::standard().setValue(QStringLiteral("app.feedback.address"), QStringLiteral("hello@example.org"));

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 
@@ -40,4 +41,20 @@ TEST(ManualClock, ACallWhoseContextIsGoneIsDropped)
     clock.advance(1);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Clock::system().elapsedMs() >= 0, true);
+}
+
+// The date and time moves on with advance() and may be set back, leaving the elapsed time.
+TEST(ManualClock, TheDateAndTimeFollowsAdvanceAndCanBeSet)
+{
+    ManualClock clock;
+    const QDateTime noon(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
+    clock.setCurrentDateTime(noon);
+    clock.advance(1500);
+    EXPECT_EQ(clock.currentDateTime(), noon.addMSecs(1500));
+    clock.setCurrentDateTime(noon.addDays(-1));
+    EXPECT_EQ(clock.currentDateTime(), noon.addDays(-1));
+    EXPECT_EQ(clock.elapsedMs(), 1500);
+    clock.advance(10);
+    EXPECT_EQ(clock.currentDateTime(), noon.addDays(-1).addMSecs(10));
+    EXPECT_LE(qAbs(Clock::system().currentDateTime().secsTo(QDateTime::currentDateTime())), 1);
 }

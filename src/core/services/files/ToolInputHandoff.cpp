@@ -1,7 +1,7 @@
 #include "core/services/files/ToolInputHandoff.h"
 
-ToolInputHandoff::ToolInputHandoff(Clock clock)
-    : m_clock(std::move(clock))
+ToolInputHandoff::ToolInputHandoff(Clock &clock)
+    : m_clock(clock)
 { }
 
 ToolInputHandoff &ToolInputHandoff::shared()
@@ -12,7 +12,7 @@ ToolInputHandoff &ToolInputHandoff::shared()
 
 QDateTime ToolInputHandoff::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    return m_clock.currentDateTime();
 }
 
 bool ToolInputHandoff::isFresh(const Entry &entry, const QDateTime &at) const

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
+
+#include "platform/threading/Clock.h"
 
 // A short-lived mailbox of input files for a tool: one entry per tool
 // identifier, at most 8, each alive for less than 600 s and taken once.
@@ -14,12 +15,10 @@
 class ToolInputHandoff final
 {
 public:
-    using Clock = std::function<QDateTime()>;
-
     static constexpr qint64 timeToLiveMs = 600'000;
     static constexpr int capacity = 8;
 
-    explicit ToolInputHandoff(Clock clock = {});
+    explicit ToolInputHandoff(Clock &clock = Clock::system());
 
     // The process-wide mailbox.
     static ToolInputHandoff &shared();
@@ -41,7 +40,7 @@ private:
     bool isFresh(const Entry &entry, const QDateTime &at) const;
     void purgeExpired();
 
-    Clock m_clock;
+    Clock &m_clock;
     QHash<QString, Entry> m_pending;
     quint64 m_nextOrder = 0;
 };

@@ -120,7 +120,6 @@ MacUpdateCheckService::Configuration MacUpdateCheckService::defaultConfiguration
 {
     Configuration config;
     config.manifestURL = &AppSite::macUpdateManifestURL;
-    config.now = &QDateTime::currentDateTimeUtc;
     config.currentVersion = BuildInfo::bundleVersion();
     config.currentBuild = BuildInfo::bundleBuild();
     return config;
@@ -134,8 +133,6 @@ MacUpdateCheckService::MacUpdateCheckService(Configuration configuration, QObjec
     : QObject(parent)
     , m_config(std::move(configuration))
 {
-    if (!m_config.now)
-        m_config.now = &QDateTime::currentDateTimeUtc;
     makeSession();
 }
 
@@ -199,7 +196,7 @@ bool MacUpdateCheckService::isDue(double last, double now)
 void MacUpdateCheckService::checkForUpdatesIfDue()
 {
     const double last = Settings::standard().value(lastCheckKey, 0.0).toDouble();
-    const double now = double(m_config.now().toMSecsSinceEpoch()) / 1000.0;
+    const double now = double(m_config.clock->currentDateTime().toMSecsSinceEpoch()) / 1000.0;
     if (isDue(last, now))
         checkForUpdates(false);
 }
@@ -256,7 +253,8 @@ void MacUpdateCheckService::manifestArrived(bool userInitiated, int status, bool
         manifest.reset();
     }
     if (manifest) {
-        Settings::standard().setValue(lastCheckKey, double(m_config.now().toMSecsSinceEpoch()) / 1000.0);
+        Settings::standard().setValue(
+            lastCheckKey, double(m_config.clock->currentDateTime().toMSecsSinceEpoch()) / 1000.0);
         if (isNewer(manifest->version, manifest->build, currentVersionString(), currentBuildNumber())) {
             m_lastAvailable = manifest;
             if (!(m_state == State {Phase::available, *manifest, 0.0, 0, 0, {}}))

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/integration/HalvicorAPI.h"
+#include "platform/threading/Clock.h"
 
 class HttpsGetSession;
 class QFile;
@@ -72,7 +73,7 @@ public:
     {
         // The manifest's address; an empty one makes no request.
         std::function<QUrl()> manifestURL;
-        std::function<QDateTime()> now;
+        Clock *clock = &Clock::system();
         QString currentVersion; // as the build states it, "1.0.0" when empty
         QString currentBuild;   // read as a decimal integer, 0 when it does not read
         QString bundleID = QStringLiteral("app.orvanta");

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +22,9 @@
 #include "platform/format/DateFormatter.h"
 #include "platform/threading/BackgroundCall.h"
 
-FileHashState::FileHashState(QObject *parent)
+FileHashState::FileHashState(Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
 { }
 
 FileHashState::~FileHashState() = default;
@@ -127,7 +127,7 @@ void FileHashState::copyDigest(HashAlgorithm algorithm)
     QGuiApplication::clipboard()->setText(m_hashResult->digest(algorithm));
     m_copiedAlgorithm = algorithm;
     emit comparisonChanged();
-    QTimer::singleShot(copiedMarkMs, this, [this, algorithm] {
+    m_clock.singleShot(copiedMarkMs, this, [this, algorithm] {
         if (m_copiedAlgorithm != algorithm)
             return;
         m_copiedAlgorithm.reset();

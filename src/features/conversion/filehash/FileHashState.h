@@ -9,6 +9,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/filehash/FileHashResult.h"
 #include "features/conversion/filehash/HashComparisonResult.h"
+#include "platform/threading/Clock.h"
 
 // What the file hash screen knows and does, without widgets: the chosen file, the run that
 // digests it off the GUI thread with its progress, the result, the expected digest and how it
@@ -24,7 +25,8 @@ public:
     // How long a row shows that its digest was copied.
     static constexpr int copiedMarkMs = 2000;
 
-    explicit FileHashState(QObject *parent = nullptr);
+    // `clock` times the copied mark.
+    explicit FileHashState(Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~FileHashState() override;
 
     // Takes `path` as the file and starts a run.
@@ -76,6 +78,7 @@ private:
     void applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize);
     void finishRun(quint64 generation, const ProcessingOutcome<FileHashResult> &outcome);
 
+    Clock &m_clock;
     std::optional<QString> m_selectedFilePath;
     std::optional<FileHashResult> m_hashResult;
     bool m_isComputing = false;

@@ -47,8 +47,12 @@ QString sizeText(qint64 bytes)
 } // namespace
 
 FileHashView::FileHashView(QWidget *parent)
+    : FileHashView(Clock::system(), parent)
+{ }
+
+FileHashView::FileHashView(Clock &clock, QWidget *parent)
     : QWidget(parent)
-    , m_state(new FileHashState(this))
+    , m_state(new FileHashState(clock, this))
 {
     setObjectName(QStringLiteral("file-hash-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("file-tools.文件哈希校验")));

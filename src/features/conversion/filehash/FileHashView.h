@@ -31,6 +31,8 @@ public:
     static inline const QString toolID = FileHashState::toolID;
 
     explicit FileHashView(QWidget *parent = nullptr);
+    // `clock` times the copied mark.
+    explicit FileHashView(Clock &clock, QWidget *parent = nullptr);
     ~FileHashView() override;
 
     FileHashState &state() { return *m_state; }

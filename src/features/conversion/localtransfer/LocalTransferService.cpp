@@ -34,9 +34,16 @@ LocalTransferService::LocalTransferService(const FileExportService &exporter, QO
 
 LocalTransferService::LocalTransferService(const FileExportService &exporter, Options options, QObject *parent)
     : QObject(parent)
-    , m_access(std::make_shared<TransferSessionAccess>(options.clock))
+    , m_access(std::make_shared<TransferSessionAccess>(*options.clock))
     , m_port(configuredPort(options.port))
     , m_holdPower(options.holdPower)
+    , m_retry(
+          this,
+          [this] {
+              m_isStarting = false;
+              start(m_retryAttempt + 1);
+          },
+          *options.clock)
 {
     // The box is 0700: uploads and hidden body files are the user's alone.
     const auto folder = ScratchSpace::makeFolderIn(exporter.directoryPath(), QStringLiteral("transfer-"));
@@ -117,11 +124,7 @@ void LocalTransferService::start(int retryAttempt)
 void LocalTransferService::stop()
 {
     m_listenerGeneration = QUuid::createUuid();
-    if (m_restartTask) {
-        m_restartTask->stop();
-        m_restartTask->deleteLater();
-        m_restartTask = nullptr;
-    }
+    m_retry.stop();
     m_isStarting = false;
     m_access->suspend();
     TransferServer *server = m_server;
@@ -139,10 +142,7 @@ void LocalTransferService::listenerReady(const QUuid &generation, quint16 port)
     if (generation != m_listenerGeneration)
         return;
     m_isStarting = false;
-    if (m_restartTask) {
-        m_restartTask->deleteLater();
-        m_restartTask = nullptr;
-    }
+    m_retry.stop();
     m_isRunning = true;
     m_listeningPort = port;
     setIdleHold(true);
@@ -156,19 +156,8 @@ void LocalTransferService::listenerFailed(const QUuid &generation, bool addressI
     if (generation != m_listenerGeneration)
         return;
     if (addressInUse && m_retryAttempt < maximumRetries) {
-        const int nextAttempt = m_retryAttempt + 1;
-        m_restartTask = new QTimer(this);
-        m_restartTask->setSingleShot(true);
-        QTimer *task = m_restartTask;
-        connect(task, &QTimer::timeout, this, [this, task, generation, nextAttempt] {
-            if (m_restartTask != task || m_listenerGeneration != generation)
-                return;
-            task->deleteLater();
-            m_restartTask = nullptr;
-            m_isStarting = false;
-            start(nextAttempt);
-        });
-        task->start(retryDelayMs);
+        // stop() disarms the pause.
+        m_retry.start(retryDelayMs);
         return;
     }
     m_errorMessage = description;
@@ -177,7 +166,7 @@ void LocalTransferService::listenerFailed(const QUuid &generation, bool addressI
 
 void LocalTransferService::listenerCancelled(const QUuid &generation)
 {
-    if (generation != m_listenerGeneration || m_restartTask)
+    if (generation != m_listenerGeneration || m_retry.isActive())
         return;
     m_isStarting = false;
     m_isRunning = false;

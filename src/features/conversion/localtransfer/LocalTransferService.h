@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 #include <QUuid>
 
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "features/conversion/localtransfer/TransferServer.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
+#include "platform/threading/ClockTimer.h"
 
 class CancellationToken;
 class FileExportService;
@@ -36,7 +36,8 @@ public:
     {
         // The port to listen on; nothing: the "transfer.port" setting, else 8080. 0: any free port.
         std::optional<quint16> port;
-        TransferSessionAccess::Clock clock;
+        // The clock of the session's times (read on any thread) and of the retry pauses.
+        Clock *clock = &Clock::system();
         TransferServer::Options server;
         bool holdPower = true;
     };
@@ -98,7 +99,7 @@ private:
     std::optional<QString> m_errorMessage;
     QUuid m_listenerGeneration = QUuid::createUuid();
     int m_retryAttempt = 0;
-    QTimer *m_restartTask = nullptr;
+    ClockTimer m_retry;
     QThread m_networkThread;
     TransferServer *m_server = nullptr;
     std::unique_ptr<PowerHold> m_powerHold;

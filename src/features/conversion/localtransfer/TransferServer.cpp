@@ -105,8 +105,7 @@ void TransferServer::acceptStream(TcpStream *stream, const QHostAddress &peer)
         return;
     }
     auto *connection = new TransferConnection(stream, id, peer, m_access, m_box,
-        {m_options.headDeadlineMs, m_options.keptIdleDeadlineMs, m_options.clock ? *m_options.clock : Clock::system()},
-        &m_uploadWorkers, this);
+        {m_options.headDeadlineMs, m_options.keptIdleDeadlineMs, *m_options.clock}, &m_uploadWorkers, this);
     m_connections.insert(id, connection);
     connect(connection, &TransferConnection::fileReceived, this, &TransferServer::noteReceived);
     connect(connection, &TransferConnection::finished, this, [this, connection](quint64 finishedId) {

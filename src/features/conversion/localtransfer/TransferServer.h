@@ -37,9 +37,8 @@ public:
         // A connection kept open after an answer that has not begun its next request by then is
         // closed without an answer.
         qint64 keptIdleDeadlineMs = 15'000;
-        // The clock the connections' deadlines run on, used on the network thread only; nothing:
-        // the system's.
-        Clock *clock = nullptr;
+        // The clock the connections' deadlines run on, used on the network thread only.
+        Clock *clock = &Clock::system();
         int idleTickMs = 15'000;
         // For tests: the address a peer is judged by, given its real one.
         std::function<QHostAddress(const QHostAddress &)> peerAddressMap;

@@ -1,6 +1,5 @@
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 
-#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
@@ -9,8 +8,8 @@
 
 #include "platform/net/LocalNetworkAddress.h"
 
-TransferSessionAccess::TransferSessionAccess(Clock clock)
-    : m_clock(std::move(clock))
+TransferSessionAccess::TransferSessionAccess(const Clock &clock)
+    : m_clock(clock)
 { }
 
 const QString &TransferSessionAccess::codeAlphabet()
@@ -53,14 +52,7 @@ void TransferSessionAccess::setCanceller(Canceller canceller)
 
 qint64 TransferSessionAccess::now() const
 {
-    if (m_clock)
-        return m_clock();
-    static QElapsedTimer monotonic = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return monotonic.elapsed();
+    return m_clock.elapsedMs();
 }
 
 void TransferSessionAccess::cancel(const QList<quint64> &ids) const

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "platform/threading/Clock.h"
+
 // The session code every request must carry, the connections whose head is still unproven,
 // the admitted connections with their last activity, and the denied attempts that throttle
 // guessing, per client network. Thread-safe; its lock is never held while connections are
@@ -20,7 +22,6 @@
 class TransferSessionAccess final
 {
 public:
-    using Clock = std::function<qint64()>;
     // Cancels the connections with these ids; called without the lock held.
     using Canceller = std::function<void(const QList<quint64> &)>;
 
@@ -41,7 +42,8 @@ public:
         QList<quint64> evicted;
     };
 
-    explicit TransferSessionAccess(Clock clock = {});
+    // Its times are `clock`'s elapsedMs(), read on any thread.
+    explicit TransferSessionAccess(const Clock &clock = Clock::system());
 
     static const QString &codeAlphabet();
     static QString newCode();
@@ -106,7 +108,7 @@ private:
     void pruneDenied(qint64 cutoff);
     void cancel(const QList<quint64> &ids) const;
 
-    Clock m_clock;
+    const Clock &m_clock;
     Canceller m_canceller;
     mutable QMutex m_lock;
     QString m_currentToken;

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -60,13 +59,11 @@ QLabel *detail(const QString &content, const QFont &font, const QColor &colour, 
 
 } // namespace
 
-CodeScannerCard::CodeScannerCard(
-    QRCodeToolState &state, std::function<void()> pickPhoto, std::function<void()> pickFile, QWidget *parent)
+CodeScannerCard::CodeScannerCard(QRCodeToolState &state, std::function<void()> pickPhoto,
+    std::function<void()> pickFile, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_schedule([this](int milliseconds, std::function<void()> action) {
-        QTimer::singleShot(milliseconds, this, std::move(action));
-    })
+    , m_clock(clock)
 {
     setObjectName(QStringLiteral("qr-scanner-card"));
     auto *layout = new QVBoxLayout(this);
@@ -109,7 +106,7 @@ CodeScannerCard::CodeScannerCard(
 void CodeScannerCard::notifyAction(const QString &message)
 {
     m_state.setActionMessage(message);
-    m_schedule(noticeMilliseconds, [this, message] {
+    m_clock.singleShot(noticeMilliseconds, this, [this, message] {
         if (m_state.actionMessage() == message)
             m_state.setActionMessage(std::nullopt);
     });

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/threading/Clock.h"
+
 class QLabel;
 class QRCodeToolState;
 class QVBoxLayout;
@@ -16,14 +18,12 @@ class CodeScannerCard final : public QWidget
     Q_OBJECT
 
 public:
-    // Runs `action` after `milliseconds`; the screen's timers by default, the test's in tests.
-    using Scheduler = std::function<void(int milliseconds, std::function<void()> action)>;
     static constexpr int noticeMilliseconds = 2000;
 
+    // `clock` times the notices.
     CodeScannerCard(QRCodeToolState &state, std::function<void()> pickPhoto, std::function<void()> pickFile,
-        QWidget *parent = nullptr);
+        Clock &clock, QWidget *parent = nullptr);
 
-    void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
     // Shows `message` for two seconds; a newer, different notice stays its own full time.
     void notifyAction(const QString &message);
 
@@ -32,7 +32,7 @@ private:
     void refresh();
 
     QRCodeToolState &m_state;
-    Scheduler m_schedule;
+    Clock &m_clock;
     QLabel *m_scanMessage = nullptr;
     QLabel *m_actionMessage = nullptr;
     QVBoxLayout *m_rows = nullptr;

@@ -122,6 +122,10 @@ QPixmap logoPreview(const QImage &logo, qreal ratio)
 } // namespace
 
 QRCodeView::QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history, QWidget *parent)
+    : QRCodeView(initialMode, history, Clock::system(), parent)
+{ }
+
+QRCodeView::QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_state(initialMode, &history)
 {
@@ -162,7 +166,7 @@ QRCodeView::QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history
     auto *scannerSurface = new ToolSurfaceCard(cardTint(), content);
     scannerSurface->setObjectName(QStringLiteral("qr-scanner-surface"));
     m_scannerCard = new CodeScannerCard(
-        m_state, [this] { chooseScanPhoto(); }, [this] { chooseImportFile(); }, scannerSurface);
+        m_state, [this] { chooseScanPhoto(); }, [this] { chooseImportFile(); }, clock, scannerSurface);
     scannerSurface->contentLayout()->addWidget(m_scannerCard);
     column->addWidget(scannerSurface);
     column->addStretch(1);

@@ -8,6 +8,7 @@
 
 #include "features/conversion/qrcode/CodeToolMode.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
+#include "platform/threading/Clock.h"
 #include "shared/components/ToolScreenError.h"
 
 class BarcodeGeneratorCard;
@@ -41,6 +42,8 @@ public:
     static constexpr int maximumLogoPixels = 1024;
 
     QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history, QWidget *parent = nullptr);
+    // `clock` times the copy notices.
+    QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history, Clock &clock, QWidget *parent = nullptr);
 
     QRCodeToolState &state() { return m_state; }
     const QRCodeToolState &state() const { return m_state; }

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 #include "core/localization/AppLocalization.h"
@@ -12,8 +11,9 @@
 #include "platform/text/TextCodec.h"
 #include "platform/threading/BackgroundCall.h"
 
-TextDiffState::TextDiffState(QObject *parent)
+TextDiffState::TextDiffState(Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
 { }
 
 TextDiffState::~TextDiffState()
@@ -125,7 +125,7 @@ void TextDiffState::copyDiffReport()
     QGuiApplication::clipboard()->setText(report(*m_diffSummary));
     m_copiedReport = true;
     emit changed();
-    QTimer::singleShot(copiedReportMs, this, [this] {
+    m_clock.singleShot(copiedReportMs, this, [this] {
         m_copiedReport = false;
         emit changed();
     });

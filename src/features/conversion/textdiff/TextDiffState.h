@@ -11,6 +11,7 @@
 #include "features/conversion/textdiff/DiffViewMode.h"
 #include "features/conversion/textdiff/TextDiffService.h"
 #include "platform/threading/CancellationToken.h"
+#include "platform/threading/Clock.h"
 
 class QMimeData;
 
@@ -30,7 +31,8 @@ public:
 
     enum class Side { original, modified };
 
-    explicit TextDiffState(QObject *parent = nullptr);
+    // `clock` times the copied confirmation.
+    explicit TextDiffState(Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~TextDiffState() override;
 
     const QString &originalText() const { return m_originalText; }
@@ -79,6 +81,7 @@ private:
     void finishImport();
     void showError(const QString &message);
 
+    Clock &m_clock;
     int m_pendingImports = 0;
     CancellationToken m_work;
     bool m_isProcessing = false;

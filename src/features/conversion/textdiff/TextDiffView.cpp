@@ -67,7 +67,7 @@ QWidget *badge(const QString &symbol, const QColor &symbolColor, QLabel *&label,
 
 TextDiffView::TextDiffView(QWidget *parent)
     : QWidget(parent)
-    , m_state(new TextDiffState(this))
+    , m_state(new TextDiffState(Clock::system(), this))
 {
     setObjectName(QStringLiteral("text-diff-view"));
     setWindowTitle(text("text-diff.title"));

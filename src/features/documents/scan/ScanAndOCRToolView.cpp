@@ -32,9 +32,10 @@
 #include "shared/components/ToolWaitHost.h"
 
 ScanAndOCRToolView::ScanAndOCRToolView(
-    IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent, OCRService ocr)
+    IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent, OCRService ocr, Clock &clock)
     : QWidget(parent)
     , m_state(new ScanAndOCRState(mode, history, std::move(ocr), this))
+    , m_clock(clock)
 {
     setObjectName(QStringLiteral("scan-ocr"));
     setWindowTitle(screenTitle());
@@ -91,7 +92,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(
 
     m_panelCard = new ToolSurfaceCard(AppTheme::teal(), content);
     m_panelCard->setObjectName(QStringLiteral("scan-ocr-panel-card"));
-    m_panel = new ScanRecognitionPanel(m_haptics, m_panelCard);
+    m_panel = new ScanRecognitionPanel(m_haptics, m_clock, m_panelCard);
     m_panelCard->contentLayout()->addWidget(m_panel);
     connect(m_panel, &ScanRecognitionPanel::textEdited, this, &ScanAndOCRToolView::setText);
     connect(m_panel, &ScanRecognitionPanel::exportRequested, this, &ScanAndOCRToolView::exportText);
@@ -247,7 +248,7 @@ void ScanAndOCRToolView::openCrop(const InspectingScanImageItem &item)
 {
     closeInspection();
     // The sheet has closed; the editor follows after the pause.
-    m_clock->singleShot(cropHandOverMilliseconds, this, [this, item] {
+    m_clock.singleShot(cropHandOverMilliseconds, this, [this, item] {
         if (m_cropEditor || !item.page)
             return;
         m_croppingItem = item;

@@ -70,8 +70,8 @@ public:
     };
 
     // `history` must outlive the screen.
-    ScanAndOCRToolView(
-        IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent = nullptr, OCRService ocr = OCRService());
+    ScanAndOCRToolView(IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent = nullptr,
+        OCRService ocr = OCRService(), Clock &clock = Clock::system());
     ~ScanAndOCRToolView() override;
 
     ScanAndOCRState &state() const { return *m_state; }
@@ -109,8 +109,6 @@ public:
     void setText(const QString &text) { m_state->setText(text); }
     // Writes the text as "OCR 识别文字-<UUID>.txt" into the export folder and records it.
     void exportText() { m_state->exportText(); }
-    // The clock of the pause before the crop editor; the system's until set.
-    void setClock(Clock &clock) { m_clock = &clock; }
     // Opens the inspection sheet on the page at `index`.
     void inspectPage(int index);
     // Closes the sheet and opens the crop editor on the item's page a moment later.
@@ -176,7 +174,7 @@ private:
 
     ScanAndOCRState *m_state;
     HapticFeedback m_haptics;
-    Clock *m_clock = &Clock::system();
+    Clock &m_clock;
 
     std::optional<InspectingScanImageItem> m_inspectingItem;
     std::optional<InspectingScanImageItem> m_croppingItem;

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,9 +61,10 @@ qsizetype graphemeCount(const QString &text)
 
 } // namespace
 
-ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, QWidget *parent)
+ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_haptics(haptics)
+    , m_clock(clock)
     , m_fontSize(storedFontSize())
 {
     setObjectName(QStringLiteral("scan-ocr-panel"));
@@ -212,7 +212,7 @@ void ScanRecognitionPanel::copy()
     m_haptics.play(HapticFeedback::Event::medium);
     // Each copy ends its own copied state; a second one does not extend the first.
     m_copied = true;
-    QTimer::singleShot(copiedStateDuration, this, [this] {
+    m_clock.singleShot(copiedStateDuration, this, [this] {
         m_copied = false;
         refresh();
     });

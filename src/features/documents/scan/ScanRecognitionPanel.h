@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/threading/Clock.h"
+
 class HapticFeedback;
 class LineLimitedLabel;
 class QLabel;
@@ -28,7 +30,8 @@ public:
     // Longer texts, in user-perceived characters, get the expand button.
     static constexpr int collapsedCharacterLimit = 160;
 
-    ScanRecognitionPanel(HapticFeedback &haptics, QWidget *parent = nullptr);
+    // `clock` times the copied state.
+    ScanRecognitionPanel(HapticFeedback &haptics, Clock &clock, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     const QString &text() const { return m_text; }
@@ -58,6 +61,7 @@ private:
     void refresh();
 
     HapticFeedback &m_haptics;
+    Clock &m_clock;
     QString m_text;
     double m_fontSize;
     bool m_editing = false;

@@ -92,8 +92,6 @@ ImageWatermarkViewModel::ImageWatermarkViewModel(ProcessingHistoryStore &history
 {
     if (!m_hooks.exporter)
         m_hooks.exporter = &FileExportService::live;
-    if (!m_hooks.today)
-        m_hooks.today = [] { return QDate::currentDate(); };
 }
 
 ImageWatermarkViewModel::~ImageWatermarkViewModel() = default;
@@ -192,7 +190,7 @@ QStringList ImageWatermarkViewModel::antiTheftPresets() const
 
 QString ImageWatermarkViewModel::todayText() const
 {
-    return DateFormatter::mediumDate(m_hooks.today(), DateFormatter::systemTimeLocaleName());
+    return DateFormatter::mediumDate(m_hooks.clock->currentDateTime().date(), DateFormatter::systemTimeLocaleName());
 }
 
 QString ImageWatermarkViewModel::watermarkContent() const

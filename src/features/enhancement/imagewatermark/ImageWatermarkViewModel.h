@@ -14,6 +14,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkStyle.h"
+#include "platform/threading/Clock.h"
 
 class ProcessingHistoryStore;
 
@@ -39,8 +40,8 @@ public:
     {
         // Where exports write; the live "Processed Files" folder unless given.
         std::function<FileExportService()> exporter;
-        // Today's date; the system clock unless given.
-        std::function<QDate()> today;
+        // Today's date is this clock's.
+        Clock *clock = &Clock::system();
         // The longer side of the copy the preview is drawn on.
         int previewDimension = 1080;
     };

@@ -17,8 +17,7 @@ struct PhotoLibraryOverviewState::Counts
 
 PhotoLibraryOverviewEnvironment PhotoLibraryOverviewEnvironment::standard()
 {
-    return {
-        PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(), [] { return QDateTime::currentDateTime(); }};
+    return {PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(), &Clock::system()};
 }
 
 PhotoLibraryOverviewState::PhotoLibraryOverviewState(PhotoLibraryOverviewEnvironment environment, QObject *parent)
@@ -55,7 +54,7 @@ bool PhotoLibraryOverviewState::refreshCounts()
     m_work = token;
     emit changed();
     const PhotoLibraryOverviewEnvironment environment = m_environment;
-    const QDateTime now = environment.now();
+    const QDateTime now = environment.clock->currentDateTime();
     const QDateTime cutoff = now.addDays(-30);
     BackgroundCall::start<ProcessingError>(
         this, token,

@@ -11,13 +11,14 @@
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
 #include "platform/threading/CancellationToken.h"
+#include "platform/threading/Clock.h"
 
 // Where the overview reads the library (tests give it a folder and clock of their own).
 struct PhotoLibraryOverviewEnvironment
 {
     QString root;
     QString indexPath;
-    std::function<QDateTime()> now;
+    Clock *clock = &Clock::system();
 
     // The user's library, its index under the cache folder and the clock.
     static PhotoLibraryOverviewEnvironment standard();

@@ -21,7 +21,7 @@
 #include "platform/ui/SystemSymbols.h"
 
 PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(
-    PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent)
+    PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent, Clock &clock)
     : QWidget(parent)
     , m_identifier(identifier)
     , m_kind(PhotoLibraryAssetPreviewState::kindOf(index, identifier))
@@ -30,7 +30,7 @@ PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(
     layout->setContentsMargins(0, 0, 0, 0);
     switch (m_kind) {
     case Kind::video:
-        m_content = m_video = new PhotoLibraryVideoPreviewView(index, identifier, isActive, this);
+        m_content = m_video = new PhotoLibraryVideoPreviewView(index, identifier, isActive, this, clock);
         break;
     case Kind::livePhoto:
         m_content = new PhotoLibraryLivePhotoPreviewView(index, identifier, this);
@@ -102,8 +102,8 @@ void PhotoLibraryPageIndicator::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
-    PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item, QSet<QString> *selectedIDs, QWidget *parent)
+PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item,
+    QSet<QString> *selectedIDs, QWidget *parent, Clock &clock)
     : QDialog(parent)
     , m_state(new PhotoLibraryAssetPreviewState(index, item, selectedIDs, this))
     , m_pages(new QStackedWidget(this))
@@ -136,7 +136,7 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     const QStringList &identifiers = m_state->identifiers();
     m_indicator->setVisible(identifiers.size() >= 2);
     for (int i = 0; i < identifiers.size(); ++i)
-        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, identifiers[i], i == currentIndex(), m_pages));
+        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, identifiers[i], i == currentIndex(), m_pages, clock));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_toggle, &QPushButton::clicked, m_state, &PhotoLibraryAssetPreviewState::toggleMark);
     connect(m_state, &PhotoLibraryAssetPreviewState::changed, this, &PhotoLibraryAssetPreview::refresh);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreviewState.h"
+#include "platform/threading/Clock.h"
 #include "platform/ui/HapticFeedback.h"
 
 class PhotoLibraryIndex;
@@ -25,8 +26,9 @@ class PhotoLibraryMediaAssetView final : public QWidget
 public:
     using Kind = PhotoLibraryAssetPreviewState::Kind;
 
-    PhotoLibraryMediaAssetView(
-        PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
+    // `clock` times a video's controls.
+    PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, bool isActive,
+        QWidget *parent = nullptr, Clock &clock = Clock::system());
     Kind kind() const { return m_kind; }
     const QString &identifier() const { return m_identifier; }
     QWidget *content() const { return m_content; }
@@ -78,8 +80,9 @@ class PhotoLibraryAssetPreview final : public QDialog
 
 public:
     // `selectedIDs` (optional) is the caller's set, edited in place; it must outlive the preview.
+    // `clock` times the videos' controls.
     PhotoLibraryAssetPreview(PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item,
-        QSet<QString> *selectedIDs = nullptr, QWidget *parent = nullptr);
+        QSet<QString> *selectedIDs = nullptr, QWidget *parent = nullptr, Clock &clock = Clock::system());
 
     PhotoLibraryAssetPreviewState &state() const { return *m_state; }
     int currentIndex() const { return m_state->currentIndex(); }

@@ -6,19 +6,22 @@
 #include "features/organization/photolibraryviews/VideoPlaybackProgressHelper.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
-PhotoLibraryVideoPreviewState::PhotoLibraryVideoPreviewState(
-    PhotoLibraryIndex &index, const QString &identifier, bool isActive, PlaybackFactory makePlayback, QObject *parent)
+PhotoLibraryVideoPreviewState::PhotoLibraryVideoPreviewState(PhotoLibraryIndex &index, const QString &identifier,
+    bool isActive, PlaybackFactory makePlayback, QObject *parent, Clock &clock)
     : QObject(parent)
     , m_index(index)
     , m_identifier(identifier)
     , m_makePlayback(std::move(makePlayback))
     , m_isActive(isActive)
-    , m_controlsTimer(this, [this] {
-        if (m_isPlaying && !m_isScrubbing) {
-            m_showControls = false;
-            emit changed();
-        }
-    })
+    , m_controlsTimer(
+          this,
+          [this] {
+              if (m_isPlaying && !m_isScrubbing) {
+                  m_showControls = false;
+                  emit changed();
+              }
+          },
+          clock)
 {
     if (const auto asset = index.asset(identifier))
         m_assetDuration = asset->duration;

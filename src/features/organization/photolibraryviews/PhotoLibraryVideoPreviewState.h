@@ -29,8 +29,9 @@ public:
     // Makes the playback of the file at `path` answering `events`; null when none can be made.
     using PlaybackFactory = std::function<std::unique_ptr<VideoPlayback>(const QString &path, VideoPlayback::Events)>;
 
+    // `clock` times the hiding of the controls.
     PhotoLibraryVideoPreviewState(PhotoLibraryIndex &index, const QString &identifier, bool isActive,
-        PlaybackFactory makePlayback, QObject *parent = nullptr);
+        PlaybackFactory makePlayback, QObject *parent = nullptr, Clock &clock = Clock::system());
     ~PhotoLibraryVideoPreviewState() override;
 
     const QString &identifier() const { return m_identifier; }
@@ -56,8 +57,6 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &loadError() const { return m_loadError; }
     bool isControlsHideScheduled() const { return m_controlsTimer.isActive(); }
-    // The clock the controls hide on; the system's until set.
-    void setClock(Clock &clock) { m_controlsTimer.setClock(clock); }
 
     void loadVideo();
     void togglePlayPause();

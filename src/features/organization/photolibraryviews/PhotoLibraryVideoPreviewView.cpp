@@ -165,15 +165,17 @@ QLabel *timeLabel(QWidget *parent, const QString &objectName, Qt::Alignment alig
 } // namespace
 
 PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
-    PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent)
+    PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent, Clock &clock)
     : QWidget(parent)
-    , m_state(std::make_unique<PhotoLibraryVideoPreviewState>(index, identifier, isActive,
+    , m_state(std::make_unique<PhotoLibraryVideoPreviewState>(
+          index, identifier, isActive,
           [this](const QString &path, VideoPlayback::Events events) {
               auto playback = MediaPlayers::createVideoPlayback(path, std::move(events), this);
               if (playback)
                   playback->view()->hide();
               return playback;
-          }))
+          },
+          nullptr, clock))
     , m_still(new PhotoLibraryThumbnail(
           index, identifier, QSize(1024, 1024), PhotoLibraryThumbnail::ContentMode::fit, false, this))
     , m_loadingCard(new QWidget(this))

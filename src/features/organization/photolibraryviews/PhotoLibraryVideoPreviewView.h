@@ -28,8 +28,9 @@ public:
     static constexpr int controlsHideDelay = PhotoLibraryVideoPreviewState::controlsHideDelay;
     static constexpr int timeUpdateInterval = PhotoLibraryVideoPreviewState::timeUpdateInterval;
 
-    PhotoLibraryVideoPreviewView(
-        PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
+    // `clock` times the hiding of the controls.
+    PhotoLibraryVideoPreviewView(PhotoLibraryIndex &index, const QString &identifier, bool isActive,
+        QWidget *parent = nullptr, Clock &clock = Clock::system());
     ~PhotoLibraryVideoPreviewView() override;
 
     PhotoLibraryVideoPreviewState &state() const { return *m_state; }

@@ -5,14 +5,14 @@
 #include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
 #include "platform/format/CalendarSystem.h"
 
-ScreenshotReviewModel::ScreenshotReviewModel(std::unique_ptr<PhotoReviewLibrary> library, Clock clock, QObject *parent)
+ScreenshotReviewModel::ScreenshotReviewModel(std::unique_ptr<PhotoReviewLibrary> library, Clock &clock, QObject *parent)
     : PhotoReviewControllerBase(std::move(library), SelectionSize::measured, parent)
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_clock(clock)
 { }
 
 std::vector<HighResolutionPhoto> ScreenshotReviewModel::filteredCandidates() const
 {
-    return ScreenshotTimeFilters::filtered(m_candidates, m_timeFilter, m_clock());
+    return ScreenshotTimeFilters::filtered(m_candidates, m_timeFilter, m_clock.currentDateTime());
 }
 
 std::vector<PhotoLibraryMonthGroup> ScreenshotReviewModel::monthGroups() const

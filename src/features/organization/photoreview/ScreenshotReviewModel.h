@@ -12,6 +12,7 @@
 #include "features/organization/photoreview/HighResolutionPhoto.h"
 #include "features/organization/photoreview/PhotoReviewControllerBase.h"
 #include "features/organization/photoreview/ScreenshotTimeFilter.h"
+#include "platform/threading/Clock.h"
 
 // The screenshot review's state on the GUI thread: the library's screenshots newest first, the
 // age filter and month groups, the selection with its measured size, and the deletion. Only the
@@ -21,10 +22,8 @@ class ScreenshotReviewModel final : public PhotoReviewControllerBase
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     explicit ScreenshotReviewModel(
-        std::unique_ptr<PhotoReviewLibrary> library, Clock clock = {}, QObject *parent = nullptr);
+        std::unique_ptr<PhotoReviewLibrary> library, Clock &clock = Clock::system(), QObject *parent = nullptr);
 
     int screenshotCount() const { return m_screenshotCount; }
     const std::vector<HighResolutionPhoto> &candidates() const { return m_candidates; }
@@ -50,7 +49,7 @@ protected:
     void accessAnswered() override { refreshCount(); }
 
 private:
-    Clock m_clock;
+    Clock &m_clock;
     int m_screenshotCount = 0;
     std::vector<HighResolutionPhoto> m_candidates;
     QHash<QString, HighResolutionPhoto> m_candidatesByID;

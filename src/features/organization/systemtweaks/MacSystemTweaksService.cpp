@@ -39,9 +39,6 @@ MacSystemTweaksService::Environment MacSystemTweaksService::Environment::live()
     auto hold = std::make_shared<PowerHold>(QStringLiteral("Orvanta"), QStringLiteral("Orvanta Caffeine Mode Active"));
     environment.hold.acquire = [hold] { return hold->acquire() != PowerHold::Method::none; };
     environment.hold.release = [hold] { hold->release(); };
-    environment.delay = [](int milliseconds, std::function<void()> then) {
-        QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(then));
-    };
     environment.downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     environment.pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     environment.desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -334,7 +331,7 @@ void MacSystemTweaksService::toggleMenuBarCompact()
     runStep(*m_environment.backend.write(
                 Setting::menuBarSpacing, wasCompact ? QStringLiteral("false") : QStringLiteral("true")),
         [this, done](const Result &written) {
-            m_environment.delay(600, [this, done, ok = written.succeeded] {
+            m_environment.clock->singleShot(600, this, [this, done, ok = written.succeeded] {
                 checkMenuBarSpacing(
                     [this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed"), !ok); });
             });
@@ -366,7 +363,7 @@ void MacSystemTweaksService::finishBusy(const QString &value, bool failed)
 
 void MacSystemTweaksService::finishBusyAfter(int milliseconds, const QString &value)
 {
-    m_environment.delay(milliseconds, [this, value] { finishBusy(value); });
+    m_environment.clock->singleShot(milliseconds, this, [this, value] { finishBusy(value); });
 }
 
 void MacSystemTweaksService::restartFinder()
@@ -404,7 +401,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     beginBusy();
     ++m_generation[group];
     runSteps(steps, [this, reload, doneKey](bool succeeded) {
-        m_environment.delay(500, [this, reload, doneKey, succeeded] {
+        m_environment.clock->singleShot(500, this, [this, reload, doneKey, succeeded] {
             std::invoke(reload, this, [this, doneKey, succeeded] {
                 finishBusy(text(succeeded ? doneKey : "system-tweaks.change-failed"), !succeeded);
             });

@@ -16,6 +16,7 @@
 #include "features/organization/systemtweaks/FinderTweaks.h"
 #include "features/organization/systemtweaks/ScreenshotTweaks.h"
 #include "platform/desktop/DesktopTweaks.h"
+#include "platform/threading/Clock.h"
 
 // The state behind the system tweaks: the desktop's file-manager and screenshot settings,
 // keep-awake mode, the rescue actions, a busy flag and the message of the last operation.
@@ -30,9 +31,6 @@ public:
         const QString &program, const QStringList &arguments, double timeout)>;
     // Starts a program that outlives the call; false when it could not start.
     using Detach = std::function<bool(const QString &program, const QStringList &arguments)>;
-    // Runs `then` after `milliseconds`.
-    using Delay = std::function<void(int milliseconds, std::function<void()> then)>;
-
     struct Hold
     {
         std::function<bool()> acquire; // false when nothing could be held
@@ -45,7 +43,8 @@ public:
         Runner run;
         Detach detach;
         Hold hold;
-        Delay delay;
+        // The clock of the pauses before a re-read.
+        Clock *clock = &Clock::system();
         QString resolvedSocket = QStringLiteral("/run/systemd/resolve/io.systemd.Resolve");
         QStringList programFolders {QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
         QString downloads;

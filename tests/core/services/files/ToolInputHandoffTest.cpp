@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "core/services/files/ToolInputHandoff.h"
+#include "platform/threading/ManualClock.h"
 
 namespace {
 
 class Handoff : public ::testing::Test
 {
 protected:
-    QDateTime now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
-    ToolInputHandoff handoff {[this] { return now; }};
+    void SetUp() override { clock.setCurrentDateTime(QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)); }
 
-    void advance(qint64 ms) { now = now.addMSecs(ms); }
+    ManualClock clock;
+    ToolInputHandoff handoff {clock};
+
+    // Moves the date and time, back as well as on.
+    void advance(qint64 ms) { clock.setCurrentDateTime(clock.currentDateTime().addMSecs(ms)); }
 };
 
 const QStringList one {QStringLiteral("/tmp/a.pdf")};

@@ -23,6 +23,7 @@
 #include "core/services/system/MacUpdateCheckService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
 
@@ -93,6 +94,7 @@ class UpdateService : public ::testing::Test
 protected:
     void SetUp() override
     {
+        clock.setCurrentDateTime(QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC));
         ASSERT_TRUE(server.isListening());
         Settings &settings = Settings::standard();
         settings.setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
@@ -119,7 +121,7 @@ protected:
     MacUpdateCheckService &service(bool trustTestCa = true, int downloadStallMs = 30'000)
     {
         MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
-        config.now = [this] { return now; };
+        config.clock = &clock;
         config.currentVersion = QStringLiteral("0.1.0");
         config.currentBuild = QStringLiteral("5");
         config.plugIn = [this]() -> HalvicorAPI * { return withPlugIn ? &plugIn : nullptr; };
@@ -180,7 +182,7 @@ protected:
 
     LoopbackTlsServer server;
     QByteArray archive = archiveBytes();
-    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    ManualClock clock;
     RecordingPlugIn plugIn;
     bool withPlugIn = true;
     QList<State> seen;
@@ -288,7 +290,7 @@ TEST(UpdateVersions, RunningVersionAndBuildFallBack)
 TEST_F(UpdateService, TheAutomaticCheckRunsOnceADay)
 {
     serveManifest(manifest(QStringLiteral("0.0.1")).encode());
-    const double nowSeconds = double(now.toSecsSinceEpoch());
+    const double nowSeconds = double(clock.currentDateTime().toSecsSinceEpoch());
     struct Case
     {
         const char *name;

@@ -17,6 +17,7 @@
 #include "features/conversion/filehash/FileHashState.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -27,13 +28,14 @@ class FileHashStateRun : public ::testing::Test
 {
 protected:
     QTemporaryDir files;
+    ManualClock clock;
     std::unique_ptr<FileHashState> state;
     QList<QString> failures;
 
     void SetUp() override
     {
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
-        state = std::make_unique<FileHashState>();
+        state = std::make_unique<FileHashState>(clock);
         QObject::connect(state.get(), &FileHashState::failed,
             [this](const ProcessingError &error) { failures.append(error.localizationKey()); });
     }
@@ -90,7 +92,10 @@ TEST_F(FileHashStateRun, DigestsComparesCopiesAndReports)
     EXPECT_EQ(state->copiedAlgorithm(), HashAlgorithm::sha1);
     state->copyAll();
     EXPECT_EQ(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).first(), QStringLiteral("File: abc.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->copiedAlgorithm().has_value(); }, hashStateTimeoutMs));
+    clock.advance(FileHashState::copiedMarkMs - 1);
+    EXPECT_EQ(state->copiedAlgorithm(), HashAlgorithm::sha1);
+    clock.advance(1);
+    EXPECT_FALSE(state->copiedAlgorithm().has_value());
 
     // A report, brought up to date by a second export; a new file forgets it.
     state->exportReport();

@@ -11,8 +11,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +21,7 @@
 #include "features/conversion/filehash/FileHashView.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "platform/threading/ManualClock.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ResultActionButton.h"
@@ -35,13 +34,14 @@ class FileHashScreen : public ::testing::Test
 {
 protected:
     QTemporaryDir files;
+    ManualClock clock;
     std::unique_ptr<FileHashView> view;
 
     void SetUp() override
     {
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         MacFileImportInbox::shared().clear();
-        view = std::make_unique<FileHashView>();
+        view = std::make_unique<FileHashView>(clock);
         view->resize(800, 1400);
         view->show();
     }
@@ -170,17 +170,8 @@ TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
     row(HashAlgorithm::md5)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), view->state().hashResult()->md5);
     EXPECT_TRUE(row(HashAlgorithm::md5)->isCopied());
-    // A sleep without events: MD5's reset is still pending when SHA-1 is copied, however long it lasts.
-    QThread::msleep(FileHashState::copiedMarkMs / 2);
+    clock.advance(FileHashState::copiedMarkMs / 2);
     row(HashAlgorithm::sha1)->click();
-    // Due after MD5's reset (even if the sleep ran long) and before SHA-1's; the event loop runs
-    // due timers in that order however late it gets to them.
-    bool checked = false;
-    QTimer::singleShot(FileHashState::copiedMarkMs / 2 + 400, Qt::PreciseTimer, view.get(), [&] {
-        checked = true;
-        EXPECT_EQ(view->state().copiedAlgorithm(), HashAlgorithm::sha1) << "MD5's reset leaves SHA-1 alone";
-        EXPECT_TRUE(row(HashAlgorithm::sha1)->isCopied());
-    });
     EXPECT_EQ(view->state().copiedAlgorithm(), HashAlgorithm::sha1);
     EXPECT_FALSE(row(HashAlgorithm::md5)->isCopied());
 
@@ -191,9 +182,15 @@ TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
     for (const HashAlgorithm algorithm : HashAlgorithms::allCases())
         EXPECT_TRUE(all.contains(view->state().hashResult()->digest(algorithm)));
 
+    // MD5's reset falls due, SHA-1's not yet.
+    clock.advance(FileHashState::copiedMarkMs / 2);
+    EXPECT_EQ(clock.pendingCount(), 1);
+    EXPECT_EQ(view->state().copiedAlgorithm(), HashAlgorithm::sha1) << "MD5's reset leaves SHA-1 alone";
+    EXPECT_TRUE(row(HashAlgorithm::sha1)->isCopied());
+
     // SHA-1's own reset clears it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, hashViewTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().copiedAlgorithm().has_value(); }, hashViewTimeoutMs));
+    clock.advance(FileHashState::copiedMarkMs / 2);
+    EXPECT_FALSE(view->state().copiedAlgorithm().has_value());
     EXPECT_FALSE(row(HashAlgorithm::sha1)->isCopied());
 }
 

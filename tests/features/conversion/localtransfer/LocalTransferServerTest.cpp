@@ -64,7 +64,11 @@ QByteArray fileBytes(const QString &path)
 class LocalTransferServerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_session.advance(10'000'000);
+    }
 
     void startService() { startService(quietServer()); }
     void startService(TransferServer::Options server)
@@ -72,8 +76,7 @@ protected:
         LocalTransferService::Options options;
         options.port = 0;
         options.holdPower = false;
-        auto now = m_now;
-        options.clock = [now] { return now->load(); };
+        options.clock = &m_session;
         options.server = std::move(server);
         m_service = std::make_unique<LocalTransferService>(FileExportService(m_root.path()), options);
         m_service->start();
@@ -122,7 +125,8 @@ protected:
         return QTest::qWaitFor([&] { return m_service->access().connectionCount() == 0; }, 20'000);
     }
 
-    std::shared_ptr<std::atomic<qint64>> m_now = std::make_shared<std::atomic<qint64>>(10'000'000);
+    // The session's times, moved on the test's thread and read on the network thread too.
+    ManualClock m_session;
     ManualClock m_deadlines;
     QTemporaryDir m_root {TestEnvironment::rootPath() + QStringLiteral("/transfer-XXXXXX")};
     std::unique_ptr<LocalTransferService> m_service;
@@ -215,7 +219,7 @@ TEST_F(LocalTransferServerTest, ThrottlesWrongCodesButNeverCodelessRequests)
     EXPECT_EQ(exchange(port(), right).status, 429);
     EXPECT_EQ(exchange(port(), getRequest("/?session=")).status, 403);
     EXPECT_EQ(exchange(port(), codeless).status, 403);
-    m_now->fetch_add(61'000);
+    m_session.advance(61'000);
     EXPECT_EQ(exchange(port(), right).status, 200);
 }
 
@@ -426,9 +430,9 @@ TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
     };
     readSome(1024 * 1024);
 
-    m_now->fetch_add(60'000);
+    m_session.advance(60'000);
     EXPECT_TRUE(m_service->access().expireIdleConnections().isEmpty());
-    m_now->fetch_add(1);
+    m_session.advance(1);
     readSome(16 * 1024 * 1024); // the server sends on, touching the download
     EXPECT_EQ(m_service->access().expireIdleConnections().size(), 1);
     ASSERT_TRUE(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(10'000));
@@ -941,13 +945,23 @@ TEST_F(LocalTransferServerTest, GivesUpAfterRetryingAPortInUse)
 {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    ManualClock pauses;
     LocalTransferService::Options options;
     options.port = holder.serverPort();
     options.holdPower = false;
+    options.clock = &pauses;
     LocalTransferService service(FileExportService(m_root.path()), options);
+    // Each failed listen waits its pause before the next; the pauses pass as the test waits.
+    const auto retryPaused = [&] { return pauses.pendingCount() > 0; };
     service.start();
     EXPECT_TRUE(service.isStarting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isStarting(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (retryPaused())
+                pauses.advance(LocalTransferService::retryDelayMs);
+            return !service.isStarting();
+        },
+        20'000));
     EXPECT_FALSE(service.isRunning());
     ASSERT_TRUE(service.errorMessage().has_value());
     EXPECT_FALSE(service.errorMessage()->isEmpty());
@@ -955,10 +969,11 @@ TEST_F(LocalTransferServerTest, GivesUpAfterRetryingAPortInUse)
     // Stopping during a retry wait ends the retries; a new start clears the message.
     service.start();
     EXPECT_FALSE(service.errorMessage().has_value());
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor(retryPaused, 20'000));
     service.stop();
     EXPECT_FALSE(service.isStarting());
-    QTest::qWait(300);
+    pauses.advance(LocalTransferService::retryDelayMs);
+    EXPECT_EQ(pauses.pendingCount(), 0);
     EXPECT_FALSE(service.isStarting());
     EXPECT_FALSE(service.isRunning());
 }

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <atomic>
 #include <memory>
 
 #include "core/services/processing/ProcessingError.h"
@@ -18,6 +17,7 @@
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "features/conversion/localtransfer/TransferUpload.h"
 #include "platform/threading/CancellationToken.h"
+#include "platform/threading/ManualClock.h"
 
 namespace {
 
@@ -284,8 +284,8 @@ TEST(TransferSessionAccess, CodesUseTheAlphabetOnly)
 
 TEST(TransferSessionAccess, KeepsItsCodeAcrossSuspendAndCancelsOutsideItsLock)
 {
-    auto now = std::make_shared<std::atomic<qint64>>(0);
-    TransferSessionAccess access([now] { return now->load(); });
+    ManualClock clock;
+    TransferSessionAccess access(clock);
     QList<quint64> cancelled;
     access.setCanceller([&](const QList<quint64> &ids) {
         EXPECT_EQ(access.connectionCount(), 0); // would deadlock if called under the lock
@@ -322,39 +322,40 @@ TEST(TransferSessionAccess, AdmitsSixteenConnectionsAndFourPerPeer)
 
 TEST(TransferSessionAccess, ExpiresOnlyConnectionsIdleForMoreThanAMinute)
 {
-    auto now = std::make_shared<std::atomic<qint64>>(1'000);
-    TransferSessionAccess access([now] { return now->load(); });
+    ManualClock clock;
+    clock.advance(1'000);
+    TransferSessionAccess access(clock);
     access.begin();
     const QString code = access.currentToken();
     ASSERT_TRUE(access.registerConnection(1, code, QHostAddress(QStringLiteral("10.0.0.1"))));
     ASSERT_TRUE(access.registerConnection(2, code, QHostAddress(QStringLiteral("10.0.0.2"))));
-    now->store(31'000);
+    clock.advance(30'000);
     access.touch(2);
-    now->store(61'000);
+    clock.advance(30'000);
     EXPECT_TRUE(access.expireIdleConnections().isEmpty());
-    now->store(61'001);
+    clock.advance(1);
     EXPECT_EQ(access.expireIdleConnections(), QList<quint64> {1});
-    now->store(91'001);
+    clock.advance(30'000);
     EXPECT_EQ(access.expireIdleConnections(), QList<quint64> {2});
 }
 
 TEST(TransferSessionAccess, ThrottlesOnlyTheNetworkThatGuessed)
 {
-    auto now = std::make_shared<std::atomic<qint64>>(0);
-    TransferSessionAccess access([now] { return now->load(); });
+    ManualClock clock;
+    TransferSessionAccess access(clock);
     const QHostAddress guesser(QStringLiteral("2001:db8:0:7::1"));
     for (int i = 0; i < 19; ++i) {
         EXPECT_FALSE(access.isThrottled(guesser));
         access.recordDeniedAttempt(guesser);
     }
-    now->store(59'000);
+    clock.advance(59'000);
     EXPECT_FALSE(access.isThrottled(guesser));
     // Another address of the same /64 counts as the same client.
     access.recordDeniedAttempt(QHostAddress(QStringLiteral("2001:db8:0:7:ffff::2")));
     EXPECT_TRUE(access.isThrottled(guesser));
     for (const char *other : {"2001:db8:0:8::1", "192.168.1.20", "::1"})
         EXPECT_FALSE(access.isThrottled(QHostAddress(QString::fromLatin1(other)))) << other;
-    now->store(60'001);
+    clock.advance(1'001);
     EXPECT_FALSE(access.isThrottled(guesser));
 
     const QHostAddress ipv4(QStringLiteral("192.168.1.7"));

@@ -25,6 +25,7 @@
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeRowLinks.h"
 #include "features/conversion/qrcode/QRCodeView.h"
+#include "platform/threading/ManualClock.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/vision/Barcodes.h"
 #include "platform/vision/QrCodeImages.h"
@@ -58,19 +59,15 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ProcessingHistoryStore> history
         = std::make_unique<ProcessingHistoryStore>(dir.filePath(QStringLiteral("history.sqlite")));
+    ManualClock clock;
     std::unique_ptr<QRCodeView> view;
-    std::vector<std::function<void()>> timers;
 
     void SetUp() override
     {
-        view = std::make_unique<QRCodeView>(CodeToolMode::qrCode, *history);
+        view = std::make_unique<QRCodeView>(CodeToolMode::qrCode, *history, clock);
         view->resize(900, 1400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->scannerCard()->setScheduler([this](int ms, std::function<void()> action) {
-            EXPECT_EQ(ms, 2000);
-            timers.push_back(std::move(action));
-        });
     }
 
     void TearDown() override
@@ -295,17 +292,21 @@ TEST_F(CodeScanner, ANoticeIsClearedOnlyByItsOwnTimer)
 {
     CodeScannerCard *card = view->scannerCard();
     card->notifyAction(s("first"));
+    clock.advance(1000);
     card->notifyAction(s("second"));
-    ASSERT_EQ(timers.size(), 2u);
-    timers[0]();
+    ASSERT_EQ(clock.pendingCount(), 2);
+    clock.advance(CodeScannerCard::noticeMilliseconds - 1000);
+    EXPECT_EQ(clock.pendingCount(), 1);
     EXPECT_EQ(state().actionMessage(), s("second"));
-    timers[1]();
+    clock.advance(999);
+    EXPECT_EQ(state().actionMessage(), s("second"));
+    clock.advance(1);
     EXPECT_FALSE(state().actionMessage());
 
-    timers.clear();
     card->notifyAction(s("same"));
+    clock.advance(1000);
     card->notifyAction(s("same"));
-    timers[0]();
+    clock.advance(CodeScannerCard::noticeMilliseconds - 1000);
     EXPECT_FALSE(state().actionMessage());
 }
 

@@ -14,6 +14,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/textdiff/TextDiffState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "platform/threading/ManualClock.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -25,7 +26,8 @@ class TextDiffStateRun : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TextDiffState> state = std::make_unique<TextDiffState>();
+    ManualClock clock;
+    std::unique_ptr<TextDiffState> state = std::make_unique<TextDiffState>(clock);
 
     void TearDown() override
     {
@@ -72,7 +74,10 @@ TEST_F(TextDiffStateRun, ComparesDroppedAndTypedTextsAndCopiesTheReport)
     state->copyDiffReport();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), TextDiffState::report(*state->diffSummary()));
     EXPECT_TRUE(state->copiedReport());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !state->copiedReport(); }, diffStateWaitMs));
+    clock.advance(TextDiffState::copiedReportMs - 1);
+    EXPECT_TRUE(state->copiedReport());
+    clock.advance(1);
+    EXPECT_FALSE(state->copiedReport());
 
     // A change of layout keeps the result; a change of text drops it.
     state->setViewMode(DiffViewMode::sideBySide);

@@ -19,8 +19,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QThread>
 #include <QSlider>
 #include <QToolButton>
 
@@ -146,8 +144,7 @@ protected:
 
     ScanAndOCRToolView &open(IDScanMode mode, OCRService ocr = englishOCR())
     {
-        m_view = std::make_unique<ScanAndOCRToolView>(mode, *m_history, nullptr, std::move(ocr));
-        m_view->setClock(m_clock);
+        m_view = std::make_unique<ScanAndOCRToolView>(mode, *m_history, nullptr, std::move(ocr), m_clock);
         m_view->resize(1000, 1400);
         m_view->show();
         return *m_view;
@@ -536,17 +533,14 @@ TEST_F(ScanAndOCRToolViewTest, CopiedStateEndsTwoSecondsAfterTheFirstCopy)
     button(QStringLiteral("ocr-copy"))->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
     EXPECT_TRUE(view.recognitionPanel()->hasCopiedText());
-    // A sleep without events: the first copy's timer is still pending at the second copy.
-    QThread::msleep(ScanRecognitionPanel::copiedStateDuration / 2);
+    m_clock.advance(ScanRecognitionPanel::copiedStateDuration / 2);
     button(QStringLiteral("ocr-copy"))->click();
     EXPECT_EQ(view.haptics().count(HapticFeedback::Event::medium), 2);
-    // Due after the first copy's timer (even if the sleep ran long) and before the second's; the
-    // event loop runs due timers in that order however late it gets to them.
-    std::optional<bool> copiedInBetween;
-    QTimer::singleShot(ScanRecognitionPanel::copiedStateDuration / 2 + 400, Qt::PreciseTimer, &view,
-        [&] { copiedInBetween = view.recognitionPanel()->hasCopiedText(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copiedInBetween.has_value(); }, scanAndOCRToolViewTimeout));
-    EXPECT_FALSE(*copiedInBetween) << "cleared by the first copy's timer";
+    m_clock.advance(ScanRecognitionPanel::copiedStateDuration / 2 - 1);
+    EXPECT_TRUE(view.recognitionPanel()->hasCopiedText());
+    // The first copy's time is up; the second's is not.
+    m_clock.advance(1);
+    EXPECT_FALSE(view.recognitionPanel()->hasCopiedText()) << "cleared by the first copy's timer";
 }
 
 TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)

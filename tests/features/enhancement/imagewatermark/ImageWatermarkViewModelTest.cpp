@@ -15,6 +15,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
+#include "platform/threading/ManualClock.h"
 #include "support/RefusedPictures.h"
 
 namespace {
@@ -37,7 +38,8 @@ protected:
     {
         Model::Hooks hooks;
         hooks.exporter = [folder = outDir()] { return FileExportService(folder); };
-        hooks.today = [] { return QDate(2026, 12, 16); };
+        m_clock.setCurrentDateTime(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+        hooks.clock = &m_clock;
         hooks.previewDimension = 200;
         return std::make_unique<Model>(*m_store, hooks);
     }
@@ -78,6 +80,7 @@ protected:
     QStringList outputs() const { return QDir(outDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     QTemporaryDir m_dir;
+    ManualClock m_clock;
     std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<Model> m_model;
 };

@@ -153,15 +153,14 @@ TEST_F(PhotoLibraryAssetPreviewTest, EachKindGetsItsPageAndPagingAwayPausesAVide
 TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpacePlays)
 {
     QSet<QString> selection;
+    ManualClock clock;
     PhotoLibraryAssetPreview preview(*index,
         {QStringLiteral("clip.mp4"), {QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg")}},
-        &selection);
+        &selection, nullptr, clock);
     auto *video = qobject_cast<PhotoLibraryVideoPreviewView *>(preview.page(1)->content());
     auto *live = qobject_cast<PhotoLibraryLivePhotoPreviewView *>(preview.page(2)->content());
     ASSERT_NE(video, nullptr);
     ASSERT_NE(live, nullptr);
-    ManualClock clock;
-    video->state().setClock(clock);
     preview.resize(800, 600);
     preview.show();
     preview.activateWindow();

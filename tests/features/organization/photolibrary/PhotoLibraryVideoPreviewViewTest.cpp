@@ -1,5 +1,6 @@
 // The video page of the asset preview, playing real clips through the player module.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -50,8 +51,7 @@ protected:
     // A shown view of `identifier` whose load has ended (loaded or failed).
     std::unique_ptr<PhotoLibraryVideoPreviewView> shown(const QString &identifier, bool isActive)
     {
-        auto view = std::make_unique<PhotoLibraryVideoPreviewView>(*index, identifier, isActive);
-        view->state().setClock(clock);
+        auto view = std::make_unique<PhotoLibraryVideoPreviewView>(*index, identifier, isActive, nullptr, clock);
         view->resize(640, 400);
         view->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, loadWait)) << identifier.toStdString();
@@ -197,7 +197,8 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, OnlyTheCurrentPagePlaysAndNeverResumesB
     ASSERT_NE(idle->player(), nullptr);
     EXPECT_FALSE(idle->isPlaying());
     idle->setActive(true);
-    QTest::qWait(300);
+    // Its load has ended: no later answer of the playback can start it, only the ones queued.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(idle->isPlaying());
     EXPECT_FALSE(idle->player()->isPlaying());
 
@@ -219,15 +220,20 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ALoadLandingAfterLeavingPlaysNothing)
     pagedAway.setActive(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pagedAway.isLoading(); }, loadWait));
     ASSERT_NE(pagedAway.player(), nullptr);
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(pagedAway.isPlaying());
     EXPECT_FALSE(pagedAway.player()->isPlaying());
 
-    // Closed while loading: the load is dropped.
+    // Closed while loading: the load is dropped. A page loading the same file beside it shows
+    // when that load would have landed.
     PhotoLibraryVideoPreviewView closed(*index, QStringLiteral("short.mp4"), true);
+    PhotoLibraryVideoPreviewView beside(*index, QStringLiteral("short.mp4"), false);
     closed.show();
+    beside.show();
     closed.hide();
-    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !beside.isLoading(); }, loadWait));
+    ASSERT_NE(beside.player(), nullptr);
+    QCoreApplication::processEvents();
     EXPECT_EQ(closed.player(), nullptr);
     EXPECT_FALSE(closed.isPlaying());
 

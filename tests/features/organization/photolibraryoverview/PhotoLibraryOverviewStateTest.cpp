@@ -9,6 +9,7 @@
 #include "../photolibrary/PhotoLibraryFixture.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewState.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 
 namespace {
 
@@ -23,13 +24,14 @@ protected:
             {{QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2026:01:20 12:00:00")}});
         PhotoLibraryFixture::writeImage(root + QStringLiteral("/old.jpg"),
             {{QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2020:05:01 08:00:00")}});
-        environment = {root, dir.filePath(QStringLiteral("index.sqlite")),
-            [] { return QDateTime(QDate(2026, 1, 31), QTime(12, 0)); }};
+        clock.setCurrentDateTime(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
+        environment = {root, dir.filePath(QStringLiteral("index.sqlite")), &clock};
     }
 
     void TearDown() override { Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey); }
 
     QTemporaryDir dir;
+    ManualClock clock;
     PhotoLibraryOverviewEnvironment environment;
 };
 

@@ -13,6 +13,7 @@
 #include "shared/components/ToolScreenHero.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/ManualClock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/TestEnvironment.h"
 
@@ -35,8 +36,8 @@ protected:
         PhotoLibraryFixture::writeImage(
             root + QStringLiteral("/old.jpg"), {{date, QStringLiteral("2020:05:01 08:00:00")}});
         PhotoLibraryFixture::writeVideo(root + QStringLiteral("/clip.mp4"), 1);
-        environment = {root, dir.filePath(QStringLiteral("index.sqlite")),
-            [] { return QDateTime(QDate(2026, 1, 31), QTime(12, 0)); }};
+        clock.setCurrentDateTime(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
+        environment = {root, dir.filePath(QStringLiteral("index.sqlite")), &clock};
     }
 
     void TearDown() override
@@ -59,6 +60,7 @@ protected:
 
     QTemporaryDir dir;
     QString root;
+    ManualClock clock;
     PhotoLibraryOverviewEnvironment environment;
 };
 

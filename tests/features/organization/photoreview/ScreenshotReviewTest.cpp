@@ -13,6 +13,7 @@
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/ScreenshotReviewModel.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/ManualClock.h"
 #include "platform/photos/ScreenshotFileName.h"
 #include "support/TestTexts.h"
 
@@ -170,8 +171,8 @@ class ScreenshotReviewModelTest : public ::testing::Test
 protected:
     std::unique_ptr<ScreenshotReviewModel> make()
     {
-        return std::make_unique<ScreenshotReviewModel>(std::make_unique<FakeReviewLibrary>(state),
-            [] { return QDateTime(QDate(2024, 5, 31), QTime(10, 0), Qt::LocalTime); });
+        clock.setCurrentDateTime(QDateTime(QDate(2024, 5, 31), QTime(10, 0), Qt::LocalTime));
+        return std::make_unique<ScreenshotReviewModel>(std::make_unique<FakeReviewLibrary>(state), clock);
     }
     void answerLoad(std::vector<HighResolutionPhoto> rows)
     {
@@ -195,6 +196,7 @@ protected:
         }
     }
 
+    ManualClock clock;
     std::shared_ptr<FakeReviewState> state = std::make_shared<FakeReviewState>();
 };
 

@@ -16,6 +16,7 @@
 #include "features/organization/photoreview/ScreenshotMonthGrid.h"
 #include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/ManualClock.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/TestTexts.h"
 
@@ -45,8 +46,8 @@ protected:
         BlurPhotoReviewEnvironment environment {dir.filePath(QStringLiteral("library")),
             dir.filePath(QStringLiteral("index.sqlite")), dir.filePath(QStringLiteral("scans")),
             dir.filePath(QStringLiteral("Trash"))};
-        auto model = std::make_unique<ScreenshotReviewModel>(
-            std::make_unique<FakeReviewLibrary>(state), [] { return QDateTime(QDate(2024, 5, 31), QTime(10, 0)); });
+        clock.setCurrentDateTime(QDateTime(QDate(2024, 5, 31), QTime(10, 0)));
+        auto model = std::make_unique<ScreenshotReviewModel>(std::make_unique<FakeReviewLibrary>(state), clock);
         auto view = std::make_unique<ScreenshotReviewView>(environment, std::move(model), compact);
         view->resize(820, 900);
         view->show();
@@ -66,6 +67,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    ManualClock clock;
     std::shared_ptr<FakeReviewState> state = std::make_shared<FakeReviewState>();
 };
 

@@ -17,6 +17,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemtweaks/MacSystemTweaksService.h"
+#include "platform/threading/ManualClock.h"
 #include "support/PrivateBus.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
@@ -60,6 +61,17 @@ const QByteArray screenshotSchema = R"(<schemalist>
 </schemalist>
 )";
 
+// Waits for `condition` while `clock` moves on, so every pause passes at once.
+void waitPassing(ManualClock &clock, const std::function<bool()> &condition)
+{
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(1000);
+            return condition();
+        },
+        TestEnvironment::eventWaitMs));
+}
+
 // A desktop of the test's own: stand-ins of every setting program (or the real ones), schema
 // files, a runner that records each vector, a hold and a clock the test drives.
 struct Tweaks
@@ -68,7 +80,7 @@ struct Tweaks
     QList<QStringList> runs;
     std::function<Result(const QStringList &)> answer;
     bool realPrograms = false;
-    QList<std::function<void()>> pending; // waits of the clock, run when the test says
+    ManualClock clock; // its pauses pass when the test moves it
     bool holdWorks = true;
     int holds = 0;
     int releases = 0;
@@ -110,7 +122,7 @@ struct Tweaks
             return holdWorks;
         };
         environment.hold.release = [this] { ++releases; };
-        environment.delay = [this](int, std::function<void()> then) { pending << std::move(then); };
+        environment.clock = &clock;
         environment.resolvedSocket = folder.path() + QStringLiteral("/resolved.socket");
         environment.programFolders = {bin};
         environment.downloads = folder.path() + QStringLiteral("/home/Downloads");
@@ -124,13 +136,14 @@ struct Tweaks
     // Runs the clock's waits until none is left.
     void elapse()
     {
-        while (!pending.isEmpty())
-            pending.takeFirst()();
+        while (clock.pendingCount() > 0)
+            clock.advance(1000);
     }
     void waitFor(const std::function<bool()> &condition) const
     {
         EXPECT_TRUE(QTest::qWaitFor(condition, TestEnvironment::eventWaitMs));
     }
+    void waitPassing(const std::function<bool()> &condition) { ::waitPassing(clock, condition); }
     void refresh()
     {
         bool done = false;
@@ -292,12 +305,12 @@ TEST(SystemTweaksService, TheBusyFlagFallsAfterTheMessageAndOnlyWhenEveryOperati
     tweaks.service->restartFinder();
     tweaks.service->flushDNSCache();
     EXPECT_TRUE(tweaks.service->isExecutingAction());
-    tweaks.waitFor([&] { return tweaks.pending.size() == 2; });
+    tweaks.waitFor([&] { return tweaks.clock.pendingCount() == 2; });
     EXPECT_TRUE(tweaks.service->isExecutingAction()); // through the waits
-    tweaks.pending.takeFirst()();
+    tweaks.clock.advance(500);                        // the restart's pause
     EXPECT_TRUE(tweaks.service->isExecutingAction()); // the other still runs
     EXPECT_EQ(tweaks.service->actionFeedbackMessage(), text("system-tweaks.finder-restarted"));
-    tweaks.pending.takeFirst()();
+    tweaks.clock.advance(100); // the flush's
     EXPECT_FALSE(tweaks.service->isExecutingAction());
     EXPECT_EQ(tweaks.service->actionFeedbackMessage(), text("system-tweaks.rescue-dns-flushed"));
     ASSERT_FALSE(seen.isEmpty());
@@ -423,8 +436,8 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
         tweaks.answer = c.answer;
         c.run(*tweaks.service);
         tweaks.waitFor(
-            [&] { return !tweaks.pending.isEmpty() || tweaks.service->actionFeedbackMessage().has_value(); });
-        EXPECT_EQ(!tweaks.pending.isEmpty(), c.waits) << c.what;
+            [&] { return tweaks.clock.pendingCount() > 0 || tweaks.service->actionFeedbackMessage().has_value(); });
+        EXPECT_EQ(tweaks.clock.pendingCount() > 0, c.waits) << c.what;
         if (c.waits) {
             EXPECT_TRUE(tweaks.service->isExecutingAction()) << c.what;
             EXPECT_FALSE(tweaks.service->actionFeedbackMessage()) << c.what;
@@ -446,7 +459,7 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
             QStringLiteral("wireplumber"), QStringLiteral("pipewire"), QStringLiteral("pipewire-pulse")}));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("secret"));
-    audio.waitFor([&] { return !audio.pending.isEmpty(); });
+    audio.waitFor([&] { return audio.clock.pendingCount() > 0; });
     audio.elapse();
     audio.service->clearClipboard();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
@@ -485,13 +498,13 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
         return MacShellRunner::run(program, arguments, limit);
     };
-    environment.delay = [](int, std::function<void()> then) { then(); };
+    environment.clock = &tweaks.clock;
     environment.downloads = downloads;
     environment.pictures = tweaks.folder.path() + QStringLiteral("/Pictures");
     environment.desktopFolder = tweaks.folder.path() + QStringLiteral("/Desktop");
     TweaksService located(environment);
     located.setScreenshotLocation(QStringLiteral("Downloads"));
-    tweaks.waitFor([&] { return located.actionFeedbackMessage().has_value(); });
+    tweaks.waitPassing([&] { return located.actionFeedbackMessage().has_value(); });
     EXPECT_EQ(located.screenshotState().location, QStringLiteral("downloads"));
     const MacShellRunner::Result stored = MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gsettings"),
         {QStringLiteral("get"), QStringLiteral("org.gnome.gnome-screenshot"), QStringLiteral("auto-save-directory")},
@@ -500,10 +513,10 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
 
     // The reset writes hidden files off and brings the rest back to the schema's defaults.
     located.resetFinderDefaults();
-    tweaks.waitFor([&] { return located.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); });
+    tweaks.waitPassing([&] { return located.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); });
     EXPECT_EQ(located.finderState(), FinderTweaks {});
     located.resetScreenshotDefaults();
-    tweaks.waitFor([&] { return located.actionFeedbackMessage() == text("system-tweaks.screenshot-reset-done"); });
+    tweaks.waitPassing([&] { return located.actionFeedbackMessage() == text("system-tweaks.screenshot-reset-done"); });
     EXPECT_EQ(located.screenshotState().format, QStringLiteral("png"));
     EXPECT_EQ(located.screenshotState().location, QStringLiteral("pictures"));
 
@@ -517,6 +530,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
 
 TEST(SystemTweaksPlasma, SwitchesRoundTripThroughKConfigFiles)
 {
+    ManualClock clock;
     TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -527,15 +541,14 @@ TEST(SystemTweaksPlasma, SwitchesRoundTripThroughKConfigFiles)
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
         return MacShellRunner::run(program, arguments, limit);
     };
-    environment.delay = [](int, std::function<void()> then) { then(); };
+    environment.clock = &clock;
     QTemporaryDir folder;
     environment.downloads = folder.path() + QStringLiteral("/it's $HOME/Downloads");
     environment.pictures = folder.path() + QStringLiteral("/Pictures");
     environment.desktopFolder = folder.path() + QStringLiteral("/Desktop");
     TweaksService service(environment);
-    const auto waitFor = [](const std::function<bool()> &condition) {
-        EXPECT_TRUE(QTest::qWaitFor(condition, TestEnvironment::eventWaitMs));
-    };
+    // The pauses pass as the test waits.
+    const auto waitFor = [&clock](const std::function<bool()> &condition) { waitPassing(clock, condition); };
 
     service.toggleHiddenFiles();
     waitFor([&] { return service.actionFeedbackMessage().has_value(); });
@@ -562,6 +575,7 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
     // xfconf-query reaches the xfconfd the bus starts for it.
     const QByteArray oldAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    ManualClock clock;
     TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.programFolders = {QStringLiteral("/usr/bin")};
@@ -570,11 +584,10 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
         return MacShellRunner::run(program, arguments, limit);
     };
-    environment.delay = [](int, std::function<void()> then) { then(); };
+    environment.clock = &clock;
     TweaksService service(environment);
-    const auto waitFor = [](const std::function<bool()> &condition) {
-        EXPECT_TRUE(QTest::qWaitFor(condition, TestEnvironment::eventWaitMs));
-    };
+    // The pauses pass as the test waits.
+    const auto waitFor = [&clock](const std::function<bool()> &condition) { waitPassing(clock, condition); };
 
     // Unset properties read as off.
     bool refreshed = false;

@@ -19,6 +19,7 @@
 #include "features/organization/systemtweaks/MacSystemTweaksService.h"
 #include "features/organization/systemtweaks/MacSystemTweaksView.h"
 #include "features/organization/systemtweaks/SystemTweaksText.h"
+#include "platform/threading/ManualClock.h"
 #include "shared/AppTheme.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
@@ -35,7 +36,7 @@ struct TweaksScreen
     QTemporaryDir folder;
     QHash<int, QString> store; // setting → value
     QList<QStringList> runs;
-    QList<std::function<void()>> pending;
+    ManualClock clock;
     std::unique_ptr<TweaksService> service;
     std::unique_ptr<MacSystemTweaksView> view;
 
@@ -80,7 +81,7 @@ struct TweaksScreen
         };
         environment.detach = [](const QString &, const QStringList &) { return true; };
         environment.hold = {[this] { return holdWorks; }, [] {}};
-        environment.delay = [this](int, std::function<void()> then) { pending << std::move(then); };
+        environment.clock = &clock;
         environment.resolvedSocket = folder.path() + QStringLiteral("/resolved");
         environment.programFolders = {bin};
         environment.downloads = folder.path() + QStringLiteral("/Downloads");
@@ -114,8 +115,8 @@ struct TweaksScreen
     }
     void elapse()
     {
-        while (!pending.isEmpty())
-            pending.takeFirst()();
+        while (clock.pendingCount() > 0)
+            clock.advance(1000);
         settle();
     }
 
@@ -232,7 +233,7 @@ TEST(SystemTweaksView, TheMenuBarCardFollowsCompactAndBusy)
     EXPECT_EQ(screen.child(QStringLiteral("menubarStripAfter"))->findChildren<QLabel *>().size(), 6);
 
     screen.child<QAbstractButton>(QStringLiteral("menubarCompactButton"))->click();
-    screen.waitFor([&] { return !screen.pending.isEmpty(); });
+    screen.waitFor([&] { return screen.clock.pendingCount() > 0; });
     EXPECT_FALSE(screen.child<QAbstractButton>(QStringLiteral("menubarCompactButton"))->isEnabled());
     EXPECT_NE(screen.child(QStringLiteral("menubarCompactSpinner")), nullptr);
     screen.elapse();
@@ -350,7 +351,7 @@ TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
     // The reset acts at once and the switches show what was read back.
     screen.elapse();
     screen.child<QAbstractButton>(QStringLiteral("finderReset"))->click();
-    screen.waitFor([&] { return !screen.pending.isEmpty(); });
+    screen.waitFor([&] { return screen.clock.pendingCount() > 0; });
     screen.elapse();
     screen.waitFor([&] { return !screen.service->isExecutingAction(); });
     EXPECT_FALSE(screen.rowsOf(Setting::hiddenFiles)
@@ -387,7 +388,7 @@ TEST(SystemTweaksView, RescueCardsShareTheBusyFlagAndKeepTheirShape)
         return found;
     };
     screen.child<QAbstractButton>(QStringLiteral("rescueButton-dns"))->click();
-    screen.waitFor([&] { return !screen.pending.isEmpty(); });
+    screen.waitFor([&] { return screen.clock.pendingCount() > 0; });
     for (QAbstractButton *button : buttons())
         EXPECT_FALSE(button->isEnabled());
     screen.elapse();
@@ -422,6 +423,7 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
         << "libgtk-4-common and nautilus-data are test packages";
     const QByteArray oldBackend = qgetenv("GSETTINGS_BACKEND");
     qputenv("GSETTINGS_BACKEND", "keyfile");
+    ManualClock clock;
     TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.schemaFolders = {schemas};
@@ -430,7 +432,7 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
         return MacShellRunner::run(program, arguments, limit);
     };
-    environment.delay = [](int, std::function<void()> then) { then(); };
+    environment.clock = &clock;
     TweaksService service(environment);
     const auto stored = [] {
         return MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gsettings"),
@@ -457,9 +459,13 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
     EXPECT_TRUE(QTest::qWaitFor([&] { return service.finderState().showHiddenFiles; }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(stored(), QStringLiteral("true"));
     view.findChild<QAbstractButton *>(QStringLiteral("finderReset"))->click();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); },
-            TestEnvironment::eventWaitMs));
+    // The reset's pause passes as the test waits.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(1000);
+            return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done");
+        },
+        TestEnvironment::eventWaitMs));
     EXPECT_EQ(stored(), QStringLiteral("false"));
     QTest::qWait(0);
     EXPECT_FALSE(hiddenSwitch()->isChecked());
