@@ -30,6 +30,7 @@
 #include "features/recent/RecentItemsView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/Clock.h"
 #include "support/MemoryHealthStore.h"
 
 namespace {
@@ -79,8 +80,7 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     HealthStore store(dir.filePath(QStringLiteral("health")));
     ASSERT_TRUE(store.add(entry(pressure(120, 80), utc("2024-05-01T08:00:00Z"))));
     ASSERT_TRUE(store.add(entry(pressure(125, 82), utc("2024-05-02T08:00:00Z"))));
-    HealthLogModel model(HealthLogModel::Environment {
-        &store, &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); }});
+    HealthLogModel model(HealthLogModel::Environment {&store, &healthKit, &Settings::standard(), &Clock::system()});
     HealthDataCard dataCard(model);
     dataCard.show();
     HealthTimelineCard timelineCard(model);
