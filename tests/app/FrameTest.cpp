@@ -673,9 +673,14 @@ TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)
     QMenu *languages = app.window()->menuBar()->findChild<QMenu *>(QStringLiteral("menu.language"));
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(languages->title(), QStringLiteral("语言"));
-    // The current language carries the check mark.
-    EXPECT_TRUE(languages->actions()[1]->text().startsWith(QStringLiteral("\u2713  ")));
-    EXPECT_TRUE(languages->actions()[0]->text().startsWith(QStringLiteral("    ")));
+    // The current language is the checked item; no text carries a mark.
+    for (int i = 0; i < languages->actions().size(); ++i) {
+        const QAction *action = languages->actions()[i];
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_EQ(action->isChecked(), i == 1) << i;
+        EXPECT_EQ(action->text(), action->text().trimmed());
+        EXPECT_FALSE(action->text().contains(QChar(0x2713)));
+    }
 }
 
 TEST(OpenURLs, QuitLinksAndFiles)

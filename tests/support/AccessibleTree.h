@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -106,7 +109,8 @@ inline bool press(QAccessibleInterface *node)
     if (!actions)
         return false;
     const QStringList names = actions->actionNames();
-    for (const QString &action : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+    for (const QString &action :
+        {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
         if (names.contains(action)) {
             actions->doAction(action);
             return true;
@@ -124,6 +128,54 @@ inline QAccessibleInterface *pressable(QAccessibleInterface *root, const QString
             return node;
     }
     return nullptr;
+}
+
+// What a screen reader user cannot work on `screen`, one line each: a Tab stop or a drawn part
+// that takes the focus without a name, a progress bar without one, a ticked button that does not
+// say it is ticked, and a menu whose tick is a character of its text.
+inline QStringList faults(QWidget *screen)
+{
+    QStringList found;
+    const auto where = [](const QObject *object) {
+        return QStringLiteral("%1 \"%2\"")
+            .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName());
+    };
+    QList<QWidget *> widgets = screen->findChildren<QWidget *>();
+    widgets.prepend(screen);
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        if (!node)
+            continue;
+        const bool tabStop = (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && !widget->focusProxy();
+        if (tabStop && name(node).isEmpty())
+            found << where(widget) + QStringLiteral(": a Tab stop without a name");
+        const QAccessible::Role role = node->role();
+        const bool pressable = role == QAccessible::Button || role == QAccessible::CheckBox
+            || role == QAccessible::RadioButton || role == QAccessible::ButtonMenu
+            || role == QAccessible::ButtonDropDown;
+        if (!tabStop && pressable && name(node).isEmpty())
+            found << where(widget) + QStringLiteral(": a button without a name");
+        if (role == QAccessible::ProgressBar && name(node).isEmpty())
+            found << where(widget) + QStringLiteral(": a progress bar without a name");
+        if (const auto *button = qobject_cast<QAbstractButton *>(widget);
+            button && button->isCheckable() && button->isChecked() && !node->state().checked)
+            found << where(widget) + QStringLiteral(": ticked, but not said to be");
+        for (const QAction *action : widget->actions()) {
+            const QString text = action->text();
+            if (text.contains(QChar(0x2713)) || text.contains(QChar(0x2714)))
+                found << where(widget) + QStringLiteral(": the menu item \"%1\" ticks with a character").arg(text);
+        }
+    }
+    // The parts a list draws itself.
+    for (QAccessibleInterface *node : walk(QAccessible::queryAccessibleInterface(screen))) {
+        const QAccessible::State state = node->state();
+        if (!node->object() && state.focusable && !state.invisible && name(node).isEmpty())
+            found << QStringLiteral("a drawn part of %1: focusable without a name")
+                         .arg(node->parent() && node->parent()->object() ? where(node->parent()->object()) : QString());
+    }
+    return found;
 }
 
 // The interfaces met so far, by their cache ids. A client keeps these ids and asks them again
@@ -167,7 +219,8 @@ private:
         const QObject *object = node->object();
         return QStringLiteral("%1 \"%2\" (%3)")
             .arg(int(node->role()))
-            .arg(name(node), object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("no object"));
+            .arg(name(node),
+                object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("no object"));
     }
 
     QHash<QAccessible::Id, QString> m_ids;

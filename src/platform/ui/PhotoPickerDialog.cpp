@@ -257,6 +257,7 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
         }
         layout->setRowStretch(layout->rowCount(), 1);
         auto *scroll = new QScrollArea(body);
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidgetResizable(true);
         scroll->setWidget(grid);
         column->addWidget(scroll, 1);
