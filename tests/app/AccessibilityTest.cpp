@@ -52,7 +52,9 @@ protected:
 
     // Presses `widget` through its accessible action and lets the press land (a button's press
     // action clicks it a moment later).
-    void pressThroughTree(QWidget *widget)
+    // Sets `landed` to whether the press clicked the button, which goes unclicked when it is
+    // replaced before the click comes.
+    void pressThroughTree(QWidget *widget, bool *landed = nullptr)
     {
         ASSERT_NE(widget, nullptr);
         const std::string name = widget->objectName().toStdString();
@@ -68,6 +70,8 @@ protected:
         ASSERT_TRUE(AccessibleTree::press(node)) << name;
         // A button's press action clicks it a moment later, unless it goes first.
         ASSERT_TRUE(waitForEvent([&] { return pressed || !pressedWidget; })) << name;
+        if (landed)
+            *landed = pressed;
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -129,16 +133,21 @@ TEST_F(AccessibleWindow, PhotoOverviewScenesPressedThroughTheTree)
         const auto settled = [&] { return !scene->controller().isBusy() && !root->isToolWaiting(); };
         ASSERT_TRUE(waitForEvent(settled));
         // The start button is made again as the scene changes, which can drop a press through
-        // the tree (it clicks a moment later): pressed again, then clicked.
-        for (int tries = 0; tries < 4 && !scene->controller().scanProgress().isFinished(); ++tries) {
-            auto *start = scene->findChild<QAbstractButton *>(QStringLiteral("photo-analysis-primary"));
-            if (!start || !start->isVisible())
+        // the tree (it clicks a moment later): pressed again until it lands.
+        const auto finished = [&] { return settled() && scene->controller().scanProgress().isFinished(); };
+        const auto start = [&] {
+            auto *button = scene->findChild<QAbstractButton *>(QStringLiteral("photo-analysis-primary"));
+            return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+        };
+        for (int tries = 0; tries < 5; ++tries) {
+            ASSERT_TRUE(waitForEvent([&] { return finished() || (settled() && start()); }));
+            if (finished())
                 break;
-            if (tries < 3)
-                pressThroughTree(start);
-            else
-                start->click();
-            ASSERT_TRUE(waitForEvent(settled));
+            bool landed = false;
+            pressThroughTree(start(), &landed);
+            if (landed) {
+                ASSERT_TRUE(waitForEvent(finished));
+            }
         }
         EXPECT_TRUE(scene->controller().scanProgress().isFinished());
         readEverything();
