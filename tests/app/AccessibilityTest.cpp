@@ -242,3 +242,30 @@ TEST_F(AccessibleWindow, EveryScreenCanBeWorkedByAScreenReader)
     found.removeDuplicates();
     EXPECT_TRUE(found.isEmpty()) << found.size() << " faults:\n" << found.join(QLatin1Char('\n')).toStdString();
 }
+
+// Fields, sliders and buttons that show only once a file is picked are named for a screen
+// reader as the screen is built.
+TEST_F(AccessibleWindow, ControlsShownWithAFileAreNamed)
+{
+    const std::pair<const char *, const char *> controls[] {
+        {"pdf-merge-split", "pdf-merge-range-field"},
+        {"pdf-signature-watermark", "pdf-stamp-text"},
+        {"pdf-signature-watermark", "pdf-stamp-size"},
+        {"pdf-signature-watermark", "pdf-stamp-opacity"},
+        {"pdf-signature-watermark", "pdf-stamp-preview-previous"},
+        {"pdf-signature-watermark", "pdf-stamp-preview-next"},
+        {"scan-id", "scan-id-watermark-text"},
+        {"scan-id", "scan-id-custom-mm"},
+    };
+    for (const auto &[tool, name] : controls) {
+        SCOPED_TRACE(name);
+        root->openTool(QString::fromLatin1(tool));
+        QCoreApplication::processEvents();
+        auto *control = root->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(AccessibleTree::name(node).isEmpty());
+        root->closeTool();
+    }
+}
