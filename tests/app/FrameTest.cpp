@@ -311,6 +311,36 @@ TEST_F(Frame, TheBackButtonReadsAsEachLanguageWritesIt)
     Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
+// A sidebar row and a tool card open with Space, Return and Enter alike.
+TEST_F(Frame, RowsAndToolCardsOpenWithSpaceAndReturn)
+{
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    QMainWindow window;
+    MacDesktopRootView *root = nullptr;
+    showRoot(window, history, root);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        root->selectDestination(Kind::homeDashboard);
+        MacSidebarItemButton *allTools = root->sidebar()->row(MacSidebarDestination(Kind::allTools));
+        ASSERT_NE(allTools, nullptr);
+        allTools->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(allTools, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::allTools));
+
+        auto *card = root->findChild<QWidget *>(QStringLiteral("tool-card.zip-tool"));
+        ASSERT_NE(card, nullptr);
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(root->activeToolID().value_or(QString()), QStringLiteral("zip-tool"));
+        root->closeTool();
+    }
+}
+
 TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
     ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));
