@@ -274,10 +274,10 @@ void OrvantaApp::buildMenus(QMainWindow &window)
     const QString storedLanguage = settings.string(AppLocalization::languageSettingKey, QStringLiteral("system"));
     for (AppLanguage language : AppLanguages::allCases()) {
         const QString raw = AppLanguages::rawValue(language);
-        const QString label = raw == storedLanguage
-            ? QStringLiteral("\u2713  ") + AppLanguages::nativeDisplayName(language)
-            : QStringLiteral("    ") + AppLanguages::nativeDisplayName(language);
-        QAction *action = languages->addAction(label);
+        // The current language is a checked item, so a screen reader says it is the chosen one.
+        QAction *action = languages->addAction(AppLanguages::nativeDisplayName(language));
+        action->setCheckable(true);
+        action->setChecked(raw == storedLanguage);
         action->setObjectName(QStringLiteral("menu.language.") + raw);
         QObject::connect(action, &QAction::triggered, this,
             [raw] { Settings::standard().setValue(AppLocalization::languageSettingKey, raw); });

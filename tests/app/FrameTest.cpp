@@ -311,6 +311,36 @@ TEST_F(Frame, TheBackButtonReadsAsEachLanguageWritesIt)
     Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
+// A sidebar row and a tool card open with Space, Return and Enter alike.
+TEST_F(Frame, RowsAndToolCardsOpenWithSpaceAndReturn)
+{
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    QMainWindow window;
+    MacDesktopRootView *root = nullptr;
+    showRoot(window, history, root);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(int(key));
+        root->selectDestination(Kind::homeDashboard);
+        MacSidebarItemButton *allTools = root->sidebar()->row(MacSidebarDestination(Kind::allTools));
+        ASSERT_NE(allTools, nullptr);
+        allTools->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(allTools, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::allTools));
+
+        auto *card = root->findChild<QWidget *>(QStringLiteral("tool-card.zip-tool"));
+        ASSERT_NE(card, nullptr);
+        card->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(root->activeToolID().value_or(QString()), QStringLiteral("zip-tool"));
+        root->closeTool();
+    }
+}
+
 TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
     ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));
@@ -673,9 +703,14 @@ TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)
     QMenu *languages = app.window()->menuBar()->findChild<QMenu *>(QStringLiteral("menu.language"));
     ASSERT_NE(languages, nullptr);
     EXPECT_EQ(languages->title(), QStringLiteral("语言"));
-    // The current language carries the check mark.
-    EXPECT_TRUE(languages->actions()[1]->text().startsWith(QStringLiteral("\u2713  ")));
-    EXPECT_TRUE(languages->actions()[0]->text().startsWith(QStringLiteral("    ")));
+    // The current language is the checked item; no text carries a mark.
+    for (int i = 0; i < languages->actions().size(); ++i) {
+        const QAction *action = languages->actions()[i];
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_EQ(action->isChecked(), i == 1) << i;
+        EXPECT_EQ(action->text(), action->text().trimmed());
+        EXPECT_FALSE(action->text().contains(QChar(0x2713)));
+    }
 }
 
 TEST(OpenURLs, QuitLinksAndFiles)

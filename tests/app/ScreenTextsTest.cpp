@@ -30,6 +30,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "platform/settings/Settings.h"
+#include "support/EnglishDesktop.h"
 
 namespace {
 
@@ -94,46 +95,15 @@ QStringList hanTexts(QWidget *root)
     return found;
 }
 
-class EnglishScreens : public ::testing::Test
+class EnglishScreens : public EnglishDesktop
 {
-protected:
-    void SetUp() override
-    {
-        AppTaskModels::install();
-        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
-        Settings::standard().remove(MacSidebarDestination::settingKey);
-        root = std::make_unique<MacDesktopRootView>(
-            ToolDestinationRouter::destination, DesktopDestinations::screen, history.get());
-        root->resize(1280, 820);
-        root->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        root.reset();
-        // Work the screens started on the pool ends before the history and the folders go.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        BackgroundCall::sharedPool().waitForDone();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Settings::standard().remove(QStringLiteral("app.language"));
-    }
-
-    QTemporaryDir folder;
-    std::unique_ptr<ProcessingHistoryStore> history
-        = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
-    std::unique_ptr<MacDesktopRootView> root;
 };
 
 } // namespace
 
 TEST_F(EnglishScreens, SidebarDestinationsShowNoChinese)
 {
-    using Kind = MacSidebarDestination::Kind;
-    QList<MacSidebarDestination> destinations {
-        Kind::homeDashboard, Kind::systemMonitor, Kind::allTools, Kind::recent, Kind::tasks, Kind::settings};
-    for (const ToolCategory category : ToolCategories::allCases())
-        destinations << MacSidebarDestination::category(category);
-    for (const MacSidebarDestination &destination : destinations) {
+    for (const MacSidebarDestination &destination : sidebarDestinations()) {
         root->selectDestination(destination);
         QCoreApplication::processEvents();
         const QStringList found = hanTexts(root.get());

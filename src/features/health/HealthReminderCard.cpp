@@ -132,6 +132,7 @@ HealthReminderEditor::HealthReminderEditor(
     auto *title = new QLineEdit(m_draft.customTitle, this);
     title->setObjectName(QStringLiteral("health.reminder.customTitle"));
     title->setPlaceholderText(AppLocalization::string("health.reminder.customTitle.placeholder"));
+    title->setAccessibleName(AppLocalization::string("health.reminder.customTitle"));
     connect(title, &QLineEdit::textChanged, this, [this](const QString &text) { m_draft.customTitle = text; });
     layout->addWidget(title);
     layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.contentNote"), ComponentFont::sized(11.5),

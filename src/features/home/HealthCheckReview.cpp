@@ -56,6 +56,7 @@ HealthCheckReview::HealthCheckReview(MacHealthCheckModel &model, QWidget *parent
         AppLocalization::string(QStringLiteral("health.review.note")), 12, QFont::Normal, W::secondary(), this));
 
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *listHost = new QWidget(scroll);

@@ -1,6 +1,7 @@
 #include "features/home/MacSidebarItemButton.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -47,6 +48,17 @@ QSize MacSidebarItemButton::sizeHint() const
 {
     const int height = std::max(22, fontMetrics().height()) + 10;
     return {200, height};
+}
+
+void MacSidebarItemButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter open the row as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void MacSidebarItemButton::enterEvent(QEnterEvent *event)

@@ -52,6 +52,7 @@ PinnedToolsEditor::PinnedToolsEditor(QWidget *parent)
     column->addLayout(bar);
 
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -101,6 +101,7 @@ void SidebarUpdateBanner::rebuild()
         row->addWidget(cancel);
         root->addLayout(row);
         auto *bar = new QProgressBar(this);
+        bar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
         bar->setRange(0, 1000);
         bar->setValue(int(std::clamp(state.progress, 0.0, 1.0) * 1000));
         bar->setTextVisible(false);

@@ -1,5 +1,6 @@
 #include "features/home/SidebarView.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,10 +100,15 @@ SidebarView::SidebarView(MacUpdateCheckService &updates, QWidget *parent)
     // The clear button shows only over text, so it is made with the first text: its icon is
     // looked up in the icon theme, which is otherwise first read when the window paints.
     connect(m_search, &QLineEdit::textChanged, m_search, [search = m_search](const QString &text) {
-        if (!text.isEmpty() && !search->isClearButtonEnabled())
-            search->setClearButtonEnabled(true);
+        if (text.isEmpty() || search->isClearButtonEnabled())
+            return;
+        search->setClearButtonEnabled(true);
+        // The field's buttons are named for a screen reader by their actions.
+        if (auto *clear = search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+            clear->setText(AppLocalization::string(QStringLiteral("common.clear")));
     });
-    m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)
+        ->setText(m_search->placeholderText());
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(118, 118, 128, 30); border: none; "
                                            "border-radius: 7px; padding: 5px 6px; }"));
     auto *searchBox = new QHBoxLayout;
@@ -114,6 +120,7 @@ SidebarView::SidebarView(MacUpdateCheckService &updates, QWidget *parent)
 
     // Destinations.
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -61,6 +61,7 @@ StarredToolsSection::StarredToolsSection(QWidget *parent)
     column->addLayout(header);
 
     m_recentRow = new QScrollArea(this);
+    m_recentRow->setFocusPolicy(Qt::NoFocus);
     m_recentRow->setObjectName(QStringLiteral("starred.recent"));
     m_recentRow->setFrameShape(QFrame::NoFrame);
     m_recentRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

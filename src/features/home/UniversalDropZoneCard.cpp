@@ -193,6 +193,7 @@ void UniversalDropZoneCard::rebuild()
     column->addLayout(top);
 
     auto *scroll = new QScrollArea(m_content);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

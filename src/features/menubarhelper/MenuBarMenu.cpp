@@ -29,6 +29,16 @@ template <typename Function> QAction *item(QMenu &menu, const QString &title, Fu
     return action;
 }
 
+// One of a choice: a checkable item, checked when it is the current one, so its tick is a state a
+// screen reader reads, not a character of its text.
+template <typename Function> QAction *checkedItem(QMenu &menu, const QString &title, bool checked, Function function)
+{
+    QAction *action = item(menu, title, function);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+}
+
 void populateTrash(QMenu &trash, MenuBarViewModel &model)
 {
     if (model.trashStatus == SystemStats::TrashScanStatus::permissionDenied) {
@@ -56,7 +66,7 @@ void populateTrash(QMenu &trash, MenuBarViewModel &model)
         = trash.addMenu(model.filled(QStringLiteral("自动提醒阈值（当前 %@）"), {model.trashThresholdLabel()}));
     for (double value : MenuBarViewModel::trashThresholdOptionsGB()) {
         const bool checked = std::abs(model.trashAlertThresholdGB - value) < 0.01;
-        item(*thresholds, (checked ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.thresholdText(value),
+        checkedItem(*thresholds, model.thresholdText(value), checked,
             [&model, value] { model.setTrashAlertThresholdGB(value); });
     }
 }
@@ -85,8 +95,7 @@ void populate(QMenu &menu, MenuBarViewModel &model)
     populateTrash(*menu.addMenu(model.trashMenuTitle()), model);
     QMenu *metrics = menu.addMenu(model.text(QStringLiteral("状态栏显示内容")));
     for (MacMenuBarMetric metric : MacMenuBarMetrics::allCases()) {
-        item(*metrics,
-            (metric == model.metric ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.displayTitle(metric),
+        checkedItem(*metrics, model.displayTitle(metric), metric == model.metric,
             [&model, metric] { model.selectMetric(metric); });
     }
     menu.addSeparator();

@@ -68,6 +68,7 @@ RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openT
 
     // The list scrolls in one lasting area, so its position survives every update.
     m_scroll = new QScrollArea(m_listPage);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("recent-list-scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -295,6 +296,7 @@ QWidget *RecentItemsView::buildHeader()
 QWidget *RecentItemsView::buildChips()
 {
     auto *scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("recent-filter-chips"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -50,6 +50,7 @@ StoredResultDetailView::StoredResultDetailView(const ProcessedItem &item, QWidge
     outer->addWidget(title);
 
     m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     outer->addWidget(m_scroll, 1);

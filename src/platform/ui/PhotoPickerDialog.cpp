@@ -255,6 +255,7 @@ void PhotoPickerDialog::showPaths(const QStringList &paths)
             2 * gridMargin + rows * itemHeight + std::max(0, rows - 1) * itemSpacing);
         auto *scroll = new QScrollArea(body);
         scroll->setObjectName(QStringLiteral("photo-picker-grid"));
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidgetResizable(true);
         scroll->setWidget(grid);
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PhotoPickerDialog::showItems);

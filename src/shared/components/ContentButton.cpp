@@ -13,6 +13,8 @@ ContentButton::ContentButton(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFlat(true);
+    // Return and Enter press it as Space does, also outside a dialog.
+    setAutoDefault(true);
 }
 
 QSize ContentButton::sizeHint() const

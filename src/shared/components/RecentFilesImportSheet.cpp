@@ -163,6 +163,7 @@ void RecentFilesImportSheet::rebuild()
     } else {
         column->setContentsMargins(0, 0, 0, 0);
         auto *scroll = new QScrollArea(m_content);
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         auto *list = new QWidget;

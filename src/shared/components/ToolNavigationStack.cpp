@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QStackedLayout>
 
 #include "shared/components/ToolWaitHost.h"
@@ -33,6 +34,8 @@ bool ToolNavigationStack::push(QWidget *from, QWidget *screen)
 
 void ToolNavigationStack::push(QWidget *screen)
 {
+    QWidget *focused = QApplication::focusWidget();
+    m_openers.append(focused && isAncestorOf(focused) ? focused : nullptr);
     QWidget *frame = m_frame ? m_frame(screen, this) : screen;
     frame->setParent(this);
     m_screens.append(screen);
@@ -48,8 +51,11 @@ bool ToolNavigationStack::pop()
         return false;
     QWidget *frame = m_frames.takeLast();
     m_screens.removeLast();
+    const QPointer<QWidget> opener = m_openers.takeLast();
     m_layout->removeWidget(frame);
     m_layout->setCurrentWidget(m_frames.last());
+    if (opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
     // Later: the request may come from inside the screen.
     frame->hide();
     frame->deleteLater();

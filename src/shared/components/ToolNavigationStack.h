@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +24,8 @@ public:
     // and false returned.
     static bool push(QWidget *from, QWidget *screen);
     void push(QWidget *screen);
-    // Removes the top screen unless it is the root or waits; true when one was removed.
+    // Removes the top screen unless it is the root or waits; true when one was removed. The
+    // focus goes back to the control that had it as the screen was pushed, while it shows.
     bool pop();
 
     int depth() const;
@@ -39,4 +41,6 @@ private:
     // The pushed screens, bottom first, and the frames holding them.
     QList<QWidget *> m_screens;
     QList<QWidget *> m_frames;
+    // For each pushed screen, the control of the screen below that had the focus.
+    QList<QPointer<QWidget>> m_openers;
 };

@@ -2,11 +2,13 @@
 
 #include <QProgressBar>
 
+#include "core/localization/AppLocalization.h"
 #include "shared/AppTheme.h"
 
 QProgressBar *toolProgressBar(const QColor &tint, QWidget *parent)
 {
     auto *bar = new QProgressBar(parent);
+    bar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     bar->setFixedHeight(6);

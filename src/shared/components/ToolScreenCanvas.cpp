@@ -79,6 +79,10 @@ ToolWaitHost *fillWaiting(QWidget *screen, QWidget *scroll)
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    // The page is no Tab stop of its own: the keyboard goes from control to control, and the
+    // page follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -91,6 +95,7 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 QWidget *sidewaysStrip(QWidget *row, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(row);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -209,6 +209,7 @@ public:
         figures->addWidget(m_percent);
         progressLayout->addLayout(figures);
         m_bar = new QProgressBar(progress);
+        m_bar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
         m_bar->setObjectName(QStringLiteral("tool-wait-progress"));
         m_bar->setRange(0, barScale);
         m_bar->setTextVisible(false);
@@ -295,6 +296,7 @@ ToolWaitOverlay::ToolWaitOverlay(QWidget *parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     setAttribute(Qt::WA_NoMousePropagation);
     m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setObjectName(QStringLiteral("tool-wait-scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

@@ -318,6 +318,7 @@ TEST_F(HealthReminderCardTest, RowsFollowTheSchedulerAndEditsKeepTheirRow)
     QAccessibleInterface *title = QAccessible::queryAccessibleInterface(
         card.editor()->findChild<QLineEdit *>(QStringLiteral("health.reminder.customTitle")));
     ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(QAccessible::Name), text("health.reminder.customTitle"));
     title->setText(QAccessible::Value, QStringLiteral("Blutdruck messen"));
     card.editor()->save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scheduler.reminders().size() == 1; }, 10000));

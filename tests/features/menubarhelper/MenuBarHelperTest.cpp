@@ -133,6 +133,18 @@ protected:
         return texts;
     }
 
+    // The checked items of a choice; each of them is checkable.
+    static QStringList checkedTitles(const QMenu &menu)
+    {
+        QStringList texts;
+        for (const QAction *action : menu.actions()) {
+            EXPECT_TRUE(action->isCheckable()) << action->text().toStdString();
+            if (action->isChecked())
+                texts.append(action->text());
+        }
+        return texts;
+    }
+
     static QMenu *submenu(const QMenu &menu, const QString &title)
     {
         for (const QAction *action : menu.actions()) {
@@ -282,7 +294,7 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     const QMenu *metrics = submenu(menu, QStringLiteral("状态栏显示内容"));
     ASSERT_TRUE(metrics);
     EXPECT_EQ(metrics->actions().size(), 8);
-    EXPECT_EQ(titles(*metrics).filter(QStringLiteral("✓")), QStringList {QStringLiteral("✓  menubar.metric.icon")});
+    EXPECT_EQ(checkedTitles(*metrics), QStringList {QStringLiteral("menubar.metric.icon")});
 
     // Keep-awake takes the symbol whatever the metric; no address, no copy item.
     model.toggleKeepAwake();
@@ -306,7 +318,8 @@ TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
     EXPECT_EQ(titles(*trash).mid(0, 3), (QStringList {u"废纸篓已为空"_s, u"在访达中打开废纸篓"_s, u"立即重新统计"_s}));
     const QMenu *thresholds = submenu(*trash, QStringLiteral("自动提醒阈值（当前 1 GB）"));
     ASSERT_TRUE(thresholds);
-    EXPECT_EQ(titles(*thresholds), (QStringList {u"    512 MB"_s, u"✓  1 GB"_s, u"    2 GB"_s, u"    5 GB"_s}));
+    EXPECT_EQ(titles(*thresholds), (QStringList {u"512 MB"_s, u"1 GB"_s, u"2 GB"_s, u"5 GB"_s}));
+    EXPECT_EQ(checkedTitles(*thresholds), QStringList {u"1 GB"_s});
     // A new threshold scans again; the scan reads the fixture, so it ends within the test.
     QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
     model.setTrashAlertThresholdGB(3);
@@ -314,7 +327,7 @@ TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
     MenuBarMenu::populate(menu, model);
     thresholds = submenu(*submenu(menu, model.trashMenuTitle()), QStringLiteral("自动提醒阈值（当前 3 GB）"));
     ASSERT_TRUE(thresholds);
-    EXPECT_TRUE(titles(*thresholds).filter(QStringLiteral("✓")).isEmpty());
+    EXPECT_TRUE(checkedTitles(*thresholds).isEmpty());
 }
 
 TEST_F(MenuBarHelperTest, RemindersFollowSizeTimeAndThreshold)

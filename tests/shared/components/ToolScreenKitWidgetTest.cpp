@@ -42,6 +42,7 @@
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitGuidance.h"
 #include "shared/components/ToolWaitHost.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitOverlay.h"
 
 namespace {
@@ -848,4 +849,37 @@ TEST(BatchQueueRowTexts, TheSizeIsWrittenInTheInterfaceLanguageNotTheSystems)
         EXPECT_EQ(size->text(), QString::fromLatin1(c.size)) << c.language;
     }
     Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
+// Back from a pushed screen gives the focus to the control that opened it, while it shows.
+TEST(ToolNavigation, PoppingAScreenGivesTheFocusBackToItsOpener)
+{
+    for (const bool openerStays : {true, false}) {
+        SCOPED_TRACE(openerStays);
+        auto *root = new QWidget;
+        auto *column = new QVBoxLayout(root);
+        auto *first = new QPushButton(QStringLiteral("first"), root);
+        auto *opener = new QPushButton(QStringLiteral("opener"), root);
+        column->addWidget(first);
+        column->addWidget(opener);
+        ToolNavigationStack stack(root);
+        stack.show();
+        stack.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stack));
+        opener->setFocus(Qt::TabFocusReason);
+
+        auto *pushed = new QWidget;
+        auto *inside = new QPushButton(QStringLiteral("inside"), pushed);
+        stack.push(pushed);
+        inside->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), inside);
+        if (!openerStays)
+            opener->hide();
+        ASSERT_TRUE(stack.pop());
+        QCoreApplication::processEvents();
+        if (openerStays)
+            EXPECT_EQ(QApplication::focusWidget(), opener);
+        else
+            EXPECT_NE(QApplication::focusWidget(), opener);
+    }
 }

@@ -154,6 +154,7 @@ QWidget *FileSplitterMergerView::progressCard(QLabel *&title, QLabel *&percent, 
     row->addWidget(percent);
     card->contentLayout()->addLayout(row);
     bar = new QProgressBar(card);
+    bar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     card->contentLayout()->addWidget(bar);

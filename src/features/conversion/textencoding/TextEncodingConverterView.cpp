@@ -227,6 +227,7 @@ QWidget *TextEncodingConverterView::buildComparisonSection()
     card->contentLayout()->addWidget(symbolLabel(
         QStringLiteral("square.grid.2x2"), localized("text-encoding.comparison"), heading, cardAccent(), card));
     auto *strip = new QScrollArea(card);
+    strip->setFocusPolicy(Qt::NoFocus);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -334,6 +335,7 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
         return card;
     }
     auto *area = new QScrollArea(card);
+    area->setFocusPolicy(Qt::NoFocus);
     area->setObjectName(QStringLiteral("text-encoding-preview-area"));
     area->setWidgetResizable(true);
     area->setMaximumHeight(180);

@@ -175,6 +175,7 @@ QWidget *PDFCompressionView::buildProgressCard(QWidget *parent)
     row->addWidget(m_pageProgress);
     layout->addLayout(row);
     m_progressBar = new QProgressBar(card);
+    m_progressBar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
     m_progressBar->setObjectName(QStringLiteral("pdf-compression-progress-bar"));
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(6);

@@ -130,6 +130,9 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
             AppLocalization::string(QStringLiteral("pdf-merge.remove")), AppTheme::mutedInk(), line);
         connect(remove, &QPushButton::clicked, this, [this, index] { m_model.removeFile(index); });
         layout->addWidget(remove);
+        // A screen reader hears which file a row's buttons act on.
+        for (QPushButton *button : line->findChildren<QPushButton *>())
+            button->setAccessibleDescription(file.name);
     }
     return line;
 }

@@ -57,6 +57,7 @@ PDFSplitPagePreviewModal::PDFSplitPagePreviewModal(int pageIndex, QWidget *paren
     m_stack->addWidget(new QWidget(m_stack));
 
     auto *scroll = new QScrollArea(m_stack);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("pdf-merge-page-preview-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAlignment(Qt::AlignCenter);

@@ -67,11 +67,18 @@ QVariant PDFSplitPageStripModel::data(const QModelIndex &index, int role) const
         return caption(page);
     case selectedRole:
         return m_state.selectedPages().contains(page);
+    case Qt::CheckStateRole:
+        return m_state.selectedPages().contains(page) ? Qt::Checked : Qt::Unchecked;
     case thumbnailRole:
         return QVariant::fromValue(m_state.thumbnail(index.row()));
     default:
         return {};
     }
+}
+
+Qt::ItemFlags PDFSplitPageStripModel::flags(const QModelIndex &index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
 PDFSplitPageDelegate::PDFSplitPageDelegate(

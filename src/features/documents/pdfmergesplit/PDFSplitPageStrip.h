@@ -25,6 +25,8 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // Pages are checkable, so a screen reader hears which are chosen.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     const PDFMergeSplitModel &m_state;

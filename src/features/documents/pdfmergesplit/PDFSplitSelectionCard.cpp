@@ -71,6 +71,7 @@ PDFSplitSelectionCard::PDFSplitSelectionCard(PDFMergeSplitModel &model, QWidget 
         ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card));
     m_field = new QLineEdit(card);
     m_field->setObjectName(QStringLiteral("pdf-merge-range-field"));
+    m_field->setAccessibleName(AppLocalization::string(QStringLiteral("pdf-merge.range-field.title")));
     m_field->setPlaceholderText(AppLocalization::string(QStringLiteral("pdf-merge.range-field.placeholder")));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: %1; border: 1px solid %2;"
                                           " border-radius: 12px; padding: 12px; }")

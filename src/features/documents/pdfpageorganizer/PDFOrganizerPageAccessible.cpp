@@ -101,10 +101,19 @@ class PageListAccessible final : public QAccessibleWidget
 public:
     explicit PageListAccessible(PDFOrganizerPageView *view)
         : QAccessibleWidget(view, QAccessible::List)
-    { }
+    {
+        // The interfaces of pages gone from the document leave Qt's cache with them.
+        if (QAbstractItemModel *pages = view->model()) {
+            const auto changed = [this] { dropGonePages(); };
+            m_watch = {QObject::connect(pages, &QAbstractItemModel::rowsRemoved, view, changed),
+                QObject::connect(pages, &QAbstractItemModel::modelReset, view, changed)};
+        }
+    }
 
     ~PageListAccessible() override
     {
+        for (const QMetaObject::Connection &connection : std::as_const(m_watch))
+            QObject::disconnect(connection);
         for (const QAccessible::Id id : std::as_const(m_ids))
             QAccessible::deleteAccessibleInterface(id);
     }
@@ -156,7 +165,21 @@ public:
     }
 
 private:
+    void dropGonePages()
+    {
+        const int pages = view()->model() ? view()->model()->rowCount() : 0;
+        for (auto it = m_ids.begin(); it != m_ids.end();) {
+            if (it.key().first < pages) {
+                ++it;
+                continue;
+            }
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_ids.erase(it);
+        }
+    }
+
     QHash<std::pair<int, int>, QAccessible::Id> m_ids;
+    QList<QMetaObject::Connection> m_watch;
 };
 
 bool PageControlAccessible::isValid() const

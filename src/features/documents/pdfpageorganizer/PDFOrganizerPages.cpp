@@ -566,8 +566,9 @@ void PDFOrganizerPageView::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     // The key does what a click on the control does, where the page shows that control (a
-    // list row without its picture still previews).
-    if (hit != PDFOrganizerHit::preview && hitRect(position, hit).isEmpty())
+    // list row without its picture still previews; Delete removes the page in either view, as
+    // one step of undo brings it back).
+    if (hit != PDFOrganizerHit::preview && hit != PDFOrganizerHit::remove && hitRect(position, hit).isEmpty())
         return;
     m_delegate->perform(hit, position);
     // The moved page stays the current one.

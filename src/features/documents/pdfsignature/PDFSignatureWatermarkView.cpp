@@ -115,6 +115,7 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
     m_text = new QLineEdit(m_group);
     m_text->setObjectName(QStringLiteral("pdf-stamp-text"));
     m_text->setPlaceholderText(text("pdf-stamp.text-placeholder"));
+    m_text->setAccessibleName(m_text->placeholderText());
     connect(m_text, &QLineEdit::textChanged, m_state, &PDFSignatureWatermarkState::setWatermark);
     group->addWidget(m_text);
     auto *presets = new QWidget;
@@ -242,6 +243,7 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
         auto *row = new QHBoxLayout;
         row->addWidget(plainTextLabel(text(label), ComponentFont::subheadline(), AppTheme::ink(), card));
         row->addWidget(control, 1);
+        control->setAccessibleName(text(label));
         value = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), card);
         value->setObjectName(control->objectName() + QStringLiteral("-value"));
         value->setWordWrap(false);

@@ -86,6 +86,7 @@ PDFWatermarkLivePreview::PDFWatermarkLivePreview(PDFSignatureWatermarkState &sta
     header->addWidget(badge);
     header->addStretch(1);
     m_previous = headerButton(QStringLiteral("pdf-stamp-preview-previous"), QStringLiteral("chevron.left"), this);
+    m_previous->setAccessibleName(AppLocalization::string(QStringLiteral("pdf-stamp.preview.previous-page")));
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_currentPage - 1); });
     header->addWidget(m_previous);
     m_pageLabel = new QLabel(this);
@@ -93,6 +94,7 @@ PDFWatermarkLivePreview::PDFWatermarkLivePreview(PDFSignatureWatermarkState &sta
     m_pageLabel->setFont(ComponentFont::footnote());
     header->addWidget(m_pageLabel);
     m_next = headerButton(QStringLiteral("pdf-stamp-preview-next"), QStringLiteral("chevron.right"), this);
+    m_next->setAccessibleName(AppLocalization::string(QStringLiteral("pdf-stamp.preview.next-page")));
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_currentPage + 1); });
     header->addWidget(m_next);
     m_jump = new QPushButton(AppLocalization::string(QStringLiteral("pdf-stamp.preview.jump")), this);

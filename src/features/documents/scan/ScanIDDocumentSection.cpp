@@ -153,6 +153,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     m_idCustomField = new QLineEdit(m_idCustomRow);
     m_idCustomField->setObjectName(QStringLiteral("scan-id-custom-mm"));
     m_idCustomField->setPlaceholderText(QStringLiteral("125"));
+    m_idCustomField->setAccessibleName(AppLocalization::string(QStringLiteral("scan.id.physical.long-side")));
     auto *validator = new QDoubleValidator(0, 100000, 2, m_idCustomField);
     validator->setLocale(AppLocalization::selectedLocale());
     m_idCustomField->setValidator(validator);
@@ -220,6 +221,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     m_watermarkField = new QLineEdit(controlsPanel);
     m_watermarkField->setObjectName(QStringLiteral("scan-id-watermark-text"));
     m_watermarkField->setPlaceholderText(AppLocalization::string(QStringLiteral("用途水印（可选）")));
+    m_watermarkField->setAccessibleName(m_watermarkField->placeholderText());
     connect(m_watermarkField, &QLineEdit::textChanged, this, &ScanAndOCRToolView::setWatermark);
     controls->addWidget(m_watermarkField);
 
@@ -250,6 +252,7 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
             ComponentFont::subheadline(), AppTheme::ink(), watermarkCard));
         auto *slider = new QSlider(Qt::Horizontal, watermarkCard);
         slider->setObjectName(QString::fromLatin1(row.identifier));
+        slider->setAccessibleName(AppLocalization::string(QString::fromLatin1(row.titleKey)));
         slider->setRange(int(std::lround(row.minimum * sliderSteps)), int(std::lround(row.maximum * sliderSteps)));
         connect(slider, &QSlider::valueChanged, this, [this, slider, row](int value) {
             if (slider->signalsBlocked())

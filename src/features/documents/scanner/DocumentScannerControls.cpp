@@ -220,6 +220,7 @@ QWidget *DocumentScannerContainerView::buildViewfinder()
     content->setObjectName(QStringLiteral("scanner.controls"));
     content->setLayout(column);
     m_controlsScroll = new QScrollArea;
+    m_controlsScroll->setFocusPolicy(Qt::NoFocus);
     m_controlsScroll->setObjectName(QStringLiteral("scanner.controls.scroll"));
     m_controlsScroll->setWidget(content);
     // The preview shows through.

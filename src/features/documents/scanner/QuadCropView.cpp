@@ -180,6 +180,7 @@ QWidget *QuadCropView::buildBottomControls()
 
     // Filter chips.
     auto *scroller = new QScrollArea(controls);
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setObjectName(QStringLiteral("scan-filter-list"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

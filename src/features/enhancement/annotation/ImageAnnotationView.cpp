@@ -47,6 +47,7 @@ AnnotationFullScreenCover::AnnotationFullScreenCover(ImageAnnotationState &state
     bar->addWidget(done);
     layout->addLayout(bar);
     m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     auto *content = new QWidget(m_scroll);

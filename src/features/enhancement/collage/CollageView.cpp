@@ -165,6 +165,7 @@ QWidget *CollageView::buildStrip(QWidget *parent)
     auto *stripContent = new QWidget;
     stripContent->setLayout(row);
     auto *scroll = new QScrollArea(card);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(stripContent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -134,6 +134,7 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     grid->addWidget(
         plainTextLabel(text("grid-slice.settings.title"), ComponentFont::headline(), AppTheme::ink(), card));
     auto *scroll = new QScrollArea(card);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -93,6 +93,7 @@ ToolSurfaceCard *card(const QString &name, int spacing, QWidget *parent)
 QScrollArea *sidewaysRow(QWidget *content, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
+    area->setFocusPolicy(Qt::NoFocus);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -173,6 +173,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
     connect(
         m_tabs, &QButtonGroup::idClicked, this, [this](int id) { selectTab(static_cast<EnhancementControlTab>(id)); });
     auto *tabScroll = new QScrollArea(content);
+    tabScroll->setFocusPolicy(Qt::NoFocus);
     tabScroll->setObjectName(QStringLiteral("enhancement-tab-row"));
     tabScroll->setFrameShape(QFrame::NoFrame);
     tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

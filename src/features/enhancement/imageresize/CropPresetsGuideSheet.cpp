@@ -68,6 +68,7 @@ CropPresetsGuideSheet::CropPresetsGuideSheet(
     layout->addLayout(bar);
 
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("image-resize-guide-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

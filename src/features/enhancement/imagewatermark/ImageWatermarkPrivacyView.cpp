@@ -69,6 +69,7 @@ QFont caption(QFont::Weight weight = QFont::Normal)
 QScrollArea *chipRow(const QList<QPushButton *> &chips, QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "core/localization/AppLocalization.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "shared/AppTheme.h"
@@ -52,6 +53,7 @@ PortraitStudioBatchPanel::PortraitStudioBatchPanel(PortraitStudioController &con
         text("portrait.studio.batch.explanation"), ComponentFont::sized(10), AppTheme::mutedInk(), card));
 
     m_progress = new QProgressBar(card);
+    m_progress->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(6);

@@ -48,6 +48,7 @@ PortraitStudioRecipeSheet::PortraitStudioRecipeSheet(PortraitStudioController &c
     m_rows->addWidget(m_hint);
     m_rows->addStretch(1);
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setObjectName(QStringLiteral("portrait-studio-recipe-list"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

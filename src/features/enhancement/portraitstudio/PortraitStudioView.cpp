@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchSettings.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
@@ -381,6 +382,7 @@ QWidget *PortraitStudioView::buildPreview()
     auto *analyzingColumn = new QVBoxLayout(analyzing);
     analyzingColumn->addStretch(1);
     auto *bar = new QProgressBar(analyzing);
+    bar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setMaximumWidth(240);
@@ -469,6 +471,7 @@ QWidget *PortraitStudioView::buildColumn()
     column->addWidget(makeImportCard(content));
     column->addStretch(1);
     m_column = new QScrollArea;
+    m_column->setFocusPolicy(Qt::NoFocus);
     m_column->setObjectName(QStringLiteral("portrait-studio-adjustments"));
     m_column->setWidgetResizable(true);
     m_column->setFrameShape(QFrame::NoFrame);
@@ -485,6 +488,7 @@ QWidget *PortraitStudioView::buildWorkbench()
     m_workbenchColumn->addWidget(buildToolbar());
 
     m_strip = new QScrollArea(workbench);
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_strip->setObjectName(QStringLiteral("portrait-studio-photos"));
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -539,6 +539,9 @@ QWidget *MacJunkCleanerView::buildGroupCard(const JunkGroup &group)
     auto *toggle = new JunkRowButton(card);
     toggle->setObjectName(QStringLiteral("junk-group-toggle-") + group.id());
     toggle->setAccessibleName(JunkCategoryTypes::title(group.category));
+    // Ticked for a screen reader as its mark is when all of the group is chosen.
+    toggle->setCheckable(true);
+    toggle->setChecked(all);
     toggle->setEnabled(!m_state->isCleaning());
     auto *toggleRow = new QHBoxLayout(toggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
@@ -622,6 +625,8 @@ QWidget *MacJunkCleanerView::buildItemRow(const JunkItem &item, QWidget *parent)
     auto *row = new JunkRowButton(parent);
     row->setObjectName(QStringLiteral("junk-item-row"));
     row->setAccessibleName(item.name);
+    row->setCheckable(true);
+    row->setChecked(m_state->selectedItemIDs().contains(item.id));
     row->setToolTip(item.path);
     row->setEnabled(!m_state->isCleaning());
     auto *layout = new QHBoxLayout(row);

@@ -1,5 +1,6 @@
 #include "features/organization/largefiles/LargeFileList.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -61,6 +62,10 @@ QVariant LargeFileListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return QFileInfo(file.url).fileName();
+    case Qt::AccessibleDescriptionRole:
+        // The row's folder and size, which the row shows beside its name.
+        return QStringLiteral("%1, %2").arg(QDir::toNativeSeparators(QFileInfo(file.url).absolutePath()),
+            ByteCountFormatter::string(file.size, AppLocalization::selectedLocale()));
     case Qt::ToolTipRole:
         return file.url;
     case selectedRole:

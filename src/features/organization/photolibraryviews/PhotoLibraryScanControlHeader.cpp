@@ -123,6 +123,7 @@ QWidget *PhotoLibraryScanControlHeader::progressBlock(const QString &captionKey)
     row->addWidget(numbers, 0, Qt::AlignRight);
     column->addLayout(row);
     auto *bar = new QProgressBar(block);
+    bar->setAccessibleName(AppLocalization::string(QStringLiteral("common.progress")));
     bar->setObjectName(QStringLiteral("photo-analysis-progress"));
     bar->setTextVisible(false);
     bar->setMaximumHeight(6);

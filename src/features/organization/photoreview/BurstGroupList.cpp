@@ -77,6 +77,7 @@ void BurstGroupList::setGroups(std::vector<BurstPhotoGroup> groups, QSet<QString
             m_focus.slot = groupButtonSlot;
     }
     update();
+    PaintedRowsAccessible::partsChanged(this);
 }
 
 QRect BurstGroupList::cardRect(int group) const

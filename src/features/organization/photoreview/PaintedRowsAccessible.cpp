@@ -1,6 +1,7 @@
 #include "features/organization/photoreview/PaintedRowsAccessible.h"
 
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 
 namespace {
@@ -116,6 +117,32 @@ void PaintedRowsAccessible::release(QWidget *list)
     if (auto *self = dynamic_cast<PaintedRowsAccessible *>(QAccessible::queryAccessibleInterface(list))) {
         self->m_surface = nullptr;
         self->m_parts = [] { return std::vector<Part>(); };
+        self->dropGoneParts();
+    }
+}
+
+void PaintedRowsAccessible::partsChanged(QWidget *list)
+{
+    if (auto *self = dynamic_cast<PaintedRowsAccessible *>(QAccessible::queryAccessibleInterface(list)))
+        self->dropGoneParts();
+}
+
+void PaintedRowsAccessible::dropGoneParts()
+{
+    if (m_children.isEmpty())
+        return;
+    QSet<QString> present;
+    if (m_surface) {
+        for (const Part &part : m_parts())
+            present.insert(part.key);
+    }
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        if (present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(it.value());
+        it = m_children.erase(it);
     }
 }
 

@@ -39,6 +39,9 @@ public:
     static void reveal(QWidget *surface, const QRect &rect);
     // Tells assistive technology which part has the list's keyboard focus now.
     static void focusMoved(QWidget *list);
+    // Call when the list's rows change: the interfaces of parts gone from it leave Qt's cache,
+    // so none is kept for a row that is no more.
+    static void partsChanged(QWidget *list);
 
     ~PaintedRowsAccessible() override;
 
@@ -56,6 +59,7 @@ public:
 private:
     PaintedRowsAccessible(QWidget *list, QWidget *surface, Parts parts);
     QAccessibleInterface *childFor(const QString &key) const;
+    void dropGoneParts();
 
     QPointer<QWidget> m_surface;
     Parts m_parts;

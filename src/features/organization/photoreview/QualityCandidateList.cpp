@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <utility>
+
 #include "features/organization/photoreview/QualitySelectableRow.h"
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoLibraryIndex.h"
@@ -200,6 +202,22 @@ QualityCandidateListView::QualityCandidateListView(QWidget *parent)
 QualityCandidateListView::~QualityCandidateListView()
 {
     PaintedRowsAccessible::release(this);
+}
+
+void QualityCandidateListView::setModel(QAbstractItemModel *model)
+{
+    if (model == this->model())
+        return;
+    for (const QMetaObject::Connection &connection : std::exchange(m_modelWatch, {}))
+        disconnect(connection);
+    QListView::setModel(model);
+    if (!model)
+        return;
+    // The parts of rows gone from the model leave the accessibility cache with them.
+    const auto changed = [this] { PaintedRowsAccessible::partsChanged(this); };
+    m_modelWatch = {connect(model, &QAbstractItemModel::rowsRemoved, this, changed),
+        connect(model, &QAbstractItemModel::modelReset, this, changed),
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed)};
 }
 
 void QualityCandidateListView::fitRows(int rows)

@@ -106,6 +106,7 @@ public:
     explicit QualityCandidateListView(QWidget *parent = nullptr);
     ~QualityCandidateListView() override;
     void fitRows(int rows);
+    void setModel(QAbstractItemModel *model) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -114,4 +115,6 @@ protected:
 
 private:
     std::vector<PaintedRowsAccessible::Part> accessibleParts() const;
+
+    QList<QMetaObject::Connection> m_modelWatch;
 };

@@ -76,6 +76,7 @@ void SceneAssetList::setAssets(std::vector<AlbumSceneAsset> assets, QSet<QString
     m_focused = std::clamp(m_focused, 0, std::max(0, rows - 1));
     setFixedHeight(rows == 0 ? 0 : rows * rowHeight + (rows - 1) * rowSpacing);
     update();
+    PaintedRowsAccessible::partsChanged(this);
 }
 
 QRect SceneAssetList::rowRect(int row) const

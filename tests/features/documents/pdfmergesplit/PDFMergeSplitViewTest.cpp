@@ -1,5 +1,6 @@
 // The merge-and-split screen on the offscreen platform, with real PDFs, the real engine, a real
 // history file and real archives.
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDir>
@@ -163,6 +164,15 @@ TEST_F(PDFMergeSplitViewTest, TapsAndTypingKeepTheStripAndTheFieldInStep)
     tapCell(3);
     EXPECT_EQ(fieldText(), QStringLiteral("1-2, 4-5"));
     EXPECT_EQ(model().selectedPages(), QSet<int>({1, 2, 4, 5}));
+    // A screen reader hears the chosen pages as checked.
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(named(QStringLiteral("pdf-merge-page-strip")));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->childCount(), 5);
+    for (int page = 1; page <= 5; ++page) {
+        const QAccessible::State state = strip->child(page - 1)->state();
+        EXPECT_TRUE(state.checkable) << page;
+        EXPECT_EQ(bool(state.checked), page != 3) << page;
+    }
 
     splitOf(10);
     auto *field = named<QLineEdit>(QStringLiteral("pdf-merge-range-field"));
@@ -278,6 +288,10 @@ TEST_F(PDFMergeSplitViewTest, TheFocusStaysOnTheRowControlThatActed)
         QCoreApplication::processEvents();
         EXPECT_EQ(names(), step.order);
         EXPECT_EQ(QApplication::focusWidget(), button(step.row, step.focused)) << step.row << ' ' << step.focused;
+        // A screen reader hears which file the control acts on.
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->text(QAccessible::Description), step.order.at(step.row));
     }
 }
 

@@ -273,8 +273,8 @@ TEST_F(PDFPageOrganizerViewTest, TheKeyboardReachesThePagesAndWorksTheCurrentOne
             {forward, Qt::ControlModifier, {0, 2, 1}, 2},
             {back, Qt::ControlModifier, {0, 1, 2}, 1},
             {back, Qt::ControlModifier, {1, 0, 2}, 0},
-            // Delete only where the row shows its delete control (the list while editing).
-            {Qt::Key_Delete, Qt::NoModifier, grid ? QList<qint64> {1, 0, 2} : QList<qint64> {0, 2}, 0},
+            // Delete removes the current page in the grid too, where no card shows a delete control.
+            {Qt::Key_Delete, Qt::NoModifier, {0, 2}, 0},
         };
         for (const auto &step : steps) {
             QTest::keyClick(view, step.key, step.modifiers);
@@ -282,9 +282,12 @@ TEST_F(PDFPageOrganizerViewTest, TheKeyboardReachesThePagesAndWorksTheCurrentOne
             EXPECT_EQ(view->currentIndex().row(), step.current) << int(step.key);
         }
         if (grid) {
-            // The page selected and rotated by keys is the original second page, now first.
-            EXPECT_TRUE(model().isSelected(model().items().at(0).id));
+            // One step of undo brings the deleted page back: the page rotated by keys, the
+            // original second page, first again.
+            model().undoDeletion();
+            EXPECT_EQ(sources(), (QList<qint64> {1, 0, 2}));
             EXPECT_EQ(model().items().at(0).rotationAngle, 90);
+            view->setCurrentIndex(view->model()->index(0, 0));
             QTest::keyClick(view, Qt::Key_Return);
             ASSERT_NE(m_view->preview(), nullptr);
             QTest::mouseClick(

@@ -1,4 +1,5 @@
 // The junk cleaner screen over homes made by the tests and its real service.
+#include <QAccessible>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -144,10 +145,32 @@ TEST_F(JunkCleanerScreen, GroupToggleGoesFromPartToAllToNone)
     EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(),
         JunkSelectionMark::State::all);
 
+    // A screen reader hears the group and each of its rows as ticked.
+    const auto checked = [this](const QString &name) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(visible<QWidget>(name));
+        EXPECT_TRUE(node && node->state().checkable) << name.toStdString();
+        return node && node->state().checked;
+    };
+    EXPECT_TRUE(checked(QStringLiteral("junk-group-toggle-appCaches")));
+    view->state().toggleExpanded(caches.id());
+    QCoreApplication::processEvents();
+    const auto rows = [this] {
+        QList<bool> ticks;
+        for (QWidget *row : view->findChildren<QWidget *>(QStringLiteral("junk-item-row"))) {
+            if (row->isVisible())
+                ticks << bool(QAccessible::queryAccessibleInterface(row)->state().checked);
+        }
+        return ticks;
+    };
+    EXPECT_EQ(rows(), (QList<bool> {true, true}));
+
     view->state().toggleGroupSelection(caches);
     EXPECT_EQ(view->state().selectedItemIDs(), others);
     EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(),
         JunkSelectionMark::State::none);
+    EXPECT_FALSE(checked(QStringLiteral("junk-group-toggle-appCaches")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), (QList<bool> {false, false}));
 }
 
 TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConfirmsCountAndSize)

@@ -386,6 +386,14 @@ TEST_F(LargeFiles, ARowsAccessibleToggleAndSpaceChooseTheFileAndTheRowReportsItC
     const auto cell = [list](int row) { return list->child(row); };
     const QString movie = path(QStringLiteral("movie.mov"));
     const QString setup = path(QStringLiteral("setup.iso"));
+    // Named by the file; its folder and size follow in the description.
+    for (int row = 0; row < 2; ++row) {
+        const QFileInfo file(row == 0 ? movie : setup);
+        EXPECT_EQ(cell(row)->text(QAccessible::Name), file.fileName());
+        EXPECT_EQ(cell(row)->text(QAccessible::Description),
+            QDir::toNativeSeparators(file.absolutePath()) + QStringLiteral(", ")
+                + ByteCountFormatter::string(file.size(), AppLocalization::selectedLocale()));
+    }
 
     // Each step: how the row at `row` is toggled, and the files chosen afterwards.
     const struct
