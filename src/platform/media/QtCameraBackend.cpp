@@ -118,8 +118,7 @@ QtCameraBackend::~QtCameraBackend()
     m_converter.request_stop();
     m_converter.join();
     dismantleSession();
-    m_sinkThread.quit();
-    m_sinkThread.wait();
+    m_sinkThread.stop();
 }
 
 bool QtCameraBackend::accessGranted()
@@ -281,8 +280,7 @@ void QtCameraBackend::buildSession(const QCameraDevice &device)
     // only 300 ms for it to take each frame: a thread of its own takes frames however busy the
     // GUI thread is.
     if (!m_sinkThread.isRunning()) {
-        m_sinkHome.moveToThread(&m_sinkThread);
-        m_sinkThread.setObjectName(QStringLiteral("camera preview"));
+        m_sinkThread.host(m_sinkHome);
         m_sinkThread.start();
     }
     QMetaObject::invokeMethod(

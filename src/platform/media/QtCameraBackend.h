@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <QVideoFrame>
 
 #include "platform/media/CameraBackends.h"
+#include "platform/threading/DedicatedThread.h"
 
 class QCamera;
 class QCameraDevice;
@@ -54,7 +54,7 @@ private:
     QImageCapture *m_imageCapture = nullptr;
     // Made, and deleted, on the preview thread; m_sinkHome stands on it to run code there.
     QVideoSink *m_sink = nullptr;
-    QThread m_sinkThread;
+    DedicatedThread m_sinkThread {QStringLiteral("camera preview")};
     QObject m_sinkHome;
     bool m_torch = false;
     // Read on the thread that delivers frames.

@@ -22,7 +22,6 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
-#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -141,8 +140,6 @@ MacImageImportCard::~MacImageImportCard()
 {
     if (m_cancellation)
         m_cancellation->cancel();
-    if (m_activity)
-        DesktopActivityRegistry::shared().remove(*m_activity);
 }
 
 void MacImageImportCard::setUnlimited()
@@ -280,13 +277,14 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
         = limits(m_maximum, m_existingCount, m_existingBytes, append, m_unlimited);
     CancellationToken cancellation;
     m_cancellation = cancellation;
-    m_activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
 
     QString root = m_temporaryRoot;
     if (root.isEmpty())
         root = ScratchSpace::userRoot().value_or(QString());
 
     // The lease keeps access to the inputs open until staging is done.
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, cancellation,
         [lease, budget, root, cancellation] {
@@ -304,16 +302,13 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
             if (outcome.isError())
                 error = outcome.error().errorDescription();
             finish(outcome.valueOr(nullptr), error, outcome.isCancelled(), cancellation.isCancelled(), append);
-        });
+        },
+        options);
 }
 
 void MacImageImportCard::finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,
     bool stagingCancelled, bool cancelledAfterwards, bool append)
 {
-    if (m_activity) {
-        DesktopActivityRegistry::shared().remove(*m_activity);
-        m_activity.reset();
-    }
     m_cancellation.reset();
     if (stagingCancelled) {
         setFeedback(AppLocalization::string(QStringLiteral("mac.import.cancelled")), m_hasImportErrors);

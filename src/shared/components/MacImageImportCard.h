@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -97,7 +96,6 @@ private:
     bool m_hasImportErrors = false;
     std::optional<QString> m_feedback;
     std::optional<CancellationToken> m_cancellation;
-    std::optional<QUuid> m_activity;
 
     ToolSurfaceCard *m_surface = nullptr;
     QWidget *m_dropOutline = nullptr;

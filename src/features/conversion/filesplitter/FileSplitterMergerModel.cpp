@@ -15,7 +15,6 @@
 #include "platform/files/FileOperations.h"
 #include "platform/text/StrictNumber.h"
 #include "platform/threading/BackgroundCall.h"
-#include "platform/threading/DesktopActivityRegistry.h"
 
 namespace {
 
@@ -154,7 +153,6 @@ void FileSplitterMergerModel::start(bool split)
     m_currentPart = 1;
     m_cancel = CancellationToken();
     const CancellationToken token = m_cancel;
-    m_activity = std::make_shared<DesktopActivityRegistry::Registration>([token] { token.cancel(); });
     Q_EMIT changed();
 
     const QString source = m_splitSource.value_or(QString());
@@ -174,6 +172,8 @@ void FileSplitterMergerModel::start(bool split)
             },
             Qt::QueuedConnection);
     };
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, token,
         [split, source, partSize, sources, token, onProgress] {
@@ -182,14 +182,13 @@ void FileSplitterMergerModel::start(bool split)
                 return service.splitFile(source, partSize, onProgress);
             return QStringList {service.mergeParts(sources, onProgress)};
         },
-        [this, split](const ProcessingOutcome<QStringList> &outcome) { finish(outcome, split); });
+        [this, split](const ProcessingOutcome<QStringList> &outcome) { finish(outcome, split); }, options);
 }
 
 void FileSplitterMergerModel::finish(const ProcessingOutcome<QStringList> &outcome, bool split)
 {
     if (afterServiceReturned)
         afterServiceReturned();
-    m_activity.reset();
     const QStringList outputs = outcome.valueOr({});
     if (outcome.isCancelled() || (m_cancel.isCancelled() && !outcome.isError())) {
         // Cancelled after the service returned: its new folder goes too.

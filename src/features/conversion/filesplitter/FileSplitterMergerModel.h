@@ -101,5 +101,4 @@ private:
     qint64 m_totalParts = 0;
     std::optional<ProcessingError> m_error;
     CancellationToken m_cancel;
-    std::shared_ptr<void> m_activity;
 };

@@ -7,11 +7,11 @@
 #include <QPointer>
 
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/DeferredRun.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
 #include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
-#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
     : QObject(parent)
@@ -25,7 +25,6 @@ bool ImageFormatConversionRunner::start(
     m_processing = true;
     const CancellationToken cancellation;
     m_cancellation = cancellation;
-    const QUuid activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
 
     const QPointer<ImageFormatConversionRunner> runner(this);
     const QPointer<ProcessingHistoryStore> history(store);
@@ -33,7 +32,7 @@ bool ImageFormatConversionRunner::start(
     // The first history failure of the run; touched on the GUI thread only.
     const auto historyError = std::make_shared<std::optional<ProcessingError>>();
 
-    // On the GUI thread, as each output is written.
+    // On the GUI thread, as each output is written; also when the runner is gone.
     const auto recordOutput = [runner, history, recording, historyError](const QString &output) {
         std::optional<ProcessingError> failure;
         if (history)
@@ -45,51 +44,32 @@ bool ImageFormatConversionRunner::start(
         if (runner && !failure)
             Q_EMIT runner->outputRecorded(output);
     };
-    // On the GUI thread, after the last recording.
-    const auto complete = [runner, activity, historyError](
-                              ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome) {
-        result.historyError = *historyError;
-        DesktopActivityRegistry::shared().remove(activity);
-        if (runner)
-            runner->finish(std::move(result), outcome);
-    };
-
-    // Started from the event loop, so a cancel right after `start` still counts. The run records
-    // its outputs even when the runner is gone: its calls go to the application object.
     QObject *application = QCoreApplication::instance();
-    QMetaObject::invokeMethod(
-        application,
-        [application, parameters, cancellation, runner, recordOutput, complete] {
-            if (cancellation.isCancelled()) {
-                complete({}, ProcessingOutcome<std::monostate>::cancelled());
-                return;
-            }
-            BackgroundCall::Options options;
-            options.progress = [runner](const TaskProgress &progress) {
-                if (runner)
-                    Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
-            };
-            // Filled as inputs are handled; read once the call has ended.
-            const auto made = std::make_shared<ImageFormatConversionResult>();
-            BackgroundCall::start<ProcessingError>(
-                application, cancellation,
-                [application, parameters, cancellation, recordOutput, made](
-                    const BackgroundCall::ProgressReport &report) {
-                    const auto output = [application, recordOutput](const QString &path) {
-                        QMetaObject::invokeMethod(
-                            application, [recordOutput, path] { recordOutput(path); }, Qt::QueuedConnection);
-                    };
-                    ImageFormatConversionService::run(
-                        parameters, *made, output,
-                        [&report](int done, int total) {
-                            report({done, total});
-                        },
-                        cancellation);
-                },
-                [complete, made](const ProcessingOutcome<std::monostate> &outcome) { complete(*made, outcome); },
-                options);
+    DeferredRun::start<ImageFormatConversionResult>(
+        cancellation,
+        [runner](const TaskProgress &progress) {
+            if (runner)
+                Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
         },
-        Qt::QueuedConnection);
+        [application, parameters, cancellation, recordOutput](
+            ImageFormatConversionResult &made, const BackgroundCall::ProgressReport &report) {
+            const auto output = [application, recordOutput](const QString &path) {
+                QMetaObject::invokeMethod(
+                    application, [recordOutput, path] { recordOutput(path); }, Qt::QueuedConnection);
+            };
+            ImageFormatConversionService::run(
+                parameters, made, output,
+                [&report](int done, int total) {
+                    report({done, total});
+                },
+                cancellation);
+        },
+        // After the last recording.
+        [historyError](ImageFormatConversionResult &result) { result.historyError = *historyError; },
+        [runner](ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome) {
+            if (runner)
+                runner->finish(std::move(result), outcome);
+        });
     return true;
 }
 

@@ -51,12 +51,10 @@ LocalTransferService::LocalTransferService(const FileExportService &exporter, Op
         m_errorMessage = QString::fromLocal8Bit(std::strerror(errno));
     m_box = std::make_shared<TransferShareBox>(folder.value_or(QString()));
 
-    m_networkThread.setObjectName(QStringLiteral("LocalTransferNetwork"));
     // Every request wakes this thread's loop several times: it runs on a plain poll loop.
     m_networkThread.setEventDispatcher(new PollEventDispatcher);
     m_server = new TransferServer(m_access, m_box, options.server);
-    m_server->moveToThread(&m_networkThread);
-    connect(&m_networkThread, &QThread::finished, m_server, &QObject::deleteLater);
+    m_networkThread.adopt(m_server);
     connect(m_server, &TransferServer::listenerReady, this, &LocalTransferService::listenerReady);
     connect(m_server, &TransferServer::listenerFailed, this, &LocalTransferService::listenerFailed);
     connect(m_server, &TransferServer::listenerCancelled, this, &LocalTransferService::listenerCancelled);
@@ -78,8 +76,7 @@ LocalTransferService::~LocalTransferService()
     TransferServer *server = m_server;
     QMetaObject::invokeMethod(
         server, [server] { server->close(); }, Qt::BlockingQueuedConnection);
-    m_networkThread.quit();
-    m_networkThread.wait();
+    m_networkThread.stop();
 }
 
 void LocalTransferService::runOnNetworkThread(const std::function<void()> &call)

@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 #include <QUuid>
 
 #include <functional>
@@ -13,6 +12,7 @@
 #include "features/conversion/localtransfer/TransferServer.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "platform/threading/ClockTimer.h"
+#include "platform/threading/DedicatedThread.h"
 
 class CancellationToken;
 class FileExportService;
@@ -100,7 +100,7 @@ private:
     QUuid m_listenerGeneration = QUuid::createUuid();
     int m_retryAttempt = 0;
     ClockTimer m_retry;
-    QThread m_networkThread;
+    DedicatedThread m_networkThread {QStringLiteral("LocalTransferNetwork")};
     TransferServer *m_server = nullptr;
     std::unique_ptr<PowerHold> m_powerHold;
 };

@@ -28,9 +28,7 @@ DocumentCameraSession::DocumentCameraSession(std::unique_ptr<CameraBackend> back
     , m_worker(new QObject)
     , m_tracker(std::make_shared<LiveQuadTracker>(m_box, m_options.detect, m_options.clock))
 {
-    m_thread.setObjectName(QStringLiteral("camera-tracking"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.adopt(m_worker);
     m_thread.start();
     m_backend->setFrameHandler([this](const CameraFrame &frame) { offerFrame(frame); });
 }
@@ -39,8 +37,7 @@ DocumentCameraSession::~DocumentCameraSession()
 {
     m_backend->setFrameHandler({});
     m_backend->stop({});
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 void DocumentCameraSession::offerFrame(const CameraFrame &frame)

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "features/documents/scanner/LiveQuadTracker.h"
 #include "features/documents/scanner/ScanModeBox.h"
 #include "platform/media/CameraBackend.h"
+#include "platform/threading/DedicatedThread.h"
 
 // The live camera of the document scanner, on the GUI thread: access, set-up, start and stop,
 // live page tracking on a thread of its own (stale and late results dropped), the torch and one
@@ -82,7 +82,7 @@ private:
     Options m_options;
     std::shared_ptr<ScanModeBox> m_box;
     std::shared_ptr<FrameSlot> m_slot;
-    QThread m_thread;
+    DedicatedThread m_thread {QStringLiteral("camera-tracking")};
     QObject *m_worker;
     std::shared_ptr<LiveQuadTracker> m_tracker;
 

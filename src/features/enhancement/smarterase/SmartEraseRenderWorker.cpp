@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
-#include <QThread>
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/CoreMLInpaintingAdapter.h"
@@ -16,34 +15,31 @@
 
 namespace {
 
-// Runs `work` on the context's thread and settles the promise with its result or error.
-template <typename T, typename Work> QFuture<T> runOn(QObject *context, Work work)
+// Runs `work` on the pool and settles the promise with its result or error.
+template <typename T, typename Work> QFuture<T> runOn(QThreadPool &pool, Work work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QMetaObject::invokeMethod(
-        context,
-        [promise, work = std::move(work)]() mutable {
-            try {
-                if constexpr (std::is_void_v<T>)
-                    work();
-                else
-                    promise->addResult(work());
-            } catch (const SmartEraseError &) {
-                promise->setException(std::current_exception());
-            } catch (const ProcessingError &) {
-                promise->setException(std::current_exception());
-            } catch (const CancellationError &) {
-                promise->setException(std::current_exception());
-            } catch (const InpaintingModelError &) {
-                promise->setException(std::make_exception_ptr(SmartEraseError::modelUnavailable()));
-            } catch (...) {
-                promise->setException(std::make_exception_ptr(ProcessingError::from(std::current_exception())));
-            }
-            promise->finish();
-        },
-        Qt::QueuedConnection);
+    pool.start([promise, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                promise->addResult(work());
+        } catch (const SmartEraseError &) {
+            promise->setException(std::current_exception());
+        } catch (const ProcessingError &) {
+            promise->setException(std::current_exception());
+        } catch (const CancellationError &) {
+            promise->setException(std::current_exception());
+        } catch (const InpaintingModelError &) {
+            promise->setException(std::make_exception_ptr(SmartEraseError::modelUnavailable()));
+        } catch (...) {
+            promise->setException(std::make_exception_ptr(ProcessingError::from(std::current_exception())));
+        }
+        promise->finish();
+    });
     return future;
 }
 
@@ -56,30 +52,21 @@ SmartEraseRenderWorker &SmartEraseRenderWorker::shared()
 }
 
 SmartEraseRenderWorker::SmartEraseRenderWorker()
-    : m_thread(new QThread)
-    , m_context(new QObject)
 {
-    m_thread->setObjectName(QStringLiteral("smart-erase-render"));
-    m_context->moveToThread(m_thread);
-    m_thread->start();
+    m_pool.setObjectName(QStringLiteral("smart-erase-render"));
+    m_pool.setMaxThreadCount(1);
 }
 
-SmartEraseRenderWorker::~SmartEraseRenderWorker()
-{
-    m_thread->quit();
-    m_thread->wait();
-    delete m_context;
-    delete m_thread;
-}
+SmartEraseRenderWorker::~SmartEraseRenderWorker() = default;
 
 QFuture<QString> SmartEraseRenderWorker::erase(Job job)
 {
-    return runOn<QString>(m_context, [this, job = std::move(job)] { return run(job); });
+    return runOn<QString>(m_pool, [this, job = std::move(job)] { return run(job); });
 }
 
 QFuture<void> SmartEraseRenderWorker::releaseCachedModel()
 {
-    return runOn<void>(m_context, [this] {
+    return runOn<void>(m_pool, [this] {
         m_cachedModel.reset();
         m_cachedModelPath.clear();
     });

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QImage>
 #include <QString>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -10,11 +11,9 @@
 #include "platform/threading/CancellationToken.h"
 
 class InpaintingModel;
-class QObject;
-class QThread;
 
-// The one owner of smart erase inference in the process: a thread of its own that runs one
-// erase at a time and keeps the last loaded model between erases.
+// The one owner of smart erase inference in the process: a one-thread pool of its own that runs
+// one erase at a time and keeps the last loaded model between erases.
 class SmartEraseRenderWorker final
 {
 public:
@@ -46,10 +45,10 @@ private:
     SmartEraseRenderWorker();
     QString run(const Job &job);
 
-    QThread *m_thread;
-    QObject *m_context;
-    // Touched on the worker thread only.
+    // Touched by the pool's jobs only, one at a time.
     std::shared_ptr<InpaintingModel> m_cachedModel;
     QString m_cachedModelPath;
     std::atomic_int m_loadCount {0};
+    // Last, so it is the first to go and waits for its jobs while the rest still lives.
+    QThreadPool m_pool;
 };

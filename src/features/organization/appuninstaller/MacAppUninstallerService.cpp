@@ -90,19 +90,16 @@ QString realParentPath(const QString &path)
 MacAppUninstallerService::MacAppUninstallerService(UninstallerEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-    , m_thread(new QThread(this))
-    , m_worker(new QObject)
 {
-    m_thread->setObjectName(QStringLiteral("app-uninstaller"));
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start();
+    m_pool.setObjectName(QStringLiteral("app-uninstaller"));
+    m_pool.setMaxThreadCount(1);
 }
 
 MacAppUninstallerService::~MacAppUninstallerService()
 {
-    m_thread->quit();
-    m_thread->wait();
+    // Requests not yet begun are dropped; the one under way ends first.
+    m_pool.clear();
+    m_pool.waitForDone();
 }
 
 void MacAppUninstallerService::uninstall(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs,

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
 
 #include "features/organization/appuninstaller/AppUninstallerItems.h"
 #include "features/organization/appuninstaller/UninstallerEnvironment.h"
+#include "core/services/processing/ProcessingOutcome.h"
+#include "platform/threading/BackgroundCall.h"
 
 class QThread;
 
@@ -83,26 +85,19 @@ public:
     const UninstallerEnvironment &environment() const { return m_environment; }
 
 private:
-    // Runs `work` on the service's thread and hands its result to `done` on `receiver`'s thread
-    // while the receiver exists.
+    // Runs `work` on the service's pool, one request after another, and hands its result to
+    // `done` on `receiver`'s thread while the receiver exists. Called from `receiver`'s thread.
     template <typename Work, typename Done> void onWorker(QObject *receiver, Work work, Done done)
     {
-        QPointer<QObject> target(receiver);
-        QMetaObject::invokeMethod(
-            m_worker,
-            [target, work, done] {
-                auto result = work();
-                if (!target)
-                    return;
-                QMetaObject::invokeMethod(
-                    target.data(),
-                    [target, done, result] {
-                        if (target && done)
-                            done(result);
-                    },
-                    Qt::QueuedConnection);
+        BackgroundCall::Options options;
+        options.pool = &m_pool;
+        BackgroundCall::start<ProcessingError>(
+            receiver, CancellationToken(), std::move(work),
+            [done](const auto &outcome) {
+                if (outcome.hasValue() && done)
+                    done(outcome.value());
             },
-            Qt::QueuedConnection);
+            options);
     }
 
     enum class Removal {
@@ -130,6 +125,6 @@ private:
     void log(const QString &line) const;
 
     UninstallerEnvironment m_environment;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
+    // One thread: requests run in the order they were made.
+    QThreadPool m_pool;
 };

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <cerrno>
 #include <pwd.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/junkcleaner/JunkScans.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/files/DirectorySize.h"
@@ -25,6 +25,7 @@
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/RunningProcesses.h"
+#include "platform/threading/BackgroundCall.h"
 
 namespace {
 
@@ -124,87 +125,84 @@ std::optional<JunkAccount> JunkEnvironment::systemAccount()
 MacJunkCleanerService::MacJunkCleanerService(JunkEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-    , m_thread(new QThread)
-    , m_worker(new QObject)
 {
-    m_thread->setObjectName(QStringLiteral("junk-cleaner"));
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start();
+    m_pool.setObjectName(QStringLiteral("junk-cleaner"));
+    m_pool.setMaxThreadCount(1);
 }
 
 MacJunkCleanerService::~MacJunkCleanerService()
 {
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
+    // Requests not yet begun are dropped; the one under way ends first.
+    m_pool.clear();
+    m_pool.waitForDone();
 }
 
 void MacJunkCleanerService::deleteWhenIdle()
 {
-    // Connected first: an idle worker may end its thread before the next line runs.
-    connect(m_thread, &QThread::finished, this, &QObject::deleteLater);
     // Queued behind the work already asked for.
-    QThread *thread = m_thread;
-    QMetaObject::invokeMethod(
-        m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    BackgroundCall::Options options;
+    options.pool = &m_pool;
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [] {}, [this](const ProcessingOutcome<std::monostate> &) { deleteLater(); },
+        options);
 }
 
 void MacJunkCleanerService::scanJunk(
     const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done)
 {
     const QPointer<QObject> target(receiver);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, customFolder, target, onProgress, done] {
-            const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
-                if (target && onProgress)
-                    QMetaObject::invokeMethod(
-                        target, [onProgress, fraction, status] { onProgress(fraction, status); }, Qt::QueuedConnection);
-            };
-            std::optional<JunkScanResult> result;
-            std::optional<ProcessingError> error;
+    const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
+        if (target && onProgress)
+            QMetaObject::invokeMethod(
+                target, [onProgress, fraction, status] { onProgress(fraction, status); }, Qt::QueuedConnection);
+    };
+    BackgroundCall::Options options;
+    options.pool = &m_pool;
+    BackgroundCall::start<ProcessingError>(
+        receiver, CancellationToken(),
+        [this, customFolder, forward] {
             try {
-                result = scanJunkNow(customFolder, forward);
+                return scanJunkNow(customFolder, forward);
             } catch (...) {
-                error = ProcessingError::unreadableFile(customFolder.value_or(QString()));
+                throw ProcessingError::unreadableFile(customFolder.value_or(QString()));
             }
-            if (target && done)
-                QMetaObject::invokeMethod(
-                    target, [done, result, error] { done(result, error); }, Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
+        [done](const ProcessingOutcome<JunkScanResult> &outcome) {
+            if (done)
+                done(outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
+        },
+        options);
 }
 
 void MacJunkCleanerService::cleanItems(
     const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress, CleanDone done)
 {
     const QPointer<QObject> target(receiver);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, items, useTrashForFiles, target, onProgress, done] {
-            const CleanProgress forward
-                = [target, onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
-                      if (target && onProgress)
-                          QMetaObject::invokeMethod(
-                              target,
-                              [onProgress, fraction, name, bytes, index, count] {
-                                  onProgress(fraction, name, bytes, index, count);
-                              },
-                              Qt::QueuedConnection);
-                  };
-            std::optional<CleanOutcome> outcome;
-            std::optional<ProcessingError> error;
+    const CleanProgress forward = [target, onProgress](
+                                      double fraction, const QString &name, qint64 bytes, int index, int count) {
+        if (target && onProgress)
+            QMetaObject::invokeMethod(
+                target,
+                [onProgress, fraction, name, bytes, index, count] { onProgress(fraction, name, bytes, index, count); },
+                Qt::QueuedConnection);
+    };
+    BackgroundCall::Options options;
+    options.pool = &m_pool;
+    BackgroundCall::start<ProcessingError>(
+        receiver, CancellationToken(),
+        [this, items, useTrashForFiles, forward] {
             try {
-                outcome = cleanItemsNow(items, useTrashForFiles, forward);
+                return cleanItemsNow(items, useTrashForFiles, forward);
             } catch (...) {
-                error = ProcessingError::from(std::current_exception());
+                // A cancellation too becomes the error it always was.
+                throw ProcessingError::from(std::current_exception());
             }
-            if (target && done)
-                QMetaObject::invokeMethod(
-                    target, [done, outcome, error] { done(outcome, error); }, Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
+        [done](const ProcessingOutcome<CleanOutcome> &outcome) {
+            if (done)
+                done(outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
+        },
+        options);
 }
 
 JunkScanResult MacJunkCleanerService::scanJunkNow(

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -12,9 +13,7 @@
 #include "features/organization/junkcleaner/JunkEnvironment.h"
 #include "features/organization/junkcleaner/JunkScanResult.h"
 
-class QThread;
-
-// Finds and removes junk. Scans and cleans run one at a time on the service's own thread,
+// Finds and removes junk. Scans and cleans run one at a time on the service's one-thread pool,
 // in the order asked; their progress and outcome come back on the receiver's thread, and only
 // while the receiver exists. The static helpers serve every system tool from any thread.
 class MacJunkCleanerService final : public QObject
@@ -75,7 +74,7 @@ public:
     // every folder on the way are still what the scan found.
     void cleanItems(const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress,
         CleanDone done);
-    // Lets the work already asked for finish, then ends the thread and deletes the service.
+    // Lets the work already asked for finish, then deletes the service.
     void deleteWhenIdle();
 
     // The same work, done on the calling thread.
@@ -107,6 +106,5 @@ public:
 
 private:
     JunkEnvironment m_environment;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
+    QThreadPool m_pool;
 };

@@ -1,13 +1,16 @@
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include "features/organization/photolibrary/PhotoLibraryActions.h"
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
 #include "features/organization/photolibrary/PhotoScanCancelled.h"
+#include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/photoreview/HighResolutionPhotoService.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/BackgroundCall.h"
 
 PhotoReviewFolderLibrary::PhotoReviewFolderLibrary(QString root, QString indexPath, QString trashRoot, AskAccess ask)
     : m_root(std::move(root))
@@ -16,20 +19,17 @@ PhotoReviewFolderLibrary::PhotoReviewFolderLibrary(QString root, QString indexPa
     , m_ask(std::move(ask))
     , m_index(std::make_shared<std::unique_ptr<PhotoLibraryIndex>>())
 {
-    m_thread.setObjectName(QStringLiteral("photo-review-library"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+    m_pool.setObjectName(QStringLiteral("photo-review-library"));
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
 }
 
 PhotoReviewFolderLibrary::~PhotoReviewFolderLibrary()
 {
-    // The index goes on its own thread, after the job under way.
-    QMetaObject::invokeMethod(
-        m_worker, [index = m_index] { index->reset(); }, Qt::QueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    // Requests not yet begun are dropped; the index goes on its own thread, after the job under way.
+    m_pool.clear();
+    m_pool.start([index = m_index] { index->reset(); });
+    m_pool.waitForDone();
 }
 
 void PhotoReviewFolderLibrary::answer(std::function<void()> call)
@@ -40,25 +40,22 @@ void PhotoReviewFolderLibrary::answer(std::function<void()> call)
 template <typename Result>
 void PhotoReviewFolderLibrary::post(std::function<Result(PhotoLibraryIndex &)> job, std::function<void(Result)> done)
 {
-    QPointer<QObject> receiver(&m_receiver);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [index = m_index, root = m_root, indexPath = m_indexPath, job = std::move(job), done = std::move(done),
-            receiver]() mutable {
-            Result result {};
+    BackgroundCall::Options options;
+    options.pool = &m_pool;
+    BackgroundCall::start<ProcessingError>(
+        &m_receiver, CancellationToken(),
+        [index = m_index, root = m_root, indexPath = m_indexPath, job = std::move(job)] {
             try {
                 if (!*index)
                     *index = std::make_unique<PhotoLibraryIndex>(root, indexPath);
-                result = job(**index);
+                return job(**index);
             } catch (const std::exception &) {
                 // An index that cannot be opened reads as an empty library.
+                return Result {};
             }
-            if (receiver)
-                QMetaObject::invokeMethod(
-                    receiver.data(), [done = std::move(done), result = std::move(result)] { done(result); },
-                    Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
+        [done = std::move(done)](const ProcessingOutcome<Result> &outcome) { done(outcome.valueOr(Result {})); },
+        options);
 }
 
 PhotoReviewLibrary::Status PhotoReviewFolderLibrary::authorization()

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QThread>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -12,9 +11,9 @@
 
 class PhotoLibraryIndex;
 
-// The folder library of this machine for the review screens. One worker owns its own index on
-// its own thread (an index is used on the thread that made it); requests run there one after
-// another and their answers are queued back to the GUI thread.
+// The folder library of this machine for the review screens. Requests run one after another on
+// a one-thread pool whose thread stays, so the index is used on the thread that made it; their
+// answers come back to the GUI thread.
 class PhotoReviewFolderLibrary final : public PhotoReviewLibrary
 {
 public:
@@ -44,8 +43,8 @@ public:
     const QString &root() const { return m_root; }
 
 private:
-    // Runs `job` on the worker with its index (made there at the first job) and hands its
-    // result to `done` on the GUI thread, unless this library is gone by then.
+    // Runs `job` on the pool with its index (made there at the first job) and hands its
+    // result to `done` on the GUI thread, unless this library is gone by then. GUI thread only.
     template <typename Result>
     void post(std::function<Result(PhotoLibraryIndex &)> job, std::function<void(Result)> done);
     // Queues `call` to the GUI thread, dropped once this library is gone.
@@ -55,8 +54,7 @@ private:
     QString m_indexPath;
     QString m_trashRoot;
     AskAccess m_ask;
-    QThread m_thread;
-    QObject *m_worker = nullptr;                                 // lives on m_thread
+    QThreadPool m_pool;                                          // one thread that never expires
     QObject m_receiver;                                          // lives on the GUI thread
-    std::shared_ptr<std::unique_ptr<PhotoLibraryIndex>> m_index; // touched on m_thread only
+    std::shared_ptr<std::unique_ptr<PhotoLibraryIndex>> m_index; // touched by m_pool's jobs only
 };
