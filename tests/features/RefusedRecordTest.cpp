@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
@@ -49,6 +50,11 @@ struct RefusedRecordRow
     // Runs the tool once over inputs written into `inputs`; fails the test when the run never ends.
     std::function<void(ProcessingHistoryStore &, const QString &inputs, RefusedRecordMet &)> run;
 };
+
+void PrintTo(const RefusedRecordRow &row, std::ostream *out)
+{
+    *out << row.tool;
+}
 
 QString refusedRecordPdf(const QString &folder, const QString &name, int pages)
 {
