@@ -255,6 +255,8 @@ void AppSettingsView::build()
         ToolScreenCanvas::fill(this, scroll);
     }
     m_scroll = scroll;
+    // Hidden under the changelog, so that it is not reported as shown there.
+    m_scroll->setVisible(!m_changelogPage);
     m_toast->raise();
     syncMenuBar();
     syncAnalytics();
@@ -559,6 +561,12 @@ void AppSettingsView::syncChangelog()
     if (m_state->isChangelogOpen() == (m_changelogPage != nullptr))
         return;
     if (!m_state->isChangelogOpen()) {
+        const bool hadFocus = m_changelogPage->isAncestorOf(focusWidget());
+        if (m_scroll)
+            m_scroll->show();
+        if (auto *entry = m_scroll ? m_scroll->findChild<QWidget *>(QStringLiteral("changelog.nav.entry")) : nullptr;
+            hadFocus && entry)
+            entry->setFocus(Qt::OtherFocusReason);
         m_changelogPage->hide();
         m_changelogPage->deleteLater();
         m_changelogPage = nullptr;
@@ -595,6 +603,8 @@ void AppSettingsView::syncChangelog()
     m_changelogPage->raise();
     m_toast->raise();
     back->setFocus();
+    if (m_scroll)
+        m_scroll->hide();
 }
 
 void AppSettingsView::openSponsorSheet()

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimerEvent>
 
 #include "core/localization/AppLocalization.h"
@@ -19,6 +20,13 @@ constexpr int primaryGap = 8;
 constexpr int primaryVerticalPadding = 10;
 constexpr int primaryHorizontalPadding = 16;
 constexpr qreal primaryCornerRadius = 8;
+
+// The last run started from a primary button, kept only while that run began with the focus on it.
+QPointer<PrimaryToolActionButton> &keyboardRun()
+{
+    static QPointer<PrimaryToolActionButton> button;
+    return button;
+}
 
 } // namespace
 
@@ -79,8 +87,19 @@ void PrimaryToolActionButton::setLoading(bool loading)
     refreshState();
 }
 
+PrimaryToolActionButton *PrimaryToolActionButton::takeKeyboardRun(const QWidget *window)
+{
+    PrimaryToolActionButton *button = keyboardRun();
+    if (!button || button->window() != window)
+        return nullptr;
+    keyboardRun() = nullptr;
+    return button;
+}
+
 void PrimaryToolActionButton::refreshState()
 {
+    if (m_isLoading && isEnabled())
+        keyboardRun() = hasFocus() ? this : nullptr;
     setEnabled(!(m_isDisabled || m_isLoading));
     if (m_isLoading && isVisible())
         m_spinnerTimer.start(ActivitySpinner::frameInterval, this);

@@ -1,7 +1,10 @@
 #include "shared/components/ProcessingResultCard.h"
 
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "core/localization/AppLocalization.h"
+#include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCardContent.h"
 
 ProcessingResultCard::ProcessingResultCard(const QStringList &paths, const QString &title,
@@ -38,6 +41,28 @@ void ProcessingResultCard::setKeptInApp(bool keptInApp)
     rebuild();
 }
 
+void ProcessingResultCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        takeFocusAfterKeyboardRun();
+}
+
+void ProcessingResultCard::takeFocusAfterKeyboardRun()
+{
+    if (!isVisible() || !PrimaryToolActionButton::takeKeyboardRun(window()))
+        return;
+    for (QWidget *next = nextInFocusChain(); next != this && isAncestorOf(next); next = next->nextInFocusChain()) {
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(AppLocalization::string(m_input.title));
+    setFocus(Qt::OtherFocusReason);
+}
+
 void ProcessingResultCard::rebuild()
 {
     if (m_content) {
@@ -48,6 +73,10 @@ void ProcessingResultCard::rebuild()
     }
     m_content = new ProcessingResultCardContent(m_input, this);
     layout()->addWidget(m_content);
+    if (isVisible()) {
+        // The new content shows on the layout's next pass.
+        QMetaObject::invokeMethod(this, &ProcessingResultCard::takeFocusAfterKeyboardRun, Qt::QueuedConnection);
+    }
 }
 
 #include "moc_ProcessingResultCard.cpp"

@@ -36,8 +36,14 @@ public:
 
     ProcessingResultCardContent *content() const { return m_content; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
+    // After a run started from the keyboard on its button, which lost the focus when it was
+    // disabled: the focus goes to the card's first control, or to the card.
+    void takeFocusAfterKeyboardRun();
 
     ProcessingResultCardInput m_input;
     ProcessingResultCardContent *m_content = nullptr;

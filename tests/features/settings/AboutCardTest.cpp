@@ -1,4 +1,6 @@
 // The about card, its update section, the changelog and the tip sheet, offscreen.
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -299,6 +301,41 @@ TEST_F(AboutCardTest, TheChangelogIsPushedAndRelabelledAtOnce)
     standalone.state().setSource(QStringLiteral("/nonexistent.json"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(standalone.findChild<QWidget *>(QStringLiteral("changelog.empty")), nullptr);
+}
+
+TEST_F(AboutCardTest, TheSettingsUnderTheChangelogAreNotReportedUntilItIsPopped)
+{
+    open();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QAccessibleInterface *screen = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_NE(screen, nullptr);
+    // The settings page among the screen's shown accessible children.
+    const auto settingsReported = [&] {
+        for (int i = 0; i < screen->childCount(); ++i) {
+            QAccessibleInterface *page = screen->child(i);
+            if (page && page->object() && page->object()->objectName() == QLatin1String("settings.scroll"))
+                return !page->state().invisible;
+        }
+        return false;
+    };
+    ASSERT_TRUE(settingsReported());
+
+    QWidget *entry = child("changelog.nav.entry");
+    ASSERT_NE(entry, nullptr);
+    entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(entry, Qt::Key_Space);
+    ASSERT_NE(view->changelog(), nullptr);
+    EXPECT_FALSE(settingsReported()) << "covered by the changelog";
+    QAccessibleInterface *entryInterface = QAccessible::queryAccessibleInterface(entry);
+    ASSERT_NE(entryInterface, nullptr);
+    EXPECT_TRUE(entryInterface->state().invisible);
+
+    QTest::keyClick(child<QPushButton>("changelog.back"), Qt::Key_Space);
+    EXPECT_EQ(view->changelog(), nullptr);
+    EXPECT_TRUE(settingsReported()) << "back when the changelog is popped";
+    EXPECT_FALSE(entryInterface->state().invisible);
+    EXPECT_EQ(QApplication::focusWidget(), entry) << "the focus is back on the row that opened it";
 }
 
 TEST_F(AboutCardTest, TheTipSheetIsLightClosesEitherWayAndOpensAgain)

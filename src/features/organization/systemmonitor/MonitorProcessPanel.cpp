@@ -231,8 +231,11 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
     if (order != m_order) {
         for (MonitorProcessRow *processRow : order)
             m_list->removeWidget(processRow);
-        for (MonitorProcessRow *processRow : order)
+        for (MonitorProcessRow *processRow : order) {
             m_list->addWidget(processRow);
+            // The children's order is the order a screen reader reads them in: the shown one.
+            processRow->stackUnder(m_empty);
+        }
     }
     for (MonitorProcessRow *processRow : order) {
         if (processRow->isHidden())

@@ -237,6 +237,43 @@ TEST_F(PDFCompressionScreen, AnOutputThatIsNotSmallerIsRecordedAndShownWithTheKe
     EXPECT_EQ(history->items().size(), 1);
 }
 
+TEST_F(PDFCompressionScreen, ARunStartedFromTheKeyboardGivesTheFocusToTheResultCardAndNoOtherRunDoes)
+{
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->state().importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
+    auto *run = child<QAbstractButton>(QStringLiteral("pdf-compression-run"));
+    ASSERT_NE(run, nullptr);
+    run->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(run->hasFocus());
+    QTest::keyClick(run, Qt::Key_Space);
+    ASSERT_TRUE(view->state().isProcessing()) << "Space on the focused button starts the run";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->state().isProcessing()); }, pdfCompressionViewRunTimeoutMs));
+    ASSERT_NE(view->resultCard(), nullptr);
+    ProcessingResultCard *card = view->resultCard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == card || card->isAncestorOf(focus));
+        },
+        20000))
+        << "focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+
+    // A run started while the focus is elsewhere leaves the focus there.
+    QWidget *elsewhere = child(QStringLiteral("document-import-action"));
+    ASSERT_NE(elsewhere, nullptr);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    run->click();
+    ASSERT_TRUE(view->state().isProcessing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->state().isProcessing()); }, pdfCompressionViewRunTimeoutMs));
+    ASSERT_NE(view->resultCard(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultCard()->isVisible(); }, 20000));
+    QApplication::processEvents();
+    EXPECT_FALSE(view->resultCard()->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(PDFCompressionScreen, AFailedHistorySaveKeepsTheResultAndSaysItIsNotInRecentFiles)
 {
     SqliteDatabase(dbPath).exec(QStringLiteral(

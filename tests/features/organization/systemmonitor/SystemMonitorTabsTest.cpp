@@ -1,6 +1,7 @@
 // The system monitor's process and port tabs: the ranking and port filters, the panels built
 // from made states, and the screen over a real service ending children the tests start.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -303,6 +304,40 @@ TEST_F(MonitorTabs, RowsOfGoneProcessesTakeNewOnesUnlessFocusedOrOpen)
         EXPECT_NE(row, shell) << "an open row is not reused";
         EXPECT_NE(row, tool) << "the focused row is not reused";
         EXPECT_TRUE(row->isVisible()) << pid;
+    }
+}
+
+TEST_F(MonitorTabs, AScreenReaderGetsTheRowsInTheSortedOrderAtDistinctPlaces)
+{
+    MonitorProcessPanel panel({});
+    panel.resize(900, 800);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    MonitorProcessState state;
+    state.processes = {process(10, "Editor", 900, 1), process(11, "Mail", 800, 30), process(12, "Viewer", 600, 50),
+        process(13, "Shell", 500, 5)};
+    for (const int sortBy : {0, 1, 0}) {
+        state.sortBy = sortBy;
+        panel.update(state);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel.rows().size(), 4);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(panel.rows().first()->parentWidget());
+        ASSERT_NE(list, nullptr);
+        QList<qint32> spoken;
+        QList<int> tops;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *child = list->child(i);
+            auto *row = child ? qobject_cast<MonitorProcessRow *>(child->object()) : nullptr;
+            if (!row || child->state().invisible)
+                continue;
+            EXPECT_EQ(list->indexOfChild(child), i);
+            spoken.append(row->process().id);
+            tops.append(child->rect().top());
+        }
+        EXPECT_EQ(spoken, systemMonitorTabsIds(MonitorLists::rankedProcesses(state.processes, {}, false, sortBy)))
+            << "sorted by " << sortBy;
+        for (int i = 1; i < tops.size(); ++i)
+            EXPECT_LT(tops[i - 1], tops[i]) << "rows " << i - 1 << " and " << i << ", sorted by " << sortBy;
     }
 }
 
