@@ -39,6 +39,16 @@ template <typename Function> QAction *checkedItem(QMenu &menu, const QString &ti
     return action;
 }
 
+// A switch: checked while it is on, its text without the tick the tables write in front of the on
+// state's text, so the tick is a state a screen reader reads.
+template <typename Function> QAction *switchItem(QMenu &menu, const QString &title, bool on, Function function)
+{
+    QString text = title;
+    if (text.startsWith(QChar(0x2713)))
+        text = text.mid(1).trimmed();
+    return checkedItem(menu, text, on, function);
+}
+
 void populateTrash(QMenu &trash, MenuBarViewModel &model)
 {
     if (model.trashStatus == SystemStats::TrashScanStatus::permissionDenied) {
@@ -57,11 +67,11 @@ void populateTrash(QMenu &trash, MenuBarViewModel &model)
         item(trash, model.text(QStringLiteral("立即重新统计")), [&model] { model.triggerTrashRescan(); });
     }
     trash.addSeparator();
-    item(trash,
+    switchItem(trash,
         model.trashMonitorEnabled
             ? model.filled(QStringLiteral("✓ 超过 %@ 自动提醒清理"), {model.trashThresholdLabel()})
             : model.text(QStringLiteral("开启超限自动提醒清理")),
-        [&model] { model.toggleTrashMonitor(); });
+        model.trashMonitorEnabled, [&model] { model.toggleTrashMonitor(); });
     QMenu *thresholds
         = trash.addMenu(model.filled(QStringLiteral("自动提醒阈值（当前 %@）"), {model.trashThresholdLabel()}));
     for (double value : MenuBarViewModel::trashThresholdOptionsGB()) {
@@ -81,10 +91,10 @@ void populate(QMenu &menu, MenuBarViewModel &model)
     disabledItem(menu, model.text(QStringLiteral("Tandrel")));
     item(menu, model.text(QStringLiteral("menubar.open-main-window")), [&model] { model.openMainWindow(); });
     menu.addSeparator();
-    item(menu,
+    switchItem(menu,
         model.text(model.isKeepingAwake ? QStringLiteral("✓ 防休眠常亮（运行中，点击关闭）")
                                         : QStringLiteral("开启防休眠常亮 (Caffeine)")),
-        [&model] { model.toggleKeepAwake(); });
+        model.isKeepingAwake, [&model] { model.toggleKeepAwake(); });
     if (model.localIP)
         item(menu, model.filled(QStringLiteral("复制局域网 IP：%@"), {*model.localIP}),
             [&model] { model.copyLocalIP(); });

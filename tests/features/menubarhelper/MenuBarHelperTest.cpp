@@ -302,7 +302,10 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     model.refresh();
     MenuBarMenu::populate(menu, model);
     EXPECT_EQ(model.statusSymbol(), QStringLiteral("cup.and.saucer.fill"));
-    EXPECT_EQ(titles(menu).mid(3, 2), (QStringList {u"✓ 防休眠常亮（运行中，点击关闭）"_s, u"--"_s}));
+    // The switch is on as a checked item, not as a tick in its text.
+    EXPECT_EQ(titles(menu).mid(3, 2), (QStringList {u"防休眠常亮（运行中，点击关闭）"_s, u"--"_s}));
+    EXPECT_TRUE(menu.actions().at(3)->isCheckable());
+    EXPECT_TRUE(menu.actions().at(3)->isChecked());
     EXPECT_FALSE(MenuBarMenu::statusPixmap(model.statusSymbol(), 22).isNull());
 }
 
