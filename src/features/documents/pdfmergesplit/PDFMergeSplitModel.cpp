@@ -421,9 +421,11 @@ bool PDFMergeSplitModel::processAsync()
                 m_resultPaths = result.outputs;
                 m_processedRanges = result.ranges;
                 m_zipArchivePath.clear();
-                m_error = RunCompletion::complete(m_history, m_resultPaths, toolID(), RefusedRecordPolicy::keepAndSay)
-                              .error;
-                if (!m_error)
+                if (auto refused
+                    = RunCompletion::complete(m_history, m_resultPaths, toolID(), RefusedRecordPolicy::keepAndSay)
+                          .error)
+                    m_error = std::move(refused);
+                else
                     m_haptics.play(HapticFeedback::Event::success);
             }
             Q_EMIT changed();

@@ -376,10 +376,11 @@ bool PDFPageOrganizerModel::exportAsync()
             } else {
                 // A written file is shown even when the history refuses it, with the error.
                 m_resultPath = result.value();
-                m_error
+                if (auto refused
                     = RunCompletion::complete(m_history, {result.value()}, toolID(), RefusedRecordPolicy::keepAndSay)
-                          .error;
-                if (!m_error)
+                          .error)
+                    m_error = std::move(refused);
+                else
                     m_haptics.play(HapticFeedback::Event::success);
             }
             m_processing = false;

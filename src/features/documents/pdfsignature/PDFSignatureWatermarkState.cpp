@@ -222,7 +222,8 @@ bool PDFSignatureWatermarkState::processAsync()
                     = RunCompletion::complete(m_history, {path}, toolID(), RefusedRecordPolicy::removeAndSay);
                 if (completion.kept)
                     m_resultPath = path;
-                m_error = completion.error;
+                if (completion.error)
+                    m_error = completion.error;
             }
             m_processing = false;
             Q_EMIT changed();

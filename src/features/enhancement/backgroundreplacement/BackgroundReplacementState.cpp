@@ -78,7 +78,8 @@ void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, 
 bool BackgroundReplacementState::record(const QString &path)
 {
     const auto completion = RunCompletion::complete(m_history, {path}, toolID, RefusedRecordPolicy::removeAndSay);
-    m_error = completion.error;
+    if (completion.error)
+        m_error = completion.error;
     return completion.kept;
 }
 

@@ -98,7 +98,8 @@ void CollageState::render()
                     m_history, {outcome.value()}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
                 if (completion.kept)
                     m_resultPath = outcome.value();
-                m_error = completion.error;
+                if (completion.error)
+                    m_error = completion.error;
             } else {
                 m_error = processingFailure(outcome);
             }

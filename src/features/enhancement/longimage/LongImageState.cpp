@@ -149,7 +149,8 @@ void LongImageState::finishStitch(const std::optional<QString> &output, const st
             m_history, {*output}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
         if (completion.kept)
             m_resultPath = output;
-        m_error = completion.error;
+        if (completion.error)
+            m_error = completion.error;
     } else {
         m_error = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
     }
