@@ -81,3 +81,12 @@ function(orvanta_add_library name)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
     TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# orvanta_add_tool_registration(<library> <registration>): the application installs this folder's
+# tools by calling <registration>::add(ToolRegistry &), declared in <registration>.h beside the
+# calling CMakeLists.txt, and links <library>, the folder's screen library.
+function(orvanta_add_tool_registration library registration)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORVANTA_TOOL_LIBRARIES ${library})
+  set_property(GLOBAL APPEND PROPERTY ORVANTA_TOOL_REGISTRATIONS "${folder}/${registration}")
+endfunction()

@@ -1,15 +1,10 @@
 #pragma once
 
-class MacVideoTaskModel;
-
 // The batch models of the tools, which the application gives the task coordinator.
 namespace AppTaskModels {
 
 // Gives the coordinator each tool's batch model and the steps its batches run; later calls
 // change nothing.
 void install();
-
-// The video slimming batch, given to the coordinator by its first use.
-MacVideoTaskModel &video();
 
 } // namespace AppTaskModels

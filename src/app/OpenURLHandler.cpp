@@ -2,7 +2,6 @@
 
 #include <QUrlQuery>
 
-#include "app/AppTaskModels.h"
 #include "core/config/AppSite.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/files/MacFileImportInbox.h"
@@ -31,7 +30,7 @@ void OpenURLHandler::handle(const QUrl &url) const
         const QString path = url.toLocalFile();
         const OpenedFileRouting::Route route = OpenedFileRouting::route(path);
         if (route.toVideoBatch)
-            AppTaskModels::video().enqueue({path});
+            MacVideoTaskModel::shared().enqueue({path});
         else
             MacFileImportInbox::shared().enqueue({path}, route.toolID);
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, route.toolID);

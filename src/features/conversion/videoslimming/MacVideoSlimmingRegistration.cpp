@@ -5,19 +5,20 @@
 #include <utility>
 
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
+#include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "shared/ToolRegistry.h"
 
 namespace MacVideoSlimmingRegistration {
 
-void add(ToolRegistry &registry, std::function<MacVideoTaskModel &()> model)
+void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
     tool.id = QStringLiteral("video-slimming");
     tool.category = ToolCategory::enhancement;
     tool.drops.append({DroppedFileKind::video, 0});
     tool.isWide = true;
-    tool.screen = [model](ProcessingHistoryStore &history, QWidget *parent) {
-        return new MacVideoSlimmingView(model(), &history, parent);
+    tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {
+        return new MacVideoSlimmingView(MacVideoTaskModel::shared(), &history, parent);
     };
     registry.add(std::move(tool));
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
-
-class MacVideoTaskModel;
 class ToolRegistry;
 
-// Registers the descriptor of this folder's tool; `model` is the batch its screen shows.
+// Registers the descriptor of this folder's tool, whose screen shows the video batch.
 namespace MacVideoSlimmingRegistration {
 
-void add(ToolRegistry &registry, std::function<MacVideoTaskModel &()> model);
+void add(ToolRegistry &registry);
 
 } // namespace MacVideoSlimmingRegistration

@@ -13,6 +13,7 @@
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/mactasks/LaneRunner.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
 
@@ -49,6 +50,17 @@ MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
 {
     m_progressTimer.setInterval(100);
     connect(&m_progressTimer, &QTimer::timeout, this, &MacVideoTaskModel::applyProgress);
+}
+
+MacVideoTaskModel &MacVideoTaskModel::shared()
+{
+    static MacVideoTaskModel *const model = [] {
+        MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+        auto *made = new MacVideoTaskModel(&tasks);
+        tasks.setVideo(*made);
+        return made;
+    }();
+    return *model;
 }
 
 MacVideoTaskModel::~MacVideoTaskModel()

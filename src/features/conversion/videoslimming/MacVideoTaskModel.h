@@ -26,6 +26,9 @@ public:
     using QueuedVideo = BatchItem;
 
     explicit MacVideoTaskModel(QObject *parent = nullptr);
+    // The video slimming batch of the application, given to the task coordinator by its first use
+    // and living as long as the coordinator.
+    static MacVideoTaskModel &shared();
     ~MacVideoTaskModel() override;
 
     // Runs the items without output, unless running, with nothing to run or without history.
