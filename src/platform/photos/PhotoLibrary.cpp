@@ -81,7 +81,7 @@ QStringList listed(PhotoLibraryIndex &index, Listing listing)
 QStringList knownPaths(const QString &libraryFolder, Listing listing)
 {
     try {
-        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath(libraryFolder));
         return listed(index, listing);
     } catch (const PersistenceError &) {
         return {};
@@ -94,7 +94,7 @@ QStringList refreshedPaths(
     // Listed through the library's index, newest first; without an index the folder's own
     // files are listed by their file time.
     try {
-        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath(libraryFolder));
         index.refresh(examined);
         return listed(index, listing);
     } catch (const PersistenceError &) { }

@@ -1,5 +1,6 @@
 #include "platform/photos/PhotoLibraryIndex.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -187,10 +188,13 @@ PhotoLibraryIndex::PhotoLibraryIndex(const QString &root, const QString &indexPa
 
 PhotoLibraryIndex::~PhotoLibraryIndex() = default;
 
-QString PhotoLibraryIndex::standardIndexPath()
+QString PhotoLibraryIndex::standardIndexPath(const QString &root)
 {
+    const QByteArray key = QDir::cleanPath(QDir(root).absolutePath()).toUtf8();
+    const QString name
+        = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/photo-library-index.sqlite");
+        + QStringLiteral("/photo-library-index-%1.sqlite").arg(name);
 }
 
 void PhotoLibraryIndex::open()

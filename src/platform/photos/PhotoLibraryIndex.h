@@ -58,8 +58,9 @@ public:
     PhotoLibraryIndex(const PhotoLibraryIndex &) = delete;
     PhotoLibraryIndex &operator=(const PhotoLibraryIndex &) = delete;
 
-    // The index file of the standard library, under the cache folder.
-    static QString standardIndexPath();
+    // The index file of the library at `root`, under the cache folder: each library has its own,
+    // so that opening one never clears another's while that is read or refreshed.
+    static QString standardIndexPath(const QString &root);
 
     const QString &root() const { return m_root; }
     // The root with links resolved, as it was when the index was opened; empty when it was missing.

@@ -88,3 +88,21 @@ TEST(PhotoLibraryIndexFiles, AStoppedRefreshKeepsNothingOfItself)
     index.refresh();
     EXPECT_EQ(index.count(PhotoLibraryAsset::Kind::image), 3);
 }
+
+TEST(PhotoLibraryIndexFiles, EachLibraryKeepsItsOwnIndexWhileAnotherIsOpened)
+{
+    // Two screens on two library folders at once: opening the second never clears the first.
+    QTemporaryDir first(TestEnvironment::rootPath() + QStringLiteral("/index-first-XXXXXX"));
+    QTemporaryDir second(TestEnvironment::rootPath() + QStringLiteral("/index-second-XXXXXX"));
+    writeDatedPhoto(first.filePath(QStringLiteral("a.jpg")));
+    writeDatedPhoto(second.filePath(QStringLiteral("b.jpg")));
+    EXPECT_NE(PhotoLibraryIndex::standardIndexPath(first.path()), PhotoLibraryIndex::standardIndexPath(second.path()));
+    EXPECT_EQ(PhotoLibraryIndex::standardIndexPath(first.path()),
+        PhotoLibraryIndex::standardIndexPath(first.path() + QStringLiteral("/./")));
+
+    PhotoLibraryIndex(first.path(), PhotoLibraryIndex::standardIndexPath(first.path())).refresh();
+    PhotoLibraryIndex(second.path(), PhotoLibraryIndex::standardIndexPath(second.path())).refresh();
+    PhotoLibraryIndex reopened(first.path(), PhotoLibraryIndex::standardIndexPath(first.path()));
+    EXPECT_TRUE(reopened.asset(QStringLiteral("a.jpg")).has_value());
+    EXPECT_EQ(reopened.count(PhotoLibraryAsset::Kind::image), 1);
+}

@@ -27,7 +27,7 @@ std::optional<std::pair<QString, QString>> LibraryLivePhotoItem::pair() const
     if (!m_identifier)
         return std::nullopt;
     try {
-        PhotoLibraryIndex index(m_libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        PhotoLibraryIndex index(m_libraryFolder, PhotoLibraryIndex::standardIndexPath(m_libraryFolder));
         const std::optional<PhotoLibraryAsset> asset = index.asset(*m_identifier);
         if (!asset || !asset->livePairIdentifier)
             return std::nullopt;

@@ -164,7 +164,7 @@ LivePhotoComponents LivePhotoService::exportComponents(
     // Identifiers resolve only through the index: absolute, escaping or unknown ones are refused.
     std::vector<LivePhotoResource> resources;
     try {
-        PhotoLibraryIndex index(m_libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        PhotoLibraryIndex index(m_libraryFolder, PhotoLibraryIndex::standardIndexPath(m_libraryFolder));
         const std::optional<PhotoLibraryAsset> asset = index.asset(assetIdentifier);
         if (asset && asset->kind == PhotoLibraryAsset::Kind::image && asset->livePairIdentifier) {
             const QString still = index.resolve(asset->identifier);

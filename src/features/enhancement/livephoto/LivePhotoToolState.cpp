@@ -120,7 +120,7 @@ void LivePhotoToolState::startLoad(const QStringList &stillPaths)
                 return loaded;
             const FileExportService exporter(folder);
             try {
-                PhotoLibraryIndex(library, PhotoLibraryIndex::standardIndexPath()).refresh();
+                PhotoLibraryIndex(library, PhotoLibraryIndex::standardIndexPath(library)).refresh();
             } catch (const std::exception &) { }
             LivePhotoService service(library);
             for (const QString &still : stillPaths) {

@@ -17,7 +17,8 @@ struct PhotoLibraryOverviewState::Counts
 
 PhotoLibraryOverviewEnvironment PhotoLibraryOverviewEnvironment::standard()
 {
-    return {PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(), &Clock::system()};
+    const QString folder = PhotoLibrary::folder();
+    return {folder, PhotoLibraryIndex::standardIndexPath(folder), &Clock::system()};
 }
 
 PhotoLibraryOverviewState::PhotoLibraryOverviewState(PhotoLibraryOverviewEnvironment environment, QObject *parent)

@@ -17,8 +17,9 @@
 
 BlurPhotoReviewEnvironment BlurPhotoReviewEnvironment::standard()
 {
-    return {PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(),
-        PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash()};
+    const QString folder = PhotoLibrary::folder();
+    return {folder, PhotoLibraryIndex::standardIndexPath(folder), PhotoLibraryScanProgressStore::standardFolder(),
+        FreedesktopTrash::homeTrash()};
 }
 
 BlurPhotoReviewView::BlurPhotoReviewView(QWidget *parent)

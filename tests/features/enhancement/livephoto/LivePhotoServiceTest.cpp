@@ -233,7 +233,7 @@ TEST_F(LivePhotoComponentsTest, LibraryIdentifiersResolveOnlyThroughTheIndex)
     ASSERT_TRUE(QFile::copy(still, sources.filePath(QStringLiteral("pair.jpg"))));
     ASSERT_TRUE(QFile::copy(movie, sources.filePath(QStringLiteral("pair.mov"))));
     ASSERT_TRUE(QFile::copy(still, sources.filePath(QStringLiteral("plain.jpg"))));
-    PhotoLibraryIndex(sources.path(), PhotoLibraryIndex::standardIndexPath()).refresh();
+    PhotoLibraryIndex(sources.path(), PhotoLibraryIndex::standardIndexPath(sources.path())).refresh();
 
     const LivePhotoComponents pair = service.exportComponents(QStringLiteral("pair.jpg"), exporter);
     EXPECT_EQ(fileDigest(pair.stillPath), fileDigest(still));
