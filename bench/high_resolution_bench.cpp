@@ -22,8 +22,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "features/organization/photoreview/HighResolutionPhotoService.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/HighResolutionPhotoService.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
 #include "platform/image/ImageMetadata.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <random>
 
-#include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
-#include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
+#include "shared/photolibrary/PhotoLibraryAnalysisService.h"
+#include "shared/photolibrary/PhotoQualityAnalysisService.h"
 #include "support/SyntheticFace.h"
 
 namespace {

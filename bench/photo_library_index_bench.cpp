@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
+#include "shared/photolibrary/PhotoLibraryAssetLoader.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
 namespace {

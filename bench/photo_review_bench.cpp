@@ -21,9 +21,9 @@
 
 #include <cstdio>
 
-#include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
-#include "features/organization/photoreview/PhotoReviewController.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photolibrary/PhotoQualityAnalysisService.h"
+#include "shared/photoreview/PhotoReviewController.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoThumbnails.h"
 

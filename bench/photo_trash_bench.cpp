@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "features/organization/photolibrary/PhotoLibraryActions.h"
+#include "shared/photolibrary/PhotoLibraryActions.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 

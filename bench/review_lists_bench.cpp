@@ -11,8 +11,8 @@
 #include <QScrollArea>
 
 #include "features/organization/photoreview/BurstGroupList.h"
-#include "features/organization/photoreview/QualityCandidateList.h"
-#include "features/organization/photoreview/SceneAssetList.h"
+#include "shared/photoreview/QualityCandidateList.h"
+#include "shared/photoreview/SceneAssetList.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <cstdio>
 
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/ScreenshotMonthGrid.h"
 #include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "platform/photos/PhotoLibraryIndex.h"

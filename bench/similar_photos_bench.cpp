@@ -19,9 +19,9 @@
 
 #include <cstdio>
 
-#include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
-#include "features/organization/photoreview/PhotoReviewController.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photolibrary/PhotoLibraryAnalysisService.h"
+#include "shared/photoreview/PhotoReviewController.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "features/organization/photolibrary/AlbumSceneFilter.h"
-#include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
-#include "features/organization/photoreview/PhotoReviewController.h"
-#include "features/organization/photoreview/PhotoReviewShell.h"
+#include "shared/photolibrary/AlbumSceneFilter.h"
+#include "shared/photoreview/BlurPhotoReviewEnvironment.h"
+#include "shared/photoreview/PhotoReviewController.h"
+#include "shared/photoreview/PhotoReviewShell.h"
 
 class PhotoLibraryBulkSelectionControls;
 class QPushButton;

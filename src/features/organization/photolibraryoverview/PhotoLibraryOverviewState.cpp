@@ -1,7 +1,7 @@
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewState.h"
 
 #include "core/services/processing/ProcessingOutcome.h"
-#include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
+#include "shared/photolibrary/PhotoLibraryAssetLoader.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryIndex.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "features/organization/photolibrary/AlbumSceneFilter.h"
+#include "shared/photolibrary/AlbumSceneFilter.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/Clock.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "features/organization/photolibrary/AlbumSceneFilter.h"
+#include "shared/photolibrary/AlbumSceneFilter.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewState.h"
 
 class QScrollArea;

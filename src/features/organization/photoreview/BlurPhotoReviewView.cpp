@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
-#include "features/organization/photoreview/QualityCandidateList.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photoreview/QualityCandidateList.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryIndex.h"

@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
-#include "features/organization/photoreview/QualityCandidateList.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
+#include "shared/photoreview/PhotoReviewScreenParts.h"
+#include "shared/photoreview/QualityCandidateList.h"
+#include "shared/photoreview/QualitySelectableRow.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "features/organization/photolibrary/BurstPhotoGroup.h"
-#include "features/organization/photoreview/PaintedRowsAccessible.h"
+#include "shared/photolibrary/BurstPhotoGroup.h"
+#include "shared/photoreview/PaintedRowsAccessible.h"
 
 class ReviewThumbnailCache;
 

@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/BurstGroupList.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
-#include "features/organization/photoreview/QualityCandidateList.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/PhotoReviewScreenParts.h"
+#include "shared/photoreview/QualityCandidateList.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"

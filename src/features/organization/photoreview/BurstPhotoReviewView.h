@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
-#include "features/organization/photoreview/PhotoReviewController.h"
-#include "features/organization/photoreview/PhotoReviewShell.h"
+#include "shared/photoreview/BlurPhotoReviewEnvironment.h"
+#include "shared/photoreview/PhotoReviewController.h"
+#include "shared/photoreview/PhotoReviewShell.h"
 
 class BurstGroupList;
 class PhotoLibrarySmartSelectionControls;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photoreview/HighResolutionPhotoService.h"
+#include "shared/photoreview/HighResolutionPhotoService.h"
 #include "platform/format/ByteCountFormatter.h"
 
 HighResolutionPhotoModel::HighResolutionPhotoModel(std::unique_ptr<PhotoReviewLibrary> library, QObject *parent)

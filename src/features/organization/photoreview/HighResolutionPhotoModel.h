@@ -9,9 +9,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "features/organization/photoreview/HighResolutionPhoto.h"
-#include "features/organization/photoreview/HighResolutionPhotoSortMode.h"
-#include "features/organization/photoreview/PhotoReviewControllerBase.h"
+#include "shared/photoreview/HighResolutionPhoto.h"
+#include "shared/photoreview/HighResolutionPhotoSortMode.h"
+#include "shared/photoreview/PhotoReviewControllerBase.h"
 
 // The high-resolution review's state on the GUI thread: the library's images of at least
 // 12,000,000 pixels, their sizes measured in batches, the sort order, the page, the selection and

@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "shared/photolibraryviews/PhotoLibraryThumbnail.h"
+#include "shared/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/PhotoRowButtons.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
+#include "shared/photoreview/QualitySelectableRow.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/DecimalFormatter.h"

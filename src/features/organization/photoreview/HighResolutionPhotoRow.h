@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "features/organization/photoreview/HighResolutionPhoto.h"
+#include "shared/photoreview/HighResolutionPhoto.h"
 
 class PhotoLibraryIndex;
 class PhotoLibraryThumbnail;

@@ -9,10 +9,10 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/HighResolutionPhotoRow.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/PhotoReviewScreenParts.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
+#include "shared/photoreview/BlurPhotoReviewEnvironment.h"
 #include "features/organization/photoreview/HighResolutionPhotoModel.h"
-#include "features/organization/photoreview/PhotoReviewShell.h"
+#include "shared/photoreview/PhotoReviewShell.h"
 
 class PhotoLibraryBulkSelectionControls;
 class QButtonGroup;

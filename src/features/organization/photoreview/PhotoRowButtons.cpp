@@ -3,8 +3,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-#include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
+#include "shared/photolibraryviews/PhotoLibraryThumbnail.h"
+#include "shared/photoreview/QualitySelectableRow.h"
 
 PhotoRowButtons PhotoRowButtons::make(QWidget *row, PhotoLibraryIndex *index, const QString &id,
     std::function<void()> preview, std::function<void()> action)

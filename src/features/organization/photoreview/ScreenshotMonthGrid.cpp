@@ -10,7 +10,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photoreview/HighResolutionPhotoRow.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
+#include "shared/photoreview/QualitySelectableRow.h"
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/SystemSymbols.h"

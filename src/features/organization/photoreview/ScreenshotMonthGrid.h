@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "features/organization/photoreview/HighResolutionPhoto.h"
+#include "shared/photoreview/HighResolutionPhoto.h"
 #include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;

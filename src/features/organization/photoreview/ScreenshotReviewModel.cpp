@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
+#include "shared/photolibrary/PhotoLibraryAnalysisService.h"
 #include "platform/format/CalendarSystem.h"
 
 ScreenshotReviewModel::ScreenshotReviewModel(std::unique_ptr<PhotoReviewLibrary> library, Clock &clock, QObject *parent)

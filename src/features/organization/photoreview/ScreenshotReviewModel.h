@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "features/organization/photolibrary/PhotoLibraryMonthGroup.h"
-#include "features/organization/photoreview/HighResolutionPhoto.h"
-#include "features/organization/photoreview/PhotoReviewControllerBase.h"
+#include "shared/photolibrary/PhotoLibraryMonthGroup.h"
+#include "shared/photoreview/HighResolutionPhoto.h"
+#include "shared/photoreview/PhotoReviewControllerBase.h"
 #include "features/organization/photoreview/ScreenshotTimeFilter.h"
 #include "platform/threading/Clock.h"
 

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/ScreenshotMonthGrid.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoImageManager.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "features/organization/photolibrary/PhotoLibraryActions.h"
-#include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
-#include "features/organization/photoreview/PhotoReviewShell.h"
+#include "shared/photolibrary/PhotoLibraryActions.h"
+#include "shared/photoreview/BlurPhotoReviewEnvironment.h"
+#include "shared/photoreview/PhotoReviewShell.h"
 #include "features/organization/photoreview/ScreenshotReviewModel.h"
 
 class PhotoLibraryBulkSelectionControls;

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "features/organization/photoreview/HighResolutionPhoto.h"
+#include "shared/photoreview/HighResolutionPhoto.h"
 
 // The age filter of the screenshot review.
 enum class ScreenshotTimeFilter { all, past30Days, over3Months, over1Year };

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/organization/photolibrary/PhotoLibraryCandidate.h"
+#include "shared/photolibrary/PhotoLibraryCandidate.h"
 
 class PhotoLibraryIndex;
 class PhotoLibraryThumbnail;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "shared/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/SelectablePhotoRow.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

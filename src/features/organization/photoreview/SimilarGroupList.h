@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "features/organization/photolibrary/SimilarPhotoGroup.h"
+#include "shared/photolibrary/SimilarPhotoGroup.h"
 
 class PhotoLibraryIndex;
 class QPushButton;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "features/organization/photolibrary/PhotoLibraryActions.h"
-#include "features/organization/photoreview/BlurPhotoReviewEnvironment.h"
-#include "features/organization/photoreview/PhotoReviewController.h"
-#include "features/organization/photoreview/PhotoReviewShell.h"
+#include "shared/photolibrary/PhotoLibraryActions.h"
+#include "shared/photoreview/BlurPhotoReviewEnvironment.h"
+#include "shared/photoreview/PhotoReviewController.h"
+#include "shared/photoreview/PhotoReviewShell.h"
 
 class PhotoLibrarySmartSelectionControls;
 class QLabel;

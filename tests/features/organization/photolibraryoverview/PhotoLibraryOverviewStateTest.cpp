@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../photolibrary/PhotoLibraryFixture.h"
+#include "shared/photolibrary/PhotoLibraryFixture.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewState.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/ManualClock.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../photolibrary/PhotoLibraryFixture.h"
+#include "shared/photolibrary/PhotoLibraryFixture.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "shared/components/ToolScreenHero.h"

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeReviewLibrary.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
-#include "features/organization/photoreview/SceneAssetList.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photoreview/QualitySelectableRow.h"
+#include "shared/photoreview/SceneAssetList.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolScreenHero.h"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeReviewLibrary.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
-#include "features/organization/photoreview/QualityCandidateList.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
+#include "shared/photoreview/QualityCandidateList.h"
+#include "shared/photoreview/QualitySelectableRow.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolWaitHost.h"

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeReviewLibrary.h"
-#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
+#include "shared/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/BurstGroupList.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
-#include "features/organization/photoreview/QualitySelectableRow.h"
+#include "shared/photoreview/QualitySelectableRow.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"

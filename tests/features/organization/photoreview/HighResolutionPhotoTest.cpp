@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../photolibrary/PhotoLibraryFixture.h"
-#include "FakeReviewLibrary.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photolibrary/PhotoLibraryFixture.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/HighResolutionPhotoRow.h"
-#include "features/organization/photoreview/HighResolutionPhotoService.h"
+#include "shared/photoreview/HighResolutionPhotoService.h"
 #include "features/organization/photoreview/HighResolutionPhotoView.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibraryIndex.h"

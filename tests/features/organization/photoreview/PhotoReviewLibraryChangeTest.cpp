@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../photolibrary/PhotoLibraryFixture.h"
-#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "shared/photolibrary/PhotoLibraryFixture.h"
+#include "shared/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/photos/PhotoLibrary.h"

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeReviewLibrary.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
-#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
+#include "shared/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstGroupList.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
-#include "features/organization/photoreview/QualityCandidateList.h"
-#include "features/organization/photoreview/SceneAssetList.h"
+#include "shared/photoreview/QualityCandidateList.h"
+#include "shared/photoreview/SceneAssetList.h"
 #include "support/TestTexts.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../photolibrary/PhotoLibraryFixture.h"
-#include "FakeReviewLibrary.h"
+#include "shared/photolibrary/PhotoLibraryFixture.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "shared/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/ScreenshotReviewModel.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/threading/ManualClock.h"

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeReviewLibrary.h"
+#include "shared/photoreview/FakeReviewLibrary.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "app/ToolDestinationRouter.h"
-#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
-#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "shared/photolibraryviews/PhotoLibraryAssetPreview.h"
+#include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/SelectablePhotoRow.h"
 #include "features/organization/photoreview/SimilarGroupList.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "shared/photolibrary/PhotoLibraryCandidate.h"
+
+// A group of near-identical photos; the first candidate is the anchor every other member
+// was matched against.
+struct SimilarPhotoGroup
+{
+    std::vector<PhotoLibraryCandidate> candidates;
+
+    // The members' ids in order, joined with "-".
+    QString id() const;
+    // What deleting every member but the anchor frees.
+    qint64 reclaimableBytes() const;
+
+    bool operator==(const SimilarPhotoGroup &) const = default;
+
+    QJsonObject toJson() const;
+    static std::optional<SimilarPhotoGroup> fromJson(const QJsonValue &value);
+};
