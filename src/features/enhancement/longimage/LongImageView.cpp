@@ -12,7 +12,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
-#include "features/enhancement/PhotoToolSections.h"
+#include "shared/components/PhotoToolSections.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
