@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "features/documents/scanner/LiveQuadTracker.h"
+#include "shared/scanner/LiveQuadTracker.h"
 #include "support/SyntheticPagePhoto.h"
 
 namespace {

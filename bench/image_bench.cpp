@@ -36,8 +36,8 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imagecompression/CompressionLevel.h"
-#include "features/conversion/images/ImageConversionService.h"
-#include "features/conversion/images/ImageOutputFormat.h"
+#include "core/services/image/ImageConversionService.h"
+#include "core/services/image/ImageOutputFormat.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/SharedImageProcessingContext.h"
 

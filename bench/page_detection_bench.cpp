@@ -41,8 +41,8 @@
 #include <map>
 #include <vector>
 
-#include "features/documents/scanner/DocumentPageTransformer.h"
-#include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "shared/scanner/DocumentPageTransformer.h"
+#include "shared/scanner/DocumentRectangleDetector.h"
 #include "platform/vision/VisionImageRequestHandler.h"
 #include "support/SyntheticPagePhoto.h"
 

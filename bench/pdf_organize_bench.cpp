@@ -9,7 +9,7 @@
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
+#include "shared/pdf/PDFWorkingCopies.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
 #include "platform/pdf/PdfPageRenderer.h"
 

@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "features/documents/scan/OCRService.h"
-#include "features/documents/scanner/DocumentPageTransformer.h"
+#include "shared/scanner/DocumentPageTransformer.h"
 #include "platform/vision/TextRecognizer.h"
 #include "support/RenderedText.h"
 #include "support/SyntheticPagePhoto.h"

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -23,7 +24,10 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/files/MacFileImportInbox.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/documents/imagestopdf/ImageToPDFState.h"
+#include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/home/MacDesktopRootView.h"
 #include "features/home/MacSidebarItemButton.h"
 #include "features/home/SidebarUpdateBanner.h"
@@ -422,6 +426,36 @@ TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
     EXPECT_EQ(root->navigation(), nullptr);
     // Outside a stack nothing is pushed.
     EXPECT_FALSE(ToolNavigationStack::push(root->detail(), new QWidget));
+}
+
+// A follow-up link of one tool pushes another tool's screen as the window's router builds it,
+// with the handed file as its input.
+TEST_F(Frame, AToolPushedFromAToolIsBuiltByTheRouterWithItsInput)
+{
+    ActiveRoot shown;
+    ASSERT_NO_FATAL_FAILURE(showActiveRoot(shown));
+    const QString picture = shown.folder.filePath(QStringLiteral("stitched.png"));
+    QImage image(40, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    shown.root->openTool(QStringLiteral("long-image"));
+    ToolNavigationStack *stack = shown.root->navigation();
+    ASSERT_NE(stack, nullptr);
+    QWidget *tool = stack->top();
+
+    ASSERT_TRUE(ToolNavigationStack::pushTool(tool, QStringLiteral("image-to-pdf"), {picture}));
+    EXPECT_EQ(stack->depth(), 2);
+    auto *pdf = qobject_cast<ImageToPDFView *>(stack->top());
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->state().pageList().paths(), QStringList {picture});
+    EXPECT_EQ(pdf->property("analyticsToolID"), QVariant(QStringLiteral("image-to-pdf")));
+    EXPECT_TRUE(pdf->isVisible());
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_EQ(ToolInputHandoff::shared().consumeInput(QStringLiteral("image-to-pdf")), std::nullopt);
+    EXPECT_EQ(shown.root->activeToolID(), QStringLiteral("long-image"));
+
+    ASSERT_TRUE(stack->pop());
+    EXPECT_TRUE(tool->isVisible());
 }
 
 TEST_F(Frame, OpenToolNotificationsAndSearch)

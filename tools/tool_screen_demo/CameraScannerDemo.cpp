@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "features/documents/scanner/DocumentScannerContainerView.h"
+#include "shared/scanner/DocumentScannerContainerView.h"
 #include "platform/media/FakeCameraBackend.h"
 #include "support/SyntheticPagePhoto.h"
 

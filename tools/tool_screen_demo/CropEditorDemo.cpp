@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "features/documents/scanner/QuadCropCanvas.h"
-#include "features/documents/scanner/QuadCropGeometry.h"
-#include "features/documents/scanner/QuadCropView.h"
+#include "shared/scanner/QuadCropCanvas.h"
+#include "shared/scanner/QuadCropGeometry.h"
+#include "shared/scanner/QuadCropView.h"
 #include "support/SyntheticPagePhoto.h"
 
 namespace {

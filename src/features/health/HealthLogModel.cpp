@@ -14,7 +14,7 @@
 #include "core/services/health/HealthValidator.h"
 #include "core/services/files/ImageFileRenderer.h"
 #include "core/services/processing/ProcessingOutcome.h"
-#include "features/documents/scanner/DocumentPageTransformer.h"
+#include "shared/scanner/DocumentPageTransformer.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/settings/Settings.h"

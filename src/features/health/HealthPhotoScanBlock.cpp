@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/documents/scanner/QuadCropView.h"
+#include "shared/scanner/QuadCropView.h"
 #include "features/health/HealthCardParts.h"
 #include "features/health/HealthLogModel.h"
 #include "platform/ui/PhotoPickerDialog.h"

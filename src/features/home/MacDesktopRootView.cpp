@@ -421,8 +421,12 @@ void MacDesktopRootView::rebuildDetail()
 QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
 {
     QWidget *screen = m_toolScreens(toolID, m_history, parent);
-    // Screens that follow-up links push are framed as the tools other than the wide ones.
-    return new ToolNavigationStack(isWideTool(toolID) ? screen : centred(screen, parent), parent, &centred);
+    // Screens that follow-up links push are framed as the tools other than the wide ones, and
+    // other tools' screens among them are built as the window builds them.
+    return new ToolNavigationStack(isWideTool(toolID) ? screen : centred(screen, parent), parent, &centred,
+        [this](const QString &pushedID, QWidget *pushedParent) {
+            return m_toolScreens(pushedID, m_history, pushedParent);
+        });
 }
 
 QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)

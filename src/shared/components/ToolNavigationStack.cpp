@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QStackedLayout>
 
+#include "core/services/files/ToolInputHandoff.h"
 #include "shared/components/ToolWaitHost.h"
 
-ToolNavigationStack::ToolNavigationStack(QWidget *root, QWidget *parent, Frame frame)
+ToolNavigationStack::ToolNavigationStack(QWidget *root, QWidget *parent, Frame frame, Router router)
     : QWidget(parent)
     , m_layout(new QStackedLayout(this))
     , m_frame(std::move(frame))
+    , m_router(std::move(router))
 {
     setObjectName(QStringLiteral("tool-navigation-stack"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -20,16 +22,43 @@ ToolNavigationStack::ToolNavigationStack(QWidget *root, QWidget *parent, Frame f
     m_frames.append(root);
 }
 
-bool ToolNavigationStack::push(QWidget *from, QWidget *screen)
+namespace {
+
+ToolNavigationStack *nearestNavigationStack(QWidget *from)
 {
     for (QWidget *widget = from; widget; widget = widget->parentWidget()) {
-        if (auto *stack = qobject_cast<ToolNavigationStack *>(widget)) {
-            stack->push(screen);
-            return true;
-        }
+        if (auto *stack = qobject_cast<ToolNavigationStack *>(widget))
+            return stack;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ToolNavigationStack::push(QWidget *from, QWidget *screen)
+{
+    if (ToolNavigationStack *stack = nearestNavigationStack(from)) {
+        stack->push(screen);
+        return true;
     }
     delete screen;
     return false;
+}
+
+bool ToolNavigationStack::pushTool(QWidget *from, const QString &toolID, const QStringList &inputs)
+{
+    ToolNavigationStack *stack = nearestNavigationStack(from);
+    if (!stack || !stack->m_router)
+        return false;
+    ToolInputHandoff &handoff = ToolInputHandoff::shared();
+    handoff.stage(inputs, toolID);
+    QWidget *screen = stack->m_router(toolID, stack);
+    // A screen that took nothing leaves no input for a later one.
+    handoff.consumeInput(toolID);
+    if (!screen)
+        return false;
+    stack->push(screen);
+    return true;
 }
 
 void ToolNavigationStack::push(QWidget *screen)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -17,12 +18,18 @@ class ToolNavigationStack final : public QWidget
 public:
     // Puts a pushed screen into the frame it is shown in (its own parent).
     using Frame = std::function<QWidget *(QWidget *screen, QWidget *parent)>;
+    // Builds the screen of a tool identifier (the window's router).
+    using Router = std::function<QWidget *(const QString &toolID, QWidget *parent)>;
 
-    explicit ToolNavigationStack(QWidget *root, QWidget *parent = nullptr, Frame frame = {});
+    explicit ToolNavigationStack(QWidget *root, QWidget *parent = nullptr, Frame frame = {}, Router router = {});
 
     // Pushes `screen` onto the nearest stack holding `from`. Without one, `screen` is deleted
     // and false returned.
     static bool push(QWidget *from, QWidget *screen);
+    // Pushes the screen of `toolID`, built by the router of the nearest stack holding `from`,
+    // onto that stack; `inputs` wait in ToolInputHandoff while the screen is built, and what it
+    // leaves is dropped. Without such a stack or router, nothing is handed over and false returned.
+    static bool pushTool(QWidget *from, const QString &toolID, const QStringList &inputs);
     void push(QWidget *screen);
     // Removes the top screen unless it is the root or waits; true when one was removed. The
     // focus goes back to the control that had it as the screen was pushed, while it shows.
@@ -38,6 +45,7 @@ Q_SIGNALS:
 private:
     QStackedLayout *m_layout;
     Frame m_frame;
+    Router m_router;
     // The pushed screens, bottom first, and the frames holding them.
     QList<QWidget *> m_screens;
     QList<QWidget *> m_frames;

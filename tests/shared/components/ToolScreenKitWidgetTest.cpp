@@ -22,6 +22,7 @@
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/ui/SystemSymbols.h"
 #include "platform/settings/Settings.h"
@@ -849,6 +850,49 @@ TEST(BatchQueueRowTexts, TheSizeIsWrittenInTheInterfaceLanguageNotTheSystems)
         EXPECT_EQ(size->text(), QString::fromLatin1(c.size)) << c.language;
     }
     Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
+// Another tool's screen is built by the stack's router while its inputs wait in the handoff;
+// what the screen leaves there is dropped, and without a router nothing is handed over.
+TEST(ToolNavigation, AToolIsPushedThroughTheRouterWithItsInputs)
+{
+    const QString toolID = QStringLiteral("image-to-pdf");
+    const QStringList inputs {QStringLiteral("/pictures/long.jpg")};
+    struct Case
+    {
+        bool hasRouter;
+        bool screenTakesInputs;
+    };
+    for (const Case c : {Case {false, false}, Case {true, true}, Case {true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.hasRouter << c.screenTakesInputs);
+        auto *root = new QWidget;
+        auto *opener = new QPushButton(QStringLiteral("opener"), root);
+        QStringList routed;
+        std::optional<QStringList> taken;
+        ToolNavigationStack::Router router;
+        if (c.hasRouter) {
+            router = [&](const QString &id, QWidget *parent) {
+                routed.append(id);
+                if (c.screenTakesInputs)
+                    taken = ToolInputHandoff::shared().consumeInput(id);
+                auto *screen = new QWidget(parent);
+                screen->setObjectName(QStringLiteral("routed-screen"));
+                return screen;
+            };
+        }
+        ToolNavigationStack stack(root, nullptr, {}, router);
+
+        EXPECT_EQ(ToolNavigationStack::pushTool(opener, toolID, inputs), c.hasRouter);
+        EXPECT_EQ(routed, c.hasRouter ? QStringList {toolID} : QStringList {});
+        EXPECT_EQ(taken, c.screenTakesInputs ? std::optional(inputs) : std::nullopt);
+        EXPECT_EQ(stack.depth(), c.hasRouter ? 2 : 1);
+        EXPECT_EQ(stack.top()->objectName(), c.hasRouter ? QStringLiteral("routed-screen") : QString());
+        EXPECT_EQ(ToolInputHandoff::shared().consumeInput(toolID), std::nullopt);
+    }
+    // Outside a stack nothing is pushed.
+    QWidget alone;
+    EXPECT_FALSE(ToolNavigationStack::pushTool(&alone, toolID, inputs));
+    EXPECT_EQ(ToolInputHandoff::shared().consumeInput(toolID), std::nullopt);
 }
 
 // Back from a pushed screen gives the focus to the control that opened it, while it shows.

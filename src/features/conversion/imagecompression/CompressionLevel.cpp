@@ -1,6 +1,6 @@
 #include "features/conversion/imagecompression/CompressionLevel.h"
 
-#include "features/conversion/images/ImageConversionService.h"
+#include "core/services/image/ImageConversionService.h"
 
 namespace CompressionLevels {
 

@@ -1,7 +1,7 @@
 #include "features/conversion/imagecompression/ImageCompressionService.h"
 
 #include "core/services/processing/ProcessingError.h"
-#include "features/conversion/images/ImageConversionService.h"
+#include "core/services/image/ImageConversionService.h"
 #include "core/services/processing/RunCompletion.h"
 #include "platform/files/FileOperations.h"
 

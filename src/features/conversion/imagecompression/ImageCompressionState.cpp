@@ -5,7 +5,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/imagecompression/ImageCompressionRunner.h"
-#include "features/conversion/images/ImageConversionService.h"
+#include "core/services/image/ImageConversionService.h"
 
 ImageCompressionState::ImageCompressionState(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)

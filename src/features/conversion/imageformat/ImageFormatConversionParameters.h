@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "core/services/files/FileExportService.h"
-#include "features/conversion/images/ImageOutputFormat.h"
+#include "core/services/image/ImageOutputFormat.h"
 
 // What one format conversion run does: taken as a copy when the run starts.
 struct ImageFormatConversionParameters

@@ -2,7 +2,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingError.h"
-#include "features/conversion/images/ImageConversionService.h"
+#include "core/services/image/ImageConversionService.h"
 #include "core/services/processing/RunCompletion.h"
 
 QString ImageFormatConversionService::toolID()

@@ -11,7 +11,7 @@
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imageformat/ImageFormatConversionEntry.h"
-#include "features/conversion/images/ImageOutputFormat.h"
+#include "core/services/image/ImageOutputFormat.h"
 
 class ImageFormatConversionRunner;
 class ProcessingHistoryStore;

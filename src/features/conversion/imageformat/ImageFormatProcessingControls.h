@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QWidget>
 
-#include "features/conversion/images/ImageOutputFormat.h"
+#include "core/services/image/ImageOutputFormat.h"
 
 class PrimaryToolActionButton;
 class QAbstractButton;

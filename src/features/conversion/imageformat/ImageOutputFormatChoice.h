@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "features/conversion/images/ImageOutputFormat.h"
+#include "core/services/image/ImageOutputFormat.h"
 
 // How the format conversion screen names the output formats.
 namespace ImageOutputFormatChoice {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "shared/ToolRegistry.h"
 
@@ -15,7 +16,11 @@ void add(ToolRegistry &registry)
     tool.id = QStringLiteral("image-to-pdf");
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::image, 4});
-    tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new ImageToPDFView(history, parent); };
+    // Images another tool hands on (its follow-up links) are the screen's first pages.
+    tool.screen = [id = tool.id](ProcessingHistoryStore &history, QWidget *parent) {
+        const auto handed = ToolInputHandoff::shared().consumeInput(id);
+        return handed ? new ImageToPDFView(history, *handed, parent) : new ImageToPDFView(history, parent);
+    };
     registry.add(std::move(tool));
 }
 

@@ -14,9 +14,9 @@
 
 #include "core/services/pdf/PDFPageRange.h"
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
-#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
-#include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
+#include "shared/pdf/PDFWorkingCopies.h"
+#include "shared/pdf/PDFPageThumbnails.h"
+#include "shared/pdf/PDFScreenWorkspace.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;

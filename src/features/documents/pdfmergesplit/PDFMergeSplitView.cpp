@@ -13,7 +13,7 @@
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitFileList.h"
-#include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
+#include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
 #include "features/documents/pdfmergesplit/PDFSplitSelectionCard.h"
 #include "platform/ui/FileDialogs.h"

@@ -7,8 +7,8 @@
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
-#include "features/documents/pdfmergesplit/PDFScreenError.h"
-#include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
+#include "shared/pdf/PDFScreenError.h"
+#include "shared/pdf/PDFSplitPagePreviewModal.h"
 
 class DocumentImportActionButton;
 class MacFileImportInbox;

@@ -10,8 +10,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
-#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
-#include "features/documents/pdfmergesplit/PDFShownRows.h"
+#include "shared/pdf/PDFPageThumbnails.h"
+#include "shared/pdf/PDFShownRows.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"

@@ -9,7 +9,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
-#include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
+#include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"

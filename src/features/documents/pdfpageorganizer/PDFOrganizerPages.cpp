@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
-#include "features/documents/pdfmergesplit/PDFShownRows.h"
+#include "shared/pdf/PDFPageThumbnails.h"
+#include "shared/pdf/PDFShownRows.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPageAccessible.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "platform/ui/SystemSymbols.h"

@@ -17,9 +17,9 @@
 #include "features/documents/pdfpageorganizer/DeletedPDFPage.h"
 #include "features/documents/pdfpageorganizer/OrganizerViewMode.h"
 #include "features/documents/pdfpageorganizer/PDFPageItem.h"
-#include "features/documents/pdfmergesplit/PDFPageThumbnails.h"
-#include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
-#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
+#include "shared/pdf/PDFPageThumbnails.h"
+#include "shared/pdf/PDFScreenWorkspace.h"
+#include "shared/pdf/PDFWorkingCopies.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;

@@ -11,7 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
-#include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
+#include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/pdfmergesplit/PDFScreenError.h"
-#include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
+#include "shared/pdf/PDFScreenError.h"
+#include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 
 class DocumentImportActionButton;

@@ -20,7 +20,7 @@
 #include "features/documents/pdfsignature/ColorDot.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
-#include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
+#include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfsignature/PDFSignaturePosition.h"
 #include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"
 #include "features/documents/pdfsignature/SignaturePad.h"

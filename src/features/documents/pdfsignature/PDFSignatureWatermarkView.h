@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/documents/pdfmergesplit/PDFScreenError.h"
+#include "shared/pdf/PDFScreenError.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 
 class DocumentImportActionButton;

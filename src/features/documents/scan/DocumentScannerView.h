@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/scanner/ScannedDocumentPage.h"
+#include "shared/scanner/ScannedDocumentPage.h"
 
 class QLabel;
 class QPushButton;

@@ -17,7 +17,7 @@
 #include "features/documents/scan/IDScanMode.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
-#include "features/documents/scanner/ScannedDocumentPage.h"
+#include "shared/scanner/ScannedDocumentPage.h"
 
 class ProcessingHistoryStore;
 

@@ -14,7 +14,7 @@
 #include "features/documents/scan/IDSheetPreview.h"
 #include "features/documents/scan/ScanPageReviewDialog.h"
 #include "features/documents/scan/ScanPageStrip.h"
-#include "features/documents/scanner/QuadCropView.h"
+#include "shared/scanner/QuadCropView.h"
 #include "features/documents/scan/ScanRecognitionPanel.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/PhotoPickerDialog.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/scanner/DocumentPageTransformer.h"
-#include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "shared/scanner/DocumentPageTransformer.h"
+#include "shared/scanner/DocumentRectangleDetector.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPageRenderer.h"

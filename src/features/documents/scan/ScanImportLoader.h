@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "features/documents/scanner/ScannedDocumentPage.h"
+#include "shared/scanner/ScannedDocumentPage.h"
 
 // Turns picked or dropped files into scan pages: every page of a PDF as rendered, every image
 // upright, reduced, its document outline found and straightened. Blocking; runs off the GUI

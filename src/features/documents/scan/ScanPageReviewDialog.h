@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "features/documents/scanner/ScannedDocumentPage.h"
+#include "shared/scanner/ScannedDocumentPage.h"
 
 // The page inspection sheet: one page's corrected image large, titled with its page number,
 // a button that asks for the crop editor (after a markup-loss confirmation when the page has

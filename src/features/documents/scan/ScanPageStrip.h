@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "features/documents/scanner/ScannedDocumentPage.h"
+#include "shared/scanner/ScannedDocumentPage.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -1,8 +1,8 @@
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 
 #include "core/services/processing/ProcessingError.h"
-#include "features/documents/scanner/DocumentPageTransformer.h"
-#include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "shared/scanner/DocumentPageTransformer.h"
+#include "shared/scanner/DocumentRectangleDetector.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/SharedImageProcessingContext.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/models/DocumentFilterMode.h"
-#include "features/documents/scanner/DocumentQuad.h"
+#include "shared/scanner/DocumentQuad.h"
 #include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
 

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/services/files/ToolInputHandoff.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "shared/ToolRegistry.h"
 
@@ -14,8 +15,11 @@ void add(ToolRegistry &registry)
     ToolDescriptor tool;
     tool.id = QStringLiteral("image-annotation");
     tool.category = ToolCategory::enhancement;
-    tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {
-        return new ImageAnnotationView(history, std::nullopt, {}, parent);
+    // A picture another tool hands on (its follow-up links) is the screen's input.
+    tool.screen = [id = tool.id](ProcessingHistoryStore &history, QWidget *parent) {
+        const auto handed = ToolInputHandoff::shared().consumeInput(id);
+        return new ImageAnnotationView(
+            history, handed && !handed->isEmpty() ? std::optional(handed->first()) : std::nullopt, {}, parent);
     };
     registry.add(std::move(tool));
 }

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/enhancement/PhotoToolSections.h"
+#include "shared/components/PhotoToolSections.h"
 #include "features/enhancement/backgroundreplacement/BackgroundLivePreview.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 #include "features/enhancement/backgroundreplacement/BackgroundStyleChip.h"

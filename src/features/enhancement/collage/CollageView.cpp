@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "core/localization/AppLocalization.h"
-#include "features/enhancement/PhotoToolSections.h"
+#include "shared/components/PhotoToolSections.h"
 #include "features/enhancement/collage/CollageState.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

@@ -10,13 +10,8 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "features/documents/imagestopdf/ImageToPDFState.h"
-#include "features/documents/imagestopdf/ImageToPDFView.h"
-#include "features/enhancement/PhotoToolSections.h"
-#include "features/enhancement/annotation/ImageAnnotationView.h"
+#include "shared/components/PhotoToolSections.h"
 #include "features/enhancement/longimage/LongImageState.h"
-#include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
-#include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
@@ -82,7 +77,6 @@ void add(QVBoxLayout *layout, QWidget *section)
 
 LongImageView::LongImageView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
-    , m_history(history)
     , m_state(new LongImageState(history, this))
     , m_error(this, QStringLiteral("long-image-error"), [this] { m_state->dismissError(); })
 {
@@ -319,25 +313,20 @@ QWidget *LongImageView::buildFollowUpCard(const QString &resultPath, QWidget *pa
 
 void LongImageView::openFollowUp(FollowUp followUp, const QString &resultPath)
 {
-    QWidget *screen = nullptr;
+    // Each tool's own screen, built by the window's router with the result as its input.
     QString toolID;
     switch (followUp) {
     case FollowUp::redaction:
-        screen = new PrivacyRedactionView(m_history, resultPath);
-        toolID = PrivacyRedactionState::toolID;
+        toolID = QStringLiteral("privacy-redaction");
         break;
     case FollowUp::markup:
-        screen = new ImageAnnotationView(m_history, resultPath);
-        toolID = ImageAnnotationView::toolID;
+        toolID = QStringLiteral("image-annotation");
         break;
     case FollowUp::pdf:
-        screen = new ImageToPDFView(m_history, QStringList {resultPath});
-        toolID = ImageToPDFState::toolID();
+        toolID = QStringLiteral("image-to-pdf");
         break;
     }
-    // Usage inside the pushed screen counts under its own tool.
-    screen->setProperty("analyticsToolID", toolID);
-    ToolNavigationStack::push(this, screen);
+    ToolNavigationStack::pushTool(this, toolID, {resultPath});
 }
 
 void LongImageView::rebuildControls()

@@ -32,7 +32,8 @@ public:
     // The library picker for up to 30 photos.
     void choosePhotos();
 
-    // The tools a result is handed on to, each pushed over this screen with the result as input.
+    // The tools a result is handed on to, each pushed over this screen with the result as input
+    // (through the router of the stack the screen is shown in).
     enum class FollowUp {
         redaction,
         markup,
@@ -50,7 +51,6 @@ private:
     QWidget *buildFollowUpCard(const QString &resultPath, QWidget *parent);
     void requestThumbnail(const QString &path);
 
-    ProcessingHistoryStore &m_history;
     LongImageState *m_state;
     ToolWaitHost *m_waitHost = nullptr;
     PhotoPickerCard *m_picker = nullptr;

@@ -23,7 +23,7 @@
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
-#include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
+#include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"

@@ -10,7 +10,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
-#include "features/documents/scanner/DocumentPageTransformer.h"
+#include "shared/scanner/DocumentPageTransformer.h"
 #include "support/RenderedText.h"
 #include "support/SyntheticPagePhoto.h"
 

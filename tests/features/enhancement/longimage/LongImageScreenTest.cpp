@@ -15,14 +15,19 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
+#include "core/services/files/ToolInputHandoff.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/documents/imagestopdf/ImageToPDFRegistration.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
+#include "features/enhancement/annotation/ImageAnnotationRegistration.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionRegistration.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "shared/ToolRegistry.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
@@ -236,9 +241,18 @@ TEST_F(LongImageScreen, ARefusedRecordLeavesNoFileBehind)
 
 TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
 {
-    // The screen as the window holds it: at the bottom of a navigation stack (not shown, so the
-    // redaction screen does not start detecting).
-    auto stack = std::make_unique<ToolNavigationStack>(view.release());
+    // The screen as the window holds it: at the bottom of a navigation stack whose router builds
+    // the registered tools' screens (not shown, so the redaction screen does not start detecting).
+    ToolRegistry tools;
+    PrivacyRedactionRegistration::add(tools);
+    ImageAnnotationRegistration::add(tools);
+    ImageToPDFRegistration::add(tools);
+    QStringList routed;
+    auto stack = std::make_unique<ToolNavigationStack>(
+        view.release(), nullptr, ToolNavigationStack::Frame {}, [&](const QString &toolID, QWidget *parent) {
+            routed.append(toolID);
+            return tools.screen(toolID)(*history, parent);
+        });
     auto *screen = static_cast<LongImageView *>(stack->top());
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)}));
     EXPECT_EQ(screen->findChild<QWidget *>(QStringLiteral("long-image-follow-ups")), nullptr);
@@ -295,6 +309,13 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
     EXPECT_EQ(pdf->state().pageList().paths(), QStringList {result});
     EXPECT_EQ(pdf->state().pageList().pages().first().displayName, QFileInfo(result).fileName());
     ASSERT_NO_FATAL_FAILURE(back());
+
+    // Each link went through the router, and no input was left behind.
+    EXPECT_EQ(routed,
+        (QStringList {
+            QStringLiteral("privacy-redaction"), QStringLiteral("image-annotation"), QStringLiteral("image-to-pdf")}));
+    for (const QString &toolID : routed)
+        EXPECT_EQ(ToolInputHandoff::shared().consumeInput(toolID), std::nullopt) << toolID.toStdString();
 
     // A cleared result takes the card with it.
     state.setStitchMode(Mode::vertical);

@@ -1,0 +1,24 @@
+#include "shared/pdf/PDFShownRows.h"
+
+#include <QAbstractItemView>
+
+#include <algorithm>
+
+std::pair<int, int> pdfShownRows(const QAbstractItemView &view, QSize cell)
+{
+    const QSize area = view.viewport()->size();
+    const int stepX = std::max(1, cell.width() / 2);
+    const int stepY = std::max(1, cell.height() / 2);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < area.height() + stepY; y += stepY) {
+        for (int x = 0; x < area.width() + stepX; x += stepX) {
+            const int row = view.indexAt(QPoint(std::min(x, area.width() - 1), std::min(y, area.height() - 1))).row();
+            if (row < 0)
+                continue;
+            first = first < 0 ? row : std::min(first, row);
+            last = std::max(last, row);
+        }
+    }
+    return {first, last};
+}
