@@ -80,8 +80,8 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
         auto *memory = new MemoryHealthStore;
         auto *bridge
             = new HealthKitService(std::unique_ptr<SystemHealthStore>(memory), QTimeZone::systemTimeZone(), &window);
-        auto *screen = new HealthLogView(new HealthLogModel(HealthLogModel::Environment {
-            &HealthStore::shared(), bridge, &Settings::standard(), [] { return QDateTime::currentDateTime(); }}));
+        auto *screen = new HealthLogView(new HealthLogModel(
+            HealthLogModel::Environment {&HealthStore::shared(), bridge, &Settings::standard(), &Clock::system()}));
         screen->setAttribute(Qt::WA_DeleteOnClose);
         screen->resize(1000, 860);
         screen->show();
