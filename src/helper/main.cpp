@@ -45,16 +45,18 @@ int runService(const QStringList &arguments, const QString &mainProgram)
     const auto kind = name == QLatin1String("openImages") ? MenuBarHelperApp::ServiceKind::openImages
                                                           : MenuBarHelperApp::ServiceKind::openFiles;
     const MenuBarHelperApp::ServiceSelection selection = MenuBarHelperApp::selectServiceFiles(kind, arguments.mid(2));
-    QString error = selection.errorKey;
-    if (error.isEmpty() && !QFileInfo(mainProgram).isExecutable())
-        error = QStringLiteral("mac.service.no-host");
-    if (error.isEmpty() && !QProcess::startDetached(mainProgram, selection.files))
-        error = QStringLiteral("mac.service.open-failed");
-    if (error.isEmpty())
+    std::optional<ProcessingError> error = selection.error;
+    if (!error && !QFileInfo(mainProgram).isExecutable())
+        error = ProcessingError::localized(QStringLiteral("mac.service.no-host"));
+    if (!error && !QProcess::startDetached(mainProgram, selection.files))
+        error = ProcessingError::localized(QStringLiteral("mac.service.open-failed"));
+    if (!error)
         return 0;
+    // In the helper's language, which its own texts decide.
+    const QString message = text(error->localizationKey());
     UserNotificationCenter center(applicationPendingNotifications(), std::nullopt);
-    if (!center.notifyNow(text(QStringLiteral("Tandrel")), text(error)))
-        std::fprintf(stderr, "%s\n", qPrintable(text(error)));
+    if (!center.notifyNow(text(QStringLiteral("Tandrel")), message))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
     return 1;
 }
 

@@ -318,9 +318,9 @@ void HealthEntryCard::refresh()
     }
     m_scanBlock->refresh();
 
-    m_error->setVisible(m_model.errorKey().has_value());
-    if (const auto key = m_model.errorKey())
-        m_error->setText(HealthLogModel::keyedText("health.", *key));
+    m_error->setVisible(m_model.error().has_value());
+    if (const auto &error = m_model.error())
+        m_error->setText(error->errorDescription());
     m_editRow->setVisible(m_model.editingEntry().has_value());
     m_save->setTitle(AppLocalization::string(m_model.editingEntry() ? "health.edit.save" : "health.save"));
     m_save->setActionDisabled(!m_model.canSave());

@@ -118,7 +118,7 @@ void HealthLogModel::setMetric(HealthMetric metric)
         return;
     m_metric = metric;
     m_focusedField.reset();
-    m_errorKey.reset();
+    m_error.reset();
     clearPhoto();
     emit metricChanged();
     emit reviewChanged();
@@ -389,7 +389,7 @@ void HealthLogModel::cancelCrop()
 
 void HealthLogModel::requestRecognition(const QImage &image, std::optional<InputField> field, bool correctOrientation)
 {
-    m_errorKey.reset();
+    m_error.reset();
     if (m_metric != HealthMetric::bloodPressure) {
         cancelRecognition();
         m_ocrMessageKey = QStringLiteral("photo.manualGlucose");
@@ -457,9 +457,9 @@ void HealthLogModel::finishRecognition(const QUuid &requestID, const QImage &pho
     emit changed();
 }
 
-void HealthLogModel::setErrorKey(std::optional<QString> key)
+void HealthLogModel::fail(const QString &key)
 {
-    m_errorKey = std::move(key);
+    m_error = ProcessingError::localized(QStringLiteral("health.") + key);
     emit changed();
 }
 
@@ -533,7 +533,7 @@ bool HealthLogModel::canSave() const
 
 void HealthLogModel::save()
 {
-    m_errorKey.reset();
+    m_error.reset();
     m_banner.reset();
 
     HealthPayload payload;
@@ -542,12 +542,12 @@ void HealthLogModel::save()
         const std::optional<qint64> systolic = StrictNumber::integer(m_systolicText);
         const std::optional<qint64> diastolic = StrictNumber::integer(m_diastolicText);
         if (!systolic || !diastolic)
-            return setErrorKey(QStringLiteral("error.systolicRange"));
+            return fail(QStringLiteral("error.systolicRange"));
         std::optional<qint64> pulse;
         if (!m_pulseText.isEmpty()) {
             pulse = StrictNumber::integer(m_pulseText);
             if (!pulse)
-                return setErrorKey(QStringLiteral("error.pulseRange"));
+                return fail(QStringLiteral("error.pulseRange"));
         }
         payload.value = HealthPayload::BloodPressure {*systolic, *diastolic, pulse, m_session};
         break;
@@ -556,20 +556,20 @@ void HealthLogModel::save()
         QString text = m_glucoseText;
         const std::optional<double> value = StrictNumber::decimal(text.replace(u',', u'.'));
         if (!value)
-            return setErrorKey(QStringLiteral("error.glucoseRange"));
+            return fail(QStringLiteral("error.glucoseRange"));
         payload.value = HealthPayload::BloodGlucose {*value, m_glucoseUnit, m_glucoseTiming};
         break;
     }
     case HealthMetric::weight: {
         const std::optional<double> value = StrictNumber::decimal(m_weightText);
         if (!value)
-            return setErrorKey(QStringLiteral("error.weightRange"));
+            return fail(QStringLiteral("error.weightRange"));
         payload.value = HealthPayload::Weight {*value};
         break;
     }
     }
     if (const std::optional<HealthValidationIssue> issue = HealthValidator::issue(payload))
-        return setErrorKey(QStringLiteral("error.") + HealthValidationIssues.rawValue(*issue));
+        return fail(QStringLiteral("error.") + HealthValidationIssues.rawValue(*issue));
 
     const bool isNew = !m_editingEntry;
     HealthEntry entry;
@@ -596,7 +596,7 @@ void HealthLogModel::save()
 
     if (!(isNew ? m_store->add(entry) : m_store->update(entry))) {
         QString key = m_store->lastError().value_or(QStringLiteral("error.writeFailed"));
-        return setErrorKey(key.remove(QStringLiteral("bp.")));
+        return fail(key.remove(QStringLiteral("bp.")));
     }
 
     m_editingEntry.reset();

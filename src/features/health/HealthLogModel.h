@@ -19,6 +19,7 @@
 #include "core/services/health/BPGrade.h"
 #include "core/services/health/GlucoseLevel.h"
 #include "core/services/health/HealthStore.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/health/HealthReview.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/Clock.h"
@@ -180,7 +181,8 @@ public:
     void cancelCrop();
     void requestRecognition(const QImage &image, std::optional<InputField> field, bool correctOrientation);
 
-    std::optional<QString> errorKey() const { return m_errorKey; }
+    // Why the last save or reading failed, under a key of the screen's "health." texts.
+    const std::optional<ProcessingError> &error() const { return m_error; }
     std::optional<QString> banner() const { return m_banner; }
     void setBanner(std::optional<QString> banner);
 
@@ -269,7 +271,8 @@ signals:
 
 private:
     QString &textRef(InputField field);
-    void setErrorKey(std::optional<QString> key);
+    // Shows the screen's text "health.<key>" as the error.
+    void fail(const QString &key);
     void clearInputs();
     QDateTime now() const;
     void recognize(const PhotoReading &request);
@@ -310,7 +313,7 @@ private:
     std::optional<PhotoReading> m_recognitionRequest;
     std::optional<QString> m_ocrMessageKey;
     QHash<InputField, QString> m_automaticValues;
-    std::optional<QString> m_errorKey;
+    std::optional<ProcessingError> m_error;
     std::optional<QString> m_banner;
     std::optional<HealthEntry> m_pendingDelete;
     std::optional<HealthEntry> m_editingEntry;

@@ -239,7 +239,7 @@ void MacHealthCheckCard::rebuild()
     if (m_model.cleanup())
         m_rows->addWidget(buildCleanupSection());
     if (m_model.error()) {
-        QLabel *error = caption(*m_model.error(), SystemColors::red(), panel);
+        QLabel *error = caption(m_model.error()->errorDescription(), SystemColors::red(), panel);
         error->setObjectName(QStringLiteral("health.error"));
         m_rows->addWidget(error);
     }

@@ -209,7 +209,7 @@ void MacHealthCheckModel::runScan()
         },
         [this, cancel](const ProcessingOutcome<HealthFileReport> &outcome) {
             if (outcome.isError()) {
-                m_error = outcome.error().errorDescription();
+                m_error = outcome.error();
                 m_phase = QStringLiteral("health.phase.failed");
                 m_running = false;
                 emit changed();
@@ -275,7 +275,7 @@ void MacHealthCheckModel::authorize(const QString &folder)
     const bool saved = m_environment.saveBookmark(folder);
     start();
     if (!saved) {
-        m_error = AppLocalization::string(QStringLiteral("health.authorization.session-only"));
+        m_error = ProcessingError::localized(QStringLiteral("health.authorization.session-only"));
         emit changed();
     }
 }
@@ -286,7 +286,7 @@ void MacHealthCheckModel::setSelected(const QSet<QString> &selected)
     emit changed();
 }
 
-void MacHealthCheckModel::setError(const std::optional<QString> &error)
+void MacHealthCheckModel::setError(const std::optional<ProcessingError> &error)
 {
     m_error = error;
     emit changed();

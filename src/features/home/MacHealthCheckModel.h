@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 #include "features/home/diskhealth/HealthFileScanner.h"
 #include "features/home/MacHealthReading.h"
@@ -72,7 +73,7 @@ public:
     void authorize(const QString &folder);
     void moveSelectedToTrash();
     void setSelected(const QSet<QString> &selected);
-    void setError(const std::optional<QString> &error);
+    void setError(const std::optional<ProcessingError> &error);
 
     void updateLiveReadings(const SystemResourceSnapshot &snapshot, const QDateTime &now);
 
@@ -82,7 +83,7 @@ public:
     const std::optional<HealthFileReport> &fileReport() const { return m_fileReport; }
     const std::optional<HealthCleanupResult> &cleanup() const { return m_cleanup; }
     const QSet<QString> &selected() const { return m_selected; }
-    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
     const QString &phase() const { return m_phase; }
     // When the last check finished its scan without being cancelled.
     const std::optional<QDateTime> &checkedAt() const { return m_checkedAt; }
@@ -120,7 +121,7 @@ private:
     std::optional<HealthFileReport> m_fileReport;
     std::optional<HealthCleanupResult> m_cleanup;
     QSet<QString> m_selected;
-    std::optional<QString> m_error;
+    std::optional<ProcessingError> m_error;
     QString m_phase = QStringLiteral("health.phase.ready");
     std::optional<QDateTime> m_checkedAt;
     CancellationToken m_cancel;

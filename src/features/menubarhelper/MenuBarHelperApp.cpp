@@ -87,7 +87,7 @@ MenuBarHelperApp::ServiceSelection MenuBarHelperApp::selectServiceFiles(ServiceK
     }
     if (kind == ServiceKind::openFiles) {
         if (absolute.isEmpty())
-            selection.errorKey = QStringLiteral("mac.service.open-failed");
+            selection.error = ProcessingError::localized(QStringLiteral("mac.service.open-failed"));
         selection.files = absolute;
         return selection;
     }
@@ -100,7 +100,7 @@ MenuBarHelperApp::ServiceSelection MenuBarHelperApp::selectServiceFiles(ServiceK
             selection.files.append(path);
     }
     if (selection.files.isEmpty())
-        selection.errorKey = QStringLiteral("mac.service.no-images");
+        selection.error = ProcessingError::localized(QStringLiteral("mac.service.no-images"));
     return selection;
 }
 

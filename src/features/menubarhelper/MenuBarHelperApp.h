@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
 
 class QSystemTrayIcon;
@@ -33,12 +34,12 @@ public:
     QMenu &menu() { return m_menu; }
 
     enum class ServiceKind { openImages, openFiles };
-    // The files to hand to the main program for a service, or the key of the text
-    // explaining why nothing can be handed over.
+    // The files to hand to the main program for a service, or why nothing can be handed over
+    // (its localization key read through the helper's own texts).
     struct ServiceSelection
     {
         QStringList files;
-        QString errorKey;
+        std::optional<ProcessingError> error;
     };
     static ServiceSelection selectServiceFiles(ServiceKind kind, const QStringList &paths);
 

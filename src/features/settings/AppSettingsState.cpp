@@ -41,7 +41,7 @@ AppSettingsState::AppSettingsState(Services services, QObject *parent)
         m_services.updates = &MacUpdateCheckService::shared();
     m_identity = SettingsChoices::contentIdentity(language(), textSize());
     connect(&Settings::standard(), &Settings::valueChanged, this, &AppSettingsState::settingChanged);
-    connect(m_services.bridge, &MacMenuBarHelperBridge::errorMessageChanged, this, &AppSettingsState::menuBarChanged);
+    connect(m_services.bridge, &MacMenuBarHelperBridge::errorChanged, this, &AppSettingsState::menuBarChanged);
     connect(m_services.analytics, &UsageAnalyticsService::enabledChanged, this, &AppSettingsState::analyticsChanged);
     connect(m_services.updates, &MacUpdateCheckService::stateChanged, this, &AppSettingsState::updateChanged);
 }
@@ -86,9 +86,9 @@ void AppSettingsState::chooseMenuBarMetric(const QString &rawValue)
     Settings::standard().setValue(MacMenuBarHelperBridge::metricSettingKey, rawValue);
 }
 
-const std::optional<QString> &AppSettingsState::menuBarError() const
+const std::optional<ProcessingError> &AppSettingsState::menuBarError() const
 {
-    return m_services.bridge->errorMessage();
+    return m_services.bridge->error();
 }
 
 void AppSettingsState::settingChanged(const QString &key)

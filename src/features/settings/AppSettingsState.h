@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/system/MacUpdateCheckService.h"
 #include "features/settings/AboutInfo.h"
 #include "features/settings/SettingsChoices.h"
@@ -62,7 +63,7 @@ public:
     void setMenuBarEnabled(bool enabled);
     void chooseMenuBarMetric(const QString &rawValue);
     // Why the helper failed, as the bridge says.
-    const std::optional<QString> &menuBarError() const;
+    const std::optional<ProcessingError> &menuBarError() const;
     // The column's identity: language and text size.
     const QString &contentIdentity() const { return m_identity; }
 

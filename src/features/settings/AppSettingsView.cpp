@@ -311,8 +311,8 @@ void AppSettingsView::syncMenuBar()
     const QString metric = m_state->menuBarMetric();
     m_metricPicker->setCurrentIndex(m_metricPicker->findData(metric));
     m_thermalNote->setVisible(metric == QLatin1String("thermal"));
-    const std::optional<QString> &error = m_state->menuBarError();
-    m_menuBarError->setText(error.value_or(QString()));
+    const std::optional<ProcessingError> &error = m_state->menuBarError();
+    m_menuBarError->setText(error ? error->errorDescription() : QString());
     m_menuBarError->setVisible(error.has_value());
 }
 

@@ -395,8 +395,9 @@ void BatchTaskView::refresh()
     m_summaryCard->setVisible(m_model.summaryText().has_value());
     m_summary->setText(m_model.summaryText().value_or(QString()));
     m_reveal->setVisible(m_model.firstOutputURL().has_value());
-    m_errorLine->setVisible(m_model.errorMessage().has_value());
-    m_error->setText(m_model.errorMessage().value_or(QString()));
+    const std::optional<ProcessingError> &error = m_model.error();
+    m_errorLine->setVisible(error.has_value());
+    m_error->setText(error ? error->errorDescription() : QString());
 }
 
 #include "moc_BatchTaskView.cpp"

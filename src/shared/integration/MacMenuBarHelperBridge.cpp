@@ -56,7 +56,7 @@ void MacMenuBarHelperBridge::send(const QString &command)
     const QUrl url = commandUrl(command);
     if (url.isEmpty())
         return;
-    setErrorMessage(std::nullopt);
+    setError(std::nullopt);
     m_integration.install();
     QPointer<MacMenuBarHelperBridge> self(this);
     auto completion = [self, command](bool success) {
@@ -77,18 +77,18 @@ void MacMenuBarHelperBridge::finish(const QString &command, bool success)
         return;
     // The helper ends at once where there is no tray: the same reason stands here.
     const bool noTray = m_trayAvailable && !m_trayAvailable();
-    setErrorMessage(AppLocalization::string(
+    setError(ProcessingError::localized(
         noTray ? QStringLiteral("menubar.helper.no-tray") : QStringLiteral("menubar.launch.failed")));
     if (command == QLatin1String("launch"))
         Settings::standard().setValue(enabledSettingKey, false);
 }
 
-void MacMenuBarHelperBridge::setErrorMessage(std::optional<QString> message)
+void MacMenuBarHelperBridge::setError(std::optional<ProcessingError> error)
 {
-    if (message == m_errorMessage)
+    if (error == m_error)
         return;
-    m_errorMessage = std::move(message);
-    Q_EMIT errorMessageChanged();
+    m_error = std::move(error);
+    Q_EMIT errorChanged();
 }
 
 #include "moc_MacMenuBarHelperBridge.cpp"

@@ -8,11 +8,13 @@
 #include <functional>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
+
 class MacNativeIntegration;
 
 // Sends "launch", "configure" and "quit" to the menu-bar helper through the
 // plug-in, as URLs of the helper's scheme carrying the application language
-// and the chosen metric. A failure shows in errorMessage(); a failed "launch"
+// and the chosen metric. A failure shows in error(); a failed "launch"
 // also turns the helper setting off. GUI thread only.
 class MacMenuBarHelperBridge final : public QObject
 {
@@ -26,9 +28,10 @@ public:
     // A bridge over another integration instance (tests).
     explicit MacMenuBarHelperBridge(MacNativeIntegration &integration, QObject *parent = nullptr);
 
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The last command's failure, read in the language of the moment.
+    const std::optional<ProcessingError> &error() const { return m_error; }
 
-    // Returns at once; the outcome arrives later in errorMessage() and the setting.
+    // Returns at once; the outcome arrives later in error() and the setting.
     void send(const QString &command);
     // Whether the desktop has a system tray; a failure without one says so rather than only
     // that the helper could not be reached.
@@ -43,13 +46,13 @@ public:
     static QUrl commandUrl(const QString &command);
 
 Q_SIGNALS:
-    void errorMessageChanged();
+    void errorChanged();
 
 private:
     void finish(const QString &command, bool success);
-    void setErrorMessage(std::optional<QString> message);
+    void setError(std::optional<ProcessingError> error);
 
     MacNativeIntegration &m_integration;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
     std::function<bool()> m_trayAvailable;
 };

@@ -115,12 +115,11 @@ void BatchTaskModel::setLaneCount(int count)
     Q_EMIT stateChanged();
 }
 
-void BatchTaskModel::setErrorMessage(const std::optional<QString> &message)
+void BatchTaskModel::setError(const std::optional<ProcessingError> &error)
 {
-    m_errorMaker = message ? fixed(*message) : TextMaker();
-    if (message == m_errorMessage)
+    if (error == m_error)
         return;
-    m_errorMessage = message;
+    m_error = error;
     Q_EMIT stateChanged();
 }
 
@@ -233,7 +232,7 @@ QList<qsizetype> BatchTaskModel::requeueUnfinished()
 QList<qsizetype> BatchTaskModel::prepareRun()
 {
     setSummary({});
-    setError({});
+    m_error.reset();
     setNotice({});
     m_firstOutputURL.reset();
     return requeueUnfinished();
@@ -310,12 +309,6 @@ void BatchTaskModel::setNotice(TextMaker make)
     m_noticeMaker = std::move(make);
 }
 
-void BatchTaskModel::setError(TextMaker make)
-{
-    m_errorMessage = make ? std::optional<QString>(make()) : std::nullopt;
-    m_errorMaker = std::move(make);
-}
-
 BatchTaskModel::TextMaker BatchTaskModel::fixed(const QString &text)
 {
     return [text] { return text; };
@@ -333,8 +326,6 @@ void BatchTaskModel::retranslate()
     }
     if (m_summaryMaker)
         m_summaryText = m_summaryMaker();
-    if (m_errorMaker)
-        m_errorMessage = m_errorMaker();
     if (m_noticeMaker)
         m_noticeText = m_noticeMaker();
     Q_EMIT queueChanged();
@@ -347,7 +338,7 @@ void BatchTaskModel::recordOutputs(const QStringList &outputs)
         return;
     // The outputs stay in the queue; the error says the history missed them.
     if (RunCompletion::complete(m_modelContext, outputs, m_toolID, RefusedRecordPolicy::keepAndSay).error)
-        setError([] { return RunCompletion::recordFailed().errorDescription(); });
+        m_error = RunCompletion::recordFailed();
 }
 
 void BatchTaskModel::finishRun(const QStringList &outputs)

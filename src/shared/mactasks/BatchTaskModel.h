@@ -75,8 +75,9 @@ public:
 
     const std::optional<QString> &summaryText() const { return m_summaryText; }
     const std::optional<QString> &firstOutputURL() const { return m_firstOutputURL; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    void setErrorMessage(const std::optional<QString> &message);
+    // The last run's error, shown in the language of the moment.
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    void setError(const std::optional<ProcessingError> &error);
 
     ProcessingHistoryStore *modelContext() const { return m_modelContext; }
     void setModelContext(ProcessingHistoryStore *history) { m_modelContext = history; }
@@ -111,12 +112,11 @@ protected:
     // `toolID` names the tool in the history; `filter` chooses what enqueue() accepts.
     BatchTaskModel(QString toolID, FileFilter filter, QObject *parent = nullptr);
 
-    // The item's status, what it achieved (none without a maker), the summary and the error,
-    // each made now and again after every language switch.
+    // The item's status, what it achieved (none without a maker) and the summary, each made now
+    // and again after every language switch.
     void setStatus(BatchItem &item, TextMaker make);
     void setSavedText(BatchItem &item, TextMaker make);
     void setSummary(TextMaker make);
-    void setError(TextMaker make);
     void setNotice(TextMaker make);
     // A text that reads the same in every language, or one that came already made.
     static TextMaker fixed(const QString &text);
@@ -143,7 +143,7 @@ protected:
     // Lets go of what the model keeps for the queued items `removed`, which left the queue.
     virtual void releaseRemoved(const QList<BatchItem> &removed);
     // Records a run's new outputs in the history under the model's tool; a failure becomes the
-    // error message.
+    // error.
     virtual void recordOutputs(const QStringList &outputs);
     // The tool the history records the outputs under.
     const QString &toolID() const { return m_toolID; }
@@ -154,7 +154,7 @@ protected:
     QList<BatchItem> m_queue;
     std::optional<QString> m_summaryText;
     std::optional<QString> m_firstOutputURL;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
 
 private:
     struct ItemTexts
@@ -170,7 +170,6 @@ private:
 
     QHash<QUuid, ItemTexts> m_itemTexts;
     TextMaker m_summaryMaker;
-    TextMaker m_errorMaker;
     std::optional<QString> m_noticeText;
     TextMaker m_noticeMaker;
     // Items queued since the last run began: what a run has not taken.

@@ -59,7 +59,7 @@ int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSessio
         Q_EMIT queueChanged();
     }
     setSummary({});
-    setError({});
+    m_error.reset();
     Q_EMIT stateChanged();
     return added;
 }
@@ -80,7 +80,7 @@ void MacPortraitTaskModel::clear()
         return;
     m_inputSessions.clear();
     m_recipeSnapshot.reset();
-    setError({});
+    m_error.reset();
     BatchTaskModel::clear();
 }
 
@@ -102,7 +102,7 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
     if (isRunning() || !hasUnfinished())
         return;
     if (!modelContext()) {
-        setError([] { return AppLocalization::string("mac-portrait.history-not-ready"); });
+        m_error = ProcessingError::localized(QStringLiteral("mac-portrait.history-not-ready"));
         Q_EMIT stateChanged();
         return;
     }
@@ -246,7 +246,7 @@ void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)
     }
     // The pictures stay in the queue either way; the screen's own text says the history missed them.
     if (!recorded)
-        setError([] { return AppLocalization::string("mac-portrait.history-failed"); });
+        m_error = ProcessingError::localized(QStringLiteral("mac-portrait.history-failed"));
 }
 
 #include "moc_MacPortraitTaskModel.cpp"

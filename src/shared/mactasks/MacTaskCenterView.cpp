@@ -214,8 +214,8 @@ QWidget *MacTaskCenterView::section(
             summary->setFont(ComponentFont::footnote());
             layout->addWidget(summary);
         }
-        if (portrait.errorMessage()) {
-            auto *error = plainLabel(*portrait.errorMessage(), card);
+        if (portrait.error()) {
+            auto *error = plainLabel(portrait.error()->errorDescription(), card);
             error->setFont(ComponentFont::footnote());
             QPalette red = error->palette();
             red.setColor(QPalette::WindowText, cancelRed);

@@ -307,7 +307,7 @@ void QuadCropState::applyCropAndFinish()
         return;
     ++m_previewGeneration;
     m_isApplyingCrop = true;
-    m_errorText.clear();
+    m_error.reset();
     m_haptics.play(HapticFeedback::Event::medium);
     Q_EMIT stateChanged();
 
@@ -327,7 +327,7 @@ void QuadCropState::applyCropAndFinish()
             m_isApplyingCrop = false;
             if (!finished.hasValue() || finished.value().isNull()) {
                 // The page could not be straightened: say so and stay open.
-                m_errorText = ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
+                m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
                 m_haptics.play(HapticFeedback::Event::error);
                 Q_EMIT stateChanged();
                 return;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/models/DocumentFilterMode.h"
+#include "core/services/processing/ProcessingError.h"
 #include "shared/scanner/DocumentQuad.h"
 #include "shared/scanner/ScanMode.h"
 #include "shared/scanner/ScannedDocumentPage.h"
@@ -96,8 +97,8 @@ public:
     bool hasRetake() const { return static_cast<bool>(m_callbacks.onRetake); }
     bool canMarkSpine() const;
     bool canFinish() const { return !m_isMarkingSpine && !isBusy(); }
-    // The failure of the last final step, shown as plain text; empty when there is none.
-    const QString &errorText() const { return m_errorText; }
+    // The failure of the last final step, if any.
+    const std::optional<ProcessingError> &error() const { return m_error; }
     HapticFeedback &haptics() { return m_haptics; }
     const HapticFeedback &haptics() const { return m_haptics; }
 
@@ -163,5 +164,5 @@ private:
     bool m_hasAppeared = false;
     // Advances when the editor goes away, so detection started before is dropped.
     std::uint64_t m_appearance = 0;
-    QString m_errorText;
+    std::optional<ProcessingError> m_error;
 };

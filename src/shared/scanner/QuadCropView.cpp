@@ -304,8 +304,9 @@ void QuadCropView::refresh()
     m_spineHint->setVisible(marking);
     m_spineHint->setText(text(m_state->markedSpineTop() ? "scan.crop.spine.bottom" : "scan.crop.spine.top"));
 
-    m_errorLabel->setText(m_state->errorText());
-    m_errorLabel->setVisible(!m_state->errorText().isEmpty());
+    const std::optional<ProcessingError> &error = m_state->error();
+    m_errorLabel->setText(error ? error->errorDescription() : QString());
+    m_errorLabel->setVisible(error.has_value());
 }
 
 QString QuadCropView::busyText() const

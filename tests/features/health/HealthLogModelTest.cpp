@@ -23,6 +23,14 @@ using namespace HealthTestSupport;
 
 namespace {
 
+// The key of the screen's error: a "health." text.
+std::optional<QString> healthLogErrorKey(const HealthLogModel &screen)
+{
+    if (!screen.error())
+        return std::nullopt;
+    return screen.error()->localizationKey();
+}
+
 class HealthLogModelTest : public ::testing::Test
 {
 protected:
@@ -100,7 +108,7 @@ TEST_F(HealthLogModelTest, MetricSwitchKeepsTextsAndDropsFocusErrorAndPhoto)
     screen->setText(InputField::diastolic, QStringLiteral("80"));
     screen->setFocusedField(InputField::diastolic);
     screen->save();
-    ASSERT_EQ(screen->errorKey(), QStringLiteral("error.systolicRange"));
+    ASSERT_EQ(healthLogErrorKey(*screen), QStringLiteral("health.error.systolicRange"));
     PhotoReading reading {QUuid::createUuid(), QImage(4, 4, QImage::Format_RGB32), std::nullopt, {}, true};
     screen->setPreviewImage(reading.image);
     screen->setRecognitionRequest(reading);
@@ -109,7 +117,7 @@ TEST_F(HealthLogModelTest, MetricSwitchKeepsTextsAndDropsFocusErrorAndPhoto)
 
     screen->setMetric(HealthMetric::weight);
     EXPECT_FALSE(screen->focusedField());
-    EXPECT_FALSE(screen->errorKey());
+    EXPECT_FALSE(screen->error());
     EXPECT_FALSE(screen->previewImage());
     EXPECT_FALSE(screen->recognitionRequest());
     EXPECT_TRUE(screen->automaticValues().isEmpty());
@@ -172,8 +180,9 @@ TEST_F(HealthLogModelTest, SavingReadsTextsStrictly)
             screen->setText(field, QString::fromLatin1(value));
         ASSERT_TRUE(screen->canSave());
         screen->save();
-        const std::optional<QString> error = c.error ? std::optional(QString::fromLatin1(c.error)) : std::nullopt;
-        EXPECT_EQ(screen->errorKey(), error) << c.texts.first().second;
+        const std::optional<QString> error
+            = c.error ? std::optional(QStringLiteral("health.") + QString::fromLatin1(c.error)) : std::nullopt;
+        EXPECT_EQ(healthLogErrorKey(*screen), error) << c.texts.first().second;
         if (c.stored) {
             ASSERT_EQ(store().entries().size(), 1);
             EXPECT_EQ(store().entries().first().payload, *c.stored);
@@ -296,10 +305,10 @@ TEST_F(HealthLogModelTest, StoreFailuresKeepTheInputs)
     screen->setText(InputField::systolic, QStringLiteral("120"));
     screen->setText(InputField::diastolic, QStringLiteral("80"));
     screen->save();
-    EXPECT_EQ(screen->errorKey(), QStringLiteral("error.readFailed"));
+    EXPECT_EQ(healthLogErrorKey(*screen), QStringLiteral("health.error.readFailed"));
     EXPECT_EQ(screen->systolicText(), QStringLiteral("120"));
     screen->cancelEdit();
-    EXPECT_EQ(screen->errorKey(), QStringLiteral("error.readFailed"));
+    EXPECT_EQ(healthLogErrorKey(*screen), QStringLiteral("health.error.readFailed"));
     EXPECT_TRUE(screen->systolicText().isEmpty());
 }
 

@@ -591,11 +591,13 @@ TEST(MenuBarServices, ImagesByNameAndFilesAsTheyAre)
     using Kind = MenuBarHelperApp::ServiceKind;
     auto images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, {png, pdf, folder.path()});
     EXPECT_EQ(images.files, QStringList {png});
-    EXPECT_TRUE(images.errorKey.isEmpty());
+    EXPECT_FALSE(images.error);
     images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, {pdf});
     EXPECT_TRUE(images.files.isEmpty());
-    EXPECT_EQ(images.errorKey, QStringLiteral("mac.service.no-images"));
-    EXPECT_EQ(
-        MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {}).errorKey, QStringLiteral("mac.service.open-failed"));
+    ASSERT_TRUE(images.error);
+    EXPECT_EQ(images.error->localizationKey(), QStringLiteral("mac.service.no-images"));
+    const auto none = MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {});
+    ASSERT_TRUE(none.error);
+    EXPECT_EQ(none.error->localizationKey(), QStringLiteral("mac.service.open-failed"));
     EXPECT_EQ(MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {pdf, folder.path()}).files.size(), 2);
 }

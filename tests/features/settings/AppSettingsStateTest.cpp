@@ -118,7 +118,9 @@ TEST_F(AppSettingsStateTest, TheHelperGetsOneCommandPerChangeAndAFailedLaunchSho
     state->setMenuBarEnabled(true);
     EXPECT_EQ(sent, (QStringList {QStringLiteral("launch"), QStringLiteral("quit")}));
     EXPECT_FALSE(state->isMenuBarEnabled());
-    EXPECT_EQ(state->menuBarError(), AppLocalization::string(QStringLiteral("menubar.launch.failed")));
+    ASSERT_TRUE(state->menuBarError());
+    EXPECT_EQ(
+        state->menuBarError()->errorDescription(), AppLocalization::string(QStringLiteral("menubar.launch.failed")));
     EXPECT_GE(menuBar.size(), 2);
 }
 

@@ -248,6 +248,29 @@ TEST_F(AppSettingsViewTest, WithoutThePlugInTheSwitchGoesBackOffAndTheFailureSho
     EXPECT_EQ(error->textFormat(), Qt::PlainText);
 }
 
+TEST_F(AppSettingsViewTest, TheHelperFailureReadsInTheLanguageChosenAfterIt)
+{
+    Settings::standard().setValue(languageKey, QStringLiteral("en"));
+    QTemporaryDir empty;
+    MacNativeIntegration missingPlugIn(empty.filePath(QStringLiteral("plugins")));
+    MacMenuBarHelperBridge realBridge(missingPlugIn);
+    AppSettingsView::Services services;
+    services.bridge = &realBridge;
+    services.sendHelperCommand = [&](const QString &command) { realBridge.send(command); };
+    open(std::move(services));
+    QTest::mouseClick(menuBarSwitch(), Qt::LeftButton);
+    const QString english = AppLocalization::string(QStringLiteral("menubar.launch.failed"));
+    ASSERT_EQ(label("settings.menubar.error")->text(), english);
+
+    choose(languagePicker(), QStringLiteral("de"));
+    ASSERT_EQ(view->state().contentIdentity(), QStringLiteral("de_standard"));
+    QLabel *error = view->scrollArea()->findChild<QLabel *>(QStringLiteral("settings.menubar.error"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_NE(error->text(), english);
+    EXPECT_EQ(error->text(), AppLocalization::string(QStringLiteral("menubar.launch.failed")));
+}
+
 TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
 {
     open();

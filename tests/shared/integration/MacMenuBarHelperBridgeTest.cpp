@@ -30,6 +30,14 @@ QString failedText()
     return AppLocalization::string(QStringLiteral("menubar.launch.failed"));
 }
 
+// The bridge's failure as the user reads it.
+std::optional<QString> bridgeErrorText(const MacMenuBarHelperBridge &bridge)
+{
+    if (!bridge.error())
+        return std::nullopt;
+    return bridge.error()->errorDescription();
+}
+
 class MenuBarHelperBridge : public ::testing::Test
 {
 protected:
@@ -67,7 +75,7 @@ TEST_F(MenuBarHelperBridge, WithoutThePlugInACommandFailsAndOnlyLaunchTurnsTheHe
         Settings::standard().setValue(enabledKey, true);
         MacMenuBarHelperBridge bridge(missing);
         bridge.send(QLatin1String(c.command));
-        EXPECT_EQ(bridge.errorMessage(), std::optional<QString>(failedText())) << c.command;
+        EXPECT_EQ(bridgeErrorText(bridge), std::optional<QString>(failedText())) << c.command;
         EXPECT_EQ(Settings::standard().boolean(enabledKey), c.enabledAfter) << c.command;
     }
 }
@@ -80,10 +88,28 @@ TEST_F(MenuBarHelperBridge, WithoutATrayTheFailureSaysSo)
         MacMenuBarHelperBridge bridge(missing);
         bridge.setTrayCheck([tray] { return tray; });
         bridge.send(QStringLiteral("launch"));
-        EXPECT_EQ(bridge.errorMessage(),
+        EXPECT_EQ(bridgeErrorText(bridge),
             std::optional<QString>(
                 tray ? failedText() : AppLocalization::string(QStringLiteral("menubar.helper.no-tray"))))
             << tray;
+    }
+}
+
+TEST_F(MenuBarHelperBridge, AFailureReadsInTheLanguageChosenAfterIt)
+{
+    QTemporaryDir empty;
+    MacNativeIntegration missing(empty.filePath(QStringLiteral("plugins")));
+    for (const bool tray : {false, true}) {
+        const QString key = tray ? QStringLiteral("menubar.launch.failed") : QStringLiteral("menubar.helper.no-tray");
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+        const QString english = AppLocalization::string(key);
+        MacMenuBarHelperBridge bridge(missing);
+        bridge.setTrayCheck([tray] { return tray; });
+        bridge.send(QStringLiteral("launch"));
+        ASSERT_EQ(bridgeErrorText(bridge), std::optional<QString>(english)) << tray;
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+        EXPECT_NE(AppLocalization::string(key), english) << tray;
+        EXPECT_EQ(bridgeErrorText(bridge), std::optional<QString>(AppLocalization::string(key))) << tray;
     }
 }
 
@@ -93,12 +119,12 @@ TEST_F(MenuBarHelperBridge, AHelperThatCannotBeStartedFailsLikeAMissingPlugIn)
         GTEST_SKIP() << "the helper program is built beside this test";
     MacNativeIntegration integration(IntegrationTest::plugInsPath());
     MacMenuBarHelperBridge bridge(integration);
-    QSignalSpy changed(&bridge, &MacMenuBarHelperBridge::errorMessageChanged);
+    QSignalSpy changed(&bridge, &MacMenuBarHelperBridge::errorChanged);
     bridge.send(QStringLiteral("launch"));
     ASSERT_NE(integration.integration(), nullptr);
-    EXPECT_FALSE(bridge.errorMessage().has_value()) << "the outcome arrives later";
+    EXPECT_FALSE(bridge.error().has_value()) << "the outcome arrives later";
     ASSERT_TRUE(changed.wait(10'000));
-    EXPECT_EQ(bridge.errorMessage(), std::optional<QString>(failedText()));
+    EXPECT_EQ(bridgeErrorText(bridge), std::optional<QString>(failedText()));
     EXPECT_FALSE(Settings::standard().boolean(enabledKey));
 }
 
@@ -133,7 +159,7 @@ TEST_F(MenuBarHelperBridge, CarriesTheLanguageAndAKnownMetric)
             {QStringLiteral("language"), QLatin1String(c.language)}, {QStringLiteral("metric"), QLatin1String(c.sent)}};
         EXPECT_EQ(QUrlQuery(command).queryItems(), expected) << c.sent;
     }
-    EXPECT_FALSE(bridge.errorMessage().has_value());
+    EXPECT_FALSE(bridge.error().has_value());
 }
 
 TEST_F(MenuBarHelperBridge, ASuccessClearsTheEarlierMessage)
@@ -142,21 +168,21 @@ TEST_F(MenuBarHelperBridge, ASuccessClearsTheEarlierMessage)
         GTEST_SKIP() << "the helper program is built beside this test";
     MacNativeIntegration integration(IntegrationTest::plugInsPath());
     MacMenuBarHelperBridge bridge(integration);
-    QSignalSpy changed(&bridge, &MacMenuBarHelperBridge::errorMessageChanged);
+    QSignalSpy changed(&bridge, &MacMenuBarHelperBridge::errorChanged);
     // Neither running nor installed: a failure.
     bridge.send(QStringLiteral("configure"));
     ASSERT_TRUE(changed.wait(10'000));
-    ASSERT_EQ(bridge.errorMessage(), std::optional<QString>(failedText()));
+    ASSERT_EQ(bridgeErrorText(bridge), std::optional<QString>(failedText()));
     EXPECT_TRUE(Settings::standard().boolean(enabledKey)) << "only a failed launch turns the helper off";
 
     // Now it runs.
     IntegrationTest::HelperSocket helper;
     bridge.send(QStringLiteral("launch"));
-    EXPECT_FALSE(bridge.errorMessage().has_value());
+    EXPECT_FALSE(bridge.error().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, 10'000));
     changed.clear();
     EXPECT_FALSE(changed.wait(300)) << "a success reports nothing";
-    EXPECT_FALSE(bridge.errorMessage().has_value());
+    EXPECT_FALSE(bridge.error().has_value());
     EXPECT_TRUE(Settings::standard().boolean(enabledKey));
 }
 
@@ -167,7 +193,7 @@ TEST_F(MenuBarHelperBridge, ACommandThatFormsNoUrlSendsNothing)
     MacMenuBarHelperBridge bridge(missing);
     for (const char *command : {"", "two words", "a/b"}) {
         bridge.send(QLatin1String(command));
-        EXPECT_FALSE(bridge.errorMessage().has_value()) << command;
+        EXPECT_FALSE(bridge.error().has_value()) << command;
         EXPECT_FALSE(MacMenuBarHelperBridge::commandUrl(QLatin1String(command)).isValid()) << command;
     }
     EXPECT_TRUE(Settings::standard().boolean(enabledKey));

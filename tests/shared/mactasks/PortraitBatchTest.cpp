@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -121,6 +122,21 @@ TEST(PortraitBatchText, PercentsAreWholeAndHeldInRange)
         EXPECT_EQ(Model::percentText(value), QLatin1String(text)) << value;
 }
 
+TEST_F(PortraitBatch, TheRunsErrorReadsInTheLanguageChosenAfterIt)
+{
+    Model model(process());
+    model.enqueue(session({QStringLiteral("a.jpg")}), true);
+    model.startRun(m_recipe); // no history yet
+    ASSERT_TRUE(model.error());
+    const QString english = model.error()->errorDescription();
+    QSignalSpy redraw(&model, &BatchTaskModel::stateChanged);
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    EXPECT_FALSE(redraw.isEmpty()) << "the screens draw the error again";
+    EXPECT_NE(model.error()->errorDescription(), english);
+    EXPECT_EQ(
+        model.error()->errorDescription(), AppLocalization::string(QStringLiteral("mac-portrait.history-not-ready")));
+}
+
 TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPhotos)
 {
     Model model(process());
@@ -134,12 +150,12 @@ TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPho
     auto again = std::make_shared<DesktopImageImportSession>(m_folder.filePath(QStringLiteral("again")),
         QStringList {QDir(firstFolder).filePath(QStringLiteral("./a.jpg"))}, 0, 0, false, 5);
     model.startRun(m_recipe); // no history yet
-    ASSERT_TRUE(model.errorMessage());
-    EXPECT_EQ(*model.errorMessage(), QStringLiteral("History is not ready. Reopen this tool."));
+    ASSERT_TRUE(model.error());
+    EXPECT_EQ(model.error()->errorDescription(), QStringLiteral("History is not ready. Reopen this tool."));
     EXPECT_FALSE(model.isRunning());
     EXPECT_EQ(model.enqueue(again, true), 0);
     EXPECT_EQ(model.queue().size(), 2);
-    EXPECT_FALSE(model.errorMessage());
+    EXPECT_FALSE(model.error());
     EXPECT_EQ(model.inputSession(QDir(firstFolder).filePath(QStringLiteral("a.jpg"))), first);
 
     // Not appending an empty session leaves the queue; a session with photos replaces it.
@@ -238,7 +254,7 @@ TEST_F(PortraitBatch, FailuresCountAndHistoryErrorsKeepOutputs)
     model.startRun(m_recipe);
     ASSERT_TRUE(finishes(model));
     EXPECT_EQ(historyRows(), 3);
-    EXPECT_FALSE(model.errorMessage());
+    EXPECT_FALSE(model.error());
 
     // One more ready in Chinese, and a history that refuses it.
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
@@ -252,7 +268,9 @@ TEST_F(PortraitBatch, FailuresCountAndHistoryErrorsKeepOutputs)
     ASSERT_TRUE(finishes(model));
     EXPECT_EQ(model.outputs().size(), 6);
     EXPECT_EQ(model.summaryText(), QStringLiteral("已生成 6 张，未完成 0 张。"));
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("图片已生成，但历史记录未能保存。仍可在下方预览和保存结果。"));
+    ASSERT_TRUE(model.error());
+    EXPECT_EQ(model.error()->errorDescription(),
+        QStringLiteral("图片已生成，但历史记录未能保存。仍可在下方预览和保存结果。"));
     EXPECT_TRUE(QFileInfo::exists(model.outputs().last()));
 
     // Nothing left to do: nothing happens.

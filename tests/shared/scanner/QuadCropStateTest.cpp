@@ -372,12 +372,14 @@ TEST_F(QuadCropStateTest, AFailedCorrectionKeepsTheEditorOpen)
     state->applyCropAndFinish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isApplyingCrop(); }, cropStateTimeoutMs));
     EXPECT_TRUE(m_calls.isEmpty());
-    EXPECT_EQ(state->errorText(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+    ASSERT_TRUE(state->error());
+    EXPECT_EQ(
+        state->error()->errorDescription(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
     EXPECT_EQ(state->haptics().count(Haptic::error), 1);
     // The next attempt starts clean.
     *m_workers.correctionFails = false;
     state->applyCropAndFinish();
-    EXPECT_TRUE(state->errorText().isEmpty());
+    EXPECT_FALSE(state->error());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_calls.size() == 2; }, cropStateTimeoutMs));
 }
 

@@ -7,6 +7,13 @@ ProcessingError ProcessingError::invalidOperation(const QString &text)
     return ProcessingError(Kind::invalidOperation, text);
 }
 
+ProcessingError ProcessingError::localized(const QString &key)
+{
+    ProcessingError error(Kind::invalidOperation, key);
+    error.m_keyed = true;
+    return error;
+}
+
 ProcessingError ProcessingError::unreadableFile(const QString &path)
 {
     return ProcessingError(Kind::unreadableFile, path);
@@ -46,7 +53,7 @@ QString ProcessingError::localizationKey() const
 {
     switch (m_kind) {
     case Kind::invalidOperation:
-        return {};
+        return m_keyed ? m_payload : QString();
     case Kind::unreadableFile:
         return QStringLiteral("error.unreadable-file");
     case Kind::noInput:
@@ -77,6 +84,8 @@ QString ProcessingError::localizationKey() const
 
 QString ProcessingError::errorDescription() const
 {
+    if (m_keyed)
+        return AppLocalization::string(m_payload);
     if (m_kind == Kind::invalidOperation || (m_kind == Kind::mediaNotAvailable && !m_payload.isEmpty()))
         return m_payload;
     if (m_kind == Kind::invalidPDF && !m_payload.isEmpty())

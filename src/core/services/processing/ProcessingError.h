@@ -30,6 +30,9 @@ public:
     { }
 
     static ProcessingError invalidOperation(const QString &text);
+    // A tool's own text (invalidOperation) under the localization key `key`, looked up each time
+    // it is shown, so it follows a language switch.
+    static ProcessingError localized(const QString &key);
     static ProcessingError unreadableFile(const QString &path);
     // A PDF that does not open, named by `fileName` in the text when it is not empty.
     static ProcessingError invalidPDF(const QString &fileName);
@@ -43,11 +46,11 @@ public:
     static ProcessingError from(const std::exception_ptr &caught);
 
     Kind kind() const { return m_kind; }
-    // The text of `invalidOperation` or `refusedFile`, the path of `unreadableFile`, or the file
-    // name of `invalidPDF` (empty when it names none).
+    // The text of `invalidOperation` or `refusedFile`, the key of `localized`, the path of
+    // `unreadableFile`, or the file name of `invalidPDF` (empty when it names none).
     const QString &payload() const { return m_payload; }
 
-    // The localization key of the case; empty for `invalidOperation`.
+    // The localization key of the case; for `invalidOperation` the key of `localized`, else empty.
     QString localizationKey() const;
     // The text shown to the user, in the current application language.
     QString errorDescription() const;
@@ -56,7 +59,7 @@ public:
 
     bool operator==(const ProcessingError &other) const
     {
-        return m_kind == other.m_kind && m_payload == other.m_payload;
+        return m_kind == other.m_kind && m_keyed == other.m_keyed && m_payload == other.m_payload;
     }
 
 private:
@@ -66,5 +69,7 @@ private:
     { }
 
     Kind m_kind;
+    // The payload is a localization key.
+    bool m_keyed = false;
     QString m_payload;
 };

@@ -2,13 +2,12 @@
 
 #include <QFileInfo>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/files/FileOperations.h"
 
 ProcessingError RunCompletion::recordFailed()
 {
-    return ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("history.record-failed")));
+    return ProcessingError::localized(QStringLiteral("history.record-failed"));
 }
 
 RunCompletion::Result RunCompletion::complete(ProcessingHistoryStore *store, const QStringList &outputs,

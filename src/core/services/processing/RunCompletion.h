@@ -47,6 +47,6 @@ public:
         return complete(&store, outputs, toolID, policy, createdAt, countUsage);
     }
 
-    // The error shown beside outputs kept unrecorded.
+    // The error shown beside outputs kept unrecorded, in the language of the moment it is shown.
     static ProcessingError recordFailed();
 };

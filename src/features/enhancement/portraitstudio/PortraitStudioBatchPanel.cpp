@@ -106,8 +106,8 @@ void PortraitStudioBatchPanel::refresh()
     const QString status = running && summary.isEmpty() ? text("portrait.studio.batch.processing") : summary;
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
-    m_error->setText(task.errorMessage().value_or(QString()));
-    m_error->setVisible(task.errorMessage().has_value());
+    m_error->setText(task.error() ? task.error()->errorDescription() : QString());
+    m_error->setVisible(task.error().has_value());
 
     const QStringList outputs = task.outputs();
     if (outputs == m_shownOutputs)

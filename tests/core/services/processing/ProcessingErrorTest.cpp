@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/MediaImportFeedback.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/settings/Settings.h"
@@ -35,6 +36,22 @@ TEST_F(EnglishInterface, ErrorTextsAndEquality)
         EXPECT_TRUE(error.localizationKey().startsWith(QStringLiteral("error.")));
         EXPECT_NE(error.errorDescription(), error.localizationKey()) << "untranslated " << error.what();
     }
+}
+
+TEST_F(EnglishInterface, AKeyedTextIsLookedUpWhenShown)
+{
+    const auto keyed = ProcessingError::localized(QStringLiteral("history.record-failed"));
+    const QString english = keyed.errorDescription();
+    EXPECT_EQ(keyed.kind(), ProcessingError::Kind::invalidOperation);
+    EXPECT_EQ(keyed.localizationKey(), QStringLiteral("history.record-failed"));
+    EXPECT_TRUE(keyed == ProcessingError::localized(QStringLiteral("history.record-failed")));
+    EXPECT_FALSE(keyed == ProcessingError::localized(QStringLiteral("error.no-input")));
+    EXPECT_FALSE(keyed == ProcessingError::invalidOperation(english)) << "a key is not its text of the moment";
+    EXPECT_TRUE(ProcessingError::invalidOperation(english).localizationKey().isEmpty());
+
+    Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("ja"));
+    EXPECT_NE(keyed.errorDescription(), english);
+    EXPECT_EQ(keyed.errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
 }
 
 TEST_F(EnglishInterface, ImportFeedbackMessages)

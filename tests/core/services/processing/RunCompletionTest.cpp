@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
+#include "platform/settings/Settings.h"
 #include "support/RefusedHistory.h"
 
 namespace {
@@ -83,6 +85,21 @@ TEST_F(RunCompletionTest, ARefusedRecordKeepsOrRemovesAsThePolicySays)
     }
     EXPECT_TRUE(store.items().isEmpty());
     EXPECT_NE(RunCompletion::recordFailed().errorDescription(), removed.errorDescription());
+}
+
+TEST_F(RunCompletionTest, TheSaidRefusalReadsInTheLanguageOfTheMomentItIsShown)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    ProcessingHistoryStore store(databasePath());
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath()));
+    const RunCompletion::Result result
+        = RunCompletion::complete(store, writeOutputs(), QStringLiteral("tool"), RefusedRecordPolicy::keepAndSay);
+    ASSERT_TRUE(result.error);
+    const QString english = result.error->errorDescription();
+    EXPECT_EQ(english, AppLocalization::string(QStringLiteral("history.record-failed")));
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("fr"));
+    EXPECT_NE(result.error->errorDescription(), english);
+    EXPECT_EQ(result.error->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
 }
 
 TEST_F(RunCompletionTest, RemovalNeverFollowsALinkOutOfTheOutput)

@@ -365,12 +365,13 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     ASSERT_EQ(secondRun.size(), 3);
     EXPECT_EQ(secondRun.count(secondRun.first()), 3) << "one date for the run";
 
-    model.setErrorMessage(QStringLiteral("kept"));
+    model.setError(ProcessingError::invalidOperation(QStringLiteral("kept")));
     model.clear();
     EXPECT_TRUE(model.queue().isEmpty());
     EXPECT_FALSE(model.summaryText().has_value());
     EXPECT_FALSE(model.firstOutputURL().has_value());
-    EXPECT_EQ(model.errorMessage(), QStringLiteral("kept"));
+    ASSERT_TRUE(model.error());
+    EXPECT_EQ(model.error()->errorDescription(), QStringLiteral("kept"));
 }
 
 TEST_F(VideoTaskModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
@@ -470,8 +471,8 @@ TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
     model.enqueue({video});
     model.startRun();
     ASSERT_TRUE(finishes(model));
-    ASSERT_TRUE(model.errorMessage().has_value());
-    EXPECT_FALSE(model.errorMessage()->isEmpty());
+    ASSERT_TRUE(model.error().has_value());
+    EXPECT_FALSE(model.error()->errorDescription().isEmpty());
     EXPECT_TRUE(item(model, video).output.has_value()) << "the output stays in the queue";
     EXPECT_TRUE(QFile::exists(*item(model, video).output));
     EXPECT_TRUE(model.summaryText().has_value());

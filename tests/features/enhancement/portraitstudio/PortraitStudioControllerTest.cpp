@@ -1211,7 +1211,7 @@ TEST(PortraitStudioRealEngine, ABatchOfDrawnPortraitsRecordsTwoAndOffersARetryFo
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isRunning(); }, 60000));
 
     const QStringList outputs = model.outputs();
-    ASSERT_EQ(outputs.size(), 2) << (model.errorMessage() ? model.errorMessage()->toStdString() : "");
+    ASSERT_EQ(outputs.size(), 2) << (model.error() ? model.error()->errorDescription().toStdString() : "");
     EXPECT_FALSE(model.queue().at(1).output.has_value());
     EXPECT_TRUE(model.canRetry());
     const QList<ProcessedItem> items = history.items();

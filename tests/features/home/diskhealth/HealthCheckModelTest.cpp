@@ -390,7 +390,14 @@ TEST_F(HealthModel, AuthorizingStoresTheFolderAndSaysWhenItIsNotRemembered)
     bookmarkSaved = false;
     model->authorize(chosen);
     EXPECT_TRUE(model->running());
-    EXPECT_EQ(model->error(), AppLocalization::string(QStringLiteral("health.authorization.session-only")));
+    ASSERT_TRUE(model->error());
+    const QString english = AppLocalization::string(QStringLiteral("health.authorization.session-only"));
+    EXPECT_EQ(model->error()->errorDescription(), english);
+    // Read after a language switch, it is in the new language.
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    EXPECT_NE(model->error()->errorDescription(), english);
+    EXPECT_EQ(model->error()->errorDescription(),
+        AppLocalization::string(QStringLiteral("health.authorization.session-only")));
     model->cancel();
 }
 
