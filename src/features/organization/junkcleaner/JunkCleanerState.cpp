@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/files/AuthorizedFolderBookmark.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/ByteCountFormatter.h"
 
@@ -107,7 +108,7 @@ void JunkCleanerState::handlePickerResult(const std::optional<QString> &folder)
     if (!folder || folder->isEmpty())
         return;
     m_customFolder = *folder;
-    MacJunkCleanerService::saveBookmark(*folder);
+    AuthorizedFolderBookmark::saveBookmark(*folder);
     startScan();
 }
 

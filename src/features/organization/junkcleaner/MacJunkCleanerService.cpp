@@ -2,17 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingOutcome.h"
@@ -20,10 +13,8 @@
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperationError.h"
-#include "platform/files/FileOperations.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/FreedesktopTrash.h"
-#include "platform/settings/Settings.h"
 #include "platform/system/RunningProcesses.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -36,7 +27,7 @@ QString cleaned(const QString &path)
 
 // Whether `folder` is a home folder of an account: the account's own, or a sibling of it
 // whose name begins with the login.
-bool isHomeFolder(const QString &folder, const std::optional<JunkAccount> &account)
+bool isHomeFolder(const QString &folder, const std::optional<UserAccount> &account)
 {
     if (!account || account->login.isEmpty() || account->homeFolder.isEmpty())
         return false;
@@ -46,23 +37,6 @@ bool isHomeFolder(const QString &folder, const std::optional<JunkAccount> &accou
     const QFileInfo candidate(folder);
     return cleaned(candidate.path()) == cleaned(QFileInfo(home).path())
         && candidate.fileName().startsWith(account->login);
-}
-
-struct BookmarkData
-{
-    QString path;
-    quint64 device = 0;
-    quint64 inode = 0;
-};
-
-std::optional<BookmarkData> bookmarkOf(const QString &folder)
-{
-    struct stat info
-    {
-    };
-    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
-        return std::nullopt;
-    return BookmarkData {cleaned(QFileInfo(folder).absoluteFilePath()), quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 // Removes or trashes one item by descriptor, never by its path; `failure` gets the error behind
@@ -95,7 +69,7 @@ ScannedEntry::Outcome clean(
 JunkEnvironment JunkEnvironment::live()
 {
     JunkEnvironment environment;
-    environment.account = &JunkEnvironment::systemAccount;
+    environment.account = &UserAccount::current;
     environment.processHome = QDir::homePath();
     environment.systemCaches = QStringLiteral("/var/cache");
     environment.systemLogs = QStringLiteral("/var/log");
@@ -104,22 +78,6 @@ JunkEnvironment JunkEnvironment::live()
     environment.applicationPrefix = AppBundleLayout::installPrefix();
     environment.runsAsRoot = ::geteuid() == 0;
     return environment;
-}
-
-std::optional<JunkAccount> JunkEnvironment::systemAccount()
-{
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-    struct passwd entry
-    {
-    };
-    struct passwd *found = nullptr;
-    while (
-        ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    if (!found)
-        return std::nullopt;
-    return JunkAccount {QString::fromLocal8Bit(found->pw_name), QFile::decodeName(found->pw_dir)};
 }
 
 MacJunkCleanerService::MacJunkCleanerService(JunkEnvironment environment, QObject *parent)
@@ -262,54 +220,10 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(
     return outcome;
 }
 
-QString MacJunkCleanerService::realUserHomeURL()
-{
-    return realUserHome(JunkEnvironment::live());
-}
-
 QString MacJunkCleanerService::realUserHome(const JunkEnvironment &environment)
 {
-    const std::optional<JunkAccount> account = environment.account ? environment.account() : std::nullopt;
-    if (account && !account->login.isEmpty() && account->login != QLatin1String("root")
-        && !account->homeFolder.isEmpty() && FileOperations::exists(account->homeFolder))
-        return cleaned(account->homeFolder);
-    return cleaned(environment.processHome);
-}
-
-std::optional<QString> MacJunkCleanerService::loadSavedBookmark()
-{
-    const QByteArray data = Settings::standard().value(bookmarkDefaultsKey).toByteArray();
-    if (data.isEmpty())
-        return std::nullopt;
-    const QJsonObject stored = QJsonDocument::fromJson(data).object();
-    const QString path = stored.value(QStringLiteral("path")).toString();
-    const std::optional<BookmarkData> now = bookmarkOf(path);
-    if (!now)
-        return std::nullopt;
-    const bool stale = QString::number(now->device) != stored.value(QStringLiteral("device")).toString()
-        || QString::number(now->inode) != stored.value(QStringLiteral("inode")).toString();
-    if (stale)
-        saveBookmark(now->path);
-    return now->path;
-}
-
-bool MacJunkCleanerService::saveBookmark(const QString &folder)
-{
-    const std::optional<BookmarkData> bookmark = bookmarkOf(folder);
-    if (!bookmark)
-        return false;
-    const QJsonObject data {{QStringLiteral("path"), bookmark->path},
-        {QStringLiteral("device"), QString::number(bookmark->device)},
-        {QStringLiteral("inode"), QString::number(bookmark->inode)}};
-    Settings::standard().setValue(bookmarkDefaultsKey, QJsonDocument(data).toJson(QJsonDocument::Compact));
-    Settings::standard().setValue(bookmarkPathKey, bookmark->path);
-    return true;
-}
-
-void MacJunkCleanerService::clearSavedBookmark()
-{
-    Settings::standard().remove(bookmarkDefaultsKey);
-    Settings::standard().remove(bookmarkPathKey);
+    return UserAccount::realUserHome(
+        environment.account ? environment.account() : std::nullopt, environment.processHome);
 }
 
 qint64 MacJunkCleanerService::calculateDirectorySize(const QString &folder)

@@ -1,10 +1,8 @@
-// The junk cleaner's scans, guard, cleaning and bookmark on homes made by the tests.
+// The junk cleaner's scans, guard and cleaning on homes made by the tests.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 
@@ -25,7 +23,6 @@
 #include "JunkTestHome.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
-#include "platform/settings/Settings.h"
 #include "support/EventWait.h"
 #include "support/SecondFileSystem.h"
 
@@ -346,10 +343,10 @@ TEST(JunkRealHome, IsTheAccountsHomeUnlessTheLoginIsRootOrEmptyOrTheFolderIsMiss
     JunkEnvironment environment = home.environment();
     EXPECT_EQ(JunkService::realUserHome(environment), home.home());
     const QString processHome = QDir::cleanPath(environment.processHome);
-    for (const JunkAccount &account :
-        {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
-            JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
-        environment.account = [account] { return std::optional<JunkAccount>(account); };
+    for (const UserAccount &account :
+        {UserAccount {QStringLiteral("root"), home.home()}, UserAccount {QString(), home.home()},
+            UserAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
+        environment.account = [account] { return std::optional<UserAccount>(account); };
         EXPECT_EQ(JunkService::realUserHome(environment), processHome) << account.login.toStdString();
     }
 }
@@ -622,39 +619,6 @@ TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
     EXPECT_TRUE(QFileInfo::exists(
         downloads + QStringLiteral("/.Trash-") + QString::number(::getuid()) + QStringLiteral("/files/Setup.iso")));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/movie.mp4.part"))));
-}
-
-TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
-{
-    JunkTestHome home;
-    const QString folder = home.folder(QStringLiteral("Picked"));
-    JunkService::clearSavedBookmark();
-    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
-    ASSERT_TRUE(JunkService::saveBookmark(folder));
-    EXPECT_EQ(Settings::standard().string(JunkService::bookmarkPathKey), folder);
-    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
-
-    // Another folder at the same path: the bookmark is renewed.
-    const QByteArray before = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
-    const QString keeper = home.folder(QStringLiteral("Keeper"));
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    ASSERT_TRUE(QDir().rename(keeper, folder));
-    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
-    const QByteArray after = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
-    EXPECT_NE(after, before);
-    struct stat info
-    {
-    };
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(),
-        QString::number(info.st_ino));
-
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
-    EXPECT_TRUE(Settings::standard().contains(JunkService::bookmarkDefaultsKey));
-    EXPECT_FALSE(JunkService::saveBookmark(folder));
-    JunkService::clearSavedBookmark();
-    EXPECT_FALSE(Settings::standard().contains(JunkService::bookmarkPathKey));
 }
 
 TEST(JunkService, DeletesItselfWhenIdleEvenWhenItsThreadEndsAtOnce)
