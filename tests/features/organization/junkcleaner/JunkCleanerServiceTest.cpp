@@ -298,6 +298,21 @@ TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
     EXPECT_TRUE(scan(home, home.path(QStringLiteral("missing"))).groups.isEmpty());
 }
 
+// A bind mount of the folder being scanned, inside that folder, shows it once more below
+// itself: the scan does not walk round into it, and finds each file once.
+TEST(JunkCustomScan, NeverWalksAgainIntoAFolderItIsWalking)
+{
+    JunkTestHome home;
+    const QString root = home.folder(QStringLiteral("Projects"));
+    home.write(QStringLiteral("Projects/app/run.log"));
+    const SecondFileSystem loop(home.folder(QStringLiteral("Projects/app/loop")), root);
+    if (!loop.isMounted())
+        GTEST_SKIP() << loop.reason().toStdString();
+    const JunkScanResult result = scan(home, root);
+    EXPECT_EQ(namesIn(result, JunkCategoryType::logsAndDiagnostics), QStringList {QStringLiteral("run.log")});
+    EXPECT_TRUE(junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/app/run.log"))));
+}
+
 TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
 {
     JunkTestHome home;
