@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <exception>
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
@@ -37,6 +39,34 @@ bool isHomeFolder(const QString &folder, const std::optional<UserAccount> &accou
     const QFileInfo candidate(folder);
     return cleaned(candidate.path()) == cleaned(QFileInfo(home).path())
         && candidate.fileName().startsWith(account->login);
+}
+
+// A scan starts only from a folder it can read: one that is there but cannot be opened fails the
+// scan with FileOperationError; a missing one is scanned and yields nothing.
+void requireReadable(const QString &folder)
+{
+    try {
+        FolderHandle::open(folder);
+    } catch (const FileOperationError &failure) {
+        if (failure.errorNumber() != ENOENT)
+            throw;
+    }
+}
+
+// What a failed scan tells the user: the folder that could not be read when the failure names
+// one, else that the scan could not be completed.
+ProcessingError scanFailure(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const ProcessingError &error) {
+        return error;
+    } catch (const FileOperationError &failure) {
+        if (!failure.path().isEmpty())
+            return ProcessingError::invalidOperation(
+                AppLocalization::format(QStringLiteral("junk.scan.error.unreadable-folder.format"), {failure.path()}));
+    } catch (...) { }
+    return ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("junk.scan.error.incomplete")));
 }
 
 // Removes or trashes one item by descriptor, never by its path; `failure` gets the error behind
@@ -122,7 +152,7 @@ void MacJunkCleanerService::scanJunk(
             try {
                 return scanJunkNow(customFolder, forward);
             } catch (...) {
-                throw ProcessingError::unreadableFile(customFolder.value_or(QString()));
+                throw scanFailure(std::current_exception());
             }
         },
         [done](const ProcessingOutcome<JunkScanResult> &outcome) {
@@ -167,9 +197,12 @@ JunkScanResult MacJunkCleanerService::scanJunkNow(
     const std::optional<QString> &customFolder, const ScanProgress &onProgress) const
 {
     const QString realHome = realUserHome(m_environment);
-    if (!customFolder)
+    if (!customFolder) {
+        requireReadable(realHome);
         return JunkScans::scanFullSystem(m_environment, realHome, onProgress);
+    }
     const QString folder = cleaned(QFileInfo(*customFolder).absoluteFilePath());
+    requireReadable(folder);
     if (folder == realHome || folder == QLatin1String("/")
         || isHomeFolder(folder, m_environment.account ? m_environment.account() : std::nullopt))
         return JunkScans::scanFullSystem(m_environment, folder, onProgress);

@@ -63,7 +63,8 @@ public:
     ~MacJunkCleanerService() override;
 
     // Scans the real home folder (no folder), or the folder given: a home folder gets the full
-    // scan from there, any other folder the custom scan.
+    // scan from there, any other folder the custom scan. A scan fails when the folder it starts
+    // from is there but cannot be read; its error names that folder.
     void scanJunk(
         const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done);
     // Removes `items` in order; installer images go to the trash when `useTrashForFiles`. Each item

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,47 @@ TEST(JunkCustomScan, NeverWalksAgainIntoAFolderItIsWalking)
     const JunkScanResult result = scan(home, root);
     EXPECT_EQ(namesIn(result, JunkCategoryType::logsAndDiagnostics), QStringList {QStringLiteral("run.log")});
     EXPECT_TRUE(junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/app/run.log"))));
+}
+
+// A scan whose own folder is there but cannot be read fails and names that folder: the home of
+// the whole-computer scan as well as a picked folder.
+TEST(JunkScanFailure, NamesTheFolderThatCouldNotBeRead)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    JunkTestHome home;
+    home.write(QStringLiteral(".cache/com.example.viewer/a"), 5000);
+    const QString picked = home.folder(QStringLiteral("Locked"));
+    home.write(QStringLiteral("Locked/run.log"));
+    const struct
+    {
+        std::optional<QString> folder;
+        QString locked;
+    } cases[] = {
+        {std::nullopt, home.home()},
+        {picked, picked},
+    };
+    for (const auto &c : cases) {
+        const QByteArray locked = QFile::encodeName(c.locked);
+        ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+        const auto unlock = qScopeGuard([&locked] { ::chmod(locked.constData(), 0755); });
+        JunkService service(home.environment());
+        QObject receiver;
+        bool done = false;
+        bool found = false;
+        std::optional<ProcessingError> failure;
+        service.scanJunk(c.folder, &receiver, {},
+            [&](const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error) {
+                done = true;
+                found = result.has_value();
+                failure = error;
+            });
+        ASSERT_TRUE(waitForEvent([&] { return done; }));
+        EXPECT_FALSE(found);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->errorDescription(),
+            AppLocalization::format(QStringLiteral("junk.scan.error.unreadable-folder.format"), {c.locked}));
+    }
 }
 
 TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
