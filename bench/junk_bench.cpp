@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     const QString path = QDir::cleanPath(QFileInfo(arguments.at(2)).absoluteFilePath());
     JunkEnvironment environment;
     const QString home = arguments.at(1) == QLatin1String("scan") ? path : QDir::homePath();
-    environment.account = [home] { return std::optional<JunkAccount>(JunkAccount {QStringLiteral("bench"), home}); };
+    environment.account = [home] { return std::optional<UserAccount>(UserAccount {QStringLiteral("bench"), home}); };
     environment.processHome = home;
     environment.runsAsRoot = true; // the system folders are not the generated home's
     const MacJunkCleanerService service(environment);

@@ -24,7 +24,7 @@
 
 #include <sys/resource.h>
 
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/systemmonitor/MonitorPortPanel.h"
 #include "features/organization/systemmonitor/NetworkDiagnostic.h"

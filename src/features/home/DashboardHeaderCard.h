@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/models/SystemHardwareInfo.h"
-#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+#include "core/services/system/SystemResourceSnapshot.h"
 
 class CardButton;
 class MiniGaugeRing;

@@ -17,7 +17,6 @@
 #include "features/home/MacHealthCheckModel.h"
 #include "features/home/HealthCheckReview.h"
 #include "features/home/RoundedPanel.h"
-#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"

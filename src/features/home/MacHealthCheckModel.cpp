@@ -8,12 +8,13 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/files/AuthorizedFolderBookmark.h"
 #include "core/services/files/MacSecurityScopedAccess.h"
 #include "features/home/diskhealth/HealthPolicy.h"
 #include "core/services/processing/ProcessingOutcome.h"
-#include "features/organization/junkcleaner/MacJunkCleanerService.h"
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/system/UserAccount.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/ContinuousTimer.h"
 #include "shared/integration/MacNativeIntegration.h"
@@ -77,9 +78,9 @@ MacHealthCheckModel::MacHealthCheckModel(Environment environment, QObject *paren
         };
     }
     if (!m_environment.loadBookmark)
-        m_environment.loadBookmark = &MacJunkCleanerService::loadSavedBookmark;
+        m_environment.loadBookmark = &AuthorizedFolderBookmark::loadSavedBookmark;
     if (!m_environment.saveBookmark)
-        m_environment.saveBookmark = &MacJunkCleanerService::saveBookmark;
+        m_environment.saveBookmark = &AuthorizedFolderBookmark::saveBookmark;
     m_chosenURL = m_environment.loadBookmark();
     connect(m_pause, &ContinuousTimer::timeout, this, &MacHealthCheckModel::runScan);
 }
@@ -92,7 +93,7 @@ MacHealthCheckModel::~MacHealthCheckModel()
 
 MacHealthCheckModel::Folders MacHealthCheckModel::realFolders()
 {
-    const QString home = MacJunkCleanerService::realUserHomeURL();
+    const QString home = UserAccount::realUserHomeURL();
     const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
     return {home, cacheHome.isEmpty() ? home + QStringLiteral("/.cache") : cacheHome,
         home + QStringLiteral("/.local/state"), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)};

@@ -14,7 +14,7 @@
 #include "platform/threading/CancellationToken.h"
 #include "features/home/diskhealth/HealthFileScanner.h"
 #include "features/home/MacHealthReading.h"
-#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+#include "core/services/system/SystemResourceSnapshot.h"
 #include "platform/net/NetworkPathMonitor.h"
 #include "platform/system/MemoryPressure.h"
 #include "platform/threading/CancellationToken.h"

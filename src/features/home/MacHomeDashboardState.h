@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 #include "platform/threading/Clock.h"
 #include "platform/threading/ClockTimer.h"
 

@@ -13,7 +13,7 @@
 #include "core/models/MacSidebarDestination.h"
 #include "features/home/MacHealthCheckModel.h"
 #include "features/home/MacHomeDashboardState.h"
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 
 class DashboardHeaderCard;
 class DashboardRecentItemsSection;

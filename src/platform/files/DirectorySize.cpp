@@ -90,8 +90,13 @@ int openDirectoryForSizing(const QString &folder, int flags, dev_t *device)
 
 qint64 DirectorySize::sizeOnDisk(const struct stat &info)
 {
-    const qint64 allocated = qint64(info.st_blocks) * 512;
-    return allocated > 0 ? allocated : qint64(info.st_size);
+    return sizeOnDisk(qint64(info.st_blocks), qint64(info.st_size));
+}
+
+qint64 DirectorySize::sizeOnDisk(qint64 blocks, qint64 length)
+{
+    const qint64 allocated = blocks * 512;
+    return allocated > 0 ? allocated : length;
 }
 
 qint64 DirectorySize::onDisk(const QString &folder)

@@ -10,6 +10,8 @@ namespace DirectorySize {
 
 // Bytes on disk of what `info` describes: allocated blocks, else the length.
 qint64 sizeOnDisk(const struct stat &info);
+// The same from the count of 512-byte blocks allocated and the length.
+qint64 sizeOnDisk(qint64 blocks, qint64 length);
 // Bytes on disk of the files under `folder`; folders on other file systems are left out,
 // folders themselves count nothing.
 qint64 onDisk(const QString &folder);

@@ -53,6 +53,8 @@ Entry entryOf(const QByteArray &path, const char *name, qsizetype nameLength, in
     entry.device = quint64(info.st_dev);
     entry.inode = quint64(info.st_ino);
     entry.linkCount = quint64(info.st_nlink);
+    entry.mode = unsigned(info.st_mode);
+    entry.owner = quint32(info.st_uid);
     entry.size = qint64(info.st_size);
     entry.blocks = qint64(info.st_blocks);
     entry.modifiedNanoseconds = nanoseconds(info.st_mtim);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/files/EntryFacts.h"
+
 // One walk over a folder tree, physical: each folder is read once and each entry looked at once
 // (fstatat in its folder). Links are reported as links, never followed and never regular;
 // folders on pseudo file systems (proc, sysfs, cgroup and the like) are not entered; a folder
@@ -23,12 +25,18 @@ struct Entry
     quint64 device = 0;
     quint64 inode = 0;
     quint64 linkCount = 0;
+    // The kind and permission bits (st_mode) and the owner.
+    unsigned mode = 0;
+    quint32 owner = 0;
     qint64 size = 0;
     qint64 blocks = 0;
     qint64 modifiedNanoseconds = 0;
     qint64 changedNanoseconds = 0;
     // A folder the package test accepted: it is not entered.
     bool isPackage = false;
+
+    // The same facts as EntryFacts::of gives from lstat.
+    EntryFacts facts() const { return {device, inode, mode, owner, size, modifiedNanoseconds}; }
 };
 
 enum class Step { go, skipDescendants };

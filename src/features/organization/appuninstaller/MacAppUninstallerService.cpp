@@ -21,7 +21,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/system/MacFinderHelper.h"
-#include "features/organization/systemmonitor/ProcessSampler.h"
+#include "core/services/system/ProcessSampler.h"
 #include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScannedEntry.h"

@@ -4,10 +4,10 @@
 #include <QStandardPaths>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/system/UserAccount.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ UninstallerEnvironment UninstallerEnvironment::forHome(const QString &home)
 
 UninstallerEnvironment UninstallerEnvironment::live()
 {
-    UninstallerEnvironment environment = forHome(MacJunkCleanerService::realUserHomeURL());
+    UninstallerEnvironment environment = forHome(UserAccount::realUserHomeURL());
     environment.dataHome = xdgFolder("XDG_DATA_HOME", environment.dataHome);
     environment.cacheHome = xdgFolder("XDG_CACHE_HOME", environment.cacheHome);
     environment.stateHome = xdgFolder("XDG_STATE_HOME", environment.stateHome);

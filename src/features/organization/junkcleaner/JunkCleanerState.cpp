@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/files/AuthorizedFolderBookmark.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/ByteCountFormatter.h"
 
@@ -71,7 +72,7 @@ void JunkCleanerState::startScan()
     m_isScanning = true;
     m_scanProgress = 0;
     m_scanStatus.clear();
-    m_errorMessage.reset();
+    m_error.reset();
     m_feedbackMessage.reset();
     m_expandedGroupIDs.clear();
     emit changed();
@@ -89,8 +90,7 @@ void JunkCleanerState::startScan()
                 selectRecommendedSafe(*result);
                 m_expandedGroupIDs.clear();
             } else {
-                m_errorMessage
-                    = error.value_or(ProcessingError(ProcessingError::Kind::unreadableFile)).errorDescription();
+                m_error = error.value_or(ProcessingError(ProcessingError::Kind::unreadableFile));
             }
             emit changed();
         });
@@ -107,7 +107,7 @@ void JunkCleanerState::handlePickerResult(const std::optional<QString> &folder)
     if (!folder || folder->isEmpty())
         return;
     m_customFolder = *folder;
-    MacJunkCleanerService::saveBookmark(*folder);
+    AuthorizedFolderBookmark::saveBookmark(*folder);
     startScan();
 }
 
@@ -121,7 +121,7 @@ void JunkCleanerState::executeCleaning()
     m_cleanFreedBytes = 0;
     m_cleanCurrentIndex = 0;
     m_cleanTotalCount = 0;
-    m_errorMessage.reset();
+    m_error.reset();
     m_feedbackMessage.reset();
     QList<JunkItem> items;
     for (const JunkGroup &group : m_scanResult->groups) {
@@ -151,8 +151,7 @@ void JunkCleanerState::executeCleaning()
             const std::optional<ProcessingError> &error) {
             m_isCleaning = false;
             if (!outcome) {
-                m_errorMessage
-                    = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)).errorDescription();
+                m_error = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
                 emit changed();
                 return;
             }
@@ -263,7 +262,7 @@ void JunkCleanerState::dismissFeedback()
 
 void JunkCleanerState::dismissError()
 {
-    m_errorMessage.reset();
+    m_error.reset();
     emit changed();
 }
 

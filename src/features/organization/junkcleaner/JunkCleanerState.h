@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/junkcleaner/JunkEnvironment.h"
 #include "features/organization/junkcleaner/JunkScanResult.h"
 
@@ -55,7 +56,8 @@ public:
     const QSet<QString> &selectedItemIDs() const { return m_selectedItemIDs; }
     const QSet<QString> &expandedGroupIDs() const { return m_expandedGroupIDs; }
     const std::optional<QString> &feedbackMessage() const { return m_feedbackMessage; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The failure of the last scan or clean, until the next one starts or it is dismissed.
+    const std::optional<ProcessingError> &error() const { return m_error; }
     MacJunkCleanerService &service() const { return *m_service; }
 
     // "50%" for 0.5: the whole percent below the fraction.
@@ -85,5 +87,5 @@ private:
     int m_cleanCurrentIndex = 0;
     int m_cleanTotalCount = 0;
     std::optional<QString> m_feedbackMessage;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
 };

@@ -5,19 +5,14 @@
 #include <functional>
 #include <optional>
 
-// The user account the cleaner works for: its login and its home folder (pw_dir).
-struct JunkAccount
-{
-    QString login;
-    QString homeFolder;
-};
+#include "platform/system/UserAccount.h"
 
 // Where the junk cleaner looks and who it works for. `live()` describes this machine and this
 // process; tests describe a home of their own.
 struct JunkEnvironment
 {
-    // The account of the running user; nothing when it cannot be read.
-    std::function<std::optional<JunkAccount>()> account;
+    // The account the cleaner works for, the running user's; nothing when it cannot be read.
+    std::function<std::optional<UserAccount>()> account;
     // The process's own home folder, used when the account gives no home.
     QString processHome;
     // The system-wide cache and log folders.
@@ -33,6 +28,4 @@ struct JunkEnvironment
     bool runsAsRoot = false;
 
     static JunkEnvironment live();
-    // The account of the running user, from the password database.
-    static std::optional<JunkAccount> systemAccount();
 };

@@ -7,108 +7,82 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/files/DirectorySize.h"
+#include "platform/files/FolderWalk.h"
 
 namespace JunkScans {
 
 namespace {
 
+// One entry found below a walk's root: what lstat says of it, and the way to it from the root
+// (the names of the folders on the way and the facts of each folder).
 struct Entry
 {
-    QString path;
-    QString name;
-    struct stat info;
-    // The walk's root, the names from it to the entry's folder and the facts of each folder.
-    const QString *root = nullptr;
-    const QStringList *steps = nullptr;
-    const QList<EntryFacts> *folders = nullptr;
+    const FolderWalk::Entry &item;
+    const QString &root;
+    const QStringList &steps;
+    const QList<EntryFacts> &folders;
 
-    ScannedEntry origin() const { return {*root, *steps + QStringList {name}, *folders, EntryFacts::of(info)}; }
+    const QString &path() const { return item.path; }
+    const QString &name() const { return item.name; }
+    bool isFolder() const { return item.kind == FolderWalk::Kind::folder; }
+    bool isRegularFile() const { return item.kind == FolderWalk::Kind::regularFile; }
+    qint64 sizeOnDisk() const { return DirectorySize::sizeOnDisk(item.blocks, item.size); }
+    ScannedEntry origin() const { return {root, steps + QStringList {item.name}, folders, item.facts()}; }
 };
 
 // Returns whether to walk into a folder entry.
 using Visitor = std::function<bool(const Entry &entry)>;
 
-struct WalkState
-{
-    QString root;
-    QStringList steps;
-    QList<EntryFacts> folders;
-    bool includeHidden = false;
-};
-
-// Visits the entries of the open folder `fd` (closed here), and those below as `visit` asks.
-void walkOpen(int fd, const QString &path, WalkState &state, const Visitor &visit)
-{
-    struct stat own
-    {
-    };
-    DIR *folder = ::fstat(fd, &own) == 0 ? ::fdopendir(fd) : nullptr;
-    if (!folder) {
-        ::close(fd);
-        return;
-    }
-    state.folders.append(EntryFacts::of(own));
-    while (const dirent *item = ::readdir(folder)) {
-        const char *name = item->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || (!state.includeHidden && name[0] == '.'))
-            continue;
-        Entry entry;
-        if (::fstatat(fd, name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        entry.name = QFile::decodeName(name);
-        entry.path = path + QLatin1Char('/') + entry.name;
-        entry.root = &state.root;
-        entry.steps = &state.steps;
-        entry.folders = &state.folders;
-        const bool descend = visit(entry);
-        if (!descend || !S_ISDIR(entry.info.st_mode))
-            continue;
-        const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child >= 0) {
-            state.steps.append(entry.name);
-            walkOpen(child, entry.path, state, visit);
-            state.steps.removeLast();
-        }
-    }
-    ::closedir(folder);
-    state.folders.removeLast();
-}
-
-// Walks everything under `root` + `below` (deep when `visit` says so); links are followed only
-// on the way to `root`. False when the folder cannot be opened.
+// Walks everything under `root` + `below` (deep where `visit` says so) with FolderWalk's rules:
+// links are followed only on the way to `root`, never below it; kernel file systems and a
+// folder already being walked are never entered. False when the folder cannot be opened.
 bool walk(const QString &root, const QStringList &below, bool includeHidden, const Visitor &visit)
 {
-    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    WalkState state {QDir::cleanPath(root), {}, {}, includeHidden};
-    QString path = state.root;
-    for (const QString &name : below) {
-        struct stat info
-        {
+    const QString top = QDir::cleanPath(root);
+    const QString listed = QDir::cleanPath(top + QLatin1Char('/') + below.join(QLatin1Char('/')));
+    QStringList steps;
+    QList<EntryFacts> folders;
+    bool reached = false;
+    bool failed = false;
+    FolderWalk::Options options;
+    options.skipHidden = !includeHidden;
+    options.onError = [&](const QString &path, int) {
+        if (path == listed)
+            failed = true;
+    };
+    FolderWalk::walk(top, options, [&](const FolderWalk::Entry &item) {
+        const auto enter = [&] {
+            steps.append(item.name);
+            folders.append(item.facts());
+            return FolderWalk::Step::go;
         };
-        const int child = ::fstat(fd, &info) == 0
-            ? ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-            : -1;
-        ::close(fd);
-        if (child < 0)
-            return false;
-        state.folders.append(EntryFacts::of(info));
-        state.steps.append(name);
-        path += QLatin1Char('/') + name;
-        fd = child;
-    }
-    walkOpen(fd, path, state, visit);
-    return true;
+        if (item.level == 0) {
+            if (item.kind != FolderWalk::Kind::folder)
+                return FolderWalk::Step::skipDescendants;
+            folders = {item.facts()};
+            reached = below.isEmpty();
+            return FolderWalk::Step::go;
+        }
+        // Below the root: its own folder's names and facts, as far as the folder holding it.
+        steps.resize(item.level - 1);
+        folders.resize(item.level);
+        if (item.level <= below.size()) {
+            // On the way down to the folder listed: only its next folder.
+            if (item.kind != FolderWalk::Kind::folder || item.name != below.at(item.level - 1))
+                return FolderWalk::Step::skipDescendants;
+            reached = item.level == below.size();
+            return enter();
+        }
+        if (!visit(Entry {item, top, steps, folders}) || item.kind != FolderWalk::Kind::folder)
+            return FolderWalk::Step::skipDescendants;
+        return enter();
+    });
+    return reached && !failed;
 }
 
 // The direct entries of `root` + `below`.
@@ -179,18 +153,18 @@ struct Listing
         const auto running = snapshot();
         const QString prefix = environment.applicationPrefix;
         list(folder, {}, false, [&](const Entry &entry) {
-            if (excluded.contains(entry.name))
+            if (excluded.contains(entry.name()))
                 return;
-            if (!prefix.isEmpty() && prefix.startsWith(entry.path))
+            if (!prefix.isEmpty() && prefix.startsWith(entry.path()))
                 return;
-            if (protectRunningApps && MacJunkCleanerService::isProtectedByRunningApp(entry.name, running))
+            if (protectRunningApps && MacJunkCleanerService::isProtectedByRunningApp(entry.name(), running))
                 return;
-            const bool isFolder = S_ISDIR(entry.info.st_mode);
-            const qint64 size = isFolder ? DirectorySize::onDisk(entry.path) : DirectorySize::sizeOnDisk(entry.info);
+            const bool isFolder = entry.isFolder();
+            const qint64 size = isFolder ? DirectorySize::onDisk(entry.path()) : entry.sizeOnDisk();
             if (size < 1024)
                 return;
-            items.append(JunkItem(entry.path, entry.name, size, category, level, formatAppFriendlyName(entry.name),
-                isFolder, entry.origin()));
+            items.append(JunkItem(entry.path(), entry.name(), size, category, level,
+                formatAppFriendlyName(entry.name()), isFolder, entry.origin()));
         });
         sortLargestFirst(items);
         return items;
@@ -220,27 +194,27 @@ struct Listing
         };
         if (recursive) {
             walk(folder, {}, false, [&](const Entry &entry) {
-                if (S_ISDIR(entry.info.st_mode))
+                if (entry.isFolder())
                     return true;
-                if (!S_ISREG(entry.info.st_mode) || !wanted.contains(extensionOf(entry.name)))
+                if (!entry.isRegularFile() || !wanted.contains(extensionOf(entry.name())))
                     return false;
-                const qint64 size = DirectorySize::sizeOnDisk(entry.info);
-                if (size < 1 || !system.allows(parentOf(entry.path)) || isProtected(entry.path))
+                const qint64 size = entry.sizeOnDisk();
+                if (size < 1 || !system.allows(parentOf(entry.path())) || isProtected(entry.path()))
                     return false;
-                items.append(JunkItem(entry.path, entry.name, size, category, level,
-                    parentOf(entry.path).section(QLatin1Char('/'), -1), false, entry.origin()));
+                items.append(JunkItem(entry.path(), entry.name(), size, category, level,
+                    parentOf(entry.path()).section(QLatin1Char('/'), -1), false, entry.origin()));
                 return false;
             });
         } else if (system.allows(folder)) {
             list(folder, {}, false, [&](const Entry &entry) {
                 // Folders have no size values of their own.
-                if (S_ISDIR(entry.info.st_mode) || !wanted.contains(extensionOf(entry.name)))
+                if (entry.isFolder() || !wanted.contains(extensionOf(entry.name())))
                     return;
-                const qint64 size = DirectorySize::sizeOnDisk(entry.info);
-                if (size <= 0 || isProtected(entry.path))
+                const qint64 size = entry.sizeOnDisk();
+                if (size <= 0 || isProtected(entry.path()))
                     return;
                 items.append(
-                    JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false, entry.origin()));
+                    JunkItem(entry.path(), entry.name(), size, category, level, std::nullopt, false, entry.origin()));
             });
         }
         sortLargestFirst(items);
@@ -252,19 +226,19 @@ struct Listing
     {
         QList<JunkItem> items;
         list(trashFolder, {QStringLiteral("files")}, true, [&](const Entry &entry) {
-            if (entry.name == QLatin1String(".DS_Store"))
+            if (entry.name() == QLatin1String(".DS_Store"))
                 return;
-            if (S_ISDIR(entry.info.st_mode)) {
-                const qint64 size = DirectorySize::onDisk(entry.path);
+            if (entry.isFolder()) {
+                const qint64 size = DirectorySize::onDisk(entry.path());
                 if (size >= 1)
-                    items.append(JunkItem(entry.path, entry.name, size, category, level,
+                    items.append(JunkItem(entry.path(), entry.name(), size, category, level,
                         AppLocalization::string(QStringLiteral("junk.item.folder")), true, entry.origin()));
                 return;
             }
-            const qint64 size = DirectorySize::sizeOnDisk(entry.info);
+            const qint64 size = entry.sizeOnDisk();
             if (size >= 1)
                 items.append(
-                    JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false, entry.origin()));
+                    JunkItem(entry.path(), entry.name(), size, category, level, std::nullopt, false, entry.origin()));
         });
         sortLargestFirst(items);
         return items;
@@ -473,35 +447,35 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
         if (visited % 100 == 0)
             report(onProgress, std::min(double(visited) / 2000.0, 0.7) + 0.2,
                 AppLocalization::plural(QStringLiteral("已扫描 %lld 个文件…"), visited));
-        if (S_ISDIR(entry.info.st_mode)) {
-            if (!buildFolderNames.contains(entry.name.toLower()))
+        if (entry.isFolder()) {
+            if (!buildFolderNames.contains(entry.name().toLower()))
                 return true;
-            const qint64 size = DirectorySize::onDisk(entry.path);
+            const qint64 size = DirectorySize::onDisk(entry.path());
             if (size > 102400)
-                builds.append(JunkItem(entry.path,
-                    parentOf(entry.path).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name, size,
+                builds.append(JunkItem(entry.path(),
+                    parentOf(entry.path()).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name(), size,
                     JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
                     AppLocalization::string(QStringLiteral("项目构建衍生缓存")), true, entry.origin()));
             return false;
         }
-        const qint64 size = DirectorySize::sizeOnDisk(entry.info);
-        const QString extension = extensionOf(entry.name);
-        if (entry.name == QLatin1String(".DS_Store")) {
-            clutter.append(JunkItem(entry.path, entry.name, size > 0 ? size : 4096, JunkCategoryType::systemClutter,
-                JunkSafetyLevel::safeToClean, parentOf(entry.path).section(QLatin1Char('/'), -1), false,
+        const qint64 size = entry.sizeOnDisk();
+        const QString extension = extensionOf(entry.name());
+        if (entry.name() == QLatin1String(".DS_Store")) {
+            clutter.append(JunkItem(entry.path(), entry.name(), size > 0 ? size : 4096, JunkCategoryType::systemClutter,
+                JunkSafetyLevel::safeToClean, parentOf(entry.path()).section(QLatin1Char('/'), -1), false,
                 entry.origin()));
         } else if (temporaryExtensions.contains(extension)) {
-            clutter.append(
-                JunkItem(entry.path, entry.name, size, JunkCategoryType::systemClutter, JunkSafetyLevel::safeToClean,
-                    AppLocalization::string(QStringLiteral("临时或中断下载文件")), false, entry.origin()));
+            clutter.append(JunkItem(entry.path(), entry.name(), size, JunkCategoryType::systemClutter,
+                JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("临时或中断下载文件")), false,
+                entry.origin()));
         } else if (logExtensions.contains(extension)) {
             if (size > 0)
-                logs.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::logsAndDiagnostics,
+                logs.append(JunkItem(entry.path(), entry.name(), size, JunkCategoryType::logsAndDiagnostics,
                     JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("运行日志")), false,
                     entry.origin()));
         } else if (installerExtensions.contains(extension)) {
             if (size > 0)
-                installers.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::leftoverInstallers,
+                installers.append(JunkItem(entry.path(), entry.name(), size, JunkCategoryType::leftoverInstallers,
                     JunkSafetyLevel::reviewNeeded, AppLocalization::string(QStringLiteral("应用安装包镜像")), false,
                     entry.origin()));
         }

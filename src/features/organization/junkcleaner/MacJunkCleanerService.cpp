@@ -2,17 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <pwd.h>
-#include <sys/stat.h>
+#include <exception>
 #include <unistd.h>
-#include <vector>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingOutcome.h"
@@ -20,10 +15,8 @@
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperationError.h"
-#include "platform/files/FileOperations.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/FreedesktopTrash.h"
-#include "platform/settings/Settings.h"
 #include "platform/system/RunningProcesses.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -36,7 +29,7 @@ QString cleaned(const QString &path)
 
 // Whether `folder` is a home folder of an account: the account's own, or a sibling of it
 // whose name begins with the login.
-bool isHomeFolder(const QString &folder, const std::optional<JunkAccount> &account)
+bool isHomeFolder(const QString &folder, const std::optional<UserAccount> &account)
 {
     if (!account || account->login.isEmpty() || account->homeFolder.isEmpty())
         return false;
@@ -48,21 +41,32 @@ bool isHomeFolder(const QString &folder, const std::optional<JunkAccount> &accou
         && candidate.fileName().startsWith(account->login);
 }
 
-struct BookmarkData
+// A scan starts only from a folder it can read: one that is there but cannot be opened fails the
+// scan with FileOperationError; a missing one is scanned and yields nothing.
+void requireReadable(const QString &folder)
 {
-    QString path;
-    quint64 device = 0;
-    quint64 inode = 0;
-};
+    try {
+        FolderHandle::open(folder);
+    } catch (const FileOperationError &failure) {
+        if (failure.errorNumber() != ENOENT)
+            throw;
+    }
+}
 
-std::optional<BookmarkData> bookmarkOf(const QString &folder)
+// What a failed scan tells the user: the folder that could not be read when the failure names
+// one, else that the scan could not be completed.
+ProcessingError scanFailure(const std::exception_ptr &caught)
 {
-    struct stat info
-    {
-    };
-    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
-        return std::nullopt;
-    return BookmarkData {cleaned(QFileInfo(folder).absoluteFilePath()), quint64(info.st_dev), quint64(info.st_ino)};
+    try {
+        std::rethrow_exception(caught);
+    } catch (const ProcessingError &error) {
+        return error;
+    } catch (const FileOperationError &failure) {
+        if (!failure.path().isEmpty())
+            return ProcessingError::invalidOperation(
+                AppLocalization::format(QStringLiteral("junk.scan.error.unreadable-folder.format"), {failure.path()}));
+    } catch (...) { }
+    return ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("junk.scan.error.incomplete")));
 }
 
 // Removes or trashes one item by descriptor, never by its path; `failure` gets the error behind
@@ -95,7 +99,7 @@ ScannedEntry::Outcome clean(
 JunkEnvironment JunkEnvironment::live()
 {
     JunkEnvironment environment;
-    environment.account = &JunkEnvironment::systemAccount;
+    environment.account = &UserAccount::current;
     environment.processHome = QDir::homePath();
     environment.systemCaches = QStringLiteral("/var/cache");
     environment.systemLogs = QStringLiteral("/var/log");
@@ -104,22 +108,6 @@ JunkEnvironment JunkEnvironment::live()
     environment.applicationPrefix = AppBundleLayout::installPrefix();
     environment.runsAsRoot = ::geteuid() == 0;
     return environment;
-}
-
-std::optional<JunkAccount> JunkEnvironment::systemAccount()
-{
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-    struct passwd entry
-    {
-    };
-    struct passwd *found = nullptr;
-    while (
-        ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    if (!found)
-        return std::nullopt;
-    return JunkAccount {QString::fromLocal8Bit(found->pw_name), QFile::decodeName(found->pw_dir)};
 }
 
 MacJunkCleanerService::MacJunkCleanerService(JunkEnvironment environment, QObject *parent)
@@ -164,7 +152,7 @@ void MacJunkCleanerService::scanJunk(
             try {
                 return scanJunkNow(customFolder, forward);
             } catch (...) {
-                throw ProcessingError::unreadableFile(customFolder.value_or(QString()));
+                throw scanFailure(std::current_exception());
             }
         },
         [done](const ProcessingOutcome<JunkScanResult> &outcome) {
@@ -209,9 +197,12 @@ JunkScanResult MacJunkCleanerService::scanJunkNow(
     const std::optional<QString> &customFolder, const ScanProgress &onProgress) const
 {
     const QString realHome = realUserHome(m_environment);
-    if (!customFolder)
+    if (!customFolder) {
+        requireReadable(realHome);
         return JunkScans::scanFullSystem(m_environment, realHome, onProgress);
+    }
     const QString folder = cleaned(QFileInfo(*customFolder).absoluteFilePath());
+    requireReadable(folder);
     if (folder == realHome || folder == QLatin1String("/")
         || isHomeFolder(folder, m_environment.account ? m_environment.account() : std::nullopt))
         return JunkScans::scanFullSystem(m_environment, folder, onProgress);
@@ -262,54 +253,10 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(
     return outcome;
 }
 
-QString MacJunkCleanerService::realUserHomeURL()
-{
-    return realUserHome(JunkEnvironment::live());
-}
-
 QString MacJunkCleanerService::realUserHome(const JunkEnvironment &environment)
 {
-    const std::optional<JunkAccount> account = environment.account ? environment.account() : std::nullopt;
-    if (account && !account->login.isEmpty() && account->login != QLatin1String("root")
-        && !account->homeFolder.isEmpty() && FileOperations::exists(account->homeFolder))
-        return cleaned(account->homeFolder);
-    return cleaned(environment.processHome);
-}
-
-std::optional<QString> MacJunkCleanerService::loadSavedBookmark()
-{
-    const QByteArray data = Settings::standard().value(bookmarkDefaultsKey).toByteArray();
-    if (data.isEmpty())
-        return std::nullopt;
-    const QJsonObject stored = QJsonDocument::fromJson(data).object();
-    const QString path = stored.value(QStringLiteral("path")).toString();
-    const std::optional<BookmarkData> now = bookmarkOf(path);
-    if (!now)
-        return std::nullopt;
-    const bool stale = QString::number(now->device) != stored.value(QStringLiteral("device")).toString()
-        || QString::number(now->inode) != stored.value(QStringLiteral("inode")).toString();
-    if (stale)
-        saveBookmark(now->path);
-    return now->path;
-}
-
-bool MacJunkCleanerService::saveBookmark(const QString &folder)
-{
-    const std::optional<BookmarkData> bookmark = bookmarkOf(folder);
-    if (!bookmark)
-        return false;
-    const QJsonObject data {{QStringLiteral("path"), bookmark->path},
-        {QStringLiteral("device"), QString::number(bookmark->device)},
-        {QStringLiteral("inode"), QString::number(bookmark->inode)}};
-    Settings::standard().setValue(bookmarkDefaultsKey, QJsonDocument(data).toJson(QJsonDocument::Compact));
-    Settings::standard().setValue(bookmarkPathKey, bookmark->path);
-    return true;
-}
-
-void MacJunkCleanerService::clearSavedBookmark()
-{
-    Settings::standard().remove(bookmarkDefaultsKey);
-    Settings::standard().remove(bookmarkPathKey);
+    return UserAccount::realUserHome(
+        environment.account ? environment.account() : std::nullopt, environment.processHome);
 }
 
 qint64 MacJunkCleanerService::calculateDirectorySize(const QString &folder)

@@ -59,14 +59,12 @@ public:
     using CleanDone
         = std::function<void(const std::optional<CleanOutcome> &outcome, const std::optional<ProcessingError> &error)>;
 
-    static inline const QString bookmarkDefaultsKey = QStringLiteral("authorized_mac_cleaner_bookmark_data");
-    static inline const QString bookmarkPathKey = QStringLiteral("authorized_mac_cleaner_bookmark_path");
-
     explicit MacJunkCleanerService(JunkEnvironment environment = JunkEnvironment::live(), QObject *parent = nullptr);
     ~MacJunkCleanerService() override;
 
     // Scans the real home folder (no folder), or the folder given: a home folder gets the full
-    // scan from there, any other folder the custom scan.
+    // scan from there, any other folder the custom scan. A scan fails when the folder it starts
+    // from is there but cannot be read; its error names that folder.
     void scanJunk(
         const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done);
     // Removes `items` in order; installer images go to the trash when `useTrashForFiles`. Each item
@@ -84,16 +82,8 @@ public:
 
     const JunkEnvironment &environment() const { return m_environment; }
 
-    // The user's real home folder: the account's home when its login is neither empty nor
-    // "root" and the folder exists, else the process's home.
-    static QString realUserHomeURL();
+    // The real home folder of `environment`'s account (UserAccount::realUserHome).
     static QString realUserHome(const JunkEnvironment &environment);
-
-    // The folder of the last successful saveBookmark: nothing when none was saved or nothing is
-    // there any more (the settings stay). A bookmark naming another file there now is renewed.
-    static std::optional<QString> loadSavedBookmark();
-    static bool saveBookmark(const QString &folder);
-    static void clearSavedBookmark();
 
     // Bytes on disk of the files under `folder`: links are not followed, hidden entries and
     // other file systems are left out, folders themselves count nothing. 0 when unreadable.

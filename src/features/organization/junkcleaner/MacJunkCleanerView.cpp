@@ -224,8 +224,8 @@ void MacJunkCleanerView::rebuild()
     }
     if (m_state->feedbackMessage())
         m_sections->addWidget(buildMessageCard(*m_state->feedbackMessage(), true));
-    if (m_state->errorMessage())
-        m_sections->addWidget(buildMessageCard(*m_state->errorMessage(), false));
+    if (m_state->error())
+        m_sections->addWidget(buildMessageCard(m_state->error()->errorDescription(), false));
     refreshProgress();
     if (m_scroll)
         m_scroll->verticalScrollBar()->setValue(scrolled);

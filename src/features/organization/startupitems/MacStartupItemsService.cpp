@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/startupitems/StartupItemsError.h"
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/format/NaturalOrder.h"
 #include "platform/startup/StartupEntries.h"
+#include "platform/system/UserAccount.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ MacShellRunner::Result runLive(const QString &program, const QStringList &argume
 MacStartupItemsService::Environment MacStartupItemsService::Environment::live()
 {
     Environment environment;
-    environment.sources = StartupSources::live(MacJunkCleanerService::realUserHomeURL());
+    environment.sources = StartupSources::live(UserAccount::realUserHomeURL());
     environment.run = runLive;
     const QString pkexec = environment.sources.pkexec;
     environment.elevate = [pkexec](const QStringList &vector) { return runLive(pkexec, vector, administratorTimeout); };

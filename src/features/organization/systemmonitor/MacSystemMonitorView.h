@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
 #include "features/organization/systemmonitor/SystemMonitorState.h"
 

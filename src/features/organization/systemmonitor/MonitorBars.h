@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+#include "core/services/system/SystemResourceSnapshot.h"
 
 // Geometry of the monitor's bars and traffic chart.
 namespace MonitorBars {

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "features/organization/systemmonitor/MonitorCommands.h"
-#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+#include "core/services/system/MonitorCommands.h"
+#include "core/services/system/ProcessMemoryInfo.h"
 
 // What the process and port tabs list for the user's choices: pure functions of their arguments.
 namespace MonitorLists {

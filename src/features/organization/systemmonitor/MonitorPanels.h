@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "core/services/system/MonitorCommands.h"
 #include "core/models/SystemHardwareInfo.h"
-#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+#include "core/services/system/SystemResourceSnapshot.h"
 
 class MiniGaugeRing;
 class NetworkWaveView;

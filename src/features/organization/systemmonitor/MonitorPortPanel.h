@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "core/services/system/MonitorCommands.h"
 
 class QLabel;
 class QLineEdit;

@@ -15,7 +15,7 @@
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
-#include "features/organization/systemmonitor/ProcessSampler.h"
+#include "core/services/system/ProcessSampler.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"

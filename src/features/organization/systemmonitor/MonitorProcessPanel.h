@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+#include "core/services/system/ProcessMemoryInfo.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "features/organization/systemmonitor/BatteryPowerInfo.h"
+#include "core/services/system/BatteryPowerInfo.h"
 #include "core/models/SystemHardwareInfo.h"
 
 // Texts of the system monitor screen, computed from its figures.

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/NetworkDiagnostic.h"
 
 // The system monitor screen's state without widgets: the latest sample, the hardware, the

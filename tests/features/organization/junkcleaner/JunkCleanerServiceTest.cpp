@@ -1,12 +1,11 @@
-// The junk cleaner's scans, guard, cleaning and bookmark on homes made by the tests.
+// The junk cleaner's scans, guard and cleaning on homes made by the tests.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@
 #include "JunkTestHome.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
-#include "platform/settings/Settings.h"
 #include "support/EventWait.h"
 #include "support/SecondFileSystem.h"
 
@@ -301,6 +299,62 @@ TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
     EXPECT_TRUE(scan(home, home.path(QStringLiteral("missing"))).groups.isEmpty());
 }
 
+// A bind mount of the folder being scanned, inside that folder, shows it once more below
+// itself: the scan does not walk round into it, and finds each file once.
+TEST(JunkCustomScan, NeverWalksAgainIntoAFolderItIsWalking)
+{
+    JunkTestHome home;
+    const QString root = home.folder(QStringLiteral("Projects"));
+    home.write(QStringLiteral("Projects/app/run.log"));
+    const SecondFileSystem loop(home.folder(QStringLiteral("Projects/app/loop")), root);
+    if (!loop.isMounted())
+        GTEST_SKIP() << loop.reason().toStdString();
+    const JunkScanResult result = scan(home, root);
+    EXPECT_EQ(namesIn(result, JunkCategoryType::logsAndDiagnostics), QStringList {QStringLiteral("run.log")});
+    EXPECT_TRUE(junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/app/run.log"))));
+}
+
+// A scan whose own folder is there but cannot be read fails and names that folder: the home of
+// the whole-computer scan as well as a picked folder.
+TEST(JunkScanFailure, NamesTheFolderThatCouldNotBeRead)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    JunkTestHome home;
+    home.write(QStringLiteral(".cache/com.example.viewer/a"), 5000);
+    const QString picked = home.folder(QStringLiteral("Locked"));
+    home.write(QStringLiteral("Locked/run.log"));
+    const struct
+    {
+        std::optional<QString> folder;
+        QString locked;
+    } cases[] = {
+        {std::nullopt, home.home()},
+        {picked, picked},
+    };
+    for (const auto &c : cases) {
+        const QByteArray locked = QFile::encodeName(c.locked);
+        ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+        const auto unlock = qScopeGuard([&locked] { ::chmod(locked.constData(), 0755); });
+        JunkService service(home.environment());
+        QObject receiver;
+        bool done = false;
+        bool found = false;
+        std::optional<ProcessingError> failure;
+        service.scanJunk(c.folder, &receiver, {},
+            [&](const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error) {
+                done = true;
+                found = result.has_value();
+                failure = error;
+            });
+        ASSERT_TRUE(waitForEvent([&] { return done; }));
+        EXPECT_FALSE(found);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->errorDescription(),
+            AppLocalization::format(QStringLiteral("junk.scan.error.unreadable-folder.format"), {c.locked}));
+    }
+}
+
 TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
 {
     JunkTestHome home;
@@ -346,10 +400,10 @@ TEST(JunkRealHome, IsTheAccountsHomeUnlessTheLoginIsRootOrEmptyOrTheFolderIsMiss
     JunkEnvironment environment = home.environment();
     EXPECT_EQ(JunkService::realUserHome(environment), home.home());
     const QString processHome = QDir::cleanPath(environment.processHome);
-    for (const JunkAccount &account :
-        {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
-            JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
-        environment.account = [account] { return std::optional<JunkAccount>(account); };
+    for (const UserAccount &account :
+        {UserAccount {QStringLiteral("root"), home.home()}, UserAccount {QString(), home.home()},
+            UserAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
+        environment.account = [account] { return std::optional<UserAccount>(account); };
         EXPECT_EQ(JunkService::realUserHome(environment), processHome) << account.login.toStdString();
     }
 }
@@ -622,39 +676,6 @@ TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
     EXPECT_TRUE(QFileInfo::exists(
         downloads + QStringLiteral("/.Trash-") + QString::number(::getuid()) + QStringLiteral("/files/Setup.iso")));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/movie.mp4.part"))));
-}
-
-TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
-{
-    JunkTestHome home;
-    const QString folder = home.folder(QStringLiteral("Picked"));
-    JunkService::clearSavedBookmark();
-    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
-    ASSERT_TRUE(JunkService::saveBookmark(folder));
-    EXPECT_EQ(Settings::standard().string(JunkService::bookmarkPathKey), folder);
-    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
-
-    // Another folder at the same path: the bookmark is renewed.
-    const QByteArray before = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
-    const QString keeper = home.folder(QStringLiteral("Keeper"));
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    ASSERT_TRUE(QDir().rename(keeper, folder));
-    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
-    const QByteArray after = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
-    EXPECT_NE(after, before);
-    struct stat info
-    {
-    };
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(),
-        QString::number(info.st_ino));
-
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
-    EXPECT_TRUE(Settings::standard().contains(JunkService::bookmarkDefaultsKey));
-    EXPECT_FALSE(JunkService::saveBookmark(folder));
-    JunkService::clearSavedBookmark();
-    EXPECT_FALSE(Settings::standard().contains(JunkService::bookmarkPathKey));
 }
 
 TEST(JunkService, DeletesItselfWhenIdleEvenWhenItsThreadEndsAtOnce)

@@ -265,13 +265,18 @@ TEST_F(JunkCleanerScreen, AFailedScanShowsTheEarlierResultWithTheErrorCard)
     *failScans = true;
     view->state().startScan();
     waitForScan();
-    ASSERT_TRUE(view->state().errorMessage());
+    ASSERT_TRUE(view->state().error());
+    // Nothing names a folder that failed: the scan says it could not be completed.
+    const QString incomplete = AppLocalization::string(QStringLiteral("junk.scan.error.incomplete"));
+    EXPECT_EQ(view->state().error()->errorDescription(), incomplete);
     EXPECT_EQ(*view->state().scanResult(), earlier);
     EXPECT_EQ(view->state().selectedItemIDs(), selection);
     EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-error-card")));
+    ASSERT_TRUE(visible<QLabel>(QStringLiteral("junk-error-text")));
+    EXPECT_EQ(visible<QLabel>(QStringLiteral("junk-error-text"))->text(), incomplete);
     EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-summary")));
     visible<QPushButton>(QStringLiteral("junk-error-close"))->click();
-    EXPECT_FALSE(view->state().errorMessage());
+    EXPECT_FALSE(view->state().error());
 }
 
 TEST(JunkCleanerPercent, ShowsTheWholePercentBelowTheFraction)

@@ -30,7 +30,7 @@ JunkEnvironment JunkTestHome::environment() const
     JunkEnvironment environment;
     const QString homeFolder = home();
     environment.account = [homeFolder] {
-        return std::optional<JunkAccount>(JunkAccount {QStringLiteral("alice"), homeFolder});
+        return std::optional<UserAccount>(UserAccount {QStringLiteral("alice"), homeFolder});
     };
     environment.processHome = m_root.filePath(QStringLiteral("process-home"));
     environment.systemCaches = m_root.filePath(QStringLiteral("var/cache"));

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTcpServer>
@@ -20,10 +22,10 @@
 #include <deque>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
-#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "core/services/system/MonitorCommands.h"
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
@@ -768,4 +770,34 @@ TEST(MonitorCommandsPath, EjectAndFlushRunTheSystemProgramsNotOnesFoundOnThePath
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/resolvectl"))) {
         EXPECT_FALSE(flushed);
     }
+}
+
+TEST(MonitorTexts, TheHardwareTextsNameThisComputerInEveryLanguage)
+{
+    const QList<QLocale> locales {
+        QLocale(QStringLiteral("en")),
+        QLocale(QStringLiteral("de")),
+        QLocale(QStringLiteral("es")),
+        QLocale(QStringLiteral("fr")),
+        QLocale(QStringLiteral("id")),
+        QLocale(QStringLiteral("it")),
+        QLocale(QStringLiteral("ja")),
+        QLocale(QStringLiteral("ko")),
+        QLocale(QStringLiteral("pt_BR")),
+        QLocale(QStringLiteral("ru")),
+        QLocale(QStringLiteral("tr")),
+        QLocale(QStringLiteral("vi")),
+        QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
+        QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
+    };
+    QSet<QString> codes;
+    for (const QLocale &locale : locales) {
+        codes.insert(AppLocalization::languageCode(locale));
+        for (const QString &key : {QStringLiteral("monitor.loading"), QStringLiteral("monitor.tab.hardware")})
+            EXPECT_FALSE(AppLocalization::string(key, locale).contains(QStringLiteral("Mac")))
+                << locale.name().toStdString() << " " << key.toStdString();
+    }
+    EXPECT_EQ(codes.size(), 14);
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    EXPECT_EQ(AppLocalization::string(QStringLiteral("monitor.tab.hardware"), chinese), QStringLiteral("本机硬件概览"));
 }

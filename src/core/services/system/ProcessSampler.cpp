@@ -1,4 +1,4 @@
-#include "features/organization/systemmonitor/ProcessSampler.h"
+#include "core/services/system/ProcessSampler.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "core/services/system/MonitorCommands.h"
 
 #include <QCollator>
 #include <QDir>
@@ -18,7 +18,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/system/MacShellRunner.h"
-#include "features/organization/systemmonitor/ProcessSampler.h"
+#include "core/services/system/ProcessSampler.h"
 #include "platform/system/SystemStatistics.h"
 
 ListeningPortInfo::ListeningPortInfo(

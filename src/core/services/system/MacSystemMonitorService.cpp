@@ -1,4 +1,4 @@
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "core/services/system/MacSystemMonitorService.h"
 
 #include <QCoreApplication>
 #include <QDir>

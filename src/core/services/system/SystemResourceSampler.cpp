@@ -1,4 +1,4 @@
-#include "features/organization/systemmonitor/SystemResourceSampler.h"
+#include "core/services/system/SystemResourceSampler.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+#include "core/services/system/SystemResourceSnapshot.h"
 #include "platform/system/SystemStatistics.h"
 
 // Turns raw readings into snapshots. Processor load and network speeds are

@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "features/organization/systemmonitor/BatteryReader.h"
-#include "features/organization/systemmonitor/MonitorCommands.h"
-#include "features/organization/systemmonitor/ProcessSampler.h"
+#include "core/services/system/BatteryReader.h"
+#include "core/services/system/MonitorCommands.h"
+#include "core/services/system/ProcessSampler.h"
 #include "core/models/SystemHardwareInfo.h"
-#include "features/organization/systemmonitor/SystemResourceSampler.h"
-#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+#include "core/services/system/SystemResourceSampler.h"
+#include "core/services/system/SystemResourceSnapshot.h"
 
 // The one sampling service of the application. Fetches run one at a time on
 // the service's own thread; each result is handed back on the thread the

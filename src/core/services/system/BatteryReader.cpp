@@ -1,4 +1,4 @@
-#include "features/organization/systemmonitor/BatteryReader.h"
+#include "core/services/system/BatteryReader.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/ProcessClassifier.h"
-#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+#include "core/services/system/ProcessClassifier.h"
+#include "core/services/system/ProcessMemoryInfo.h"
 
 // Enumerates the processes under a /proc tree, measures their memory and
 // processor share, groups helpers under their application and classifies the

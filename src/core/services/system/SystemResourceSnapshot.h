@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/BatteryPowerInfo.h"
-#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+#include "core/services/system/BatteryPowerInfo.h"
+#include "core/services/system/ProcessMemoryInfo.h"
 
 // Where the machine's memory is, in bytes.
 struct MemoryBreakdown

@@ -21,11 +21,11 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/systemmonitor/BatteryReader.h"
-#include "features/organization/systemmonitor/MacSystemMonitorService.h"
-#include "features/organization/systemmonitor/MonitorCommands.h"
-#include "features/organization/systemmonitor/ProcessSampler.h"
-#include "features/organization/systemmonitor/SystemResourceSampler.h"
+#include "core/services/system/BatteryReader.h"
+#include "core/services/system/MacSystemMonitorService.h"
+#include "core/services/system/MonitorCommands.h"
+#include "core/services/system/ProcessSampler.h"
+#include "core/services/system/SystemResourceSampler.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/SystemStatistics.h"
 #include "support/TestEnvironment.h"
@@ -999,34 +999,4 @@ TEST(ProcessSampler, ThisApplicationIsThisProcessAndWhatItStartedOnly)
     EXPECT_NE(strangers->category, ProcessCategory::aiAssistant);
     child.kill();
     child.waitForFinished(5000);
-}
-
-TEST(MonitorTexts, TheHardwareTextsNameThisComputerInEveryLanguage)
-{
-    const QList<QLocale> locales {
-        QLocale(u"en"_s),
-        QLocale(u"de"_s),
-        QLocale(u"es"_s),
-        QLocale(u"fr"_s),
-        QLocale(u"id"_s),
-        QLocale(u"it"_s),
-        QLocale(u"ja"_s),
-        QLocale(u"ko"_s),
-        QLocale(u"pt_BR"_s),
-        QLocale(u"ru"_s),
-        QLocale(u"tr"_s),
-        QLocale(u"vi"_s),
-        QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
-        QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
-    };
-    QSet<QString> codes;
-    for (const QLocale &locale : locales) {
-        codes.insert(AppLocalization::languageCode(locale));
-        for (const QString &key : {u"monitor.loading"_s, u"monitor.tab.hardware"_s})
-            EXPECT_FALSE(AppLocalization::string(key, locale).contains(u"Mac"_s))
-                << locale.name().toStdString() << " " << key.toStdString();
-    }
-    EXPECT_EQ(codes.size(), 14);
-    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
-    EXPECT_EQ(AppLocalization::string(u"monitor.tab.hardware"_s, chinese), u"本机硬件概览"_s);
 }

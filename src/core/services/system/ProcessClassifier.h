@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+#include "core/services/system/ProcessMemoryInfo.h"
 
 // Names, icons, categories and advice for known programs; a pure function of its arguments.
 namespace ProcessClassifier {

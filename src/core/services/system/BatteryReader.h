@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/organization/systemmonitor/BatteryPowerInfo.h"
+#include "core/services/system/BatteryPowerInfo.h"
 
 // Reads the battery from <sys>/class/power_supply. Hardware details are
 // rendered as registry-style text ("Key" = value lines) and parsed from it;

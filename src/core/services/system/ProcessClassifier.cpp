@@ -1,4 +1,4 @@
-#include "features/organization/systemmonitor/ProcessClassifier.h"
+#include "core/services/system/ProcessClassifier.h"
 
 #include <QDir>
 #include <QStringList>
