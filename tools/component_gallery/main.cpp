@@ -1,5 +1,6 @@
 // Shows a sample tool screen made of the shared components: header, two surface cards, the
-// primary button and, unless started with --no-wait, the wait overlay over it all.
+// primary button and, unless started with --no-wait, the wait overlay over it all; with
+// --error-alert, the alert of a failed run instead.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <stdexcept>
 
 #include "core/models/ToolCategory.h"
 #include "features/enhancement/annotation/AnnotationScrollView.h"
@@ -37,6 +39,7 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolRefreshButton.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -374,6 +377,9 @@ int main(int argc, char **argv)
     const QCommandLineOption annotationOption(QStringLiteral("annotation-canvas"),
         QStringLiteral("Show the annotation canvas with sample layers at zoom 2."));
     parser.addOption(annotationOption);
+    const QCommandLineOption errorAlert(QStringLiteral("error-alert"),
+        QStringLiteral("Show the alert of a run that failed with a library's own words."));
+    parser.addOption(errorAlert);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -424,7 +430,12 @@ int main(int argc, char **argv)
     const QColor tint = AppTheme::accent(ToolCategory::enhancement);
     ToolWaitHost host(sampleScreen(tint));
     host.setWindowTitle(QStringLiteral("Tool screen kit"));
-    if (!parser.isSet(noWait)) {
+    if (parser.isSet(errorAlert)) {
+        const ProcessingError failure
+            = ProcessingError::from(std::make_exception_ptr(std::runtime_error("No space left on device")));
+        new ProcessingErrorView(
+            failure, {}, [](UsageAnalyticsKind, const std::optional<QString> &) {}, &host);
+    } else if (!parser.isSet(noWait)) {
         ToolWaitRequest request;
         request.progress = 0.46;
         request.detail = QStringLiteral("12 / 26");

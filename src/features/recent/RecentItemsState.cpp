@@ -31,8 +31,8 @@ template <typename Work> std::optional<ProcessingError> recentFailureOf(Work &&w
     } catch (const PersistenceError &error) {
         return ProcessingError::invalidOperation(
             AppLocalization::format(QStringLiteral("recent.history-error.format"), {error.message()}));
-    } catch (const std::exception &error) {
-        return ProcessingError::invalidOperation(QString::fromUtf8(error.what()));
+    } catch (...) {
+        return ProcessingError::from(std::current_exception());
     }
 }
 

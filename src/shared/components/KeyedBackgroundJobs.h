@@ -8,10 +8,10 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <exception>
 #include <functional>
 #include <utility>
 
+#include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 
 // Values computed once per key on a thread pool and kept in a cache bounded by cost. Lives on
@@ -51,9 +51,10 @@ public:
         ++m_startedJobs;
         BackgroundCall::Options options;
         options.pool = m_pool;
-        BackgroundCall::start<Failure>(
+        // A failure has nobody to tell: its key answers a default value.
+        BackgroundCall::start<ProcessingError>(
             m_owner, CancellationToken(), std::move(job),
-            [this, key](const BackgroundOutcome<Value, Failure> &outcome) { finish(key, outcome.valueOr(Value {})); },
+            [this, key](const ProcessingOutcome<Value> &outcome) { finish(key, outcome.valueOr(Value {})); },
             std::move(options));
     }
 
@@ -61,12 +62,6 @@ public:
     int startedJobCount() const { return m_startedJobs; }
 
 private:
-    // A job that threw: its key answers a default value.
-    struct Failure
-    {
-        static Failure from(const std::exception_ptr &) { return {}; }
-    };
-
     struct Waiter
     {
         QPointer<QObject> context;

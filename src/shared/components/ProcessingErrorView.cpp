@@ -114,6 +114,19 @@ void ProcessingErrorView::present()
     message->setMinimumWidth(300);
     layout->addWidget(heading);
     layout->addWidget(message);
+    if (!m_error.detail().isEmpty()) {
+        // The failing code's own words, for whoever looks closer: smaller and quieter, below ours.
+        auto *detail = new QLabel(m_error.detail(), alert);
+        detail->setObjectName(QStringLiteral("processing-error-detail"));
+        detail->setTextFormat(Qt::PlainText);
+        detail->setWordWrap(true);
+        detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        detail->setFont(ComponentFont::footnote());
+        QPalette muted = detail->palette();
+        muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
+        detail->setPalette(muted);
+        layout->addWidget(detail);
+    }
     layout->addSpacing(8);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -11,10 +11,9 @@
 #include "core/services/processing/ProcessingError.h"
 
 // How a tool screen reports a failed run. The view itself is invisible; when it is first shown
-// it opens a modal alert with the error's text and records one "tool_error" usage event for the
-// screen's tool (the "analyticsToolID" property of the view or an ancestor; none, no event).
-// However the alert closes, `dismiss` runs once; hosts clear their error there and build a new
-// view for the next error.
+// it opens a modal alert with the error's text (and its detail, smaller, below it) and records one "tool_error" usage
+// event for the screen's tool (the "analyticsToolID" property of the view or an ancestor; none, no event). However the
+// alert closes, `dismiss` runs once; hosts clear their error there and build a new view for the next error.
 class ProcessingErrorView final : public QWidget
 {
     Q_OBJECT

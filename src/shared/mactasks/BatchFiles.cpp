@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingError.h"
 
 namespace BatchFiles {
@@ -12,22 +11,6 @@ qint64 fileSize(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() ? info.size() : 0;
-}
-
-QString describe(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const CancellationError &) {
-        return cancelledMessage;
-    } catch (const ProcessingError &error) {
-        return error.errorDescription();
-    } catch (const std::exception &) {
-        // A library's own words are English and for developers: the row says it in the user's language.
-        return AppLocalization::string(QStringLiteral("mac-tasks.item-failed"));
-    } catch (...) {
-        return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
-    }
 }
 
 bool isCancellation(const std::exception_ptr &caught)
@@ -41,19 +24,9 @@ bool isCancellation(const std::exception_ptr &caught)
     }
 }
 
-std::optional<ProcessingError> failureOf(const std::exception_ptr &caught)
+ProcessingError itemFailure()
 {
-    try {
-        std::rethrow_exception(caught);
-    } catch (const CancellationError &) {
-        return std::nullopt;
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (const std::exception &) {
-        return std::nullopt;
-    } catch (...) {
-        return ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
+    return ProcessingError::genericFailure(QStringLiteral("mac-tasks.item-failed"));
 }
 
 QString standardizedPath(const QString &path)

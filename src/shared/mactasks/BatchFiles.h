@@ -31,14 +31,25 @@ using ItemProgress = std::function<void(const QString &input, double fraction)>;
 
 // A file's size (0 when unreadable).
 qint64 fileSize(const QString &path);
-// The text of a file's failure; for a cancellation, the stored Simplified Chinese cancellation
-// text, as the queue keeps it.
-QString describe(const std::exception_ptr &caught);
 // Whether the failure is a cancellation.
 bool isCancellation(const std::exception_ptr &caught);
-// The failure as the error a queue can describe again in another language; nothing for a
-// cancellation or a failure known only by its text.
-std::optional<ProcessingError> failureOf(const std::exception_ptr &caught);
+// What a file's failure that is no ProcessingError shows: that the file could not be processed.
+ProcessingError itemFailure();
+
+// Stores a file's failure: its `errorMessage` (for a cancellation, the stored Simplified Chinese
+// cancellation text, as the queue keeps it) and, where the result keeps one, the `failure` a
+// queue can describe again in another language (none for a cancellation).
+template <typename Result> void setFailure(Result &result, const std::exception_ptr &caught)
+{
+    if (isCancellation(caught)) {
+        result.errorMessage = cancelledMessage;
+        return;
+    }
+    const ProcessingError failure = ProcessingError::from(caught, itemFailure());
+    result.errorMessage = failure.errorDescription();
+    if constexpr (requires { result.failure; })
+        result.failure = failure;
+}
 
 // The path as the file's identity: "." and ".." removed, links not followed.
 QString standardizedPath(const QString &path);
@@ -83,9 +94,7 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
             result.output = output;
             result.outputSize = fileSize(output);
         } catch (...) {
-            result.errorMessage = describe(std::current_exception());
-            if constexpr (requires { result.failure; })
-                result.failure = failureOf(std::current_exception());
+            setFailure(result, std::current_exception());
         }
         return result;
     };
@@ -95,9 +104,7 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
         Result result;
         result.input = input;
         result.inputSize = fileSize(input);
-        result.errorMessage = describe(caught);
-        if constexpr (requires { result.failure; })
-            result.failure = failureOf(caught);
+        setFailure(result, caught);
         return done(result);
     };
     return LaneRunner::run(inputs, laneCount, token, work, failure);

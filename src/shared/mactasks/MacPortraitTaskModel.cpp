@@ -152,7 +152,10 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
                 [&](const Input &input, const std::exception_ptr &caught) {
                     const bool cancelled = BatchFiles::isCancellation(caught) || token.isCancelled();
                     return Outcome {input.id, std::nullopt,
-                        cancelled ? std::nullopt : std::optional(BatchFiles::describe(caught)), cancelled};
+                        cancelled ? std::nullopt
+                                  : std::optional(
+                                      ProcessingError::from(caught, BatchFiles::itemFailure()).errorDescription()),
+                        cancelled};
                 });
         },
         [this, runID](const auto &outcome) {

@@ -406,7 +406,7 @@ private:
             m_scanProgress.processedCount = processed;
             m_scanProgress.failed = true;
             saved.save(m_scanProgress, m_policy.task());
-            m_error = ProcessingError::from(page.error);
+            m_error = ProcessingError::from(page.error, ProcessingError(ProcessingError::Kind::unableToWrite));
             endScan(generation);
             return;
         }

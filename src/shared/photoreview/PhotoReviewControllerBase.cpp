@@ -96,7 +96,7 @@ std::optional<ProcessingError> PhotoReviewControllerBase::deleteError(
 {
     // A decline or a failed move is no ProcessingError: unableToWrite.
     if (failure)
-        return ProcessingError::from(failure);
+        return ProcessingError::from(failure, ProcessingError(ProcessingError::Kind::unableToWrite));
     if (result.deleted < 1 && result.changed.isEmpty())
         return ProcessingError(ProcessingError::Kind::unableToWrite);
     return std::nullopt;

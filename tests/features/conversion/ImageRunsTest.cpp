@@ -393,7 +393,8 @@ TEST(ImageWorkerBoundary, EveryExceptionBecomesAProcessingError)
         {"nothing", std::exception_ptr(), ProcessingError(ProcessingError::Kind::unableToWrite)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ProcessingError::from(c.error), c.expected) << c.name;
+        EXPECT_EQ(ProcessingError::from(c.error, ProcessingError(ProcessingError::Kind::unableToWrite)), c.expected)
+            << c.name;
 }
 
 TEST(ImageFormatConversionFailureText, DescriptionOrTheToolsOwnText)

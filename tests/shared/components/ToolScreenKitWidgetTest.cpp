@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "core/analytics/UsageAnalyticsService.h"
@@ -359,6 +362,42 @@ TEST(ErrorView, ShowsTheErrorTextAsPlainTextUnderTheFixedTitle)
     EXPECT_EQ(message->textFormat(), Qt::PlainText);
     EXPECT_EQ(message->text(), text);
     EXPECT_EQ(title->text(), AppLocalization::string(QStringLiteral("无法完成处理")));
+}
+
+TEST(ErrorView, AFailuresOwnWordsShowOnlyAsASmallerDetailBelowTheMessage)
+{
+    struct Case
+    {
+        const char *name;
+        ProcessingError error;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"caught library error",
+            ProcessingError::from(std::make_exception_ptr(std::runtime_error("<i>No space left on device</i>"))),
+            QStringLiteral("<i>No space left on device</i>")},
+        {"processing error", ProcessingError(ProcessingError::Kind::invalidPDF), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorScreen screen(c.error);
+        showActive(screen.outer);
+        ASSERT_NE(screen.view->alert(), nullptr);
+        auto *message = screen.view->alert()->findChild<QLabel *>(QStringLiteral("processing-error-message"));
+        auto *detail = screen.view->alert()->findChild<QLabel *>(QStringLiteral("processing-error-detail"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), c.error.errorDescription());
+        EXPECT_FALSE(message->text().contains(QStringLiteral("No space")));
+        if (c.detail.isEmpty()) {
+            EXPECT_EQ(detail, nullptr);
+            continue;
+        }
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->text(), c.detail);
+        EXPECT_EQ(detail->textFormat(), Qt::PlainText);
+        EXPECT_LT(QFontInfo(detail->font()).pointSizeF(), QFontInfo(message->font()).pointSizeF());
+        EXPECT_GT(detail->geometry().top(), message->geometry().top());
+    }
 }
 
 TEST(ErrorView, ATakenDownViewDoesNotCallItsHostBack)

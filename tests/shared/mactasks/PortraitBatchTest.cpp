@@ -329,5 +329,5 @@ TEST_F(PortraitBatch, AFailedPhotoShowsItsFailureInTheInterfaceLanguage)
     EXPECT_EQ(statuses(model),
         (QStringList {ProcessingError::invalidOperation(QStringLiteral("No face")).errorDescription(),
             AppLocalization::string(QStringLiteral("mac-tasks.item-failed")),
-            ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()}));
+            AppLocalization::string(QStringLiteral("mac-tasks.item-failed"))}));
 }

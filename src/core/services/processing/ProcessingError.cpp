@@ -1,6 +1,7 @@
 #include "core/services/processing/ProcessingError.h"
 
 #include "core/localization/AppLocalization.h"
+#include "platform/threading/CancellationToken.h"
 
 ProcessingError ProcessingError::invalidOperation(const QString &text)
 {
@@ -38,15 +39,32 @@ ProcessingError ProcessingError::passwordProtectedPDF(const QString &fileName)
         AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"), {fileName, tool}));
 }
 
-ProcessingError ProcessingError::from(const std::exception_ptr &caught)
+ProcessingError ProcessingError::genericFailure(const QString &key)
+{
+    return ProcessingError(Kind::processingFailed, key);
+}
+
+ProcessingError ProcessingError::from(const std::exception_ptr &caught, const ProcessingError &generic)
 {
     try {
         if (caught)
             std::rethrow_exception(caught);
     } catch (const ProcessingError &processing) {
         return processing;
+    } catch (const CancellationError &) {
+        // Says nothing worth a detail.
+    } catch (const std::exception &other) {
+        // A library's words are for developers: under the tool's own text, never instead of it.
+        return generic.withDetail(QString::fromLocal8Bit(other.what()).trimmed());
     } catch (...) { }
-    return ProcessingError(Kind::unableToWrite);
+    return generic;
+}
+
+ProcessingError ProcessingError::withDetail(const QString &detail) const
+{
+    ProcessingError error = *this;
+    error.m_detail = detail;
+    return error;
 }
 
 QString ProcessingError::localizationKey() const
@@ -76,6 +94,8 @@ QString ProcessingError::localizationKey() const
         return QStringLiteral("error.foreground-extraction-failed");
     case Kind::noAudioTrack:
         return QStringLiteral("error.no-audio-track");
+    case Kind::processingFailed:
+        return m_payload.isEmpty() ? QStringLiteral("error.processing-failed") : m_payload;
     case Kind::unableToWrite:
         return QStringLiteral("error.unable-to-write");
     }
@@ -91,6 +111,12 @@ QString ProcessingError::errorDescription() const
     if (m_kind == Kind::invalidPDF && !m_payload.isEmpty())
         return AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {m_payload});
     return AppLocalization::string(localizationKey());
+}
+
+QString ProcessingError::descriptionWithDetail() const
+{
+    const QString description = errorDescription();
+    return m_detail.isEmpty() ? description : description + QLatin1Char('\n') + m_detail;
 }
 
 const char *ProcessingError::what() const noexcept
@@ -120,6 +146,8 @@ const char *ProcessingError::what() const noexcept
         return "foregroundExtractionFailed";
     case Kind::noAudioTrack:
         return "noAudioTrack";
+    case Kind::processingFailed:
+        return "processingFailed";
     case Kind::unableToWrite:
         return "unableToWrite";
     }

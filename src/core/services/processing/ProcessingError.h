@@ -4,7 +4,8 @@
 
 #include <exception>
 
-// The shared processing failure of the tools: one case and, for three cases, a payload.
+// The shared processing failure of the tools: one case and, for some cases, a payload; a failure
+// that came from another exception keeps that exception's own words as its detail.
 class ProcessingError final : public std::exception
 {
 public:
@@ -22,6 +23,8 @@ public:
         foregroundExtractionFailed,
         // A video without a sound track given to the audio extraction.
         noAudioTrack,
+        // A failure that is no ProcessingError, told by the generic text its tool names.
+        processingFailed,
         unableToWrite,
     };
 
@@ -41,19 +44,29 @@ public:
     static ProcessingError passwordProtectedPDF(const QString &fileName = {});
     // A picked file a screen will not take in: mediaNotAvailable, shown as `text` (which names it).
     static ProcessingError refusedFile(const QString &text);
-    // The error a task boundary reports for what it caught: a ProcessingError as it is,
-    // anything else (or nothing) as unableToWrite.
-    static ProcessingError from(const std::exception_ptr &caught);
+    // processingFailed told by the text of `key`; by "error.processing-failed" when it is empty.
+    static ProcessingError genericFailure(const QString &key = {});
+    // The error shown for what a task caught: a ProcessingError as it is; anything else (or
+    // nothing) as `generic`, with the text of a std::exception as its detail.
+    static ProcessingError from(
+        const std::exception_ptr &caught, const ProcessingError &generic = ProcessingError::genericFailure());
 
     Kind kind() const { return m_kind; }
     // The text of `invalidOperation` or `refusedFile`, the key of `localized`, the path of
-    // `unreadableFile`, or the file name of `invalidPDF` (empty when it names none).
+    // `unreadableFile`, the file name of `invalidPDF` (empty when it names none), or the text key
+    // of `processingFailed`.
     const QString &payload() const { return m_payload; }
+    // The words of the exception this error stands for, as that code wrote them (often English):
+    // shown only below the error's own text. Empty for most errors; not part of equality.
+    const QString &detail() const { return m_detail; }
+    ProcessingError withDetail(const QString &detail) const;
 
     // The localization key of the case; for `invalidOperation` the key of `localized`, else empty.
     QString localizationKey() const;
     // The text shown to the user, in the current application language.
     QString errorDescription() const;
+    // The same, with the detail on a line of its own below it when there is one.
+    QString descriptionWithDetail() const;
 
     const char *what() const noexcept override;
 
@@ -72,4 +85,5 @@ private:
     // The payload is a localization key.
     bool m_keyed = false;
     QString m_payload;
+    QString m_detail;
 };

@@ -155,7 +155,7 @@ void ArchiveState::finishRun(Mode mode, const ProcessingOutcome<Produced> &outco
         m_extractedSummary = mode == Mode::unzip ? outcome.value().summary : std::nullopt;
         m_resultPath = outcome.value().resultPath;
     } else {
-        Q_EMIT failed(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
+        Q_EMIT failed(*processingFailure(outcome));
     }
     Q_EMIT changed();
     if (outcome.hasValue())

@@ -136,9 +136,7 @@ void BatchRenameState::refreshPreview()
     BackgroundCall::start<ProcessingError>(
         this, token,
         [hooks = m_hooks, urls = m_urls, config = m_config, token] {
-            return withOwnErrorText([&] {
-                return batchRenameEngine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); });
-            });
+            return batchRenameEngine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); });
         },
         [this, generation](const ProcessingOutcome<QStringList> &outcome) { finishPreview(generation, outcome); },
         options);
@@ -150,7 +148,7 @@ void BatchRenameState::finishPreview(const QUuid &generation, const ProcessingOu
         return;
     if (outcome.isError()) {
         m_isPreviewing = false;
-        m_previewError = outcome.error().errorDescription();
+        m_previewError = outcome.error().descriptionWithDetail();
     } else if (outcome.isCancelled() || (m_previewWork && m_previewWork->isCancelled())) {
         m_isPreviewing = false;
     } else {
@@ -177,14 +175,12 @@ void BatchRenameState::rename()
     BackgroundCall::start<ProcessingError>(
         this, token,
         [hooks = m_hooks, taken, config = m_config, token] {
-            return withOwnErrorText([&] {
-                const BatchRenameService service = batchRenameEngine(hooks);
-                Renamed renamed;
-                if (config.inPlace)
-                    renamed.snapshots = service.snapshots(taken);
-                renamed.paths = service.rename(taken, config, [token] { token.throwIfCancelled(); });
-                return renamed;
-            });
+            const BatchRenameService service = batchRenameEngine(hooks);
+            Renamed renamed;
+            if (config.inPlace)
+                renamed.snapshots = service.snapshots(taken);
+            renamed.paths = service.rename(taken, config, [token] { token.throwIfCancelled(); });
+            return renamed;
         },
         [this, taken, inPlace](const ProcessingOutcome<Renamed> &outcome) { finishRename(taken, inPlace, outcome); },
         options);
@@ -229,9 +225,7 @@ void BatchRenameState::undoRename()
     BackgroundCall::start<ProcessingError>(
         this, token,
         [hooks = m_hooks, originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
-            withOwnErrorText([&] {
-                batchRenameEngine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); });
-            });
+            batchRenameEngine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); });
         },
         [this, originals](const ProcessingOutcome<std::monostate> &outcome) { finishUndo(originals, outcome); },
         options);
@@ -248,7 +242,8 @@ void BatchRenameState::finishUndo(const QStringList &originals, const Processing
         m_undoRenamed.clear();
         m_undoSnapshots.clear();
     } else {
-        emit failed(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
+        // A stopped undo leaves the names it could not put back.
+        emit failed(*processingFailure(outcome, ProcessingError(ProcessingError::Kind::unableToWrite)));
     }
     m_isProcessing = false;
     m_isUndoing = false;

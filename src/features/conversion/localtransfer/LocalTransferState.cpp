@@ -56,14 +56,17 @@ QString transferStateFormat(const char *key, const QVariantList &arguments)
     return AppLocalization::format(QString::fromUtf8(key), arguments);
 }
 
-// Runs `work`; the text of what failed in it: the case's own text, or the system's.
+// Runs `work`; the text of what failed in it: the case's own text, or the tool's with the
+// system's words below it. A cancellation passes.
 template <typename Work> std::optional<QString> transferFailureOf(Work &&work)
 {
     try {
-        withOwnErrorText(std::forward<Work>(work));
+        std::forward<Work>(work)();
         return std::nullopt;
-    } catch (const ProcessingError &error) {
-        return error.errorDescription();
+    } catch (const CancellationError &) {
+        throw;
+    } catch (...) {
+        return ProcessingError::from(std::current_exception()).descriptionWithDetail();
     }
 }
 

@@ -227,7 +227,7 @@ void QRCodeToolState::generateOffThread(std::function<QString()> write, bool QRC
         [this, generating, setResult](const ProcessingOutcome<QString> &run) {
             try {
                 if (!run.hasValue())
-                    throw processingFailure(run).value_or(ProcessingError::from(nullptr));
+                    throw *processingFailure(run);
                 (this->*setResult)(recorded(run.value()));
             } catch (...) {
                 setError(ProcessingError::from(std::current_exception()));

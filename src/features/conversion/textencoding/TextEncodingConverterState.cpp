@@ -125,7 +125,7 @@ void TextEncodingConverterState::convert()
                 m_resultURL = outcome.value();
                 m_haptics.play(HapticFeedback::Event::success);
             } else {
-                emit failed(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
+                emit failed(*processingFailure(outcome));
             }
             emit changed();
         },

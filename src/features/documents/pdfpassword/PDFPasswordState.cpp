@@ -21,12 +21,11 @@ struct PDFPasswordState::Inspection
     std::optional<PDFResultSummary> summary;
 };
 
-// How one run ended: the new file, or what went wrong.
+// How one run that did not fail ended: the new file, or the password message to show.
 struct PDFPasswordState::RunOutcome
 {
-    std::optional<QString> outputPath;
+    QString outputPath;
     std::optional<PDFPasswordError> passwordError;
-    std::optional<ProcessingError> error;
 };
 
 PDFPasswordState::Inspection PDFPasswordState::inspect(const QString &path)
@@ -52,17 +51,14 @@ PDFPasswordState::Inspection PDFPasswordState::inspect(const QString &path)
 
 PDFPasswordState::RunOutcome PDFPasswordState::run(PDFPasswordMode mode, const QString &path, const QString &password)
 {
-    RunOutcome outcome;
+    const PDFPasswordService service(FileExportService::live());
     try {
-        const PDFPasswordService service(FileExportService::live());
-        outcome.outputPath
-            = mode == PDFPasswordMode::unlock ? service.unlock(path, password) : service.protect(path, password);
+        return {mode == PDFPasswordMode::unlock ? service.unlock(path, password) : service.protect(path, password),
+            std::nullopt};
     } catch (const PDFPasswordError &error) {
-        outcome.passwordError = error;
-    } catch (...) {
-        outcome.error = ProcessingError::from(std::current_exception());
+        // A password the file does not take is the screen's message, not a failed run.
+        return {QString(), error};
     }
-    return outcome;
 }
 
 PDFPasswordState::PDFPasswordState(ProcessingHistoryStore &history, QObject *parent)
@@ -133,35 +129,32 @@ void PDFPasswordState::process(const QString &password, const QString &confirmat
     Q_EMIT changed();
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::waits;
-    // `run` reports its own failures; one it could not catch leaves an empty run.
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(), [mode = m_mode, path = *m_inputPath, trimmed] { return run(mode, path, trimmed); },
-        [this](const ProcessingOutcome<RunOutcome> &outcome) { finishRun(outcome.valueOr({})); }, options);
+        [this](const ProcessingOutcome<RunOutcome> &outcome) { finishRun(outcome); }, options);
 }
 
-void PDFPasswordState::finishRun(const RunOutcome &outcome)
+void PDFPasswordState::finishRun(const ProcessingOutcome<RunOutcome> &outcome)
 {
-    RunOutcome result = outcome;
+    const bool written = outcome.hasValue() && !outcome.value().passwordError;
     std::optional<ProcessingError> recordError;
-    if (result.outputPath) {
+    if (written)
         recordError
-            = RunCompletion::complete(m_history, {*result.outputPath}, toolID, RefusedRecordPolicy::keepAndSay).error;
-    } else if (!result.passwordError && !result.error) {
-        result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
+            = RunCompletion::complete(m_history, {outcome.value().outputPath}, toolID, RefusedRecordPolicy::keepAndSay)
+                  .error;
 
     m_isProcessing = false;
-    if (result.outputPath) {
+    if (written) {
         setValidationMessage(std::nullopt);
-        setResultPath(result.outputPath);
+        setResultPath(outcome.value().outputPath);
         if (recordError)
             Q_EMIT failed(*recordError);
-    } else if (result.passwordError) {
-        setValidationMessage(result.passwordError->errorDescription());
+    } else if (outcome.hasValue()) {
+        setValidationMessage(outcome.value().passwordError->errorDescription());
         Q_EMIT errorCleared();
     } else {
         setValidationMessage(std::nullopt);
-        Q_EMIT failed(*result.error);
+        Q_EMIT failed(*processingFailure(outcome));
     }
     Q_EMIT changed();
 }

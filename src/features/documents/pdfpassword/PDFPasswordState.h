@@ -65,7 +65,7 @@ private:
     static RunOutcome run(PDFPasswordMode mode, const QString &path, const QString &password);
 
     void applyImport(const QString &path, const Inspection &inspection);
-    void finishRun(const RunOutcome &outcome);
+    void finishRun(const ProcessingOutcome<RunOutcome> &outcome);
     void setResultPath(const std::optional<QString> &path);
     void setValidationMessage(const std::optional<QString> &message);
 

@@ -505,7 +505,7 @@ void ImageAnnotationState::exportImage()
                 error = RunCompletion::complete(history, {exported.value()}, toolID, RefusedRecordPolicy::removeAndSay)
                             .error;
             } else {
-                error = exported.isError() ? exported.error() : ProcessingError::from(nullptr);
+                error = processingFailure(exported);
             }
             if (!self)
                 return;

@@ -150,7 +150,7 @@ void GridSliceState::finishRun(const ProcessingOutcome<QStringList> &outcome)
 {
     m_isProcessing = false;
     if (!outcome.hasValue())
-        m_error = outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
+        m_error = processingFailure(outcome);
     else
         m_outputs = outcome.value();
     Q_EMIT changed();

@@ -332,7 +332,9 @@ void ImageEnhancementViewModel::enhance()
         [self, history, scratch = m_scratch](const ProcessingOutcome<QString> &exported) {
             if (!exported.hasValue() || exported.value().isEmpty()) {
                 if (self) {
-                    self->setError(processingFailure(exported).value_or(ProcessingError::from(nullptr)));
+                    // No file at all is a result that could not be saved.
+                    self->setError(
+                        processingFailure(exported).value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
                     self->setProcessing(false);
                 }
                 return;

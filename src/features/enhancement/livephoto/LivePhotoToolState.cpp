@@ -281,7 +281,7 @@ void LivePhotoToolState::exportItem(const QPointer<LivePhotoToolState> &self, Pr
         },
         [self, history, run, index](const ProcessingOutcome<QString> &outcome) {
             if (!outcome.hasValue()) {
-                endExport(self, *run, outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
+                endExport(self, *run, *processingFailure(outcome));
                 return;
             }
             // The usage event is counted once for the whole export.

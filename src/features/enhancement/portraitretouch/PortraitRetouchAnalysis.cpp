@@ -117,9 +117,6 @@ PortraitMasks PortraitRetouchService::analyze(const QImage &image,
 
     const QSize canvas = analysisCanvasSize(img.size());
     const double s = std::min(double(canvasSide) / std::max(size.width(), size.height()), 1.0);
-    std::optional<ImageRecipe> person = foreground;
-    if (!person && generateForeground)
-        person = personMask(img, size);
 
     // The photo on the canvas, rows from the top, four bytes a pixel.
     std::vector<std::uint8_t> rgba(4 * size_t(canvas.width()) * size_t(canvas.height()), 0);
@@ -233,7 +230,10 @@ PortraitMasks PortraitRetouchService::analyze(const QImage &image,
     masks.cheeksBlush = soft(pathsMask(&Service::cheekBlushPaths), radii.cheeksBlush);
     masks.highlightZone = soft(pathsMask(&Service::highlightPaths), radii.highlightZone);
     masks.shadowZone = soft(pathsMask(&Service::shadowContourPaths), radii.shadowZone);
-    masks.personForeground = person;
+    if (foreground)
+        masks.personForeground = foreground;
+    else if (generateForeground)
+        masks.personForeground = personMask(img, size);
     masks.meanSkinColor = adaptive.meanSkinColor;
     masks.skinCoverage = adaptive.skinCoverage;
     masks.faceCount = int(found.size());

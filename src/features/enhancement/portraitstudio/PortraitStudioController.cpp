@@ -1038,7 +1038,7 @@ void PortraitStudioController::exportPhoto()
                     self.m_statusMessage = PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled"));
                 else
                     self.m_error
-                        = *outcome && (*outcome)->isError() ? (*outcome)->error() : ProcessingError::from(nullptr);
+                        = *outcome && (*outcome)->isError() ? (*outcome)->error() : ProcessingError::genericFailure();
             }
             self.m_exportTask.reset();
             self.m_isExporting = false;

@@ -286,7 +286,8 @@ void PrivacyRedactionState::exportImage()
         [this](const ProcessingOutcome<QString> &outcome) {
             m_isExporting = false;
             if (!outcome.hasValue() || outcome.value().isEmpty()) {
-                emit failed(processingFailure(outcome).value_or(ProcessingError::from(nullptr)));
+                // No file at all is a result that could not be saved.
+                emit failed(processingFailure(outcome).value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
                 emit changed();
                 return;
             }

@@ -168,7 +168,7 @@ void DiskDuplicateFinderState::finishTrash(const ProcessingOutcome<Trashed> &out
 {
     m_isTrashing = false;
     if (!outcome.hasValue()) {
-        const ProcessingError error = outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
+        const ProcessingError error = *processingFailure(outcome);
         m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), {error.errorDescription()});
     } else {
         const auto &result = outcome.value().result;

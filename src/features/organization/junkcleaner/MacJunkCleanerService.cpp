@@ -183,7 +183,8 @@ void MacJunkCleanerService::cleanItems(
                 return cleanItemsNow(items, useTrashForFiles, forward);
             } catch (...) {
                 // A cancellation too becomes the error it always was.
-                throw ProcessingError::from(std::current_exception());
+                throw ProcessingError::from(
+                    std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
             }
         },
         [done](const ProcessingOutcome<CleanOutcome> &outcome) {

@@ -37,8 +37,6 @@ StartupItemsState::Backend StartupItemsState::Backend::forService(MacStartupItem
                         throw ProcessingError::invalidOperation(error.localizedDescription());
                     } catch (const FileOperationError &error) {
                         throw ProcessingError::invalidOperation(error.reason());
-                    } catch (const std::exception &error) {
-                        throw ProcessingError::invalidOperation(QString::fromLocal8Bit(error.what()));
                     }
                 };
                 ToggleOutcome outcome {BackgroundCall::outcomeOf<ProcessingError>(toggle)};
@@ -52,7 +50,7 @@ StartupItemsState::Backend StartupItemsState::Backend::forService(MacStartupItem
             [done = std::move(done)](const ProcessingOutcome<ToggleOutcome> &call) {
                 done(call.hasValue() ? call.value()
                                      : ToggleOutcome {ProcessingOutcome<MacStartupItemsService::ToggleResult>::failed(
-                                         processingFailure(call).value_or(ProcessingError::from(nullptr)))});
+                                         *processingFailure(call))});
             });
     };
     return backend;
@@ -187,9 +185,13 @@ void StartupItemsState::finishToggle(const StartupItem &item, bool enable, const
     // A switch the files do not show is no success, whatever the answer said.
     const bool held = answer && (!outcome.stored || outcome.stored->isEnabled == enable);
     if (!held) {
-        const QString reason = answer ? AppLocalization::string(QStringLiteral("startup-items.error-not-switched"))
-                                      : processingFailure(outcome.answer)->errorDescription();
+        const std::optional<ProcessingError> failure = answer ? std::nullopt : processingFailure(outcome.answer);
+        const QString reason = failure ? failure->errorDescription()
+                                       : AppLocalization::string(QStringLiteral("startup-items.error-not-switched"));
         m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
+        // Words of the code that failed, if any, only on a line below.
+        if (failure && !failure->detail().isEmpty())
+            *m_toggleFeedback += QLatin1Char('\n') + failure->detail();
     } else if (answer->runFailure) {
         // Why in the interface language; systemctl's own words only as the detail line.
         const QString why = MacStartupItemsService::withSystemDetail(

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <new>
+#include <stdexcept>
+
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MediaImportFeedback.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 
@@ -52,6 +57,72 @@ TEST_F(EnglishInterface, AKeyedTextIsLookedUpWhenShown)
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("ja"));
     EXPECT_NE(keyed.errorDescription(), english);
     EXPECT_EQ(keyed.errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
+}
+
+TEST(CaughtFailures, AProcessingErrorKeepsItsTextAndAnythingElseIsTheToolsGenericFailure)
+{
+    using Kind = ProcessingError::Kind;
+    const ProcessingError unwritable(Kind::unableToWrite);
+    const ProcessingError ownText = ProcessingError::invalidOperation(QStringLiteral("own words"));
+    struct Case
+    {
+        const char *name;
+        std::exception_ptr caught;
+        std::optional<ProcessingError> generic;
+        ProcessingError expected;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"processing error", std::make_exception_ptr(ownText), std::nullopt, ownText, {}},
+        {"processing error, generic named", std::make_exception_ptr(ownText), unwritable, ownText, {}},
+        {"library error", std::make_exception_ptr(std::runtime_error("raw English")), std::nullopt,
+            ProcessingError::genericFailure(), QStringLiteral("raw English")},
+        {"library error, generic named", std::make_exception_ptr(std::runtime_error("raw English")), unwritable,
+            unwritable, QStringLiteral("raw English")},
+        {"tool's own generic text", std::make_exception_ptr(std::logic_error(" padded ")),
+            ProcessingError::genericFailure(QStringLiteral("mac-tasks.item-failed")),
+            ProcessingError::genericFailure(QStringLiteral("mac-tasks.item-failed")), QStringLiteral("padded")},
+        {"allocation", std::make_exception_ptr(std::bad_alloc()), std::nullopt, ProcessingError::genericFailure(),
+            QString::fromLatin1(std::bad_alloc().what())},
+        {"unknown", std::make_exception_ptr(42), std::nullopt, ProcessingError::genericFailure(), {}},
+        {"cancellation", std::make_exception_ptr(CancellationError()), unwritable, unwritable, {}},
+        {"nothing", std::exception_ptr(), std::nullopt, ProcessingError::genericFailure(), {}},
+    };
+    for (const char *language : {"en", "zh-Hans", "de"}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + language);
+            const ProcessingError error
+                = c.generic ? ProcessingError::from(c.caught, *c.generic) : ProcessingError::from(c.caught);
+            EXPECT_EQ(error, c.expected);
+            EXPECT_EQ(error.kind(), c.expected.kind());
+            EXPECT_EQ(error.detail(), c.detail);
+            EXPECT_EQ(error.errorDescription(), c.expected.errorDescription());
+            EXPECT_FALSE(error.errorDescription().contains(QStringLiteral("English")));
+            EXPECT_FALSE(error.errorDescription().isEmpty());
+            EXPECT_EQ(error.descriptionWithDetail(),
+                c.detail.isEmpty() ? error.errorDescription() : error.errorDescription() + u'\n' + c.detail);
+        }
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
+TEST(CaughtFailures, TheGenericFailureSpeaksTheInterfaceLanguage)
+{
+    const ProcessingError failure = ProcessingError::from(std::make_exception_ptr(std::runtime_error("raw English")));
+    for (const char *language : {"en", "zh-Hans", "ja", "ru"}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
+        EXPECT_EQ(failure.errorDescription(), AppLocalization::string(QStringLiteral("error.processing-failed")))
+            << language;
+        EXPECT_NE(failure.errorDescription(), failure.localizationKey()) << language;
+    }
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const QString english = failure.errorDescription();
+    for (const char *language : {"zh-Hans", "ja", "ru"}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
+        EXPECT_NE(failure.errorDescription(), english) << language << ": no English as the main text";
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(EnglishInterface, ImportFeedbackMessages)

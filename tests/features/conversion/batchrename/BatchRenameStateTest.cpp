@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "BatchRenameTestFiles.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/batchrename/BatchRenameState.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 
 namespace {
@@ -118,4 +123,32 @@ TEST_F(BatchRenameStateRun, ACancelledRunMovesEveryFileBackAndReportsNothing)
     EXPECT_TRUE(state->results().isEmpty());
     EXPECT_TRUE(state->undoRenamed().isEmpty());
     EXPECT_EQ(failures.size(), 0);
+}
+
+TEST_F(BatchRenameStateRun, AFailedCopySaysSoInTheInterfaceLanguageWithTheSystemsWordsOnlyAsDetail)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    const QStringList paths = write({QStringLiteral("a"), QStringLiteral("b")});
+    state->setFiles(paths);
+    waitIdle();
+    int copies = 0;
+    BatchRenameService::Hooks hooks;
+    hooks.beforeFileStep = [&](const QString &from, const QString &) {
+        if (++copies == 2)
+            throw FileOperationError(from, EIO, QStringLiteral("Input/output error"));
+    };
+    state->setServiceHooks(hooks);
+    QList<ProcessingError> failures;
+    QObject::connect(
+        state.get(), &BatchRenameState::failed, [&failures](const ProcessingError &error) { failures.append(error); });
+    state->rename();
+    waitIdle();
+    ASSERT_EQ(failures.size(), 1);
+    const ProcessingError &error = failures.first();
+    EXPECT_EQ(error, ProcessingError::genericFailure());
+    EXPECT_EQ(error.errorDescription(), AppLocalization::string(QStringLiteral("error.processing-failed")));
+    EXPECT_FALSE(error.errorDescription().contains(QStringLiteral("Input/output")));
+    EXPECT_TRUE(error.detail().contains(QStringLiteral("Input/output error")));
+    EXPECT_TRUE(state->results().isEmpty());
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }

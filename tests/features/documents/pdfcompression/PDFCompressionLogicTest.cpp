@@ -134,7 +134,7 @@ TEST(PDFCompressionJob, FailuresAndCancelsComeBackAsOutcomesAndLeaveNoFile)
 TEST(PDFCompressionJob, OnlyProcessingErrorsAreShownAsThemselves)
 {
     const ProcessingError invalid(ProcessingError::Kind::invalidPDF);
-    EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(invalid)), invalid);
-    EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(std::runtime_error("disk"))),
-        ProcessingError(ProcessingError::Kind::unableToWrite));
+    const ProcessingError unwritable(ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(invalid), unwritable), invalid);
+    EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(std::runtime_error("disk")), unwritable), unwritable);
 }
