@@ -197,16 +197,9 @@ void MacHealthCheckModel::runScan()
         this, cancel,
         [scopes = m_scopes, names, cancel, scanEnvironment = m_environment.scan] {
             const ScopeAccess access(scopes);
-            try {
-                return HealthFileScanner::scan(
-                    scopes, QDateTime::currentDateTimeUtc(), maxEntries, maxSeconds, names,
-                    [cancel] { return cancel.isCancelled(); }, scanEnvironment);
-            } catch (const CancellationError &) {
-                throw;
-            } catch (const std::exception &error) {
-                // Shown by the system's own words.
-                throw ProcessingError::invalidOperation(QString::fromLocal8Bit(error.what()));
-            }
+            return HealthFileScanner::scan(
+                scopes, QDateTime::currentDateTimeUtc(), maxEntries, maxSeconds, names,
+                [cancel] { return cancel.isCancelled(); }, scanEnvironment);
         },
         [this, cancel](const ProcessingOutcome<HealthFileReport> &outcome) {
             if (outcome.isError()) {

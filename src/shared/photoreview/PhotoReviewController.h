@@ -406,7 +406,8 @@ private:
             m_scanProgress.processedCount = processed;
             m_scanProgress.failed = true;
             saved.save(m_scanProgress, m_policy.task());
-            m_error = ProcessingError::from(page.error, ProcessingError(ProcessingError::Kind::unableToWrite));
+            // A page that could not be read is no failed write.
+            m_error = ProcessingError::from(page.error);
             endScan(generation);
             return;
         }

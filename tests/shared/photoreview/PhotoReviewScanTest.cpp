@@ -187,7 +187,8 @@ TEST_F(PhotoReviewScanTest, AFailedPageIsSavedAsFailedAndTheNextStartContinues)
         PhotoReviewPage<PhotoQualityCandidate>::failure(std::make_exception_ptr(std::runtime_error("decode"))));
     settle();
     ASSERT_TRUE(controller->error().has_value());
-    EXPECT_EQ(controller->error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(controller->error()->kind(), ProcessingError::Kind::processingFailed);
+    EXPECT_EQ(controller->error()->detail(), QStringLiteral("decode"));
     EXPECT_FALSE(controller->isScanning());
     EXPECT_EQ(store().progress(PhotoLibraryScanTask::blurryPhotos, 120, false).failed, true);
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
