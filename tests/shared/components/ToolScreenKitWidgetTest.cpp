@@ -417,6 +417,9 @@ TEST(ScreenError, FollowingAStateKeepsTheViewOfTheSameErrorAndClearsForNone)
     ASSERT_TRUE(first);
     error.follow(noInput);
     EXPECT_EQ(error.view(), first) << "the same error keeps its view and alert";
+    error.follow(noInput, true);
+    EXPECT_NE(error.view(), first) << "a run that reports it afresh shows it again";
+    EXPECT_EQ(error.error(), noInput);
     error.follow(ProcessingError(ProcessingError::Kind::unableToWrite));
     EXPECT_NE(error.view(), first);
     EXPECT_EQ(error.error(), ProcessingError(ProcessingError::Kind::unableToWrite));
