@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/largefiles/LargeFileDiscoveryState.h"
 #include "features/organization/largefiles/LargeFileDiscoveryView.h"
 #include "features/organization/largefiles/LargeFileList.h"
@@ -283,7 +284,8 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     EXPECT_TRUE(state.selectedIDs().isEmpty());
     EXPECT_EQ(state.lastDeletedCount(), 2);
     EXPECT_TRUE(state.showDeleteSuccessBanner());
-    EXPECT_EQ(state.scanError(), LargeFileDiscoveryState::failureMessage({QStringLiteral("f01")}));
+    EXPECT_EQ(state.error(),
+        ProcessingError::invalidOperation(LargeFileDiscoveryState::failureMessage({QStringLiteral("f01")})));
     EXPECT_TRUE(namesOf(state.items()).contains(QStringLiteral("f01")));
 
     // Nothing moved: no banner, the count reads 0.
