@@ -23,8 +23,9 @@ InlineErrorCard::InlineErrorCard(const QString &objectName, QWidget *parent, std
         auto *card = new ToolSurfaceCard(*tint, this);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, SystemColors::red(), card),
-            0, Qt::AlignVCenter);
+        row->addWidget(
+            tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, SystemColors::red(), card), 0,
+            Qt::AlignVCenter);
         m_text = plainTextLabel(QString(), ComponentFont::sized(12), SystemColors::red(), card);
         row->addWidget(m_text, 1);
         card->contentLayout()->addLayout(row);
