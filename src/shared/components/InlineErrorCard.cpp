@@ -17,7 +17,7 @@ InlineErrorCard::InlineErrorCard(const QString &objectName, QWidget *parent, std
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (!tint) {
-        m_text = plainTextLabel(QString(), ComponentFont::sized(13), SystemColors::red(), this);
+        m_text = plainTextLabel(QString(), ComponentFont::sized(12), SystemColors::red(), this);
         outer->addWidget(m_text);
     } else {
         auto *card = new ToolSurfaceCard(*tint, this);
