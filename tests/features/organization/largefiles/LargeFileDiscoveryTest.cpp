@@ -26,6 +26,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "shared/components/InlineErrorCard.h"
 #include "support/FakeOpener.h"
 #include "support/SecondFileSystem.h"
 #include "support/TestEnvironment.h"
@@ -371,6 +372,33 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     auto *banner = qobject_cast<QLabel *>(visible(QStringLiteral("large-file-banner-text")));
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->text(), AppLocalization::plural(QStringLiteral("large-file.success-format"), 1));
+}
+
+TEST_F(LargeFiles, AFileTheTrashRunLeftIsNamedInTheErrorCardUntilTheNextScan)
+{
+    writeMovieAndInstaller();
+    LargeFileDiscoveryView view;
+    view.resize(900, 1400);
+    view.show();
+    scan(view);
+    const auto card = [&view] { return view.findChild<InlineErrorCard *>(QStringLiteral("large-file-error")); };
+    EXPECT_EQ(card(), nullptr);
+
+    // The movie is replaced after the scan: the run leaves the new file where it is.
+    view.state().toggleSelection(path(QStringLiteral("movie.mov")));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("movie.mov")), path(QStringLiteral("movie.old"))));
+    sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
+    QSignalSpy deleted(&view.state(), &LargeFileDiscoveryState::deleteFinished);
+    view.state().deleteSelected();
+    ASSERT_TRUE(deleted.wait(largeFileDiscoveryTimeoutMs));
+    QCoreApplication::processEvents();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->isVisibleTo(&view));
+    EXPECT_EQ(card()->textLabel()->text(), LargeFileDiscoveryState::failureMessage({QStringLiteral("movie.mov")}));
+
+    scan(view);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(card(), nullptr);
 }
 
 TEST_F(LargeFiles, ARowsAccessibleToggleAndSpaceChooseTheFileAndTheRowReportsItChecked)
