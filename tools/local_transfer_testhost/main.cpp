@@ -64,8 +64,8 @@ int main(int argc, char *argv[])
         if (service.isRunning()) {
             out << "URL " << service.serverURLString() << Qt::endl;
             out << "BOX " << service.directoryPath() << Qt::endl;
-        } else if (!service.isStarting() && service.errorMessage()) {
-            err << "cannot serve: " << *service.errorMessage() << Qt::endl;
+        } else if (!service.isStarting() && service.error()) {
+            err << "cannot serve: " << service.error()->errorDescription() << Qt::endl;
             QCoreApplication::exit(1);
         }
     });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots of files a tool refuses under Xvfb into docs/screenshots/: a watermark batch
 # with a text file named .jpg and a PNG cut short (English and German), and a PDF merge with a
-# password-protected PDF, and a PDF merge list with a damaged file and one cut short.
+# password-protected PDF, a PDF merge list with a damaged file and one cut short, and the app icon
+# generator given a text file named .jpg.
 # Usage: tools/tool_screen_demo/refused_files_screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -60,6 +61,8 @@ shot "$root/docs/screenshots/image-watermark-refused-de.png" image-watermark-pri
   --click image-watermark-picker
 sed -i '/app.language/d' "$home/config/orvanta/orvanta.ini"
 shot "$root/docs/screenshots/pdf-merge-password-protected.png" pdf-merge-split --click pdf-merge-run "$home/Documents/contract.pdf" "$home/Documents/contract (locked).pdf"
+shot "$root/docs/screenshots/app-icon-generator-refused.png" app-icon-generator --files-answer "$home/Pictures/notes.jpg" \
+  --click app-icon-drop-zone --wait app-icon-error
 head -c 4000 /dev/urandom > "$home/Documents/scan (damaged).pdf"
 head -c 300 "$home/Documents/contract.pdf" > "$home/Documents/report (cut short).pdf"
 shot "$root/docs/screenshots/pdf-merge-damaged.png" pdf-merge-split "$home/Documents/contract.pdf" \

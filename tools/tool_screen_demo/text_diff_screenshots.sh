@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the text diff screenshots under Xvfb into docs/screenshots/: two versions of a
-# configuration file with Chinese comments, compared unified and side by side.
+# configuration file with Chinese comments, compared unified and side by side, and a text one
+# line past the limit with its error.
 # Usage: tools/tool_screen_demo/text_diff_screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -50,9 +51,7 @@ level = debug'
 shot() {
   local out=$1; shift
   DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
-  XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb "$build/bin/tool_screen_demo" text-diff \
-    --set "text-diff-original=$original" --set "text-diff-modified=$modified" --click text-diff-run \
-    --wait text-diff-lines "$@" 2> "$home/demo.log" &
+  XDG_RUNTIME_DIR=$home/run QT_QPA_PLATFORM=xcb "$build/bin/tool_screen_demo" text-diff "$@" 2> "$home/demo.log" &
   local demo=$!
   for _ in $(seq 600); do
     grep -q "all steps done" "$home/demo.log" && break
@@ -64,5 +63,11 @@ shot() {
   wait "$demo" 2>/dev/null || true
   echo "wrote $out"
 }
-shot "$root/docs/screenshots/text-diff-unified.png" --show text-diff-lines
-shot "$root/docs/screenshots/text-diff-side-by-side.png" --click text-diff-mode-1 --show text-diff-lines
+compared=(--set "text-diff-original=$original" --set "text-diff-modified=$modified" --click text-diff-run
+  --wait text-diff-lines)
+shot "$root/docs/screenshots/text-diff-unified.png" "${compared[@]}" --show text-diff-lines
+shot "$root/docs/screenshots/text-diff-side-by-side.png" "${compared[@]}" --click text-diff-mode-1 --show text-diff-lines
+# One line past the limit: the comparison ends in the inline error.
+long=$(seq 20001)
+shot "$root/docs/screenshots/text-diff-too-large.png" --set "text-diff-original=$long" \
+  --set "text-diff-modified=$modified" --click text-diff-run --wait text-diff-error --show text-diff-error

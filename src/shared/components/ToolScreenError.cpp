@@ -24,10 +24,10 @@ void ToolScreenError::clear()
     ProcessingErrorView::remove(m_view);
 }
 
-void ToolScreenError::follow(const std::optional<ProcessingError> &error)
+void ToolScreenError::follow(const std::optional<ProcessingError> &error, bool fresh)
 {
     if (!error)
         clear();
-    else if (!m_view || m_error != error)
+    else if (fresh || !m_view || m_error != error)
         show(*error);
 }

@@ -25,8 +25,9 @@ public:
     void show(const ProcessingError &error);
     void clear();
     // Follows a state's error: shows `error` unless that very error is on show already,
-    // clears for none.
-    void follow(const std::optional<ProcessingError> &error);
+    // clears for none. `fresh`: a run just ended with `error`, so it is shown again even when
+    // unchanged.
+    void follow(const std::optional<ProcessingError> &error, bool fresh = false);
 
     const std::optional<ProcessingError> &error() const { return m_error; }
     ProcessingErrorView *view() const { return m_view; }

@@ -134,7 +134,8 @@ void PhotoLibraryVideoPreviewState::failed(const QString &message)
 {
     // The failed playback stays until the next load: this may run inside its own signal.
     m_isLoading = false;
-    m_loadError = message.isEmpty() ? AppLocalization::string(QStringLiteral("photo.video-load-failed")) : message;
+    m_loadError = ProcessingError::invalidOperation(
+        message.isEmpty() ? AppLocalization::string(QStringLiteral("photo.video-load-failed")) : message);
     emit changed();
 }
 

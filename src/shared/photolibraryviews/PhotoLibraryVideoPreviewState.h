@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/ClockTimer.h"
 #include "platform/ui/VideoPlayback.h"
 
@@ -55,7 +56,7 @@ public:
     bool showControls() const { return m_showControls; }
     bool didReachEnd() const { return m_didReachEnd; }
     bool isLoading() const { return m_isLoading; }
-    const std::optional<QString> &loadError() const { return m_loadError; }
+    const std::optional<ProcessingError> &loadError() const { return m_loadError; }
     bool isControlsHideScheduled() const { return m_controlsTimer.isActive(); }
 
     void loadVideo();
@@ -104,7 +105,7 @@ private:
     bool m_showControls = true;
     bool m_didReachEnd = false;
     bool m_isLoading = true;
-    std::optional<QString> m_loadError;
+    std::optional<ProcessingError> m_loadError;
     ClockTimer m_controlsTimer;
     QTimer m_timeTimer;
 };

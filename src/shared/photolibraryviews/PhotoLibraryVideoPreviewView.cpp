@@ -331,7 +331,7 @@ void PhotoLibraryVideoPreviewView::refresh()
     const bool didReachEnd = state.didReachEnd();
     m_still->setVisible(!hasPlayer && state.isLoading());
     m_loadingCard->setVisible(!hasPlayer && state.isLoading());
-    m_errorText->setText(state.loadError().value_or(QString()));
+    m_errorText->setText(state.loadError() ? state.loadError()->errorDescription() : QString());
     m_errorCard->setVisible(!hasPlayer && !state.isLoading() && state.loadError().has_value());
     m_centreButton->setVisible(hasPlayer && (state.showControls() || !isPlaying));
     m_centreButton->setSymbol(didReachEnd ? QStringLiteral("arrow.counterclockwise.circle.fill")

@@ -49,7 +49,7 @@ public:
     bool showControls() const { return m_state->showControls(); }
     bool didReachEnd() const { return m_state->didReachEnd(); }
     bool isLoading() const { return m_state->isLoading(); }
-    const std::optional<QString> &loadError() const { return m_state->loadError(); }
+    const std::optional<ProcessingError> &loadError() const { return m_state->loadError(); }
     bool isControlsHideScheduled() const { return m_state->isControlsHideScheduled(); }
 
     void loadVideo() { m_state->loadVideo(); }

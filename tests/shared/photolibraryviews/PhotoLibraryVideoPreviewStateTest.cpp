@@ -7,6 +7,7 @@
 
 #include "PreviewTestLibrary.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingError.h"
 #include "shared/photolibraryviews/PhotoLibraryVideoPreviewState.h"
 #include "platform/ui/MediaPlayers.h"
 
@@ -87,7 +88,8 @@ TEST_F(PhotoLibraryVideoPreviewStateTest, APageNotCurrentWaitsAndLeavingItsPageP
 
 TEST_F(PhotoLibraryVideoPreviewStateTest, WhatCannotPlayEndsInTheLoadError)
 {
-    const QString failed = AppLocalization::string(QStringLiteral("photo.video-load-failed"));
+    const ProcessingError failed
+        = ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("photo.video-load-failed")));
     // No file behind the identifier, and no player to make: the error comes at once.
     PhotoLibraryVideoPreviewState gone(index, QStringLiteral("gone.mp4"), true, playbacks());
     gone.shown();

@@ -249,9 +249,9 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, AVideoThatCannotPlayShowsTheErrorCardWi
         auto view = shown(QString::fromUtf8(name), true);
         EXPECT_EQ(view->player(), nullptr) << name;
         ASSERT_TRUE(view->loadError().has_value()) << name;
-        EXPECT_FALSE(view->loadError()->isEmpty()) << name;
+        EXPECT_FALSE(view->loadError()->errorDescription().isEmpty()) << name;
         if (QByteArray(name) == "gone.mp4") {
-            EXPECT_EQ(*view->loadError(), fallback);
+            EXPECT_EQ(view->loadError()->errorDescription(), fallback);
         }
         EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("video-error-card"))->isVisible()) << name;
 

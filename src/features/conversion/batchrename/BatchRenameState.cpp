@@ -148,7 +148,7 @@ void BatchRenameState::finishPreview(const QUuid &generation, const ProcessingOu
         return;
     if (outcome.isError()) {
         m_isPreviewing = false;
-        m_previewError = outcome.error().descriptionWithDetail();
+        m_previewError = outcome.error();
     } else if (outcome.isCancelled() || (m_previewWork && m_previewWork->isCancelled())) {
         m_isPreviewing = false;
     } else {

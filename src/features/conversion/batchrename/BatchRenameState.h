@@ -69,7 +69,7 @@ public:
     // How many files the last undo gave their old names back, until the files or a run change.
     const std::optional<qsizetype> &undoneCount() const { return m_undoneCount; }
     const QStringList &namePreview() const { return m_namePreview; }
-    const std::optional<QString> &previewError() const { return m_previewError; }
+    const std::optional<ProcessingError> &previewError() const { return m_previewError; }
     bool isPreviewing() const { return m_isPreviewing; }
 
 signals:
@@ -112,7 +112,7 @@ private:
     std::optional<qsizetype> m_undoneCount;
     QList<BatchRenameFileSnapshot> m_undoSnapshots;
     QStringList m_namePreview;
-    std::optional<QString> m_previewError;
+    std::optional<ProcessingError> m_previewError;
     std::optional<CancellationToken> m_previewWork;
     QUuid m_previewGeneration = QUuid::createUuid();
     bool m_isPreviewing = false;

@@ -535,8 +535,7 @@ QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
     m_previewSpinner = new ActivitySpinner(AppTheme::mutedInk(), 18, card);
     m_previewSpinner->setObjectName(QStringLiteral("batch-rename-preview-spinner"));
     layout->addWidget(m_previewSpinner, 0, Qt::AlignLeft);
-    m_previewErrorLine = plainTextLabel(QString(), ComponentFont::sized(12), QColor(Qt::red), card);
-    m_previewErrorLine->setObjectName(QStringLiteral("batch-rename-preview-error"));
+    m_previewErrorLine = new InlineErrorCard(QStringLiteral("batch-rename-preview-error"), card);
     layout->addWidget(m_previewErrorLine);
 
     m_previewModel = new BatchRenamePreviewModel(card);
@@ -566,8 +565,7 @@ QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
 void BatchRenameView::refreshPreviewCard()
 {
     m_previewSpinner->setVisible(m_state->isPreviewing());
-    m_previewErrorLine->setVisible(m_state->previewError().has_value());
-    m_previewErrorLine->setText(m_state->previewError().value_or(QString()));
+    m_previewErrorLine->setError(m_state->previewError());
     m_previewModel->setRows(m_state->urls(), m_state->namePreview());
     // Every row can be reached: up to twelve show at once, the rest scroll inside the card.
     const int rows = int(std::min<qsizetype>(m_state->namePreview().size(), 12));

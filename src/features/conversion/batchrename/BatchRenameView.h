@@ -9,6 +9,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameState.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/ToolScreenError.h"
 
 class BatchRenamePreviewModel;
@@ -99,7 +100,7 @@ private:
     QLabel *m_inPlaceWarning = nullptr;
     QWidget *m_previewCard = nullptr;
     QWidget *m_previewSpinner = nullptr;
-    QLabel *m_previewErrorLine = nullptr;
+    InlineErrorCard *m_previewErrorLine = nullptr;
     QLabel *m_undoneLine = nullptr;
     QTableView *m_previewTable = nullptr;
     BatchRenamePreviewModel *m_previewModel = nullptr;

@@ -48,7 +48,7 @@ LocalTransferService::LocalTransferService(const FileExportService &exporter, Op
     // The box is 0700: uploads and hidden body files are the user's alone.
     const auto folder = ScratchSpace::makeFolderIn(exporter.directoryPath(), QStringLiteral("transfer-"));
     if (!folder)
-        m_errorMessage = QString::fromLocal8Bit(std::strerror(errno));
+        m_error = ProcessingError::invalidOperation(QString::fromLocal8Bit(std::strerror(errno)));
     m_box = std::make_shared<TransferShareBox>(folder.value_or(QString()));
 
     // Every request wakes this thread's loop several times: it runs on a plain poll loop.
@@ -89,9 +89,9 @@ const QString &LocalTransferService::directoryPath() const
     return m_box->path();
 }
 
-void LocalTransferService::setErrorMessage(const std::optional<QString> &message)
+void LocalTransferService::setError(const std::optional<ProcessingError> &error)
 {
-    m_errorMessage = message;
+    m_error = error;
     Q_EMIT stateChanged();
 }
 
@@ -105,7 +105,7 @@ void LocalTransferService::start(int retryAttempt)
     if (m_isRunning || m_isStarting)
         return;
     m_isStarting = true;
-    m_errorMessage.reset();
+    m_error.reset();
     m_listenerGeneration = QUuid::createUuid();
     m_retryAttempt = retryAttempt;
     m_access->begin();
@@ -157,7 +157,7 @@ void LocalTransferService::listenerFailed(const QUuid &generation, bool addressI
         m_retry.start(retryDelayMs);
         return;
     }
-    m_errorMessage = description;
+    m_error = ProcessingError::invalidOperation(description);
     stop();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/localtransfer/TransferServer.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "platform/threading/ClockTimer.h"
@@ -50,8 +51,9 @@ public:
     bool isStarting() const { return m_isStarting; }
     const QString &serverURLString() const { return m_serverURLString; }
     const QStringList &receivedFiles() const { return m_receivedFiles; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    void setErrorMessage(const std::optional<QString> &message);
+    // What failed last (the screen's alert shows it); none once acknowledged or on a new start.
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    void setError(const std::optional<ProcessingError> &error);
     const QString &directoryPath() const;
     // The share box, shared with work that places files into it from other threads.
     std::shared_ptr<const TransferShareBox> shareBox() const { return m_box; }
@@ -96,7 +98,7 @@ private:
     bool m_isStarting = false;
     QString m_serverURLString;
     QStringList m_receivedFiles;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
     QUuid m_listenerGeneration = QUuid::createUuid();
     int m_retryAttempt = 0;
     ClockTimer m_retry;

@@ -56,9 +56,9 @@ QString transferStateFormat(const char *key, const QVariantList &arguments)
     return AppLocalization::format(QString::fromUtf8(key), arguments);
 }
 
-// Runs `work`; the text of what failed in it: the case's own text, or the tool's with the
-// system's words below it. A cancellation passes.
-template <typename Work> std::optional<QString> transferFailureOf(Work &&work)
+// Runs `work`; what failed in it: the case's own error, or the tool's generic failure with the
+// system's words as its detail. A cancellation passes.
+template <typename Work> std::optional<ProcessingError> transferFailureOf(Work &&work)
 {
     try {
         std::forward<Work>(work)();
@@ -66,7 +66,7 @@ template <typename Work> std::optional<QString> transferFailureOf(Work &&work)
     } catch (const CancellationError &) {
         throw;
     } catch (...) {
-        return ProcessingError::from(std::current_exception()).descriptionWithDetail();
+        return ProcessingError::from(std::current_exception());
     }
 }
 
@@ -236,7 +236,7 @@ void LocalTransferState::addFilesToShareBox(const QStringList &urls)
     if (m_isImportingMedia)
         return;
     m_importCancel = CancellationToken();
-    m_service->setErrorMessage(std::nullopt);
+    m_service->setError(std::nullopt);
     setImporting(true);
     const CancellationToken cancellation = m_importCancel;
     const std::shared_ptr<const TransferShareBox> box = m_service->shareBox();
@@ -252,7 +252,7 @@ void LocalTransferState::addFilesToShareBox(const QStringList &urls)
                 cancellation.throwIfCancelled();
                 if (const auto failure
                     = transferFailureOf([&] { copies->add(box->copyIntoSession(url, cancellation)); }))
-                    failures.append(*failure);
+                    failures.append(failure->errorDescription());
             }
             return failures;
         },
@@ -265,9 +265,9 @@ void LocalTransferState::addFilesToShareBox(const QStringList &urls)
 void LocalTransferState::finishFileCopies(const QStringList &failures, int total, bool cancelled)
 {
     if (!cancelled && !failures.isEmpty())
-        m_service->setErrorMessage(
+        m_service->setError(ProcessingError::invalidOperation(
             AppLocalization::plural(QStringLiteral("transfer.batch-failed"), total, {int(failures.size()), total})
-            + QLatin1Char('\n') + failures.first());
+            + QLatin1Char('\n') + failures.first()));
     m_isImportingMedia = false;
     refreshShareBox();
 }
@@ -291,7 +291,7 @@ void LocalTransferState::removeSharedFile(const QString &url)
         m_service->forgetReceivedFile(url);
     });
     if (failure)
-        m_service->setErrorMessage(*failure);
+        m_service->setError(failure);
 }
 
 void LocalTransferState::clearShareBox()
@@ -335,7 +335,7 @@ void LocalTransferState::importMediaItem(const QList<LocalTransferMediaItem> &it
         },
         [this, items, position](const ProcessingOutcome<bool> &placed) {
             if (!placed.valueOr(false))
-                m_service->setErrorMessage(transferStateText("transfer.import-failed"));
+                m_service->setError(ProcessingError::invalidOperation(transferStateText("transfer.import-failed")));
             importMediaItem(items, position + 1);
         },
         options);
@@ -348,7 +348,7 @@ void LocalTransferState::finishMediaImport()
     m_importProgressText.clear();
     Q_EMIT importProgressTextChanged(m_importProgressText);
     refreshShareBox();
-    m_haptics.play(m_service->errorMessage() ? HapticFeedback::Event::error : HapticFeedback::Event::medium);
+    m_haptics.play(m_service->error() ? HapticFeedback::Event::error : HapticFeedback::Event::medium);
 }
 
 void LocalTransferState::importPickedPhotos(const QStringList &files)
@@ -357,7 +357,7 @@ void LocalTransferState::importPickedPhotos(const QStringList &files)
     if (m_mediaScratch.isEmpty())
         m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
     if (m_mediaScratch.isEmpty()) {
-        m_service->setErrorMessage(transferStateText("transfer.import-failed"));
+        m_service->setError(ProcessingError::invalidOperation(transferStateText("transfer.import-failed")));
         return;
     }
     QList<LocalTransferMediaItem> items;

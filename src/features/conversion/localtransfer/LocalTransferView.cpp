@@ -238,20 +238,20 @@ void LocalTransferView::share(const QString &url, QWidget *anchor)
 
 void LocalTransferView::showAlert()
 {
-    const std::optional<QString> &message = m_state->service().errorMessage();
-    if (!message) {
+    const std::optional<ProcessingError> &error = m_state->service().error();
+    if (!error) {
         if (m_alert)
             m_alert->close();
         return;
     }
     if (m_alert) {
-        m_alert->setText(*message);
+        m_alert->setText(error->errorDescription());
         return;
     }
-    m_alert = MessageBoxes::show(this, QMessageBox::Warning, localized("transfer.failure"), *message, QMessageBox::Ok,
-        {{QMessageBox::Ok, localized("transfer.ok")}}, [this](QMessageBox::StandardButton) {
-            if (m_state->service().errorMessage())
-                m_state->service().setErrorMessage(std::nullopt);
+    m_alert = MessageBoxes::show(this, QMessageBox::Warning, localized("transfer.failure"), error->errorDescription(),
+        QMessageBox::Ok, {{QMessageBox::Ok, localized("transfer.ok")}}, [this](QMessageBox::StandardButton) {
+            if (m_state->service().error())
+                m_state->service().setError(std::nullopt);
         });
     if (m_alert) {
         m_alert->setObjectName(QStringLiteral("transfer-failure-alert"));

@@ -46,7 +46,7 @@ void TextDiffState::invalidate()
     m_isProcessing = false;
     m_diffSummary.reset();
     m_copiedReport = false;
-    m_errorMessage.reset();
+    m_error.reset();
     emit changed();
 }
 
@@ -95,7 +95,7 @@ void TextDiffState::finishRun(const QUuid &generation, const ProcessingOutcome<D
         m_diffSummary = outcome.value();
     m_isProcessing = false;
     if (outcome.isError())
-        m_errorMessage = outcome.error().errorDescription();
+        m_error = outcome.error();
     if (m_diffSummary)
         emit resultChanged();
     emit changed();
@@ -177,7 +177,7 @@ void TextDiffState::loadTextFromProviders(const QMimeData &mime, const std::func
                 if (file.hasValue())
                     completion(file.value());
                 else if (file.isError())
-                    showError(file.error().errorDescription());
+                    showError(file.error());
             });
         return;
     }
@@ -192,7 +192,7 @@ void TextDiffState::loadTextFromProviders(const QMimeData &mime, const std::func
         [this, dropped, completion] {
             finishImport();
             if (dropped.toUtf8().size() > maximumDroppedBytes) {
-                showError(TextDiffError().errorDescription());
+                showError(ProcessingError::invalidOperation(TextDiffError().errorDescription()));
                 return;
             }
             completion(dropped);
@@ -206,9 +206,9 @@ void TextDiffState::finishImport()
     emit changed();
 }
 
-void TextDiffState::showError(const QString &message)
+void TextDiffState::showError(const ProcessingError &error)
 {
-    m_errorMessage = message;
+    m_error = error;
     emit changed();
 }
 

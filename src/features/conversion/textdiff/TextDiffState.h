@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/textdiff/DiffViewMode.h"
 #include "features/conversion/textdiff/TextDiffService.h"
@@ -62,7 +63,7 @@ public:
 
     bool isProcessing() const { return m_isProcessing; }
     const std::optional<DiffSummary> &diffSummary() const { return m_diffSummary; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
     bool copiedReport() const { return m_copiedReport; }
     int pendingImports() const { return m_pendingImports; }
     DiffViewMode viewMode() const { return m_viewMode; }
@@ -79,14 +80,14 @@ signals:
 private:
     void finishRun(const QUuid &generation, const ProcessingOutcome<DiffSummary> &outcome);
     void finishImport();
-    void showError(const QString &message);
+    void showError(const ProcessingError &error);
 
     Clock &m_clock;
     int m_pendingImports = 0;
     CancellationToken m_work;
     bool m_isProcessing = false;
     QUuid m_generation = QUuid::createUuid();
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
     QString m_originalText;
     QString m_modifiedText;
     std::optional<DiffSummary> m_diffSummary;

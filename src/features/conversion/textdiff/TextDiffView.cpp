@@ -116,9 +116,8 @@ TextDiffView::TextDiffView(QWidget *parent)
     progress->addStretch(1);
     column->addWidget(m_progressRow);
 
-    m_errorLabel = plainTextLabel(QString(), ComponentFont::sized(13), QColor(0xff, 0x3b, 0x30), content);
-    m_errorLabel->setObjectName(QStringLiteral("text-diff-error"));
-    column->addWidget(m_errorLabel);
+    m_errorLine = new InlineErrorCard(QStringLiteral("text-diff-error"), content);
+    column->addWidget(m_errorLine);
 
     m_resultSection = new QWidget(content);
     m_resultSection->setObjectName(QStringLiteral("text-diff-result"));
@@ -311,8 +310,7 @@ void TextDiffView::refresh()
     if (m_lineList->mode() != m_state->viewMode())
         m_lineList->setMode(m_state->viewMode());
     m_progressRow->setVisible(m_state->isProcessing());
-    m_errorLabel->setVisible(m_state->errorMessage().has_value());
-    m_errorLabel->setText(m_state->errorMessage().value_or(QString()));
+    m_errorLine->setError(m_state->error());
     m_resultSection->setVisible(summary.has_value());
     if (!summary) {
         if (m_lineList->lineModel()->rowCount() > 0)

@@ -4,6 +4,7 @@
 
 #include "features/conversion/textdiff/TextDiffLines.h"
 #include "features/conversion/textdiff/TextDiffState.h"
+#include "shared/components/InlineErrorCard.h"
 
 class PrimaryToolActionButton;
 class QButtonGroup;
@@ -56,7 +57,7 @@ private:
     PrimaryToolActionButton *m_runButton = nullptr;
     QPushButton *m_copyButton = nullptr;
     QWidget *m_progressRow = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    InlineErrorCard *m_errorLine = nullptr;
     QWidget *m_resultSection = nullptr;
     QLabel *m_badges[3] = {};
     QButtonGroup *m_modes = nullptr;

@@ -136,7 +136,7 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     // A failed run or archive shows its error anew, even when it is the same as before.
     for (const auto signal :
         {&PDFMergeSplitModel::processed, &PDFMergeSplitModel::zipFinished, &PDFMergeSplitModel::imported})
-        connect(m_model, signal, this, [this] { m_error.show(m_model->error(), true); });
+        connect(m_model, signal, this, [this] { m_error.follow(m_model->error(), true); });
     connect(m_model, &PDFMergeSplitModel::processed, this, [this] {
         if (m_model->resultPaths().isEmpty())
             return;
@@ -285,7 +285,7 @@ void PDFMergeSplitView::refresh()
     m_zipCard->setPaths(hasZip ? QStringList {m_model->zipArchivePath()} : QStringList());
 
     m_waitHost->toolWaiting(m_model->isBusy());
-    m_error.show(m_model->error(), false);
+    m_error.follow(m_model->error());
     refreshPreview();
 }
 

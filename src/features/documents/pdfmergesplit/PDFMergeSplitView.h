@@ -7,7 +7,7 @@
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
-#include "shared/pdf/PDFScreenError.h"
+#include "shared/components/ToolScreenError.h"
 #include "shared/pdf/PDFSplitPagePreviewModal.h"
 
 class DocumentImportActionButton;
@@ -73,6 +73,6 @@ private:
     QLabel *m_rangeLines = nullptr;
     QPushButton *m_zipButton = nullptr;
     ProcessingResultCard *m_zipCard = nullptr;
-    PDFScreenError m_error;
+    ToolScreenError m_error;
     QPointer<PDFSplitPagePreviewModal> m_preview;
 };

@@ -111,7 +111,7 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
 
     connect(m_model, &PDFPageOrganizerModel::changed, this, &PDFPageOrganizerView::refresh);
     for (const auto signal : {&PDFPageOrganizerModel::imported, &PDFPageOrganizerModel::exported})
-        connect(m_model, signal, this, [this] { m_error.show(m_model->error(), true); });
+        connect(m_model, signal, this, [this] { m_error.follow(m_model->error(), true); });
     connect(m_model, &PDFPageOrganizerModel::previewRendered, this, [this](const QUuid &id, const QImage &image) {
         if (!m_preview || id != m_previewID)
             return;
@@ -340,7 +340,7 @@ void PDFPageOrganizerView::refresh()
     m_resultCard->setPaths(m_model->resultPath().isEmpty() ? QStringList() : QStringList {m_model->resultPath()});
 
     m_waitHost->toolWaiting(m_model->isProcessing() || m_model->isImporting());
-    m_error.show(m_model->error(), false);
+    m_error.follow(m_model->error());
     refreshPreview();
 }
 

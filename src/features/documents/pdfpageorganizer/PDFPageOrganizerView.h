@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
-#include "shared/pdf/PDFScreenError.h"
+#include "shared/components/ToolScreenError.h"
 #include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 
@@ -88,7 +88,7 @@ private:
     PrimaryToolActionButton *m_exportButton = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
     bool m_editing = false;
-    PDFScreenError m_error;
+    ToolScreenError m_error;
     QPointer<PDFSplitPagePreviewModal> m_preview;
     QUuid m_previewID;
 };

@@ -178,7 +178,7 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
         toolID(), [this](const QStringList &paths) { m_state->deliverFiles(paths); },
         inbox ? *inbox : MacFileImportInbox::shared(), this);
     connect(m_state, &PDFSignatureWatermarkState::changed, this, &PDFSignatureWatermarkView::refresh);
-    connect(m_state, &PDFSignatureWatermarkState::processed, this, [this] { m_error.show(m_state->error(), true); });
+    connect(m_state, &PDFSignatureWatermarkState::processed, this, [this] { m_error.follow(m_state->error(), true); });
     connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
         if (key == SignaturePad::lastSignatureKey())
             refresh();
@@ -451,7 +451,7 @@ void PDFSignatureWatermarkView::refresh()
     m_resultCard->setVisible(!m_state->resultPath().isEmpty());
     m_resultCard->setPaths(m_state->resultPath().isEmpty() ? QStringList() : QStringList {m_state->resultPath()});
     m_waitHost->toolWaiting(m_state->isProcessing());
-    m_error.show(m_state->error(), false);
+    m_error.follow(m_state->error());
 }
 
 #include "moc_PDFSignatureWatermarkView.cpp"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shared/pdf/PDFScreenError.h"
+#include "shared/components/ToolScreenError.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 
 class DocumentImportActionButton;
@@ -56,7 +56,7 @@ private:
 
     ProcessingHistoryStore &m_history;
     PDFSignatureWatermarkState *m_state;
-    PDFScreenError m_error;
+    ToolScreenError m_error;
     MacFileImportInboxConsumer *m_inbox = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
     DocumentImportActionButton *m_importButton = nullptr;

@@ -36,7 +36,7 @@ void AppIconGeneratorState::loadImage(const QString &path)
         if (!reader.read(&image) || image.isNull())
             throw PickedImageLoader::notAPicture(path);
     } catch (const ProcessingError &refusal) {
-        m_errorMessage = refusal.errorDescription();
+        m_error = refusal;
         emit stateChanged();
         return;
     }
@@ -45,7 +45,7 @@ void AppIconGeneratorState::loadImage(const QString &path)
     m_imageName = QFileInfo(path).fileName();
     m_imageWidth = image.width();
     m_imageHeight = image.height();
-    m_errorMessage.reset();
+    m_error.reset();
     m_generatedURL.reset();
     emit stateChanged();
 }
@@ -67,9 +67,9 @@ void AppIconGeneratorState::setDropTargeted(bool targeted)
     emit stateChanged();
 }
 
-void AppIconGeneratorState::setErrorMessage(const QString &message)
+void AppIconGeneratorState::setError(const ProcessingError &error)
 {
-    m_errorMessage = message;
+    m_error = error;
     emit stateChanged();
 }
 
@@ -89,7 +89,7 @@ void AppIconGeneratorState::generateIcons()
     if (m_sourceImage.isNull() || m_isProcessing)
         return;
     m_isProcessing = true;
-    m_errorMessage.reset();
+    m_error.reset();
     emit stateChanged();
     const QPointer<AppIconGeneratorState> self(this);
     ProcessingHistoryStore *history = &m_history;
@@ -121,8 +121,8 @@ void AppIconGeneratorState::generateIcons()
             if (!self)
                 return;
             if (error)
-                self->m_errorMessage
-                    = AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {*error});
+                self->m_error = ProcessingError::invalidOperation(
+                    AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {*error}));
             else
                 self->m_generatedURL = outcome.value();
             self->m_isProcessing = false;

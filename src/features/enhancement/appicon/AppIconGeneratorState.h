@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/appicon/AppIconGeneratorService.h"
 
 class ProcessingHistoryStore;
@@ -41,7 +42,7 @@ public:
     bool isProcessing() const { return m_isProcessing; }
     const std::optional<QString> &generatedURL() const { return m_generatedURL; }
     bool isDropTargeted() const { return m_isDropTargeted; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
 
     // Reads the picture at `path` as stored (no orientation applied) once the picked-image checks
     // pass; a file refused keeps the earlier one and shows the refusal, which names it.
@@ -49,7 +50,7 @@ public:
     // A change of any flag takes the shown result away.
     void setOptions(const IconGenerationOptions &options);
     void setDropTargeted(bool targeted);
-    void setErrorMessage(const QString &message);
+    void setError(const ProcessingError &error);
     // The first of the dropped items, when it is a local file; false for a drop without items.
     bool drop(const QMimeData &data);
     // Generates a package for the current picture and options; nothing without a picture.
@@ -71,5 +72,5 @@ private:
     bool m_isProcessing = false;
     std::optional<QString> m_generatedURL;
     bool m_isDropTargeted = false;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
 };

@@ -258,18 +258,8 @@ AppIconGeneratorView::AppIconGeneratorView(
     result->contentLayout()->addLayout(buttons);
     column->addWidget(result);
 
-    auto *error = new ToolSurfaceCard(AppTheme::teal(), content);
-    error->setObjectName(QStringLiteral("app-icon-error"));
-    m_error = error;
-    auto *errorRow = new QHBoxLayout;
-    errorRow->setSpacing(10);
-    errorRow->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, error));
-    m_errorText = plainTextLabel(QString(), ComponentFont::sized(12), QColor(255, 59, 48), error);
-    m_errorText->setObjectName(QStringLiteral("app-icon-error-text"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    errorRow->addWidget(m_errorText, 1);
-    error->contentLayout()->addLayout(errorRow);
-    column->addWidget(error);
+    m_error = new InlineErrorCard(QStringLiteral("app-icon-error"), content, AppTheme::teal());
+    column->addWidget(m_error);
     column->addStretch(1);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
@@ -313,8 +303,7 @@ void AppIconGeneratorView::refresh()
     m_action->setTitle(localized(s.isProcessing() ? "app-icon.generating" : "app-icon.generate"));
     m_action->setActionDisabled(s.isProcessing());
     m_result->setVisible(s.generatedURL().has_value());
-    m_error->setVisible(s.errorMessage().has_value());
-    m_errorText->setText(s.errorMessage().value_or(QString()));
+    m_error->setError(s.error());
     m_waitHost->toolWaiting(s.isProcessing());
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "features/enhancement/appicon/AppIconGeneratorState.h"
+#include "shared/components/InlineErrorCard.h"
 
 class PrimaryToolActionButton;
 class QCheckBox;
@@ -59,7 +60,6 @@ private:
     QList<QCheckBox *> m_switches;
     PrimaryToolActionButton *m_action = nullptr;
     QWidget *m_result = nullptr;
-    QWidget *m_error = nullptr;
-    QLabel *m_errorText = nullptr;
+    InlineErrorCard *m_error = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
 };

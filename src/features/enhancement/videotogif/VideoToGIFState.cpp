@@ -75,7 +75,7 @@ void VideoToGIFState::loadVideo(const QString &path)
 {
     m_sourcePath = path;
     m_videoTitle = QFileInfo(path).fileName();
-    m_errorMessage.reset();
+    m_error.reset();
     setResult(std::nullopt, std::nullopt);
     m_isLoadingInput = true;
     m_isSourceReadable = false;
@@ -109,8 +109,8 @@ void VideoToGIFState::finishExamination(
         m_sourceSize = std::max<qint64>(bytes, 0);
     } else {
         // The earlier video's numbers do not stay beside this one's name.
-        m_errorMessage = videoToGIFFormatted(
-            "video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()});
+        m_error = ProcessingError::invalidOperation(videoToGIFFormatted(
+            "video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()}));
         m_sourceDuration = 0;
         m_sourceSize = 0;
         m_sourceDimensions = QSize(0, 0);
@@ -181,7 +181,7 @@ void VideoToGIFState::generateGIF()
         return;
     m_isProcessing = true;
     m_progress = 0;
-    m_errorMessage.reset();
+    m_error.reset();
     Q_EMIT changed();
     const VideoToGIFOptions options {m_trimStart, m_trimDuration, currentFPS(), currentMaxPixel(), m_loopCount};
     m_service.exportGIF(
@@ -206,7 +206,8 @@ void VideoToGIFState::finishExport(const ProcessingOutcome<GIFExportResult> &out
         setResult(outcome.value(), notice);
     } else {
         const ProcessingError error = *processingFailure(outcome);
-        m_errorMessage = videoToGIFFormatted("video-to-gif.failed", {error.errorDescription()});
+        m_error
+            = ProcessingError::invalidOperation(videoToGIFFormatted("video-to-gif.failed", {error.errorDescription()}));
     }
     m_isProcessing = false;
     Q_EMIT changed();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/videotogif/GIFExportResult.h"
 #include "features/enhancement/videotogif/GIFQualityPreset.h"
@@ -69,7 +70,7 @@ public:
     bool isBusy() const { return m_isLoadingInput || m_isProcessing; }
     double progress() const { return m_progress; }
     const std::optional<GIFExportResult> &exportResult() const { return m_exportResult; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
     // Said under the result when the GIF could not be recorded in the history.
     const std::optional<QString> &recordNotice() const { return m_recordNotice; }
     QString generateTitle() const;
@@ -105,7 +106,7 @@ private:
     bool m_isProcessing = false;
     double m_progress = 0;
     std::optional<GIFExportResult> m_exportResult;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
     std::optional<QString> m_recordNotice;
     int m_loadGeneration = 0;
 };

@@ -28,6 +28,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -226,18 +227,7 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     m_resultLayout->setSpacing(8);
     column->addLayout(m_resultLayout);
 
-    m_errorCard = new ToolSurfaceCard(AppTheme::teal(), content);
-    m_errorCard->setObjectName(QStringLiteral("video-to-gif-error"));
-    auto *errorRow = new QHBoxLayout;
-    errorRow->setSpacing(10);
-    auto *warning = new QLabel(m_errorCard);
-    warning->setPixmap(
-        SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14, Qt::red, devicePixelRatioF()));
-    errorRow->addWidget(warning, 0, Qt::AlignVCenter);
-    m_errorText = plainTextLabel(QString(), ComponentFont::sized(12), Qt::red, m_errorCard);
-    m_errorText->setObjectName(QStringLiteral("video-to-gif-error-text"));
-    errorRow->addWidget(m_errorText, 1);
-    m_errorCard->contentLayout()->addLayout(errorRow);
+    m_errorCard = new InlineErrorCard(QStringLiteral("video-to-gif-error"), content, AppTheme::teal());
     column->addWidget(m_errorCard);
     column->addStretch(1);
 
@@ -591,8 +581,7 @@ void VideoToGIFView::refresh()
         m_recordNoticeLabel->setVisible(state.recordNotice().has_value());
         m_recordNoticeLabel->setText(state.recordNotice().value_or(QString()));
     }
-    m_errorCard->setVisible(state.errorMessage().has_value());
-    m_errorText->setText(state.errorMessage().value_or(QString()));
+    m_errorCard->setError(state.error());
 
     ToolWaitRequest wait;
     if (state.isProcessing())

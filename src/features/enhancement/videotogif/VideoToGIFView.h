@@ -16,6 +16,7 @@ class QMimeData;
 class QProgressBar;
 class QSlider;
 class QVBoxLayout;
+class InlineErrorCard;
 class ToolSurfaceCard;
 class ToolWaitHost;
 
@@ -81,6 +82,5 @@ private:
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<ToolSurfaceCard> m_resultCard;
     QPointer<QLabel> m_recordNoticeLabel;
-    ToolSurfaceCard *m_errorCard = nullptr;
-    QLabel *m_errorText = nullptr;
+    InlineErrorCard *m_errorCard = nullptr;
 };

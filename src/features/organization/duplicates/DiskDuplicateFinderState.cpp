@@ -45,7 +45,7 @@ void DiskDuplicateFinderState::selectFolder(const QString &folder)
     m_duplicateGroups.clear();
     m_selectedFileIDs.clear();
     m_feedbackMessage.reset();
-    m_errorMessage.reset();
+    m_error.reset();
     startScan(folder);
 }
 
@@ -56,7 +56,7 @@ void DiskDuplicateFinderState::startScan(const QString &folder)
     m_scanCancel = CancellationToken();
     const quint64 generation = ++m_generation;
     m_hasCompletedScan = false;
-    m_errorMessage.reset();
+    m_error.reset();
     m_isScanning = true;
     m_scanProgress = 0;
     m_scanStatus = AppLocalization::string(QStringLiteral("duplicate.scanning"));
@@ -109,8 +109,8 @@ void DiskDuplicateFinderState::finishScan(quint64 generation, const ProcessingOu
         return;
     m_isScanning = false;
     if (outcome.isError()) {
-        m_errorMessage
-            = AppLocalization::format(QStringLiteral("duplicate.error"), {outcome.error().errorDescription()});
+        m_error = ProcessingError::invalidOperation(
+            AppLocalization::format(QStringLiteral("duplicate.error"), {outcome.error().errorDescription()}));
     } else {
         m_hasCompletedScan = true;
         m_duplicateGroups = outcome.value();
@@ -169,7 +169,8 @@ void DiskDuplicateFinderState::finishTrash(const ProcessingOutcome<Trashed> &out
     m_isTrashing = false;
     if (!outcome.hasValue()) {
         const ProcessingError error = *processingFailure(outcome);
-        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), {error.errorDescription()});
+        m_error = ProcessingError::invalidOperation(
+            AppLocalization::format(QStringLiteral("duplicate.error"), {error.errorDescription()}));
     } else {
         const auto &result = outcome.value().result;
         const QStringList &danglingLinks = outcome.value().danglingLinks;
@@ -180,8 +181,8 @@ void DiskDuplicateFinderState::finishTrash(const ProcessingOutcome<Trashed> &out
                 + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), danglingLinks.size(),
                     {qint64(danglingLinks.size()), danglingLinks.join(QStringLiteral(", "))});
         if (result.failedCount > 0)
-            m_errorMessage
-                = AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount);
+            m_error = ProcessingError::invalidOperation(
+                AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount));
         m_selectedFileIDs.clear();
         m_duplicateGroups.clear();
     }
@@ -216,7 +217,8 @@ void DiskDuplicateFinderState::toggleSelection(const QString &fileID, const QStr
             continue;
         QSet<QString> selection = m_selectedFileIDs;
         if (DuplicateSelection::toggle(selection, fileID, group) == DuplicateSelection::Toggle::refused) {
-            m_errorMessage = AppLocalization::string(QStringLiteral("duplicate.protect-hint"));
+            m_error
+                = ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("duplicate.protect-hint")));
             emit messagesChanged();
             // The refused check goes back to what the selection says.
             emit selectionChanged();

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/organization/duplicates/DiskDuplicateFinderService.h"
 #include "features/organization/duplicates/DuplicateSelection.h"
@@ -60,7 +61,7 @@ public:
     const QSet<QString> &selectedFileIDs() const { return m_selectedFileIDs; }
     qint64 selectedBytes() const;
     const std::optional<QString> &feedbackMessage() const { return m_feedbackMessage; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
 
 signals:
     // The folder, the scan or the groups changed: the screen builds its sections again.
@@ -102,7 +103,7 @@ private:
     QSet<QString> m_selectedFileIDs;
     bool m_isTrashing = false;
     std::optional<QString> m_feedbackMessage;
-    std::optional<QString> m_errorMessage;
+    std::optional<ProcessingError> m_error;
     // Counts scan starts: only the latest scan may apply its progress and result.
     quint64 m_generation = 0;
     CancellationToken m_scanCancel;

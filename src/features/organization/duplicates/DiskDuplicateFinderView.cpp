@@ -29,6 +29,7 @@
 #include "shared/SystemColors.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/MiddleElidedLabel.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/ScreenLabels.h"
@@ -247,7 +248,7 @@ void DiskDuplicateFinderView::rebuild()
             [this] { requestTrash(); }, m_sectionsHost);
         m_trashButton->setObjectName(QStringLiteral("duplicate-trash"));
         m_sections->addWidget(m_trashButton);
-    } else if (m_state->hasCompletedScan() && !m_state->isScanning() && !m_state->errorMessage()
+    } else if (m_state->hasCompletedScan() && !m_state->isScanning() && !m_state->error()
         && !m_state->feedbackMessage()) {
         m_sections->addWidget(buildCleanCard());
     } else if (m_state->targetFolder() && !m_state->isScanning() && !m_state->hasCompletedScan()) {
@@ -265,9 +266,12 @@ void DiskDuplicateFinderView::rebuildMessages()
 {
     ToolScreenCanvas::discardSections(m_messages);
     if (m_state->feedbackMessage())
-        m_messages->addWidget(buildMessageCard(*m_state->feedbackMessage(), true));
-    if (m_state->errorMessage())
-        m_messages->addWidget(buildMessageCard(*m_state->errorMessage(), false));
+        m_messages->addWidget(buildSuccessCard(*m_state->feedbackMessage()));
+    if (m_state->error()) {
+        auto *error = new InlineErrorCard(QStringLiteral("duplicate-error"), m_sectionsHost, AppTheme::teal());
+        error->setError(m_state->error());
+        m_messages->addWidget(error);
+    }
     m_messages->parentWidget()->setVisible(m_messages->count() > 0);
 }
 
@@ -577,18 +581,14 @@ QWidget *DiskDuplicateFinderView::buildCleanCard()
     return card;
 }
 
-QWidget *DiskDuplicateFinderView::buildMessageCard(const QString &message, bool success)
+QWidget *DiskDuplicateFinderView::buildSuccessCard(const QString &message)
 {
     auto *card = new ToolSurfaceCard(AppTheme::teal(), m_sectionsHost);
-    card->setObjectName(success ? QStringLiteral("duplicate-success") : QStringLiteral("duplicate-error"));
+    card->setObjectName(QStringLiteral("duplicate-success"));
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    const QColor tone = success ? AppTheme::teal() : SystemColors::red();
-    row->addWidget(tintedSymbolLabel(
-        success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 16, tone,
-        card));
-    auto *label = plainTextLabel(
-        message, success ? ComponentFont::sized(13, QFont::Medium) : ComponentFont::sized(12), tone, card);
+    row->addWidget(tintedSymbolLabel(QStringLiteral("checkmark.circle.fill"), 16, AppTheme::teal(), card));
+    auto *label = plainTextLabel(message, ComponentFont::sized(13, QFont::Medium), AppTheme::teal(), card);
     label->setObjectName(QStringLiteral("duplicate-message-text"));
     row->addWidget(label, 1);
     card->contentLayout()->addLayout(row);

@@ -59,7 +59,7 @@ private:
     QWidget *buildFileRow(const DuplicateGroup &group, qsizetype index, QWidget *parent);
     static QString fileNote(const DiskFileItem &file);
     QWidget *buildCleanCard();
-    QWidget *buildMessageCard(const QString &text, bool success);
+    QWidget *buildSuccessCard(const QString &text);
     QAbstractButton *rescanButton(int pointSize, QWidget *parent);
 
     DiskDuplicateFinderState *m_state = nullptr;

@@ -35,7 +35,7 @@ void LargeFileDiscoveryState::startScan(const QString &folder)
     m_items.clear();
     m_selectedIDs.clear();
     m_scanProgress = 0;
-    m_scanError.reset();
+    m_error.reset();
     m_isScanning = true;
     emit changed();
 
@@ -140,7 +140,7 @@ void LargeFileDiscoveryState::applyDeletion(const LargeFileScan::TrashOutcome &o
     if (m_lastDeletedCount > 0)
         m_showDeleteSuccessBanner = true;
     if (!outcome.failedNames.isEmpty())
-        m_scanError = failureMessage(outcome.failedNames);
+        m_error = ProcessingError::invalidOperation(failureMessage(outcome.failedNames));
     emit changed();
     emit deleteFinished();
 }

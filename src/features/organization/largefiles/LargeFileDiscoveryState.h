@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/largefiles/LargeFileModel.h"
 #include "features/organization/largefiles/LargeFileScan.h"
 #include "platform/threading/CancellationToken.h"
@@ -68,7 +69,7 @@ public:
     const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
     bool showDeleteSuccessBanner() const { return m_showDeleteSuccessBanner; }
     int lastDeletedCount() const { return m_lastDeletedCount; }
-    const std::optional<QString> &scanError() const { return m_scanError; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
 
     // The failure notice for failed names: the prefix, up to three names joined by "、" and the
     // "etc." suffix beyond three.
@@ -103,7 +104,7 @@ private:
     QSet<QString> m_selectedIDs;
     bool m_showDeleteSuccessBanner = false;
     int m_lastDeletedCount = 0;
-    std::optional<QString> m_scanError;
+    std::optional<ProcessingError> m_error;
     quint64 m_generation = 0;
     CancellationToken m_scanCancel;
 };

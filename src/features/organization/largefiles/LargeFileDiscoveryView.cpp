@@ -23,6 +23,7 @@
 #include "shared/SystemColors.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/MiddleElidedLabel.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/ScreenLabels.h"
@@ -159,8 +160,11 @@ void LargeFileDiscoveryView::rebuild()
         m_sections->addWidget(buildQuickSelectBar());
         m_sections->addWidget(buildFileList());
     }
-    if (m_state->scanError())
-        m_sections->addWidget(buildErrorNotice());
+    if (m_state->error()) {
+        auto *error = new InlineErrorCard(QStringLiteral("large-file-error"), m_sectionsHost, SystemColors::red());
+        error->setError(m_state->error());
+        m_sections->addWidget(error);
+    }
     m_sectionsHost->setVisible(m_sections->count() > 0);
 
     if (m_banner) {
@@ -493,22 +497,6 @@ QWidget *LargeFileDiscoveryView::buildFileList()
         layout->addWidget(empty);
     }
     return host;
-}
-
-QWidget *LargeFileDiscoveryView::buildErrorNotice()
-{
-    auto *card = new ToolSurfaceCard(SystemColors::red(), m_sectionsHost);
-    card->setObjectName(QStringLiteral("large-file-error"));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(
-        tintedSymbolLabel(QStringLiteral("exclamationmark.triangle"), 14, SystemColors::red(), card), 0, Qt::AlignTop);
-    auto *text = plainTextLabel(
-        AppLocalization::string(*m_state->scanError()), ComponentFont::footnote(), SystemColors::red(), card);
-    text->setObjectName(QStringLiteral("large-file-error-text"));
-    row->addWidget(text, 1);
-    card->contentLayout()->addLayout(row);
-    return card;
 }
 
 QWidget *LargeFileDiscoveryView::buildBanner()

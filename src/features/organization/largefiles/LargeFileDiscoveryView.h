@@ -50,7 +50,6 @@ private:
     QWidget *buildFiltersCard();
     QWidget *buildQuickSelectBar();
     QWidget *buildFileList();
-    QWidget *buildErrorNotice();
     QWidget *buildBanner();
 
     LargeFileDiscoveryState *m_state = nullptr;

@@ -26,6 +26,7 @@
 #include "features/conversion/batchrename/BatchRenameView.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 
@@ -157,6 +158,7 @@ TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
     };
     auto *field = named<QLineEdit>(QStringLiteral("batch-rename-start"));
     auto *run = named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"));
+    auto *errorLine = named<InlineErrorCard>(QStringLiteral("batch-rename-preview-error"));
     for (const auto &[text, number] : cases) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(BatchRenameScreenRules::startNumber(text), number);
@@ -164,7 +166,10 @@ TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
         EXPECT_EQ(view->state().config().startAt, number);
         EXPECT_EQ(view->state().startAtString(), text);
         waitPreview();
-        EXPECT_EQ(view->state().previewError().value_or(QString()), number < 1 ? noInput : QString());
+        const std::optional<ProcessingError> &previewError = view->state().previewError();
+        EXPECT_EQ(previewError ? previewError->errorDescription() : QString(), number < 1 ? noInput : QString());
+        EXPECT_EQ(errorLine->isHidden(), number >= 1);
+        EXPECT_EQ(errorLine->textLabel()->text(), number < 1 ? noInput : QString());
         EXPECT_EQ(run->isActionDisabled(), number < 1);
     }
 }

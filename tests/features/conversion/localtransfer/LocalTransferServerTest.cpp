@@ -963,12 +963,12 @@ TEST_F(LocalTransferServerTest, GivesUpAfterRetryingAPortInUse)
         },
         20'000));
     EXPECT_FALSE(service.isRunning());
-    ASSERT_TRUE(service.errorMessage().has_value());
-    EXPECT_FALSE(service.errorMessage()->isEmpty());
+    ASSERT_TRUE(service.error().has_value());
+    EXPECT_FALSE(service.error()->errorDescription().isEmpty());
 
     // Stopping during a retry wait ends the retries; a new start clears the message.
     service.start();
-    EXPECT_FALSE(service.errorMessage().has_value());
+    EXPECT_FALSE(service.error().has_value());
     ASSERT_TRUE(QTest::qWaitFor(retryPaused, 20'000));
     service.stop();
     EXPECT_FALSE(service.isStarting());

@@ -82,7 +82,7 @@ TEST_F(LocalTransferStateTest, CopiesAreListedDeletedAndGoWithTheState)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isImportingMedia(); }, 20'000));
     EXPECT_GE(changes.size(), 2);
     ASSERT_EQ(state->sharedFiles().size(), 2);
-    EXPECT_FALSE(state->service().errorMessage().has_value());
+    EXPECT_FALSE(state->service().error().has_value());
 
     const QString first = state->sharedFiles().first();
     state->deleteSharedFile(first);

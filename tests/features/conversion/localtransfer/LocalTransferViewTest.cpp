@@ -200,10 +200,10 @@ TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
     EXPECT_TRUE(view->state().isBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().service().isStarting(); }, 20'000));
     EXPECT_FALSE(view->state().service().isRunning());
-    ASSERT_TRUE(view->state().service().errorMessage().has_value());
+    ASSERT_TRUE(view->state().service().error().has_value());
     ASSERT_NE(view->failureAlert(), nullptr);
     EXPECT_EQ(view->failureAlert()->windowTitle(), text("transfer.failure"));
-    EXPECT_EQ(view->failureAlert()->text(), *view->state().service().errorMessage());
+    EXPECT_EQ(view->failureAlert()->text(), view->state().service().error()->errorDescription());
     EXPECT_EQ(labelText(*view, "transfer-status-title"), text("transfer.stopped"));
     EXPECT_TRUE(view->findChild<QPushButton *>(QStringLiteral("transfer-start"))->isEnabled());
 
@@ -212,27 +212,27 @@ TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
     EXPECT_EQ(ok->text(), text("transfer.ok"));
     ok->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->failureAlert() == nullptr; }, TestEnvironment::eventWaitMs));
-    EXPECT_FALSE(view->state().service().errorMessage().has_value());
+    EXPECT_FALSE(view->state().service().error().has_value());
 }
 
 TEST_F(LocalTransferViewTest, TheFailureAlertFollowsTheMessageAndTakesAQueuedAnswer)
 {
     auto view = openView();
     LocalTransferService &service = view->state().service();
-    service.setErrorMessage(QStringLiteral("first"));
+    service.setError(ProcessingError::invalidOperation(QStringLiteral("first")));
     QPointer<QMessageBox> alert = view->failureAlert();
     ASSERT_NE(alert, nullptr);
-    service.setErrorMessage(QStringLiteral("second"));
+    service.setError(ProcessingError::invalidOperation(QStringLiteral("second")));
     EXPECT_EQ(view->failureAlert(), alert) << "one alert, its text updated";
     EXPECT_EQ(alert->text(), QStringLiteral("second"));
-    service.setErrorMessage(std::nullopt);
+    service.setError(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alert == nullptr; }, TestEnvironment::eventWaitMs));
 
     MessageBoxes::queueAnswer(QMessageBox::Ok);
-    service.setErrorMessage(QStringLiteral("third"));
+    service.setError(ProcessingError::invalidOperation(QStringLiteral("third")));
     EXPECT_EQ(view->failureAlert(), nullptr);
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.errorMessage().has_value(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.error().has_value(); }, TestEnvironment::eventWaitMs));
     const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, text("transfer.failure"));
@@ -288,13 +288,13 @@ TEST_F(LocalTransferViewTest, AddingFilesCopiesTheGoodPicksAndReportsTheRefusal)
     QStringList listed = localTransferViewNames(view->state().sharedFiles());
     listed.sort();
     EXPECT_EQ(listed, (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.pdf")}));
-    ASSERT_TRUE(view->state().service().errorMessage().has_value());
-    EXPECT_EQ(*view->state().service().errorMessage(),
+    ASSERT_TRUE(view->state().service().error().has_value());
+    EXPECT_EQ(view->state().service().error()->errorDescription(),
         AppLocalization::format(QStringLiteral("transfer.batch-failed"), {1, 3}) + QLatin1Char('\n')
             + ProcessingError::unreadableFile(folder).errorDescription());
 
     // Clearing removes the listed copies and leaves the hidden file.
-    view->state().service().setErrorMessage(std::nullopt);
+    view->state().service().setError(std::nullopt);
     view->state().clearShareBox();
     EXPECT_TRUE(view->state().sharedFiles().isEmpty());
     EXPECT_EQ(QDir(box).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -315,7 +315,7 @@ TEST_F(LocalTransferViewTest, DeletingAnUploadTrashesItAndAVanishedFileReportsTh
     view->state().deleteSharedFile(uploaded);
     EXPECT_TRUE(view->state().service().receivedFiles().isEmpty());
     EXPECT_FALSE(view->state().sharedFiles().contains(uploaded));
-    EXPECT_FALSE(view->state().service().errorMessage().has_value());
+    EXPECT_FALSE(view->state().service().error().has_value());
     const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/Trash/files/from-phone.jpg");
     EXPECT_TRUE(QFile::exists(trashed));
@@ -326,8 +326,9 @@ TEST_F(LocalTransferViewTest, DeletingAnUploadTrashesItAndAVanishedFileReportsTh
     const QString copy = view->state().sharedFiles().first();
     ASSERT_TRUE(QFile::remove(copy));
     view->state().deleteSharedFile(copy);
-    ASSERT_TRUE(view->state().service().errorMessage().has_value());
-    EXPECT_TRUE(view->state().service().errorMessage()->contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    ASSERT_TRUE(view->state().service().error().has_value());
+    EXPECT_TRUE(
+        view->state().service().error()->errorDescription().contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_TRUE(view->state().sharedFiles().isEmpty());
 }
 
@@ -353,7 +354,7 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(view->state().photoSelectionCount(), 0);
     EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::medium), 1);
-    EXPECT_FALSE(view->state().service().errorMessage().has_value());
+    EXPECT_FALSE(view->state().service().error().has_value());
     const QStringList landed = localTransferViewNames(view->state().sharedFiles());
     ASSERT_EQ(landed.size(), 3);
     for (const QString &name : landed)
@@ -456,7 +457,7 @@ TEST_F(LocalTransferViewTest, CancellingFinishesTheItemUnderWayAndStartsNoOther)
     broken.loadData = [] { return std::unique_ptr<QIODevice>(); };
     view->state().setPhotoSelections({broken, broken});
     ASSERT_TRUE(waitIdle(*view));
-    EXPECT_EQ(view->state().service().errorMessage(), std::optional(text("transfer.import-failed")));
+    EXPECT_EQ(view->state().service().error(), ProcessingError::invalidOperation(text("transfer.import-failed")));
     EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::error), 1);
     EXPECT_EQ(view->state().sharedFiles().size(), 2);
 }

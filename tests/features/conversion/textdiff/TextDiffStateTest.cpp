@@ -91,14 +91,15 @@ TEST_F(TextDiffStateRun, FailuresShowAnInlineMessageAndKeepTheTexts)
 {
     state->setText(DiffSide::modified, QStringLiteral("kept"));
     dropFile(DiffSide::modified, "binary.bin", QByteArray("\xff\xff\x00\x80", 4));
-    ASSERT_TRUE(state->errorMessage());
+    ASSERT_TRUE(state->error());
     EXPECT_EQ(state->modifiedText(), QStringLiteral("kept"));
 
     state->setText(DiffSide::original, QString(20'001, QLatin1Char('\n')));
-    EXPECT_FALSE(state->errorMessage()) << "an edit clears the message";
+    EXPECT_FALSE(state->error()) << "an edit clears the message";
     state->runDiff();
     waitIdle();
-    EXPECT_EQ(state->errorMessage(), TextDiffError().errorDescription());
+    ASSERT_TRUE(state->error());
+    EXPECT_EQ(state->error()->errorDescription(), TextDiffError().errorDescription());
     EXPECT_FALSE(state->diffSummary());
 }
 
@@ -119,7 +120,7 @@ TEST_F(TextDiffStateRun, LeavingOrTheQuitPromptEndsARunWithoutAResult)
         waitIdle();
         QCoreApplication::processEvents();
         EXPECT_FALSE(state->diffSummary());
-        EXPECT_FALSE(state->errorMessage());
+        EXPECT_FALSE(state->error());
         state->setText(DiffSide::original, QString());
     }
 }

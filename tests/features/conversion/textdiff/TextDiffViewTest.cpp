@@ -22,6 +22,7 @@
 #include "features/conversion/textdiff/TextDiffView.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
 
@@ -105,12 +106,13 @@ TEST_F(TextDiffScreen, RunButtonFollowsTheTextsAndAnEditDropsTheResult)
     // Too large at run time: an inline error, which the next edit clears.
     view->state().setText(Side::original, QString(20'001, QLatin1Char('\n')));
     view->state().runDiff();
-    QTRY_VERIFY_WITH_TIMEOUT(view->state().errorMessage(), diffViewWaitMs);
-    EXPECT_EQ(*view->state().errorMessage(), TextDiffError().errorDescription());
-    EXPECT_TRUE(child<QLabel>("text-diff-error")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(view->state().error(), diffViewWaitMs);
+    EXPECT_EQ(view->state().error()->errorDescription(), TextDiffError().errorDescription());
+    EXPECT_TRUE(child<InlineErrorCard>("text-diff-error")->isVisible());
+    EXPECT_EQ(child<InlineErrorCard>("text-diff-error")->textLabel()->text(), TextDiffError().errorDescription());
     QTest::keyClicks(editor, QStringLiteral("y"));
-    EXPECT_FALSE(view->state().errorMessage());
-    EXPECT_FALSE(child<QLabel>("text-diff-error")->isVisible());
+    EXPECT_FALSE(view->state().error());
+    EXPECT_FALSE(child<InlineErrorCard>("text-diff-error")->isVisible());
 }
 
 TEST_F(TextDiffScreen, EndingARunLeavesNoResultNoMessageAndNoRegistryEntry)
@@ -135,7 +137,7 @@ TEST_F(TextDiffScreen, EndingARunLeavesNoResultNoMessageAndNoRegistryEntry)
         QTRY_VERIFY_WITH_TIMEOUT(!view->state().isProcessing(), diffViewWaitMs);
         QApplication::processEvents();
         EXPECT_FALSE(view->state().diffSummary());
-        EXPECT_FALSE(view->state().errorMessage());
+        EXPECT_FALSE(view->state().error());
     }
 }
 
@@ -262,12 +264,13 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     drop(Side::original, {QUrl::fromLocalFile(fifo)});
     EXPECT_FALSE(view->waitHost()->isWaiting());
-    EXPECT_TRUE(view->state().errorMessage());
+    EXPECT_TRUE(view->state().error());
     EXPECT_EQ(view->state().originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
 
     // Text that is too large is refused; a web address is taken as text, never fetched.
     drop(Side::modified, {}, QString(8'000'001, QLatin1Char('b')));
-    EXPECT_EQ(view->state().errorMessage(), TextDiffError().errorDescription());
+    ASSERT_TRUE(view->state().error());
+    EXPECT_EQ(view->state().error()->errorDescription(), TextDiffError().errorDescription());
     EXPECT_TRUE(view->state().modifiedText().isEmpty());
     drop(
         Side::modified, {QUrl(QStringLiteral("http://127.0.0.1:9/never"))}, QStringLiteral("http://127.0.0.1:9/never"));

@@ -103,8 +103,8 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
     // A failed second run shows its error beside the earlier result.
     *m_block = true;
     generate();
-    ASSERT_TRUE(state().errorMessage());
-    EXPECT_TRUE(state().errorMessage()->startsWith(
+    ASSERT_TRUE(state().error());
+    EXPECT_TRUE(state().error()->errorDescription().startsWith(
         AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {QString()})));
     EXPECT_TRUE(state().generatedURL());
     EXPECT_TRUE(shown("app-icon-result") && shown("app-icon-error"));
@@ -119,7 +119,7 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
     state().setOptions(options);
     EXPECT_FALSE(state().generatedURL());
     state().loadImage(picture(QStringLiteral("b.png"), {32, 32}));
-    EXPECT_FALSE(state().errorMessage());
+    EXPECT_FALSE(state().error());
 
     // The history deletes a package with its files.
     const QString folder = items.first().filePath;
@@ -134,8 +134,8 @@ TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsRemoved)
     refuseHistoryWrites(m_dir.filePath(QStringLiteral("history.sqlite")));
     generate();
     EXPECT_FALSE(state().generatedURL());
-    ASSERT_TRUE(state().errorMessage());
-    EXPECT_EQ(*state().errorMessage(),
+    ASSERT_TRUE(state().error());
+    EXPECT_EQ(state().error()->errorDescription(),
         AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"),
             {AppLocalization::string(QStringLiteral("error.unable-to-write"))}));
     EXPECT_TRUE(
@@ -157,7 +157,9 @@ TEST_F(AppIconGeneratorStateTest, PicturesAreReadAsStoredAndNonPicturesKeepTheEa
     file.write("<b>not</b> a picture");
     file.close();
     state().loadImage(notes);
-    EXPECT_EQ(state().errorMessage(), PickedImageLoader::notAPicture(notes).errorDescription());
+    EXPECT_EQ(state().error(), PickedImageLoader::notAPicture(notes));
+    EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("app-icon-error-text"))->text(),
+        PickedImageLoader::notAPicture(notes).errorDescription());
     EXPECT_EQ(state().imageWidth(), 400);
     EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("app-icon-error-text"))->textFormat(), Qt::PlainText);
 
@@ -191,7 +193,7 @@ TEST_F(AppIconGeneratorStateTest, DropsTakeOnlyTheFirstLocalFile)
     data.setImageData(QImage(10, 10, QImage::Format_RGB32));
     EXPECT_TRUE(state().drop(data));
     EXPECT_EQ(state().imageName(), QStringLiteral("first.png"));
-    EXPECT_FALSE(state().errorMessage());
+    EXPECT_FALSE(state().error());
 
     QMimeData nothing;
     EXPECT_FALSE(state().drop(nothing));

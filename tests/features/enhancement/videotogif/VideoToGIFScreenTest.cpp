@@ -222,10 +222,12 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     file.close();
     ASSERT_NO_FATAL_FAILURE(load(note));
     EXPECT_EQ(view->state().videoTitle(), QStringLiteral("note.mov"));
-    ASSERT_TRUE(view->state().errorMessage());
-    EXPECT_TRUE(view->state().errorMessage()->startsWith(
+    ASSERT_TRUE(view->state().error());
+    EXPECT_TRUE(view->state().error()->errorDescription().startsWith(
         AppLocalization::format(QStringLiteral("video-to-gif.load-failed"), {QString()})));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("video-to-gif-error-text"))->text(),
+        view->state().error()->errorDescription());
     EXPECT_EQ(view->state().sourceDuration(), 0);
     EXPECT_EQ(view->state().sourceSize(), 0);
     EXPECT_EQ(view->state().sourceDimensions(), QSize(0, 0));
@@ -244,7 +246,7 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     const QString voice = TestClips::clip(inputs.path(), QStringLiteral("voice.mov"), {.frames = 15});
     ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
     ASSERT_NO_FATAL_FAILURE(load(sound));
-    EXPECT_FALSE(view->state().errorMessage());
+    EXPECT_FALSE(view->state().error());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-trim")));
     EXPECT_FALSE(generate->isActionDisabled());
     EXPECT_GT(view->state().sourceDuration(), 0);
@@ -263,7 +265,8 @@ TEST_F(VideoToGIFScreenRuns, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
     EXPECT_EQ(view->state().generateTitle(), text("video-to-gif.generate"));
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-progress")));
-    ASSERT_TRUE(view->state().exportResult()) << view->state().errorMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(view->state().exportResult())
+        << (view->state().error() ? view->state().error()->errorDescription() : QString()).toStdString();
     EXPECT_FALSE(view->state().recordNotice());
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-dimensions")), QStringLiteral("Größe: 480×270"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-frames")), QStringLiteral("Bilder: 30"));
@@ -324,8 +327,8 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
 
     ASSERT_TRUE(QFile::rename(source, source + QStringLiteral(".away")));
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_TRUE(view->state().errorMessage());
-    EXPECT_TRUE(view->state().errorMessage()->startsWith(
+    ASSERT_TRUE(view->state().error());
+    EXPECT_TRUE(view->state().error()->errorDescription().startsWith(
         AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
     EXPECT_EQ(view->state().exportResult()->filePath, first);
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
@@ -335,13 +338,13 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
     ASSERT_TRUE(QFile::rename(source + QStringLiteral(".away"), source));
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
     view->state().generateGIF();
-    EXPECT_FALSE(view->state().errorMessage());
+    EXPECT_FALSE(view->state().error());
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-error")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
     QFile::remove(first);
     ASSERT_TRUE(view->state().exportResult());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
-    EXPECT_FALSE(view->state().errorMessage());
+    EXPECT_FALSE(view->state().error());
     ASSERT_TRUE(view->state().recordNotice());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-record-notice")));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-record-notice")), *view->state().recordNotice());

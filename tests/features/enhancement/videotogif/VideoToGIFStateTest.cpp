@@ -90,7 +90,8 @@ TEST_F(VideoToGIFStateTest, ExaminesTheMovieMakesAGifAndRecordsIt)
     EXPECT_EQ(state->estimatedFrames(), 5);
     QSignalSpy results(state.get(), &VideoToGIFState::resultChanged);
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_TRUE(state->exportResult()) << state->errorMessage().value_or(QString()).toStdString();
+    ASSERT_TRUE(state->exportResult())
+        << (state->error() ? state->error()->errorDescription() : QString()).toStdString();
     EXPECT_EQ(state->exportResult()->frameCount, 5);
     EXPECT_EQ(state->exportResult()->dimensions, QSize(160, 120)) << "never enlarged";
     EXPECT_FALSE(state->recordNotice());
@@ -117,9 +118,9 @@ TEST_F(VideoToGIFStateTest, AFailedLoadAndAFailedRunSayWhy)
 
     ASSERT_TRUE(QFile::rename(source, source + QStringLiteral(".away")));
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_TRUE(state->errorMessage());
-    EXPECT_TRUE(
-        state->errorMessage()->startsWith(AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
+    ASSERT_TRUE(state->error());
+    EXPECT_TRUE(state->error()->errorDescription().startsWith(
+        AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
     ASSERT_TRUE(state->exportResult()) << "the earlier GIF stays";
     EXPECT_EQ(state->exportResult()->filePath, first);
 
@@ -128,8 +129,8 @@ TEST_F(VideoToGIFStateTest, AFailedLoadAndAFailedRunSayWhy)
     note.write("no movie");
     note.close();
     ASSERT_NO_FATAL_FAILURE(load(note.fileName()));
-    ASSERT_TRUE(state->errorMessage());
-    EXPECT_TRUE(state->errorMessage()->startsWith(
+    ASSERT_TRUE(state->error());
+    EXPECT_TRUE(state->error()->errorDescription().startsWith(
         AppLocalization::format(QStringLiteral("video-to-gif.load-failed"), {QString()})));
     EXPECT_FALSE(state->exportResult());
     EXPECT_EQ(state->sourceDuration(), 0);

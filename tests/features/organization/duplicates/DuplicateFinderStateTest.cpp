@@ -73,7 +73,7 @@ TEST(DuplicateFinderState, ScansSelectsAndTrashesWithoutAScreen)
     state.toggleSelection(small.files.at(0).id, small.id);
     state.toggleSelection(small.files.at(1).id, small.id);
     EXPECT_EQ(state.selectedFileIDs(), QSet<QString> {small.files.at(0).id});
-    EXPECT_TRUE(state.errorMessage().has_value());
+    EXPECT_TRUE(state.error().has_value());
 
     QSignalSpy trashed(&state, &DiskDuplicateFinderState::trashEnded);
     state.trashSelectedFiles();

@@ -29,6 +29,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/AppTheme.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/MiddleElidedLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 
@@ -128,9 +129,13 @@ protected:
     QString messageText(const QString &card) const
     {
         QWidget *widget = find(card);
-        auto *label = widget ? widget->findChild<QLabel *>(QStringLiteral("duplicate-message-text")) : nullptr;
+        QLabel *label = widget ? widget->findChild<QLabel *>(QStringLiteral("duplicate-message-text")) : nullptr;
+        if (auto *error = qobject_cast<InlineErrorCard *>(widget))
+            label = error->textLabel();
         return label ? label->text() : QString();
     }
+    // The text of the screen's error; empty without one.
+    QString errorText() const { return view->state().error() ? view->state().error()->errorDescription() : QString(); }
     // A folder with two groups: three copies of 3,000 bytes and two of 2,000, oldest first.
     QString makeDuplicates(const QString &name)
     {
@@ -259,7 +264,7 @@ TEST_F(DuplicateFinderScreen, TheProtectRuleRefusesTheLastFileOfAGroup)
 
     // Two files after a scan: the older one cannot join the newer.
     view->state().toggleSelection(small.files.at(0).id, small.id);
-    EXPECT_EQ(view->state().errorMessage(), hint);
+    EXPECT_EQ(errorText(), hint);
     EXPECT_EQ(messageText(QStringLiteral("duplicate-error")), hint);
     EXPECT_FALSE(view->state().selectedFileIDs().contains(small.files.at(0).id));
 
@@ -278,10 +283,10 @@ TEST_F(DuplicateFinderScreen, TheProtectRuleRefusesTheLastFileOfAGroup)
     check(big.files.at(2).id)->click();
     EXPECT_EQ(view->state().selectedFileIDs().size(), 2);
     EXPECT_FALSE(check(big.files.at(2).id)->isChecked());
-    EXPECT_EQ(view->state().errorMessage(), hint);
+    EXPECT_EQ(errorText(), hint);
     check(big.files.at(0).id)->click();
     EXPECT_EQ(view->state().selectedFileIDs().size(), 1);
-    EXPECT_EQ(view->state().errorMessage(), hint);
+    EXPECT_EQ(errorText(), hint);
 }
 
 TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
@@ -350,8 +355,7 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
     EXPECT_EQ(view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("duplicate.success"), 2, {qint64(2), size(6000)}));
     EXPECT_EQ(messageText(QStringLiteral("duplicate-success")), *view->state().feedbackMessage());
-    EXPECT_EQ(
-        view->state().errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
+    EXPECT_EQ(errorText(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
     for (const char *name : {"duplicate-rescan-row", "duplicate-clean", "duplicate-trash"})
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/big0.bin")));
@@ -371,8 +375,7 @@ TEST_F(DuplicateFinderScreen, AGroupWhoseKeptFileIsGoneIsNotTrashed)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big2.bin")));
     EXPECT_EQ(view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("duplicate.success"), 2, {qint64(2), size(6000)}));
-    EXPECT_EQ(
-        view->state().errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
+    EXPECT_EQ(errorText(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
 }
 
 TEST_F(DuplicateFinderScreen, AFailingTrashCallKeepsGroupsAndSelection)
@@ -387,10 +390,11 @@ TEST_F(DuplicateFinderScreen, AFailingTrashCallKeepsGroupsAndSelection)
     EXPECT_EQ(view->state().duplicateGroups().size(), 2);
     EXPECT_EQ(view->state().selectedFileIDs(), selected);
     EXPECT_FALSE(view->state().feedbackMessage().has_value());
-    EXPECT_EQ(view->state().errorMessage(),
+    EXPECT_EQ(errorText(),
         AppLocalization::format(QStringLiteral("duplicate.error"),
             {ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()}));
     EXPECT_NE(find(QStringLiteral("duplicate-error")), nullptr);
+    EXPECT_EQ(messageText(QStringLiteral("duplicate-error")), errorText());
 }
 
 TEST_F(DuplicateFinderScreen, ARescanKeepsOldResultsUntilNewOnesArrive)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingError.h"
 #include "features/organization/largefiles/LargeFileDiscoveryState.h"
 #include "features/organization/largefiles/LargeFileDiscoveryView.h"
 #include "features/organization/largefiles/LargeFileList.h"
@@ -25,6 +26,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "shared/components/InlineErrorCard.h"
 #include "support/FakeOpener.h"
 #include "support/SecondFileSystem.h"
 #include "support/TestEnvironment.h"
@@ -283,7 +285,8 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     EXPECT_TRUE(state.selectedIDs().isEmpty());
     EXPECT_EQ(state.lastDeletedCount(), 2);
     EXPECT_TRUE(state.showDeleteSuccessBanner());
-    EXPECT_EQ(state.scanError(), LargeFileDiscoveryState::failureMessage({QStringLiteral("f01")}));
+    EXPECT_EQ(state.error(),
+        ProcessingError::invalidOperation(LargeFileDiscoveryState::failureMessage({QStringLiteral("f01")})));
     EXPECT_TRUE(namesOf(state.items()).contains(QStringLiteral("f01")));
 
     // Nothing moved: no banner, the count reads 0.
@@ -369,6 +372,33 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     auto *banner = qobject_cast<QLabel *>(visible(QStringLiteral("large-file-banner-text")));
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->text(), AppLocalization::plural(QStringLiteral("large-file.success-format"), 1));
+}
+
+TEST_F(LargeFiles, AFileTheTrashRunLeftIsNamedInTheErrorCardUntilTheNextScan)
+{
+    writeMovieAndInstaller();
+    LargeFileDiscoveryView view;
+    view.resize(900, 1400);
+    view.show();
+    scan(view);
+    const auto card = [&view] { return view.findChild<InlineErrorCard *>(QStringLiteral("large-file-error")); };
+    EXPECT_EQ(card(), nullptr);
+
+    // The movie is replaced after the scan: the run leaves the new file where it is.
+    view.state().toggleSelection(path(QStringLiteral("movie.mov")));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("movie.mov")), path(QStringLiteral("movie.old"))));
+    sparse(path(QStringLiteral("movie.mov")), 60 * MiB);
+    QSignalSpy deleted(&view.state(), &LargeFileDiscoveryState::deleteFinished);
+    view.state().deleteSelected();
+    ASSERT_TRUE(deleted.wait(largeFileDiscoveryTimeoutMs));
+    QCoreApplication::processEvents();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_TRUE(card()->isVisibleTo(&view));
+    EXPECT_EQ(card()->textLabel()->text(), LargeFileDiscoveryState::failureMessage({QStringLiteral("movie.mov")}));
+
+    scan(view);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(card(), nullptr);
 }
 
 TEST_F(LargeFiles, ARowsAccessibleToggleAndSpaceChooseTheFileAndTheRowReportsItChecked)
