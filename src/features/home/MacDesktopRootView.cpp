@@ -281,9 +281,9 @@ void MacDesktopRootView::endHold()
         handleOpenToolNotification(*held);
 }
 
-void MacDesktopRootView::setLoadError(const std::optional<QString> &message)
+void MacDesktopRootView::setLoadError(const std::optional<ProcessingError> &error)
 {
-    m_sidebar->setLoadError(message);
+    m_sidebar->setLoadError(error);
 }
 
 void MacDesktopRootView::handleOpenToolNotification(const QVariant &object)

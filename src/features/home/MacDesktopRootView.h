@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/models/MacSidebarDestination.h"
+#include "core/services/processing/ProcessingError.h"
 #include "shared/components/ToolNavigationStack.h"
 
 class SidebarView;
@@ -79,7 +80,7 @@ public:
     // Tools that may use the whole width of the detail column.
     static bool isWideTool(const QString &toolID);
 
-    void setLoadError(const std::optional<QString> &message);
+    void setLoadError(const std::optional<ProcessingError> &error);
 
 protected:
     bool event(QEvent *event) override;

@@ -231,10 +231,10 @@ void SidebarView::setActiveBatchCount(int count)
         tasks->setCount(count >= 1 ? std::optional<int>(count) : std::nullopt);
 }
 
-void SidebarView::setLoadError(const std::optional<QString> &message)
+void SidebarView::setLoadError(const std::optional<ProcessingError> &error)
 {
-    m_loadError->setText(message.value_or(QString()));
-    m_loadError->setVisible(message.has_value());
+    m_loadError->setText(error ? error->errorDescription() : QString());
+    m_loadError->setVisible(error.has_value());
 }
 
 void SidebarView::focusSearch()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/models/MacSidebarDestination.h"
+#include "core/services/processing/ProcessingError.h"
 
 class MacSidebarItemButton;
 class QLabel;
@@ -23,7 +24,7 @@ public:
 
     void setSelectedDestination(const MacSidebarDestination &destination);
     void setActiveBatchCount(int count);
-    void setLoadError(const std::optional<QString> &message);
+    void setLoadError(const std::optional<ProcessingError> &error);
     void focusSearch();
 
     QLineEdit *searchField() const { return m_search; }

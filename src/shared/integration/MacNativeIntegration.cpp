@@ -35,7 +35,7 @@ MacNativeIntegration::~MacNativeIntegration() = default;
 void MacNativeIntegration::install()
 {
     if (!m_integration && !load()) {
-        setLoadError(AppLocalization::string(QStringLiteral("mac.integration.unavailable")));
+        setLoadError(ProcessingError::localized(QStringLiteral("mac.integration.unavailable")));
         return;
     }
     m_integration->installWithActiveTasks(
@@ -68,7 +68,7 @@ bool MacNativeIntegration::load()
     return true;
 }
 
-void MacNativeIntegration::setLoadError(std::optional<QString> error)
+void MacNativeIntegration::setLoadError(std::optional<ProcessingError> error)
 {
     if (error == m_loadError)
         return;

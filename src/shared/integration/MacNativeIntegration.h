@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/integration/HalvicorAPI.h"
+#include "core/services/processing/ProcessingError.h"
 
 class QPluginLoader;
 
@@ -34,7 +35,7 @@ public:
     // freshly localized labels. Never throws; the outcome is in integration() and loadError().
     void install();
     HalvicorAPI *integration() const { return m_integration; }
-    const std::optional<QString> &loadError() const { return m_loadError; }
+    const std::optional<ProcessingError> &loadError() const { return m_loadError; }
     const QString &plugInsPath() const { return m_plugInsPath; }
 
     void setCancelWaitLimit(std::chrono::milliseconds limit) { m_cancelWaitLimit = limit; }
@@ -55,11 +56,11 @@ Q_SIGNALS:
 
 private:
     bool load();
-    void setLoadError(std::optional<QString> error);
+    void setLoadError(std::optional<ProcessingError> error);
 
     QString m_plugInsPath;
     std::unique_ptr<QPluginLoader> m_loader;
     HalvicorAPI *m_integration = nullptr;
-    std::optional<QString> m_loadError;
+    std::optional<ProcessingError> m_loadError;
     std::chrono::milliseconds m_cancelWaitLimit = defaultCancelWaitLimit;
 };

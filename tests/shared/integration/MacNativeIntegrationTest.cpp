@@ -49,7 +49,8 @@ TEST(MacNativeIntegration, RefusesWhatIsNotTheIntegrationPlugIn)
         QSignalSpy changed(&integration, &MacNativeIntegration::loadErrorChanged);
         integration.install();
         EXPECT_EQ(integration.integration(), nullptr) << c.name;
-        EXPECT_EQ(integration.loadError(), std::optional<QString>(unavailableText())) << c.name;
+        ASSERT_TRUE(integration.loadError().has_value()) << c.name;
+        EXPECT_EQ(integration.loadError()->errorDescription(), unavailableText()) << c.name;
         integration.install();
         EXPECT_EQ(integration.integration(), nullptr) << c.name;
         EXPECT_EQ(changed.count(), 1) << c.name;

@@ -245,14 +245,15 @@ void LocalTransferView::showAlert()
         return;
     }
     if (m_alert) {
-        m_alert->setText(error->errorDescription());
+        m_alert->setText(error->descriptionWithDetail());
         return;
     }
-    m_alert = MessageBoxes::show(this, QMessageBox::Warning, localized("transfer.failure"), error->errorDescription(),
-        QMessageBox::Ok, {{QMessageBox::Ok, localized("transfer.ok")}}, [this](QMessageBox::StandardButton) {
-            if (m_state->service().error())
-                m_state->service().setError(std::nullopt);
-        });
+    m_alert
+        = MessageBoxes::show(this, QMessageBox::Warning, localized("transfer.failure"), error->descriptionWithDetail(),
+            QMessageBox::Ok, {{QMessageBox::Ok, localized("transfer.ok")}}, [this](QMessageBox::StandardButton) {
+                if (m_state->service().error())
+                    m_state->service().setError(std::nullopt);
+            });
     if (m_alert) {
         m_alert->setObjectName(QStringLiteral("transfer-failure-alert"));
         m_alert->button(QMessageBox::Ok)->setObjectName(QStringLiteral("transfer-ok"));

@@ -327,8 +327,10 @@ TEST_F(LocalTransferViewTest, DeletingAnUploadTrashesItAndAVanishedFileReportsTh
     ASSERT_TRUE(QFile::remove(copy));
     view->state().deleteSharedFile(copy);
     ASSERT_TRUE(view->state().service().error().has_value());
-    EXPECT_TRUE(
-        view->state().service().error()->errorDescription().contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    // The system's words come below the tool's own text.
+    EXPECT_TRUE(view->state().service().error()->detail().contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_TRUE(view->state().service().error()->descriptionWithDetail().contains(
+        QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_TRUE(view->state().sharedFiles().isEmpty());
 }
 
