@@ -29,6 +29,7 @@
 #include "shared/components/BatchQueueRow.h"
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/DocumentImportActionLabel.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/LineLimitedLabel.h"
 #include "shared/components/WrappingRowLayout.h"
 #include "shared/components/MediaImportFeedbackBanner.h"
@@ -425,6 +426,44 @@ TEST(ScreenError, FollowingAStateKeepsTheViewOfTheSameErrorAndClearsForNone)
     EXPECT_FALSE(error.error());
     EXPECT_TRUE(screen.findChildren<ProcessingErrorView *>().isEmpty());
 }
+
+// --- inline error card -------------------------------------------------------------------
+
+class InlineError : public ::testing::TestWithParam<std::optional<QColor>>
+{
+};
+
+TEST_P(InlineError, ShowsTheErrorsTextAsPlainTextAndNameAndHidesForNone)
+{
+    QWidget screen;
+    auto *column = new QVBoxLayout(&screen);
+    auto *card = new InlineErrorCard(QStringLiteral("test-inline-error"), &screen, GetParam());
+    column->addWidget(card);
+    showActive(screen);
+    EXPECT_FALSE(card->isVisible()) << "no error, no card";
+    EXPECT_EQ(screen.findChild<QLabel *>(QStringLiteral("test-inline-error-text")), card->textLabel());
+
+    const ProcessingError markup = ProcessingError::invalidOperation(QStringLiteral("<b>disk</b> full"));
+    card->setError(markup);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->error(), markup);
+    EXPECT_EQ(card->textLabel()->text(), QStringLiteral("<b>disk</b> full"));
+    EXPECT_EQ(card->textLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("<b>disk</b> full"));
+    EXPECT_EQ(card->focusPolicy(), Qt::NoFocus);
+
+    const ProcessingError unreadable = ProcessingError::unreadableFile(QStringLiteral("/tmp/a.txt"));
+    card->setError(unreadable);
+    EXPECT_EQ(card->textLabel()->text(), unreadable.errorDescription()) << "the case's own text, localized";
+
+    card->setError(std::nullopt);
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_FALSE(card->error());
+    EXPECT_TRUE(card->accessibleName().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, InlineError, ::testing::Values(std::optional<QColor>(), std::optional(QColor(0, 128, 128))));
 
 // --- import feedback banner --------------------------------------------------------------
 
