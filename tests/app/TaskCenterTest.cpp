@@ -22,6 +22,7 @@
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/FileDialogs.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCenterView.h"
@@ -158,6 +159,32 @@ TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
     EXPECT_EQ(buttonNames(section()).filter(QStringLiteral("mac-tasks.retry")).size(), 0);
     portrait.setBuiltInProcess({});
     portrait.setModelContext(nullptr);
+    portrait.clear();
+}
+
+// A portrait run that cannot start says why in the card's inline error, as the screen does.
+TEST(TaskCenter, ThePortraitCardShowsTheRunsErrorInTheInlineErrorCard)
+{
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    MacPortraitTaskModel &portrait = tasks.portrait();
+    portrait.clear();
+    portrait.setModelContext(nullptr);
+    QTemporaryDir folder;
+    const QString photo = taskCenterPicture(folder, QStringLiteral("a.jpg"));
+    portrait.enqueue(std::make_shared<DesktopImageImportSession>(QString(), QStringList {photo}, 0, 0, false, 0), true);
+    portrait.startRun(MacPortraitTaskModel::Recipe {}); // no history yet
+    ASSERT_TRUE(portrait.error());
+
+    MacTaskCenterView view(tasks);
+    ToolSurfaceCard *section = taskCenterSection(view, "portrait-retouch");
+    ASSERT_NE(section, nullptr);
+    auto *card = section->findChild<InlineErrorCard *>(QStringLiteral("mac-tasks.error"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisibleTo(section));
+    EXPECT_EQ(card->error(), portrait.error());
+    const QString text = AppLocalization::string(QStringLiteral("mac-portrait.history-not-ready"));
+    EXPECT_EQ(card->textLabel()->text(), text);
+    EXPECT_EQ(card->accessibleName(), text);
     portrait.clear();
 }
 

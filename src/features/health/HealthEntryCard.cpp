@@ -20,9 +20,9 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
-#include "shared/components/SystemColors.h"
 #include "shared/components/ToolScreenCanvas.h"
 
 QWidget *HealthEntryCard::buildInput(
@@ -239,8 +239,7 @@ HealthEntryCard::HealthEntryCard(HealthLogModel &model, QWidget *parent)
     m_scanBlock = new HealthPhotoScanBlock(m_model, this);
     layout->addWidget(m_scanBlock);
 
-    m_error = HealthCardParts::plainLabel(this, 12.5, SystemColors::red());
-    m_error->setObjectName(QStringLiteral("health.error"));
+    m_error = new InlineErrorCard(QStringLiteral("health.error"), this);
     layout->addWidget(m_error);
 
     m_editRow = new QWidget(this);
@@ -318,9 +317,7 @@ void HealthEntryCard::refresh()
     }
     m_scanBlock->refresh();
 
-    m_error->setVisible(m_model.error().has_value());
-    if (const auto &error = m_model.error())
-        m_error->setText(error->errorDescription());
+    m_error->setError(m_model.error());
     m_editRow->setVisible(m_model.editingEntry().has_value());
     m_save->setTitle(AppLocalization::string(m_model.editingEntry() ? "health.edit.save" : "health.save"));
     m_save->setActionDisabled(!m_model.canSave());

@@ -6,6 +6,7 @@
 #include "features/health/HealthLogModel.h"
 
 class HealthPhotoScanBlock;
+class InlineErrorCard;
 class PrimaryToolActionButton;
 class QButtonGroup;
 class QDateTimeEdit;
@@ -50,7 +51,7 @@ private:
     QLabel *m_sessionState = nullptr;
     QLineEdit *m_note = nullptr;
     HealthPhotoScanBlock *m_scanBlock = nullptr;
-    QLabel *m_error = nullptr;
+    InlineErrorCard *m_error = nullptr;
     QWidget *m_editRow = nullptr;
     PrimaryToolActionButton *m_save = nullptr;
     QLabel *m_banner = nullptr;

@@ -23,6 +23,7 @@
 #include "shared/AppTheme.h"
 #include "shared/SystemColors.h"
 #include "shared/components/ActivitySpinner.h"
+#include "shared/components/InlineErrorCard.h"
 
 namespace W = DashboardWidgets;
 
@@ -237,11 +238,9 @@ void MacHealthCheckCard::rebuild()
     m_rows->addWidget(buildScopeSection());
     if (m_model.cleanup())
         m_rows->addWidget(buildCleanupSection());
-    if (m_model.error()) {
-        QLabel *error = caption(m_model.error()->errorDescription(), SystemColors::red(), panel);
-        error->setObjectName(QStringLiteral("health.error"));
-        m_rows->addWidget(error);
-    }
+    auto *error = new InlineErrorCard(QStringLiteral("health.error"), panel);
+    error->setError(m_model.error());
+    m_rows->addWidget(error);
     if (m_model.phase() == QLatin1String("health.phase.cancelled"))
         m_rows->addWidget(
             caption(AppLocalization::string(QStringLiteral("health.phase.cancelled")), W::secondary(), panel));

@@ -31,6 +31,7 @@
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToggleSwitch.h"
@@ -297,8 +298,7 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
         AppLocalization::string("menubar.thermal.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_thermalNote->setObjectName(QStringLiteral("settings.menubar.thermal"));
     layout->addWidget(m_thermalNote);
-    m_menuBarError = plainTextLabel(QString(), ComponentFont::footnote(), QColor(0xFF, 0x95, 0x00), card);
-    m_menuBarError->setObjectName(QStringLiteral("settings.menubar.error"));
+    m_menuBarError = new InlineErrorCard(QStringLiteral("settings.menubar.error"), card);
     layout->addWidget(m_menuBarError);
     return card;
 }
@@ -311,9 +311,7 @@ void AppSettingsView::syncMenuBar()
     const QString metric = m_state->menuBarMetric();
     m_metricPicker->setCurrentIndex(m_metricPicker->findData(metric));
     m_thermalNote->setVisible(metric == QLatin1String("thermal"));
-    const std::optional<ProcessingError> &error = m_state->menuBarError();
-    m_menuBarError->setText(error ? error->errorDescription() : QString());
-    m_menuBarError->setVisible(error.has_value());
+    m_menuBarError->setError(m_state->menuBarError());
 }
 
 QWidget *AppSettingsView::generalCard(QWidget *parent)

@@ -5,6 +5,7 @@
 #include "features/settings/AppSettingsState.h"
 
 class ChangelogView;
+class InlineErrorCard;
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -56,7 +57,7 @@ private:
     ToggleSwitch *m_menuBarSwitch = nullptr;
     QComboBox *m_metricPicker = nullptr;
     QLabel *m_thermalNote = nullptr;
-    QLabel *m_menuBarError = nullptr;
+    InlineErrorCard *m_menuBarError = nullptr;
     ToggleSwitch *m_analyticsSwitch = nullptr;
     SettingsToast *m_toast = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "shared/components/BatchDropHeader.h"
 #include "shared/components/BatchQueueRow.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QColor batchWarningOrange(0xff, 0x95, 0x00);
 const QColor batchCancelRed(0xd7, 0x00, 0x15);
 
 QString batchText(const QString &key)
@@ -287,16 +287,8 @@ ToolSurfaceCard *BatchTaskView::makeSummaryCard()
 
 QWidget *BatchTaskView::makeErrorLine()
 {
-    m_errorLine = new QWidget(this);
-    auto *row = new QHBoxLayout(m_errorLine);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(
-        tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, batchWarningOrange, m_errorLine));
-    m_error = batchLabel(key(".error"), ComponentFont::subheadline(), batchWarningOrange, m_errorLine);
-    m_error->setWordWrap(true);
-    row->addWidget(m_error, 1);
-    return m_errorLine;
+    m_error = new InlineErrorCard(key(".error"), this);
+    return m_error;
 }
 
 void BatchTaskView::showEvent(QShowEvent *event)
@@ -395,9 +387,7 @@ void BatchTaskView::refresh()
     m_summaryCard->setVisible(m_model.summaryText().has_value());
     m_summary->setText(m_model.summaryText().value_or(QString()));
     m_reveal->setVisible(m_model.firstOutputURL().has_value());
-    const std::optional<ProcessingError> &error = m_model.error();
-    m_errorLine->setVisible(error.has_value());
-    m_error->setText(error ? error->errorDescription() : QString());
+    m_error->setError(m_model.error());
 }
 
 #include "moc_BatchTaskView.cpp"

@@ -13,6 +13,7 @@
 
 class BatchDropHeader;
 class BatchTaskModel;
+class InlineErrorCard;
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
 class QButtonGroup;
@@ -138,6 +139,5 @@ private:
     ToolSurfaceCard *m_summaryCard = nullptr;
     QLabel *m_summary = nullptr;
     QPushButton *m_reveal = nullptr;
-    QWidget *m_errorLine = nullptr;
-    QLabel *m_error = nullptr;
+    InlineErrorCard *m_error = nullptr;
 };

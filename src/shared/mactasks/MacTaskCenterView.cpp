@@ -19,6 +19,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ThinProgressBar.h"
@@ -214,14 +215,9 @@ QWidget *MacTaskCenterView::section(
             summary->setFont(ComponentFont::footnote());
             layout->addWidget(summary);
         }
-        if (portrait.error()) {
-            auto *error = plainLabel(portrait.error()->errorDescription(), card);
-            error->setFont(ComponentFont::footnote());
-            QPalette red = error->palette();
-            red.setColor(QPalette::WindowText, cancelRed);
-            error->setPalette(red);
-            layout->addWidget(error);
-        }
+        auto *error = new InlineErrorCard(QStringLiteral("mac-tasks.error"), card);
+        error->setError(portrait.error());
+        layout->addWidget(error);
     }
 
     auto *actions = new QHBoxLayout;

@@ -16,7 +16,7 @@
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
-#include "shared/components/PlainTextLabel.h"
+#include "shared/components/InlineErrorCard.h"
 
 namespace {
 
@@ -221,10 +221,9 @@ QWidget *QuadCropView::buildBottomControls()
     m_spineHint->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colourName(orange)));
     rows->addWidget(m_spineHint);
 
-    m_errorLabel = plainTextLabel(QString(), ComponentFont::footnote(QFont::DemiBold), QColor(255, 105, 97), controls);
-    m_errorLabel->setObjectName(QStringLiteral("scanner.crop.error"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    rows->addWidget(m_errorLabel);
+    m_error = new InlineErrorCard(QStringLiteral("scanner.crop.error"), controls);
+    m_error->textLabel()->setAlignment(Qt::AlignCenter);
+    rows->addWidget(m_error);
 
     auto *controlRow = new QHBoxLayout;
     controlRow->setSpacing(12);
@@ -304,9 +303,7 @@ void QuadCropView::refresh()
     m_spineHint->setVisible(marking);
     m_spineHint->setText(text(m_state->markedSpineTop() ? "scan.crop.spine.bottom" : "scan.crop.spine.top"));
 
-    const std::optional<ProcessingError> &error = m_state->error();
-    m_errorLabel->setText(error ? error->errorDescription() : QString());
-    m_errorLabel->setVisible(error.has_value());
+    m_error->setError(m_state->error());
 }
 
 QString QuadCropView::busyText() const

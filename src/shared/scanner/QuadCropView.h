@@ -15,6 +15,7 @@
 #include "shared/scanner/ScanMode.h"
 #include "shared/scanner/ScannedDocumentPage.h"
 
+class InlineErrorCard;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -76,7 +77,7 @@ private:
     QAbstractButton *m_doneButton = nullptr;
     QAbstractButton *m_spineButton = nullptr;
     QLabel *m_spineHint = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    InlineErrorCard *m_error = nullptr;
     QScrollArea *m_filterList = nullptr;
     std::map<DocumentFilterMode, QAbstractButton *> m_filterChips;
     QWidget *m_busyCover = nullptr;

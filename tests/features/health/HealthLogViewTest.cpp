@@ -20,6 +20,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "support/MemoryHealthStore.h"
 
@@ -126,6 +127,29 @@ TEST_F(HealthLogViewTest, SaveEditAndDeleteFollowTheFileOnDisk)
         EXPECT_EQ(box.text, AppLocalization::string("health.delete.confirm"));
     EXPECT_FALSE(fileOnDisk().contains("130"));
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("health.empty"))->isVisible());
+}
+
+// A reading out of range is refused in the entry card's inline error, and a good one clears it.
+TEST_F(HealthLogViewTest, ARefusedReadingShowsInTheInlineErrorCard)
+{
+    auto *error = view->findChild<InlineErrorCard *>(QStringLiteral("health.error"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(error->isVisible());
+    type("health.input.systolic", "400");
+    type("health.input.diastolic", "82");
+    clickSave();
+    EXPECT_TRUE(store->entries().isEmpty());
+    ASSERT_TRUE(view->model().error());
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->error(), view->model().error());
+    const QString text = AppLocalization::string(QStringLiteral("health.error.systolicRange"));
+    EXPECT_EQ(error->textLabel()->text(), text);
+    EXPECT_EQ(error->accessibleName(), text);
+
+    type("health.input.systolic", "120");
+    clickSave();
+    EXPECT_EQ(store->entries().size(), 1);
+    EXPECT_FALSE(error->isVisible());
 }
 
 TEST_F(HealthLogViewTest, ImportsReportWhatTheyReadAndClearingAsksInTheBox)

@@ -19,6 +19,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/AppInterfaceTextSize.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/ToggleSwitch.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/integration/MacMenuBarHelperBridge.h"
@@ -73,6 +74,12 @@ protected:
     ToggleSwitch *menuBarSwitch() const { return child<ToggleSwitch>(QStringLiteral("mac.menubar.enabled")); }
     ToggleSwitch *analyticsSwitch() const { return child<ToggleSwitch>(QStringLiteral("analytics.enabled")); }
     QLabel *label(const char *name) const { return child<QLabel>(QLatin1String(name)); }
+    // The text of the helper's failure, shown in the screen's inline error card.
+    static QLabel *menuBarError(const QWidget *root)
+    {
+        auto *card = root->findChild<InlineErrorCard *>(QStringLiteral("settings.menubar.error"));
+        return card ? card->textLabel() : nullptr;
+    }
 
     // Picks an entry as the keyboard does: the entry before it, then one step down.
     static void choose(QComboBox *picker, const QString &value)
@@ -237,7 +244,8 @@ TEST_F(AppSettingsViewTest, WithoutThePlugInTheSwitchGoesBackOffAndTheFailureSho
         realBridge.send(command);
     };
     open(std::move(services));
-    QLabel *error = label("settings.menubar.error");
+    QLabel *error = menuBarError(view.get());
+    ASSERT_NE(error, nullptr);
     EXPECT_FALSE(error->isVisible());
     QTest::mouseClick(menuBarSwitch(), Qt::LeftButton);
     EXPECT_EQ(hosts(), (QStringList {QStringLiteral("launch"), QStringLiteral("quit")}));
@@ -246,6 +254,7 @@ TEST_F(AppSettingsViewTest, WithoutThePlugInTheSwitchGoesBackOffAndTheFailureSho
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), AppLocalization::string(QStringLiteral("menubar.launch.failed")));
     EXPECT_EQ(error->textFormat(), Qt::PlainText);
+    EXPECT_EQ(child<InlineErrorCard>(QStringLiteral("settings.menubar.error"))->accessibleName(), error->text());
 }
 
 TEST_F(AppSettingsViewTest, TheHelperFailureReadsInTheLanguageChosenAfterIt)
@@ -260,11 +269,12 @@ TEST_F(AppSettingsViewTest, TheHelperFailureReadsInTheLanguageChosenAfterIt)
     open(std::move(services));
     QTest::mouseClick(menuBarSwitch(), Qt::LeftButton);
     const QString english = AppLocalization::string(QStringLiteral("menubar.launch.failed"));
-    ASSERT_EQ(label("settings.menubar.error")->text(), english);
+    ASSERT_NE(menuBarError(view.get()), nullptr);
+    ASSERT_EQ(menuBarError(view.get())->text(), english);
 
     choose(languagePicker(), QStringLiteral("de"));
     ASSERT_EQ(view->state().contentIdentity(), QStringLiteral("de_standard"));
-    QLabel *error = view->scrollArea()->findChild<QLabel *>(QStringLiteral("settings.menubar.error"));
+    QLabel *error = menuBarError(view->scrollArea());
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_NE(error->text(), english);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@
 
 #include "platform/threading/BackgroundCall.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/ProcessingError.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/scanner/BookPageCropGuide.h"
 #include "shared/scanner/QuadCropCanvas.h"
 #include "shared/scanner/QuadCropGeometry.h"
@@ -204,6 +207,46 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     const double printed = double(photo.page.width()) / photo.page.height();
     EXPECT_NEAR(aspect / printed, 1, 0.03);
     EXPECT_EQ(m_calls, 0);
+    delete view;
+}
+
+// A page the transformer cannot straighten keeps the editor open and says so in the inline error
+// card under the filters; the next try clears it.
+TEST_F(QuadCropViewTest, APageThatCannotBeStraightenedShowsTheInlineErrorCard)
+{
+    const SyntheticPagePhoto::Photo photo = pagePhoto();
+    auto fails = std::make_shared<std::atomic<bool>>(true);
+    QuadCropState::Workers workers = QuadCropState::Workers::standard();
+    workers.correct
+        = [fails, correct = workers.correct](const QImage &image, const DocumentQuad &quad) -> std::optional<QImage> {
+        if (*fails)
+            return std::nullopt;
+        return correct(image, quad);
+    };
+    int confirmed = 0;
+    auto *view = new QuadCropView(
+        photo.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
+        [&](const ScannedDocumentPage &) { ++confirmed; }, nullptr, [] {}, &m_host, QImageIOHandler::TransformationNone,
+        workers);
+    view->show();
+    auto *error = quadCropViewChild<InlineErrorCard>(view, QStringLiteral("scanner.crop.error"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(error->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isDetecting(); }, cropViewTimeoutMs));
+
+    quadCropViewChild(view, QStringLiteral("scanner.crop.done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().error().has_value(); }, cropViewTimeoutMs));
+    EXPECT_TRUE(error->isVisible());
+    const QString text = ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
+    EXPECT_EQ(error->textLabel()->text(), text);
+    EXPECT_EQ(error->accessibleName(), text);
+    EXPECT_TRUE(error->textLabel()->alignment().testFlag(Qt::AlignHCenter));
+    EXPECT_EQ(confirmed, 0);
+
+    *fails = false;
+    quadCropViewChild(view, QStringLiteral("scanner.crop.done"))->click();
+    EXPECT_FALSE(error->isVisible()) << "a new try clears the error";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed == 1; }, cropViewTimeoutMs));
     delete view;
 }
 

@@ -10,10 +10,10 @@
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
-#include "shared/components/SystemColors.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
 
@@ -77,7 +77,7 @@ PortraitStudioBatchPanel::PortraitStudioBatchPanel(PortraitStudioController &con
     connect(m_cancel, &QToolButton::clicked, this, [this] { m_controller.cancelBatch(); });
     column->addWidget(m_cancel, 0, Qt::AlignLeft);
 
-    m_error = plainTextLabel(QString(), ComponentFont::sized(10), SystemColors::orange(), card);
+    m_error = new InlineErrorCard(QStringLiteral("portrait-studio-batch-error"), card);
     column->addWidget(m_error);
 
     auto *resultHost = new QWidget(card);
@@ -106,8 +106,7 @@ void PortraitStudioBatchPanel::refresh()
     const QString status = running && summary.isEmpty() ? text("portrait.studio.batch.processing") : summary;
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
-    m_error->setText(task.error() ? task.error()->errorDescription() : QString());
-    m_error->setVisible(task.error().has_value());
+    m_error->setError(task.error());
 
     const QStringList outputs = task.outputs();
     if (outputs == m_shownOutputs)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class InlineErrorCard;
 class PortraitStudioController;
 class PrimaryToolActionButton;
 class ProcessingResultCard;
@@ -30,7 +31,7 @@ private:
     QToolButton *m_cancel = nullptr;
     PrimaryToolActionButton *m_start = nullptr;
     QToolButton *m_retry = nullptr;
-    QLabel *m_error = nullptr;
+    InlineErrorCard *m_error = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
     ProcessingResultCard *m_results = nullptr;
     QStringList m_shownOutputs;

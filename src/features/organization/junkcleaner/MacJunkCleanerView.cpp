@@ -23,6 +23,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/ToolProgressBar.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -101,6 +102,19 @@ QFrame *panel(const QString &objectName, const QColor &fill, int radius, QWidget
                              .arg(objectName, AppTheme::rgba(fill, fill.alpha()))
                              .arg(radius));
     return frame;
+}
+
+// The flat "x" that closes a message card.
+QPushButton *junkDismissButton(const QString &objectName, const QColor &tone, QWidget *parent)
+{
+    auto *close = new QPushButton(parent);
+    close->setObjectName(objectName);
+    close->setAccessibleName(AppLocalization::string(QStringLiteral("common.close")));
+    close->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 12, tone, parent->devicePixelRatioF())));
+    close->setFlat(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px; }"));
+    return close;
 }
 
 QColor withAlpha(QColor color, double alpha)
@@ -223,9 +237,9 @@ void MacJunkCleanerView::rebuild()
         m_sections->addWidget(buildActionBar());
     }
     if (m_state->feedbackMessage())
-        m_sections->addWidget(buildMessageCard(*m_state->feedbackMessage(), true));
+        m_sections->addWidget(buildFeedbackCard(*m_state->feedbackMessage()));
     if (m_state->error())
-        m_sections->addWidget(buildMessageCard(m_state->error()->errorDescription(), false));
+        m_sections->addWidget(buildErrorCard());
     refreshProgress();
     if (m_scroll)
         m_scroll->verticalScrollBar()->setValue(scrolled);
@@ -697,31 +711,32 @@ QWidget *MacJunkCleanerView::buildActionBar()
     return button;
 }
 
-QWidget *MacJunkCleanerView::buildMessageCard(const QString &message, bool success)
+QWidget *MacJunkCleanerView::buildFeedbackCard(const QString &message)
 {
-    const QColor tone = success ? green : red;
-    const QString kind = success ? QStringLiteral("success") : QStringLiteral("error");
-    QFrame *card = panel(QStringLiteral("junk-%1-card").arg(kind), withAlpha(tone, 0.12), 12, m_sectionsHost);
+    QFrame *card = panel(QStringLiteral("junk-success-card"), withAlpha(green, 0.12), 12, m_sectionsHost);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(10);
-    row->addWidget(
-        symbol(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 18,
-            tone, card));
-    QLabel *messageLabel = label(message, ComponentFont::footnote(), success ? AppTheme::ink() : red, card);
-    messageLabel->setObjectName(QStringLiteral("junk-%1-text").arg(kind));
+    row->addWidget(symbol(QStringLiteral("checkmark.circle.fill"), 18, green, card));
+    QLabel *messageLabel = label(message, ComponentFont::footnote(), AppTheme::ink(), card);
+    messageLabel->setObjectName(QStringLiteral("junk-success-text"));
     row->addWidget(messageLabel, 1);
-    auto *close = new QPushButton(card);
-    close->setObjectName(QStringLiteral("junk-%1-close").arg(kind));
-    close->setAccessibleName(AppLocalization::string(QStringLiteral("common.close")));
-    close->setIcon(QIcon(
-        SystemSymbols::tinted(QStringLiteral("xmark"), 12, success ? AppTheme::mutedInk() : red, devicePixelRatioF())));
-    close->setFlat(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 4px; }"));
-    connect(close, &QPushButton::clicked, m_state,
-        success ? &JunkCleanerState::dismissFeedback : &JunkCleanerState::dismissError);
+    QPushButton *close = junkDismissButton(QStringLiteral("junk-success-close"), AppTheme::mutedInk(), card);
+    connect(close, &QPushButton::clicked, m_state, &JunkCleanerState::dismissFeedback);
     row->addWidget(close);
+    return card;
+}
+
+QWidget *MacJunkCleanerView::buildErrorCard()
+{
+    auto *card = new InlineErrorCard(QStringLiteral("junk-error-card"), m_sectionsHost, accent());
+    card->setError(m_state->error());
+    // The card's one row, its sign and text, ends with the button that dismisses the error.
+    if (auto *row = card->findChild<QHBoxLayout *>()) {
+        QPushButton *close = junkDismissButton(QStringLiteral("junk-error-close"), red, card);
+        connect(close, &QPushButton::clicked, m_state, &JunkCleanerState::dismissError);
+        row->addWidget(close);
+    }
     return card;
 }
 

@@ -50,7 +50,8 @@ private:
     QWidget *buildGroupCard(const JunkGroup &group);
     QWidget *buildItemRow(const JunkItem &item, QWidget *parent);
     QWidget *buildActionBar();
-    QWidget *buildMessageCard(const QString &message, bool success);
+    QWidget *buildFeedbackCard(const QString &message);
+    QWidget *buildErrorCard();
 
     JunkCleanerState *m_state;
 

@@ -26,6 +26,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"
 #include "shared/components/BatchQueueRow.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "support/TestClips.h"
 
@@ -139,6 +140,24 @@ TEST_F(VideoSlimmingScreen, AnEmptyQueueOffersNothingToRun)
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("mac-videoslim.quality.standard"))->isChecked());
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("mac-videoslim.mute"))->isChecked());
     EXPECT_EQ(find<QSpinBox>(QStringLiteral("mac-batch.lanes"))->value(), 2);
+}
+
+// The batch's error shows in the screen's column as the shared inline card, in plain text that a
+// screen reader speaks, and goes with it.
+TEST_F(VideoSlimmingScreen, TheBatchErrorShowsInTheInlineErrorCard)
+{
+    auto *card = find<InlineErrorCard>(QStringLiteral("mac-videoslim.error"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisibleTo(m_view.get()));
+    const ProcessingError error = ProcessingError::invalidOperation(QStringLiteral("<b>Disk</b> full"));
+    m_model.setError(error);
+    EXPECT_TRUE(card->isVisibleTo(m_view.get()));
+    EXPECT_EQ(card->error(), error);
+    EXPECT_EQ(card->textLabel()->text(), QStringLiteral("<b>Disk</b> full"));
+    EXPECT_EQ(card->textLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(card->accessibleName(), card->textLabel()->text());
+    m_model.setError(std::nullopt);
+    EXPECT_FALSE(card->isVisibleTo(m_view.get()));
 }
 
 TEST_F(VideoSlimmingScreen, TheRunButtonCountsEveryItemAndWaitsForOneWithoutOutput)

@@ -18,6 +18,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitControl.h"
@@ -32,6 +33,7 @@
 #include "features/enhancement/portraitstudio/PortraitStyle.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
+#include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
@@ -361,6 +363,32 @@ TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
     EXPECT_TRUE(start->toolTip().isEmpty()) << start->width();
     EXPECT_TRUE(QTest::qWaitFor([&] { return start->height() >= start->heightForWidth(start->width()); }, 5000))
         << start->height() << " " << start->heightForWidth(start->width());
+}
+
+// The batch's error shows in the batch card as the shared inline error card, and goes with it.
+TEST_F(PortraitStudioViewTest, TheBatchErrorShowsInTheInlineErrorCard)
+{
+    m_view->resize(1200, 900);
+    m_view->show();
+    importPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    auto *panel = m_view->findChild<PortraitStudioBatchPanel *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    auto *card = find<InlineErrorCard>(QStringLiteral("portrait-studio-batch-error"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(panel->isAncestorOf(card));
+    EXPECT_FALSE(card->isVisible());
+
+    const ProcessingError error = ProcessingError::localized(QStringLiteral("mac-portrait.history-failed"));
+    m_model.setError(error);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->error(), error);
+    EXPECT_EQ(card->textLabel()->text(), error.errorDescription());
+    EXPECT_EQ(card->accessibleName(), error.errorDescription());
+    m_model.setError(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->isVisible());
 }
 
 TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInTeal)

@@ -37,6 +37,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/MemoryPressure.h"
 #include "platform/threading/ContinuousTimer.h"
+#include "shared/components/InlineErrorCard.h"
 
 namespace {
 
@@ -398,6 +399,35 @@ TEST_F(HealthModel, AuthorizingStoresTheFolderAndSaysWhenItIsNotRemembered)
     EXPECT_NE(model->error()->errorDescription(), english);
     EXPECT_EQ(model->error()->errorDescription(),
         AppLocalization::string(QStringLiteral("health.authorization.session-only")));
+    model->cancel();
+}
+
+TEST_F(HealthModel, TheCardShowsTheModelsErrorInTheInlineErrorCard)
+{
+    open(60'000);
+    model->updateLiveReadings(healthySnapshot(), QDateTime::currentDateTimeUtc());
+    MacHealthCheckCard card(*model, {});
+    card.resize(900, 900);
+    card.show();
+    // The card builds its body anew on each change; the last one is the one shown.
+    const auto shownError = [&card]() -> InlineErrorCard * {
+        QCoreApplication::processEvents();
+        for (InlineErrorCard *error : card.findChildren<InlineErrorCard *>(QStringLiteral("health.error")))
+            if (error->isVisibleTo(&card))
+                return error;
+        return nullptr;
+    };
+    EXPECT_EQ(shownError(), nullptr);
+    model->start();
+    bookmarkSaved = false;
+    model->authorize(dir.filePath(QStringLiteral("Projects")));
+    ASSERT_TRUE(model->error());
+    InlineErrorCard *error = shownError();
+    ASSERT_NE(error, nullptr);
+    const QString text = AppLocalization::string(QStringLiteral("health.authorization.session-only"));
+    EXPECT_EQ(error->textLabel()->text(), text);
+    EXPECT_EQ(error->textLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(error->accessibleName(), text);
     model->cancel();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "shared/components/InlineErrorCard.h"
 
 namespace {
 
@@ -271,9 +272,14 @@ TEST_F(JunkCleanerScreen, AFailedScanShowsTheEarlierResultWithTheErrorCard)
     EXPECT_EQ(view->state().error()->errorDescription(), incomplete);
     EXPECT_EQ(*view->state().scanResult(), earlier);
     EXPECT_EQ(view->state().selectedItemIDs(), selection);
-    EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-error-card")));
-    ASSERT_TRUE(visible<QLabel>(QStringLiteral("junk-error-text")));
-    EXPECT_EQ(visible<QLabel>(QStringLiteral("junk-error-text"))->text(), incomplete);
+    auto *card = visible<InlineErrorCard>(QStringLiteral("junk-error-card"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->error(), view->state().error());
+    ASSERT_TRUE(card->textLabel()->isVisible());
+    EXPECT_EQ(card->textLabel()->text(), incomplete);
+    EXPECT_EQ(card->accessibleName(), incomplete);
+    EXPECT_TRUE(card->isAncestorOf(visible<QPushButton>(QStringLiteral("junk-error-close"))))
+        << "the card holds its close button";
     EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-summary")));
     visible<QPushButton>(QStringLiteral("junk-error-close"))->click();
     EXPECT_FALSE(view->state().error());
