@@ -494,9 +494,11 @@ void ImageAnnotationState::exportImage()
         [input = *m_inputURL, layers = m_history.layers, exporter = m_hooks.exporter, scratch = m_scratch] {
             try {
                 return ImageAnnotationService(exporter()).render(input, layers);
-            } catch (const FileOperationError &error) {
-                // The system's own reason: a full disk, a folder without write permission.
-                throw ProcessingError::invalidOperation(error.reason());
+            } catch (const FileOperationError &) {
+                // A write that failed; the system's reason (a full disk, a folder without write
+                // permission) comes below.
+                throw ProcessingError::from(
+                    std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
             }
         },
         [self, history](const ProcessingOutcome<QString> &exported) {

@@ -254,9 +254,10 @@ QString LongImageService::stitch(
               .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(path, bytes);
-    } catch (const FileOperationError &error) {
-        // The file system's own reason: a full disk, a folder without write permission.
-        throw ProcessingError::invalidOperation(error.reason());
+    } catch (const FileOperationError &) {
+        // A write that failed; the file system's reason (a full disk, a folder without write
+        // permission) comes below.
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return path;
 }

@@ -29,14 +29,16 @@ StartupItemsState::Backend StartupItemsState::Backend::forService(MacStartupItem
         BackgroundCall::start<ProcessingError>(
             context, CancellationToken(),
             [target, item, enable]() {
-                // The switch's failure shows the service's own words.
+                // The switch's failure shows the service's own words; a failed move says the
+                // change could not be saved, the system's reason below.
                 auto toggle = [&] {
                     try {
                         return target->toggleItem(item, enable);
                     } catch (const StartupItemsError &error) {
                         throw ProcessingError::invalidOperation(error.localizedDescription());
-                    } catch (const FileOperationError &error) {
-                        throw ProcessingError::invalidOperation(error.reason());
+                    } catch (const FileOperationError &) {
+                        throw ProcessingError::from(
+                            std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
                     }
                 };
                 ToggleOutcome outcome {BackgroundCall::outcomeOf<ProcessingError>(toggle)};

@@ -419,7 +419,8 @@ TEST_F(ImageAnnotationStateTest, AFailedWriteShowsTheSystemsReason)
         m_state->addToCentre();
         exportAndWait(*m_state);
         ASSERT_TRUE(m_state->error());
-        EXPECT_EQ(m_state->error()->errorDescription(), QString::fromLocal8Bit(std::strerror(given.error)));
+        EXPECT_EQ(m_state->error()->kind(), ProcessingError::Kind::unableToWrite);
+        EXPECT_TRUE(m_state->error()->detail().startsWith(QString::fromLocal8Bit(std::strerror(given.error))));
         EXPECT_TRUE(ImageTestSupport::entriesIn(given.folder).isEmpty());
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -300,7 +300,8 @@ TEST_F(LongImageStitch, AFailedWriteGivesTheFileSystemsReason)
         LongImageService(FileExportService(deep)).stitch({one, one}, {Seam::preserve()}, LongImageLayout::vertical);
         ADD_FAILURE() << "the write passed";
     } catch (const ProcessingError &error) {
-        EXPECT_EQ(error.errorDescription(), QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
+        EXPECT_TRUE(error.detail().startsWith(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
     }
 }
 
