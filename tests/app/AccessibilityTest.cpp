@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "app/AppTaskModels.h"
@@ -89,6 +91,25 @@ protected:
     {
         pressThroughTree(root->sidebar()->row(destination));
         readEverything();
+    }
+
+    // Every tool of `categories` opened from All Tools through the tree, the tree read on each screen.
+    // The tools are opened in two tests, so that each stays short.
+    void openEveryToolThroughTheTree(std::initializer_list<ToolCategory> categories)
+    {
+        int opened = 0;
+        for (const ToolDefinition &tool : ToolDefinition::macRelease()) {
+            if (std::find(categories.begin(), categories.end(), tool.category) == categories.end())
+                continue;
+            SCOPED_TRACE(tool.id.toStdString());
+            pressThroughTree(root->sidebar()->row(MacSidebarDestination::Kind::allTools));
+            pressThroughTree(root->findChild<QWidget *>(QStringLiteral("tool-card.") + tool.id));
+            ASSERT_EQ(root->activeToolID().value_or(QString()), tool.id);
+            readEverything();
+            ++opened;
+        }
+        EXPECT_GT(opened, 0);
+        openSidebarPage(MacSidebarDestination::Kind::allTools);
     }
 
     AccessibleTree::Remembered remembered;
@@ -204,16 +225,14 @@ TEST_F(AccessibleWindow, EverySidebarPageOpenedThroughTheTree)
     EXPECT_GE(opened, 6);
 }
 
-TEST_F(AccessibleWindow, EveryToolOpenedThroughTheTree)
+TEST_F(AccessibleWindow, EveryDocumentAndImageToolOpenedThroughTheTree)
 {
-    for (const ToolDefinition &tool : ToolDefinition::macRelease()) {
-        SCOPED_TRACE(tool.id.toStdString());
-        pressThroughTree(root->sidebar()->row(MacSidebarDestination::Kind::allTools));
-        pressThroughTree(root->findChild<QWidget *>(QStringLiteral("tool-card.") + tool.id));
-        ASSERT_EQ(root->activeToolID().value_or(QString()), tool.id);
-        readEverything();
-    }
-    openSidebarPage(MacSidebarDestination::Kind::allTools);
+    openEveryToolThroughTheTree({ToolCategory::documents, ToolCategory::enhancement});
+}
+
+TEST_F(AccessibleWindow, EveryOrganizingFileAndHealthToolOpenedThroughTheTree)
+{
+    openEveryToolThroughTheTree({ToolCategory::organization, ToolCategory::conversion, ToolCategory::health});
 }
 
 // Every screen a person reaches, read for what a screen reader user could not work.
