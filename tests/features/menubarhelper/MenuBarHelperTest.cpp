@@ -117,6 +117,10 @@ protected:
             Settings::standard().remove(QString::fromLatin1(key));
     }
 
+    // A scan started by a test's last step (the one after an emptying) reads the test's sources:
+    // it ends before they go.
+    void TearDown() override { BackgroundCall::sharedPool().waitForDone(); }
+
     // Runs one scan to its end.
     static void scan(MenuBarViewModel &model, bool allowAutoAlert)
     {
