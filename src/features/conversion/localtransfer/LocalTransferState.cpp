@@ -60,14 +60,10 @@ QString transferStateFormat(const char *key, const QVariantList &arguments)
 // system's words as its detail. A cancellation passes.
 template <typename Work> std::optional<ProcessingError> transferFailureOf(Work &&work)
 {
-    try {
-        std::forward<Work>(work)();
-        return std::nullopt;
-    } catch (const CancellationError &) {
-        throw;
-    } catch (...) {
-        return ProcessingError::from(std::current_exception());
-    }
+    const auto outcome = BackgroundCall::outcomeOf<ProcessingError>(work);
+    if (outcome.isCancelled())
+        throw CancellationError();
+    return outcome.isError() ? std::optional(outcome.error()) : std::nullopt;
 }
 
 // "IMG_" and the first eight hexadecimal digits of a new UUID.
