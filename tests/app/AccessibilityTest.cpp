@@ -126,7 +126,7 @@ TEST_F(AccessibleWindow, PhotoOverviewScenesPressedThroughTheTree)
     for (int i = 0; i < 3; ++i) {
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(QColor::fromHsv(i * 60, 200, 200));
-        ASSERT_TRUE(image.save(library + QStringLiteral("/Screenshot %1.png").arg(i)));
+        ASSERT_TRUE(image.save(library + QStringLiteral("/Screenshot_2024010%1_100000.png").arg(i + 1)));
         ASSERT_TRUE(DrawnBarcodes::qrCode(QStringLiteral("code %1").arg(i), 240)
                         .save(library + QStringLiteral("/code-%1.png").arg(i)));
         const QString selfie = library + QStringLiteral("/selfie-%1.jpg").arg(i);

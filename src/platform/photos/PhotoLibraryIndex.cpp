@@ -71,8 +71,9 @@ bool isScreenshotComment(const ImageMetadata &metadata)
 // 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names;
 // 4: each file's device, inode, kind, length and modification time in nanoseconds; 5: the date
 // in a screenshot's name before the file time; 6: screenshot names in other languages; 7: the
-// capture date apart, and the pixel size of every image file, however large.
-constexpr int factRules = 7;
+// capture date apart, and the pixel size of every image file, however large; 8: a screenshot
+// name needs the tool's date and time.
+constexpr int factRules = 8;
 
 // Screenshots as desktops and phones name and keep them: a screenshot tool's name in any of its
 // languages, or a file in a "Screenshots" folder.

@@ -41,19 +41,13 @@ const QStringList &leadingWords()
     return words;
 }
 
-// Leading words that are also everyday words ("captura" is any capture, "istantanea" any
-// snapshot): they make a screenshot's name only followed by a tool's moment.
-bool needsMoment(const QString &word)
-{
-    return word == QLatin1String("Captura") || word == QLatin1String("Istantanea");
-}
-
 // The leading word, then at most one short word such as "from", "vom", "du" or "от", then the
 // moment in one of the tools' forms. Each form captures year, month, day, hour, minute and
-// second; a digit right after the seconds makes it another name.
-const std::array<QRegularExpression, 4> &forms()
+// second, and the macOS form an AM or PM after them; a digit right after the seconds makes it
+// another name.
+const std::array<QRegularExpression, 6> &forms()
 {
-    static const std::array<QRegularExpression, 4> made = [] {
+    static const std::array<QRegularExpression, 6> made = [] {
         QStringList escaped;
         for (const QString &word : leadingWords())
             escaped << QRegularExpression::escape(word);
@@ -62,11 +56,19 @@ const std::array<QRegularExpression, 4> &forms()
             return QRegularExpression(lead + QString::fromLatin1(moment),
                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
         };
-        return std::array<QRegularExpression, 4> {
+        return std::array<QRegularExpression, 6> {
+            // GNOME
             form(R"([ ,]+(\d{4})-(\d\d)-(\d\d) (\d\d)-(\d\d)-(\d\d)(?!\d))"),
+            // KDE Spectacle
             form(R"(_(\d{4})(\d\d)(\d\d)_(\d\d)(\d\d)(\d\d)(?!\d))"),
+            // Xfce
             form(R"(_(\d{4})-(\d\d)-(\d\d)_(\d\d)-(\d\d)-(\d\d)(?!\d))"),
+            // Android
             form(R"(_(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)(?!\d))"),
+            // Windows' snipping tool
+            form(R"( (\d{4})-(\d\d)-(\d\d) (\d\d)(\d\d)(\d\d)(?!\d))"),
+            // macOS, "at" or its word between the date and the time ("截屏2024-01-05 10.00.00" has none)
+            form(R"( ?(\d{4})-(\d\d)-(\d\d)(?: \p{L}{1,4})? (\d{1,2})\.(\d\d)\.(\d\d)(?!\d)(?: ?([AP]M))?)"),
         };
     }();
     return made;
@@ -76,9 +78,6 @@ const std::array<QRegularExpression, 4> &forms()
 
 bool isScreenshotName(const QString &fileName)
 {
-    for (const QString &word : leadingWords())
-        if (fileName.startsWith(word, Qt::CaseInsensitive) && !needsMoment(word))
-            return true;
     for (const QRegularExpression &form : forms())
         if (form.match(fileName).hasMatch())
             return true;
@@ -93,7 +92,13 @@ std::optional<QDateTime> creationDate(const QString &fileName)
             continue;
         const auto field = [&match](int group) { return match.capturedView(group).toInt(); };
         const QDate date(field(1), field(2), field(3));
-        const QTime time(field(4), field(5), field(6));
+        int hour = field(4);
+        if (const QStringView half = match.capturedView(7); !half.isEmpty()) {
+            if (hour < 1 || hour > 12)
+                return std::nullopt;
+            hour = hour % 12 + (half.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 ? 12 : 0);
+        }
+        const QTime time(hour, field(5), field(6));
         if (!date.isValid() || !time.isValid())
             return std::nullopt;
         const QDateTime local(date, time, Qt::LocalTime);

@@ -52,7 +52,7 @@ protected:
         writeImage(root + QStringLiteral("/selfie.jpg"),
             {{date, QStringLiteral("2022:06:01 09:00:00")},
                 {QStringLiteral("Exif.Photo.LensModel"), QStringLiteral("iPhone front camera 2.7mm")}});
-        writeImage(root + QStringLiteral("/Screenshot 2021-01-01.png"));
+        writeImage(root + QStringLiteral("/Screenshots/undated.png"));
         writeImage(root + QStringLiteral("/capture.jpg"),
             {{date, QStringLiteral("2021:01:01 09:00:00")},
                 {QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Screenshot")}});
@@ -79,12 +79,12 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
     PhotoLibraryIndex index(root, indexPath);
     index.refresh();
     const QStringList images = photoLibraryAssetLoaderIds(index.assets(PhotoLibraryAsset::Kind::image));
-    // Screenshot without date sorts by its file time (now); a and b share a date: by identifier.
+    // The screenshot (by its folder) has no date and sorts by its file time (now); a and b share a date: by identifier.
     ASSERT_EQ(images.size(), 7) << images.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(images.mid(1),
         QStringList({QStringLiteral("b.jpg"), QStringLiteral("trip/a.jpg"), QStringLiteral("old.jpg"),
             QStringLiteral("selfie.jpg"), QStringLiteral("capture.jpg"), QStringLiteral("live.jpg")}));
-    EXPECT_EQ(images.first(), QStringLiteral("Screenshot 2021-01-01.png"));
+    EXPECT_EQ(images.first(), QStringLiteral("Screenshots/undated.png"));
     const auto b = index.asset(QStringLiteral("b.jpg"));
     ASSERT_TRUE(b && b->creationDate);
     EXPECT_EQ(*b->creationDate, QDateTime(QDate(2024, 3, 1), QTime(10, 0), QTimeZone::utc()));
@@ -100,7 +100,7 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
     EXPECT_NEAR(index.asset(QStringLiteral("clip.mp4"))->duration, 1.0, 0.3);
 
     EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::screenshotsSubtype)),
-        QStringList({QStringLiteral("Screenshot 2021-01-01.png"), QStringLiteral("capture.jpg")}));
+        QStringList({QStringLiteral("Screenshots/undated.png"), QStringLiteral("capture.jpg")}));
     EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::selfPortraitsSubtype)),
         QStringList {QStringLiteral("selfie.jpg")});
     EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::screenRecordingsSubtype)),

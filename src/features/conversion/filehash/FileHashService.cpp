@@ -1,6 +1,7 @@
 #include "features/conversion/filehash/FileHashService.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -30,10 +31,13 @@ FileHashResult FileHashService::computeHashes(const QString &path, const Progres
 
 HashComparisonResult FileHashService::compare(const QString &input, const FileHashResult &result) const
 {
-    const QString text = digestOf(input).toLower();
+    const ExpectedDigest expected = expectedDigestOf(input);
+    const QString text = expected.digest.toLower();
     if (text.isEmpty())
         return {};
     for (const HashAlgorithm algorithm : HashAlgorithms::allCases()) {
+        if (expected.tagged && *expected.tagged != algorithm)
+            continue;
         if (text == result.digest(algorithm).toLower())
             return {true, algorithm};
     }
@@ -42,12 +46,27 @@ HashComparisonResult FileHashService::compare(const QString &input, const FileHa
 
 QString FileHashService::digestOf(const QString &text)
 {
+    return expectedDigestOf(text).digest;
+}
+
+FileHashService::ExpectedDigest FileHashService::expectedDigestOf(const QString &text)
+{
     // "<digest>  <name>" (text mode) or "<digest> *<name>" (binary mode); GNU tools put a
     // backslash first when the name holds escapes.
     static const QRegularExpression checksumLine(QStringLiteral("^\\\\?([0-9A-Fa-f]{32,128})(?:  | \\*)\\S.*$"));
+    // The tagged form of --tag: "<ALGORITHM> (<name>) = <digest>".
+    static const QRegularExpression taggedLine(
+        QStringLiteral("^\\\\?(MD5|SHA1|SHA256|SHA512) \\(.*\\) = ([0-9A-Fa-f]{32,128})$"));
     const QString line = trimmed(text);
-    const QRegularExpressionMatch match = checksumLine.match(line);
-    return match.hasMatch() ? match.captured(1) : line;
+    if (const QRegularExpressionMatch match = checksumLine.match(line); match.hasMatch())
+        return {match.captured(1), std::nullopt};
+    if (const QRegularExpressionMatch match = taggedLine.match(line); match.hasMatch()) {
+        static const QHash<QString, HashAlgorithm> tags {{QStringLiteral("MD5"), HashAlgorithm::md5},
+            {QStringLiteral("SHA1"), HashAlgorithm::sha1}, {QStringLiteral("SHA256"), HashAlgorithm::sha256},
+            {QStringLiteral("SHA512"), HashAlgorithm::sha512}};
+        return {match.captured(2), tags.value(match.captured(1))};
+    }
+    return {line, std::nullopt};
 }
 
 QString FileHashService::trimmed(const QString &text)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "features/conversion/filehash/FileHashResult.h"
 #include "features/conversion/filehash/HashComparisonResult.h"
@@ -26,9 +27,18 @@ public:
     HashComparisonResult compare(const QString &input, const FileHashResult &result) const;
 
     // The text trimmed of surrounding white space, or the digest of a checksum line in it
-    // ("<digest>  <file name>" or "<digest> *<file name>").
+    // ("<digest>  <file name>", "<digest> *<file name>" or the tagged "SHA256 (<file name>) = <digest>").
     static QString digestOf(const QString &text);
 
     // The trimming `compare` applies: Unicode separators, tab, line feed to carriage return, U+0085.
     static QString trimmed(const QString &text);
+
+private:
+    struct ExpectedDigest
+    {
+        QString digest;
+        // The algorithm a tagged line names; only that digest may match it.
+        std::optional<HashAlgorithm> tagged;
+    };
+    static ExpectedDigest expectedDigestOf(const QString &text);
 };

@@ -52,4 +52,11 @@ int savedPercent(qint64 inputSize, qint64 outputSize)
     return int(std::trunc(std::max(1.0 - double(outputSize) / double(inputSize), 0.0) * 100));
 }
 
+int grownPercent(qint64 inputSize, qint64 outputSize)
+{
+    if (inputSize < 1 || outputSize <= inputSize)
+        return 0;
+    return std::max(1, int(std::trunc((double(outputSize) / double(inputSize) - 1.0) * 100)));
+}
+
 } // namespace MacVideoBatchSlimmer

@@ -68,5 +68,8 @@ int encoderThreads(qsizetype lanes);
 
 // Whole percent saved from `inputSize` to `outputSize`: 0 for an empty input or a grown file.
 int savedPercent(qint64 inputSize, qint64 outputSize);
+// Whole percent grown from `inputSize` to `outputSize`, at least 1 for any growth: 0 for an empty
+// input or a file that did not grow.
+int grownPercent(qint64 inputSize, qint64 outputSize);
 
 } // namespace MacVideoBatchSlimmer

@@ -202,11 +202,7 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
                 {summary.succeeded, summary.failed});
         });
     else
-        setSummary([summary] {
-            return AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
-                {summary.succeeded, byteText(summary.inputBytes), byteText(summary.outputBytes),
-                    MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
-        });
+        setSummary([summary] { return summaryOfAll(summary.succeeded, summary.inputBytes, summary.outputBytes); });
 
     m_activeRunID.reset();
     m_run.reset();
@@ -224,12 +220,30 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
             item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage, result.failure);
         return true;
     }
+    const qint64 inputSize = result.inputSize;
     const qint64 outputSize = result.outputSize;
-    const auto saved = MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize);
     markSucceeded(
         item, *result.output, [outputSize] { return byteText(outputSize); },
-        [saved] { return AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"), {saved}); });
+        [inputSize, outputSize] { return savedText(inputSize, outputSize); });
     return true;
+}
+
+QString MacVideoTaskModel::savedText(qint64 inputSize, qint64 outputSize)
+{
+    if (const int grown = MacVideoBatchSlimmer::grownPercent(inputSize, outputSize); grown > 0)
+        return AppLocalization::format(QStringLiteral("mac-videoslim.grew.format"), {grown});
+    return AppLocalization::format(
+        QStringLiteral("mac-videoslim.saved.format"), {MacVideoBatchSlimmer::savedPercent(inputSize, outputSize)});
+}
+
+QString MacVideoTaskModel::summaryOfAll(qsizetype count, qint64 inputBytes, qint64 outputBytes)
+{
+    if (const int grown = MacVideoBatchSlimmer::grownPercent(inputBytes, outputBytes); grown > 0)
+        return AppLocalization::plural(QStringLiteral("mac-videoslim.summary.grew.format"), count,
+            {qlonglong(count), byteText(inputBytes), byteText(outputBytes), grown});
+    return AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), count,
+        {qlonglong(count), byteText(inputBytes), byteText(outputBytes),
+            MacVideoBatchSlimmer::savedPercent(inputBytes, outputBytes)});
 }
 
 #include "moc_MacVideoTaskModel.cpp"

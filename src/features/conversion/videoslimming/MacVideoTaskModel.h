@@ -44,6 +44,11 @@ public:
     static QString performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
         const CancellationToken &token, const std::function<void(double)> &onProgress);
 
+    // A slimmed video's note: the share saved, or the share it grew by.
+    static QString savedText(qint64 inputSize, qint64 outputSize);
+    // The summary of a batch in which all `count` videos were slimmed.
+    static QString summaryOfAll(qsizetype count, qint64 inputBytes, qint64 outputBytes);
+
 private:
     struct Run;
 

@@ -266,7 +266,9 @@ void BurstPhotoReviewView::refreshState()
     refreshScan(c, !c.items().empty(), QStringLiteral("burst-review.start"),
         QStringLiteral("rectangle.stack.badge.play"),
         AppLocalization::plural(QStringLiteral("burst-review.completed.format"), qint64(c.scanProgress().totalCount),
-            {qint64(c.scanProgress().totalCount), qint64(c.items().size())}));
+            {qint64(c.scanProgress().totalCount),
+                AppLocalization::plural(QStringLiteral("burst-review.groups-found.format"), qint64(c.items().size()),
+                    {qint64(c.items().size())})}));
     m_emptyText->setText(emptyDescription(discoveryMode()));
 
     m_smart->setValues(smartValues(

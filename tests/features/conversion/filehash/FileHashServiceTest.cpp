@@ -198,6 +198,12 @@ TEST(FileHashServiceTest, ComparisonTrimsAndLowerCasesButMatchesWholeDigestsOnly
         {QStringLiteral("\\") + abcInput.sha1 + QStringLiteral("  a\\nb.txt"), {true, HashAlgorithm::sha1}},
         {sha256.left(20) + QStringLiteral("  abc.txt"), {}},
         {sha256 + QStringLiteral(" abc.txt"), {}},
+        // The tagged lines of --tag; the tag must name the digest's own algorithm.
+        {QStringLiteral("SHA256 (abc.txt) = ") + sha256 + QStringLiteral("\n"), {true, HashAlgorithm::sha256}},
+        {QStringLiteral("MD5 (a (1).txt) = ") + abcInput.md5, {true, HashAlgorithm::md5}},
+        {QStringLiteral("\\SHA512 (a\\nb.txt) = ") + abcInput.sha512, {true, HashAlgorithm::sha512}},
+        {QStringLiteral("MD5 (abc.txt) = ") + sha256, {}},
+        {QStringLiteral("SHA256 (abc.txt) = ") + sha256.left(60), {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(service.compare(c.input, abcInput), c.expected) << c.input.toStdString();

@@ -233,6 +233,29 @@ TEST(MacVideoBatchSlimmer, SumsOnlySucceededFilesAndSavesNoNegativePercent)
         EXPECT_EQ(MacVideoTaskModel::percentText(fraction), QLatin1String(text));
 }
 
+TEST(VideoBatchSummary, AVideoThatGrewSaysSoInsteadOfSavingNothing)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const struct
+    {
+        qint64 input;
+        qint64 output;
+        const char *item;
+        const char *summary;
+    } cases[] {
+        {1'000'000, 250'000, "Saved 75%", "2 videos slimmed: 1 MB → 250 KB, 75% saved"},
+        {1'000'000, 1'000'000, "Saved 0%", "2 videos slimmed: 1 MB → 1 MB, 0% saved"},
+        {1'000'000, 1'000'001, "Grew by 1%", "2 videos slimmed: 1 MB → 1 MB, 1% larger"},
+        {1'000'000, 1'250'000, "Grew by 25%", "2 videos slimmed: 1 MB → 1.3 MB, 25% larger"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MacVideoTaskModel::savedText(c.input, c.output), QString::fromUtf8(c.item)) << c.output;
+        EXPECT_EQ(MacVideoTaskModel::summaryOfAll(2, c.input, c.output), QString::fromUtf8(c.summary)) << c.output;
+    }
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    EXPECT_EQ(MacVideoTaskModel::savedText(100, 150), QStringLiteral("增大 50%"));
+}
+
 class VideoTaskModel : public ::testing::Test
 {
 protected:
@@ -321,9 +344,7 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     EXPECT_EQ(done.progress, 1.0);
     const qint64 outputSize = QFileInfo(*done.output).size();
     EXPECT_EQ(done.status, ByteCountFormatter::string(outputSize, QLocale()));
-    EXPECT_EQ(done.savedText,
-        AppLocalization::format(
-            QStringLiteral("mac-videoslim.saved.format"), {MacVideoBatchSlimmer::savedPercent(done.size, outputSize)}));
+    EXPECT_EQ(done.savedText, MacVideoTaskModel::savedText(done.size, outputSize));
     EXPECT_EQ(item(model, empty).status, ProcessingError::unreadableFile(empty).errorDescription());
     EXPECT_EQ(item(model, empty).progress, 0.0);
     EXPECT_FALSE(item(model, empty).output.has_value());
@@ -350,10 +371,7 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
         outputBytes += QFileInfo(*item(model, path).output).size();
     }
     EXPECT_EQ(model.firstOutputURL(), item(model, empty).output);
-    EXPECT_EQ(model.summaryText(),
-        AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 3,
-            {3, ByteCountFormatter::string(inputBytes, QLocale()), ByteCountFormatter::string(outputBytes, QLocale()),
-                MacVideoBatchSlimmer::savedPercent(inputBytes, outputBytes)}));
+    EXPECT_EQ(model.summaryText(), MacVideoTaskModel::summaryOfAll(3, inputBytes, outputBytes));
     const QList<ProcessedItem> recorded = m_history->items();
     ASSERT_EQ(recorded.size(), 4);
     QList<QDateTime> secondRun;

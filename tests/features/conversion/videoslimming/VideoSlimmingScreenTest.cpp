@@ -307,9 +307,7 @@ TEST_F(VideoSlimmingScreen, FinishedRowsAndTheSummaryFollowALanguageSwitch)
     ASSERT_EQ(rows.size(), 3);
     const BatchItem &done = m_model.queue().first();
     const qint64 outputBytes = QFileInfo(*done.output).size();
-    const auto percent = MacVideoBatchSlimmer::savedPercent(done.size, outputBytes);
-    EXPECT_EQ(rows.first()->savedLabel()->text(),
-        AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"), {percent}));
+    EXPECT_EQ(rows.first()->savedLabel()->text(), MacVideoTaskModel::savedText(done.size, outputBytes));
     EXPECT_EQ(rows.at(1)->statusLabel()->text(), ProcessingError::unreadableFile(damaged).errorDescription());
     EXPECT_EQ(rows.last()->statusLabel()->text(), AppLocalization::string(QStringLiteral("mac-batch.status.queued")));
     const QString german = find<QLabel>(QStringLiteral("mac-videoslim.summary"))->text();

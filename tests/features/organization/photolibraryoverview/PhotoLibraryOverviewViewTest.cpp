@@ -190,12 +190,12 @@ TEST_F(PhotoLibraryOverviewViewTest, EachBadgeCountsWhatItsSceneShows)
     const QString front = QStringLiteral("Exif.Photo.LensModel");
     // The clock stands at 2026-01-31 12:00: screenshots from 2026-01-01 12:00 on are recent.
     PhotoLibraryFixture::writeImage(
-        scenes + QStringLiteral("/Screenshot recent.jpg"), {{date, QStringLiteral("2026:01:20 09:00:00")}});
+        scenes + QStringLiteral("/Screenshot_20260120_090000.jpg"), {{date, QStringLiteral("2026:01:20 09:00:00")}});
     PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/marked.jpg"),
         {{date, QStringLiteral("2026:01:30 09:00:00")},
             {QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("charset=Ascii Screenshot")}});
     PhotoLibraryFixture::writeImage(
-        scenes + QStringLiteral("/Screenshot old.jpg"), {{date, QStringLiteral("2025:11:01 09:00:00")}});
+        scenes + QStringLiteral("/Screenshot_20251101_090000.jpg"), {{date, QStringLiteral("2025:11:01 09:00:00")}});
     PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/selfie.jpg"),
         {{date, QStringLiteral("2019:06:01 10:00:00")}, {front, QStringLiteral("iPhone front camera")}});
     PhotoLibraryFixture::writeImage(
