@@ -318,16 +318,15 @@ void QuadCropState::applyCropAndFinish()
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [correct = m_workers.correct, apply = m_workers.filter, source, quad, filter] {
+            // A page that cannot be straightened is finished as it was photographed.
             const std::optional<QImage> corrected = correct(source, quad);
-            if (!corrected || corrected->isNull())
-                throw ProcessingError(ProcessingError::Kind::unableToWrite);
-            return apply(filter, *corrected);
+            return apply(filter, corrected && !corrected->isNull() ? *corrected : source);
         },
         [this, source, quad, filter, rotation](const ProcessingOutcome<QImage> &finished) {
             m_isApplyingCrop = false;
             if (!finished.hasValue() || finished.value().isNull()) {
-                // The page could not be straightened: say so and stay open.
-                m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+                // The page could not be finished: say so and stay open.
+                m_error = finished.isError() ? finished.error() : ProcessingError(ProcessingError::Kind::unableToWrite);
                 m_haptics.play(HapticFeedback::Event::error);
                 Q_EMIT stateChanged();
                 return;

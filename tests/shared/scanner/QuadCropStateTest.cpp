@@ -364,20 +364,41 @@ TEST_F(QuadCropStateTest, DoneStartsOneFinalStepAndReturnsThePage)
     EXPECT_FALSE(state->isApplyingCrop());
 }
 
-TEST_F(QuadCropStateTest, AFailedCorrectionKeepsTheEditorOpen)
+TEST_F(QuadCropStateTest, APageThatCannotBeStraightenedFinishesUncorrectedWithItsFilter)
 {
     m_workers.filters->openAll();
     *m_workers.correctionFails = true;
+    const auto state = open(ScanMode::document, quadCropStateFound);
+    state->selectFilter(DocumentFilterMode::grayscale);
+    const QImage raw = state->rawImage();
+    state->applyCropAndFinish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_calls.isEmpty(); }, cropStateTimeoutMs));
+    quadCropStateSettle();
+    EXPECT_FALSE(state->error());
+    EXPECT_EQ(m_calls, (QStringList {QStringLiteral("page"), QStringLiteral("image")}));
+    ASSERT_EQ(m_pages.size(), 1U);
+    const ScannedDocumentPage &page = m_pages.front();
+    EXPECT_EQ(page.quad, quadCropStateFound) << "the page keeps the user's outline";
+    EXPECT_EQ(page.processedImage.size(), raw.size());
+    EXPECT_EQ(page.processedImage.text(QStringLiteral("filter")), QStringLiteral("grayscale"));
+    EXPECT_EQ(page.processedImage.text(QStringLiteral("source")), QString::number(raw.cacheKey()));
+    EXPECT_EQ(state->haptics().count(Haptic::error), 0);
+}
+
+TEST_F(QuadCropStateTest, AFailedFinishKeepsTheEditorOpen)
+{
+    m_workers.filters->openAll();
+    *m_workers.filterThrows = true;
     const auto state = open(ScanMode::document, quadCropStateFound);
     state->applyCropAndFinish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isApplyingCrop(); }, cropStateTimeoutMs));
     EXPECT_TRUE(m_calls.isEmpty());
     ASSERT_TRUE(state->error());
-    EXPECT_EQ(
-        state->error()->errorDescription(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+    EXPECT_EQ(state->error()->errorDescription(), ProcessingError::genericFailure().errorDescription());
+    EXPECT_EQ(state->error()->detail(), QStringLiteral("filter"));
     EXPECT_EQ(state->haptics().count(Haptic::error), 1);
     // The next attempt starts clean.
-    *m_workers.correctionFails = false;
+    *m_workers.filterThrows = false;
     state->applyCropAndFinish();
     EXPECT_FALSE(state->error());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_calls.size() == 2; }, cropStateTimeoutMs));

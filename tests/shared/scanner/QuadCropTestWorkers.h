@@ -8,12 +8,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "shared/scanner/QuadCropState.h"
 
 // Image work for the crop editor that the test holds and lets go: detection answers when told,
 // each filter waits until its mode is let through and marks its result with its mode and the
-// key of its source, and the correction can be made to fail.
+// key of its source, and the correction or the filter can be made to fail.
 struct QuadCropTestWorkers
 {
     struct Detection
@@ -80,6 +81,7 @@ struct QuadCropTestWorkers
     std::shared_ptr<FilterGate> filters = std::make_shared<FilterGate>();
     std::shared_ptr<std::atomic<int>> corrections = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<bool>> correctionFails = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> filterThrows = std::make_shared<std::atomic<bool>>(false);
 
     QuadCropState::Workers workers() const
     {
@@ -92,8 +94,11 @@ struct QuadCropTestWorkers
             detection->receiver = receiver;
             detection->done = std::move(done);
         };
-        w.filter = [filters = filters](
-                       DocumentFilterMode mode, const QImage &image) { return filters->filter(mode, image); };
+        w.filter = [filters = filters, throws = filterThrows](DocumentFilterMode mode, const QImage &image) {
+            if (*throws)
+                throw std::runtime_error("filter");
+            return filters->filter(mode, image);
+        };
         w.correct = [corrections = corrections, fails = correctionFails](
                         const QImage &image, const DocumentQuad &) -> std::optional<QImage> {
             ++*corrections;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <optional>
 
 #include "platform/threading/BackgroundCall.h"
@@ -210,24 +211,28 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     delete view;
 }
 
-// A page the transformer cannot straighten keeps the editor open and says so in the inline error
-// card under the filters; the next try clears it.
-TEST_F(QuadCropViewTest, APageThatCannotBeStraightenedShowsTheInlineErrorCard)
+// A page that cannot be finished keeps the editor open and says so in the inline error card
+// under the filters; the next try clears it. One that cannot be straightened finishes uncorrected.
+TEST_F(QuadCropViewTest, APageThatCannotBeFinishedShowsTheInlineErrorCard)
 {
     const SyntheticPagePhoto::Photo photo = pagePhoto();
     auto fails = std::make_shared<std::atomic<bool>>(true);
     QuadCropState::Workers workers = QuadCropState::Workers::standard();
-    workers.correct
-        = [fails, correct = workers.correct](const QImage &image, const DocumentQuad &quad) -> std::optional<QImage> {
+    workers.filter = [fails, filter = workers.filter](DocumentFilterMode mode, const QImage &image) {
         if (*fails)
-            return std::nullopt;
-        return correct(image, quad);
+            throw std::runtime_error("filter");
+        return filter(mode, image);
     };
+    workers.correct = [](const QImage &, const DocumentQuad &) -> std::optional<QImage> { return std::nullopt; };
     int confirmed = 0;
+    QSize finished;
     auto *view = new QuadCropView(
         photo.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
-        [&](const ScannedDocumentPage &) { ++confirmed; }, nullptr, [] {}, &m_host, QImageIOHandler::TransformationNone,
-        workers);
+        [&](const ScannedDocumentPage &page) {
+            ++confirmed;
+            finished = page.processedImage.size();
+        },
+        nullptr, [] {}, &m_host, QImageIOHandler::TransformationNone, workers);
     view->show();
     auto *error = quadCropViewChild<InlineErrorCard>(view, QStringLiteral("scanner.crop.error"));
     ASSERT_NE(error, nullptr);
@@ -237,7 +242,7 @@ TEST_F(QuadCropViewTest, APageThatCannotBeStraightenedShowsTheInlineErrorCard)
     quadCropViewChild(view, QStringLiteral("scanner.crop.done"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->state().error().has_value(); }, cropViewTimeoutMs));
     EXPECT_TRUE(error->isVisible());
-    const QString text = ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
+    const QString text = ProcessingError::genericFailure().errorDescription();
     EXPECT_EQ(error->textLabel()->text(), text);
     EXPECT_EQ(error->accessibleName(), text);
     EXPECT_TRUE(error->textLabel()->alignment().testFlag(Qt::AlignHCenter));
@@ -247,6 +252,7 @@ TEST_F(QuadCropViewTest, APageThatCannotBeStraightenedShowsTheInlineErrorCard)
     quadCropViewChild(view, QStringLiteral("scanner.crop.done"))->click();
     EXPECT_FALSE(error->isVisible()) << "a new try clears the error";
     ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed == 1; }, cropViewTimeoutMs));
+    EXPECT_EQ(finished, view->state().rawImage().size()) << "the page that could not be straightened, uncorrected";
     delete view;
 }
 
