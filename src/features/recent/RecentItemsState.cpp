@@ -17,22 +17,22 @@
 
 namespace {
 
-// Runs `work`, a rename or delete; what failed in it, in words the user can read.
+// Runs `work`, a rename or delete; what failed in it is "could not be saved", with the system's
+// or the history file's own words as the detail.
 template <typename Work> std::optional<ProcessingError> recentFailureOf(Work &&work)
 {
+    const ProcessingError unableToWrite(ProcessingError::Kind::unableToWrite);
     try {
         work();
         return std::nullopt;
     } catch (const ProcessingError &error) {
         return error;
     } catch (const FileOperationError &error) {
-        return ProcessingError::invalidOperation(AppLocalization::format(
-            QStringLiteral("recent.file-error.format"), {QFileInfo(error.path()).fileName(), error.reason()}));
+        return unableToWrite.withDetail(QFileInfo(error.path()).fileName() + QStringLiteral(": ") + error.reason());
     } catch (const PersistenceError &error) {
-        return ProcessingError::invalidOperation(
-            AppLocalization::format(QStringLiteral("recent.history-error.format"), {error.message()}));
+        return unableToWrite.withDetail(error.message());
     } catch (...) {
-        return ProcessingError::from(std::current_exception());
+        return ProcessingError::from(std::current_exception(), unableToWrite);
     }
 }
 

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/recent/RecentItemsState.h"
+#include "support/RefusedHistory.h"
 
 namespace {
 
@@ -87,4 +90,32 @@ TEST_F(RecentStateRecords, ListsFiltersSelectsRenamesAndDeletes)
     EXPECT_FALSE(QFileInfo::exists(first.filePath));
     EXPECT_EQ(recentStateNames(state.availableItems()), QStringList {QStringLiteral("renamed.zip")});
     EXPECT_TRUE(state.selectedFilePaths().isEmpty()) << "a deleted file leaves the selection";
+}
+
+// A history file that refuses the change: the main line says the result could not be saved in the
+// interface's language, the history file's own words only as the detail; the file stays.
+TEST_F(RecentStateRecords, AHistoryThatRefusesARenameOrDeleteSaysItCouldNotBeSaved)
+{
+    const QString archive = recorded(QStringLiteral("old.zip"), 1);
+    RecentItemsState state(*store);
+    refuseHistoryChanges(files.filePath(QStringLiteral("history.sqlite")));
+    std::vector<ProcessingError> failures;
+    QObject::connect(&state, &RecentItemsState::failed, [&](const ProcessingError &e) { failures.push_back(e); });
+
+    state.applyRename(state.availableItems().first(), QStringLiteral("renamed"));
+    ASSERT_EQ(failures.size(), 1u);
+    ProcessingError error = failures.back();
+    EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(error.errorDescription(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+    EXPECT_TRUE(error.detail().contains(QStringLiteral("refused"))) << error.detail().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(archive));
+
+    state.setPendingDeletion(state.availableItems());
+    state.deletePendingItems();
+    ASSERT_EQ(failures.size(), 2u);
+    error = failures.back();
+    EXPECT_EQ(error.errorDescription(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+    EXPECT_TRUE(error.detail().contains(QStringLiteral("refused"))) << error.detail().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_EQ(state.availableItems().size(), 1);
 }
