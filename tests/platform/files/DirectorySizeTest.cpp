@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/files/DirectorySize.h"
+#include "support/SecondFileSystem.h"
 
 namespace {
 
@@ -50,4 +51,24 @@ TEST(DirectorySize, CountsTheVisibleFilesBelowTheFolder)
         EXPECT_EQ(DirectorySize::ofFiles(missing), 0);
         EXPECT_EQ(DirectorySize::onDisk(missing), 0);
     }
+}
+
+// A folder bind-mounted inside the folder (the same device) counts once, as does one bound from
+// a sibling: what another mount shows is not the folder's.
+TEST(DirectorySize, ABindMountBelowTheFolderIsNotCountedAgain)
+{
+    QTemporaryDir folder;
+    directorySizeWrite(folder.filePath(QStringLiteral("data/a")), 100'000);
+    const qint64 alone = DirectorySize::onDisk(folder.path());
+    ASSERT_GT(alone, 0);
+    QDir().mkpath(folder.filePath(QStringLiteral("data/loop")));
+    QDir().mkpath(folder.filePath(QStringLiteral("copy")));
+    const SecondFileSystem loop(folder.filePath(QStringLiteral("data/loop")), folder.path());
+    if (!loop.isMounted())
+        GTEST_SKIP() << loop.reason().toStdString();
+    const SecondFileSystem copy(folder.filePath(QStringLiteral("copy")), folder.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(copy.isMounted()) << copy.reason().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("copy/a"))));
+    EXPECT_EQ(DirectorySize::onDisk(folder.path()), alone);
+    EXPECT_EQ(DirectorySize::ofFiles(folder.path()), 100'000);
 }
