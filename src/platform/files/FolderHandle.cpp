@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,46 +30,67 @@ void emptyFolder(int fd, const QString &path)
         DIR *folder;
         ~Closer() { ::closedir(folder); }
     } closer {folder};
+    // An entry that cannot go does not keep the others: the first failure is thrown at the end.
+    std::optional<FileOperationError> firstFailure;
+    const auto failed = [&firstFailure](const QString &entryPath, int error) {
+        if (!firstFailure)
+            firstFailure = FileOperationError(entryPath, error, QString::fromLocal8Bit(std::strerror(error)));
+    };
     while (true) {
         errno = 0;
         const dirent *entry = ::readdir(folder);
         if (!entry) {
             if (errno != 0)
                 throwFileOperationError(path, errno);
-            return;
+            break;
         }
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
+        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         // Anything the listing says is not a folder is unlinked as it is, a link included.
         if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
             if (::unlinkat(fd, name, 0) == 0)
                 continue;
-            if (errno != EISDIR && errno != EPERM)
-                throwFileOperationError(path + QLatin1Char('/') + QFile::decodeName(name), errno);
+            if (errno != EISDIR && errno != EPERM) {
+                failed(entryPath, errno);
+                continue;
+            }
         }
-        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         struct stat info
         {
         };
-        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            throwFileOperationError(entryPath, errno);
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            failed(entryPath, errno);
+            continue;
+        }
         if (S_ISDIR(info.st_mode)) {
             const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0)
-                throwFileOperationError(entryPath, errno);
+            if (child < 0) {
+                failed(entryPath, errno);
+                continue;
+            }
             // What is mounted there, even from this very file system, is not this folder's.
             if (MountBoundary::crosses(fd, child)) {
                 ::close(child);
-                throwFileOperationError(entryPath, EXDEV);
+                failed(entryPath, EXDEV);
+                continue;
             }
-            emptyFolder(child, entryPath);
+            try {
+                emptyFolder(child, entryPath);
+            } catch (const FileOperationError &error) {
+                if (!firstFailure)
+                    firstFailure = error;
+                continue;
+            }
             if (::unlinkat(fd, name, AT_REMOVEDIR) != 0)
-                throwFileOperationError(entryPath, errno);
+                failed(entryPath, errno);
         } else if (::unlinkat(fd, name, 0) != 0) {
-            throwFileOperationError(entryPath, errno);
+            failed(entryPath, errno);
         }
     }
+    if (firstFailure)
+        throw *firstFailure;
 }
 
 } // namespace

@@ -38,7 +38,8 @@ public:
     void removeFolder(const QString &name) const;
     // Removes everything inside, walking by descriptor: links are removed, never followed, and
     // neither this folder nor one inside is emptied when it is the root of a mount (another file
-    // system or a bind mount of this one, EXDEV). Throws on the first entry it cannot remove.
+    // system or a bind mount of this one, EXDEV). An entry it cannot remove stays and the rest
+    // still goes; then throws the first such failure.
     void empty() const;
 
     int descriptor() const { return m_fd; }

@@ -171,6 +171,17 @@ void JunkCleanerState::executeCleaning()
                     + AppLocalization::format(
                         QStringLiteral("junk.clean.result.failed-list.format"), {locale.createSeparatedList(failures)});
             }
+            if (!outcome->partlyRemovedItems.isEmpty()) {
+                QStringList partial;
+                for (const MacJunkCleanerService::CleanOutcome::Partial &part : outcome->partlyRemovedItems)
+                    partial << AppLocalization::format(QStringLiteral("junk.clean.partly-removed-item.format"),
+                        {part.item.name, ByteCountFormatter::string(part.freedBytes, locale),
+                            failureReason(part.errorNumber)});
+                const qint64 partialCount = outcome->partlyRemovedItems.size();
+                message += QLatin1Char(' ')
+                    + AppLocalization::plural(QStringLiteral("junk.clean.result.partly-removed.format"), partialCount,
+                        {partialCount, locale.createSeparatedList(partial)});
+            }
             if (!outcome->changedItems.isEmpty()) {
                 QStringList names;
                 for (const JunkItem &item : outcome->changedItems)

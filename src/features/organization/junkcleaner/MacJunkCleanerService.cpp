@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <unistd.h>
@@ -92,6 +93,18 @@ ScannedEntry::Outcome clean(
         }
     }
     return outcome;
+}
+
+// What a removal that failed part-way through a folder freed: the scan's size less what is left,
+// when the folder is still the one the scan found.
+qint64 freedByFailedRemoval(const JunkItem &item)
+{
+    if (!item.isDirectory || !item.origin)
+        return 0;
+    const std::optional<ScannedEntry> now = ScannedEntry::observe(item.origin->root, item.origin->steps);
+    if (!now || !now->item.isDirectory() || !now->item.sameFile(item.origin->item))
+        return 0;
+    return std::max<qint64>(0, item.size - DirectorySize::onDisk(item.origin->path()));
 }
 
 } // namespace
@@ -243,10 +256,17 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(
         case ScannedEntry::Outcome::changed:
             outcome.changedItems.append(item);
             break;
-        case ScannedEntry::Outcome::failed:
-            ++outcome.failedCount;
-            outcome.failedItems.append({item, failure ? failure->errorNumber() : 0});
+        case ScannedEntry::Outcome::failed: {
+            const int errorNumber = failure ? failure->errorNumber() : 0;
+            if (const qint64 freed = freedByFailedRemoval(item); freed > 0) {
+                outcome.cleanedBytes += freed;
+                outcome.partlyRemovedItems.append({item, freed, errorNumber});
+            } else {
+                ++outcome.failedCount;
+                outcome.failedItems.append({item, errorNumber});
+            }
             break;
+        }
         }
         report(double(i + 1) / count, item.name, outcome.cleanedBytes, i + 1, count);
     }

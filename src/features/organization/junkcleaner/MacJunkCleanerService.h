@@ -45,6 +45,16 @@ public:
             bool operator==(const Failure &other) const = default;
         };
         QList<Failure> failedItems;
+        // Folders of which only a part could be removed, each with the bytes that went (counted in
+        // cleanedBytes) and the error that stopped the rest; counted in neither count.
+        struct Partial
+        {
+            JunkItem item;
+            qint64 freedBytes = 0;
+            int errorNumber = 0;
+            bool operator==(const Partial &other) const = default;
+        };
+        QList<Partial> partlyRemovedItems;
         bool operator==(const CleanOutcome &other) const = default;
     };
 

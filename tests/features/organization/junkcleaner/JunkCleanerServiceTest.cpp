@@ -25,6 +25,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "support/EventWait.h"
+#include "platform/files/DirectorySize.h"
 #include "support/SecondFileSystem.h"
 
 namespace {
@@ -441,7 +442,7 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     EXPECT_EQ(steps,
         (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
             {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
-    EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}, {}}));
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}, {}, {}}));
     EXPECT_TRUE(QFile::exists(guarded));
     EXPECT_FALSE(QFile::exists(normal));
 
@@ -481,7 +482,7 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
     // The gone folder is the failure, with the system's reason.
-    EXPECT_EQ(outcome, (JunkService::CleanOutcome {16384, 3, 1, {}, {{items.at(2), ENOENT}}}))
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {16384, 3, 1, {}, {{items.at(2), ENOENT}}, {}}))
         << "the trashed installer frees nothing";
 
     EXPECT_FALSE(QFile::exists(installer));
@@ -513,8 +514,8 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
                                     JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
             caches),
     };
-    EXPECT_EQ(
-        JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}, {}}));
+    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow(items, true, {}),
+        (JunkService::CleanOutcome {20, 2, 0, {}, {}, {}}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
     EXPECT_TRUE(QFile::exists(outside));
@@ -528,7 +529,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     ASSERT_TRUE(QDir().rmdir(swappedPath));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));
     EXPECT_EQ(JunkService(home.environment()).cleanItemsNow({swapped}, true, {}),
-        (JunkService::CleanOutcome {0, 0, 0, {swapped}, {}}));
+        (JunkService::CleanOutcome {0, 0, 0, {swapped}, {}, {}}));
     EXPECT_TRUE(QFile::exists(outside));
 }
 
@@ -652,7 +653,7 @@ TEST(JunkCleaning, AFileChangedAfterTheScanIsLeftAloneAndNamed)
         test.change(file);
 
         const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
-        EXPECT_EQ(outcome, (JunkService::CleanOutcome {0, 0, 0, items, {}}));
+        EXPECT_EQ(outcome, (JunkService::CleanOutcome {0, 0, 0, items, {}, {}}));
         EXPECT_EQ(QFileInfo(file).size(), test.lengthAfter);
     }
 }
@@ -676,6 +677,40 @@ TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
     EXPECT_TRUE(QFileInfo::exists(
         downloads + QStringLiteral("/.Trash-") + QString::number(::getuid()) + QStringLiteral("/files/Setup.iso")));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/movie.mp4.part"))));
+}
+
+// A cache folder with something mounted inside: everything else in it goes, and what went is
+// counted as freed for that item, named apart from the items nothing could be removed of.
+TEST(JunkCleaning, AFolderOnlyPartlyRemovedCountsWhatWent)
+{
+    JunkTestHome home;
+    const QString caches = home.path(QStringLiteral(".cache"));
+    const QString app = home.folder(QStringLiteral(".cache/com.example.app"));
+    home.write(QStringLiteral(".cache/com.example.app/a.bin"), 300'000);
+    home.write(QStringLiteral(".cache/com.example.app/sub/b.bin"), 200'000);
+    const QString blocked = home.folder(QStringLiteral(".cache/com.example.app/mounted"));
+    const SecondFileSystem mount(blocked);
+    if (!mount.isMounted())
+        GTEST_SKIP() << mount.reason().toStdString();
+    home.write(QStringLiteral(".cache/com.example.app/mounted/kept.bin"), 4000);
+    const qint64 size = DirectorySize::onDisk(app);
+    const JunkItem item
+        = junkCleanerServiceFound(JunkItem(app, QStringLiteral("com.example.app"), size, JunkCategoryType::appCaches,
+                                      JunkSafetyLevel::safeToClean, std::nullopt, true),
+            caches);
+
+    const auto outcome = JunkService(home.environment()).cleanItemsNow({item}, true, {});
+    EXPECT_EQ(outcome.successCount, 0);
+    EXPECT_EQ(outcome.failedCount, 0);
+    EXPECT_TRUE(outcome.failedItems.isEmpty());
+    ASSERT_EQ(outcome.partlyRemovedItems.size(), 1);
+    EXPECT_EQ(outcome.partlyRemovedItems.first().item, item);
+    EXPECT_EQ(outcome.partlyRemovedItems.first().errorNumber, EXDEV);
+    EXPECT_GE(outcome.partlyRemovedItems.first().freedBytes, 500'000);
+    EXPECT_EQ(outcome.cleanedBytes, outcome.partlyRemovedItems.first().freedBytes);
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/com.example.app/a.bin"))));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/com.example.app/sub"))));
+    EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral(".cache/com.example.app/mounted/kept.bin"))));
 }
 
 TEST(JunkService, DeletesItselfWhenIdleEvenWhenItsThreadEndsAtOnce)
