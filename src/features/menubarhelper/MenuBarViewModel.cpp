@@ -205,7 +205,8 @@ void MenuBarViewModel::refresh()
         }
     }
     const QString thermalText = text(thermalKey);
-    thermalLine = text(QStringLiteral("menubar.metric.thermal")) + QStringLiteral(": ") + thermalText;
+    thermalLine = filled(
+        QStringLiteral("common.label-value.format"), {text(QStringLiteral("menubar.metric.thermal")), thermalText});
 
     localIP = m_sources.localIP();
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/files/MountBoundary.h"
+#include "platform/format/ByteCountFormatter.h"
 
 namespace SystemStats {
 
@@ -81,11 +82,15 @@ QString formatCompactSpeed(double bytesPerSecond, const QLocale &language)
 {
     QLocale locale = language;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // "K" and "M", or the unit symbols of a language that writes its own ("Ko", "МБ").
+    const bool ownSymbols = ByteCountFormatter::unitSymbol(0, locale) != QLatin1String("KB");
+    const QString kilo = ownSymbols ? ByteCountFormatter::unitSymbol(0, locale) : QStringLiteral("K");
+    const QString mega = ownSymbols ? ByteCountFormatter::unitSymbol(1, locale) : QStringLiteral("M");
     if (bytesPerSecond >= 1048576.0)
-        return locale.toString(bytesPerSecond / 1048576.0, 'f', 1) + QLatin1Char('M');
+        return locale.toString(bytesPerSecond / 1048576.0, 'f', 1) + mega;
     if (bytesPerSecond >= 1024.0)
-        return locale.toString(bytesPerSecond / 1024.0, 'f', 0) + QLatin1Char('K');
-    return locale.toString(0) + QLatin1Char('K');
+        return locale.toString(bytesPerSecond / 1024.0, 'f', 0) + kilo;
+    return locale.toString(0) + kilo;
 }
 
 QString trashRoot()

@@ -129,7 +129,8 @@ QWidget *ChangelogView::entryRow(const ChangelogEntry &entry, QWidget *parent)
         ComponentFont::subheadline(), AppTheme::ink(), row);
     body->setObjectName(QStringLiteral("changelog.text"));
     layout->addWidget(body, 1);
-    row->setAccessibleName(badge->text() + QStringLiteral(": ") + body->text());
+    row->setAccessibleName(
+        AppLocalization::format(QStringLiteral("common.label-value.format"), {badge->text(), body->text()}));
     return row;
 }
 

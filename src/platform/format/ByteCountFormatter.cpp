@@ -1,5 +1,6 @@
 #include "platform/format/ByteCountFormatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -7,20 +8,27 @@ namespace ByteCountFormatter {
 
 namespace {
 
-struct Unit
-{
-    const char *name;
-    int decimals;
-};
+constexpr std::array<int, 6> unitDecimals {0, 1, 2, 2, 2, 2};
 
-constexpr std::array<Unit, 6> units {{
-    {"KB", 0},
-    {"MB", 1},
-    {"GB", 2},
-    {"TB", 2},
-    {"PB", 2},
-    {"EB", 2},
-}};
+// The unit symbols of `locale`'s language: French and Russian write their own ("Mo", "МБ"),
+// the other languages of the interface the international ones.
+const std::array<QString, 6> &unitNames(const QLocale &locale)
+{
+    static const std::array<QString, 6> international {QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"),
+        QStringLiteral("TB"), QStringLiteral("PB"), QStringLiteral("EB")};
+    static const std::array<QString, 6> french {QStringLiteral("Ko"), QStringLiteral("Mo"), QStringLiteral("Go"),
+        QStringLiteral("To"), QStringLiteral("Po"), QStringLiteral("Eo")};
+    static const std::array<QString, 6> russian {QStringLiteral("КБ"), QStringLiteral("МБ"), QStringLiteral("ГБ"),
+        QStringLiteral("ТБ"), QStringLiteral("ПБ"), QStringLiteral("ЭБ")};
+    switch (locale.language()) {
+    case QLocale::French:
+        return french;
+    case QLocale::Russian:
+        return russian;
+    default:
+        return international;
+    }
+}
 
 // `value` with at most `decimals` decimals, trailing zeros and a bare separator dropped.
 QString number(double value, int decimals, const QLocale &locale)
@@ -49,7 +57,7 @@ ByteWords &byteWords()
 QString formatted(qint64 byteCount, double base, const QLocale &locale)
 {
     if (byteCount == 0)
-        return locale.toString(0) + QStringLiteral(" KB");
+        return locale.toString(0) + QLatin1Char(' ') + unitNames(locale).front();
     const double magnitude = std::abs(double(byteCount));
     if (magnitude < base) {
         if (const ByteWords &words = byteWords())
@@ -58,19 +66,26 @@ QString formatted(qint64 byteCount, double base, const QLocale &locale)
         return count + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     }
     double value = double(byteCount) / base;
-    for (size_t index = 0; index < units.size(); ++index) {
-        const Unit &unit = units[index];
-        const double scale = std::pow(10.0, unit.decimals);
+    const std::array<QString, 6> &names = unitNames(locale);
+    for (size_t index = 0; index < names.size(); ++index) {
+        const int decimals = unitDecimals[index];
+        const double scale = std::pow(10.0, decimals);
         const double rounded = std::round(value * scale) / scale;
         // 999.6 KB reads as 1 MB, not 1000 KB.
-        if (std::abs(rounded) < 1000 || index + 1 == units.size())
-            return number(rounded, unit.decimals, locale) + QLatin1Char(' ') + QLatin1String(unit.name);
+        if (std::abs(rounded) < 1000 || index + 1 == names.size())
+            return number(rounded, decimals, locale) + QLatin1Char(' ') + names[index];
         value /= base;
     }
     return {};
 }
 
 } // namespace
+
+QString unitSymbol(int power, const QLocale &locale)
+{
+    const std::array<QString, 6> &names = unitNames(locale);
+    return names[size_t(std::clamp(power, 0, int(names.size()) - 1))];
+}
 
 QString string(qint64 byteCount, const QLocale &locale)
 {

@@ -13,6 +13,7 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/pdf/ImagePDFQuality.h"
 #include "core/services/processing/ProcessingError.h"
+#include "platform/format/PercentText.h"
 #include "shared/AppInterfaceTextSize.h"
 
 namespace {
@@ -268,5 +269,27 @@ TEST(LocalizationCoverage, JapaneseParticlesFollowPlaceholdersAndWordsWithoutASp
         texts << AppLocalization::string(key, locale);
         for (const QString &text : texts)
             EXPECT_FALSE(straySpace.match(text).hasMatch()) << key.toStdString() << ": " << text.toStdString();
+    }
+}
+
+// A percentage a table writes around a number reads as the language writes one (PercentText):
+// "45%", "45 %" with a no-break space, or "%45", the same as the numbers the code writes beside it.
+TEST(LocalizationCoverage, PercentagesAreWrittenAsTheLanguageWritesThem)
+{
+    static const QRegularExpression written(
+        QStringLiteral(R"re(%%%lld|%lld[ \x{00A0}\x{202F}]?%%)re"), QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &code : tableCodes()) {
+        const QLocale locale(code);
+        QString expected = PercentText::withSign(QStringLiteral("N"), locale);
+        expected.replace(locale.percent(), QStringLiteral("%%")).replace(QLatin1Char('N'), QStringLiteral("%lld"));
+        for (const QString &key : AppLocalization::tableKeys(code)) {
+            QStringList texts = AppLocalization::pluralForms(code, key).values();
+            if (texts.isEmpty())
+                texts << AppLocalization::string(key, locale);
+            for (const QString &text : std::as_const(texts)) {
+                for (const auto &match : written.globalMatch(text))
+                    EXPECT_EQ(match.captured(0), expected) << code.toStdString() << " " << key.toStdString();
+            }
+        }
     }
 }

@@ -214,6 +214,9 @@ TEST_F(MenuBarHelperTest, NumbersFollowTheLanguageOfTheTexts)
     EXPECT_EQ(model.thresholdText(0.5), QStringLiteral("512 MB"));
     EXPECT_EQ(model.thresholdText(1.5), QStringLiteral("2 GB"));
     EXPECT_EQ(SystemStats::formatCompactSpeed(1572864, QLocale(QLocale::German)), QStringLiteral("1,5M"));
+    // A language with its own unit symbols writes them in the compact rates too.
+    EXPECT_EQ(SystemStats::formatCompactSpeed(1572864, QLocale(QLocale::French)), QStringLiteral("1,5Mo"));
+    EXPECT_EQ(SystemStats::formatCompactSpeed(2048, QLocale(QLocale::Russian)), QStringLiteral("2КБ"));
 }
 
 TEST(HelperL10nTest, NumbersAreWrittenInTheLocaleOfTheChosenTable)

@@ -30,7 +30,29 @@ INSTANTIATE_TEST_SUITE_P(Table, ByteCounts,
 TEST(ByteCounts, FollowTheLocalesDecimalSeparator)
 {
     EXPECT_EQ(ByteCountFormatter::string(2'450'000, QLocale(QLocale::German)), QStringLiteral("2,5 MB"));
-    EXPECT_EQ(ByteCountFormatter::string(1'250'000'000, QLocale(QLocale::French)), QStringLiteral("1,25 GB"));
+}
+
+// French and Russian write their own unit symbols; the other languages the international ones.
+TEST(ByteCounts, UnitSymbolsAreTheLanguages)
+{
+    const struct
+    {
+        QLocale::Language language;
+        qint64 bytes;
+        const char *text;
+    } cases[] = {
+        {QLocale::French, 1'250'000'000, "1,25 Go"},
+        {QLocale::French, 3'300'000, "3,3 Mo"},
+        {QLocale::French, 0, "0 Ko"},
+        {QLocale::Russian, 3'300'000, "3,3 МБ"},
+        {QLocale::Russian, 48'000, "48 КБ"},
+        {QLocale::German, 3'300'000, "3,3 MB"},
+        {QLocale::Japanese, 3'300'000, "3.3 MB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ByteCountFormatter::string(c.bytes, QLocale(c.language)), QString::fromUtf8(c.text)) << c.text;
+    EXPECT_EQ(ByteCountFormatter::memoryString(1536 * 1024, QLocale(QLocale::Russian)), QStringLiteral("1,5 МБ"));
+    EXPECT_EQ(ByteCountFormatter::unitSymbol(1, QLocale(QLocale::French)), QStringLiteral("Mo"));
 }
 
 TEST(ByteCounts, MemoryStyleCountsInUnitsOf1024)

@@ -151,7 +151,8 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
         auto *segment = new QPushButton(card);
         segment->setObjectName(mode == OrganizerViewMode::grid ? QStringLiteral("pdf-organizer-mode-grid")
                                                                : QStringLiteral("pdf-organizer-mode-list"));
-        segment->setAccessibleName(modeLabel + QStringLiteral(": ") + OrganizerViewModes::title(mode));
+        segment->setAccessibleName(AppLocalization::format(
+            QStringLiteral("common.label-value.format"), {modeLabel, OrganizerViewModes::title(mode)}));
         segment->setToolTip(OrganizerViewModes::title(mode));
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);

@@ -191,7 +191,8 @@ QWidget *legendItem(const QColor &color, QList<QLabel *> &labels, QWidget *paren
 
 QString legendText(const QString &title, qint64 bytes)
 {
-    return title + QStringLiteral(": ") + MonitorTexts::memoryBytes(bytes);
+    return AppLocalization::format(
+        QStringLiteral("common.label-value.format"), {title, MonitorTexts::memoryBytes(bytes)});
 }
 
 QLabel *monospaced(const QString &content, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
