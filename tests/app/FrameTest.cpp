@@ -164,9 +164,7 @@ TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
     ASSERT_EQ(root->activeToolID(), QStringLiteral("pdf-compress"));
     auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->text(),
-        AppLocalization::format(
-            QStringLiteral("mac.back-to.format"), {AppLocalization::string(QStringLiteral("settings.title"))}));
+    EXPECT_EQ(back->text(), AppLocalization::string(QStringLiteral("mac.back-to.settings")));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(root->activeToolID().has_value());
     EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::settings));
@@ -302,11 +300,29 @@ TEST_F(Frame, TheBackButtonReadsAsEachLanguageWritesIt)
     {
         const char *language;
         const char *back;
-    } cases[] = {{"ja", "ホームに戻る"}, {"de", "Zurück zu Start"}, {"en", "Back to Home"}};
+    } cases[] = {
+        {"ja", "ホームに戻る"}, {"de", "Zurück zur Startseite"}, {"en", "Back to Home"}, {"fr", "Retour à l’accueil"}};
     for (const auto &c : cases) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
         Settings::standard().remove(MacSidebarDestination::settingKey);
         MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
+        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("pdf-compress"));
+        auto *back = root.findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->text(), QString::fromUtf8(c.back)) << c.language;
+    }
+    // Each page has its own phrase where a language puts an article or a case before its name.
+    const struct
+    {
+        const char *language;
+        MacSidebarDestination::Kind page;
+        const char *back;
+    } pages[] = {{"de", Kind::systemMonitor, "Zurück zum Systemmonitor"}, {"fr", Kind::settings, "Retour aux réglages"},
+        {"de", Kind::recent, "Zurück zu den zuletzt verwendeten Dateien"}};
+    for (const auto &c : pages) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
+        MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen);
+        root.selectDestination(c.page);
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("pdf-compress"));
         auto *back = root.findChild<QPushButton *>(QStringLiteral("mac.back-button"));
         ASSERT_NE(back, nullptr);

@@ -328,35 +328,30 @@ bool MacDesktopRootView::isWideTool(const QString &toolID)
 
 QString MacDesktopRootView::backButtonLabel() const
 {
-    QString title;
     if (m_activeToolID && m_navigation && m_navigation->depth() > 1) {
         // Back to the tool under the pushed screen.
         const auto tool = ToolDefinition::lookup(*m_activeToolID);
         return AppLocalization::format(QStringLiteral("mac.back-to.format"), {tool ? tool->title() : *m_activeToolID});
     }
+    // A phrase of its own for each page, as a language may need one.
     switch (m_selected.kind()) {
     case MacSidebarDestination::Kind::homeDashboard:
-        title = AppLocalization::string(QStringLiteral("mac.home-dashboard.title"));
-        break;
+        return AppLocalization::string(QStringLiteral("mac.back-to.home"));
     case MacSidebarDestination::Kind::systemMonitor:
-        title = AppLocalization::string(QStringLiteral("mac.system-monitor.title"));
-        break;
+        return AppLocalization::string(QStringLiteral("mac.back-to.system-monitor"));
     case MacSidebarDestination::Kind::allTools:
-        title = AppLocalization::string(QStringLiteral("mac.all-tools"));
-        break;
+        return AppLocalization::string(QStringLiteral("mac.back-to.all-tools"));
     case MacSidebarDestination::Kind::category:
-        title = ToolCategories::title(m_selected.toolCategory());
-        break;
+        return AppLocalization::format(
+            QStringLiteral("mac.back-to.format"), {ToolCategories::title(m_selected.toolCategory())});
     case MacSidebarDestination::Kind::recent:
-        title = AppLocalization::string(QStringLiteral("recent.title"));
-        break;
+        return AppLocalization::string(QStringLiteral("mac.back-to.recent"));
     case MacSidebarDestination::Kind::settings:
-        title = AppLocalization::string(QStringLiteral("settings.title"));
-        break;
+        return AppLocalization::string(QStringLiteral("mac.back-to.settings"));
     case MacSidebarDestination::Kind::tasks:
         return AppLocalization::string(QStringLiteral("mac-tasks.title"));
     }
-    return AppLocalization::format(QStringLiteral("mac.back-to.format"), {title});
+    return {};
 }
 
 void MacDesktopRootView::rebuildDetail()

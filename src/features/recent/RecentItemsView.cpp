@@ -154,9 +154,7 @@ void RecentItemsView::showTool(const QString &toolID)
     page->setObjectName(QStringLiteral("recent-tool-page"));
     QWidget *screen = m_openTool(toolID, page);
     QPushButton *back = showPage(page, screen, QStringLiteral("recent-tool-back"),
-        AppLocalization::format(
-            QStringLiteral("mac.back-to.format"), {AppLocalization::string(QStringLiteral("recent.title"))}),
-        &RecentItemsView::leaveTool);
+        AppLocalization::string(QStringLiteral("mac.back-to.recent")), &RecentItemsView::leaveTool);
     ToolWaitHost::hideWhileWaiting(back, screen);
     if (auto *stack = qobject_cast<ToolNavigationStack *>(screen))
         connect(stack, &ToolNavigationStack::depthChanged, back,

@@ -293,3 +293,19 @@ TEST(LocalizationCoverage, PercentagesAreWrittenAsTheLanguageWritesThem)
         }
     }
 }
+
+// The desktop's file manager is the file manager: no Chinese text sends the user to another
+// system's (the system tweaks name that one's settings, and only those).
+TEST(LocalizationCoverage, TheFileManagerIsCalledTheFileManager)
+{
+    for (const QString &code : QStringList {QStringLiteral("zh-Hans"), QStringLiteral("zh-Hant")}) {
+        const QLocale locale(code);
+        for (const QString &key : AppLocalization::tableKeys(code)) {
+            if (key == QStringLiteral("访达 (Finder)"))
+                continue;
+            const QString text = AppLocalization::string(key, locale);
+            EXPECT_FALSE(text.contains(QStringLiteral("访达")) || text.contains(QStringLiteral("Finder")))
+                << code.toStdString() << " " << key.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
