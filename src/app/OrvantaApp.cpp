@@ -4,7 +4,6 @@
 #include "app/OpenURLHandler.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -13,7 +12,6 @@
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
+#include "core/localization/QtDialogTranslation.h"
 #include "core/services/files/FileExportService.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "features/home/MacDesktopRootView.h"
@@ -156,15 +155,8 @@ OrvantaApp::~OrvantaApp()
 
 void OrvantaApp::applyQtTranslation()
 {
-    // Qt's own dialogs and buttons (file chooser, Yes and No) from Qt's translations.
-    if (m_qtTranslator)
-        QCoreApplication::removeTranslator(m_qtTranslator.get());
-    m_qtTranslator = std::make_unique<QTranslator>();
-    if (m_qtTranslator->load(QLocale(AppLocalization::currentLanguageCode()), QStringLiteral("qtbase"),
-            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(m_qtTranslator.get());
-    else
-        m_qtTranslator.reset();
+    // Qt's own dialogs and buttons (file chooser, Yes and No), with their dates and sizes.
+    QtDialogTranslation::apply(AppLocalization::currentLanguageCode());
 }
 
 void OrvantaApp::applyTextSize()

@@ -10,7 +10,6 @@
 
 class QApplication;
 class QMainWindow;
-class QTranslator;
 class ProcessingHistoryStore;
 
 // The application object: look, settings observation and the main window.
@@ -62,7 +61,6 @@ private:
     ProcessingHistoryStore *m_history = nullptr;
     QFont m_baseFont;
     std::unique_ptr<QMainWindow> m_window;
-    std::unique_ptr<QTranslator> m_qtTranslator;
     std::function<void()> m_requestTermination;
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;

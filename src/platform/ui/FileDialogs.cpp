@@ -1,11 +1,17 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QPointer>
 #include <QQueue>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include "platform/format/ByteCountFormatter.h"
 
 namespace FileDialogs {
 
@@ -33,11 +39,35 @@ template <typename Answer, typename Done> void answerLater(QWidget *parent, Answ
     });
 }
 
+// The dialog's listing with file sizes and modification dates in the default locale, which is the
+// interface language's: Qt's own model writes them in the system's.
+class LocalizedFileListing final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        enum Column { size = 1, modified = 3 };
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != size && index.column() != modified))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        if (index.column() == modified)
+            return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        if (info.isDir())
+            return QIdentityProxyModel::data(index, role);
+        return ByteCountFormatter::string(info.size(), locale);
+    }
+};
+
 // Shows `dialog` window-modal and hands its accepted selection to `done` once it closes.
 // `finished` comes once however the dialog closes, and `selectedFiles()` is answered by Qt's
 // own dialog and by the desktop's alike (`urlsSelected` is sent by the desktop's only).
 void openDialog(QFileDialog *dialog, std::function<void(const QStringList &)> done)
 {
+    localize(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
@@ -109,6 +139,11 @@ void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<vo
                 chosen(files.constFirst());
         },
         std::move(cancelled));
+}
+
+void localize(QFileDialog *dialog)
+{
+    dialog->setProxyModel(new LocalizedFileListing(dialog));
 }
 
 void queueFolderAnswer(const std::optional<QString> &answer)

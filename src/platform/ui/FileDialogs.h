@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 // The application's file dialogs. They never block: the answer comes to a callback once the
@@ -47,6 +48,10 @@ void chooseFiles(QWidget *receiver, const FilesRequest &request, std::function<v
 // closes without one. Neither runs once `receiver`, the dialog's parent, is gone.
 void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<void(const QString &)> chosen,
     std::function<void()> cancelled = {});
+
+// Has Qt's own dialog list sizes and dates in the default locale (the interface language's),
+// as every dialog of these functions does.
+void localize(QFileDialog *dialog);
 
 // The name filter of the dialogs that open a PDF.
 inline const QString pdfNameFilter = QStringLiteral("PDF (*.pdf *.PDF)");
