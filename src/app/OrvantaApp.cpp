@@ -151,6 +151,7 @@ OrvantaApp::~OrvantaApp()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    QtDialogTranslation::clear();
 }
 
 void OrvantaApp::applyQtTranslation()

@@ -62,6 +62,15 @@ bool hasOwnTable(const QString &languageCode)
     return QFile::exists(ownTablePath(languageCode));
 }
 
+void clear()
+{
+    if (std::unique_ptr<QTranslator> &current = installed()) {
+        QCoreApplication::removeTranslator(current.get());
+        current.reset();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
 void apply(const QString &languageCode)
 {
     const QLocale locale(languageCode);

@@ -12,6 +12,9 @@ namespace QtDialogTranslation {
 // code: "de", "id", "zh-Hans"). Call on the GUI thread.
 void apply(const QString &languageCode);
 
+// Takes the translation out again and makes the system's locale the default.
+void clear();
+
 // Whether a table of ours serves `languageCode`.
 bool hasOwnTable(const QString &languageCode);
 

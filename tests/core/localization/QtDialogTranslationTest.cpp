@@ -21,7 +21,7 @@ namespace {
 class QtDialogTexts : public ::testing::Test
 {
 protected:
-    void TearDown() override { QtDialogTranslation::apply(QStringLiteral("en")); }
+    void TearDown() override { QtDialogTranslation::clear(); }
 };
 
 } // namespace
