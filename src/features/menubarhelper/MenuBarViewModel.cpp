@@ -395,8 +395,9 @@ QString MenuBarViewModel::trashThresholdLabel() const
 
 QString MenuBarViewModel::thresholdText(double gb) const
 {
-    return gb < 1.0 ? locale().toString(gb * 1024.0, 'f', 0) + QStringLiteral(" MB")
-                    : locale().toString(gb, 'f', 0) + QStringLiteral(" GB");
+    return gb < 1.0
+        ? locale().toString(gb * 1024.0, 'f', 0) + QLatin1Char(' ') + ByteCountFormatter::unitSymbol(1, locale())
+        : locale().toString(gb, 'f', 0) + QLatin1Char(' ') + ByteCountFormatter::unitSymbol(2, locale());
 }
 
 QString MenuBarViewModel::trashMenuTitle() const

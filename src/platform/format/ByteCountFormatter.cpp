@@ -83,8 +83,30 @@ QString formatted(qint64 byteCount, double base, const QLocale &locale)
 
 QString unitSymbol(int power, const QLocale &locale)
 {
+    if (power < 0) {
+        switch (locale.language()) {
+        case QLocale::French:
+            return QStringLiteral("o");
+        case QLocale::Russian:
+            return QStringLiteral("Б");
+        default:
+            return QStringLiteral("B");
+        }
+    }
     const std::array<QString, 6> &names = unitNames(locale);
     return names[size_t(std::clamp(power, 0, int(names.size()) - 1))];
+}
+
+QString rateAmount(double bytesPerSecond, int kiloDecimals, const QLocale &language)
+{
+    QLocale locale = language;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double rate = std::isfinite(bytesPerSecond) ? bytesPerSecond : 0.0;
+    if (rate >= 1048576.0)
+        return locale.toString(rate / 1048576.0, 'f', 1) + QLatin1Char(' ') + unitSymbol(1, locale);
+    if (rate >= 1024.0)
+        return locale.toString(rate / 1024.0, 'f', kiloDecimals) + QLatin1Char(' ') + unitSymbol(0, locale);
+    return locale.toString(rate, 'f', 0) + QLatin1Char(' ') + unitSymbol(-1, locale);
 }
 
 QString string(qint64 byteCount, const QLocale &locale)

@@ -14,8 +14,13 @@ namespace ByteCountFormatter {
 QString string(qint64 byteCount, const QLocale &locale = QLocale::c());
 // Memory sizes: the same units and digits in multiples of 1,024 ("1 GB" for 2^30 bytes).
 QString memoryString(qint64 byteCount, const QLocale &locale = QLocale::c());
-// The symbol of the unit `power` steps above a kilobyte (0: "KB", 1: "MB", ...) in `locale`'s language.
+// The symbol of the unit `power` steps above a kilobyte (0: "KB", 1: "MB", ...; -1: the byte,
+// "B") in `locale`'s language.
 QString unitSymbol(int power, const QLocale &locale);
+// The amount of a rate in bytes per second, without "per second": bytes, kilobytes with
+// `kiloDecimals` decimals or megabytes with one, in units of 1,024 ("1.5 MB", "12 KB", "800 B"),
+// not grouped.
+QString rateAmount(double bytesPerSecond, int kiloDecimals, const QLocale &locale);
 
 // A count below a kilobyte, number and word, in `locale`'s language ("532 バイト"). Set once,
 // before any formatting (the string tables' layer does it); without one it reads "532 bytes".

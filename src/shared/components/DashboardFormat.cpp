@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/format/ByteCountFormatter.h"
 #include "platform/format/PercentText.h"
 
 namespace DashboardFormat {
@@ -42,14 +43,8 @@ QString timeGreeting(const QTime &time)
 
 QString formatSpeed(double bytesPerSecond)
 {
-    // The language's separator; no grouping in a figure this short.
-    QLocale locale = AppLocalization::selectedLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (bytesPerSecond >= 1048576.0)
-        return locale.toString(bytesPerSecond / 1048576.0, 'f', 1) + QStringLiteral(" MB/s");
-    if (bytesPerSecond >= 1024.0)
-        return locale.toString(bytesPerSecond / 1024.0, 'f', 0) + QStringLiteral(" KB/s");
-    return locale.toString(bytesPerSecond, 'f', 0) + QStringLiteral(" B/s");
+    return AppLocalization::format(QStringLiteral("common.per-second.format"),
+        {ByteCountFormatter::rateAmount(bytesPerSecond, 0, AppLocalization::selectedLocale())});
 }
 
 QString roundedPercent(double ratio)

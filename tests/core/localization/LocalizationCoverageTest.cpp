@@ -13,6 +13,7 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/pdf/ImagePDFQuality.h"
 #include "core/services/processing/ProcessingError.h"
+#include "platform/format/ByteCountFormatter.h"
 #include "platform/format/PercentText.h"
 #include "shared/AppInterfaceTextSize.h"
 
@@ -273,22 +274,40 @@ TEST(LocalizationCoverage, JapaneseParticlesFollowPlaceholdersAndWordsWithoutASp
 }
 
 // A percentage a table writes around a number reads as the language writes one (PercentText):
-// "45%", "45 %" with a no-break space, or "%45", the same as the numbers the code writes beside it.
-TEST(LocalizationCoverage, PercentagesAreWrittenAsTheLanguageWritesThem)
+// "45%", "45 %" with a no-break space, or "%45", the same as the numbers the code writes beside it;
+// and a unit of bytes after a number is the language's own symbol (ByteCountFormatter).
+TEST(LocalizationCoverage, PercentagesAndByteUnitsAreWrittenAsTheLanguageWritesThem)
 {
-    static const QRegularExpression written(
-        QStringLiteral(R"re(%%%lld|%lld[ \x{00A0}\x{202F}]?%%)re"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression percent(QStringLiteral(R"re(%%%(lld|d)|%(lld|d)[ \x{00A0}\x{202F}]?%%)re"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression unit(
+        QStringLiteral(R"re(%(?:\.\d)?(?:lld|d|f|@)[ \x{00A0}](KB|MB|GB|TB|Ko|Mo|Go|To|КБ|МБ|ГБ|ТБ)(?!\w))re"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QStringList international {
+        QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB"), QStringLiteral("TB")};
+    static const QStringList others {QStringLiteral("Ko"), QStringLiteral("Mo"), QStringLiteral("Go"),
+        QStringLiteral("To"), QStringLiteral("КБ"), QStringLiteral("МБ"), QStringLiteral("ГБ"), QStringLiteral("ТБ")};
     for (const QString &code : tableCodes()) {
         const QLocale locale(code);
-        QString expected = PercentText::withSign(QStringLiteral("N"), locale);
-        expected.replace(locale.percent(), QStringLiteral("%%")).replace(QLatin1Char('N'), QStringLiteral("%lld"));
+        QString sign = PercentText::withSign(QStringLiteral("N"), locale);
+        sign.replace(locale.percent(), QStringLiteral("%%"));
         for (const QString &key : AppLocalization::tableKeys(code)) {
             QStringList texts = AppLocalization::pluralForms(code, key).values();
             if (texts.isEmpty())
                 texts << AppLocalization::string(key, locale);
             for (const QString &text : std::as_const(texts)) {
-                for (const auto &match : written.globalMatch(text))
+                for (const auto &match : percent.globalMatch(text)) {
+                    QString expected = sign;
+                    expected.replace(QLatin1Char('N'), QLatin1Char('%') + match.captured(1) + match.captured(2));
                     EXPECT_EQ(match.captured(0), expected) << code.toStdString() << " " << key.toStdString();
+                }
+                for (const auto &match : unit.globalMatch(text)) {
+                    const QString written = match.captured(1);
+                    const qsizetype power = international.contains(written) ? international.indexOf(written)
+                                                                            : others.indexOf(written) % 4;
+                    EXPECT_EQ(written, ByteCountFormatter::unitSymbol(int(power), locale))
+                        << code.toStdString() << " " << key.toStdString();
+                }
             }
         }
     }

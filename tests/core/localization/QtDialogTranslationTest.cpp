@@ -76,7 +76,8 @@ TEST_F(QtDialogTexts, TheFileListShowsDatesAndSizesInTheInterfaceLanguage)
         auto *files = dialog.findChild<QFileSystemModel *>();
         ASSERT_NE(files, nullptr);
         const QModelIndex file = files->index(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return files->fileInfo(file).size() > 0 && files->rowCount(file.parent()) > 0; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return files->fileInfo(file).size() > 0 && files->rowCount(file.parent()) > 0; }));
         const QModelIndex shown = listing->mapFromSource(file);
         const QLocale locale(code);
         EXPECT_EQ(listing->index(shown.row(), 3, shown.parent()).data().toString(),

@@ -1,4 +1,5 @@
 // The dashboard components: the home screen's and the monitor's texts and the gauge ring's arc.
+#include <QHash>
 #include <QLocale>
 #include <QTime>
 
@@ -69,7 +70,7 @@ TEST_F(DashboardTexts, PercentTexts)
     }
 }
 
-TEST_F(DashboardTexts, SpeedsUseTheSeparatorOfTheInterfaceLanguageWithoutGrouping)
+TEST_F(DashboardTexts, SpeedsUseTheSeparatorAndUnitsOfTheInterfaceLanguageWithoutGrouping)
 {
     const std::pair<double, const char *> cases[] = {
         {0, "0 B/s"},
@@ -79,6 +80,15 @@ TEST_F(DashboardTexts, SpeedsUseTheSeparatorOfTheInterfaceLanguageWithoutGroupin
         {1048576, "1.0 MB/s"},
         {1572864, "1.5 MB/s"},
     };
+    // The units and "per second" of the languages that write their own.
+    const QHash<QString, QList<std::pair<QString, QString>>> units {
+        {QStringLiteral("fr"),
+            {{QStringLiteral(" B/"), QStringLiteral(" o/")}, {QStringLiteral(" KB/"), QStringLiteral(" Ko/")},
+                {QStringLiteral(" MB/"), QStringLiteral(" Mo/")}}},
+        {QStringLiteral("ru"),
+            {{QStringLiteral(" B/s"), QStringLiteral(" Б/с")}, {QStringLiteral(" KB/s"), QStringLiteral(" КБ/с")},
+                {QStringLiteral(" MB/s"), QStringLiteral(" МБ/с")}}},
+    };
     const QLocale before;
     for (const char *language : {"en", "de", "fr", "ru"}) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(language));
@@ -86,8 +96,10 @@ TEST_F(DashboardTexts, SpeedsUseTheSeparatorOfTheInterfaceLanguageWithoutGroupin
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const bool comma = QLatin1String(language) != QLatin1String("en");
         for (const auto &[speed, expected] : cases) {
-            const QString written = comma ? QString::fromLatin1(expected).replace(QLatin1Char('.'), QLatin1Char(','))
-                                          : QString::fromLatin1(expected);
+            QString written = comma ? QString::fromLatin1(expected).replace(QLatin1Char('.'), QLatin1Char(','))
+                                    : QString::fromLatin1(expected);
+            for (const auto &[international, own] : units.value(QLatin1String(language)))
+                written.replace(international, own);
             EXPECT_EQ(DashboardFormat::formatSpeed(speed), written) << language << " " << speed;
         }
     }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/format/ByteCountFormatter.h"
 
 namespace ProcessClassifier {
 
@@ -122,8 +123,8 @@ QString memoryText(qint64 bytes)
     const double megabytes = double(bytes) / 1048576.0;
     const QLocale locale = AppLocalization::selectedLocale();
     if (megabytes >= 1024)
-        return locale.toString(megabytes / 1024, 'f', 1) + QStringLiteral(" GB");
-    return locale.toString(megabytes, 'f', 0) + QStringLiteral(" MB");
+        return locale.toString(megabytes / 1024, 'f', 1) + QLatin1Char(' ') + ByteCountFormatter::unitSymbol(2, locale);
+    return locale.toString(megabytes, 'f', 0) + QLatin1Char(' ') + ByteCountFormatter::unitSymbol(1, locale);
 }
 
 Metadata ownApplicationMetadata()

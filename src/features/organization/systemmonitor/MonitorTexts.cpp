@@ -21,16 +21,8 @@ qlonglong truncatedPercentNumber(double ratio)
 
 QString formatSpeed(double v)
 {
-    // The language's separator; no grouping in a figure this short.
-    QLocale locale = AppLocalization::selectedLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (v >= 1048576.0)
-        return locale.toString(v / 1048576.0, 'f', 1) + QStringLiteral(" MB/s");
-    if (v >= 1024.0)
-        return locale.toString(v / 1024.0, 'f', 1) + QStringLiteral(" KB/s");
-    if (!std::isfinite(v))
-        v = 0;
-    return locale.toString(v, 'f', 0) + QStringLiteral(" B/s");
+    return AppLocalization::format(QStringLiteral("common.per-second.format"),
+        {ByteCountFormatter::rateAmount(v, 1, AppLocalization::selectedLocale())});
 }
 
 QString percent(double ratio)

@@ -238,8 +238,9 @@ TEST(SystemMonitorNumbers, FiguresFollowTheInterfaceLanguage)
     } cases[] {
         {"en", "10.0%", "1.5 GB", "2.5 MB/s", "29%"},
         {"de", "10,0\u00a0%", "1,5 GB", "2,5 MB/s", "29\u00a0%"},
-        {"fr", "10,0\u00a0%", "1,5 GB", "2,5 MB/s", "29\u00a0%"},
-        {"tr", "%10,0", "1,5 GB", "2,5 MB/s", "%29"},
+        {"fr", "10,0\u00a0%", "1,5 Go", "2,5 Mo/s", "29\u00a0%"},
+        {"tr", "%10,0", "1,5 GB", "2,5 MB/sn", "%29"},
+        {"ru", "10,0\u00a0%", "1,5 ГБ", "2,5 МБ/с", "29\u00a0%"},
     };
     for (const auto &c : cases) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
