@@ -373,21 +373,6 @@ QByteArray ref(int number)
     return QByteArray::number(number) + " 0 R";
 }
 
-// An image XObject declaring `pixels`, its data `data` (a JPEG when `jpeg`).
-int judgedImage(PdfTestSupport::RawPdf &pdf, const QSize &pixels, const QByteArray &data = "x", bool jpeg = false)
-{
-    return pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width "
-            + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height())
-            + (jpeg ? " /Filter /DCTDecode" : ""),
-        data);
-}
-
-// A form XObject drawing `content` over `resources`.
-int judgedForm(PdfTestSupport::RawPdf &pdf, const QByteArray &resources, const QByteArray &content = "/Im0 Do")
-{
-    return pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + resources + " >>", content);
-}
-
 // A gray JPEG of `encoded` pixels whose frame header says `stated`.
 QByteArray statedJpeg(const QSize &encoded, const QSize &stated)
 {
@@ -400,6 +385,22 @@ QByteArray statedJpeg(const QSize &encoded, const QSize &stated)
     jpeg[frame + 7] = char(stated.width() >> 8);
     jpeg[frame + 8] = char(stated.width() & 0xFF);
     return jpeg;
+}
+
+// An image XObject declaring `pixels`, its data `data` stored through `filter`.
+int judgedImage(
+    PdfTestSupport::RawPdf &pdf, const QSize &pixels, const QByteArray &data = "x", const QByteArray &filter = {})
+{
+    return pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width "
+            + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height())
+            + (filter.isEmpty() ? QByteArray() : " /Filter " + filter),
+        data);
+}
+
+// A form XObject drawing `content` over `resources`.
+int judgedForm(PdfTestSupport::RawPdf &pdf, const QByteArray &resources, const QByteArray &content = "/Im0 Do")
+{
+    return pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + resources + " >>", content);
 }
 
 // One page drawing `content` over the resources `resources` adds to `pdf`; `extra` adds entries to
@@ -418,6 +419,17 @@ QByteArray judgedPagePdf(const std::function<QByteArray(PdfTestSupport::RawPdf &
     pdf.set(tree, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
     return pdf.bytes(catalog);
+}
+
+// A page holding an image whose dictionary says 64 x 64 over a JPEG whose frame header says
+// `stated`, stored through `filter` as `store` makes it.
+QByteArray statedJpegPdf(const QSize &stated, const QByteArray &filter = "/DCTDecode",
+    const std::function<QByteArray(const QByteArray &)> &store = {})
+{
+    const QByteArray jpeg = statedJpeg({64, 64}, stated);
+    return judgedPagePdf([&](PdfTestSupport::RawPdf &pdf) {
+        return "/XObject << /Im0 " + ref(judgedImage(pdf, {64, 64}, store ? store(jpeg) : jpeg, filter)) + " >>";
+    });
 }
 
 // One page whose resources hold an image XObject declaring `pixels`, inside `forms` form
@@ -537,7 +549,7 @@ TEST_F(PdfPlatformTest, PagesAreJudgedByTheImageSizesTheirResourcesDeclare)
              for (int i = 0; i <= 10000; ++i)
                  xobjects += " /Im" + QByteArray::number(i).rightJustified(5, '0') + " " + ref(tiny);
              return xobjects + " /Photo "
-                 + ref(judgedImage(pdf, {40000, 40000}, statedJpeg({8, 8}, {40000, 40000}), true)) + " >>";
+                 + ref(judgedImage(pdf, {40000, 40000}, statedJpeg({8, 8}, {40000, 40000}), "/DCTDecode")) + " >>";
          }),
             true},
         {"one tiny image behind 10,001 names", judgedPagePdf([](PdfTestSupport::RawPdf &pdf) {
@@ -598,15 +610,20 @@ TEST_F(PdfPlatformTest, PagesAreJudgedByTheImageSizesTheirResourcesDeclare)
         {"an inline JPEG whose frame header says more",
             inlineImagePdf("/W 8 /H 8 /BPC 8 /CS /G /F /DCT", statedJpeg({8, 8}, {40000, 40000})), true},
         {"a small inline image", inlineImagePdf("/W 2 /H 1 /BPC 8 /CS /G"), false},
-        {"a JPEG whose frame header says more than its dictionary", judgedPagePdf([](PdfTestSupport::RawPdf &pdf) {
-             return "/XObject << /Im0 " + ref(judgedImage(pdf, {64, 64}, statedJpeg({64, 64}, {40000, 40000}), true))
-                 + " >>";
-         }),
+        {"a JPEG whose frame header says more than its dictionary", statedJpegPdf(huge), true},
+        {"a JPEG whose frame header agrees", statedJpegPdf({64, 64}), false},
+        {"an inflated JPEG whose frame header says more",
+            statedJpegPdf(
+                huge, "[/FlateDecode /DCTDecode]", [](const QByteArray &jpeg) { return qCompress(jpeg).mid(4); }),
             true},
-        {"a JPEG whose frame header agrees", judgedPagePdf([](PdfTestSupport::RawPdf &pdf) {
-             return "/XObject << /Im0 " + ref(judgedImage(pdf, {64, 64}, statedJpeg({64, 64}, {64, 64}), true)) + " >>";
-         }),
+        {"an inflated JPEG whose frame header agrees",
+            statedJpegPdf(
+                {64, 64}, "[/FlateDecode /DCTDecode]", [](const QByteArray &jpeg) { return qCompress(jpeg).mid(4); }),
             false},
+        {"a JPEG behind filters whose frame header is not read",
+            statedJpegPdf(
+                {64, 64}, "[/ASCIIHexDecode /DCTDecode]", [](const QByteArray &jpeg) { return jpeg.toHex() + ">"; }),
+            true},
         {"ten pictures just under the bound each", judgedPicturesPdf(10, {9999, 9999}, 10), true},
         {"forty pictures just under the bound each", judgedPicturesPdf(40, {9999, 9999}, 40), true},
         {"ten such pictures held, two drawn", judgedPicturesPdf(10, {9999, 9999}, 2), false},

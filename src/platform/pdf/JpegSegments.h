@@ -13,8 +13,7 @@ enum class Walk { stopped, truncated, invalid };
 
 // Hands the marker segments of JPEG `data`, from its start, to `visit(marker, payload, size)` until it
 // returns false; truncated when the bytes end first.
-template <typename Visit>
-Walk walk(const QByteArray &data, Visit &&visit)
+template <typename Visit> Walk walk(const QByteArray &data, Visit &&visit)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype size = data.size();

@@ -30,9 +30,8 @@ enum class JpegFilter { none, alone, inflated, chained };
 
 JpegFilter jpegFilterOf(QPDFObjectHandle filter)
 {
-    const auto isJpeg = [](QPDFObjectHandle item) {
-        return item.isNameAndEquals("/DCTDecode") || item.isNameAndEquals("/DCT");
-    };
+    const auto isJpeg
+        = [](QPDFObjectHandle item) { return item.isNameAndEquals("/DCTDecode") || item.isNameAndEquals("/DCT"); };
     if (!filter.isArray())
         return isJpeg(filter) ? JpegFilter::alone : JpegFilter::none;
     const int count = filter.getArrayNItems();
@@ -392,8 +391,7 @@ private:
             return;
         m_read[id] = drawn;
         ContentCollector collector(m_contentLeft);
-        QPDFObjectHandle contents
-            = drawing.content.isStream() ? drawing.content : drawing.content.getKey("/Contents");
+        QPDFObjectHandle contents = drawing.content.isStream() ? drawing.content : drawing.content.getKey("/Contents");
         if (contents.isStream()) {
             contents.pipeStreamData(&collector, nullptr, 0, qpdf_dl_specialized, true);
         } else if (contents.isArray()) {
