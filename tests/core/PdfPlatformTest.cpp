@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "PdfTestSupport.h"
@@ -367,42 +368,165 @@ TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
     EXPECT_TRUE(drawing.images.isEmpty());
 }
 
-// One page whose resources hold an image XObject declaring `pixels`, inside `forms` form
-// XObjects one within the other; with `asMask`, the image is the soft mask of a small one; with
-// `loop`, the innermost form also holds itself.
-QByteArray judgedImagePdf(const QSize &pixels, int forms = 0, bool asMask = false, bool loop = false)
+QByteArray ref(int number)
+{
+    return QByteArray::number(number) + " 0 R";
+}
+
+// A gray JPEG of `encoded` pixels whose frame header says `stated`.
+QByteArray statedJpeg(const QSize &encoded, const QSize &stated)
+{
+    QImage image(encoded, QImage::Format_Grayscale8);
+    image.fill(128);
+    QByteArray jpeg = encode(image);
+    const qsizetype frame = frameOffset(jpeg);
+    jpeg[frame + 5] = char(stated.height() >> 8);
+    jpeg[frame + 6] = char(stated.height() & 0xFF);
+    jpeg[frame + 7] = char(stated.width() >> 8);
+    jpeg[frame + 8] = char(stated.width() & 0xFF);
+    return jpeg;
+}
+
+// An image XObject declaring `pixels`, its data `data` stored through `filter`.
+int judgedImage(
+    PdfTestSupport::RawPdf &pdf, const QSize &pixels, const QByteArray &data = "x", const QByteArray &filter = {})
+{
+    return pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width "
+            + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height())
+            + (filter.isEmpty() ? QByteArray() : " /Filter " + filter),
+        data);
+}
+
+// A form XObject drawing `content` over `resources`.
+int judgedForm(PdfTestSupport::RawPdf &pdf, const QByteArray &resources, const QByteArray &content = "/Im0 Do")
+{
+    return pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << " + resources + " >>", content);
+}
+
+// One page drawing `content` over the resources `resources` adds to `pdf`; `extra` adds entries to
+// the page's dictionary.
+QByteArray judgedPagePdf(const std::function<QByteArray(PdfTestSupport::RawPdf &)> &resources,
+    const QByteArray &content = {}, const std::function<QByteArray(PdfTestSupport::RawPdf &)> &extra = {})
 {
     PdfTestSupport::RawPdf pdf;
-    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
-    const QByteArray declared = "/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width "
-        + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height());
-    int image = pdf.addStream(declared, "x");
-    if (asMask)
-        image = pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width 1 "
-                              "/Height 1 /SMask "
-                + ref(image),
-            "x");
-    QByteArray xobjects = "/Im0 " + ref(image);
-    for (int level = 0; level < forms; ++level) {
-        const int form = pdf.reserve();
-        const QByteArray self = loop && level == 0 ? " /Self " + ref(form) : QByteArray();
-        const QByteArray content = "/Im0 Do";
-        pdf.set(form,
-            "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << " + xobjects + self
-                + " >> >> /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
-        xobjects = "/Im0 " + ref(form);
-    }
+    const QByteArray entries = resources(pdf);
+    const QByteArray more = extra ? extra(pdf) : QByteArray();
+    const int contents = pdf.addStream({}, content);
     const int catalog = pdf.reserve();
     const int tree = pdf.reserve();
-    const int page = pdf.add("<< /Type /Page /Parent " + ref(tree)
-        + " /MediaBox [0 0 100 100] /Resources << /XObject << " + xobjects + " >> >> >>");
+    const int page = pdf.add("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 100 100] /Resources << " + entries
+        + " >> /Contents " + ref(contents) + " " + more + " >>");
     pdf.set(tree, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
     return pdf.bytes(catalog);
 }
 
+// A page holding an image whose dictionary says 64 x 64 over a JPEG whose frame header says
+// `stated`, stored through `filter` as `store` makes it.
+QByteArray statedJpegPdf(const QSize &stated, const QByteArray &filter = "/DCTDecode",
+    const std::function<QByteArray(const QByteArray &)> &store = {})
+{
+    const QByteArray jpeg = statedJpeg({64, 64}, stated);
+    return judgedPagePdf([&](PdfTestSupport::RawPdf &pdf) {
+        return "/XObject << /Im0 " + ref(judgedImage(pdf, {64, 64}, store ? store(jpeg) : jpeg, filter)) + " >>";
+    });
+}
+
+// One page whose resources hold an image XObject declaring `pixels`, inside `forms` form
+// XObjects one within the other; with `asMask`, the image is the soft mask of a small one; with
+// `loop`, the innermost form also holds itself.
+QByteArray judgedImagePdf(const QSize &pixels, int forms = 0, bool asMask = false, bool loop = false)
+{
+    return judgedPagePdf([&](PdfTestSupport::RawPdf &pdf) {
+        int image = judgedImage(pdf, pixels);
+        if (asMask)
+            image = pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray /Width 1 "
+                                  "/Height 1 /SMask "
+                    + ref(image),
+                "x");
+        QByteArray xobjects = "/Im0 " + ref(image);
+        for (int level = 0; level < forms; ++level) {
+            const int form = pdf.reserve();
+            const QByteArray self = loop && level == 0 ? " /Self " + ref(form) : QByteArray();
+            const QByteArray content = "/Im0 Do";
+            pdf.set(form,
+                "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << " + xobjects + self
+                    + " >> >> /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+                    + "\nendstream");
+            xobjects = "/Im0 " + ref(form);
+        }
+        return "/XObject << " + xobjects + " >>";
+    });
+}
+
+// A page drawing `drawn` of `count` images declaring `pixels` each.
+QByteArray judgedPicturesPdf(int count, const QSize &pixels, int drawn)
+{
+    QByteArray content;
+    for (int i = 0; i < drawn; ++i)
+        content += "q 10 0 0 10 0 0 cm /Im" + QByteArray::number(i) + " Do Q\n";
+    return judgedPagePdf(
+        [&](PdfTestSupport::RawPdf &pdf) {
+            QByteArray xobjects;
+            for (int i = 0; i < count; ++i)
+                xobjects += " /Im" + QByteArray::number(i) + " " + ref(judgedImage(pdf, pixels));
+            return "/XObject <<" + xobjects + " >>";
+        },
+        content);
+}
+
+// A form drawing ten pictures of 9999 x 9999, just under the bound each.
+int picturesForm(PdfTestSupport::RawPdf &pdf)
+{
+    QByteArray images;
+    QByteArray content;
+    for (int i = 0; i < 10; ++i) {
+        images += " /Im" + QByteArray::number(i) + " " + ref(judgedImage(pdf, {9999, 9999}));
+        content += "/Im" + QByteArray::number(i) + " Do ";
+    }
+    return judgedForm(pdf, "/XObject <<" + images + " >>", content);
+}
+
+// A page reaching a form F through one form and again through a chain of seven, named first
+// when `deepFirst`; F holds a form that draws an image declaring `pixels`.
+QByteArray twoDepthsPdf(const QSize &pixels, bool deepFirst = true)
+{
+    return judgedPagePdf([&](PdfTestSupport::RawPdf &pdf) {
+        const int inner = judgedForm(pdf, "/XObject << /Im0 " + ref(judgedImage(pdf, pixels)) + " >>");
+        const int shared = judgedForm(pdf, "/XObject << /Im0 " + ref(inner) + " >>");
+        int chain = shared;
+        for (int level = 0; level < 7; ++level)
+            chain = judgedForm(pdf, "/XObject << /Im0 " + ref(chain) + " >>");
+        const int shallow = judgedForm(pdf, "/XObject << /Im0 " + ref(shared) + " >>");
+        return "/XObject << /A " + ref(deepFirst ? chain : shallow) + " /B " + ref(deepFirst ? shallow : chain) + " >>";
+    });
+}
+
+// A page whose content draws an inline image with the head `head` over `data`.
+QByteArray inlineImagePdf(const QByteArray &head, const QByteArray &data = "xx")
+{
+    return judgedPagePdf([](PdfTestSupport::RawPdf &) { return QByteArray(); },
+        "q 10 0 0 10 0 0 cm BI " + head + " ID\n" + data + "\nEI Q");
+}
+
+// An annotation whose appearance `appearance` (an /AP dictionary) lets `%1` stand for a form
+// drawing an image declaring `pixels`.
+QByteArray annotatedPdf(const QSize &pixels, const QByteArray &appearance)
+{
+    return judgedPagePdf([](PdfTestSupport::RawPdf &) { return QByteArray(); }, {},
+        [&](PdfTestSupport::RawPdf &pdf) {
+            const int form = judgedForm(pdf, "/XObject << /Im0 " + ref(judgedImage(pdf, pixels)) + " >>");
+            QByteArray ap = appearance;
+            ap.replace("%1", ref(form));
+            const int annotation = pdf.add("<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /AP " + ap + " >>");
+            return "/Annots [" + ref(annotation) + "]";
+        });
+}
+
 TEST_F(PdfPlatformTest, PagesAreJudgedByTheImageSizesTheirResourcesDeclare)
 {
+    const QSize huge(40000, 40000);
+    const auto bigImage = [&](PdfTestSupport::RawPdf &pdf) { return "/Im0 " + ref(judgedImage(pdf, huge)); };
     const struct
     {
         const char *name;
@@ -411,12 +535,125 @@ TEST_F(PdfPlatformTest, PagesAreJudgedByTheImageSizesTheirResourcesDeclare)
     } cases[] = {
         {"100 million pixels", judgedImagePdf({10000, 10000}), false},
         {"one row more", judgedImagePdf({10000, 10001}), true},
-        {"in a form in a form", judgedImagePdf({40000, 40000}, 2), true},
-        {"as a soft mask", judgedImagePdf({40000, 40000}, 0, true), true},
-        {"eight forms down", judgedImagePdf({40000, 40000}, 8), true},
-        {"nine forms down, past the bound", judgedImagePdf({40000, 40000}, 9), false},
-        {"in a form that holds itself", judgedImagePdf({40000, 40000}, 1, false, true), true},
+        {"in a form in a form", judgedImagePdf(huge, 2), true},
+        {"as a soft mask", judgedImagePdf(huge, 0, true), true},
+        {"eight forms down", judgedImagePdf(huge, 8), true},
+        {"nine forms down, past the bound", judgedImagePdf(huge, 9), true},
+        {"ten forms down", judgedImagePdf(huge, 10), true},
+        {"a small image ten forms down, past the bound", judgedImagePdf({100, 100}, 10), true},
+        {"in a form that holds itself", judgedImagePdf(huge, 1, false, true), true},
         {"small, in a form that holds itself", judgedImagePdf({100, 100}, 1, false, true), false},
+        {"a big JPEG behind 10,001 names of one tiny image", judgedPagePdf([](PdfTestSupport::RawPdf &pdf) {
+             const int tiny = judgedImage(pdf, {1, 1});
+             QByteArray xobjects = "/XObject <<";
+             for (int i = 0; i <= 10000; ++i)
+                 xobjects += " /Im" + QByteArray::number(i).rightJustified(5, '0') + " " + ref(tiny);
+             return xobjects + " /Photo "
+                 + ref(judgedImage(pdf, {40000, 40000}, statedJpeg({8, 8}, {40000, 40000}), "/DCTDecode")) + " >>";
+         }),
+            true},
+        {"one tiny image behind 10,001 names", judgedPagePdf([](PdfTestSupport::RawPdf &pdf) {
+             const int tiny = judgedImage(pdf, {1, 1});
+             QByteArray xobjects = "/XObject <<";
+             for (int i = 0; i <= 10000; ++i)
+                 xobjects += " /Im" + QByteArray::number(i) + " " + ref(tiny);
+             return xobjects + " >>";
+         }),
+            false},
+        {"more objects than are looked at", judgedPicturesPdf(10001, {1, 1}, 0), true},
+        {"a form reached at two depths", twoDepthsPdf(huge), true},
+        {"a small image in a form reached at two depths", twoDepthsPdf({100, 100}), false},
+        {"a small image in a form reached at two depths, the deep one named last", twoDepthsPdf({100, 100}, false),
+            false},
+        {"in a tiling pattern",
+            judgedPagePdf(
+                [&](PdfTestSupport::RawPdf &pdf) {
+                    return "/Pattern << /P0 "
+                        + ref(pdf.addStream("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 "
+                                            "10] /XStep 10 /YStep 10 /Resources << /XObject << "
+                                + bigImage(pdf) + " >> >>",
+                            "/Im0 Do"))
+                        + " >>";
+                },
+                "/Pattern cs /P0 scn 0 0 100 100 re f"),
+            true},
+        {"in a Type 3 glyph",
+            judgedPagePdf(
+                [&](PdfTestSupport::RawPdf &pdf) {
+                    const int glyph = pdf.addStream({}, "10 0 d0 /Im0 Do");
+                    return "/Font << /T3 "
+                        + ref(pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 "
+                                      "0 0] /CharProcs << /g "
+                            + ref(glyph)
+                            + " >> /Encoding << /Type /Encoding /Differences [65 /g] >> /FirstChar 65 /LastChar 65 "
+                              "/Widths [10] /Resources << /XObject << "
+                            + bigImage(pdf) + " >> >> >>"))
+                        + " >>";
+                },
+                "BT /T3 12 Tf 10 10 Td (A) Tj ET"),
+            true},
+        {"in an annotation's appearance", annotatedPdf(huge, "<< /N %1 >>"), true},
+        {"in an annotation's down appearance of a state", annotatedPdf(huge, "<< /D << /On %1 >> >>"), true},
+        {"a small image in an annotation's appearance", annotatedPdf({100, 100}, "<< /N %1 /R %1 >>"), false},
+        {"in an ExtGState soft-mask group",
+            judgedPagePdf(
+                [&](PdfTestSupport::RawPdf &pdf) {
+                    const int group = judgedForm(pdf, "/XObject << " + bigImage(pdf) + " >>");
+                    return "/ExtGState << /GS0 << /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G "
+                        + ref(group) + " >> >> >>";
+                },
+                "/GS0 gs 0 0 10 10 re f"),
+            true},
+        {"an inline image", inlineImagePdf("/W 40000 /H 40000 /BPC 8 /CS /G"), true},
+        {"an inline image, keys in full",
+            inlineImagePdf("/Width 40000 /Height 40000 /BitsPerComponent 8 /ColorSpace /DeviceGray"), true},
+        {"an inline JPEG whose frame header says more",
+            inlineImagePdf("/W 8 /H 8 /BPC 8 /CS /G /F /DCT", statedJpeg({8, 8}, {40000, 40000})), true},
+        {"a small inline image", inlineImagePdf("/W 2 /H 1 /BPC 8 /CS /G"), false},
+        {"a JPEG whose frame header says more than its dictionary", statedJpegPdf(huge), true},
+        {"a JPEG whose frame header agrees", statedJpegPdf({64, 64}), false},
+        {"an inflated JPEG whose frame header says more",
+            statedJpegPdf(
+                huge, "[/FlateDecode /DCTDecode]", [](const QByteArray &jpeg) { return qCompress(jpeg).mid(4); }),
+            true},
+        {"an inflated JPEG whose frame header agrees",
+            statedJpegPdf(
+                {64, 64}, "[/FlateDecode /DCTDecode]", [](const QByteArray &jpeg) { return qCompress(jpeg).mid(4); }),
+            false},
+        {"a JPEG behind filters whose frame header is not read",
+            statedJpegPdf(
+                {64, 64}, "[/ASCIIHexDecode /DCTDecode]", [](const QByteArray &jpeg) { return jpeg.toHex() + ">"; }),
+            true},
+        {"ten pictures just under the bound each", judgedPicturesPdf(10, {9999, 9999}, 10), true},
+        {"forty pictures just under the bound each", judgedPicturesPdf(40, {9999, 9999}, 40), true},
+        {"ten such pictures held, two drawn", judgedPicturesPdf(10, {9999, 9999}, 2), false},
+        {"ten forms held, each drawing such a picture, one drawn",
+            judgedPagePdf(
+                [](PdfTestSupport::RawPdf &pdf) {
+                    QByteArray xobjects = "/XObject <<";
+                    for (int i = 0; i < 10; ++i)
+                        xobjects += " /Fm" + QByteArray::number(i) + " "
+                            + ref(judgedForm(pdf, "/XObject << /Im0 " + ref(judgedImage(pdf, {9999, 9999})) + " >>"));
+                    return xobjects + " >>";
+                },
+                "/Fm0 Do"),
+            false},
+        {"one form drawn ten times over ten such pictures",
+            judgedPagePdf(
+                [](PdfTestSupport::RawPdf &pdf) { return "/XObject << /Fm0 " + ref(picturesForm(pdf)) + " >>"; },
+                "/Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do /Fm0 Do"),
+            true},
+        {"such pictures in a form met undrawn, then drawn by another",
+            judgedPagePdf(
+                [](PdfTestSupport::RawPdf &pdf) {
+                    const int pictures = picturesForm(pdf);
+                    const int drawing = judgedForm(pdf, "/XObject << /Fm " + ref(pictures) + " >>", "/Fm Do");
+                    return "/XObject << /A " + ref(pictures) + " /B " + ref(drawing) + " >>";
+                },
+                "/B Do"),
+            true},
+        {"a few ordinary pictures", judgedPicturesPdf(4, {4000, 3000}, 4), false},
+        {"many small pictures", judgedPicturesPdf(500, {200, 200}, 500), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,7 +24,9 @@
 
 #include "platform/pdf/PdfDocumentData.h"
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/JpegSegments.h"
 #include "platform/pdf/PdfLimits.h"
+#include "platform/pdf/PdfPageImageJudgement.h"
 #include "platform/pdf/QpdfSupport.h"
 
 namespace {
@@ -113,33 +115,16 @@ struct JpegHeader
 JpegHeader readJpegHeader(const QByteArray &data, int width, int height)
 {
     JpegHeader header;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    const qsizetype size = data.size();
-    if (size < 4 || bytes[0] != 0xff || bytes[1] != 0xd8)
-        return header;
     std::optional<std::array<int, 64>> luminance;
     bool frame = false;
-    qsizetype at = 2;
-    while (at + 4 <= size) {
-        if (bytes[at] != 0xff)
-            return header;
-        const int marker = bytes[at + 1];
-        if (marker == 0xff) {
-            ++at;
-            continue;
-        }
-        const int length = bytes[at + 2] << 8 | bytes[at + 3];
-        if (length < 2 || at + 2 + length > size)
-            return header;
-        const unsigned char *segment = bytes + at + 4;
-        const int payload = length - 2;
+    JpegSegments::walk(data, [&](int marker, const unsigned char *segment, int payload) {
         if (marker == 0xdb) {
             for (int offset = 0; offset < payload;) {
                 const int precision = segment[offset] >> 4;
                 const int id = segment[offset] & 15;
                 const int entry = precision ? 2 : 1;
                 if (offset + 1 + 64 * entry > payload)
-                    return header;
+                    return false;
                 std::array<int, 64> table {};
                 for (int i = 0; i < 64; ++i) {
                     const unsigned char *value = segment + offset + 1 + i * entry;
@@ -151,22 +136,22 @@ JpegHeader readJpegHeader(const QByteArray &data, int width, int height)
             }
         } else if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2) {
             if (payload < 6)
-                return header;
+                return false;
             const int precision = segment[0];
             const int frameHeight = segment[1] << 8 | segment[2];
             const int frameWidth = segment[3] << 8 | segment[4];
             const int components = segment[5];
             frame = precision == 8 && (components == 1 || components == 3) && frameWidth == width
                 && frameHeight == height;
-        } else if (marker >= 0xc3 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
-            return header;
+        } else if (JpegSegments::isFrameMarker(marker)) {
+            return false;
         } else if (marker == 0xda) {
             header.plain = frame && luminance.has_value();
             header.quality = luminance ? qualityOfLuminanceTable(*luminance) : 0;
-            return header;
+            return false;
         }
-        at += 2 + length;
-    }
+        return true;
+    });
     return header;
 }
 
@@ -451,62 +436,11 @@ PdfPageDrawing PdfDocument::pageDrawing(int index) const
     }
 }
 
-namespace {
-
-// Whether the image dictionary `image` declares more pixels than a page may draw.
-bool declaresTooManyPixels(QPDFObjectHandle image)
-{
-    long long width = 0;
-    long long height = 0;
-    if (!image.isDictionary() || !image.getKey("/Width").getValueAsInt(width)
-        || !image.getKey("/Height").getValueAsInt(height) || width <= 0 || height <= 0)
-        return false;
-    return double(width) * double(height) > double(PdfLimits::maximumDrawnImagePixels);
-}
-
-// Whether the XObjects of `resources`, or of the forms among them `depth` levels down and below,
-// hold an image declaring too many pixels. Each object is looked at once, and `left` of them in all.
-bool holdsOversizedImageIn(QPDFObjectHandle resources, int depth, std::set<QPDFObjGen> &seen, int &left)
-{
-    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
-    if (!xobjects.isDictionary())
-        return false;
-    for (const std::string &name : xobjects.getKeys()) {
-        if (--left < 0)
-            return false;
-        QPDFObjectHandle xobject = xobjects.getKey(name);
-        if (!xobject.isStream() || (xobject.isIndirect() && !seen.insert(xobject.getObjGen()).second))
-            continue;
-        QPDFObjectHandle dict = xobject.getDict();
-        QPDFObjectHandle subtype = dict.getKey("/Subtype");
-        if (subtype.isNameAndEquals("/Image")) {
-            QPDFObjectHandle mask = dict.getKey("/SMask");
-            if (declaresTooManyPixels(dict) || (mask.isStream() && declaresTooManyPixels(mask.getDict())))
-                return true;
-        } else if (subtype.isNameAndEquals("/Form") && depth < PdfLimits::maximumJudgedFormDepth
-            && holdsOversizedImageIn(dict.getKey("/Resources"), depth + 1, seen, left)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 bool PdfDocument::holdsOversizedImage(int index) const
 {
     if (index < 0 || index >= pageCount())
         return false;
-    try {
-        return guarded(PdfError::Kind::invalidDocument, [&] {
-            QPDFPageObjectHelper page(m_data->pages[size_t(index)]);
-            std::set<QPDFObjGen> seen;
-            int left = PdfLimits::maximumJudgedResourceObjects;
-            return holdsOversizedImageIn(page.getAttribute("/Resources", false), 0, seen, left);
-        });
-    } catch (const PdfError &) {
-        return false;
-    }
+    return PdfPageImageJudgement::isTooLarge(m_data->pages[size_t(index)]);
 }
 
 QString PdfDocument::version() const

@@ -100,11 +100,13 @@ public:
     // The images page `index` draws and whether it draws anything else. Throws
     // PdfError(invalidDocument) for an index outside the document.
     PdfPageDrawing pageDrawing(int index) const;
-    // Whether page `index` holds an image that declares more pixels than
-    // PdfLimits::maximumDrawnImagePixels: an image XObject of its resources, or of the forms
-    // they hold (followed within PdfLimits), or the soft mask of one. A renderer would decode
-    // the whole picture, so such a page is for none to draw. False for an index outside the
-    // document and for resources that cannot be read.
+    // Whether page `index` makes a renderer decode more than it may: an image of more than
+    // PdfLimits::maximumDrawnImagePixels (the larger of its dictionary's size and, for a JPEG, its
+    // frame header's), or pictures drawn together of more than maximumDrawnPagePixels. Images
+    // count wherever the page reaches them: its resources, forms, tiling patterns, Type 3 glyphs,
+    // soft-mask groups, annotation appearances, masks and inline images. A page whose judgement
+    // runs out of its bounds (depth, objects, bytes) is too large. False for an index outside the
+    // document.
     bool holdsOversizedImage(int index) const;
     // The "major.minor" version the file declares.
     QString version() const;

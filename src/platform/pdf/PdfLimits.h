@@ -25,8 +25,16 @@ inline constexpr int maximumDestinationItems = 6;
 // The pixels one image of a page may declare for the page to be drawn at all: a renderer
 // decodes the whole picture of a page it draws, whatever the output's size.
 inline constexpr qint64 maximumDrawnImagePixels = SharedImageProcessingContext::maximumDecodedPixelCount;
-// Forms within forms followed, and resource objects looked at, when a page's images are judged.
+// The pixels the pictures a page draws may declare together: a renderer keeps the decoded
+// pictures of the page it draws.
+inline constexpr qint64 maximumDrawnPagePixels = 2 * maximumDrawnImagePixels;
+// Forms within forms followed, and objects looked at, when a page's images are judged; past
+// either, the page is judged too large.
 inline constexpr int maximumJudgedFormDepth = 8;
 inline constexpr int maximumJudgedResourceObjects = 10000;
+// Decoded content bytes read for one page's judgement, and bytes of a JPEG read for its frame
+// header; past either, the page is judged too large.
+inline constexpr qint64 maximumJudgedContentBytes = qint64(256) << 20;
+inline constexpr qsizetype maximumJudgedJpegHeadBytes = qsizetype(16) << 20;
 
 } // namespace PdfLimits
