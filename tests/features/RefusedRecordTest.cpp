@@ -232,11 +232,16 @@ TEST_P(RefusedRecord, KeepsOrRemovesTheResultAsTheToolDoesAndSaysSoTruly)
                 ? QStringList {RunCompletion::recordFailed().errorDescription()}
                 : QStringList());
         break;
-    case RefusedRecordPolicy::removeAndSay:
+    case RefusedRecordPolicy::keepUnshownAndSay: {
+        // The written files stay, unrecorded and not shown; the screen says the history missed them.
         EXPECT_TRUE(met.shownResults.isEmpty());
-        EXPECT_EQ(written(), before);
-        EXPECT_EQ(met.texts, QStringList {ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()});
+        QStringList added = written();
+        for (const QString &name : before)
+            added.removeOne(name);
+        EXPECT_FALSE(added.isEmpty());
+        EXPECT_EQ(met.texts, QStringList {RunCompletion::recordFailed().errorDescription()});
         break;
+    }
     }
 }
 

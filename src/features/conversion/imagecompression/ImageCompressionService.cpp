@@ -55,6 +55,6 @@ void ImageCompressionService::record(
     ImageCompressionResult &result, ProcessingHistoryStore &store, const QDateTime &createdAt)
 {
     result.historyError
-        = RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepAndSay, createdAt)
+        = RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepSilently, createdAt)
               .error;
 }

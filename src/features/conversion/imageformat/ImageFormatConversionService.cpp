@@ -49,5 +49,5 @@ void ImageFormatConversionService::run(const ImageFormatConversionParameters &pa
 std::optional<ProcessingError> ImageFormatConversionService::record(
     const QString &outputPath, ProcessingHistoryStore &store, const QDateTime &createdAt)
 {
-    return RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepAndSay, createdAt).error;
+    return RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepSilently, createdAt).error;
 }

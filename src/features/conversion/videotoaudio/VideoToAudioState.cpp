@@ -156,7 +156,7 @@ void VideoToAudioState::finishExtraction(
 {
     if (output) {
         if (const auto completion
-            = RunCompletion::complete(m_history, {*output}, toolID, RefusedRecordPolicy::keepAndSay);
+            = RunCompletion::complete(m_history, {*output}, toolID, RefusedRecordPolicy::keepSilently);
             completion.error)
             setError(completion.error);
         setResult(output);

@@ -504,7 +504,7 @@ void ImageAnnotationState::exportImage()
         [self, history](const ProcessingOutcome<QString> &exported) {
             std::optional<ProcessingError> error;
             if (exported.hasValue()) {
-                error = RunCompletion::complete(history, {exported.value()}, toolID, RefusedRecordPolicy::removeAndSay)
+                error = RunCompletion::complete(history, {exported.value()}, toolID, RefusedRecordPolicy::keepSilently)
                             .error;
             } else {
                 error = processingFailure(exported);

@@ -112,7 +112,7 @@ void AppIconGeneratorState::generateIcons()
             std::optional<QString> error;
             if (outcome.hasValue()) {
                 if (const auto completion
-                    = RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::removeAndSay);
+                    = RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::keepSilently);
                     completion.error)
                     error = completion.error->errorDescription();
             } else {

@@ -95,7 +95,7 @@ void CollageState::render()
         [this](const ProcessingOutcome<QString> &outcome) {
             if (outcome.hasValue()) {
                 const auto completion = RunCompletion::complete(
-                    m_history, {outcome.value()}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
+                    m_history, {outcome.value()}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepSilently);
                 if (completion.kept)
                     m_resultPath = outcome.value();
                 if (completion.error)

@@ -133,7 +133,7 @@ void GridSliceState::process()
         [self, history](const ProcessingOutcome<QStringList> &outcome) {
             if (outcome.hasValue()) {
                 const auto completion
-                    = RunCompletion::complete(history, outcome.value(), toolID, RefusedRecordPolicy::removeAndSay);
+                    = RunCompletion::complete(history, outcome.value(), toolID, RefusedRecordPolicy::keepSilently);
                 if (!completion.kept) {
                     if (self)
                         self->finishRun(ProcessingOutcome<QStringList>::failed(*completion.error));

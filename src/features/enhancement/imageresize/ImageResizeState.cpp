@@ -268,7 +268,7 @@ void ImageResizeState::startResize()
             }
             if (!outcome.hasValue())
                 return;
-            RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::removeAndSay);
+            RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::keepSilently);
         });
 }
 
@@ -288,7 +288,7 @@ void ImageResizeState::finishRun(const QUuid &generation, const ProcessingOutcom
         return;
     }
     if (const auto completion
-        = RunCompletion::complete(m_history, {outputPath}, toolID, RefusedRecordPolicy::removeAndSay);
+        = RunCompletion::complete(m_history, {outputPath}, toolID, RefusedRecordPolicy::keepSilently);
         !completion.kept) {
         emit changed();
         emit failed(*completion.error);

@@ -146,7 +146,7 @@ void LongImageState::finishStitch(const std::optional<QString> &output, const st
 {
     if (output) {
         const auto completion = RunCompletion::complete(
-            m_history, {*output}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
+            m_history, {*output}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepSilently);
         if (completion.kept)
             m_resultPath = output;
         if (completion.error)

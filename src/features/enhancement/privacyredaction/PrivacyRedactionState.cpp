@@ -293,7 +293,7 @@ void PrivacyRedactionState::exportImage()
             }
             const QString &output = outcome.value();
             if (const auto completion
-                = RunCompletion::complete(m_history, {output}, toolID, RefusedRecordPolicy::removeAndSay);
+                = RunCompletion::complete(m_history, {output}, toolID, RefusedRecordPolicy::keepSilently);
                 !completion.kept) {
                 emit failed(*completion.error);
                 emit changed();
