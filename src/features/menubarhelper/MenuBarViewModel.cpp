@@ -414,17 +414,25 @@ QString MenuBarViewModel::trashMenuTitle() const
 
 void MenuBarViewModel::refreshTrash(bool allowAutoAlert)
 {
+    scanTrashThen([this, allowAutoAlert](const std::optional<SystemStats::TrashSnapshot> &snapshot, bool newest) {
+        if (newest)
+            publishTrash(snapshot, allowAutoAlert);
+        if (m_monitorRunning && allowAutoAlert && !m_trashTimer.isActive())
+            m_trashTimer.start(int(trashPeriodMs));
+    });
+}
+
+void MenuBarViewModel::scanTrashThen(
+    std::function<void(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool newest)> done)
+{
     if (!m_sources.scanTrash)
         return;
     const quint64 sequence = ++m_scanSequence;
     auto *watcher = new QFutureWatcher<std::optional<SystemStats::TrashSnapshot>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, allowAutoAlert] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, done = std::move(done)] {
         watcher->deleteLater();
         // Only the newest scan speaks: an older one may predate an emptying.
-        if (sequence == m_scanSequence)
-            publishTrash(watcher->result(), allowAutoAlert);
-        if (m_monitorRunning && allowAutoAlert && !m_trashTimer.isActive())
-            m_trashTimer.start(int(trashPeriodMs));
+        done(watcher->result(), sequence == m_scanSequence);
     });
     watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.scanTrash));
 }
@@ -484,19 +492,14 @@ void MenuBarViewModel::requestEmptyTrashConfirmation()
         return;
     // Held from the count on, so no reminder opens in between.
     m_isShowingTrashAlert = true;
-    const quint64 sequence = ++m_scanSequence;
-    auto *watcher = new QFutureWatcher<std::optional<SystemStats::TrashSnapshot>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence] {
-        watcher->deleteLater();
-        const std::optional<SystemStats::TrashSnapshot> counted = watcher->result();
-        if (sequence == m_scanSequence)
+    scanTrashThen([this](const std::optional<SystemStats::TrashSnapshot> &counted, bool newest) {
+        if (newest)
             publishTrash(counted, false);
         m_isShowingTrashAlert = false;
         if (counted && counted->status != SystemStats::TrashScanStatus::permissionDenied
             && (counted->itemCount >= 1 || counted->bytes != 0))
             presentTrashAlert(false, *counted);
     });
-    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.scanTrash));
 }
 
 void MenuBarViewModel::openTrashInFinder()

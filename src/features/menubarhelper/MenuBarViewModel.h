@@ -148,6 +148,10 @@ private:
     // A size as the menu writes it.
     QString byteText(quint64 bytes) const;
     void scheduleRefresh();
+    // Scans the trash off the GUI thread and hands `done` the result, and whether no later scan
+    // was started meanwhile.
+    void scanTrashThen(
+        std::function<void(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool newest)> done);
     void publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert);
     void presentTrashAlert(bool automatic, const SystemStats::TrashSnapshot &counted);
     void performEmptyTrash(const SystemStats::TrashSnapshot &stated);

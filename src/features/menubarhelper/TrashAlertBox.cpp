@@ -30,7 +30,8 @@ std::unique_ptr<QMessageBox> make(const QString &title, const QString &message, 
     empty->setObjectName(QStringLiteral("destructive"));
     // Drawn in red, as the app's prompts draw their destructive actions.
     empty->setStyleSheet(QStringLiteral("color: #d70015;"));
-    addChoice(*box, text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole, MenuBarSources::TrashAlertChoice::show);
+    addChoice(
+        *box, text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole, MenuBarSources::TrashAlertChoice::show);
     QPushButton *later = addChoice(
         *box, text(QStringLiteral("暂不清理")), QMessageBox::RejectRole, MenuBarSources::TrashAlertChoice::later);
     box->setDefaultButton(later);
@@ -42,7 +43,8 @@ MenuBarSources::TrashAlertChoice choice(const QMessageBox &box)
 {
     const QAbstractButton *clicked = box.clickedButton();
     const QVariant chosen = clicked ? clicked->property(trashChoiceProperty) : QVariant();
-    return chosen.isValid() ? MenuBarSources::TrashAlertChoice(chosen.toInt()) : MenuBarSources::TrashAlertChoice::later;
+    return chosen.isValid() ? MenuBarSources::TrashAlertChoice(chosen.toInt())
+                            : MenuBarSources::TrashAlertChoice::later;
 }
 
 MenuBarSources::TrashAlertChoice ask(const QString &title, const QString &message, const QString &details,
