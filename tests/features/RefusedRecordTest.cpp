@@ -29,6 +29,7 @@
 #include "features/documents/pdfpassword/PDFPasswordState.h"
 #include "features/documents/pdftoimages/PDFToImagesState.h"
 #include "core/services/files/DesktopImageImportService.h"
+#include "features/conversion/batchrename/BatchRenameState.h"
 #include "features/conversion/filesplitter/FileSplitterMergerModel.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
 #include "features/conversion/imageformat/ImageFormatConversionState.h"
@@ -40,7 +41,9 @@
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 #include "features/enhancement/collage/CollageState.h"
 #include "features/enhancement/gridslice/GridSliceState.h"
+#include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
 #include "features/enhancement/imageresize/ImageResizeState.h"
+#include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
 #include "features/enhancement/livephoto/LivePhotoToolState.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
@@ -105,6 +108,24 @@ QString refusedRecordPicture(const QString &folder, const QString &name, QSize s
     const QString path = QDir(folder).filePath(name);
     EXPECT_TRUE(image.save(path));
     return path;
+}
+
+// A cut-out with transparency, as the background tool is handed one.
+QString refusedRecordCutout(const QString &folder)
+{
+    QImage cut(40, 30, QImage::Format_ARGB32);
+    cut.fill(Qt::transparent);
+    const QString path = QDir(folder).filePath(QStringLiteral("cut.png"));
+    EXPECT_TRUE(cut.save(path, "PNG"));
+    return path;
+}
+
+// One picture staged as the image tools' import card stages it.
+std::shared_ptr<DesktopImageImportSession> refusedRecordStaged(const QString &folder)
+{
+    DesktopImageImportService::Limits limits;
+    limits.maxImageCount = 1;
+    return DesktopImageImportService::stage({refusedRecordPicture(folder, QStringLiteral("a.png"))}, limits, folder);
 }
 
 template <typename Optional> void collectResult(const Optional &path, RefusedRecordMet &met)
@@ -237,11 +258,7 @@ QList<RefusedRecordRow> refusedRecordRows()
             }},
         {"background-replacement", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
-                QImage cut(40, 30, QImage::Format_ARGB32);
-                cut.fill(Qt::transparent);
-                const QString path = QDir(inputs).filePath(QStringLiteral("cut.png"));
-                ASSERT_TRUE(cut.save(path, "PNG"));
-                BackgroundReplacementState state(history, path);
+                BackgroundReplacementState state(history, refusedRecordCutout(inputs));
                 state.setStyle(BackgroundStyle::white);
                 state.exportResult();
                 ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
@@ -250,11 +267,7 @@ QList<RefusedRecordRow> refusedRecordRows()
             }},
         {"background-replacement-preloaded", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
-                QImage cut(40, 30, QImage::Format_ARGB32);
-                cut.fill(Qt::transparent);
-                const QString path = QDir(inputs).filePath(QStringLiteral("cut.png"));
-                ASSERT_TRUE(cut.save(path, "PNG"));
-                BackgroundReplacementState state(history, path);
+                BackgroundReplacementState state(history, refusedRecordCutout(inputs));
                 state.setStyle(BackgroundStyle::transparent);
                 state.exportResult();
                 collectResult(state.resultPath(), met);
@@ -402,12 +415,8 @@ QList<RefusedRecordRow> refusedRecordRows()
             }},
         {"image-compress", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
-                DesktopImageImportService::Limits limits;
-                limits.maxImageCount = 1;
                 ImageCompressionState state(history);
-                state.importSession(DesktopImageImportService::stage(
-                                        {refusedRecordPicture(inputs, QStringLiteral("a.png"))}, limits, inputs),
-                    false);
+                state.importSession(refusedRecordStaged(inputs), false);
                 ASSERT_TRUE(state.compress());
                 ASSERT_TRUE(waitUntil([&] { return !state.isProcessing(); }));
                 met.shownResults = state.resultURLs();
@@ -415,12 +424,8 @@ QList<RefusedRecordRow> refusedRecordRows()
             }},
         {"image-format", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
-                DesktopImageImportService::Limits limits;
-                limits.maxImageCount = 1;
                 ImageFormatConversionState state(history);
-                state.importSession(DesktopImageImportService::stage(
-                                        {refusedRecordPicture(inputs, QStringLiteral("a.png"))}, limits, inputs),
-                    false);
+                state.importSession(refusedRecordStaged(inputs), false);
                 QSignalSpy finished(&state, &ImageFormatConversionState::runFinished);
                 state.convert();
                 ASSERT_TRUE(finished.wait(refusedRecordTimeoutMs));
@@ -443,6 +448,46 @@ QList<RefusedRecordRow> refusedRecordRows()
                 collectError(state, met);
                 if (state.recordNotice())
                     met.texts << *state.recordNotice();
+            }},
+        {"batch-rename", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                const QString a = QDir(inputs).filePath(QStringLiteral("a.txt"));
+                const QString b = QDir(inputs).filePath(QStringLiteral("b.txt"));
+                PdfTestSupport::writeFile(a, "a\n");
+                PdfTestSupport::writeFile(b, "b\n");
+                BatchRenameState state(history);
+                collectFailures(state, met);
+                state.setFiles({a, b});
+                ASSERT_FALSE(state.config().inPlace);
+                state.rename();
+                ASSERT_TRUE(waitUntil([&] { return !state.isProcessing(); }));
+                met.shownResults = state.results();
+            }},
+        {"image-enhance", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageEnhancementViewModel model(history);
+                QSignalSpy loaded(&model, &ImageEnhancementViewModel::loadFinished);
+                model.load(refusedRecordPicture(inputs, QStringLiteral("a.jpg")));
+                ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
+                ASSERT_TRUE(waitUntil([&] { return !model.isPreviewPending(); }));
+                model.applyAutoEnhance();
+                model.enhance();
+                ASSERT_TRUE(waitUntil([&] { return !model.isProcessing(); }));
+                if (!model.resultURL().isEmpty())
+                    met.shownResults << model.resultURL();
+                collectError(model, met);
+            }},
+        {"image-watermark", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageWatermarkViewModel model(history);
+                QSignalSpy loaded(&model, &ImageWatermarkViewModel::loadFinished);
+                model.load({refusedRecordPicture(inputs, QStringLiteral("a.jpg"))});
+                ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
+                QSignalSpy exported(&model, &ImageWatermarkViewModel::exportFinished);
+                model.startExport();
+                ASSERT_TRUE(exported.wait(refusedRecordTimeoutMs));
+                met.shownResults = model.resultURLs();
+                collectError(model, met);
             }},
         {"text-encoding", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
