@@ -470,7 +470,6 @@ QList<RefusedRecordRow> refusedRecordRows()
                 model.load(refusedRecordPicture(inputs, QStringLiteral("a.jpg")));
                 ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
                 ASSERT_TRUE(waitUntil([&] { return !model.isPreviewPending(); }));
-                model.applyAutoEnhance();
                 model.enhance();
                 ASSERT_TRUE(waitUntil([&] { return !model.isProcessing(); }));
                 if (!model.resultURL().isEmpty())
