@@ -228,17 +228,17 @@ bool trashFilesAreGone(const QString &trashRoot)
         && std::all_of(names->begin(), names->end(), [](const QByteArray &name) { return name == ".DS_Store"; });
 }
 
-// Removes `entries` from the open files/ folder (which this closes), each with its info; an entry
-// with an identity goes only while its name still holds that file.
-EmptyResult removeEntries(const QString &trashRoot, int files, const QList<TrashEntry> &entries)
+// Removes `entries` from the open files/ folder (which this closes), each with its info. With
+// `sameFileOnly`, an entry goes only while its name still holds the file it was when counted.
+EmptyResult removeEntries(const QString &trashRoot, int files, const QList<TrashEntry> &entries, bool sameFileOnly)
 {
     int error = 0;
     const int info = openFolder(trashRoot + QStringLiteral("/info"), error);
     int failures = 0;
     for (const TrashEntry &entry : entries) {
-        if (entry.inode != 0) {
+        if (sameFileOnly) {
             struct stat now = {};
-            if (::fstatat(files, entry.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+            if (entry.inode == 0 || ::fstatat(files, entry.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
                 || quint64(now.st_dev) != entry.device || quint64(now.st_ino) != entry.inode)
                 continue;
         }
@@ -365,7 +365,7 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
         if (name != ".DS_Store")
             all.append({name, 0, 0});
     }
-    return removeEntries(trashRoot, files, all);
+    return removeEntries(trashRoot, files, all, false);
 }
 
 EmptyResult emptyTrashMeasured(const QString &trashRoot, bool useGio, int maxEntries, double timeBudgetSeconds)
@@ -383,7 +383,7 @@ EmptyResult emptyTrashEntries(const QString &trashRoot, const QList<TrashEntry> 
         return {false,
             QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0,
             std::nullopt};
-    return removeEntries(trashRoot, files, stated);
+    return removeEntries(trashRoot, files, stated, true);
 }
 
 EmptyResult emptyTrashEntriesMeasured(

@@ -83,8 +83,8 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio);
 // Nothing freed is told when the first measure is not complete.
 EmptyResult emptyTrashMeasured(const QString &trashRoot, bool useGio, int maxEntries, double timeBudgetSeconds);
 // Removes exactly `stated` (the entries of an earlier scanTrash) the direct way, each with its
-// info: an entry gone since counts as removed, and one whose name now holds another file, like
-// anything trashed since, stays.
+// info: an entry gone since counts as removed; one whose name now holds another file, or whose
+// file the scan could not identify, stays, like anything trashed since.
 EmptyResult emptyTrashEntries(const QString &trashRoot, const QList<TrashEntry> &stated);
 // The same, with what it freed, measured as emptyTrashMeasured does.
 EmptyResult emptyTrashEntriesMeasured(
