@@ -19,14 +19,16 @@ void claim(QWidget *window, UsageAnalyticsService &analytics)
     const QString allow = QStringLiteral("analytics.launch.allow");
     const QString decline = QStringLiteral("analytics.launch.decline");
     QPointer<UsageAnalyticsService> service(&analytics);
-    MessageBoxes::show(window, QMessageBox::Question,
-        AppLocalization::string(QStringLiteral("analytics.confirm.title")),
+    // Consent is given only by choosing Allow: Return and Escape decline.
+    MessageBoxes::show(
+        window, QMessageBox::Question, AppLocalization::string(QStringLiteral("analytics.confirm.title")),
         AppLocalization::string(QStringLiteral("analytics.launch.summary")), QMessageBox::Yes | QMessageBox::No,
         {{QMessageBox::Yes, AppLocalization::string(allow)}, {QMessageBox::No, AppLocalization::string(decline)}},
         [service](QMessageBox::StandardButton button) {
             if (service)
                 service->setEnabled(button == QMessageBox::Yes);
-        });
+        },
+        QMessageBox::No);
     if (!window)
         return;
     const QList<QMessageBox *> boxes = window->findChildren<QMessageBox *>();

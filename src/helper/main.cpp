@@ -14,6 +14,7 @@
 #include "features/menubarhelper/HelperCommandServer.h"
 #include "features/menubarhelper/HelperL10n.h"
 #include "features/menubarhelper/MenuBarHelperApp.h"
+#include "features/menubarhelper/TrashAlertBox.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/desktop/DesktopReveal.h"
 #include "platform/notify/UserNotificationCenter.h"
@@ -73,17 +74,7 @@ MenuBarSources guiSources(const QString &mainProgram, PowerHold &hold)
         return false;
     };
     sources.trashAlert = [](bool, const QString &message, const QString &details) {
-        QMessageBox box(QMessageBox::Information, text(QStringLiteral("Tandrel")), message);
-        box.setInformativeText(details);
-        QPushButton *empty = box.addButton(text(QStringLiteral("立即清空废纸篓")), QMessageBox::AcceptRole);
-        QPushButton *show = box.addButton(text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole);
-        box.addButton(text(QStringLiteral("暂不清理")), QMessageBox::RejectRole);
-        box.setDefaultButton(empty);
-        box.exec();
-        if (box.clickedButton() == empty)
-            return MenuBarSources::TrashAlertChoice::empty;
-        return box.clickedButton() == show ? MenuBarSources::TrashAlertChoice::show
-                                           : MenuBarSources::TrashAlertChoice::later;
+        return TrashAlertBox::ask(text(QStringLiteral("Tandrel")), message, details, text);
     };
     sources.failureAlert = [](const QString &message, const QString &details) {
         QMessageBox box(QMessageBox::Warning, text(QStringLiteral("Tandrel")), message);

@@ -89,3 +89,23 @@ TEST_F(UsageConsent, ButtonsAreNamedByTheirKeys)
     EXPECT_FALSE(service->needsConsentChoice());
     EXPECT_TRUE(service->queue().isEmpty());
 }
+
+TEST_F(UsageConsent, ReturnAndEscapeLeaveUsageOff)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        Settings::standard().remove(enabledKey);
+        QWidget window;
+        window.show();
+        auto service = launch();
+        InitialUsageConsent::claim(&window, *service);
+        auto *box = window.findChild<QMessageBox *>(QStringLiteral("analytics.consent"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTest::keyClick(box, key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settings::standard().contains(enabledKey); }, 5'000));
+        EXPECT_FALSE(Settings::standard().boolean(enabledKey, true));
+        EXPECT_FALSE(service->isEnabled());
+        EXPECT_TRUE(service->queue().isEmpty());
+    }
+}

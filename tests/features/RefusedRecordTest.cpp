@@ -28,6 +28,30 @@
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "features/documents/pdfpassword/PDFPasswordState.h"
 #include "features/documents/pdftoimages/PDFToImagesState.h"
+#include "core/services/files/DesktopImageImportService.h"
+#include "features/conversion/batchrename/BatchRenameState.h"
+#include "features/conversion/filesplitter/FileSplitterMergerModel.h"
+#include "features/conversion/imagecompression/ImageCompressionState.h"
+#include "features/conversion/imageformat/ImageFormatConversionState.h"
+#include "features/conversion/qrcode/QRCodeToolState.h"
+#include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
+#include "features/documents/scan/ScanAndOCRState.h"
+#include "features/enhancement/annotation/ImageAnnotationState.h"
+#include "features/enhancement/appicon/AppIconGeneratorState.h"
+#include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
+#include "features/enhancement/collage/CollageState.h"
+#include "features/enhancement/gridslice/GridSliceState.h"
+#include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
+#include "features/enhancement/imageresize/ImageResizeState.h"
+#include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
+#include "features/enhancement/livephoto/LivePhotoToolState.h"
+#include "features/enhancement/longimage/LongImageState.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
+#include "features/enhancement/smarterase/SmartEraseState.h"
+#include "features/enhancement/videotogif/VideoToGIFState.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoLibraryAuthorization.h"
+#include "platform/settings/Settings.h"
 #include "core/PdfTestSupport.h"
 #include "support/RefusedHistory.h"
 #include "support/TestClips.h"
@@ -72,6 +96,48 @@ template <typename State> void collectFailures(State &state, RefusedRecordMet &m
 bool waitUntil(const std::function<bool()> &done)
 {
     return QTest::qWaitFor(done, refusedRecordTimeoutMs);
+}
+
+// A picture with some detail, written into `folder`.
+QString refusedRecordPicture(const QString &folder, const QString &name, QSize size = {240, 180})
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 255) / size.width(), (y * 255) / size.height(), (x + y) % 256));
+    const QString path = QDir(folder).filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+// A cut-out with transparency, as the background tool is handed one.
+QString refusedRecordCutout(const QString &folder)
+{
+    QImage cut(40, 30, QImage::Format_ARGB32);
+    cut.fill(Qt::transparent);
+    const QString path = QDir(folder).filePath(QStringLiteral("cut.png"));
+    EXPECT_TRUE(cut.save(path, "PNG"));
+    return path;
+}
+
+// One picture staged as the image tools' import card stages it.
+std::shared_ptr<DesktopImageImportSession> refusedRecordStaged(const QString &folder)
+{
+    DesktopImageImportService::Limits limits;
+    limits.maxImageCount = 1;
+    return DesktopImageImportService::stage({refusedRecordPicture(folder, QStringLiteral("a.png"))}, limits, folder);
+}
+
+template <typename Optional> void collectResult(const Optional &path, RefusedRecordMet &met)
+{
+    if (path && !path->isEmpty())
+        met.shownResults << *path;
+}
+
+template <typename State> void collectError(const State &state, RefusedRecordMet &met)
+{
+    if (state.error())
+        met.texts << state.error()->errorDescription();
 }
 
 QList<RefusedRecordRow> refusedRecordRows()
@@ -155,7 +221,7 @@ QList<RefusedRecordRow> refusedRecordRows()
                 if (model.error())
                     met.texts << model.error()->errorDescription();
             }},
-        {"video-to-audio", RefusedRecordPolicy::keepAndSay,
+        {"video-to-audio", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 const QString clip = TestClips::clip(inputs, QStringLiteral("voice.mov"));
                 ASSERT_FALSE(clip.isEmpty());
@@ -168,6 +234,259 @@ QList<RefusedRecordRow> refusedRecordRows()
                     met.shownResults << *state.resultPath();
                 if (state.error())
                     met.texts << state.error()->errorDescription();
+            }},
+        {"long-image", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                LongImageState state(history);
+                state.load({refusedRecordPicture(inputs, QStringLiteral("a.png")),
+                    refusedRecordPicture(inputs, QStringLiteral("b.png"))});
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                state.stitch();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                collectResult(state.resultPath(), met);
+                collectError(state, met);
+            }},
+        {"collage", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                CollageState state(history);
+                state.load({refusedRecordPicture(inputs, QStringLiteral("a.png"))});
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                state.render();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                collectResult(state.resultPath(), met);
+                collectError(state, met);
+            }},
+        {"background-replacement", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                BackgroundReplacementState state(history, refusedRecordCutout(inputs));
+                state.setStyle(BackgroundStyle::white);
+                state.exportResult();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                collectResult(state.resultPath(), met);
+                collectError(state, met);
+            }},
+        {"background-replacement-preloaded", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                BackgroundReplacementState state(history, refusedRecordCutout(inputs));
+                state.setStyle(BackgroundStyle::transparent);
+                state.exportResult();
+                collectResult(state.resultPath(), met);
+                collectError(state, met);
+            }},
+        {"image-resize", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageResizeState state(history);
+                collectFailures(state, met);
+                ASSERT_TRUE(state.load(refusedRecordPicture(inputs, QStringLiteral("a.png"))));
+                state.startResize();
+                ASSERT_TRUE(waitUntil([&] { return !state.isProcessing(); }));
+                collectResult(state.resultPath(), met);
+            }},
+        {"grid-slice", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                GridSliceState state(history);
+                state.load(refusedRecordPicture(inputs, QStringLiteral("a.png")));
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy() && state.inputURL(); }));
+                state.process();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                met.shownResults = state.outputs();
+                collectError(state, met);
+            }},
+        {"app-icon-generator", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                AppIconGeneratorState state(history, {QDir(inputs).filePath(QStringLiteral("packages")), {}});
+                state.loadImage(refusedRecordPicture(inputs, QStringLiteral("a.png"), {64, 64}));
+                QSignalSpy done(&state, &AppIconGeneratorState::generationFinished);
+                state.generateIcons();
+                ASSERT_TRUE(done.wait(refusedRecordTimeoutMs));
+                collectResult(state.generatedURL(), met);
+                collectError(state, met);
+            }},
+        {"privacy-redaction", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                PrivacyRedactionState state(history, refusedRecordPicture(inputs, QStringLiteral("a.png")));
+                collectFailures(state, met);
+                state.detectPreloadedInputIfNeeded();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                state.addManualArea();
+                state.exportImage();
+                ASSERT_TRUE(state.isExporting());
+                ASSERT_TRUE(waitUntil([&] { return !state.isExporting(); }));
+                collectResult(state.resultPath(), met);
+            }},
+        {"image-annotation", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageAnnotationState state(history);
+                QSignalSpy loaded(&state, &ImageAnnotationState::loadFinished);
+                state.select(refusedRecordPicture(inputs, QStringLiteral("a.jpg")));
+                ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
+                state.addToCentre();
+                QSignalSpy exported(&state, &ImageAnnotationState::exportFinished);
+                state.exportImage();
+                ASSERT_TRUE(exported.wait(refusedRecordTimeoutMs));
+                collectResult(state.resultURL(), met);
+                collectError(state, met);
+            }},
+        {"smart-erase", RefusedRecordPolicy::keepUnshownAndSay,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                SmartEraseState state(history);
+                collectFailures(state, met);
+                QSignalSpy loaded(&state, &SmartEraseState::inputLoaded);
+                state.load(refusedRecordPicture(inputs, QStringLiteral("a.jpg"), {320, 240}));
+                ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
+                SmartEraseMask mask = state.mask();
+                SmartEraseStroke dot;
+                dot.points = {{0.5, 0.5}};
+                mask.add(dot);
+                state.setMask(mask);
+                QSignalSpy finished(&state, &SmartEraseState::processingFinished);
+                state.beginProcessing();
+                ASSERT_TRUE(finished.wait(refusedRecordTimeoutMs));
+                collectResult(state.resultPath(), met);
+            }},
+        {"qr-code", RefusedRecordPolicy::keepUnshownAndSay,
+            [](ProcessingHistoryStore &history, const QString &, RefusedRecordMet &met) {
+                QRCodeToolState state(CodeToolMode::qrCode, &history);
+                state.setContent(QStringLiteral("https://example.com"));
+                state.generateQRCode();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                collectResult(state.resultURL(), met);
+                collectError(state, met);
+            }},
+        {"barcode", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &, RefusedRecordMet &met) {
+                QRCodeToolState state(CodeToolMode::barcode, &history);
+                state.generateBarcode();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                collectResult(state.barcodeResultURL(), met);
+                collectError(state, met);
+            }},
+        {"file-splitter-merger", RefusedRecordPolicy::keepUnshownAndSay,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                const QString big = QDir(inputs).filePath(QStringLiteral("big.bin"));
+                PdfTestSupport::writeFile(big, QByteArray(3 * 1'048'576, 'z'));
+                FileSplitterMergerModel model(history);
+                model.setSplitSource(big);
+                model.setPreset(FileSplitterMergerModel::PresetSize::custom);
+                model.setCustomMBText(QStringLiteral("1"));
+                model.executeSplit();
+                ASSERT_TRUE(waitUntil([&] { return !model.isProcessing(); }));
+                met.shownResults = model.splitResults();
+                collectError(model, met);
+            }},
+        {"live-photo", RefusedRecordPolicy::keepUnshownAndSay,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                const QString library = QDir(inputs).filePath(QStringLiteral("library"));
+                ASSERT_TRUE(QDir().mkpath(library));
+                Settings::standard().setValue(PhotoLibrary::folderSettingKey, library);
+                PhotoLibraryAuthorization::storeAnswer(true);
+                const QString still = refusedRecordPicture(library, QStringLiteral("a.jpg"), {64, 48});
+                ASSERT_FALSE(
+                    TestClips::clip(library, QStringLiteral("a.mov"), {.frames = 15, .tone = false}).isEmpty());
+                LivePhotoToolState state(history);
+                state.load({still});
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                ASSERT_EQ(state.components().size(), 1u);
+                state.setOutput(LivePhotoOutput::video);
+                state.exportAll();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                met.shownResults = state.resultPaths();
+                collectError(state, met);
+            }},
+        {"pdf-signature-watermark", RefusedRecordPolicy::keepUnshownAndSay,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                PDFSignatureWatermarkState state(history);
+                state.importPDF(refusedRecordPdf(inputs, QStringLiteral("a.pdf"), 1));
+                ASSERT_FALSE(state.inputPath().isEmpty());
+                QSignalSpy processed(&state, &PDFSignatureWatermarkState::processed);
+                ASSERT_TRUE(state.processAsync());
+                ASSERT_TRUE(processed.wait(refusedRecordTimeoutMs));
+                if (!state.resultPath().isEmpty())
+                    met.shownResults << state.resultPath();
+                collectError(state, met);
+            }},
+        {"scan-ocr", RefusedRecordPolicy::keepUnshownAndSay,
+            [](ProcessingHistoryStore &history, const QString &, RefusedRecordMet &met) {
+                ScanAndOCRState state(IDScanMode::document, history);
+                collectFailures(state, met);
+                state.setText(QStringLiteral("scanned words"));
+                state.exportText();
+                collectResult(state.resultPath(), met);
+            }},
+        {"image-compress", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageCompressionState state(history);
+                state.importSession(refusedRecordStaged(inputs), false);
+                ASSERT_TRUE(state.compress());
+                ASSERT_TRUE(waitUntil([&] { return !state.isProcessing(); }));
+                met.shownResults = state.resultURLs();
+                collectError(state, met);
+            }},
+        {"image-format", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageFormatConversionState state(history);
+                state.importSession(refusedRecordStaged(inputs), false);
+                QSignalSpy finished(&state, &ImageFormatConversionState::runFinished);
+                state.convert();
+                ASSERT_TRUE(finished.wait(refusedRecordTimeoutMs));
+                for (const ImageFormatConversionEntry &entry : state.results())
+                    collectResult(entry.outputPath, met);
+                collectError(state, met);
+            }},
+        {"video-to-gif", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                const QString clip = TestClips::clip(
+                    inputs, QStringLiteral("clip.mp4"), {.width = 160, .height = 120, .frames = 15, .tone = false});
+                ASSERT_FALSE(clip.isEmpty());
+                VideoToGIFState state(history);
+                state.loadVideo(clip);
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                state.generateGIF();
+                ASSERT_TRUE(waitUntil([&] { return !state.isBusy(); }));
+                if (state.exportResult())
+                    met.shownResults << state.exportResult()->filePath;
+                collectError(state, met);
+                if (state.recordNotice())
+                    met.texts << *state.recordNotice();
+            }},
+        {"batch-rename", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                const QString a = QDir(inputs).filePath(QStringLiteral("a.txt"));
+                const QString b = QDir(inputs).filePath(QStringLiteral("b.txt"));
+                PdfTestSupport::writeFile(a, "a\n");
+                PdfTestSupport::writeFile(b, "b\n");
+                BatchRenameState state(history);
+                collectFailures(state, met);
+                state.setFiles({a, b});
+                ASSERT_FALSE(state.config().inPlace);
+                state.rename();
+                ASSERT_TRUE(waitUntil([&] { return !state.isProcessing(); }));
+                met.shownResults = state.results();
+            }},
+        {"image-enhance", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageEnhancementViewModel model(history);
+                QSignalSpy loaded(&model, &ImageEnhancementViewModel::loadFinished);
+                model.load(refusedRecordPicture(inputs, QStringLiteral("a.jpg")));
+                ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
+                ASSERT_TRUE(waitUntil([&] { return !model.isPreviewPending(); }));
+                model.enhance();
+                ASSERT_TRUE(waitUntil([&] { return !model.isProcessing(); }));
+                if (!model.resultURL().isEmpty())
+                    met.shownResults << model.resultURL();
+                collectError(model, met);
+            }},
+        {"image-watermark", RefusedRecordPolicy::keepSilently,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                ImageWatermarkViewModel model(history);
+                QSignalSpy loaded(&model, &ImageWatermarkViewModel::loadFinished);
+                model.load({refusedRecordPicture(inputs, QStringLiteral("a.jpg"))});
+                ASSERT_TRUE(loaded.wait(refusedRecordTimeoutMs));
+                QSignalSpy exported(&model, &ImageWatermarkViewModel::exportFinished);
+                model.startExport();
+                ASSERT_TRUE(exported.wait(refusedRecordTimeoutMs));
+                met.shownResults = model.resultURLs();
+                collectError(model, met);
             }},
         {"text-encoding", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
@@ -202,7 +521,7 @@ class RefusedRecord : public ::testing::TestWithParam<RefusedRecordRow>
 {
 };
 
-TEST_P(RefusedRecord, KeepsOrRemovesTheResultAsTheToolDoesAndSaysSoTruly)
+TEST_P(RefusedRecord, KeepsTheResultShownOrNotAsTheToolSaysAndSaysSoTruly)
 {
     const RefusedRecordRow &row = GetParam();
     QTemporaryDir folder;
@@ -232,11 +551,16 @@ TEST_P(RefusedRecord, KeepsOrRemovesTheResultAsTheToolDoesAndSaysSoTruly)
                 ? QStringList {RunCompletion::recordFailed().errorDescription()}
                 : QStringList());
         break;
-    case RefusedRecordPolicy::removeAndSay:
+    case RefusedRecordPolicy::keepUnshownAndSay: {
+        // The written files stay, unrecorded and not shown; the screen says the history missed them.
         EXPECT_TRUE(met.shownResults.isEmpty());
-        EXPECT_EQ(written(), before);
-        EXPECT_EQ(met.texts, QStringList {ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription()});
+        QStringList added = written();
+        for (const QString &name : before)
+            added.removeOne(name);
+        EXPECT_FALSE(added.isEmpty());
+        EXPECT_EQ(met.texts, QStringList {RunCompletion::recordFailed().errorDescription()});
         break;
+    }
     }
 }
 

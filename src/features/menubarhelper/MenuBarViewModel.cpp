@@ -85,9 +85,9 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
         return SystemStats::scanTrash(
             SystemStats::trashRoot(), MenuBarViewModel::trashMaxEntries, MenuBarViewModel::trashTimeBudgetSeconds);
     };
-    sources.emptyTrash = [] {
-        return SystemStats::emptyTrashMeasured(SystemStats::trashRoot(), true, MenuBarViewModel::trashMaxEntries,
-            MenuBarViewModel::trashTimeBudgetSeconds);
+    sources.emptyTrash = [](const SystemStats::TrashSnapshot &stated) {
+        return SystemStats::emptyTrashEntriesMeasured(SystemStats::trashRoot(), stated.entries,
+            MenuBarViewModel::trashMaxEntries, MenuBarViewModel::trashTimeBudgetSeconds);
     };
     sources.openWithMainApp = [mainProgram](const QStringList &arguments) {
         return !mainProgram.isEmpty() && QProcess::startDetached(mainProgram, arguments);
@@ -416,17 +416,25 @@ QString MenuBarViewModel::trashMenuTitle() const
 
 void MenuBarViewModel::refreshTrash(bool allowAutoAlert)
 {
+    scanTrashThen([this, allowAutoAlert](const std::optional<SystemStats::TrashSnapshot> &snapshot, bool newest) {
+        if (newest)
+            publishTrash(snapshot, allowAutoAlert);
+        if (m_monitorRunning && allowAutoAlert && !m_trashTimer.isActive())
+            m_trashTimer.start(int(trashPeriodMs));
+    });
+}
+
+void MenuBarViewModel::scanTrashThen(
+    std::function<void(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool newest)> done)
+{
     if (!m_sources.scanTrash)
         return;
     const quint64 sequence = ++m_scanSequence;
     auto *watcher = new QFutureWatcher<std::optional<SystemStats::TrashSnapshot>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, allowAutoAlert] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, done = std::move(done)] {
         watcher->deleteLater();
         // Only the newest scan speaks: an older one may predate an emptying.
-        if (sequence == m_scanSequence)
-            publishTrash(watcher->result(), allowAutoAlert);
-        if (m_monitorRunning && allowAutoAlert && !m_trashTimer.isActive())
-            m_trashTimer.start(int(trashPeriodMs));
+        done(watcher->result(), sequence == m_scanSequence);
     });
     watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.scanTrash));
 }
@@ -454,7 +462,7 @@ void MenuBarViewModel::publishTrash(const std::optional<SystemStats::TrashSnapsh
             m_lastAlertedTrashAt = now;
             m_lastAlertedTrashBytes = trashBytes;
             Q_EMIT trashScanned();
-            presentTrashAlert(true);
+            presentTrashAlert(true, *snapshot);
             return;
         }
     }
@@ -482,8 +490,18 @@ void MenuBarViewModel::setTrashAlertThresholdGB(double gb)
 
 void MenuBarViewModel::requestEmptyTrashConfirmation()
 {
-    if (trashItemCount >= 1 || trashBytes != 0)
-        presentTrashAlert(false);
+    if (m_isShowingTrashAlert || !m_sources.scanTrash)
+        return;
+    // Held from the count on, so no reminder opens in between.
+    m_isShowingTrashAlert = true;
+    scanTrashThen([this](const std::optional<SystemStats::TrashSnapshot> &counted, bool newest) {
+        if (newest)
+            publishTrash(counted, false);
+        m_isShowingTrashAlert = false;
+        if (counted && counted->status != SystemStats::TrashScanStatus::permissionDenied
+            && (counted->itemCount >= 1 || counted->bytes != 0))
+            presentTrashAlert(false, *counted);
+    });
 }
 
 void MenuBarViewModel::openTrashInFinder()
@@ -492,34 +510,34 @@ void MenuBarViewModel::openTrashInFinder()
         m_sources.openTrashFolder();
 }
 
-void MenuBarViewModel::presentTrashAlert(bool automatic)
+void MenuBarViewModel::presentTrashAlert(bool automatic, const SystemStats::TrashSnapshot &counted)
 {
     if (m_isShowingTrashAlert || !m_sources.trashAlert)
         return;
     m_isShowingTrashAlert = true;
     const QString message = automatic ? filled(QStringLiteral("废纸篓已超过 %@"), {trashThresholdLabel()})
                                       : text(QStringLiteral("确认清空废纸篓？"));
-    const QString details = filled(trashStatus == SystemStats::TrashScanStatus::truncated
+    const QString details = filled(counted.status == SystemStats::TrashScanStatus::truncated
             ? QStringLiteral(
                 "当前废纸篓共 %1$lld 项，占用超过 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。")
             : QStringLiteral("当前废纸篓共 %1$lld 项，占用 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。"),
-        {trashItemCount, trashFormattedSize()});
+        {counted.itemCount, byteText(counted.bytes)});
     const MenuBarSources::TrashAlertChoice choice = m_sources.trashAlert(automatic, message, details);
     m_isShowingTrashAlert = false;
     if (choice == MenuBarSources::TrashAlertChoice::empty)
-        performEmptyTrash();
+        performEmptyTrash(counted);
     else if (choice == MenuBarSources::TrashAlertChoice::show)
         openTrashInFinder();
 }
 
-void MenuBarViewModel::performEmptyTrash()
+void MenuBarViewModel::performEmptyTrash(const SystemStats::TrashSnapshot &stated)
 {
     if (isEmptyingTrash || !m_sources.emptyTrash)
         return;
     isEmptyingTrash = true;
     Q_EMIT changed();
     auto *watcher = new QFutureWatcher<SystemStats::EmptyResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, lastScan = trashBytes] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, lastScan = stated.bytes] {
         watcher->deleteLater();
         const SystemStats::EmptyResult result = watcher->result();
         isEmptyingTrash = false;
@@ -527,7 +545,7 @@ void MenuBarViewModel::performEmptyTrash()
         refreshTrash(false);
         if (result.success) {
             if (m_sources.notice)
-                // What the emptying measured it freed; the last scan's figure only when it could not.
+                // What the emptying measured it freed; the stated figure only when it could not.
                 m_sources.notice(filled(
                     QStringLiteral("menubar.trash.emptied.format"), {byteText(result.freedBytes.value_or(lastScan))}));
         } else if (result.message && m_sources.failureAlert
@@ -536,7 +554,7 @@ void MenuBarViewModel::performEmptyTrash()
             openTrashInFinder();
         }
     });
-    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.emptyTrash));
+    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.emptyTrash, stated));
 }
 
 #include "moc_MenuBarViewModel.cpp"

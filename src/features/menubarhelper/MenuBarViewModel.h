@@ -40,7 +40,8 @@ struct MenuBarSources
     std::function<qint64()> nowMs;
     // Runs off the GUI thread.
     std::function<std::optional<SystemStats::TrashSnapshot>()> scanTrash;
-    std::function<SystemStats::EmptyResult()> emptyTrash;
+    // Empties what the box stated, the items of that scan, and nothing trashed since.
+    std::function<SystemStats::EmptyResult(const SystemStats::TrashSnapshot &stated)> emptyTrash;
     // Takes (true) or lets go of (false) the keep-awake hold; true when it is held after the call.
     std::function<bool(bool on)> keepAwake;
     // Starts the main program with these arguments (URLs or files); false when it cannot.
@@ -52,7 +53,8 @@ struct MenuBarSources
     Clock *clock = &Clock::system();
 
     enum class TrashAlertChoice { empty, show, later };
-    // Modal; `automatic` for the reminder, else the confirmation.
+    // Modal; `automatic` for the reminder, else the confirmation. `details` states the count of a
+    // scan made as the box opens.
     std::function<TrashAlertChoice(bool automatic, const QString &message, const QString &details)> trashAlert;
     // Modal warning with the failure text; true when the user asked to see the trash.
     std::function<bool(const QString &message, const QString &details)> failureAlert;
@@ -97,6 +99,7 @@ public:
     void toggleTrashMonitor();
     void setTrashAlertThresholdGB(double gb);
     void triggerTrashRescan() { refreshTrash(false); }
+    // Counts the trash again and, when it holds anything, asks with that count.
     void requestEmptyTrashConfirmation();
     void openTrashInFinder();
 
@@ -145,9 +148,13 @@ private:
     // A size as the menu writes it.
     QString byteText(quint64 bytes) const;
     void scheduleRefresh();
+    // Scans the trash off the GUI thread and hands `done` the result, and whether no later scan
+    // was started meanwhile.
+    void scanTrashThen(
+        std::function<void(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool newest)> done);
     void publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert);
-    void presentTrashAlert(bool automatic);
-    void performEmptyTrash();
+    void presentTrashAlert(bool automatic, const SystemStats::TrashSnapshot &counted);
+    void performEmptyTrash(const SystemStats::TrashSnapshot &stated);
     void waitForMainAppToEnd(const QList<qint64> &pids);
     QList<qint64> runningMainApps() const;
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -232,6 +233,36 @@ bool trashFilesAreGone(const QString &trashRoot)
         && std::all_of(names->begin(), names->end(), [](const QByteArray &name) { return name == ".DS_Store"; });
 }
 
+// Removes `entries` from the open files/ folder (which this closes), each with its info. With
+// `sameFileOnly`, an entry goes only while its name still holds the file it was when counted.
+EmptyResult removeEntries(const QString &trashRoot, int files, const QList<TrashEntry> &entries, bool sameFileOnly)
+{
+    int error = 0;
+    const int info = openFolder(trashRoot + QStringLiteral("/info"), error);
+    int failures = 0;
+    for (const TrashEntry &entry : entries) {
+        if (sameFileOnly) {
+            struct stat now = {};
+            if (entry.inode == 0 || ::fstatat(files, entry.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+                || quint64(now.st_dev) != entry.device || quint64(now.st_ino) != entry.inode)
+                continue;
+        }
+        if (!removeEntry(files, entry.name)) {
+            ++failures;
+            continue;
+        }
+        if (info >= 0)
+            ::unlinkat(info, (entry.name + ".trashinfo").constData(), 0);
+    }
+    ::close(files);
+    if (info >= 0)
+        ::close(info);
+    if (failures > 0)
+        return {false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures,
+            std::nullopt};
+    return {true, std::nullopt, 0, std::nullopt};
+}
+
 } // namespace
 
 std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries, double timeBudgetSeconds)
@@ -255,6 +286,12 @@ std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries,
     names->removeAll(QByteArray(".DS_Store"));
     TrashSnapshot snapshot;
     snapshot.itemCount = int(names->size());
+    // Every item's identity, whatever the budget leaves unmeasured: an emptying removes these.
+    for (const QByteArray &name : std::as_const(*names)) {
+        struct stat info = {};
+        const bool known = ::fstatat(fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        snapshot.entries.append({name, known ? quint64(info.st_dev) : 0u, known ? quint64(info.st_ino) : 0u});
+    }
     Walk walk;
     walk.maxEntries = maxEntries;
     walk.deadline
@@ -283,6 +320,25 @@ std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries,
     return snapshot;
 }
 
+namespace {
+
+// Runs `empty`, with what it freed: the trash measured before, less what is left after; nothing
+// freed is told when the first measure is not complete.
+EmptyResult measured(
+    const QString &trashRoot, int maxEntries, double timeBudgetSeconds, const std::function<EmptyResult()> &empty)
+{
+    const std::optional<TrashSnapshot> before = scanTrash(trashRoot, maxEntries, timeBudgetSeconds);
+    EmptyResult result = empty();
+    if (!before || before->status != TrashScanStatus::ready)
+        return result;
+    const std::optional<TrashSnapshot> after = scanTrash(trashRoot, maxEntries, timeBudgetSeconds);
+    const quint64 left = after && after->status == TrashScanStatus::ready ? after->bytes : 0;
+    result.freedBytes = before->bytes - std::min(before->bytes, left);
+    return result;
+}
+
+} // namespace
+
 EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
 {
     if (useGio) {
@@ -309,37 +365,36 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
             QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0,
             std::nullopt};
     }
-    const int info = openFolder(trashRoot + QStringLiteral("/info"), error);
-    int failures = 0;
+    QList<TrashEntry> all;
     for (const QByteArray &name : *names) {
-        if (name == ".DS_Store")
-            continue;
-        if (!removeEntry(files, name)) {
-            ++failures;
-            continue;
-        }
-        if (info >= 0)
-            ::unlinkat(info, (name + ".trashinfo").constData(), 0);
+        if (name != ".DS_Store")
+            all.append({name, 0, 0});
     }
-    ::close(files);
-    if (info >= 0)
-        ::close(info);
-    if (failures > 0)
-        return {false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures,
-            std::nullopt};
-    return {true, std::nullopt, 0, std::nullopt};
+    return removeEntries(trashRoot, files, all, false);
 }
 
 EmptyResult emptyTrashMeasured(const QString &trashRoot, bool useGio, int maxEntries, double timeBudgetSeconds)
 {
-    const std::optional<TrashSnapshot> before = scanTrash(trashRoot, maxEntries, timeBudgetSeconds);
-    EmptyResult result = emptyTrash(trashRoot, useGio);
-    if (!before || before->status != TrashScanStatus::ready)
-        return result;
-    const std::optional<TrashSnapshot> after = scanTrash(trashRoot, maxEntries, timeBudgetSeconds);
-    const quint64 left = after && after->status == TrashScanStatus::ready ? after->bytes : 0;
-    result.freedBytes = before->bytes - std::min(before->bytes, left);
-    return result;
+    return measured(trashRoot, maxEntries, timeBudgetSeconds, [&] { return emptyTrash(trashRoot, useGio); });
+}
+
+EmptyResult emptyTrashEntries(const QString &trashRoot, const QList<TrashEntry> &stated)
+{
+    int error = 0;
+    const int files = openFolder(trashRoot + QStringLiteral("/files"), error);
+    if (files < 0 && error == ENOENT)
+        return {true, std::nullopt, 0, std::nullopt};
+    if (files < 0)
+        return {false,
+            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0,
+            std::nullopt};
+    return removeEntries(trashRoot, files, stated, true);
+}
+
+EmptyResult emptyTrashEntriesMeasured(
+    const QString &trashRoot, const QList<TrashEntry> &stated, int maxEntries, double timeBudgetSeconds)
+{
+    return measured(trashRoot, maxEntries, timeBudgetSeconds, [&] { return emptyTrashEntries(trashRoot, stated); });
 }
 
 } // namespace SystemStats

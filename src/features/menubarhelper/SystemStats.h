@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -36,11 +37,22 @@ QString formatCompactSpeed(double bytesPerSecond, const QLocale &locale = QLocal
 
 enum class TrashScanStatus { ready, truncated, permissionDenied };
 
+// A top-level item of the trash as a scan found it: its name in files/ and the file it was.
+struct TrashEntry
+{
+    QByteArray name;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const TrashEntry &) const = default;
+};
+
 struct TrashSnapshot
 {
     quint64 bytes = 0;
     int itemCount = 0;
     TrashScanStatus status = TrashScanStatus::ready;
+    // The items counted, which an emptying of this snapshot removes and nothing else.
+    QList<TrashEntry> entries = {};
     bool operator==(const TrashSnapshot &) const = default;
 };
 
@@ -70,5 +82,12 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio);
 // The same, with what it freed: the trash measured by scanTrash before, less what is left after.
 // Nothing freed is told when the first measure is not complete.
 EmptyResult emptyTrashMeasured(const QString &trashRoot, bool useGio, int maxEntries, double timeBudgetSeconds);
+// Removes exactly `stated` (the entries of an earlier scanTrash) the direct way, each with its
+// info: an entry gone since counts as removed; one whose name now holds another file, or whose
+// file the scan could not identify, stays, like anything trashed since.
+EmptyResult emptyTrashEntries(const QString &trashRoot, const QList<TrashEntry> &stated);
+// The same, with what it freed, measured as emptyTrashMeasured does.
+EmptyResult emptyTrashEntriesMeasured(
+    const QString &trashRoot, const QList<TrashEntry> &stated, int maxEntries, double timeBudgetSeconds);
 
 } // namespace SystemStats

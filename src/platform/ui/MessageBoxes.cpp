@@ -33,7 +33,7 @@ QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
 
 QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, const QList<QPair<QMessageBox::StandardButton, QString>> &buttonTitles,
-    Answer done)
+    Answer done, QMessageBox::StandardButton safeButton)
 {
     if (!queuedAnswers().isEmpty()) {
         const QMessageBox::StandardButton answer = queuedAnswers().dequeue();
@@ -56,6 +56,10 @@ QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
     for (const auto &[button, buttonTitle] : buttonTitles)
         if (QAbstractButton *shown = box->button(button))
             shown->setText(buttonTitle);
+    if (safeButton != QMessageBox::NoButton) {
+        box->setDefaultButton(safeButton);
+        box->setEscapeButton(safeButton);
+    }
     QObject::connect(box, &QMessageBox::finished, box, [box, done = std::move(done)](int) {
         if (!done)
             return;

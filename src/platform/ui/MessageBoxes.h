@@ -21,10 +21,11 @@ using Answer = std::function<void(QMessageBox::StandardButton button)>;
 // while it is open or close it; null when a queued answer took its place.
 QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok, Answer done = {});
-// The same with titles of the caller's for some of the buttons.
+// The same with titles of the caller's for some of the buttons; `safeButton`, when given, is the
+// default button and Escape's, so neither Return nor Escape can choose another.
 QMessageBox *show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, const QList<QPair<QMessageBox::StandardButton, QString>> &buttonTitles,
-    Answer done);
+    Answer done, QMessageBox::StandardButton safeButton = QMessageBox::NoButton);
 
 // A question whose one action destroys something: a button titled `destructiveTitle` in the
 // destructive role, answered as Yes, and Cancel (titled `cancelTitle` when one is given), the

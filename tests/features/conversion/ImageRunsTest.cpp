@@ -18,7 +18,6 @@
 #include "features/conversion/imagecompression/ImageCompressionService.h"
 #include "features/conversion/imageformat/ImageFormatConversionRunner.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
-#include "core/services/processing/RunCompletion.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
@@ -150,13 +149,13 @@ TEST_F(ImageRuns, ACompressionRunStopsAtTheThirdOfFiveAndKeepsTheFirstTwo)
     EXPECT_EQ(entriesIn(outputs).size(), 4);
 }
 
-TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndReportsAFailedSave)
+TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndKeepsARefusedOneSilently)
 {
     ImageCompressionResult result;
     ImageCompressionService::run(compression(goodInputs()), result);
     ASSERT_EQ(result.outputPaths.size(), 4);
     const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-30);
-    ImageCompressionService::record(result, *store, when);
+    ImageCompressionService::record(result, store.get(), when);
     EXPECT_FALSE(result.historyError.has_value());
     const QList<ProcessedItem> items = recorded();
     ASSERT_EQ(items.size(), 4);
@@ -169,9 +168,8 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndReportsAFailedSave)
     refuseRecords();
     ImageCompressionResult second;
     ImageCompressionService::run(compression({inputs[0]}), second);
-    ImageCompressionService::record(second, *store);
-    EXPECT_EQ(second.historyError, RunCompletion::recordFailed());
-    EXPECT_FALSE(RunCompletion::recordFailed().errorDescription().isEmpty());
+    ImageCompressionService::record(second, store.get());
+    EXPECT_FALSE(second.historyError.has_value()) << "a refused record is not said";
     EXPECT_TRUE(QFileInfo(second.outputPaths.value(0)).isFile()) << "the output stays";
     EXPECT_EQ(recorded().size(), 4);
 }
@@ -316,7 +314,7 @@ TEST_F(ImageRuns, AConversionRunGoesOnPastAFailureAndRecordsEachOutput)
     }
 }
 
-TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
+TEST_F(ImageRuns, AFailedHistorySaveKeepsTheOutputsWithoutAWord)
 {
     struct Case
     {
@@ -335,7 +333,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
-            EXPECT_EQ(runner.result().historyError, RunCompletion::recordFailed());
+            EXPECT_FALSE(runner.result().historyError.has_value());
             ASSERT_EQ(runner.result().outputPaths().size(), 1);
             EXPECT_TRUE(QFileInfo(runner.result().outputPaths().first()).isFile());
         }
@@ -348,7 +346,7 @@ TEST_F(ImageRuns, AFailedHistorySaveIsReportedNotShownAsSuccess)
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
-            EXPECT_EQ(runner.result().historyError, RunCompletion::recordFailed());
+            EXPECT_FALSE(runner.result().historyError.has_value());
             EXPECT_EQ(runner.result().outputPaths.size(), 1);
         }
     }

@@ -1,9 +1,13 @@
 // The helper's texts, state, menu, services and command handling, with test tables,
 // injected readings and a fake clock.
+#include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -22,6 +27,7 @@
 #include "features/menubarhelper/MenuBarHelperApp.h"
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
+#include "features/menubarhelper/TrashAlertBox.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
@@ -85,7 +91,7 @@ struct Fake
         s.ownPid = 7;
         s.nowMs = [this] { return now; };
         s.scanTrash = [this] { return std::optional(trash); };
-        s.emptyTrash = [this] {
+        s.emptyTrash = [this](const SystemStats::TrashSnapshot &) {
             trash = {};
             return SystemStats::EmptyResult {true, std::nullopt, 0, std::nullopt};
         };
@@ -376,7 +382,7 @@ TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
         ++fake.alerts;
         return automatic ? MenuBarSources::TrashAlertChoice::later : MenuBarSources::TrashAlertChoice::empty;
     };
-    // The first scan sees the full trash and ends only once the rescan after the emptying has
+    // The first scan sees the full trash and ends only once the confirmation's own count has
     // begun, so its stale result always lands after a newer scan was started.
     struct Scans
     {
@@ -407,13 +413,13 @@ TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
     model.refreshTrash(true);
     // The pool may start tasks in any order: the emptying waits until the first scan runs.
     ASSERT_TRUE(QTest::qWaitFor([&] { return scans->calls == 1; }, TestEnvironment::eventWaitMs));
-    model.trashItemCount = 4;
+    fake.trash = {GiB, 4, SystemStats::TrashScanStatus::ready};
     model.requestEmptyTrashConfirmation();
-    EXPECT_EQ(fake.alerts, 1);
-    // Both scans and the emptying have landed once the model holds no work in flight.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.alerts == 1; }, TestEnvironment::eventWaitMs));
+    // Every scan and the emptying have landed once the model holds no work in flight.
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.findChildren<QFutureWatcherBase *>().isEmpty(); }, 30000));
-    EXPECT_EQ(scans->calls, 2);
-    EXPECT_EQ(scanned.count(), 1) << "the first scan is never published";
+    EXPECT_EQ(scans->calls, 3) << "the first, the confirmation's count and the rescan after the emptying";
+    EXPECT_EQ(scanned.count(), 2) << "the first scan is never published";
     EXPECT_EQ(model.trashBytes, 0u);
     EXPECT_EQ(model.trashMenuTitle(), QStringLiteral("废纸篓: 已清空"));
     EXPECT_EQ(fake.alerts, 1);
@@ -484,7 +490,7 @@ TEST_F(MenuBarHelperTest, TheFreedFigureIsWhatTheEmptyingMeasuredNotTheLastScan)
     MenuBarSources sources = fake.sources();
     sources.text = [](const QString &key) { return key == u"menubar.trash.emptied.format"_s ? u"freed %@"_s : key; };
     // More went to the trash after the last scan; the emptying measured 8 MB gone.
-    sources.emptyTrash = [this] {
+    sources.emptyTrash = [this](const SystemStats::TrashSnapshot &) {
         fake.trash = {1'000'000, 1, SystemStats::TrashScanStatus::ready};
         return SystemStats::EmptyResult {true, std::nullopt, 0, 8'000'000};
     };
@@ -494,6 +500,89 @@ TEST_F(MenuBarHelperTest, TheFreedFigureIsWhatTheEmptyingMeasuredNotTheLastScan)
     model.requestEmptyTrashConfirmation();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.notices.isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(fake.notices, QStringList {u"freed "_s + ByteCountFormatter::string(8'000'000)});
+}
+
+// The confirmation counts a real trash as it opens: what went to the trash after the helper's
+// last scan is in its text, Return and Escape keep every file, and emptying removes exactly
+// what the box stated.
+TEST_F(MenuBarHelperTest, TheTrashBoxCountsAsItOpensKeepsOnReturnAndEscapeAndEmptiesWhatItStated)
+{
+    const QString root = SystemStats::trashRoot();
+    const auto trashFile = [&root](const QString &name) {
+        ASSERT_TRUE(QDir().mkpath(root + u"/files"_s) && QDir().mkpath(root + u"/info"_s));
+        QFile file(root + u"/files/"_s + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(90'000, 'x'));
+        file.close();
+        QFile info(root + u"/info/"_s + name + u".trashinfo"_s);
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write("[Trash Info]\n");
+    };
+    const auto inTrash = [&root](const QString &folder) {
+        return QDir(root + u"/"_s + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+        ASSERT_NO_FATAL_FAILURE(trashFile(name));
+
+    MenuBarSources sources = MenuBarSources::live(QString());
+    sources.text = [](const QString &key) { return key; };
+    sources.notice = [this](const QString &message) { fake.notices.append(message); };
+    sources.failureAlert = [this](const QString &message, const QString &) {
+        fake.notices.append(message);
+        return false;
+    };
+    QStringList said;
+    std::function<void(QMessageBox &)> answer;
+    sources.trashAlert = [&](bool, const QString &message, const QString &details) {
+        said.append(details);
+        const std::unique_ptr<QMessageBox> box
+            = TrashAlertBox::make(u"Tandrel"_s, message, details, [](const QString &key) { return key; });
+        box->show();
+        answer(*box);
+        return TrashAlertBox::choice(*box);
+    };
+    MenuBarViewModel model(std::move(sources));
+    scan(model, false);
+    ASSERT_EQ(model.trashItemCount, 3);
+
+    // Three more after the scan: the box says six, in its size.
+    for (const QString &name : {u"d"_s, u"e"_s, u"f"_s})
+        ASSERT_NO_FATAL_FAILURE(trashFile(name));
+    const std::optional<SystemStats::TrashSnapshot> six = SystemStats::scanTrash(root, 1000, 60);
+    ASSERT_TRUE(six);
+    ASSERT_EQ(six->itemCount, 6);
+    const QString stated
+        = model.filled(u"当前废纸篓共 %1$lld 项，占用 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。"_s,
+            {6, ByteCountFormatter::string(qint64(six->bytes), model.locale())});
+    const QStringList all {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        said.clear();
+        answer = [key](QMessageBox &box) { QTest::keyClick(&box, key); };
+        model.requestEmptyTrashConfirmation();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, TestEnvironment::eventWaitMs));
+        EXPECT_EQ(said, QStringList {stated});
+        EXPECT_EQ(model.trashItemCount, 6);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return model.findChildren<QFutureWatcherBase *>().isEmpty(); }, TestEnvironment::eventWaitMs));
+        EXPECT_FALSE(model.isEmptyingTrash);
+        EXPECT_EQ(inTrash(u"files"_s), all);
+    }
+
+    // One more while the box is open: the emptying takes the six it stated and leaves that one.
+    said.clear();
+    answer = [&trashFile](QMessageBox &box) {
+        trashFile(u"g"_s);
+        auto *empty = box.findChild<QAbstractButton *>(u"destructive"_s);
+        ASSERT_NE(empty, nullptr);
+        empty->click();
+    };
+    model.requestEmptyTrashConfirmation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.notices.isEmpty(); }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(said, QStringList {stated});
+    EXPECT_EQ(fake.notices, QStringList {u"menubar.trash.emptied.format"_s});
+    EXPECT_EQ(inTrash(u"files"_s), QStringList {u"g"_s});
+    EXPECT_EQ(inTrash(u"info"_s), QStringList {u"g.trashinfo"_s});
 }
 
 // Another instance of the main program (of another session) runs too: the helper ends once

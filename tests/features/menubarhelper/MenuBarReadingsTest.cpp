@@ -254,6 +254,30 @@ TEST(MenuBarTrash, AMeasuredEmptyingTellsWhatItFreed)
     EXPECT_EQ(result.freedBytes, before->bytes);
 }
 
+// Emptying a scan's entries removes those and nothing else: not an item trashed since, nor a
+// new file that took the name of a counted one.
+TEST(MenuBarTrash, EmptyingStatedEntriesLeavesWhatCameSince)
+{
+    QTemporaryDir trash;
+    for (const char *name : {"a.txt", "b.txt"}) {
+        writeReadingFile(trash.filePath(u"files/"_s + QLatin1String(name)), "old");
+        writeReadingFile(trash.filePath(u"info/"_s + QLatin1String(name) + u".trashinfo"_s), "[Trash Info]\n");
+    }
+    const std::optional<SystemStats::TrashSnapshot> stated = SystemStats::scanTrash(trash.path(), 1000, 60);
+    ASSERT_TRUE(stated);
+    ASSERT_EQ(stated->entries.size(), 2);
+    writeReadingFile(trash.filePath(u"files/c.txt"_s), "new");
+    // Written beside the counted b.txt before it goes, so it is another file under that name.
+    writeReadingFile(trash.filePath(u"files/b.new"_s), "new");
+    ASSERT_TRUE(QFile::remove(trash.filePath(u"files/b.txt"_s)));
+    ASSERT_TRUE(QFile::rename(trash.filePath(u"files/b.new"_s), trash.filePath(u"files/b.txt"_s)));
+
+    const SystemStats::EmptyResult result = SystemStats::emptyTrashEntries(trash.path(), stated->entries);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(QDir(trash.filePath(u"files"_s)).entryList(QDir::Files), (QStringList {u"b.txt"_s, u"c.txt"_s}));
+    EXPECT_EQ(QDir(trash.filePath(u"info"_s)).entryList(QDir::Files), QStringList {u"b.txt.trashinfo"_s});
+}
+
 // `gio trash --empty` ends well without emptying anything where no gvfs runs (as here): the
 // trash is checked afterwards and emptied directly.
 TEST(MenuBarTrash, EmptyingThroughGioChecksTheTrashAndFinishesTheJob)

@@ -1,9 +1,6 @@
 #include "core/services/processing/RunCompletion.h"
 
-#include <QFileInfo>
-
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "platform/files/FileOperations.h"
 
 ProcessingError RunCompletion::recordFailed()
 {
@@ -21,22 +18,15 @@ RunCompletion::Result RunCompletion::complete(ProcessingHistoryStore *store, con
             return {};
         }
     } catch (...) {
-        // Whatever the store threw, the outputs are written: the policy says what stays.
+        // Whatever the store threw, the outputs are written: the policy says what is shown.
     }
     switch (policy) {
     case RefusedRecordPolicy::keepSilently:
         return {};
     case RefusedRecordPolicy::keepAndSay:
         return {true, recordFailed()};
-    case RefusedRecordPolicy::removeAndSay:
+    case RefusedRecordPolicy::keepUnshownAndSay:
         break;
     }
-    for (const QString &path : outputs) {
-        const QFileInfo info(path);
-        if (info.isDir() && !info.isSymLink())
-            FileOperations::removeTreeQuietly(path);
-        else
-            QFile::remove(path);
-    }
-    return {false, ProcessingError(ProcessingError::Kind::unableToWrite)};
+    return {false, recordFailed()};
 }

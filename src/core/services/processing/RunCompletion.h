@@ -16,22 +16,23 @@ enum class RefusedRecordPolicy {
     keepSilently,
     // The outputs stand and are shown, with "history.record-failed" beside them.
     keepAndSay,
-    // The outputs (files or folders) are removed and the run reports unableToWrite: the result
-    // could not be saved.
-    removeAndSay,
+    // The outputs stay where they were written, unrecorded, and are not shown as the result;
+    // "history.record-failed" is shown instead.
+    keepUnshownAndSay,
 };
 
 // The one step after a successful run: the outputs are recorded in the history (which counts
-// the usage event) and, when the history refuses them, the tool's policy decides what stays.
+// the usage event) and, when the history refuses them, the tool's policy decides whether they are
+// shown and what is said. A refusal never removes a written output.
 // GUI thread only, as the store is.
 class RunCompletion final
 {
 public:
     struct Result
     {
-        // The outputs stand: recorded, or kept by the policy. Show them as the result.
+        // Show the outputs as the result: recorded, or kept and shown by the policy.
         bool kept = true;
-        // What to show: beside the result when kept, instead of it when not.
+        // What to say: beside the result when shown, instead of it when not.
         std::optional<ProcessingError> error;
     };
 

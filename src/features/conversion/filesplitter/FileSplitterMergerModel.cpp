@@ -204,11 +204,10 @@ void FileSplitterMergerModel::finish(const ProcessingOutcome<QStringList> &outco
         Q_EMIT changed();
         return;
     }
-    const auto completion
-        = RunCompletion::complete(m_history, outputs, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
+    const auto completion = RunCompletion::complete(
+        m_history, outputs, QString::fromLatin1(toolID), RefusedRecordPolicy::keepUnshownAndSay);
     if (!completion.kept) {
-        // The run's folder goes with its files.
-        removeOutputFolder(outputs.constFirst());
+        // The written files stay where they are, unrecorded and not shown.
         m_error = completion.error;
         m_isProcessing = false;
         Q_EMIT changed();

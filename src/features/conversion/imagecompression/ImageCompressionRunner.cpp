@@ -6,7 +6,6 @@
 #include "core/services/processing/DeferredRun.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imagecompression/ImageCompressionService.h"
-#include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
 
 ImageCompressionRunner::ImageCompressionRunner(QObject *parent)
@@ -44,10 +43,8 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
         [history, recording](ImageCompressionResult &result) {
             if (result.outputPaths.isEmpty())
                 return;
-            if (history)
-                ImageCompressionService::record(result, *history);
-            else if (recording)
-                result.historyError = RunCompletion::recordFailed();
+            if (history || recording)
+                ImageCompressionService::record(result, history.data());
         },
         [runner](ImageCompressionResult result, const ProcessingOutcome<std::monostate> &outcome) {
             if (runner)

@@ -52,9 +52,9 @@ void ImageCompressionService::run(const ImageCompressionParameters &parameters, 
 }
 
 void ImageCompressionService::record(
-    ImageCompressionResult &result, ProcessingHistoryStore &store, const QDateTime &createdAt)
+    ImageCompressionResult &result, ProcessingHistoryStore *store, const QDateTime &createdAt)
 {
     result.historyError
-        = RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepAndSay, createdAt)
+        = RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepSilently, createdAt)
               .error;
 }

@@ -30,9 +30,9 @@ public:
     static void run(const ImageCompressionParameters &parameters, ImageCompressionResult &result,
         const ProgressHandler &progress = {}, const CancellationToken &cancellation = {});
 
-    // Records the result's outputs in `store`, one item each with the same `createdAt`,
-    // saved once; sets `historyError` when that fails. Nothing without outputs. On the
-    // store's thread.
-    static void record(ImageCompressionResult &result, ProcessingHistoryStore &store,
+    // Records the result's outputs in `store` (null: gone), one item each with the same
+    // `createdAt`, saved once; a refusal keeps the outputs on show without a word, so
+    // `historyError` stays unset. Nothing without outputs. On the store's thread.
+    static void record(ImageCompressionResult &result, ProcessingHistoryStore *store,
         const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
 };

@@ -10,7 +10,6 @@
 #include "core/services/processing/DeferredRun.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
-#include "core/services/processing/RunCompletion.h"
 #include "platform/threading/BackgroundCall.h"
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
@@ -35,10 +34,8 @@ bool ImageFormatConversionRunner::start(
     // On the GUI thread, as each output is written; also when the runner is gone.
     const auto recordOutput = [runner, history, recording, historyError](const QString &output) {
         std::optional<ProcessingError> failure;
-        if (history)
-            failure = ImageFormatConversionService::record(output, *history);
-        else if (recording)
-            failure = RunCompletion::recordFailed();
+        if (history || recording)
+            failure = ImageFormatConversionService::record(output, history.data());
         if (failure && !*historyError)
             *historyError = failure;
         if (runner && !failure)

@@ -45,7 +45,7 @@ public:
 Q_SIGNALS:
     // After each handled input.
     void progressChanged(int done, int total);
-    // An output was written and recorded.
+    // An output was written and handed to the history.
     void outputRecorded(const QString &outputPath);
     // After the run's registry entry is removed.
     void finished();

@@ -47,7 +47,7 @@ void ImageFormatConversionService::run(const ImageFormatConversionParameters &pa
 }
 
 std::optional<ProcessingError> ImageFormatConversionService::record(
-    const QString &outputPath, ProcessingHistoryStore &store, const QDateTime &createdAt)
+    const QString &outputPath, ProcessingHistoryStore *store, const QDateTime &createdAt)
 {
-    return RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepAndSay, createdAt).error;
+    return RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepSilently, createdAt).error;
 }

@@ -40,8 +40,9 @@ public:
     // "image-format.failed" when it has none.
     static QString failureMessage(const std::optional<ProcessingError> &error);
 
-    // Records one output in `store` with the current time; the error to report when that
-    // fails. On the store's thread.
-    static std::optional<ProcessingError> record(const QString &outputPath, ProcessingHistoryStore &store,
+    // Records one output in `store` (null: gone) with the current time; the error to report
+    // when that fails, none where the refusal keeps the output on show without a word. On the
+    // store's thread.
+    static std::optional<ProcessingError> record(const QString &outputPath, ProcessingHistoryStore *store,
         const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
 };

@@ -209,26 +209,25 @@ QString QRCodeToolState::encodedContent() const
     return {};
 }
 
-QString QRCodeToolState::recorded(const QString &path)
+QString QRCodeToolState::recorded(const QString &path, RefusedRecordPolicy refused)
 {
-    const auto completion
-        = RunCompletion::complete(modelContext, {path}, QStringLiteral("qr-code"), RefusedRecordPolicy::removeAndSay);
+    const auto completion = RunCompletion::complete(modelContext, {path}, QStringLiteral("qr-code"), refused);
     if (!completion.kept)
         throw *completion.error;
     return path;
 }
 
 void QRCodeToolState::generateOffThread(std::function<QString()> write, bool QRCodeToolState::*generating,
-    void (QRCodeToolState::*setResult)(const std::optional<QString> &))
+    void (QRCodeToolState::*setResult)(const std::optional<QString> &), RefusedRecordPolicy refused)
 {
     this->*generating = true;
     Q_EMIT changed();
     BackgroundCall::start<ProcessingError>(this, CancellationToken(), std::move(write),
-        [this, generating, setResult](const ProcessingOutcome<QString> &run) {
+        [this, generating, setResult, refused](const ProcessingOutcome<QString> &run) {
             try {
                 if (!run.hasValue())
                     throw *processingFailure(run);
-                (this->*setResult)(recorded(run.value()));
+                (this->*setResult)(recorded(run.value(), refused));
             } catch (...) {
                 setError(ProcessingError::from(std::current_exception()));
             }
@@ -253,7 +252,7 @@ void QRCodeToolState::generateQRCode()
             const QRCodeService service(FileExportService::live());
             return service.generate(content, palette, logo);
         },
-        &QRCodeToolState::m_isGeneratingQRCode, &QRCodeToolState::setResultURL);
+        &QRCodeToolState::m_isGeneratingQRCode, &QRCodeToolState::setResultURL, RefusedRecordPolicy::keepUnshownAndSay);
 }
 
 void QRCodeToolState::generateBarcode()
@@ -263,7 +262,8 @@ void QRCodeToolState::generateBarcode()
             const BarcodeService service(FileExportService::live());
             return service.generate(barcodeText, includeText, palette);
         },
-        &QRCodeToolState::m_isGeneratingBarcode, &QRCodeToolState::setBarcodeResultURL);
+        &QRCodeToolState::m_isGeneratingBarcode, &QRCodeToolState::setBarcodeResultURL,
+        RefusedRecordPolicy::keepSilently);
 }
 
 void QRCodeToolState::receiveScan(const QString &text)

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/qrcode/BarcodePalette.h"
 #include "features/conversion/qrcode/CodeToolMode.h"
 #include "features/conversion/qrcode/QRCodeContentType.h"
@@ -108,13 +109,13 @@ Q_SIGNALS:
 private:
     void clearResult();
     void clearBarcodeResult();
-    // Records a written code in the history and returns it; the file goes again when the
-    // history refuses it.
-    QString recorded(const QString &path);
+    // Records a written code in the history and returns it; when the history refuses it, the
+    // file stays and `refused` says whether it is shown.
+    QString recorded(const QString &path, RefusedRecordPolicy refused);
     // Runs `write` on the pool with `generating` set, then records its file and hands it to
     // `setResult`; a failure becomes the error.
     void generateOffThread(std::function<QString()> write, bool QRCodeToolState::*generating,
-        void (QRCodeToolState::*setResult)(const std::optional<QString> &));
+        void (QRCodeToolState::*setResult)(const std::optional<QString> &), RefusedRecordPolicy refused);
 
     CodeToolMode m_mode;
     qint64 m_pendingInputLoads = 0;

@@ -155,10 +155,8 @@ void VideoToAudioState::finishExtraction(
     const std::optional<QString> &output, const std::optional<ProcessingError> &error)
 {
     if (output) {
-        if (const auto completion
-            = RunCompletion::complete(m_history, {*output}, toolID, RefusedRecordPolicy::keepAndSay);
-            completion.error)
-            setError(completion.error);
+        // A result the history refuses is shown all the same.
+        RunCompletion::complete(m_history, {*output}, toolID, RefusedRecordPolicy::keepSilently);
         setResult(output);
     } else {
         setError(error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));

@@ -219,7 +219,7 @@ bool PDFSignatureWatermarkState::processAsync()
             } else {
                 const QString &path = result.value();
                 const auto completion
-                    = RunCompletion::complete(m_history, {path}, toolID(), RefusedRecordPolicy::removeAndSay);
+                    = RunCompletion::complete(m_history, {path}, toolID(), RefusedRecordPolicy::keepUnshownAndSay);
                 if (completion.kept)
                     m_resultPath = path;
                 if (completion.error)

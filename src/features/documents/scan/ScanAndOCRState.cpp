@@ -245,7 +245,7 @@ void ScanAndOCRState::exportText()
 
 bool ScanAndOCRState::recordOutputs(const QStringList &paths)
 {
-    const auto completion = RunCompletion::complete(m_history, paths, toolID, RefusedRecordPolicy::removeAndSay);
+    const auto completion = RunCompletion::complete(m_history, paths, toolID, RefusedRecordPolicy::keepUnshownAndSay);
     if (!completion.kept)
         emit failed(*completion.error);
     return completion.kept;

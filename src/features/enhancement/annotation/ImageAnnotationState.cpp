@@ -503,12 +503,11 @@ void ImageAnnotationState::exportImage()
         },
         [self, history](const ProcessingOutcome<QString> &exported) {
             std::optional<ProcessingError> error;
-            if (exported.hasValue()) {
-                error = RunCompletion::complete(history, {exported.value()}, toolID, RefusedRecordPolicy::removeAndSay)
-                            .error;
-            } else {
+            if (exported.hasValue())
+                // A file the history refuses is shown all the same.
+                RunCompletion::complete(history, {exported.value()}, toolID, RefusedRecordPolicy::keepSilently);
+            else
                 error = processingFailure(exported);
-            }
             if (!self)
                 return;
             if (error)

@@ -110,14 +110,11 @@ void AppIconGeneratorState::generateIcons()
         },
         [self, history](const ProcessingOutcome<QString> &outcome) {
             std::optional<QString> error;
-            if (outcome.hasValue()) {
-                if (const auto completion
-                    = RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::removeAndSay);
-                    completion.error)
-                    error = completion.error->errorDescription();
-            } else {
+            if (outcome.hasValue())
+                // A package the history refuses is shown all the same.
+                RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::keepSilently);
+            else
                 error = outcome.isError() ? outcome.error().errorDescription() : QString();
-            }
             if (!self)
                 return;
             if (error)

@@ -77,7 +77,7 @@ void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, 
 
 bool BackgroundReplacementState::record(const QString &path)
 {
-    const auto completion = RunCompletion::complete(m_history, {path}, toolID, RefusedRecordPolicy::removeAndSay);
+    const auto completion = RunCompletion::complete(m_history, {path}, toolID, RefusedRecordPolicy::keepSilently);
     if (completion.error)
         m_error = completion.error;
     return completion.kept;

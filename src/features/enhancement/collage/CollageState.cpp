@@ -94,12 +94,10 @@ void CollageState::render()
         },
         [this](const ProcessingOutcome<QString> &outcome) {
             if (outcome.hasValue()) {
-                const auto completion = RunCompletion::complete(
-                    m_history, {outcome.value()}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
-                if (completion.kept)
-                    m_resultPath = outcome.value();
-                if (completion.error)
-                    m_error = completion.error;
+                // A result the history refuses is shown all the same.
+                RunCompletion::complete(
+                    m_history, {outcome.value()}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepSilently);
+                m_resultPath = outcome.value();
             } else {
                 m_error = processingFailure(outcome);
             }

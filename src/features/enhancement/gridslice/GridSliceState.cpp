@@ -131,15 +131,9 @@ void GridSliceState::process()
             return GridSliceService(hooks.exporter(), hooks.fault).slice(input, grid.columns, grid.rows, crop);
         },
         [self, history](const ProcessingOutcome<QStringList> &outcome) {
-            if (outcome.hasValue()) {
-                const auto completion
-                    = RunCompletion::complete(history, outcome.value(), toolID, RefusedRecordPolicy::removeAndSay);
-                if (!completion.kept) {
-                    if (self)
-                        self->finishRun(ProcessingOutcome<QStringList>::failed(*completion.error));
-                    return;
-                }
-            }
+            // Tiles the history refuses are shown all the same.
+            if (outcome.hasValue())
+                RunCompletion::complete(history, outcome.value(), toolID, RefusedRecordPolicy::keepSilently);
             if (self)
                 self->finishRun(outcome);
         },

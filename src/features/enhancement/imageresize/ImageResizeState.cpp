@@ -268,7 +268,7 @@ void ImageResizeState::startResize()
             }
             if (!outcome.hasValue())
                 return;
-            RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::removeAndSay);
+            RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::keepSilently);
         });
 }
 
@@ -287,13 +287,8 @@ void ImageResizeState::finishRun(const QUuid &generation, const ProcessingOutcom
         emit failed(*processingFailure(outcome));
         return;
     }
-    if (const auto completion
-        = RunCompletion::complete(m_history, {outputPath}, toolID, RefusedRecordPolicy::removeAndSay);
-        !completion.kept) {
-        emit changed();
-        emit failed(*completion.error);
-        return;
-    }
+    // A result the history refuses is shown all the same.
+    RunCompletion::complete(m_history, {outputPath}, toolID, RefusedRecordPolicy::keepSilently);
     clearResult();
     m_resultPath = outputPath;
     emit resultChanged();

@@ -286,7 +286,7 @@ void LivePhotoToolState::exportItem(const QPointer<LivePhotoToolState> &self, Pr
             }
             // The usage event is counted once for the whole export.
             const auto completion = RunCompletion::complete(history, {outcome.value()}, QString::fromLatin1(toolID),
-                RefusedRecordPolicy::removeAndSay, QDateTime::currentDateTimeUtc(), false);
+                RefusedRecordPolicy::keepUnshownAndSay, QDateTime::currentDateTimeUtc(), false);
             if (!completion.kept) {
                 endExport(self, *run, completion.error);
                 return;

@@ -145,12 +145,9 @@ void LongImageState::stitch()
 void LongImageState::finishStitch(const std::optional<QString> &output, const std::optional<ProcessingError> &error)
 {
     if (output) {
-        const auto completion = RunCompletion::complete(
-            m_history, {*output}, QString::fromLatin1(toolID), RefusedRecordPolicy::removeAndSay);
-        if (completion.kept)
-            m_resultPath = output;
-        if (completion.error)
-            m_error = completion.error;
+        // A result the history refuses is shown all the same.
+        RunCompletion::complete(m_history, {*output}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepSilently);
+        m_resultPath = output;
     } else {
         m_error = error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
     }

@@ -292,13 +292,8 @@ void PrivacyRedactionState::exportImage()
                 return;
             }
             const QString &output = outcome.value();
-            if (const auto completion
-                = RunCompletion::complete(m_history, {output}, toolID, RefusedRecordPolicy::removeAndSay);
-                !completion.kept) {
-                emit failed(*completion.error);
-                emit changed();
-                return;
-            }
+            // A file the history refuses is shown all the same.
+            RunCompletion::complete(m_history, {output}, toolID, RefusedRecordPolicy::keepSilently);
             m_resultPath = output;
             emit exported();
             emit changed();

@@ -191,7 +191,7 @@ void SmartEraseState::finishRun(const std::optional<QString> &result, const QStr
     m_isProcessing = false;
     if (result) {
         if (const auto completion
-            = RunCompletion::complete(m_history, {*result}, toolID, RefusedRecordPolicy::removeAndSay);
+            = RunCompletion::complete(m_history, {*result}, toolID, RefusedRecordPolicy::keepUnshownAndSay);
             completion.kept) {
             m_resultPath = result;
             m_resultImage = QImage();

@@ -198,9 +198,9 @@ void VideoToGIFState::applyProgress(double fraction)
 void VideoToGIFState::finishExport(const ProcessingOutcome<GIFExportResult> &outcome)
 {
     if (outcome.hasValue()) {
-        // The GIF stays and is shown; the notice beside it says the history missed it.
+        // The GIF stays and is shown; the notice beside it is what the policy says of a refusal.
         const auto completion = RunCompletion::complete(
-            m_history, {outcome.value().filePath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepAndSay);
+            m_history, {outcome.value().filePath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepSilently);
         const std::optional<QString> notice
             = completion.error ? std::optional(completion.error->errorDescription()) : std::nullopt;
         setResult(outcome.value(), notice);

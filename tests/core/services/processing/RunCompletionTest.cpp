@@ -1,4 +1,4 @@
-// The step after a run: outputs recorded, or kept or removed by the tool's policy when the
+// The step after a run: outputs recorded, or kept, shown or not, by the tool's policy when the
 // history refuses them.
 
 #include <QDir>
@@ -44,33 +44,34 @@ TEST_F(RunCompletionTest, RecordedOutputsStandWithoutAWord)
     ProcessingHistoryStore store(databasePath());
     const QStringList outputs = writeOutputs();
     for (const RefusedRecordPolicy policy :
-        {RefusedRecordPolicy::keepSilently, RefusedRecordPolicy::keepAndSay, RefusedRecordPolicy::removeAndSay}) {
+        {RefusedRecordPolicy::keepSilently, RefusedRecordPolicy::keepAndSay, RefusedRecordPolicy::keepUnshownAndSay}) {
         const RunCompletion::Result result = RunCompletion::complete(store, outputs, QStringLiteral("tool"), policy);
         EXPECT_TRUE(result.kept);
         EXPECT_FALSE(result.error);
     }
     EXPECT_EQ(store.items().size(), 6);
     EXPECT_TRUE(QFileInfo::exists(outputs.at(0)));
-    EXPECT_TRUE(RunCompletion::complete(store, {}, QStringLiteral("tool"), RefusedRecordPolicy::removeAndSay).kept);
+    EXPECT_TRUE(
+        RunCompletion::complete(store, {}, QStringLiteral("tool"), RefusedRecordPolicy::keepUnshownAndSay).kept);
 }
 
-TEST_F(RunCompletionTest, ARefusedRecordKeepsOrRemovesAsThePolicySays)
+TEST_F(RunCompletionTest, ARefusedRecordKeepsTheOutputsShownOrNotAsThePolicySays)
 {
     struct Case
     {
         RefusedRecordPolicy policy;
         bool withStore;
-        bool kept;
+        bool shown;
         std::optional<ProcessingError> error;
     };
-    const ProcessingError removed(ProcessingError::Kind::unableToWrite);
+    const ProcessingError unsaved(ProcessingError::Kind::unableToWrite);
     const Case cases[] = {
         {RefusedRecordPolicy::keepSilently, true, true, std::nullopt},
         {RefusedRecordPolicy::keepAndSay, true, true, RunCompletion::recordFailed()},
-        {RefusedRecordPolicy::removeAndSay, true, false, removed},
+        {RefusedRecordPolicy::keepUnshownAndSay, true, false, RunCompletion::recordFailed()},
         // A store that is gone refuses as a full disk does.
         {RefusedRecordPolicy::keepAndSay, false, true, RunCompletion::recordFailed()},
-        {RefusedRecordPolicy::removeAndSay, false, false, removed},
+        {RefusedRecordPolicy::keepUnshownAndSay, false, false, RunCompletion::recordFailed()},
     };
     ProcessingHistoryStore store(databasePath());
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath()));
@@ -78,13 +79,14 @@ TEST_F(RunCompletionTest, ARefusedRecordKeepsOrRemovesAsThePolicySays)
         const QStringList outputs = writeOutputs();
         const RunCompletion::Result result
             = RunCompletion::complete(c.withStore ? &store : nullptr, outputs, QStringLiteral("tool"), c.policy);
-        EXPECT_EQ(result.kept, c.kept);
+        EXPECT_EQ(result.kept, c.shown);
         EXPECT_EQ(result.error, c.error);
         for (const QString &path : outputs)
-            EXPECT_EQ(QFileInfo::exists(path), c.kept) << path.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     }
     EXPECT_TRUE(store.items().isEmpty());
-    EXPECT_NE(RunCompletion::recordFailed().errorDescription(), removed.errorDescription());
+    // A kept file is never said to be unsaved.
+    EXPECT_NE(RunCompletion::recordFailed().errorDescription(), unsaved.errorDescription());
 }
 
 TEST_F(RunCompletionTest, TheSaidRefusalReadsInTheLanguageOfTheMomentItIsShown)
@@ -102,7 +104,7 @@ TEST_F(RunCompletionTest, TheSaidRefusalReadsInTheLanguageOfTheMomentItIsShown)
     EXPECT_EQ(result.error->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
 }
 
-TEST_F(RunCompletionTest, RemovalNeverFollowsALinkOutOfTheOutput)
+TEST_F(RunCompletionTest, AnUnshownOutputIsLeftWholeLinksAndAll)
 {
     ProcessingHistoryStore store(databasePath());
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath()));
@@ -118,10 +120,10 @@ TEST_F(RunCompletionTest, RemovalNeverFollowsALinkOutOfTheOutput)
     ASSERT_TRUE(QFile::link(elsewhere.path(), linkOutput));
 
     const RunCompletion::Result result = RunCompletion::complete(
-        store, {package, linkOutput}, QStringLiteral("tool"), RefusedRecordPolicy::removeAndSay);
+        store, {package, linkOutput}, QStringLiteral("tool"), RefusedRecordPolicy::keepUnshownAndSay);
     EXPECT_FALSE(result.kept);
-    EXPECT_FALSE(QFileInfo::exists(package));
-    EXPECT_FALSE(QFileInfo(linkOutput).isSymLink());
+    EXPECT_TRUE(QFileInfo(package + QStringLiteral("/outside")).isSymLink());
+    EXPECT_TRUE(QFileInfo(linkOutput).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept));
 }
 

@@ -14,6 +14,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/filesplitter/FileSplitterMergerView.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/ProcessingErrorView.h"
@@ -234,7 +235,7 @@ TEST_F(SplitMergeScreen, ACancelledRunsFolderIsRemovedWithoutFollowingALink)
     EXPECT_FALSE(QFileInfo(swapped).isSymLink());
 }
 
-TEST_F(SplitMergeScreen, FailuresShowTheAlertAndLeaveNoFolder)
+TEST_F(SplitMergeScreen, FailuresShowTheAlertAndARefusedRecordLeavesThePartsUnshown)
 {
     model().setTab(Model::ActionTab::merge);
     model().setMergeSources({file(s("only.part001"), 5)});
@@ -249,7 +250,7 @@ TEST_F(SplitMergeScreen, FailuresShowTheAlertAndLeaveNoFolder)
     model().setTab(Model::ActionTab::split);
     ASSERT_NO_FATAL_FAILURE(splitThree());
     ASSERT_TRUE(model().error());
-    EXPECT_EQ(model().error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(model().error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
     EXPECT_TRUE(model().splitResults().isEmpty());
-    EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(outputs().isEmpty());
 }

@@ -20,13 +20,11 @@
 #include "features/conversion/imagecompression/ImageComparisonSlider.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
-#include "core/services/processing/RunCompletion.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 
@@ -219,7 +217,7 @@ TEST_F(CompressionScreen, SettingsClearTheResultsAndKeepTheInputs)
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("compression-target-warning"))->isVisible());
 }
 
-TEST_F(CompressionScreen, AFailedHistorySaveIsReportedWhileTheOutputsStayOnShow)
+TEST_F(CompressionScreen, AFailedHistorySaveSaysNothingWhileTheOutputsStayOnShow)
 {
     handOver(photos(1), 1);
     EXPECT_EQ(runButton()->titleText(), AppLocalization::string(QStringLiteral("开始压缩")));
@@ -230,14 +228,7 @@ TEST_F(CompressionScreen, AFailedHistorySaveIsReportedWhileTheOutputsStayOnShow)
     ASSERT_EQ(view->state().resultURLs().size(), 1);
     EXPECT_TRUE(QFileInfo(view->state().resultURLs()[0]).isFile());
     EXPECT_TRUE(store.items().isEmpty());
-    EXPECT_EQ(view->state().error(), RunCompletion::recordFailed());
-
-    auto *errorView = view->findChild<ProcessingErrorView *>();
-    ASSERT_NE(errorView, nullptr);
-    ASSERT_TRUE(waitForCompression([&] { return errorView->alert() != nullptr; }));
-    errorView->alert()->reject();
-    ASSERT_TRUE(waitForCompression([&] { return !view->state().error().has_value(); }));
-    EXPECT_EQ(view->state().resultURLs().size(), 1) << "dismissing keeps the results";
+    EXPECT_FALSE(view->state().error().has_value());
 }
 
 TEST_F(CompressionScreen, AHandOverAppendsAndTheLayoutSplitsAbove850)

@@ -94,19 +94,16 @@ TEST_F(ImageFormatStateRun, ConvertsTheStagedImagesRecordsThemAndAFormatChangeEm
     EXPECT_EQ(state->desktopImports().size(), 1u);
 }
 
-TEST_F(ImageFormatStateRun, AFailedHistorySaveIsTheErrorUntilDismissed)
+TEST_F(ImageFormatStateRun, AFailedHistorySaveKeepsTheResultsWithoutAWord)
 {
     state->importSession(staged(2), false);
     refuseHistoryWrites(databasePath);
     ASSERT_NO_FATAL_FAILURE(convert());
     EXPECT_TRUE(history->items().isEmpty());
-    ASSERT_TRUE(state->error());
-    EXPECT_EQ(state->error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
+    EXPECT_FALSE(state->error());
     ASSERT_EQ(state->results().size(), 2);
     for (const ImageFormatConversionEntry &entry : state->results())
         EXPECT_TRUE(entry.outputPath && QFileInfo::exists(*entry.outputPath)) << "the written files are kept";
-    state->dismissError();
-    EXPECT_FALSE(state->error());
 }
 
 TEST_F(ImageFormatStateRun, ARunOutlivesItsStateAndKeepsItsImagesUntilItEnds)

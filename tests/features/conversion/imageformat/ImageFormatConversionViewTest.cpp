@@ -302,7 +302,7 @@ TEST_F(ImageFormatScreen, ARunOutlivesItsScreenAndKeepsItsImagesUntilItEnds)
         QTest::qWaitFor([&] { return bool(!QFileInfo::exists(staged.first())); }, TestEnvironment::eventWaitMs));
 }
 
-TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
+TEST_F(ImageFormatScreen, AFailedHistorySaveSaysNothingAndTheOutputsStay)
 {
     load(images(2));
     SqliteDatabase(databasePath)
@@ -310,20 +310,13 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
                              "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     run();
     EXPECT_TRUE(recorded().isEmpty());
-    ASSERT_TRUE(view->state().error().has_value());
-    EXPECT_EQ(
-        view->state().error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
-    ASSERT_NE(view->errorView(), nullptr);
-    EXPECT_EQ(view->errorView()->objectName(), QStringLiteral("image-format-error"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, TestEnvironment::eventWaitMs));
+    EXPECT_FALSE(view->state().error().has_value());
+    EXPECT_EQ(view->errorView(), nullptr);
     ASSERT_NE(view->conversionResults(), nullptr);
     ASSERT_NE(view->conversionResults()->resultCard(), nullptr);
+    EXPECT_EQ(view->conversionResults()->resultCard()->paths().size(), 2);
     for (const QString &output : view->conversionResults()->resultCard()->paths())
         EXPECT_TRUE(QFileInfo::exists(output)) << "the written files are kept";
-    view->errorView()->alert()->reject();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return bool(!view->state().error().has_value()); }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -135,7 +136,7 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
     EXPECT_FALSE(card()->resultCard());
 }
 
-TEST_F(BarcodeCard, AFailedRecordLeavesNoFileAndNoCard)
+TEST_F(BarcodeCard, AFailedRecordStillShowsTheCodeAndSaysNothing)
 {
     // A store that refuses the record, and a card whose screen has no store at all.
     refuseHistoryWrites(dbPath);
@@ -146,11 +147,10 @@ TEST_F(BarcodeCard, AFailedRecordLeavesNoFileAndNoCard)
             = tested == &storeless ? alone.findChild<PrimaryToolActionButton *>(s("barcode-generate")) : button();
         generate->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !tested->isGeneratingBarcode(); }, barcodeCardWaitMs));
-        ASSERT_TRUE(tested->error());
-        EXPECT_EQ(tested->error()->kind(), ProcessingError::Kind::unableToWrite);
-        EXPECT_FALSE(tested->barcodeResultURL());
-        EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(tested->error());
+        ASSERT_TRUE(tested->barcodeResultURL());
+        EXPECT_TRUE(QFileInfo::exists(*tested->barcodeResultURL()));
     }
-    EXPECT_FALSE(card()->resultCard());
-    EXPECT_FALSE(alone.resultCard());
+    EXPECT_TRUE(card()->resultCard());
+    EXPECT_TRUE(alone.resultCard());
 }

@@ -8,10 +8,11 @@
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "support/RefusedHistory.h"
 
-TEST(QRCodeToolState, BothCodesAreRecordedAndARefusedRecordLeavesNoFile)
+TEST(QRCodeToolState, BothCodesAreRecordedAndARefusedRecordKeepsBothFiles)
 {
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused);
@@ -32,11 +33,12 @@ TEST(QRCodeToolState, BothCodesAreRecordedAndARefusedRecordLeavesNoFile)
 
         const QStringList written = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files);
         if (refused) {
+            // The QR code is left unshown with the refusal said; the barcode is shown without a word.
             ASSERT_TRUE(state.error());
-            EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::unableToWrite);
+            EXPECT_EQ(state.error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
             EXPECT_FALSE(state.resultURL());
-            EXPECT_FALSE(state.barcodeResultURL());
-            EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(state.barcodeResultURL());
+            EXPECT_EQ(written.size(), 2) << written.join(QLatin1Char(' ')).toStdString();
             continue;
         }
         EXPECT_FALSE(state.error());

@@ -17,6 +17,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/qrcode/QRCodePalette.h"
 #include "features/conversion/qrcode/QRCodeView.h"
 #include "app/ToolDestinationRouter.h"
@@ -329,15 +330,15 @@ TEST_F(QRCodeScreen, RetryRecordsASecondFileInTheHistory)
     EXPECT_EQ(state().resultURL(), items[0].filePath);
 }
 
-TEST_F(QRCodeScreen, ARefusedRecordLeavesNoFileAndNoCard)
+TEST_F(QRCodeScreen, ARefusedRecordLeavesTheFileWithoutACard)
 {
     refuseHistoryWrites(dbPath);
     child<QPlainTextEdit>(s("qr-content"))->setPlainText(s("https://example.com"));
     view->generate();
     ASSERT_NO_FATAL_FAILURE(waitIdle());
     ASSERT_TRUE(state().error());
-    EXPECT_EQ(state().error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(state().error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
     EXPECT_FALSE(state().resultURL());
     EXPECT_FALSE(view->resultCard());
-    EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(outputs().size(), 1) << outputs().join(QLatin1Char(' ')).toStdString();
 }

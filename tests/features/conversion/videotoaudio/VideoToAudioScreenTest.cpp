@@ -15,12 +15,10 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "support/TestClips.h"
 
@@ -188,7 +186,7 @@ TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
     EXPECT_FALSE(view->state().resultPath());
 }
 
-TEST_F(VideoToAudioScreen, ARefusedRecordIsShownAndTheResultStays)
+TEST_F(VideoToAudioScreen, ARefusedRecordSaysNothingAndTheResultStays)
 {
     SqliteDatabase(dbPath).exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
@@ -196,8 +194,7 @@ TEST_F(VideoToAudioScreen, ARefusedRecordIsShownAndTheResultStays)
     ASSERT_NO_FATAL_FAILURE(run());
     EXPECT_TRUE(view->state().resultPath());
     EXPECT_NE(view->resultCard(), nullptr);
-    ASSERT_TRUE(view->state().error());
-    EXPECT_EQ(*view->state().error(), RunCompletion::recordFailed());
+    EXPECT_FALSE(view->state().error());
     EXPECT_TRUE(QFileInfo::exists(*view->state().resultPath()));
 }
 

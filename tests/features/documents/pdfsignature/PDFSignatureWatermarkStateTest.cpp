@@ -10,6 +10,7 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "support/RefusedHistory.h"
 
@@ -111,7 +112,7 @@ TEST_F(SignatureState, ImportsCopyTheFirstFileAndKeepTheOptions)
     EXPECT_FALSE(state->error());
 }
 
-TEST_F(SignatureState, RunsRecordEachOutputAndARefusedRecordLeavesNone)
+TEST_F(SignatureState, RunsRecordEachOutputAndARefusedRecordLeavesItsFileUnshown)
 {
     EXPECT_FALSE(state->processAsync());
     state->importPDF(pdf(QStringLiteral("a.pdf")));
@@ -130,9 +131,10 @@ TEST_F(SignatureState, RunsRecordEachOutputAndARefusedRecordLeavesNone)
     const QString shown = state->resultPath();
     refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
     run();
-    EXPECT_TRUE(state->error());
+    ASSERT_TRUE(state->error());
+    EXPECT_EQ(state->error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
     EXPECT_EQ(state->resultPath(), shown);
-    EXPECT_EQ(outputs().size(), 2);
+    EXPECT_EQ(outputs().size(), 3);
 }
 
 TEST_F(SignatureState, PicturesBecomeTheSignatureOnlyWhenTheyDecode)

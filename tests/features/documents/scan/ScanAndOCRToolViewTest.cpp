@@ -30,6 +30,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/documents/scan/ScanPageOutput.h"
@@ -580,16 +581,16 @@ TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
     EXPECT_EQ(view.resultPath(), second);
 }
 
-TEST_F(ScanAndOCRToolViewTest, RefusedHistorySaveLeavesNoFile)
+TEST_F(ScanAndOCRToolViewTest, RefusedHistorySaveLeavesTheFileUnshown)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
     refuseHistoryWrites();
     view.setText(QStringLiteral("text"));
     button(QStringLiteral("ocr-export"))->click();
     ASSERT_TRUE(view.error().has_value());
-    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(view.error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
     EXPECT_FALSE(view.resultPath());
-    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(ScanAndOCRToolViewTest, InspectionSheetShowsThePageAndDoneChangesNothing)
@@ -958,7 +959,7 @@ TEST_F(ScanAndOCRToolViewTest, PickerLabelFollowsModeAndPages)
     EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("health.photo.choose")));
 }
 
-TEST_F(ScanAndOCRToolViewTest, RefusedRecordingRemovesThePDFAndKeepsTheResult)
+TEST_F(ScanAndOCRToolViewTest, RefusedRecordingLeavesThePDFUnshownAndKeepsTheResult)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
     view.handleScanPages(colouredPages());
@@ -970,10 +971,12 @@ TEST_F(ScanAndOCRToolViewTest, RefusedRecordingRemovesThePDFAndKeepsTheResult)
     button(QStringLiteral("scan-create-pdf"))->click();
     waitIdle();
     ASSERT_TRUE(view.error());
-    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(view.error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
     EXPECT_EQ(view.resultPath(), before);
-    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files),
-        QStringList {QFileInfo(*before).fileName()});
+    QStringList files = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files);
+    EXPECT_TRUE(files.removeOne(QFileInfo(*before).fileName()));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.constFirst().endsWith(QStringLiteral(".pdf")));
 }
 
 // ID-document mode.
@@ -1160,7 +1163,7 @@ TEST_F(ScanAndOCRToolViewTest, IDWatermarkControlsEditTheSharedSettings)
         EXPECT_EQ(ScanAndOCRToolView::watermarkReadOut(QString::fromLatin1(identifier), value), text);
 }
 
-TEST_F(ScanAndOCRToolViewTest, ARefusedHistorySaveRemovesTheIDSheet)
+TEST_F(ScanAndOCRToolViewTest, ARefusedHistorySaveLeavesTheIDSheetUnshown)
 {
     ScanAndOCRToolView &view = open(IDScanMode::idDocument);
     view.handleScanPages({colouredPage(Qt::red, QSize(856, 540))});
@@ -1168,9 +1171,9 @@ TEST_F(ScanAndOCRToolViewTest, ARefusedHistorySaveRemovesTheIDSheet)
     view.generateIDOutput();
     waitIdle();
     ASSERT_TRUE(view.error());
-    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(view.error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
     EXPECT_FALSE(view.resultPath());
-    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
@@ -128,18 +129,15 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsRemoved)
+TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsStillShownWithoutAWord)
 {
     state().loadImage(picture(QStringLiteral("a.png"), {32, 32}));
     refuseHistoryWrites(m_dir.filePath(QStringLiteral("history.sqlite")));
     generate();
-    EXPECT_FALSE(state().generatedURL());
-    ASSERT_TRUE(state().error());
-    EXPECT_EQ(state().error()->errorDescription(),
-        AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"),
-            {AppLocalization::string(QStringLiteral("error.unable-to-write"))}));
-    EXPECT_TRUE(
-        QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_TRUE(state().generatedURL());
+    EXPECT_TRUE(QFileInfo(*state().generatedURL()).isDir());
+    EXPECT_FALSE(state().error());
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 TEST_F(AppIconGeneratorStateTest, PicturesAreReadAsStoredAndNonPicturesKeepTheEarlierOne)

@@ -225,15 +225,15 @@ TEST_F(CollageScreen, ALongThinPhotoFillsItsCellAndWhatIsNoPictureIsNamed)
     }
 }
 
-TEST_F(CollageScreen, ARefusedRecordLeavesNoFileBehind)
+TEST_F(CollageScreen, ARefusedRecordStillShowsTheResultAndSaysNothing)
 {
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red)}));
-    const QStringList before = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
     ASSERT_NO_FATAL_FAILURE(render());
-    EXPECT_FALSE(state.resultPath());
-    ASSERT_TRUE(state.error());
-    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden), before);
+    ASSERT_TRUE(state.resultPath());
+    EXPECT_TRUE(QFileInfo::exists(*state.resultPath()));
+    EXPECT_FALSE(state.error());
+    QFile::remove(*state.resultPath());
 }
 
 } // namespace

@@ -237,15 +237,15 @@ TEST_F(GridSliceViewTest, FailedRunKeepsTheEarlierResult)
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 9);
 }
 
-TEST_F(GridSliceViewTest, FailedHistoryRecordRemovesTheTiles)
+TEST_F(GridSliceViewTest, FailedHistoryRecordStillShowsTheTilesAndSaysNothing)
 {
     pick({picture(QStringLiteral("a.jpg"))});
     refuseHistoryWrites(databasePath());
     run();
-    ASSERT_TRUE(m_view->state().error());
-    EXPECT_EQ(m_view->state().error()->errorDescription(), text("error.unable-to-write"));
-    EXPECT_TRUE(m_view->state().outputs().isEmpty());
-    EXPECT_TRUE(ImageTestSupport::entriesIn(outputs()).isEmpty());
+    EXPECT_FALSE(m_view->state().error());
+    EXPECT_EQ(m_view->state().outputs().size(), 9);
+    EXPECT_TRUE(resultShown());
+    EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 9);
 }
 
 TEST_F(GridSliceViewTest, RunOutlivesTheScreenAndStagedCopiesGoWithIt)

@@ -18,6 +18,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -285,14 +286,15 @@ TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
     for (const ProcessedItem &item : history->items())
         QFile::remove(item.filePath);
 
-    // A refused record leaves no file behind.
+    // A refused record stops the run: its file stays, unrecorded and not listed.
     view->state().setOutput(LivePhotoOutput::video);
     const QStringList before = liveFolderFiles();
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
     ASSERT_NO_FATAL_FAILURE(exportAll());
     ASSERT_TRUE(view->state().error());
-    EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unableToWrite);
-    EXPECT_EQ(liveFolderFiles(), before);
+    EXPECT_EQ(view->state().error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
+    EXPECT_TRUE(view->state().resultPaths().isEmpty());
+    EXPECT_EQ(liveFolderFiles().size(), before.size() + 1);
 }
 
 TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEveryItem)

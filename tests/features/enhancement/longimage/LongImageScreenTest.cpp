@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
@@ -227,16 +228,15 @@ TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
     EXPECT_FALSE(state.isBusy());
 }
 
-TEST_F(LongImageScreen, ARefusedRecordLeavesNoFileBehind)
+TEST_F(LongImageScreen, ARefusedRecordStillShowsTheResultAndSaysNothing)
 {
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png"))}));
-    const QStringList before = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden);
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
     ASSERT_NO_FATAL_FAILURE(stitch());
-    EXPECT_FALSE(state.resultPath());
-    ASSERT_TRUE(state.error());
-    EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::unableToWrite);
-    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden), before);
+    ASSERT_TRUE(state.resultPath());
+    EXPECT_TRUE(QFileInfo::exists(*state.resultPath()));
+    EXPECT_FALSE(state.error());
+    QFile::remove(*state.resultPath());
 }
 
 TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)

@@ -317,7 +317,7 @@ TEST_F(VideoToGIFScreen, TheTitleCarriesTheTruncatedPercentage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, gifRunTimeoutMs));
 }
 
-TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
+TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordSaysNothing)
 {
     const QString source = clip(QStringLiteral("clip.mp4"), 15);
     ASSERT_NO_FATAL_FAILURE(load(source));
@@ -345,9 +345,9 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
     ASSERT_TRUE(view->state().exportResult());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
     EXPECT_FALSE(view->state().error());
-    ASSERT_TRUE(view->state().recordNotice());
-    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-record-notice")));
-    EXPECT_EQ(label(QStringLiteral("video-to-gif-record-notice")), *view->state().recordNotice());
+    EXPECT_TRUE(QFileInfo::exists(view->state().exportResult()->filePath));
+    EXPECT_FALSE(view->state().recordNotice());
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-record-notice")));
 }
 
 TEST_F(VideoToGIFScreen, CopyPutsTheGifItselfOnTheClipboardAndShareOffersTheFile)
