@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRect>
 
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/media/MediaModuleInterface.h"
@@ -14,6 +15,18 @@
 namespace PhotoThumbnails {
 
 namespace {
+
+// A fill thumbnail keeps at most this many times its box on each side.
+constexpr int fillExcess = 3;
+
+// The middle of a picture scaled to cover `target`: as much of it as the box shown by aspect
+// fill, and some, would ever show.
+QRect middleOf(QSize scaled, QSize target)
+{
+    const QSize kept(std::min(scaled.width(), std::max(1, target.width()) * fillExcess),
+        std::min(scaled.height(), std::max(1, target.height()) * fillExcess));
+    return QRect(QPoint((scaled.width() - kept.width()) / 2, (scaled.height() - kept.height()) / 2), kept);
+}
 
 unsigned char *allocateFrame(void *context, int width, int height, int *stride)
 {
@@ -32,12 +45,11 @@ QImage videoFrame(const QString &path, QSize target)
     QImage frame;
     if (!function || !function(QFile::encodeName(path).constData(), 0, &allocateFrame, &frame))
         return {};
-    if (frame.width() <= target.width() && frame.height() <= target.height())
-        return frame;
     const QSize covering = frame.size().scaled(target, Qt::KeepAspectRatioByExpanding);
-    if (covering.width() >= frame.width())
-        return frame;
-    return frame.scaled(covering, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (covering.width() < frame.width())
+        frame = frame.scaled(covering, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect middle = middleOf(frame.size(), target);
+    return middle.size() == frame.size() ? frame : frame.copy(middle);
 }
 
 } // namespace
@@ -60,17 +72,21 @@ QImage aspectFill(const QString &path, QSize target)
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || target.isEmpty())
         return {};
+    // The reader scales and clips the stored picture before it is turned; the middle of the
+    // turned picture is the middle of the stored one, its sides exchanged.
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize upright = turned ? size.transposed() : size;
+    const QSize box = turned ? target.transposed() : target;
     const double factor
-        = std::min(1.0, std::max(double(target.width()) / upright.width(), double(target.height()) / upright.height()));
+        = std::min(1.0, std::max(double(box.width()) / size.width(), double(box.height()) / size.height()));
+    QSize scaled = size;
     if (factor < 1.0) {
-        const QSize scaled(std::max(1, int(std::lround(size.width() * factor))),
+        scaled = QSize(std::max(1, int(std::lround(size.width() * factor))),
             std::max(1, int(std::lround(size.height() * factor))));
         reader.setScaledSize(scaled);
     }
-    QImage image = reader.read();
-    return image;
+    if (const QRect middle = middleOf(scaled, box); middle.size() != scaled)
+        reader.setScaledClipRect(middle);
+    return reader.read();
 }
 
 } // namespace PhotoThumbnails

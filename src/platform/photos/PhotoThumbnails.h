@@ -8,7 +8,8 @@
 namespace PhotoThumbnails {
 
 // The image at `path` scaled to cover `target` (aspect fill, never larger than the file),
-// upright by its orientation; for a video its first picture. A null image when it cannot be
+// upright by its orientation; for a video its first picture. Of a picture much longer than the
+// box on one side only its middle comes, at most three boxes long on each side. A null image when it cannot be
 // decoded, or when an image file is past the picked-image size.
 QImage aspectFill(const QString &path, QSize target);
 
