@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QRect>
 
+#include "platform/image/PngRegionDecoder.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/media/MediaModuleInterface.h"
 #include "platform/modules/ModuleLibrary.h"
@@ -18,6 +19,8 @@ namespace {
 
 // A fill thumbnail keeps at most this many times its box on each side.
 constexpr int fillExcess = 3;
+// Pictures of more pixels than this (16 MB decoded) are not decoded whole where that can be helped.
+constexpr qint64 regionDecodingPixels = 4'000'000;
 
 // The middle of a picture scaled to cover `target`: as much of it as the box shown by aspect
 // fill, and some, would ever show.
@@ -84,7 +87,15 @@ QImage aspectFill(const QString &path, QSize target)
             std::max(1, int(std::lround(size.height() * factor))));
         reader.setScaledSize(scaled);
     }
-    if (const QRect middle = middleOf(scaled, box); middle.size() != scaled)
+    const QRect middle = middleOf(scaled, box);
+    // Qt's PNG reader decodes the whole picture before it scales and clips: a large one is read
+    // a row at a time instead.
+    if (reader.format() == "png" && reader.transformation() == QImageIOHandler::TransformationNone
+        && qint64(size.width()) * size.height() > regionDecodingPixels) {
+        if (QImage image = PngRegionDecoder::read(path, scaled, middle); !image.isNull())
+            return image;
+    }
+    if (middle.size() != scaled)
         reader.setScaledClipRect(middle);
     return reader.read();
 }
