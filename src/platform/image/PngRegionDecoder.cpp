@@ -47,8 +47,8 @@ bool readHeader(Reading &reading)
     int depth = 0;
     int colour = 0;
     int interlace = 0;
-    png_get_IHDR(reading.png, reading.info, &reading.width, &reading.height, &depth, &colour, &interlace, nullptr,
-        nullptr);
+    png_get_IHDR(
+        reading.png, reading.info, &reading.width, &reading.height, &depth, &colour, &interlace, nullptr, nullptr);
     if (interlace != PNG_INTERLACE_NONE)
         return false;
     reading.alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(reading.png, reading.info, PNG_INFO_tRNS);

@@ -22,10 +22,12 @@ constexpr int fillExcess = 3;
 // Pictures of more pixels than this (16 MB decoded) are not decoded whole where that can be helped.
 constexpr qint64 regionDecodingPixels = 4'000'000;
 
-// The middle of a picture scaled to cover `target`: as much of it as the box shown by aspect
-// fill, and some, would ever show.
-QRect middleOf(QSize scaled, QSize target)
+// What is kept of a picture scaled to cover `target`: all of it, or its middle, as much as the
+// box shown by aspect fill, and some, would ever show.
+QRect keptOf(QSize scaled, QSize target, FillExtent extent)
 {
+    if (extent == FillExtent::whole)
+        return QRect(QPoint(0, 0), scaled);
     const QSize kept(std::min(scaled.width(), std::max(1, target.width()) * fillExcess),
         std::min(scaled.height(), std::max(1, target.height()) * fillExcess));
     return QRect(QPoint((scaled.width() - kept.width()) / 2, (scaled.height() - kept.height()) / 2), kept);
@@ -41,7 +43,7 @@ unsigned char *allocateFrame(void *context, int width, int height, int *stride)
     return image->bits();
 }
 
-QImage videoFrame(const QString &path, QSize target)
+QImage videoFrame(const QString &path, QSize target, FillExtent extent)
 {
     const auto function = ModuleLibrary::function<OrvantaMediaFirstFrameFunction>(
         QStringLiteral("liborvanta-media.so"), orvantaMediaFirstFrameSymbol);
@@ -51,8 +53,8 @@ QImage videoFrame(const QString &path, QSize target)
     const QSize covering = frame.size().scaled(target, Qt::KeepAspectRatioByExpanding);
     if (covering.width() < frame.width())
         frame = frame.scaled(covering, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QRect middle = middleOf(frame.size(), target);
-    return middle.size() == frame.size() ? frame : frame.copy(middle);
+    const QRect kept = keptOf(frame.size(), target, extent);
+    return kept.size() == frame.size() ? frame : frame.copy(kept);
 }
 
 } // namespace
@@ -64,10 +66,10 @@ bool isVideoFile(const QString &path)
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
-QImage aspectFill(const QString &path, QSize target)
+QImage aspectFill(const QString &path, QSize target, FillExtent extent)
 {
     if (isVideoFile(path))
-        return target.isEmpty() ? QImage() : videoFrame(path, target);
+        return target.isEmpty() ? QImage() : videoFrame(path, target, extent);
     if (!SharedImageProcessingContext::isWithinFileLimit(path))
         return {};
     QImageReader reader(path);
@@ -87,16 +89,16 @@ QImage aspectFill(const QString &path, QSize target)
             std::max(1, int(std::lround(size.height() * factor))));
         reader.setScaledSize(scaled);
     }
-    const QRect middle = middleOf(scaled, box);
+    const QRect kept = keptOf(scaled, box, extent);
     // Qt's PNG reader decodes the whole picture before it scales and clips: a large one is read
     // a row at a time instead.
     if (reader.format() == "png" && reader.transformation() == QImageIOHandler::TransformationNone
         && qint64(size.width()) * size.height() > regionDecodingPixels) {
-        if (QImage image = PngRegionDecoder::read(path, scaled, middle); !image.isNull())
+        if (QImage image = PngRegionDecoder::read(path, scaled, kept); !image.isNull())
             return image;
     }
-    if (middle.size() != scaled)
-        reader.setScaledClipRect(middle);
+    if (kept.size() != scaled)
+        reader.setScaledClipRect(kept);
     return reader.read();
 }
 

@@ -92,8 +92,8 @@ TEST(PngRegionDecoder, TheRectangleIsTheAverageOfTheStoredPixelsItCovers)
         const QImage expected = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                     .scaled(c.scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                     .copy(c.clip);
-        EXPECT_LE(largestImageDifference(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected),
-            c.tolerance);
+        EXPECT_LE(
+            largestImageDifference(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected), c.tolerance);
     }
 }
 
@@ -102,9 +102,8 @@ TEST(PngRegionDecoder, WhatItCannotReadARowAtATimeIsRefused)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString interlaced = dir.filePath(QStringLiteral("interlaced.png"));
-    writeRowsPng(interlaced, 64, 32, true, [](int y, std::vector<png_byte> &row) {
-        std::fill(row.begin(), row.end(), png_byte(y * 8));
-    });
+    writeRowsPng(interlaced, 64, 32, true,
+        [](int y, std::vector<png_byte> &row) { std::fill(row.begin(), row.end(), png_byte(y * 8)); });
     ASSERT_FALSE(QImage(interlaced).isNull());
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
     QFile file(broken);

@@ -72,11 +72,13 @@ TEST(PhotoThumbnailCache, AFillThumbnailIsTheMiddleOfItsPictureWithinAFewBoxes)
     {
         QSize picture;
         QSize thumbnail;
+        // For analysis, which reads the whole picture.
+        QSize whole;
     } cases[] = {
-        {{60000, 16}, {48, 16}},
-        {{16, 60000}, {16, 48}},
-        {{64, 32}, {32, 16}},
-        {{8, 8}, {8, 8}},
+        {{60000, 16}, {48, 16}, {60000, 16}},
+        {{16, 60000}, {16, 48}, {16, 60000}},
+        {{64, 32}, {32, 16}, {32, 16}},
+        {{8, 8}, {8, 8}, {8, 8}},
     };
     PhotoThumbnailCache cache;
     for (const auto &c : cases) {
@@ -92,6 +94,7 @@ TEST(PhotoThumbnailCache, AFillThumbnailIsTheMiddleOfItsPictureWithinAFewBoxes)
         const QString key = PhotoThumbnailCache::key(path, {16, 16});
         cache.insert(key, thumbnail);
         EXPECT_FALSE(cache.value(key).isNull());
+        EXPECT_EQ(PhotoThumbnails::aspectFill(path, {16, 16}, PhotoThumbnails::FillExtent::whole).size(), c.whole);
     }
 }
 
