@@ -6,7 +6,7 @@
 //     every page; writes each pair of photos grouped together, as file names, into PAIRS.
 //   similar_photos_bench overhead CANDIDATES
 //     Times what one page adds besides reading images when CANDIDATES are already saved: the
-//     merge of 500 new candidates, the saves of progress and result, and the regrouping.
+//     merge of 500 new candidates, the saves of progress and result, and their grouping.
 // Prints "key=value" lines.
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,8 +126,10 @@ int overhead(int count)
     store.save(progress, PhotoLibraryScanTask::similarPhotos);
     store.saveResult(merged, PhotoLibraryScanTask::similarPhotos);
     const double saveMs = clock.nsecsElapsed() / 1e6;
+    auto grouping = policy.grouping();
+    policy.displayed(grouping, saved);
     clock.restart();
-    const auto groups = policy.displayed(merged);
+    const auto groups = policy.displayed(grouping, page);
     const double groupMs = clock.nsecsElapsed() / 1e6;
     std::printf("candidates=%zu\nmerge_ms=%.2f\nsave_ms=%.2f\ngroup_ms=%.2f\nresult_bytes=%lld\ngroups=%zu\n",
         merged.size(), mergeMs, saveMs, groupMs,

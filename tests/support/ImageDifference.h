@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 
 // Mean absolute difference per colour channel (0-255) of two pictures; 255 when their sizes
@@ -21,4 +22,19 @@ inline double meanImageDifference(const QImage &a, const QImage &b)
                 + std::abs(qBlue(p[x]) - qBlue(q[x]));
     }
     return difference / (3.0 * first.width() * first.height());
+}
+
+// The largest difference of one channel, alpha included, between two pictures of one size.
+inline int largestImageDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
 }

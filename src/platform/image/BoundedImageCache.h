@@ -6,7 +6,8 @@
 #include <list>
 
 // Pictures by key within a byte budget: an insertion past it drops the least recently used
-// ones first (never the one just inserted). Used from one thread.
+// ones first (never the one just inserted); a picture larger than a quarter of the budget is not
+// kept. Used from one thread.
 template <typename Key> class BoundedImageCache final
 {
 public:
@@ -37,11 +38,15 @@ public:
         return found == m_index.constEnd() ? QImage() : (*found)->image;
     }
 
-    // Keeps `image` under `key` (a null image keeps nothing), replacing what was there.
+    // The largest picture kept.
+    qint64 largestEntryBytes() const { return m_budget / 4; }
+
+    // Keeps `image` under `key` (a null image or one past `largestEntryBytes` keeps nothing),
+    // replacing what was there.
     void insert(const Key &key, const QImage &image)
     {
         remove(key);
-        if (image.isNull())
+        if (image.isNull() || image.sizeInBytes() > largestEntryBytes())
             return;
         m_entries.push_front(Entry {key, image});
         m_index.insert(key, m_entries.begin());

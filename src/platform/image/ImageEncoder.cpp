@@ -25,6 +25,7 @@
 #include <QTransform>
 
 #include "platform/image/JpegCodecSupport.h"
+#include "platform/image/PngCodecSupport.h"
 
 namespace ImageEncoder {
 
@@ -145,23 +146,12 @@ bool compressJpeg(const QImage &image, const JpegOptions &options, TransformedRo
     return true;
 }
 
-struct PngFailure
-{
-    std::jmp_buf jump;
-};
-
-void pngError(png_structp png, png_const_charp)
-{
-    std::longjmp(static_cast<PngFailure *>(png_get_error_ptr(png))->jump, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) { }
-
 // Kept free of objects with destructors between setjmp and the last libpng call.
 bool compressPng(const QImage &image, const PngOptions &options, std::FILE *file)
 {
-    PngFailure failure {};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    PngCodecSupport::Failure failure {};
+    png_structp png
+        = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, PngCodecSupport::error, PngCodecSupport::warning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -20,7 +20,25 @@
 #include "platform/media/MediaProbe.h"
 #include "platform/persistence/SqliteDatabase.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The index file and the files SQLite keeps beside it.
+const QStringList &indexFileSuffixes()
+{
+    static const QStringList suffixes {
+        QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+// Whether the entry at `path` itself (not what a link leads to) is a regular file of this user.
+bool isOwnRegularFile(const QString &path)
+{
+    const auto facts = EntryFacts::at(path);
+    return facts && S_ISREG(facts->mode) && facts->owner == ::geteuid();
+}
 
 const QSet<QString> &imageSuffixes()
 {
@@ -202,7 +220,19 @@ void PhotoLibraryIndex::open()
 {
     QDir().mkpath(QFileInfo(m_indexPath).absolutePath());
     const auto create = [this] {
+        // SQLite follows links: anything at the index's paths but a regular file of ours (a link,
+        // another user's file) is unlinked unread, so the index is made anew in its place.
+        for (const QString &suffix : indexFileSuffixes()) {
+            const QString path = m_indexPath + suffix;
+            if (EntryFacts::at(path) && !isOwnRegularFile(path))
+                QFile::remove(path);
+        }
         m_db = std::make_unique<SqliteDatabase>(m_indexPath);
+        // Swapped for something else while it was opened: nothing is written to what was opened.
+        if (!isOwnRegularFile(m_indexPath)) {
+            m_db.reset();
+            throw PersistenceError(QStringLiteral("The index is not a regular file of the user."));
+        }
         m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT)"));
         // An index of another library, or one read by older rules, starts afresh; the table is
         // made anew, since newer rules may keep more columns.
@@ -230,10 +260,8 @@ void PhotoLibraryIndex::open()
     } catch (const PersistenceError &) {
         // A damaged index is rebuilt from the folder, never read as an empty library.
         m_db.reset();
-        QFile::remove(m_indexPath);
-        QFile::remove(m_indexPath + QStringLiteral("-journal"));
-        QFile::remove(m_indexPath + QStringLiteral("-wal"));
-        QFile::remove(m_indexPath + QStringLiteral("-shm"));
+        for (const QString &suffix : indexFileSuffixes())
+            QFile::remove(m_indexPath + suffix);
         create();
     }
 }

@@ -51,7 +51,9 @@ struct PhotoLibraryAsset
 class PhotoLibraryIndex final
 {
 public:
-    // Opens the index at `indexPath` (a damaged file is rebuilt) for the library at `root`.
+    // Opens the index at `indexPath` for the library at `root`: a damaged file is rebuilt, and
+    // anything there but a regular file of the user (a link, another user's file) is replaced
+    // by a new index, never opened.
     // Throws PersistenceError when no index can be opened.
     PhotoLibraryIndex(const QString &root, const QString &indexPath);
     ~PhotoLibraryIndex();

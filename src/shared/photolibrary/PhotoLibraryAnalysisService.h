@@ -10,10 +10,7 @@
 // Pure functions that turn pages of analysed assets into what the reviews list. Any thread.
 namespace PhotoLibraryAnalysisService {
 
-// Groups of near-identical photos, most reclaimable bytes first. Candidates are visited oldest
-// first (undated ones first of all); each one with a fingerprint that is in no group yet anchors
-// one and takes in the later candidates within `maximumDistance` differing bits and, when both
-// are dated, at most `maximumTimeInterval` seconds after it. Groups of one are dropped.
+// Groups of near-identical photos of `candidates` at once, as SimilarPhotoGrouping makes them.
 std::vector<SimilarPhotoGroup> similarGroups(
     const std::vector<PhotoLibraryCandidate> &candidates, qint64 maximumDistance, double maximumTimeInterval);
 

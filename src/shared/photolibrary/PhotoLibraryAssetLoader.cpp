@@ -36,7 +36,7 @@ QImage PhotoLibraryAssetLoader::thumbnail(const PhotoLibraryAsset &asset, int si
     const QString path = m_index.resolve(asset.identifier);
     if (path.isEmpty())
         return {};
-    return PhotoThumbnails::aspectFill(path, QSize(side, side));
+    return PhotoThumbnails::aspectFill(path, QSize(side, side), PhotoThumbnails::FillExtent::whole);
 }
 
 PhotoAnalysisBatch<PhotoQualityInput> PhotoLibraryAssetLoader::qualityInputs(
@@ -305,7 +305,8 @@ PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::scanVisionAssets(co
                 const VisionItem &item = items[std::size_t(i)];
                 const QImage image = item.filePath.isEmpty()
                     ? QImage()
-                    : PhotoThumbnails::aspectFill(item.filePath, QSize(visionThumbnailSide, visionThumbnailSide));
+                    : PhotoThumbnails::aspectFill(item.filePath, QSize(visionThumbnailSide, visionThumbnailSide),
+                        PhotoThumbnails::FillExtent::whole);
                 const auto signal = sceneSignals(image, needsBarcode, needsText);
                 if (!signal)
                     outcomes[std::size_t(i)] = Outcome::unreadable;

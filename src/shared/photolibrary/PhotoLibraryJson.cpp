@@ -80,6 +80,11 @@ QDateTime distantPast()
     return QDateTime::fromMSecsSinceEpoch(distantPastMSecs, QTimeZone::utc());
 }
 
+qint64 instantOrDistantPast(const std::optional<QDateTime> &date)
+{
+    return date ? date->toMSecsSinceEpoch() : distantPastMSecs;
+}
+
 QJsonValue number(double value)
 {
     if (!std::isfinite(value))

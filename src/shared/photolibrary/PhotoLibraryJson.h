@@ -21,6 +21,8 @@ namespace PhotoLibraryJson {
 // The earliest date the scans use for a missing one: 0001-01-01 00:00:00 UTC in the
 // historical (Julian) calendar.
 QDateTime distantPast();
+// The date in milliseconds since the epoch; the distant past for none.
+qint64 instantOrDistantPast(const std::optional<QDateTime> &date);
 
 QJsonValue number(double value);
 QJsonValue date(const QDateTime &value);

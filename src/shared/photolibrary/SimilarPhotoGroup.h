@@ -9,15 +9,15 @@
 
 #include "shared/photolibrary/PhotoLibraryCandidate.h"
 
-// A group of near-identical photos; the first candidate is the anchor every other member
-// was matched against.
+// A group of near-identical photos, oldest first: the first candidate is the one kept when
+// every other member is deleted.
 struct SimilarPhotoGroup
 {
     std::vector<PhotoLibraryCandidate> candidates;
 
     // The members' ids in order, joined with "-".
     QString id() const;
-    // What deleting every member but the anchor frees.
+    // What deleting every member but the first frees.
     qint64 reclaimableBytes() const;
 
     bool operator==(const SimilarPhotoGroup &) const = default;

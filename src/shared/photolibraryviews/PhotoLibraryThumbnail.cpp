@@ -70,6 +70,9 @@ void PhotoLibraryThumbnail::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     cancel();
+    // The shared cache's copy is the one kept while hidden; showing again takes it from there.
+    if (!m_cacheKey.isEmpty() && PhotoThumbnailCache::shared().contains(m_cacheKey))
+        m_image = QImage();
 }
 
 void PhotoLibraryThumbnail::cancel()
@@ -86,6 +89,7 @@ void PhotoLibraryThumbnail::load()
     const auto asset = m_index.asset(m_identifier);
     const QString path = asset ? m_index.resolve(m_identifier) : QString();
     if (path.isEmpty()) {
+        m_cacheKey.clear();
         m_image = QImage();
         update();
         return;
@@ -94,6 +98,7 @@ void PhotoLibraryThumbnail::load()
         m_isLivePhoto = true;
     const bool shared = m_targetSize.width() <= sharedSide && m_targetSize.height() <= sharedSide;
     const QString key = shared ? PhotoThumbnailCache::key(path, m_targetSize) : QString();
+    m_cacheKey = key;
     if (const QImage cached = shared ? m_cache.value(key) : QImage(); !cached.isNull()) {
         m_image = cached;
         update();

@@ -29,7 +29,8 @@ private:
 
 // One library asset by identifier: a placeholder until its image arrives, and a Live Photo
 // badge. The request starts when the view is shown and is cancelled when it is hidden or its
-// identifier changes. Thumbnail-sized images are kept in the shared photo thumbnail cache too.
+// identifier changes. Thumbnail-sized images are kept in the shared photo thumbnail cache, which
+// alone holds them while the view is hidden.
 class PhotoLibraryThumbnail final : public QWidget
 {
     Q_OBJECT
@@ -69,6 +70,8 @@ private:
     bool m_showLivePhotoBadge;
     Requests m_requests;
     PhotoThumbnailCache m_cache;
+    // The key of the picture in the shared cache; empty for a picture too large to share.
+    QString m_cacheKey;
     QImage m_image;
     bool m_isLivePhoto = false;
     std::int32_t m_requestID = PhotoImageManager::invalidRequestID;

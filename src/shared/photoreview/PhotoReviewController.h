@@ -4,7 +4,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/localization/AppLocalization.h"
@@ -30,6 +32,23 @@ struct PhotoReviewShown<Policy>
     using type = typename Policy::Shown;
 };
 
+// What a policy that makes its list off the GUI thread carries from page to page.
+template <typename Policy> struct PhotoReviewGrouping
+{
+    struct type
+    {
+    };
+};
+template <typename Policy>
+requires requires
+{
+    typename Policy::Grouping;
+}
+struct PhotoReviewGrouping<Policy>
+{
+    using type = typename Policy::Grouping;
+};
+
 // Whether a policy makes its list off the GUI thread (and counts the library before each page).
 template <typename Policy> constexpr bool photoReviewGroupsInBackground()
 {
@@ -46,6 +65,7 @@ template <typename Policy> class PhotoReviewController final : public PhotoRevie
 public:
     using Item = typename Policy::Item;
     using Shown = typename PhotoReviewShown<Policy>::type;
+    using Grouping = typename PhotoReviewGrouping<Policy>::type;
     static constexpr bool inBackground = photoReviewGroupsInBackground<Policy>();
 
     PhotoReviewController(Policy policy, std::unique_ptr<PhotoReviewLibrary> library, QString storeFolder)
@@ -84,8 +104,8 @@ public:
                     return;
                 }
                 display(
-                    m_policy.fromSaved(*stored),
-                    [this, serial](std::vector<Shown> shown) {
+                    nullptr, m_policy.fromSaved(*stored),
+                    [this, serial](std::vector<Shown> shown, std::shared_ptr<Grouping>) {
                         if (serial != m_restoreSerial)
                             return;
                         if (!m_isScanning) {
@@ -328,6 +348,8 @@ private:
             saved.save(m_scanProgress, m_policy.task());
         m_isScanning = true;
         m_accumulated = m_policy.fromSaved(saved.result<Item>(m_policy.task()).value_or(std::vector<Item>()));
+        // Made from the accumulated list with the next page.
+        m_grouping.reset();
         emit stateChanged();
         nextPage(generation);
     }
@@ -428,11 +450,16 @@ private:
         saved.saveResult(m_accumulated, m_policy.task());
         if constexpr (inBackground) {
             emit stateChanged();
+            // The grouping goes with the job while it runs; the first page of a scan groups all
+            // that was accumulated, each later one only itself.
+            std::shared_ptr<Grouping> grouping = std::move(m_grouping);
+            const std::vector<Item> &added = grouping ? batch.values : m_accumulated;
             display(
-                m_accumulated,
-                [this, generation, stop](std::vector<Shown> shown) {
+                std::move(grouping), added,
+                [this, generation, stop](std::vector<Shown> shown, std::shared_ptr<Grouping> grouped) {
                     if (generation != m_generation)
                         return;
+                    m_grouping = std::move(grouped);
                     // Paused while grouping: the page stays saved, the list is not replaced.
                     if (stop.stop_requested()) {
                         endScan(generation);
@@ -468,17 +495,23 @@ private:
         });
     }
 
-    // The list of `values`, made off the GUI thread, handed to `shown` (or its failure to
-    // `failed`) unless this is gone.
+    // The list once `values` join `grouping` (a new one when there is none), made off the GUI
+    // thread, handed with the grouping to `shown` (or its failure to `failed`) unless this is gone.
     template <typename OnShown, typename OnFailed>
-    void display(std::vector<Item> values, OnShown shown, OnFailed failed)
+    void display(std::shared_ptr<Grouping> grouping, std::vector<Item> values, OnShown shown, OnFailed failed)
     {
+        using Displayed = std::pair<std::vector<Shown>, std::shared_ptr<Grouping>>;
         BackgroundCall::start<ProcessingError>(
             this, CancellationToken(),
-            [policy = m_policy, values = std::move(values)] { return policy.displayed(values); },
-            [shown = std::move(shown), failed = std::move(failed)](ProcessingOutcome<std::vector<Shown>> outcome) {
+            [policy = m_policy, grouping = std::move(grouping), values = std::move(values)]() mutable {
+                if (!grouping)
+                    grouping = std::make_shared<Grouping>(policy.grouping());
+                std::vector<Shown> groups = policy.displayed(*grouping, values);
+                return Displayed(std::move(groups), std::move(grouping));
+            },
+            [shown = std::move(shown), failed = std::move(failed)](ProcessingOutcome<Displayed> outcome) {
                 if (outcome.hasValue())
-                    shown(std::move(outcome.value()));
+                    shown(std::move(outcome.value().first), std::move(outcome.value().second));
                 else
                     failed(*processingFailure(outcome));
             });
@@ -493,6 +526,8 @@ private:
     Policy m_policy;
     std::vector<Shown> m_items;
     std::vector<Item> m_accumulated;
+    // The groups of what was accumulated, when the last page made them.
+    std::shared_ptr<Grouping> m_grouping;
 };
 
 using BlurReviewController = PhotoReviewController<BlurReviewPolicy>;

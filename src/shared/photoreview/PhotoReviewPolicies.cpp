@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 
-#include "shared/photolibrary/PhotoLibraryAnalysisService.h"
 #include "shared/photolibrary/PhotoQualityAnalysisService.h"
 
 namespace {
@@ -200,9 +199,10 @@ std::vector<PhotoLibraryCandidate> SimilarReviewPolicy::merge(
     return merged;
 }
 
-std::vector<SimilarPhotoGroup> SimilarReviewPolicy::displayed(const std::vector<Item> &merged) const
+std::vector<SimilarPhotoGroup> SimilarReviewPolicy::displayed(Grouping &grouping, const std::vector<Item> &added) const
 {
-    return PhotoLibraryAnalysisService::similarGroups(merged, maximumDistance, maximumTimeInterval);
+    grouping.add(added);
+    return grouping.groups();
 }
 
 QStringList SimilarReviewPolicy::assetIDs(const Shown &group)

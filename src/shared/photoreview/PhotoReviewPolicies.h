@@ -15,6 +15,7 @@
 #include "shared/photolibrary/PhotoLibraryScanTask.h"
 #include "shared/photolibrary/PhotoQualityCandidate.h"
 #include "shared/photolibrary/SimilarPhotoGroup.h"
+#include "shared/photolibrary/SimilarPhotoGrouping.h"
 #include "shared/photoreview/PhotoReviewLibrary.h"
 
 // What one review screen's scan does differently from the others: its saved task, how it
@@ -87,12 +88,13 @@ struct SceneReviewPolicy
     static QStringList assetIDs(const Item &item) { return {item.id}; }
 };
 
-// Similar photos: 500 images a page, each one fingerprinted; the whole list is grouped again
-// after every page, off the GUI thread, and the library is counted again before every page.
+// Similar photos: 500 images a page, each one fingerprinted; each page is added to the groups
+// made so far, off the GUI thread, and the library is counted again before every page.
 struct SimilarReviewPolicy
 {
     using Item = PhotoLibraryCandidate;
     using Shown = SimilarPhotoGroup;
+    using Grouping = SimilarPhotoGrouping;
     static constexpr int pageSize = 500;
     static constexpr qint64 maximumDistance = 5;
     static constexpr double maximumTimeInterval = 300.0;
@@ -106,7 +108,10 @@ struct SimilarReviewPolicy
     std::vector<Item> fromSaved(const std::vector<Item> &saved) const { return saved; }
     // A new candidate replaces the one of its id; newest first, undated last, equal dates by id.
     std::vector<Item> merge(const std::vector<Item> &accumulated, const std::vector<Item> &found) const;
-    std::vector<Shown> displayed(const std::vector<Item> &merged) const;
+    // An empty grouping of this screen's distance and interval.
+    Grouping grouping() const { return Grouping(maximumDistance, maximumTimeInterval); }
+    // The groups once `added` (a page, or everything merged so far) joins `grouping`.
+    std::vector<Shown> displayed(Grouping &grouping, const std::vector<Item> &added) const;
     static QStringList assetIDs(const Shown &group);
     // The groups without the photos of `ids`, the order kept; a group left with fewer than two goes.
     static std::vector<Shown> withoutIDs(const std::vector<Shown> &groups, const QSet<QString> &ids);

@@ -30,11 +30,12 @@ TEST(BoundedImageCache, KeepsTheMostRecentlyUsedWithinItsBudget)
         std::vector<int> kept;
     } cases[] = {
         {"under the budget", 1600, {"+1", "+2", "+3"}, {1, 2, 3}},
-        {"the oldest goes first", 1200, {"+1", "+2", "+3", "+4"}, {2, 3, 4}},
-        {"a use makes it recent", 1200, {"+1", "+2", "+3", "?1", "+4"}, {1, 3, 4}},
-        {"a new picture replaces the old one", 1200, {"+1", "+2", "+1", "+3", "+4"}, {1, 3, 4}},
-        {"a removed one frees its room", 1200, {"+1", "+2", "+3", "-2", "+4"}, {1, 3, 4}},
-        {"one past the budget stays alone", 100, {"+1", "+2"}, {2}},
+        {"the oldest goes first", 1600, {"+1", "+2", "+3", "+4", "+5"}, {2, 3, 4, 5}},
+        {"a use makes it recent", 1600, {"+1", "+2", "+3", "+4", "?1", "+5"}, {1, 3, 4, 5}},
+        {"a new picture replaces the old one", 1600, {"+1", "+2", "+3", "+1", "+4", "+5"}, {1, 3, 4, 5}},
+        {"a removed one frees its room", 1600, {"+1", "+2", "+3", "+4", "-2", "+5"}, {1, 3, 4, 5}},
+        {"a quarter of the budget is kept", 1600, {"+1"}, {1}},
+        {"past a quarter of the budget is refused", 1599, {"+1", "+2"}, {}},
     };
     for (const auto &c : cases) {
         BoundedImageCache<int> cache(c.budget);

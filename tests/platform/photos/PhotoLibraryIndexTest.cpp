@@ -1,5 +1,6 @@
 // The folder library's index over real files: a file past the picked-image size is listed without
-// a byte of it read for its size or metadata, and a stopped refresh keeps nothing of itself.
+// a byte of it read for its size or metadata, a stopped refresh keeps nothing of itself, and an
+// index path that is a link is replaced, never opened.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 #include "platform/image/ImageMetadata.h"
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/photos/PhotoThumbnails.h"
@@ -105,4 +107,44 @@ TEST(PhotoLibraryIndexFiles, EachLibraryKeepsItsOwnIndexWhileAnotherIsOpened)
     PhotoLibraryIndex reopened(first.path(), PhotoLibraryIndex::standardIndexPath(first.path()));
     EXPECT_TRUE(reopened.asset(QStringLiteral("a.jpg")).has_value());
     EXPECT_EQ(reopened.count(PhotoLibraryAsset::Kind::image), 1);
+}
+
+TEST(PhotoLibraryIndexFiles, AnIndexPathThatIsALinkIsReplacedNeverWrittenThrough)
+{
+    QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/index-link-XXXXXX"));
+    QTemporaryDir elsewhere(TestEnvironment::rootPath() + QStringLiteral("/index-link-target-XXXXXX"));
+    writeDatedPhoto(folder.filePath(QStringLiteral("a.jpg")));
+    const QString database = elsewhere.filePath(QStringLiteral("notes.sqlite"));
+    {
+        SqliteDatabase notes(database);
+        notes.exec(QStringLiteral("CREATE TABLE assets (id TEXT PRIMARY KEY, note TEXT)"));
+        notes.exec(QStringLiteral("INSERT INTO assets (id, note) VALUES ('a', 'kept')"));
+    }
+    QFile written(database);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    const struct
+    {
+        const char *name;
+        QString target;
+    } cases[] = {{"a link to another database", database},
+        {"a link to nothing yet", elsewhere.filePath(QStringLiteral("missing.sqlite"))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString indexPath = folder.filePath(QStringLiteral(".index.sqlite"));
+        QFile::remove(indexPath);
+        ASSERT_TRUE(QFile::link(c.target, indexPath));
+        PhotoLibraryIndex index(folder.path(), indexPath);
+        index.refresh();
+        EXPECT_EQ(index.count(PhotoLibraryAsset::Kind::image), 1);
+        const QFileInfo opened(indexPath);
+        EXPECT_FALSE(opened.isSymLink());
+        EXPECT_TRUE(opened.isFile());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), before);
+        written.close();
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("missing.sqlite"))));
+        EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
+    }
 }

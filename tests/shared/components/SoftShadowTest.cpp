@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "shared/components/SoftShadow.h"
+#include "support/ImageDifference.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ void softShadowRings(QPainter &painter, const QRectF &shape, qreal cornerRadius,
             shape.translated(offset).adjusted(-grow, -grow, grow, grow), cornerRadius + grow, cornerRadius + grow);
     }
     painter.restore();
-}
-
-int softShadowLargestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
 }
 
 } // namespace
@@ -75,7 +62,7 @@ TEST(SoftShadow, CachedShadowMatchesRingsDrawnDirectly)
             softShadowRings(reference, c.shape, 12, QColor(0, 0, 0, 40), 6, QPointF(0, 2));
             SoftShadow::paint(painter, c.shape, 12, QColor(0, 0, 0, 40), 6, QPointF(0, 2));
         }
-        EXPECT_LE(softShadowLargestDifference(expected, drawn), 3)
+        EXPECT_LE(largestImageDifference(expected, drawn), 3)
             << c.ratio << " " << c.shape.width() << "x" << c.shape.height();
     }
 }

@@ -146,3 +146,21 @@ TEST_F(PhotoLibraryThumbnailTest, LoadsARealImageThroughTheStandardManager)
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.image().isNull(); }, TestEnvironment::eventWaitMs));
 }
+
+TEST_F(PhotoLibraryThumbnailTest, AHiddenThumbnailLeavesItsPictureToTheSharedCacheAlone)
+{
+    PhotoLibraryThumbnail view(*index, QStringLiteral("a.jpg"), QSize(60, 60), PhotoLibraryThumbnail::ContentMode::fill,
+        false, nullptr, script.requests());
+    view.show();
+    ASSERT_EQ(script.pending.size(), 1);
+    script.pending[0].handler(photoLibraryThumbnailFilled(Qt::blue), photoLibraryThumbnailFinal);
+    const QString key = PhotoThumbnailCache::key(index->resolve(QStringLiteral("a.jpg")), QSize(60, 60));
+    ASSERT_TRUE(PhotoThumbnailCache::shared().contains(key));
+    // While shown, the view and the cache hold one picture between them.
+    EXPECT_EQ(view.image().constBits(), PhotoThumbnailCache::shared().peek(key).constBits());
+    view.hide();
+    EXPECT_TRUE(view.image().isNull());
+    view.show();
+    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(script.pending.size(), 1);
+}

@@ -1,5 +1,6 @@
 // The similar-photo scan on a library the test answers page by page, with real saved scans:
-// pages, pauses, restores, merges, a library that changes under the scan, refused access.
+// pages, pauses, restores, merges, a library that changes under the scan, refused access, and a
+// burst of twenty thousand look-alikes within bounded memory and processor time.
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +9,7 @@
 
 #include "FakeReviewLibrary.h"
 #include "shared/photoreview/PhotoReviewController.h"
+#include "support/LimitedRerun.h"
 
 namespace {
 
@@ -34,6 +36,30 @@ std::vector<PhotoLibraryCandidate> images(int start, int count)
     std::vector<PhotoLibraryCandidate> out;
     for (int i = start; i < start + count; ++i)
         out.push_back(image(i));
+    return out;
+}
+
+// A burst of `count` look-alikes 10 ms apart, newest first: each differs from the one before in
+// three bits, so they make one group only through one another.
+std::vector<PhotoLibraryCandidate> lookAlikes(int count)
+{
+    std::vector<PhotoLibraryCandidate> out;
+    std::uint64_t bits = 0x0123456789abcdefULL;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < count; ++i) {
+        for (int flip = 0; flip < 3; ++flip) {
+            seed = seed * 1664525u + 1013904223u;
+            bits ^= std::uint64_t(1) << (seed >> 26);
+        }
+        PhotoLibraryCandidate candidate;
+        candidate.id = QStringLiteral("burst-%1").arg(i, 5, 10, QLatin1Char('0'));
+        candidate.creationDate = similarPhotoScanBase.addMSecs(-qint64(i) * 10);
+        std::vector<std::uint8_t> print(8);
+        for (std::size_t byte = 0; byte < print.size(); ++byte)
+            print[byte] = std::uint8_t(bits >> (8 * byte));
+        candidate.fingerprint = std::move(print);
+        out.push_back(std::move(candidate));
+    }
     return out;
 }
 
@@ -284,6 +310,30 @@ TEST_F(SimilarPhotoScanTest, RefusedAccessShowsItsTextSavesNothingAndLeavesTheSc
         EXPECT_FALSE(controller->isBusy());
         EXPECT_FALSE(controller->hasScanTask());
     }
+}
+
+TEST(SimilarPhotoGrouping, TwentyThousandLookAlikesPageByPageAreOneGroupWithinBoundedMemoryAndTime)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 4);
+        return;
+    }
+    constexpr int count = 20000;
+    const std::vector<PhotoLibraryCandidate> photos = lookAlikes(count);
+    // As the screen runs its pages: each merged into what came before, then shown.
+    const SimilarReviewPolicy policy;
+    SimilarReviewPolicy::Grouping grouping = policy.grouping();
+    std::vector<PhotoLibraryCandidate> accumulated;
+    std::vector<SimilarPhotoGroup> shown;
+    for (int start = 0; start < count; start += SimilarReviewPolicy::pageSize) {
+        const std::vector<PhotoLibraryCandidate> page(
+            photos.begin() + start, photos.begin() + std::min(count, start + SimilarReviewPolicy::pageSize));
+        accumulated = policy.merge(accumulated, page);
+        shown = policy.displayed(grouping, page);
+    }
+    EXPECT_EQ(accumulated.size(), std::size_t(count));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().candidates.size(), std::size_t(count));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -34,8 +34,10 @@ void discard(QWidget *widget)
 
 } // namespace
 
-// One group's card. Its widgets are made on the first `build` and made again when its group's
-// marks or its collapsed state change.
+// One group's card. Its header is made on the first `build`, with the rows that meet the area
+// built for; another area makes the rows it meets and lets go of the others, so a card of many
+// photos holds only the rows near the screen. All is made again when its group's marks or its
+// collapsed state change.
 class SimilarGroupList::Card final : public QWidget
 {
 public:
@@ -54,6 +56,12 @@ public:
     bool isCollapsed() const { return m_collapsed; }
     bool isBuilt() const { return m_built; }
 
+    // The rows made, in the group's order.
+    std::vector<SelectablePhotoRow *> madeRows() const
+    {
+        return {m_rows.begin() + std::ptrdiff_t(m_first), m_rows.begin() + std::ptrdiff_t(m_last)};
+    }
+
     // New marks or collapsing for the same group: made again when made already.
     void setState(int index, QSet<QString> selected, bool collapsed)
     {
@@ -63,49 +71,51 @@ public:
         m_collapsed = collapsed;
         if (changed && m_built) {
             m_built = false;
-            build();
+            build(m_area);
         }
     }
 
-    void build()
+    // Makes the header once and the rows that meet `area` (in this card's coordinates).
+    void build(const QRect &area)
     {
-        if (m_built)
-            return;
-        m_built = true;
-        // The old widgets may be running the click that led here: they go later.
-        for (QWidget *old : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            discard(old);
-        delete layout();
-        const QMargins shadow = ToolSurfaceStyle::shadowMargins();
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(shadow.left() + cardPadding, shadow.top() + cardPadding,
-            shadow.right() + cardPadding, shadow.bottom() + cardPadding);
-        column->setSpacing(rowSpacing);
-        column->addWidget(header());
-        if (!m_collapsed) {
-            const int index = m_index;
-            for (std::size_t row = 0; row < m_group.candidates.size(); ++row) {
-                const PhotoLibraryCandidate &candidate = m_group.candidates[row];
-                const QString id = candidate.id;
-                SelectablePhotoRow::Values values;
-                values.candidate = candidate;
-                values.isSelected = m_selected.contains(id);
-                values.isRetained = !values.isSelected && !m_selected.isEmpty();
-                values.retentionReason = retentionReason(m_group, row);
-                values.preview = [this, index, row] {
-                    if (m_list.m_actions.preview)
-                        m_list.m_actions.preview(index, int(row));
-                };
-                values.action = [this, id] {
-                    if (m_list.m_actions.toggle)
-                        m_list.m_actions.toggle(id);
-                };
-                column->addWidget(new SelectablePhotoRow(m_list.m_index, std::move(values), this));
+        m_area = area;
+        if (!m_built) {
+            m_built = true;
+            // The old widgets may be running the click that led here: they go later.
+            for (QWidget *old : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                discard(old);
+            m_rows.assign(m_collapsed ? 0 : m_group.candidates.size(), nullptr);
+            m_first = m_last = 0;
+            m_header = header();
+            m_header->show();
+        }
+        const std::size_t pitch = std::size_t(SelectablePhotoRow::height + rowSpacing);
+        const int top = area.top() - rowTop(0);
+        const int bottom = area.bottom() - rowTop(0);
+        const std::size_t first = top <= 0 ? 0 : std::min(m_rows.size(), std::size_t(top) / pitch);
+        const std::size_t last = bottom < 0 ? first : std::min(m_rows.size(), std::size_t(bottom) / pitch + 1);
+        for (std::size_t row = m_first; row < m_last; ++row) {
+            if (row < first || row >= last) {
+                discard(m_rows[row]);
+                m_rows[row] = nullptr;
             }
         }
-        column->addStretch(1);
-        for (QWidget *child : findChildren<QWidget *>())
-            child->show();
+        for (std::size_t row = first; row < last; ++row) {
+            if (!m_rows[row]) {
+                m_rows[row] = makeRow(row);
+                m_rows[row]->show();
+            }
+        }
+        m_first = first;
+        m_last = std::max(first, last);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
     }
 
 protected:
@@ -191,12 +201,57 @@ private:
         return row;
     }
 
+    static int rowTop(std::size_t row)
+    {
+        return ToolSurfaceStyle::shadowMargins().top() + cardPadding + headerHeight + rowSpacing
+            + int(row) * (SelectablePhotoRow::height + rowSpacing);
+    }
+
+    SelectablePhotoRow *makeRow(std::size_t row)
+    {
+        const int index = m_index;
+        const PhotoLibraryCandidate &candidate = m_group.candidates[row];
+        const QString id = candidate.id;
+        SelectablePhotoRow::Values values;
+        values.candidate = candidate;
+        values.isSelected = m_selected.contains(id);
+        values.isRetained = !values.isSelected && !m_selected.isEmpty();
+        values.retentionReason = retentionReason(m_group, row);
+        values.preview = [this, index, row] {
+            if (m_list.m_actions.preview)
+                m_list.m_actions.preview(index, int(row));
+        };
+        values.action = [this, id] {
+            if (m_list.m_actions.toggle)
+                m_list.m_actions.toggle(id);
+        };
+        return new SelectablePhotoRow(m_list.m_index, std::move(values), this);
+    }
+
+    void place()
+    {
+        if (!m_header)
+            return;
+        const QMargins shadow = ToolSurfaceStyle::shadowMargins();
+        const int left = shadow.left() + cardPadding;
+        const int width = std::max(0, this->width() - left - shadow.right() - cardPadding);
+        m_header->setGeometry(left, shadow.top() + cardPadding, width, headerHeight);
+        for (std::size_t row = m_first; row < m_last; ++row)
+            m_rows[row]->setGeometry(left, rowTop(row), width, SelectablePhotoRow::height);
+    }
+
     SimilarGroupList &m_list;
     int m_index;
     SimilarPhotoGroup m_group;
     QSet<QString> m_selected; // the group's own marks
     bool m_collapsed;
     bool m_built = false;
+    QRect m_area;
+    QPointer<QWidget> m_header;
+    // A place per photo; made for [m_first, m_last) only.
+    std::vector<SelectablePhotoRow *> m_rows;
+    std::size_t m_first = 0;
+    std::size_t m_last = 0;
 };
 
 SimilarGroupList::SimilarGroupList(PhotoLibraryIndex *index, Actions actions, QWidget *parent)
@@ -283,7 +338,7 @@ void SimilarGroupList::buildCardsIn(const QRect &area)
     std::size_t index = first == m_tops.begin() ? 0 : std::size_t(first - m_tops.begin() - 1);
     for (; index < m_cards.size() && m_tops[index] <= area.bottom(); ++index)
         if (cardRect(int(index)).intersects(area))
-            m_cards[index]->build();
+            m_cards[index]->build(area.translated(0, -m_tops[index]));
 }
 
 QRect SimilarGroupList::cardRect(int group) const
@@ -298,9 +353,7 @@ bool SimilarGroupList::isBuilt(int group) const
 
 std::vector<SelectablePhotoRow *> SimilarGroupList::rows(int group) const
 {
-    const QList<SelectablePhotoRow *> found
-        = m_cards[std::size_t(group)]->findChildren<SelectablePhotoRow *>(Qt::FindDirectChildrenOnly);
-    return {found.begin(), found.end()};
+    return m_cards[std::size_t(group)]->madeRows();
 }
 
 QPushButton *SimilarGroupList::button(int group, const QString &name) const

@@ -15,8 +15,9 @@ class SelectablePhotoRow;
 
 // The similar groups as cards one under the other, each a header (collapse, keep first or reset,
 // invert, delete the group's marks) over one selectable row per photo. A card's widgets are made
-// only once the card comes into view (`buildCardsIn`); a collapsed card makes no rows. Card
-// heights are fixed by their row count, so making a card never moves the others.
+// only once the card comes into view (`buildCardsIn`), and of its rows only those near the view,
+// so a group of thousands holds a screen's worth; a collapsed card makes no rows. Card heights
+// are fixed by their row count, so making a card or its rows never moves the others.
 class SimilarGroupList final : public QWidget
 {
     Q_OBJECT
@@ -41,13 +42,14 @@ public:
 
     void setGroups(
         const std::vector<SimilarPhotoGroup> &groups, const QSet<QString> &selected, const QSet<QString> &collapsed);
-    // Makes the widgets of the cards that meet `area` (in this list's coordinates).
+    // Makes the widgets of the cards and rows that meet `area` (in this list's coordinates); the
+    // rows made before that it no longer meets go.
     void buildCardsIn(const QRect &area);
 
     int groupCount() const { return int(m_cards.size()); }
     QRect cardRect(int group) const;
     bool isBuilt(int group) const;
-    // The rows of a made card; none while collapsed or not made.
+    // The rows made of a card, in its group's order; none while collapsed or not made.
     std::vector<SelectablePhotoRow *> rows(int group) const;
     // The header's buttons of a made card: "collapse", "keep-first", "invert", "delete".
     QPushButton *button(int group, const QString &name) const;

@@ -233,6 +233,27 @@ TEST_F(SimilarPhotoReviewViewTest, CardsAreBuiltOnlyAsTheyComeIntoView)
     EXPECT_TRUE(list->isBuilt(59));
 }
 
+TEST_F(SimilarPhotoReviewViewTest, AGroupOfThousandsMakesOnlyTheRowsNearTheView)
+{
+    SimilarPhotoGroup large;
+    for (int i = 0; i < 2000; ++i)
+        large.candidates.push_back(similarPhotoReviewViewPhoto(QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0'))));
+    auto view = screen({large});
+    view->buildVisibleCards();
+    SimilarGroupList *list = view->groupList();
+    const auto first = list->rows(0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 100u);
+    EXPECT_EQ(first.front()->values().candidate.id, QStringLiteral("p0000"));
+    auto *scroll = view->findChild<QScrollArea *>();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const auto last = list->rows(0);
+    ASSERT_FALSE(last.empty());
+    EXPECT_LT(last.size(), 100u);
+    EXPECT_EQ(last.back()->values().candidate.id, QStringLiteral("p1999"));
+    EXPECT_EQ(list->cardRect(0).height(), SimilarGroupList::cardHeight(2000, false));
+}
+
 TEST_F(SimilarPhotoReviewViewTest, BatchSelectionFollowsThePolicy)
 {
     auto view = screen({similarPhotoReviewViewGroup({"a", "b", "c"}), similarPhotoReviewViewGroup({"d", "e"})});
