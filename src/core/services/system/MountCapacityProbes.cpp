@@ -63,6 +63,7 @@ std::optional<MountCapacityProbes::Capacity> MountCapacityProbes::measure(const 
         try {
             capacity = shared->measure(mountPoint);
         } catch (...) {
+            // A probe that fails reads as a capacity not known.
         }
         const std::lock_guard lock(shared->mutex);
         probe->returned = true;
