@@ -1,5 +1,6 @@
-// A termination signal ends the application within a few seconds, even while a long analysis
-// that looks at no cancellation runs, and nothing it writes lands under its final name.
+// A termination signal cancels every job and ends the application within a few seconds, even
+// while a long analysis that looks at no cancellation runs, and nothing it writes lands under
+// its final name.
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -51,6 +52,20 @@ constexpr char appQuitChildVariable[] = "ORVANTA_APP_QUIT_CHILD";
             partial.rename(folder + QStringLiteral("/analysis.json"));
         },
         [](const auto &) {});
+    // A job that looks at its token, though it never told the quit prompt of itself.
+    const CancellationToken token;
+    BackgroundCall::start<ProcessingError>(
+        &context, token,
+        [folder, token] {
+            try {
+                for (;;)
+                    token.throwIfCancelled();
+            } catch (const CancellationError &) {
+                QFile(folder + QStringLiteral("/cancelled")).open(QIODevice::WriteOnly);
+                throw;
+            }
+        },
+        [](const auto &) {});
     const int status = QCoreApplication::exec();
     if (!AppQuit::jobsEnded())
         AppQuit::exitNow(status);
@@ -84,4 +99,5 @@ TEST(AppQuit, ATerminationSignalEndsALongAnalysisWithNothingHalfWritten)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("analysis.json"))));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("cancelled"))));
 }
