@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/threading/BackgroundCall.h"
+#include "app/AppQuit.h"
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -16,8 +17,6 @@
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FontConfiguration.h"
 #include "platform/ui/PopupMenuAccessibility.h"
-#include "shared/integration/MacNativeIntegration.h"
-#include "shared/integration/TerminationController.h"
 
 int main(int argc, char *argv[])
 {
@@ -59,14 +58,7 @@ int main(int argc, char *argv[])
     // SIGTERM and SIGINT leave the event loop like a confirmed quit, so the history store closes
     // cleanly: work under way is cancelled first, and the exit does not wait for it to finish.
     TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [] {
-        MacNativeIntegration::cancelAllTasks(
-            [] {
-                if (TerminationController *termination = TerminationController::find())
-                    termination->terminateWithoutAsking();
-            },
-            MacNativeIntegration::defaultCancelWaitLimit);
-    });
+    AppQuit::endOnSignals(terminationSignals, &application);
 
     // The window's text needs the font configuration: it is waited for, not read a second time.
     fontConfiguration.wait();
@@ -79,7 +71,7 @@ int main(int argc, char *argv[])
     BackgroundCall::sharedPool().start([] { QImageReader::supportedImageFormats(); });
 
     // The history is the one thing the application cannot run without.
-    const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
+    std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
     if (!history)
         return 1;
     app.setHistory(*history);
@@ -87,7 +79,11 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlsReceived, &app, &OrvantaApp::open);
     QTimer::singleShot(0, &app, [&app, urls] { app.open(urls); });
     const int status = QApplication::exec();
-    // Our jobs end while the history and Qt's database connections are still open.
-    BackgroundCall::sharedPool().waitForDone();
+    // Our jobs end while the history and Qt's database connections are still open; one that goes
+    // on regardless is left behind once the history is closed.
+    if (!AppQuit::jobsEnded()) {
+        history.reset();
+        AppQuit::exitNow(status);
+    }
     return status;
 }

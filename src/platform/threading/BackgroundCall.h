@@ -46,6 +46,10 @@ struct Options
 // stall the window, or a job that scales, for good.
 QThreadPool &sharedPool();
 
+// Cancels the token of every call under way except those the quit prompt waits for (they
+// record outputs): the quit's first step, so no job's length holds up the exit.
+void cancelRunning();
+
 // Where a call with `options` runs: the one place that decides it.
 inline QThreadPool *poolOf(const Options &options)
 {
@@ -53,6 +57,10 @@ inline QThreadPool *poolOf(const Options &options)
 }
 
 namespace Detail {
+
+// The tokens of the calls under way, for cancelRunning(); thread-safe. Id 0 is no call.
+quint64 addRunning(const CancellationToken &token);
+void removeRunning(quint64 id);
 
 struct ProgressRelay
 {
@@ -150,20 +158,24 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
             cancel = [token] { token.cancel(); };
         activity = DesktopActivityRegistry::shared().add(std::move(cancel));
     }
+    // Every call but one whose outputs the quit waits for is cancelled when the application quits.
+    const quint64 running = options.quitPrompt == QuitPrompt::waits ? 0 : Detail::addRunning(token);
     watcher->setFuture(QtConcurrent::run(poolOf(options),
-        [job = std::move(job), report = ProgressReport(relay), activity]() mutable -> std::optional<Outcome> {
+        [job = std::move(job), report = ProgressReport(relay), activity, running]() mutable -> std::optional<Outcome> {
             // The quit prompt's entry goes when the job ends, even when the context went first.
             struct Unregister
             {
                 std::optional<QUuid> id;
+                quint64 running;
                 ~Unregister()
                 {
+                    Detail::removeRunning(running);
                     if (id)
                         QMetaObject::invokeMethod(
                             QCoreApplication::instance(), [id = *id] { DesktopActivityRegistry::shared().remove(id); },
                             Qt::QueuedConnection);
                 }
-            } unregister {activity};
+            } unregister {activity, running};
             return outcomeOf<Error>(job, report);
         }));
 }

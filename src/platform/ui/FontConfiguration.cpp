@@ -2,8 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QThreadPool>
+
 #include <memory>
-#include <thread>
 
 namespace FontConfiguration {
 
@@ -12,11 +13,14 @@ std::shared_future<void> loadInBackground()
     // Fontconfig keeps one configuration per process; Qt's font database then finds it ready.
     auto loaded = std::make_shared<std::promise<void>>();
     std::shared_future<void> future = loaded->get_future().share();
-    // A thread of its own: the start-up workers that wait for it run on the pools.
-    std::thread([loaded] {
+    // A pool of its own: the start-up workers that wait for it run on the shared pools. Its
+    // thread is joined at exit, never left running.
+    static QThreadPool reader;
+    reader.setMaxThreadCount(1);
+    reader.start([loaded] {
         FcInit();
         loaded->set_value();
-    }).detach();
+    });
     return future;
 }
 

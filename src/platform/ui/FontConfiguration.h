@@ -5,7 +5,7 @@
 // The system's font configuration, read by the first text laid out.
 namespace FontConfiguration {
 
-// Starts reading the configuration (its XML files and font caches) on a pool thread. Meant for
+// Starts reading the configuration (its XML files and font caches) on a thread of its own. Meant for
 // the start of the program, before the application object exists. Qt reads the configuration
 // itself at the first text laid out, and would read it a second time if that came while this
 // reading is under way: wait for the returned future before any text is laid out.

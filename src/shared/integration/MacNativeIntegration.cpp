@@ -14,6 +14,7 @@
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/system/MacUpdateCheckService.h"
 #include "platform/desktop/AppBundleLayout.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -92,6 +93,7 @@ void MacNativeIntegration::cancelAllTasks(HalvicorAPI::Completion completion, st
     for (BatchTaskModel *model : MacTaskCoordinator::shared().models())
         model->cancelRun();
     DesktopActivityRegistry::shared().cancelAll();
+    BackgroundCall::cancelRunning();
 
     // First check at once from the event loop, then every 0.1 s, until idle or the limit.
     auto *poll = new QTimer(QCoreApplication::instance());

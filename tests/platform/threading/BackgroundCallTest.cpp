@@ -167,6 +167,48 @@ TEST(BackgroundCallQuitPromptTest, HoldsThePromptUntilTheJobEndsAndCancelsItsTok
     EXPECT_TRUE(*cancelled);
 }
 
+// At quit every call is cancelled, whatever its quit prompt option, except one the prompt waits
+// for: it records outputs.
+TEST(BackgroundCallQuitPromptTest, TheQuitCancelsEveryCallButThoseItWaitsFor)
+{
+    struct Row
+    {
+        BackgroundCall::QuitPrompt prompt;
+        bool cancelled;
+    };
+    for (const Row row : {Row {BackgroundCall::QuitPrompt::none, true}, Row {BackgroundCall::QuitPrompt::cancels, true},
+             Row {BackgroundCall::QuitPrompt::waits, false}}) {
+        SCOPED_TRACE(int(row.prompt));
+        const CancellationToken token;
+        const CancellationToken release;
+        QSemaphore started;
+        std::optional<bool> cancelled;
+        BackgroundCall::Options options;
+        options.quitPrompt = row.prompt;
+        QObject context;
+        BackgroundCall::start<BoundaryTestError>(
+            &context, token,
+            [token, release, &started] {
+                started.release();
+                while (!token.isCancelled() && !release.isCancelled())
+                    QThread::yieldCurrentThread();
+                token.throwIfCancelled();
+            },
+            [&cancelled](const BackgroundOutcome<std::monostate, BoundaryTestError> &outcome) {
+                cancelled = outcome.isCancelled();
+            },
+            options);
+        started.acquire();
+        BackgroundCall::cancelRunning();
+        // A call the quit waits for runs on until it ends by itself.
+        EXPECT_EQ(token.isCancelled(), row.cancelled);
+        release.cancel();
+        ASSERT_TRUE(waitForEvent([&cancelled] { return cancelled.has_value(); }));
+        EXPECT_EQ(*cancelled, row.cancelled);
+        ASSERT_TRUE(waitForEvent([] { return DesktopActivityRegistry::shared().isEmpty(); }));
+    }
+}
+
 // Qt's smooth scaling and its large fills split their work into tasks on the global pool and
 // wait for them, so a long job of ours must leave that pool's one thread free.
 TEST(BackgroundCallPoolTest, QtScalesAndFillsWhileALongJobOfOursRuns)

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSysInfo>
 
+#include <exception>
+
 #include "core/localization/AppLocalization.h"
 #include "platform/system/SystemStatistics.h"
 
@@ -35,14 +37,16 @@ MacSystemMonitorService &MacSystemMonitorService::shared()
 }
 
 MacSystemMonitorService::MacSystemMonitorService(QObject *parent)
-    : MacSystemMonitorService(SystemResourceSampler::Roots {}, {}, parent)
+    : MacSystemMonitorService(SystemResourceSampler::Roots {}, {}, {}, 2'000, parent)
 { }
 
-MacSystemMonitorService::MacSystemMonitorService(
-    const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand, QObject *parent)
+MacSystemMonitorService::MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand,
+    MountCapacityProbes::Measure networkCapacity, int probeWaitMs, QObject *parent)
     : QObject(parent)
     , m_roots(roots)
     , m_dnsFlushCommand(std::move(dnsFlushCommand))
+    , m_networkProbes(std::make_unique<MountCapacityProbes>(
+          networkCapacity ? std::move(networkCapacity) : MonitorCommands::measureCapacity, probeWaitMs))
     , m_battery(roots.sys)
     , m_processes(roots.proc)
 {
@@ -64,20 +68,22 @@ void MacSystemMonitorService::waitForIdle()
 void MacSystemMonitorService::fetchSnapshot(
     QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done, SnapshotContent content)
 {
-    QPointer<QObject> guard(receiver);
     SystemResourceSampler::Roots roots = m_roots;
     if (roots.home.isEmpty())
         roots.home = QDir::homePath();
-    m_pool.start([this, guard, done = std::move(done), roots, content] {
-        const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
-        SystemResourceSnapshot snapshot = m_sampler.sample(readings);
-        snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
-        if (content == SnapshotContent::withProcesses) {
-            snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
-            snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
-        }
-        deliver(this, guard, done, snapshot);
-    });
+    run<SystemResourceSnapshot>(
+        receiver,
+        [this, roots, content] {
+            const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
+            SystemResourceSnapshot snapshot = m_sampler.sample(readings);
+            snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
+            if (content == SnapshotContent::withProcesses) {
+                snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
+                snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
+            }
+            return snapshot;
+        },
+        std::move(done));
 }
 
 SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &procRoot, const QString &sysRoot)
@@ -97,11 +103,8 @@ SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &proc
 
 void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done)
 {
-    QPointer<QObject> guard(receiver);
-    m_pool.start([this, guard, done = std::move(done)] {
-        const SystemHardwareInfo info = readHardwareInfo(m_roots.proc, m_roots.sys);
-        deliver(this, guard, done, info);
-    });
+    run<SystemHardwareInfo>(
+        receiver, [this] { return readHardwareInfo(m_roots.proc, m_roots.sys); }, std::move(done));
 }
 
 void MacSystemMonitorService::terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force,
@@ -116,10 +119,20 @@ void MacSystemMonitorService::terminateProcess(qint32 pid, quint64 startTime, Pr
 }
 
 template <typename T>
-void MacSystemMonitorService::run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done)
+void MacSystemMonitorService::run(
+    QObject *receiver, std::function<T()> work, std::function<void(const T &)> done, T failed)
 {
     QPointer<QObject> guard(receiver);
-    m_pool.start([this, guard, work = std::move(work), done = std::move(done)] { deliver(this, guard, done, work()); });
+    m_pool.start([this, guard, work = std::move(work), done = std::move(done), failed = std::move(failed)] {
+        // What escapes a job ends as that job's failure, never as the process's.
+        T value = failed;
+        try {
+            value = work();
+        } catch (const std::exception &error) {
+            qWarning("A monitor job failed: %s", error.what());
+        }
+        deliver(this, guard, done, value);
+    });
 }
 
 void MacSystemMonitorService::fetchListeningPorts(
@@ -133,7 +146,10 @@ void MacSystemMonitorService::fetchMountedVolumes(
     QObject *receiver, std::function<void(const QList<MountedVolumeInfo> &)> done)
 {
     run<QList<MountedVolumeInfo>>(
-        receiver, [proc = m_roots.proc, sys = m_roots.sys] { return MonitorCommands::fetchMountedVolumes(proc, sys); },
+        receiver,
+        [proc = m_roots.proc, sys = m_roots.sys, probes = m_networkProbes.get()] {
+            return MonitorCommands::fetchMountedVolumes(proc, sys, {}, probes);
+        },
         std::move(done));
 }
 
@@ -141,7 +157,8 @@ void MacSystemMonitorService::ejectVolume(
     const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done)
 {
     run<std::pair<bool, QString>>(
-        receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done));
+        receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done),
+        MonitorCommands::ejectOutcome(path, {}));
 }
 
 void MacSystemMonitorService::flushDNSCache(QObject *receiver, std::function<void(const bool &)> done)

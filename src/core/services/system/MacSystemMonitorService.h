@@ -5,9 +5,11 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 #include "core/services/system/BatteryReader.h"
 #include "core/services/system/MonitorCommands.h"
+#include "core/services/system/MountCapacityProbes.h"
 #include "core/services/system/ProcessSampler.h"
 #include "core/models/SystemHardwareInfo.h"
 #include "core/services/system/SystemResourceSampler.h"
@@ -27,9 +29,11 @@ public:
 
     explicit MacSystemMonitorService(QObject *parent = nullptr);
     // A service reading the trees under `roots` (tests give it trees of their own) that flushes
-    // the DNS cache with `dnsFlushCommand` (program, then arguments; empty: the resolver's own).
-    explicit MacSystemMonitorService(
-        const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand = {}, QObject *parent = nullptr);
+    // the DNS cache with `dnsFlushCommand` (program, then arguments; empty: the resolver's own)
+    // and measures network mounts with `networkCapacity` (empty: statvfs), each through a probe
+    // that waits `probeWaitMs` at most.
+    explicit MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand = {},
+        MountCapacityProbes::Measure networkCapacity = {}, int probeWaitMs = 2'000, QObject *parent = nullptr);
     ~MacSystemMonitorService() override;
 
     // What a snapshot holds: the monitor's process list too, or the machine's figures alone.
@@ -60,12 +64,16 @@ public:
     void waitForIdle();
 
 private:
-    // Runs `work` on the service's thread and hands its result to `done`.
-    template <typename T> void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done);
+    // Runs `work` on the service's thread and hands its result to `done`; a work that throws
+    // (a helper that cannot start) hands `failed` instead.
+    template <typename T>
+    void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done, T failed = T {});
 
     SystemResourceSampler::Roots m_roots;
     QStringList m_dnsFlushCommand;
     QThreadPool m_pool;
+    // Network mounts, one probe per mount at a time, on threads of their own.
+    std::unique_ptr<MountCapacityProbes> m_networkProbes;
     // Used on the pool's thread only.
     SystemResourceSampler m_sampler;
     BatteryReader m_battery;

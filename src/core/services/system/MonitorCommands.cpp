@@ -8,16 +8,14 @@
 #include <QSet>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <memory>
-#include <thread>
 
 #include <pwd.h>
 #include <sys/statvfs.h>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/system/MacShellRunner.h"
+#include "core/services/system/MountCapacityProbes.h"
 #include "core/services/system/ProcessSampler.h"
 #include "platform/system/SystemStatistics.h"
 
@@ -53,12 +51,6 @@ const QSet<QByteArray> &pseudoFileSystems()
     return types;
 }
 
-bool isNetworkFileSystem(const QString &type)
-{
-    return type.startsWith(QLatin1String("nfs")) || type == QLatin1String("cifs") || type == QLatin1String("smb3")
-        || type == QLatin1String("9p") || type.startsWith(QLatin1String("fuse.sshfs"));
-}
-
 // Octal escapes of mountinfo ("\040" for a space).
 QString unescaped(const QByteArray &field)
 {
@@ -78,25 +70,12 @@ QString unescaped(const QByteArray &field)
     return QString::fromUtf8(out);
 }
 
-std::pair<qint64, qint64> statvfsCapacity(const QString &path)
+// Network mounts of the process, for callers that bring no probes of their own. Never destroyed:
+// a probe stuck on a dead server must not hold up the exit.
+MountCapacityProbes &processNetworkProbes()
 {
-    struct statvfs info = {};
-    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
-        return {0, 0};
-    const qint64 unit = qint64(info.f_frsize ? info.f_frsize : info.f_bsize);
-    return {qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit};
-}
-
-// A dead network server can block statvfs for minutes; wait a little, then give up on it.
-std::pair<qint64, qint64> boundedCapacity(const QString &path)
-{
-    auto task
-        = std::make_shared<std::packaged_task<std::pair<qint64, qint64>()>>([path] { return statvfsCapacity(path); });
-    std::future<std::pair<qint64, qint64>> result = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
-    if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
-        return {0, 0};
-    return result.get();
+    static auto *probes = new MountCapacityProbes(measureCapacity);
+    return *probes;
 }
 
 bool removableDevice(const QString &sysRoot, const QString &device)
@@ -112,6 +91,21 @@ bool removableDevice(const QString &sysRoot, const QString &device)
 }
 
 } // namespace
+
+bool isNetworkFileSystem(const QString &type)
+{
+    return type.startsWith(QLatin1String("nfs")) || type == QLatin1String("cifs") || type == QLatin1String("smb3")
+        || type == QLatin1String("9p") || type.startsWith(QLatin1String("fuse.sshfs"));
+}
+
+std::pair<qint64, qint64> measureCapacity(const QString &path)
+{
+    struct statvfs info = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    const qint64 unit = qint64(info.f_frsize ? info.f_frsize : info.f_bsize);
+    return {qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit};
+}
 
 bool isSystemAccount(const QString &user)
 {
@@ -190,8 +184,8 @@ QList<MountEntry> parseMountInfo(const QByteArray &text)
     return entries;
 }
 
-QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot, const QString &sysRoot,
-    const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity)
+QList<MountedVolumeInfo> fetchMountedVolumes(
+    const QString &procRoot, const QString &sysRoot, const CapacityOf &capacity, MountCapacityProbes *networkProbes)
 {
     QList<MountedVolumeInfo> volumes;
     QSet<QString> seen;
@@ -200,10 +194,12 @@ QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot, const QStr
         const bool startup = entry.mountPoint == QLatin1String("/");
         if ((!startup && pseudoFileSystems().contains(entry.fileSystem.toUtf8())) || seen.contains(entry.mountPoint))
             continue;
-        const auto [total, available] = capacity    ? capacity(entry)
-            : isNetworkFileSystem(entry.fileSystem) ? boundedCapacity(entry.mountPoint)
-                                                    : statvfsCapacity(entry.mountPoint);
-        if (total <= 0)
+        const std::optional<std::pair<qint64, qint64>> measured = capacity ? capacity(entry)
+            : isNetworkFileSystem(entry.fileSystem)
+            ? (networkProbes ? *networkProbes : processNetworkProbes()).measure(entry.mountPoint)
+            : measureCapacity(entry.mountPoint);
+        const auto [total, available] = measured.value_or(std::pair<qint64, qint64>(0, 0));
+        if (measured && total <= 0)
             continue;
         seen.insert(entry.mountPoint);
         MountedVolumeInfo volume;
@@ -213,6 +209,7 @@ QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot, const QStr
             = entry.mountPoint == QLatin1String("/") ? QStringLiteral("/") : QFileInfo(entry.mountPoint).fileName();
         volume.totalBytes = total;
         volume.availableBytes = std::max<qint64>(available, 0);
+        volume.isAnswering = measured.has_value();
         if (entry.mountPoint != QLatin1String("/")) {
             const bool removable = removableDevice(sysRoot, entry.device);
             const bool userMount = entry.mountPoint.startsWith(QLatin1String("/media/"))

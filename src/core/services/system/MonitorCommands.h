@@ -7,9 +7,12 @@
 #include <algorithm>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "core/services/system/MacShellRunner.h"
+
+class MountCapacityProbes;
 
 // One TCP endpoint a process listens on.
 struct ListeningPortInfo
@@ -40,6 +43,8 @@ struct MountedVolumeInfo
     qint64 availableBytes = 0;
     bool isExternal = false;
     bool isEjectable = false;
+    // False for a network mount whose server has not answered its last probe: no sizes known.
+    bool isAnswering = true;
 
     qint64 usedBytes() const { return std::max<qint64>(totalBytes - availableBytes, 0); }
     double usageRatio() const;
@@ -65,10 +70,17 @@ struct MountEntry
     QString device; // major:minor
 };
 QList<MountEntry> parseMountInfo(const QByteArray &text);
-// `capacity` measures a mount point: {total, available}, or {0, 0} when unknown.
+bool isNetworkFileSystem(const QString &type);
+// {total, available} of the file system holding `path`, or {0, 0} when unknown; may block for
+// long on a network mount.
+std::pair<qint64, qint64> measureCapacity(const QString &path);
+// `capacity` measures a mount: {total, available}, {0, 0} when unknown (the mount is left out),
+// or nothing when it does not answer (listed, marked so). Without one, local mounts are measured
+// directly and network ones through `networkProbes` (a process-wide set when null).
+using CapacityOf = std::function<std::optional<std::pair<qint64, qint64>>(const MountEntry &)>;
 QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot = QStringLiteral("/proc"),
-    const QString &sysRoot = QStringLiteral("/sys"),
-    const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity = {});
+    const QString &sysRoot = QStringLiteral("/sys"), const CapacityOf &capacity = {},
+    MountCapacityProbes *networkProbes = nullptr);
 
 // (success, message for the user).
 std::pair<bool, QString> ejectVolume(const QString &path);

@@ -39,6 +39,8 @@ TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHos
           this, [this] { headDeadlinePassed(); }, deadlines.clock)
     , m_lingerDeadline(
           this, [this] { finish(); }, deadlines.clock)
+    , m_bodyWindow(
+          this, [this] { bodyWindowPassed(); }, deadlines.clock)
 {
     stream->setParent(this);
     connect(stream, &TcpStream::readyRead, this, &TransferConnection::readAvailable);
@@ -77,6 +79,18 @@ void TransferConnection::headDeadlinePassed()
         cancel();
     else
         fail(std::make_exception_ptr(TransferError()));
+}
+
+void TransferConnection::bodyWindowPassed()
+{
+    if (m_phase != Phase::body)
+        return;
+    // A worker behind with the upload holds the body back itself: that window does not count.
+    if (!m_access->endBodyWindow(m_id, m_upload && m_upload->isFull())) {
+        fail(std::make_exception_ptr(TransferError()));
+        return;
+    }
+    m_bodyWindow.start(int(TransferSessionAccess::bodyRateWindowMs));
 }
 
 void TransferConnection::readAvailable()
@@ -159,9 +173,9 @@ void TransferConnection::feed(const QByteArray &chunk)
     handleHead(head, rest);
 }
 
-bool TransferConnection::takeSlot(const QString &code)
+bool TransferConnection::takeSlot(const QString &code, bool page)
 {
-    if (!(m_proven ? m_access->endHead(m_id) : m_access->registerConnection(m_id, code, m_peer))) {
+    if (!(m_proven ? m_access->endHead(m_id) : m_access->registerConnection(m_id, code, m_peer, page))) {
         cancel();
         return false;
     }
@@ -192,7 +206,10 @@ void TransferConnection::handleHead(const QByteArray &headBytes, const QByteArra
         respond(TransferHttp::expiredLinkResponse(true));
         return;
     }
-    if (!takeSlot(*code))
+    const QString &path = target.path;
+    const bool pageRequest
+        = head.method == "GET" && (path == QLatin1String("/") || path == QLatin1String("/index.html"));
+    if (!takeSlot(*code, pageRequest))
         return;
     m_sessionToken = *code;
 
@@ -200,10 +217,9 @@ void TransferConnection::handleHead(const QByteArray &headBytes, const QByteArra
         throw TransferError();
     m_clientKeepsAlive = TransferHttp::clientKeepsAlive(head);
 
-    const QString &path = target.path;
     if (head.method == "GET") {
         m_pending = rest;
-        if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
+        if (pageRequest)
             sendPage();
         else if (head.target.startsWith("/download?"))
             startDownload(target);
@@ -219,6 +235,8 @@ void TransferConnection::handleHead(const QByteArray &headBytes, const QByteArra
         throw TransferError();
     m_remaining = *length;
     m_phase = Phase::body;
+    m_access->startBody(m_id);
+    m_bodyWindow.start(int(TransferSessionAccess::bodyRateWindowMs));
     try {
         m_upload = std::make_unique<TransferUploadWorker>(m_uploadWorkers, this,
             std::make_unique<TransferUpload>(m_box, head.field("content-type").value_or(QByteArrayView()), *length),
@@ -235,12 +253,15 @@ void TransferConnection::receiveBody(const QByteArray &bytes)
     if (taken < bytes.size())
         m_pending = bytes.mid(taken);
     m_remaining -= taken;
+    m_access->bodyReceived(m_id, taken);
     // A refused upload is still read to its declared end, so the browser reads the answer
     // instead of a connection cut while it sends.
     if (m_upload)
         m_upload->feed(taken < bytes.size() ? bytes.left(taken) : bytes);
     if (m_remaining > 0)
         return;
+    m_bodyWindow.stop();
+    m_access->endBody(m_id);
     if (m_bodyError)
         fail(m_bodyError);
     else
@@ -467,6 +488,7 @@ void TransferConnection::finish()
     m_phase = Phase::done;
     m_headDeadline.stop();
     m_lingerDeadline.stop();
+    m_bodyWindow.stop();
     m_download.reset();
     m_upload.reset();
     if (m_stream)

@@ -30,7 +30,9 @@ class TransferSessionAccess;
 // holds no admitted slot, and the head has a short deadline. Proven, it takes a slot and keeps it
 // across the requests it is kept open for; a kept one that is idle, or reading its next head
 // (under the same short deadline), gives it up to a newcomer that needs it. A kept connection that
-// does not begin its next request by its deadline is closed without an answer.
+// does not begin its next request by its deadline is closed without an answer. A body that
+// brings less than the minimum rate over a window of its reading is answered 400 and its upload
+// dropped.
 class TransferConnection final : public QObject
 {
     Q_OBJECT
@@ -65,12 +67,13 @@ private:
     enum class Phase { head, body, working, responding, downloading, lingering, done };
 
     void headDeadlinePassed();
+    void bodyWindowPassed();
     void readAvailable();
     void inputEnded();
     void feed(const QByteArray &chunk);
     // Takes an admitted slot for a complete head carrying the right code (a kept connection
     // keeps its own); drops the connection unanswered when none is free.
-    bool takeSlot(const QString &code);
+    bool takeSlot(const QString &code, bool page);
     void handleHead(const QByteArray &headBytes, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
@@ -105,6 +108,7 @@ private:
     bool m_proven = false;
     ClockTimer m_headDeadline;
     ClockTimer m_lingerDeadline;
+    ClockTimer m_bodyWindow;
     QByteArray m_head;
     // Bytes that came after the request being answered: the start of the next one.
     QByteArray m_pending;

@@ -115,6 +115,11 @@ template <typename List> qsizetype countOfNetwork(const List &entries, const QHo
     return std::count_if(entries.cbegin(), entries.cend(), [&](const auto &entry) { return entry.network == network; });
 }
 
+qsizetype pageSlotsTaken(const QList<TransferSessionAccess::Entry> &entries)
+{
+    return std::count_if(entries.cbegin(), entries.cend(), [](const auto &entry) { return entry.pageSlot; });
+}
+
 } // namespace
 
 TransferSessionAccess::HeadAdmission TransferSessionAccess::admitHead(
@@ -135,7 +140,7 @@ TransferSessionAccess::HeadAdmission TransferSessionAccess::admitHead(
     return admission;
 }
 
-bool TransferSessionAccess::registerConnection(quint64 id, const QString &code, const QHostAddress &peer)
+bool TransferSessionAccess::registerConnection(quint64 id, const QString &code, const QHostAddress &peer, bool page)
 {
     const qint64 time = now();
     const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
@@ -146,38 +151,102 @@ bool TransferSessionAccess::registerConnection(quint64 id, const QString &code, 
         if (m_currentToken.isEmpty() || !codesEqual(code, m_currentToken))
             return false;
         const bool networkFull = countOfNetwork(m_connections, network) >= maximumConnectionsPerPeer;
-        if (networkFull || m_connections.size() >= maximumConnections) {
-            // Idle ones go first, the longest idle; then those in their next head, the oldest.
-            const auto rank = [](const Entry &entry) {
-                return std::pair(entry.idle ? 0 : 1, entry.idle ? entry.activity : entry.headStarted);
-            };
-            auto victim = m_connections.end();
-            for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
-                if ((it->idle || it->inHead) && (!networkFull || it->network == network)
-                    && (victim == m_connections.end() || rank(*it) < rank(*victim)))
-                    victim = it;
+        const qsizetype pageSlots = pageSlotsTaken(m_connections);
+        Entry admitted {id, network, time};
+        if (networkFull || m_connections.size() - pageSlots >= maximumConnections) {
+            if (!networkFull && page && pageSlots < pageOnlySlots) {
+                admitted.pageSlot = true;
+            } else {
+                // Idle ones go first, the longest idle; then those in their next head, the
+                // oldest; then bodies below the minimum rate, the slowest.
+                const auto slowBody = [time](const Entry &entry) {
+                    const qint64 elapsed = time - entry.windowStarted;
+                    return entry.inBody && elapsed >= slowBodyGraceMs
+                        && entry.windowBytes * 1000 < minimumBodyBytesPerSecond * elapsed;
+                };
+                const auto before = [time](const Entry &a, const Entry &b) {
+                    const int rankA = a.idle ? 0 : a.inHead ? 1 : 2;
+                    const int rankB = b.idle ? 0 : b.inHead ? 1 : 2;
+                    if (rankA != rankB)
+                        return rankA < rankB;
+                    if (rankA == 0)
+                        return a.activity < b.activity;
+                    if (rankA == 1)
+                        return a.headStarted < b.headStarted;
+                    // Bytes per millisecond, compared without dividing.
+                    return a.windowBytes * (time - b.windowStarted) < b.windowBytes * (time - a.windowStarted);
+                };
+                auto victim = m_connections.end();
+                for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+                    if ((it->idle || it->inHead || slowBody(*it)) && (!networkFull || it->network == network)
+                        && (page || !it->pageSlot) && (victim == m_connections.end() || before(*it, *victim)))
+                        victim = it;
+                }
+                if (victim == m_connections.end())
+                    return false;
+                admitted.pageSlot = victim->pageSlot;
+                evicted.append(victim->id);
+                m_connections.erase(victim);
             }
-            if (victim == m_connections.end())
-                return false;
-            evicted.append(victim->id);
-            m_connections.erase(victim);
         }
-        m_connections.append({id, network, time});
+        m_connections.append(admitted);
     }
     cancel(evicted);
     return true;
+}
+
+TransferSessionAccess::Entry *TransferSessionAccess::entryOf(quint64 id)
+{
+    const auto entry = std::find_if(
+        m_connections.begin(), m_connections.end(), [id](const Entry &candidate) { return candidate.id == id; });
+    return entry == m_connections.end() ? nullptr : &*entry;
+}
+
+void TransferSessionAccess::startBody(quint64 id)
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    if (Entry *entry = entryOf(id)) {
+        entry->inBody = true;
+        entry->windowStarted = time;
+        entry->windowBytes = 0;
+    }
+}
+
+void TransferSessionAccess::bodyReceived(quint64 id, qint64 bytes)
+{
+    QMutexLocker locker(&m_lock);
+    if (Entry *entry = entryOf(id))
+        entry->windowBytes += bytes;
+}
+
+bool TransferSessionAccess::endBodyWindow(quint64 id, bool heldHere)
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    Entry *entry = entryOf(id);
+    if (!entry)
+        return true;
+    const bool kept = heldHere || entry->windowBytes * 1000 >= minimumBodyBytesPerSecond * bodyRateWindowMs;
+    entry->windowStarted = time;
+    entry->windowBytes = 0;
+    return kept;
+}
+
+void TransferSessionAccess::endBody(quint64 id)
+{
+    QMutexLocker locker(&m_lock);
+    if (Entry *entry = entryOf(id))
+        entry->inBody = false;
 }
 
 void TransferSessionAccess::markIdle(quint64 id)
 {
     const qint64 time = now();
     QMutexLocker locker(&m_lock);
-    for (Entry &entry : m_connections) {
-        if (entry.id == id) {
-            entry.idle = true;
-            entry.activity = time;
-            return;
-        }
+    if (Entry *entry = entryOf(id)) {
+        entry->idle = true;
+        entry->activity = time;
     }
 }
 
@@ -185,38 +254,34 @@ bool TransferSessionAccess::resumeConnection(quint64 id)
 {
     const qint64 time = now();
     QMutexLocker locker(&m_lock);
-    for (Entry &entry : m_connections) {
-        if (entry.id == id) {
-            entry.idle = false;
-            entry.inHead = true;
-            entry.activity = time;
-            entry.headStarted = time;
-            return true;
-        }
-    }
-    return false;
+    Entry *entry = entryOf(id);
+    if (!entry)
+        return false;
+    entry->idle = false;
+    entry->inHead = true;
+    entry->activity = time;
+    entry->headStarted = time;
+    return true;
 }
 
 bool TransferSessionAccess::endHead(quint64 id)
 {
     QMutexLocker locker(&m_lock);
-    for (Entry &entry : m_connections) {
-        if (entry.id == id) {
-            entry.inHead = false;
-            return true;
-        }
-    }
-    return false;
+    Entry *entry = entryOf(id);
+    if (entry)
+        entry->inHead = false;
+    return entry;
 }
 
 bool TransferSessionAccess::atLimits(quint64 id) const
 {
     QMutexLocker locker(&m_lock);
-    if (m_connections.size() >= maximumConnections)
+    if (m_connections.size() - pageSlotsTaken(m_connections) >= maximumConnections)
         return true;
     const auto entry = std::find_if(
         m_connections.cbegin(), m_connections.cend(), [id](const Entry &candidate) { return candidate.id == id; });
-    return entry == m_connections.cend() || countOfNetwork(m_connections, entry->network) >= maximumConnectionsPerPeer;
+    return entry == m_connections.cend() || entry->pageSlot
+        || countOfNetwork(m_connections, entry->network) >= maximumConnectionsPerPeer;
 }
 
 void TransferSessionAccess::unregisterConnection(quint64 id)
@@ -231,12 +296,8 @@ void TransferSessionAccess::touch(quint64 id)
 {
     const qint64 time = now();
     QMutexLocker locker(&m_lock);
-    for (Entry &entry : m_connections) {
-        if (entry.id == id) {
-            entry.activity = time;
-            return;
-        }
-    }
+    if (Entry *entry = entryOf(id))
+        entry->activity = time;
 }
 
 QList<quint64> TransferSessionAccess::expireIdleConnections()

@@ -420,9 +420,11 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
             row->addWidget(symbol(QStringLiteral("externaldrive.fill"), 11, purple(), card));
             row->addWidget(limitedText(volume.name, 1, 10, QFont::DemiBold, AppTheme::ink(), card));
             row->addStretch(1);
-            row->addWidget(monospaced(
-                AppLocalization::format(QStringLiteral("monitor.volume.free.format"),
-                    {MonitorTexts::fileBytes(volume.availableBytes), MonitorTexts::fileBytes(volume.totalBytes)}),
+            // A network mount whose server does not answer has no sizes to show.
+            row->addWidget(monospaced(volume.isAnswering
+                    ? AppLocalization::format(QStringLiteral("monitor.volume.free.format"),
+                        {MonitorTexts::fileBytes(volume.availableBytes), MonitorTexts::fileBytes(volume.totalBytes)})
+                    : AppLocalization::string(QStringLiteral("monitor.volume.not-answering")),
                 10, QFont::Normal, AppTheme::mutedInk(), card));
             if (volume.isEjectable) {
                 QPushButton *eject = capsuleButton(QStringLiteral("eject.fill"),

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <mutex>
+#include <condition_variable>
 #include <csignal>
 
 #include <unistd.h>
@@ -877,6 +880,63 @@ TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
     EXPECT_EQ(volumes->first().path, u"/"_s);
     EXPECT_FALSE(eject->first);
     EXPECT_FALSE(*ended);
+}
+
+TEST(MacSystemMonitorService, ADeadNetworkMountHoldsOneProbeAndShowsAsNotAnswering)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    SystemResourceSampler::Roots roots;
+    roots.proc = root.filePath(u"proc"_s);
+    roots.sys = root.filePath(u"sys"_s);
+    systemMonitorServiceWriteFile(roots.proc + u"/self/mountinfo"_s,
+        "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+        "30 22 0:50 / /mnt/share rw - nfs4 server:/export rw\n");
+    // A server that does not answer until the test lets it.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool answering = false;
+    int probes = 0;
+    int waiting = 0;
+    int mostWaiting = 0;
+    const auto capacity = [&](const QString &) -> std::pair<qint64, qint64> {
+        std::unique_lock lock(mutex);
+        ++probes;
+        mostWaiting = std::max(mostWaiting, ++waiting);
+        released.wait(lock, [&] { return answering; });
+        --waiting;
+        return {4000, 1000};
+    };
+    MacSystemMonitorService service(roots, {}, capacity, 0);
+    QObject receiver;
+    const auto share = [&] {
+        std::optional<QList<MountedVolumeInfo>> volumes;
+        service.fetchMountedVolumes(&receiver, [&](const QList<MountedVolumeInfo> &v) { volumes = v; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return volumes.has_value(); }, TestEnvironment::eventWaitMs));
+        const auto found = std::find_if(volumes->cbegin(), volumes->cend(),
+            [](const MountedVolumeInfo &volume) { return volume.path == u"/mnt/share"_s; });
+        return found == volumes->cend() ? std::optional<MountedVolumeInfo>() : std::optional(*found);
+    };
+    for (int refresh = 0; refresh < 50; ++refresh) {
+        const std::optional<MountedVolumeInfo> volume = share();
+        ASSERT_TRUE(volume) << refresh;
+        EXPECT_FALSE(volume->isAnswering) << refresh;
+        EXPECT_EQ(volume->totalBytes, 0) << refresh;
+    }
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(probes, 1);
+        EXPECT_EQ(mostWaiting, 1);
+        answering = true;
+    }
+    released.notify_all();
+    // Once its probe has returned the mount is asked again and shows its sizes.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<MountedVolumeInfo> volume = share();
+            return volume && volume->isAnswering && volume->totalBytes == 4000;
+        },
+        TestEnvironment::eventWaitMs));
 }
 
 TEST(ProcessCategories, RawValuesKeysAndTints)

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <cerrno>
@@ -27,6 +28,7 @@
 
 #include "LocalTransferTestClient.h"
 #include "core/services/files/FileExportService.h"
+#include "features/conversion/localtransfer/TransferConnection.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
 #include "platform/threading/ManualClock.h"
 #include "support/TestEnvironment.h"
@@ -273,7 +275,12 @@ TEST_F(LocalTransferServerTest, AdmitsSixteenRequestsPastTheirHeadsAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 16; }, 10'000));
     EXPECT_EQ(m_service->access().headCount(), 0);
     const QByteArray request = getRequest("/?session=" + codeBytes());
-    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 0);
+    // A 17th upload is refused while those bodies keep their pace; a page takes a slot kept
+    // for pages.
+    EXPECT_EQ(
+        exchange(port(), uploadRequest(code(), "late.txt", "late"), QHostAddress(QStringLiteral("127.0.0.20"))).status,
+        0);
+    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 200);
     uploads.front()->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 15; }, 10'000));
     // A fifth connection from one address is refused; another address gets the free slot.
@@ -285,45 +292,92 @@ TEST_F(LocalTransferServerTest, AdmitsSixteenRequestsPastTheirHeadsAtOnce)
 
 TEST_F(LocalTransferServerTest, HeadsThatNeverEndHoldNoSlot)
 {
-    // Four devices that know the code, four connections each, send the request line and go on
-    // sending header lines without ever ending the head.
-    TransferServer::Options server = quietServer();
-    server.peerAddressMap = [](const QHostAddress &real) {
-        return QHostAddress(QStringLiteral("192.168.1.%1").arg(real.toIPv4Address() & 0xff));
-    };
-    startService(server);
-    auto dribbler = [&](int peer) {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(peer)));
-        socket->connectToHost(QHostAddress::LocalHost, port());
-        EXPECT_TRUE(socket->waitForConnected(10'000));
-        socket->write("GET /?session=" + codeBytes() + " HTTP/1.1\r\nHost: test\r\n");
-        EXPECT_TRUE(socket->waitForBytesWritten(10'000));
-        return socket;
-    };
-    std::vector<std::unique_ptr<QTcpSocket>> dribblers;
-    for (int i = 0; i < 16; ++i)
-        dribblers.push_back(dribbler(2 + i % 4));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return m_service->access().headCount() + m_service->access().connectionCount() == 16; }, 10'000));
-    for (int line = 0; line < 3; ++line) {
-        for (auto &socket : dribblers) {
-            socket->write("X-Line-" + QByteArray::number(line) + ": a\r\n");
-            ASSERT_TRUE(socket->waitForBytesWritten(10'000));
+    // Four devices that know the code, four connections each, either send the request line and
+    // go on sending header lines without ever ending the head, or send an upload's head and
+    // then its body a byte at a time, well inside the idle limit.
+    enum class Dribble { head, body };
+    for (const Dribble dribble : {Dribble::head, Dribble::body}) {
+        SCOPED_TRACE(dribble == Dribble::head ? "heads" : "bodies");
+        m_service.reset();
+        TransferServer::Options server = quietServer();
+        server.peerAddressMap = [](const QHostAddress &real) {
+            return QHostAddress(QStringLiteral("192.168.1.%1").arg(real.toIPv4Address() & 0xff));
+        };
+        startService(server);
+        // Larger than a body stored at its end, so each upload's partial file is in the box.
+        const QByteArray body = multipartBody("XyZb0und", "slow.bin", localTransferServerPatterned(200'000));
+        const QByteArray opening = dribble == Dribble::head
+            ? "GET /?session=" + codeBytes() + " HTTP/1.1\r\nHost: test\r\n"
+            : "POST /upload?session=" + codeBytes()
+                + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XyZb0und\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body.left(70'000);
+        auto dribbler = [&](int peer) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(peer)));
+            socket->connectToHost(QHostAddress::LocalHost, port());
+            EXPECT_TRUE(socket->waitForConnected(10'000));
+            socket->write(opening);
+            EXPECT_TRUE(socket->waitForBytesWritten(10'000));
+            return socket;
+        };
+        // Both the session's clock and the connections' deadlines move.
+        auto advance = [&](qint64 milliseconds) {
+            m_session.advance(milliseconds);
+            advanceDeadlines(milliseconds);
+        };
+        std::vector<std::unique_ptr<QTcpSocket>> dribblers;
+        for (int i = 0; i < 16; ++i)
+            dribblers.push_back(dribbler(2 + i % 4));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                return m_service->access().headCount() + m_service->access().connectionCount() == 16
+                    && (dribble == Dribble::head || boxEntries().size() == 16);
+            },
+            10'000));
+        // A byte every 5 s: inside the idle limit, far below any upload's pace.
+        for (int round = 0; round < 5; ++round) {
+            if (dribble == Dribble::body)
+                advance(5'000);
+            for (auto &socket : dribblers) {
+                socket->write(dribble == Dribble::head ? "X-Line-" + QByteArray::number(round) + ": a\r\n" : "x");
+                ASSERT_TRUE(socket->waitForBytesWritten(10'000));
+            }
+            settle();
+            EXPECT_EQ(m_service->access().connectionCount(), dribble == Dribble::head ? 0 : 16);
         }
-        settle();
-        EXPECT_EQ(m_service->access().connectionCount(), 0);
-    }
 
-    // A fifth device's complete request is answered: the oldest head makes room.
-    const Answer answer
-        = exchange(port(), getRequest("/?session=" + codeBytes()), QHostAddress(QStringLiteral("127.0.0.6")));
-    EXPECT_EQ(answer.status, 200);
-    EXPECT_TRUE(readUntilClosed(*dribblers.front()).raw.isEmpty());
-    // The others, once they end their heads, are answered too.
-    for (std::size_t i = 1; i < dribblers.size(); ++i) {
-        dribblers[i]->write("\r\n");
-        EXPECT_EQ(readAnswer(*dribblers[i]).status, 200) << i;
+        // A fifth device's complete request is answered: the oldest head makes room, or a slot
+        // kept for pages takes the page and the slowest body gives its slot to the upload.
+        const QHostAddress fifth(QStringLiteral("127.0.0.6"));
+        EXPECT_EQ(exchange(port(), getRequest("/?session=" + codeBytes()), fifth).status, 200);
+        if (dribble == Dribble::head) {
+            EXPECT_TRUE(readUntilClosed(*dribblers.front()).raw.isEmpty());
+            // The others, once they end their heads, are answered too.
+            for (std::size_t i = 1; i < dribblers.size(); ++i) {
+                dribblers[i]->write("\r\n");
+                EXPECT_EQ(readAnswer(*dribblers[i]).status, 200) << i;
+            }
+            continue;
+        }
+        EXPECT_EQ(exchange(port(), uploadRequest(code(), "quick.txt", "quick"), fifth).status, 200);
+        // By the end of their window below the minimum rate the dribbling uploads are cut,
+        // and their partial files go with them.
+        advance(TransferSessionAccess::bodyRateWindowMs);
+        for (std::size_t i = 0; i < dribblers.size(); ++i) {
+            const int status = readAnswer(*dribblers[i]).status;
+            EXPECT_TRUE(status == 400 || status == 0) << i << ": " << status;
+        }
+        // Their lingering closes end by their deadline.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                advance(TransferConnection::lingerMs);
+                return std::all_of(dribblers.cbegin(), dribblers.cend(),
+                    [](const auto &socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
+            },
+            10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxEntries() == QStringList {QStringLiteral("quick.txt")}; }, 10'000))
+            << boxEntries().join(u' ').toStdString();
     }
 }
 
