@@ -1,5 +1,9 @@
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPointer>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -8,19 +12,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/AppTaskModels.h"
+#include "app/OrvantaApp.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
+#include "features/home/MacDesktopRootView.h"
 #include "platform/settings/NotificationCenter.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/MacImageImportCard.h"
@@ -28,6 +37,7 @@
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/EventWait.h"
+#include "support/TestClips.h"
 
 namespace {
 
@@ -188,51 +198,106 @@ TEST(TaskCenter, ThePortraitCardShowsTheRunsErrorInTheInlineErrorCard)
     portrait.clear();
 }
 
-// Picked as the pickers of the portrait studio and of scan correction hand them over, then both
-// screens left without a run: nothing stays queued, each card says why, and no card is empty.
-TEST(TaskCenter, NothingQueuedStaysOnceItsScreenIsLeft)
+// Each lane's tool opened in the window, a file queued as its picker hands it over, and the tool
+// left for the task center as the sidebar does: the row is still there, no empty card sits
+// beside it, and the task center runs it to its end and records its output.
+TEST(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
 {
-    AppTaskModels::install();
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    OrvantaApp app(*qApp, history);
+    app.show();
+    auto *root = app.window()->findChild<MacDesktopRootView *>();
+    ASSERT_NE(root, nullptr);
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     for (BatchTaskModel *model : tasks.models())
         model->clear();
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    auto portraitScreen = std::make_unique<PortraitStudioView>(history);
-    auto *importCard = portraitScreen->findChild<MacImageImportCard *>(QStringLiteral("portrait-studio-import"));
-    ASSERT_NE(importCard, nullptr);
-    importCard->importPaths({taskCenterPicture(folder, QStringLiteral("001-astronaut portrait.jpg"))});
-    ASSERT_TRUE(waitForEvent([&] { return tasks.portrait().queue().size() == 1; }));
-    auto correctionScreen = std::make_unique<MacDocumentScanCorrectionView>(tasks.correction(), &history);
-    FileDialogs::queueFilesAnswer({taskCenterPicture(folder, QStringLiteral("page.jpg"))});
-    auto *picker = correctionScreen->findChild<QAbstractButton *>(QStringLiteral("mac-scancorrect.drop"));
-    ASSERT_NE(picker, nullptr);
-    picker->click();
-    ASSERT_TRUE(waitForEvent([&] { return tasks.correction().queue().size() == 1; }));
+    const auto pick = [](const QString &file, const char *dropName) {
+        return [file, dropName](QWidget *screen) {
+            FileDialogs::queueFilesAnswer({file});
+            auto *drop = screen->findChild<QAbstractButton *>(QLatin1String(dropName));
+            ASSERT_NE(drop, nullptr);
+            drop->click();
+        };
+    };
+    // A real face, so the portrait lane's own processing has someone to retouch.
+    const QString photo = folder.filePath(QStringLiteral("astronaut.jpg"));
+    ASSERT_TRUE(QFile::copy(
+        QDir(qEnvironmentVariable("ORVANTA_SOURCE_DIR")).filePath(QStringLiteral("tests/data/portrait/astronaut.jpg")),
+        photo));
+    const struct
+    {
+        const char *toolID;
+        BatchTaskModel *model;
+        QString input;
+        std::function<void(QWidget *screen)> queue;
+    } lanes[] = {
+        {"video-slimming", &tasks.video(), TestClips::clip(folder.path(), QStringLiteral("clip.mp4")), {}},
+        {"scan-correct", &tasks.correction(), taskCenterPicture(folder, QStringLiteral("page.jpg")), {}},
+        {"portrait-retouch", &tasks.portrait(), photo,
+            [photo](QWidget *screen) {
+                auto *card = screen->findChild<MacImageImportCard *>(QStringLiteral("portrait-studio-import"));
+                ASSERT_NE(card, nullptr);
+                card->importPaths({photo});
+            }},
+    };
+    for (const auto &lane : lanes) {
+        SCOPED_TRACE(lane.toolID);
+        const QString toolID = QLatin1String(lane.toolID);
+        BatchTaskModel &model = *lane.model;
+        root->openTool(toolID);
+        QPointer<QWidget> screen = root->detail()->findChild<QWidget *>(QStringLiteral("tool-screen"));
+        ASSERT_NE(screen, nullptr);
+        if (lane.queue)
+            lane.queue(screen);
+        else
+            pick(lane.input, toolID == QLatin1String("video-slimming") ? "mac-videoslim.drop" : "mac-scancorrect.drop")(
+                screen);
+        ASSERT_TRUE(waitForEvent([&] { return model.queue().size() == 1; }));
 
-    MacTaskCenterView view(tasks, nullptr, &history);
-    EXPECT_EQ(taskCenterSection(view, "video-slimming"), nullptr) << "an empty card beside queued ones";
-    ASSERT_NE(taskCenterSection(view, "scan-correct"), nullptr);
-    ASSERT_NE(taskCenterSection(view, "portrait-retouch"), nullptr);
+        // The task center hands every lane its history as it shows, whatever the screen left.
+        model.setModelContext(nullptr);
+        root->selectDestination(MacSidebarDestination::Kind::tasks);
+        ASSERT_TRUE(waitForEvent([&] { return screen.isNull(); })) << "leaving the tool closes its screen";
+        QCoreApplication::processEvents();
+        auto *center = root->detail()->findChild<MacTaskCenterView *>();
+        ASSERT_NE(center, nullptr);
+        ASSERT_EQ(model.queue().size(), 1) << "the queued row outlives its screen";
+        ToolSurfaceCard *card = taskCenterSection(*center, lane.toolID);
+        ASSERT_NE(card, nullptr);
+        QStringList texts;
+        for (auto *label : card->findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QFileInfo(model.queue().first().path).fileName()));
+        for (const auto &other : lanes) {
+            if (other.model->queue().isEmpty()) {
+                EXPECT_EQ(taskCenterSection(*center, other.toolID), nullptr) << "an empty card beside a queued one";
+            }
+        }
 
-    portraitScreen.reset();
-    correctionScreen.reset();
-    ASSERT_TRUE(
-        waitForEvent([&] { return tasks.portrait().queue().isEmpty() && tasks.correction().queue().isEmpty(); }));
-    for (const char *toolID : {"scan-correct", "portrait-retouch"}) {
-        ToolSurfaceCard *card = taskCenterSection(view, toolID);
-        ASSERT_NE(card, nullptr) << toolID;
-        auto *notice = card->findChild<QLabel *>(QStringLiteral("mac-tasks.notice"));
-        ASSERT_NE(notice, nullptr) << toolID;
-        EXPECT_EQ(notice->text(), AppLocalization::plural(QStringLiteral("mac-tasks.withdrawn.format"), 1, {1}));
-        card->findChild<QPushButton *>(QStringLiteral("mac-tasks.clear"))->click();
+        auto *run = card->findChild<QPushButton *>(QStringLiteral("mac-tasks.retry"));
+        ASSERT_NE(run, nullptr) << "a queued row can be run from here";
+        run->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isRunning(); }, 120000));
+        ASSERT_EQ(model.queue().size(), 1);
+        const std::optional<QString> output = model.queue().first().output;
+        ASSERT_TRUE(output.has_value()) << model.queue().first().status.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(*output));
+        const QList<ProcessedItem> recorded = history.items();
+        EXPECT_TRUE(std::any_of(recorded.cbegin(), recorded.cend(), [&](const ProcessedItem &item) {
+            return item.filePath == *output && item.toolID == toolID;
+        })) << "the run recorded its output";
+        model.clear();
     }
-    EXPECT_FALSE(tasks.correction().noticeText().has_value());
-    EXPECT_NE(taskCenterSection(view, "video-slimming"), nullptr) << "all empty: every tool is offered again";
+    auto *center = root->detail()->findChild<MacTaskCenterView *>();
+    ASSERT_NE(center, nullptr);
+    EXPECT_NE(taskCenterSection(*center, "video-slimming"), nullptr) << "all empty: every tool is offered again";
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 // The items a run took run to their end after their screen is left, and what was queued during
-// the run goes once it ends; a screen built again before the old one goes keeps the queue.
+// the run stays queued for the next one; a screen built again before the old one goes keeps the queue.
 TEST(TaskCenter, ARunUnderWayOutlivesItsScreen)
 {
     AppTaskModels::install();
@@ -265,10 +330,11 @@ TEST(TaskCenter, ARunUnderWayOutlivesItsScreen)
     EXPECT_EQ(correction.queue().size(), 2) << "nothing goes while the run is under way";
     gate.release();
     ASSERT_TRUE(waitForEvent([&] { return !correction.isRunning(); }));
-    ASSERT_EQ(correction.queue().size(), 1);
+    ASSERT_EQ(correction.queue().size(), 2) << "what was queued during the run stays for the next one";
     EXPECT_EQ(correction.queue().first().path, first);
     EXPECT_TRUE(correction.queue().first().output.has_value());
-    EXPECT_TRUE(correction.noticeText().has_value());
+    EXPECT_FALSE(correction.queue().last().output.has_value());
+    EXPECT_EQ(correction.queue().last().status, AppLocalization::string(QStringLiteral("mac-batch.status.queued")));
     correction.setProcessOverride({});
     correction.selectOutputDirectory(std::nullopt);
     correction.setModelContext(nullptr);

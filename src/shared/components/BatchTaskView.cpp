@@ -53,7 +53,6 @@ QLabel *batchLabel(const QString &objectName, const QFont &font, const QColor &c
 BatchTaskView::BatchTaskView(BatchTaskModel &model, ProcessingHistoryStore *history, Setup setup, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_queueHold(model.holdQueued())
     , m_history(history)
     , m_setup(std::move(setup))
 {

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class BatchDropHeader;
 class BatchTaskModel;
@@ -116,8 +115,6 @@ private:
     void refresh();
 
     BatchTaskModel &m_model;
-    // What this screen queued and never ran leaves the queue with it.
-    const std::shared_ptr<void> m_queueHold;
     QPointer<ProcessingHistoryStore> m_history;
     const Setup m_setup;
     bool m_showFileImporter = false;

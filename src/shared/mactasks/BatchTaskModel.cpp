@@ -73,8 +73,6 @@ void BatchTaskModel::appendItem(const QString &path)
     item.path = path;
     item.size = std::max<qint64>(0, QFileInfo(path).size());
     m_queue.append(item);
-    m_waiting.insert(item.id);
-    setNotice({});
     setStatus(m_queue.last(), [] { return AppLocalization::string(QStringLiteral("mac-batch.status.queued")); });
 }
 
@@ -98,11 +96,9 @@ void BatchTaskModel::clear()
         return;
     m_inputAccess.clear();
     setSummary({});
-    setNotice({});
     m_firstOutputURL.reset();
     m_queue.clear();
     m_itemTexts.clear();
-    m_waiting.clear();
     Q_EMIT queueChanged();
     Q_EMIT stateChanged();
 }
@@ -133,68 +129,6 @@ void BatchTaskModel::endRun()
 {
     m_onCancel = nullptr;
     setRunning(false);
-    if (m_withdrawAfterRun)
-        withdrawWaiting();
-}
-
-std::shared_ptr<void> BatchTaskModel::holdQueued()
-{
-    struct Hold
-    {
-        QPointer<BatchTaskModel> model;
-        // Later: the screen letting go is in the middle of its own destruction, and another
-        // screen of the same queue may be on its way.
-        ~Hold()
-        {
-            if (!model || --model->m_holds > 0)
-                return;
-            QMetaObject::invokeMethod(
-                model.data(),
-                [model = model] {
-                    if (model && model->m_holds == 0)
-                        model->withdrawWaiting();
-                },
-                Qt::QueuedConnection);
-        }
-    };
-    auto hold = std::make_shared<Hold>();
-    hold->model = this;
-    ++m_holds;
-    m_withdrawAfterRun = false;
-    return hold;
-}
-
-void BatchTaskModel::withdrawWaiting()
-{
-    if (m_isRunning) {
-        m_withdrawAfterRun = true;
-        return;
-    }
-    m_withdrawAfterRun = false;
-    QList<BatchItem> kept;
-    QList<BatchItem> removed;
-    for (const BatchItem &item : std::as_const(m_queue))
-        (m_waiting.contains(item.id) && !item.output ? removed : kept).append(item);
-    m_waiting.clear();
-    if (removed.isEmpty())
-        return;
-    m_queue = kept;
-    for (const BatchItem &item : std::as_const(removed))
-        m_itemTexts.remove(item.id);
-    releaseRemoved(removed);
-    const auto count = qint64(removed.size());
-    setNotice(
-        [count] { return AppLocalization::plural(QStringLiteral("mac-tasks.withdrawn.format"), count, {count}); });
-    Q_EMIT queueChanged();
-    Q_EMIT stateChanged();
-}
-
-void BatchTaskModel::releaseRemoved(const QList<BatchItem> &removed)
-{
-    QSet<QString> paths;
-    for (const BatchItem &item : removed)
-        paths.insert(item.path);
-    std::erase_if(m_inputAccess, [&paths](const auto &access) { return access && paths.contains(access->path()); });
 }
 
 QString BatchTaskModel::percentText(double fraction)
@@ -224,8 +158,6 @@ QList<qsizetype> BatchTaskModel::requeueUnfinished()
         setStatus(item, [] { return AppLocalization::string(QStringLiteral("mac-batch.status.queued")); });
         indices.append(index);
     }
-    // The run takes every unfinished item.
-    m_waiting.clear();
     return indices;
 }
 
@@ -233,7 +165,6 @@ QList<qsizetype> BatchTaskModel::prepareRun()
 {
     setSummary({});
     m_error.reset();
-    setNotice({});
     m_firstOutputURL.reset();
     return requeueUnfinished();
 }
@@ -303,12 +234,6 @@ void BatchTaskModel::setSummary(TextMaker make)
     m_summaryMaker = std::move(make);
 }
 
-void BatchTaskModel::setNotice(TextMaker make)
-{
-    m_noticeText = make ? std::optional<QString>(make()) : std::nullopt;
-    m_noticeMaker = std::move(make);
-}
-
 BatchTaskModel::TextMaker BatchTaskModel::fixed(const QString &text)
 {
     return [text] { return text; };
@@ -326,8 +251,6 @@ void BatchTaskModel::retranslate()
     }
     if (m_summaryMaker)
         m_summaryText = m_summaryMaker();
-    if (m_noticeMaker)
-        m_noticeText = m_noticeMaker();
     Q_EMIT queueChanged();
     Q_EMIT stateChanged();
 }

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -91,14 +90,6 @@ public:
     // percent followed by "%".
     static QString percentText(double fraction);
 
-    // Held by each screen that queues into the model, for as long as it lives. Soon after the
-    // last hold goes (by a queued call), the items queued since the last run began, which
-    // nothing would start any more, are removed and the notice says why; a run under way ends
-    // first and runs what it took.
-    std::shared_ptr<void> holdQueued();
-    // Why items left the queue without running; cleared by the next queueing, run or clear.
-    const std::optional<QString> &noticeText() const { return m_noticeText; }
-
 Q_SIGNALS:
     void queueChanged();
     void runningChanged(bool running);
@@ -117,7 +108,6 @@ protected:
     void setStatus(BatchItem &item, TextMaker make);
     void setSavedText(BatchItem &item, TextMaker make);
     void setSummary(TextMaker make);
-    void setNotice(TextMaker make);
     // A text that reads the same in every language, or one that came already made.
     static TextMaker fixed(const QString &text);
 
@@ -140,8 +130,6 @@ protected:
     // Shows an item that did not finish: progress 0, the cancelled text or its error.
     void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error,
         const std::optional<ProcessingError> &failure = std::nullopt);
-    // Lets go of what the model keeps for the queued items `removed`, which left the queue.
-    virtual void releaseRemoved(const QList<BatchItem> &removed);
     // Records a run's new outputs in the history under the model's tool; a failure becomes the
     // error.
     virtual void recordOutputs(const QStringList &outputs);
@@ -165,17 +153,9 @@ private:
 
     // Makes every kept text again, in the language now chosen.
     void retranslate();
-    // The last hold went: removes the waiting items now, or once the run under way has ended.
-    void withdrawWaiting();
 
     QHash<QUuid, ItemTexts> m_itemTexts;
     TextMaker m_summaryMaker;
-    std::optional<QString> m_noticeText;
-    TextMaker m_noticeMaker;
-    // Items queued since the last run began: what a run has not taken.
-    QSet<QUuid> m_waiting;
-    int m_holds = 0;
-    bool m_withdrawAfterRun = false;
     QString m_toolID;
     FileFilter m_filter;
     bool m_isRunning = false;

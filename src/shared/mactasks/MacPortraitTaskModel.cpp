@@ -80,6 +80,7 @@ void MacPortraitTaskModel::clear()
         return;
     m_inputSessions.clear();
     m_recipeSnapshot.reset();
+    m_handedOverRecipe.reset();
     m_error.reset();
     BatchTaskModel::clear();
 }
@@ -95,6 +96,17 @@ qint64 MacPortraitTaskModel::totalBytes() const
 bool MacPortraitTaskModel::canRetry() const
 {
     return !isRunning() && m_recipeSnapshot && hasUnfinished();
+}
+
+void MacPortraitTaskModel::setHandedOverRecipe(const Recipe &recipe)
+{
+    m_handedOverRecipe = recipe;
+    Q_EMIT stateChanged();
+}
+
+bool MacPortraitTaskModel::canRunAgain() const
+{
+    return canRetry() || (!isRunning() && m_handedOverRecipe && hasUnfinished());
 }
 
 void MacPortraitTaskModel::startRun(const Recipe &recipe)
@@ -117,6 +129,7 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
     const Process process = m_processOverride ? m_processOverride : m_builtInProcess;
     const QUuid runID = QUuid::createUuid();
     m_recipeSnapshot = recipe;
+    m_handedOverRecipe.reset();
     m_activeRunID = runID;
     m_token = CancellationToken();
     beginRun([token = m_token] { token.cancel(); });
@@ -180,6 +193,8 @@ void MacPortraitTaskModel::retryRun()
 {
     if (m_recipeSnapshot)
         startRun(*m_recipeSnapshot);
+    else if (m_handedOverRecipe)
+        startRun(Recipe(*m_handedOverRecipe)); // a copy: the run drops the handed-over one
 }
 
 void MacPortraitTaskModel::cancelRun()
@@ -217,19 +232,6 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
     });
     m_activeRunID.reset();
     finishRun(newOutputs);
-}
-
-void MacPortraitTaskModel::releaseRemoved(const QList<BatchItem> &removed)
-{
-    BatchTaskModel::releaseRemoved(removed);
-    QSet<QString> queued;
-    for (const BatchItem &item : std::as_const(m_queue))
-        queued.insert(standardized(item.path));
-    m_inputSessions.removeIf([&queued](const std::shared_ptr<DesktopImageImportSession> &session) {
-        const QStringList urls = session->urls();
-        return std::none_of(
-            urls.cbegin(), urls.cend(), [&queued](const QString &url) { return queued.contains(standardized(url)); });
-    });
 }
 
 void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)

@@ -49,19 +49,23 @@ public:
     // Processes every queued photo without output with `recipe`; nothing while running, with
     // nothing to do, or (an error shown) without a history.
     void startRun(const Recipe &recipe);
-    // Runs again with the recipe of the last run; nothing without one.
+    // Runs again with the recipe of the last run, else with the handed-over one; nothing without either.
     void retryRun() override;
     void cancelRun() override;
 
     const std::optional<Recipe> &recipeSnapshot() const { return m_recipeSnapshot; }
     qint64 totalBytes() const;
     bool canRetry() const;
+    // The recipe the studio's own start would use, handed over as its screen goes, so the
+    // photos it queued can still be run from elsewhere; dropped by clear() and the next run.
+    void setHandedOverRecipe(const Recipe &recipe);
+    const std::optional<Recipe> &handedOverRecipe() const { return m_handedOverRecipe; }
+    // Whether retryRun() has a recipe and something to run.
+    bool canRunAgain() const;
 
 protected:
     // Through the override when one is set; without a history, or when it fails, an error shows.
     void recordOutputs(const QStringList &outputs) override;
-    // Also drops the sessions that staged none of the photos still queued.
-    void releaseRemoved(const QList<BatchItem> &removed) override;
 
 private:
     struct Outcome
@@ -80,6 +84,7 @@ private:
     RecordHistory m_recordHistoryOverride;
     QList<std::shared_ptr<DesktopImageImportSession>> m_inputSessions;
     std::optional<Recipe> m_recipeSnapshot;
+    std::optional<Recipe> m_handedOverRecipe;
     std::optional<QUuid> m_activeRunID;
     CancellationToken m_token;
 };

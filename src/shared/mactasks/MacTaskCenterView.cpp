@@ -65,10 +65,10 @@ QLabel *symbolTile(const QString &toolID, const QString &symbol, QWidget *parent
     return label;
 }
 
-// Whether a batch has anything to show: rows, a run, or why its rows went.
+// Whether a batch has anything to show: rows or a run.
 bool hasContent(const BatchTaskModel &model)
 {
-    return !model.queue().isEmpty() || model.isRunning() || model.noticeText().has_value();
+    return !model.queue().isEmpty() || model.isRunning();
 }
 
 QProgressBar *progressBar(double progress, QWidget *parent)
@@ -113,8 +113,8 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
 void MacTaskCenterView::showEvent(QShowEvent *event)
 {
     if (m_history) {
-        m_coordinator.video().setModelContext(m_history);
-        m_coordinator.portrait().setModelContext(m_history);
+        for (BatchTaskModel *model : m_coordinator.models())
+            model->setModelContext(m_history);
     }
     QWidget::showEvent(event);
 }
@@ -201,13 +201,6 @@ QWidget *MacTaskCenterView::section(
         layout->addWidget(progressBar(item.progress, card));
     }
 
-    if (model.noticeText()) {
-        QLabel *notice = plainLabel(*model.noticeText(), card, true);
-        notice->setObjectName(QStringLiteral("mac-tasks.notice"));
-        notice->setWordWrap(true);
-        notice->setFont(ComponentFont::footnote());
-        layout->addWidget(notice);
-    }
     if (isPortrait) {
         const auto &portrait = static_cast<MacPortraitTaskModel &>(model);
         if (portrait.summaryText()) {
@@ -230,8 +223,8 @@ QWidget *MacTaskCenterView::section(
     } else {
         const bool unfinished = std::any_of(
             model.queue().cbegin(), model.queue().cend(), [](const BatchItem &item) { return !item.output; });
-        // A portrait retry reuses the recipe of the last run.
-        const bool retryable = isPortrait ? static_cast<MacPortraitTaskModel &>(model).canRetry() : unfinished;
+        // A portrait run needs a recipe: the last run's, or the one its screen handed over.
+        const bool retryable = isPortrait ? static_cast<MacPortraitTaskModel &>(model).canRunAgain() : unfinished;
         if (retryable) {
             QPushButton *retry = ToolButtonStyle::prominent(QStringLiteral("mac-tasks.retry"),
                 AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent, card,

@@ -168,33 +168,37 @@ TEST_F(PortraitBatch, QueuingKeepsSessionsOnlyForNewPhotosAndReplacesOnlyWithPho
     EXPECT_FALSE(QDir(firstFolder).exists()) << "the dropped session's staged copies go with it";
 }
 
-// The screen that picked the photos goes: what a run finished stays, what never ran leaves the
-// queue with its staged copies, and the notice says why.
-TEST_F(PortraitBatch, PhotosNeverRunLeaveWithTheLastScreenThatHeldThem)
+// Photos queued after a run stay queued with no recipe to retry; the one their screen hands over
+// as it goes runs them, and a run or a clear drops it.
+TEST_F(PortraitBatch, PhotosNeverRunStayAndRunWithTheRecipeTheirScreenHandedOver)
 {
     Model model(process());
     model.setModelContext(m_history.get());
-    std::shared_ptr<void> screen = model.holdQueued();
-    std::shared_ptr<void> rebuilt = model.holdQueued();
     model.enqueue(session({QStringLiteral("done.jpg")}), true);
     model.startRun(m_recipe);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isRunning(); }, 20000));
-    auto picked = session({QStringLiteral("picked.jpg")});
-    const QString pickedFolder = picked->directory();
-    model.enqueue(picked, true);
-    picked.reset();
-    ASSERT_EQ(model.queue().size(), 2);
+    ASSERT_TRUE(finishes(model));
+    model.enqueue(session({QStringLiteral("picked.jpg")}), true);
+    EXPECT_FALSE(model.canRunAgain()) << "new photos drop the last run's recipe";
+    model.retryRun();
+    EXPECT_FALSE(model.isRunning());
 
-    screen.reset();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(model.queue().size(), 2) << "another screen still holds the queue";
-    rebuilt.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.queue().size() == 1; }, 20000));
-    EXPECT_TRUE(model.queue().first().output.has_value());
-    EXPECT_FALSE(QDir(pickedFolder).exists()) << "the session of the photo that left goes with it";
-    EXPECT_EQ(model.noticeText(), QStringLiteral("1 queued item was removed: its tool was closed before it ran."));
+    Model::Recipe handed = m_recipe;
+    handed.insert(QStringLiteral("name"), QStringLiteral("Left on screen"));
+    model.setHandedOverRecipe(handed);
+    EXPECT_FALSE(model.canRetry());
+    EXPECT_TRUE(model.canRunAgain());
+    model.retryRun();
+    ASSERT_TRUE(finishes(model));
+    EXPECT_EQ(model.outputs().size(), 2);
+    EXPECT_EQ(m_calls, 2) << "the finished photo is not run again";
+    EXPECT_EQ(model.recipeSnapshot(), handed);
+    EXPECT_FALSE(model.handedOverRecipe().has_value());
+
     model.enqueue(session({QStringLiteral("next.jpg")}), true);
-    EXPECT_FALSE(model.noticeText().has_value());
+    model.setHandedOverRecipe(handed);
+    model.clear();
+    EXPECT_FALSE(model.handedOverRecipe().has_value());
+    EXPECT_FALSE(model.canRunAgain());
 }
 
 TEST_F(PortraitBatch, CancelRetryAndSummaries)

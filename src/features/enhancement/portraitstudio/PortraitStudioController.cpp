@@ -15,6 +15,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
+#include "features/enhancement/portraitstudio/PortraitEditJSON.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/threading/BackgroundCall.h"
@@ -51,7 +52,6 @@ PortraitStudioController::PortraitStudioController(Engine engine, Runners runner
     , m_engine(std::move(engine))
     , m_runners(std::move(runners))
     , m_desktopTask(desktopTask)
-    , m_queueHold(desktopTask.holdQueued())
     , m_desktopDrafts(desktopDrafts)
     , m_modelContext(modelContext)
 {
@@ -82,6 +82,14 @@ PortraitStudioController::~PortraitStudioController()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
+    // The queue outlives the screen; the task center runs it with the edit left here.
+    if (m_desktopTask.isRunning() || !m_desktopTask.hasUnfinished())
+        return;
+    try {
+        m_desktopTask.setHandedOverRecipe(batchRecipe());
+    } catch (const PortraitJSONError &) {
+        // An edit that cannot be written is not handed over; the studio's own start remains.
+    }
 }
 
 double PortraitStudioController::previewHeight(double contentHeight, bool wide, bool fullscreen)
@@ -949,12 +957,17 @@ void PortraitStudioController::startBatch()
     if (!batchStartEnabled())
         return;
     endTransaction();
+    m_desktopTask.startRun(batchRecipe());
+    notify();
+}
+
+QJsonObject PortraitStudioController::batchRecipe() const
+{
     PortraitRecipe recipe;
     recipe.name = PortraitStudioText::text(QStringLiteral("portrait.studio.batch.recipeName"));
     recipe.face = currentFace();
     recipe.global = m_document.global;
-    m_desktopTask.startRun(PortraitRecipeStore::encode(recipe));
-    notify();
+    return PortraitRecipeStore::encode(recipe);
 }
 
 void PortraitStudioController::retryBatch()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -265,13 +266,13 @@ private:
     void cancelRender();
     // Writes the list; on failure shows unableToWrite and returns false.
     bool storeRecipes(const QList<PortraitRecipe> &recipes);
+    // What a batch start runs: the selected person's edit and the global edit, encoded.
+    QJsonObject batchRecipe() const;
     void notify() { Q_EMIT changed(); }
 
     Engine m_engine;
     Runners m_runners;
     MacPortraitTaskModel &m_desktopTask;
-    // Photos picked here and never run leave the queue with the screen.
-    const std::shared_ptr<void> m_queueHold;
     MacPortraitDraftStore &m_desktopDrafts;
     QPointer<ProcessingHistoryStore> m_modelContext;
 
