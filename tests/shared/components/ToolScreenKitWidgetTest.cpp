@@ -919,7 +919,7 @@ TEST(BatchQueueRowTexts, TheSizeIsWrittenInTheInterfaceLanguageNotTheSystems)
     {
         const char *language;
         const char *size;
-    } cases[] {{"en", "1.3 MB"}, {"de", "1,3 MB"}, {"fr", "1,3 MB"}};
+    } cases[] {{"en", "1.3 MB"}, {"de", "1,3 MB"}, {"fr", "1,3 Mo"}};
     for (const auto &c : cases) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
         BatchItem item;
