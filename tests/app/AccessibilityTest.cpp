@@ -79,12 +79,15 @@ protected:
     }
 
     // Reads the whole tree, then asks every interface met so far again, as a client holding
-    // their paths does; none may be kept for an object or a row that is gone.
+    // their paths does; none may be kept for an object or a row that is gone, and none may answer
+    // a child outside its count.
     void readEverything()
     {
         remembered.add(AccessibleTree::walk(AccessibleTree::application()));
         const QStringList stale = remembered.askAgain();
         EXPECT_TRUE(stale.isEmpty()) << stale.join(QLatin1Char('\n')).toStdString();
+        const QStringList faults = AccessibleTree::takeFaults();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 
     void openSidebarPage(const MacSidebarDestination &destination)

@@ -1,23 +1,37 @@
 #include "platform/ui/AccessibleChildBounds.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
-#include <QSet>
-#include <QString>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBox>
+#include <QToolButton>
 
 namespace AccessibleChildBounds {
 
 namespace {
 
-// The classes whose Qt interface indexes a list of its parts.
-bool listsParts(const QString &className)
+// Whether Qt's interface for `object` indexes a list of its parts. Asked at the object's own
+// class, before Qt's factory answers at that class or one above it.
+bool listsParts(const QObject *object)
 {
-    static const QSet<QString> classes {QStringLiteral("QAbstractScrollArea"), QStringLiteral("QScrollArea"),
-        QStringLiteral("QAbstractItemView"), QStringLiteral("QTabBar"), QStringLiteral("QMenu"),
-        QStringLiteral("QMenuBar"), QStringLiteral("QComboBox"), QStringLiteral("QStackedWidget"),
-        QStringLiteral("QToolBox"), QStringLiteral("QDialogButtonBox"), QStringLiteral("QMdiArea"),
-        QStringLiteral("QMainWindow"), QStringLiteral("QDockWidget"), QStringLiteral("QCalendarWidget"),
-        QStringLiteral("QPlainTextEdit"), QStringLiteral("QTextEdit")};
-    return classes.contains(className);
+    if (qobject_cast<const QAbstractScrollArea *>(object) || qobject_cast<const QTabBar *>(object)
+        || qobject_cast<const QMenu *>(object) || qobject_cast<const QMenuBar *>(object)
+        || qobject_cast<const QComboBox *>(object) || qobject_cast<const QStackedWidget *>(object)
+        || qobject_cast<const QToolBox *>(object) || qobject_cast<const QDialogButtonBox *>(object)
+        || qobject_cast<const QMainWindow *>(object) || qobject_cast<const QDockWidget *>(object)
+        || qobject_cast<const QCalendarWidget *>(object) || qobject_cast<const QToolButton *>(object))
+        return true;
+    // Qt answers an item view's viewport with another interface of the view.
+    return object->objectName() == QLatin1String("qt_scrollarea_viewport")
+        && qobject_cast<const QAbstractItemView *>(object->parent());
 }
 
 // Qt's own interface of a widget, answering everything but a child outside the list.
@@ -34,8 +48,7 @@ public:
     bool isValid() const override { return m_qt->isValid(); }
     QObject *object() const override { return m_qt->object(); }
     QWindow *window() const override { return m_qt->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(
-        QAccessible::Relation match) const override
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
         return m_qt->relations(match);
     }
@@ -78,9 +91,9 @@ private:
 // The object whose Qt interface is being made: asked again meanwhile, this factory steps aside.
 QObject *making = nullptr;
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (!object || !object->isWidgetType() || object == making || !listsParts(className))
+    if (!object || !object->isWidgetType() || object == making || !listsParts(object))
         return nullptr;
     QObject *const outer = making;
     making = object;
