@@ -19,7 +19,6 @@
 #include <functional>
 #include <vector>
 
-
 namespace {
 
 QStandardItemModel *rowsModel(QObject *parent)
