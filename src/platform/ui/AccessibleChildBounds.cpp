@@ -39,52 +39,110 @@ class BoundedChildren final : public QAccessibleInterface
 {
 public:
     explicit BoundedChildren(QAccessibleInterface *qt)
-        : m_qt(qt)
-        , m_qtId(QAccessible::uniqueId(qt))
+        : m_qtId(QAccessible::uniqueId(qt))
     { }
     // Qt's interface sits in the cache under its own id, never handed out; it goes with this one.
     ~BoundedChildren() override { QAccessible::deleteAccessibleInterface(m_qtId); }
 
-    bool isValid() const override { return m_qt->isValid(); }
-    QObject *object() const override { return m_qt->object(); }
-    QWindow *window() const override { return m_qt->window(); }
+    bool isValid() const override
+    {
+        return ask(false, [](QAccessibleInterface *qt) { return qt->isValid(); });
+    }
+    QObject *object() const override
+    {
+        return ask<QObject *>(nullptr, [](QAccessibleInterface *qt) { return qt->object(); });
+    }
+    QWindow *window() const override
+    {
+        return ask<QWindow *>(nullptr, [](QAccessibleInterface *qt) { return qt->window(); });
+    }
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
-        return m_qt->relations(match);
+        return ask(QList<QPair<QAccessibleInterface *, QAccessible::Relation>> {},
+            [match](QAccessibleInterface *qt) { return qt->relations(match); });
     }
-    QAccessibleInterface *focusChild() const override { return m_qt->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return m_qt->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return m_qt->parent(); }
+    QAccessibleInterface *focusChild() const override
+    {
+        return ask<QAccessibleInterface *>(nullptr, [](QAccessibleInterface *qt) { return qt->focusChild(); });
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return ask<QAccessibleInterface *>(nullptr, [x, y](QAccessibleInterface *qt) { return qt->childAt(x, y); });
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return ask<QAccessibleInterface *>(nullptr, [](QAccessibleInterface *qt) { return qt->parent(); });
+    }
     QAccessibleInterface *child(int index) const override
     {
-        return index >= 0 && index < m_qt->childCount() ? m_qt->child(index) : nullptr;
+        return ask<QAccessibleInterface *>(nullptr, [index](QAccessibleInterface *qt) {
+            return index >= 0 && index < qt->childCount() ? qt->child(index) : nullptr;
+        });
     }
-    int childCount() const override { return m_qt->childCount(); }
+    int childCount() const override
+    {
+        return ask(0, [](QAccessibleInterface *qt) { return qt->childCount(); });
+    }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (!child)
-            return -1;
-        if (const int index = m_qt->indexOfChild(child); index >= 0)
-            return index;
-        // Qt's interface may know its parts only as their parent, which is this one to them.
-        const int count = m_qt->childCount();
-        for (int index = 0; index < count; ++index) {
-            if (m_qt->child(index) == child)
+        return ask(-1, [child](QAccessibleInterface *qt) {
+            if (!child)
+                return -1;
+            if (const int index = qt->indexOfChild(child); index >= 0)
                 return index;
-        }
-        return -1;
+            // Qt's interface may know its parts only by their parent, which is this one to them.
+            const int count = qt->childCount();
+            for (int index = 0; index < count; ++index) {
+                if (qt->child(index) == child)
+                    return index;
+            }
+            return -1;
+        });
     }
-    QString text(QAccessible::Text kind) const override { return m_qt->text(kind); }
-    void setText(QAccessible::Text kind, const QString &text) override { m_qt->setText(kind, text); }
-    QRect rect() const override { return m_qt->rect(); }
-    QAccessible::Role role() const override { return m_qt->role(); }
-    QAccessible::State state() const override { return m_qt->state(); }
-    QColor foregroundColor() const override { return m_qt->foregroundColor(); }
-    QColor backgroundColor() const override { return m_qt->backgroundColor(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return m_qt->interface_cast(type); }
+    QString text(QAccessible::Text kind) const override
+    {
+        return ask(QString(), [kind](QAccessibleInterface *qt) { return qt->text(kind); });
+    }
+    void setText(QAccessible::Text kind, const QString &text) override
+    {
+        if (QAccessibleInterface *qt = QAccessible::accessibleInterface(m_qtId))
+            qt->setText(kind, text);
+    }
+    QRect rect() const override
+    {
+        return ask(QRect(), [](QAccessibleInterface *qt) { return qt->rect(); });
+    }
+    QAccessible::Role role() const override
+    {
+        return ask(QAccessible::NoRole, [](QAccessibleInterface *qt) { return qt->role(); });
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State gone;
+        gone.invalid = true;
+        return ask(gone, [](QAccessibleInterface *qt) { return qt->state(); });
+    }
+    QColor foregroundColor() const override
+    {
+        return ask(QColor(), [](QAccessibleInterface *qt) { return qt->foregroundColor(); });
+    }
+    QColor backgroundColor() const override
+    {
+        return ask(QColor(), [](QAccessibleInterface *qt) { return qt->backgroundColor(); });
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return ask<void *>(nullptr, [type](QAccessibleInterface *qt) { return qt->interface_cast(type); });
+    }
 
 private:
-    QAccessibleInterface *const m_qt;
+    // Qt's interface by its id: the cache may delete it first as it empties at exit.
+    template <typename Result, typename Ask> Result ask(Result none, Ask question) const
+    {
+        QAccessibleInterface *qt = QAccessible::accessibleInterface(m_qtId);
+        return qt ? Result(question(qt)) : none;
+    }
+
     const QAccessible::Id m_qtId;
 };
 
