@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # Run by screen_reader_bridge.sh. With --pictures it writes the photo library's pictures. With
-# --walk it waits for the application on the accessibility bus, then, as a screen reader whose
-# counts went stale does, asks every node of its tree for its name, role, states and children and
-# also for a child at its count, one past it and at -1, while it presses each scene of the photo
-# overview and goes back. It fails when the application dies, or says a value changed on a part
-# that has no value.
+# --walk it waits for the application on the accessibility bus and listens to its events as a
+# screen reader does; then, as a reader whose counts went stale, it asks every node of the tree for
+# its name, role, states and children and also for a child at its count, one past it and at -1,
+# while it presses each scene of the photo overview and goes back, and while it gives Smart Erase
+# and Annotate Images a picture and leaves them. It fails when the application dies, or says a
+# value changed on a part that has no value.
 import argparse
 import ast
 import json
@@ -47,6 +48,8 @@ class Walk:
             self.bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
         self.root = self.until(self.application, "the application never appeared on the accessibility bus")
+        # Listened to as a screen reader listens, so the application sends its object events.
+        pyatspi.Registry.registerEventListener(lambda event: None, "object:")
         self.dest = self.until(self.bus_name, "the application's bus name was not found")
 
     def fail(self, message):
@@ -141,12 +144,17 @@ class Walk:
     def press_named(self, nodes, names):
         for node in nodes:
             try:
-                if node.getRoleName() == "push button" and node.name in names:
+                if node.name in names and node.queryAction().nActions > 0:
                     node.queryAction().doAction(0)
                     return node.name
             except Exception:
                 pass
         return None
+
+    # The tree, once a node named `name` is in it.
+    def having(self, name, message):
+        return self.until(lambda: (lambda read: read if any(n.name == name for n in read) else None)(self.read_tree()),
+                          message)
 
     def check_log(self):
         with open(self.log, errors="replace") as log:
@@ -155,15 +163,14 @@ class Walk:
             self.fail("a value event was sent for a part without a value:\n" + "\n".join(unanswered[:5]))
 
 
-def walk(pid, strings, log):
+def walk(app, pid, strings, log, picture):
     with open(strings, encoding="utf-8") as table:
         texts = json.load(table)
     scenes = [texts[key] for key in SCENE_KEYS]
     close = texts["common.close"]
     run = Walk(pid, log)
     # The overview's scenes, once it shows them.
-    nodes = run.until(lambda: (lambda read: read if any(n.name in scenes for n in read) else None)(run.read_tree()),
-                      "the photo overview never showed its scenes")
+    nodes = run.having(scenes[0], "the photo overview never showed its scenes")
     pressed = 0
     for scene in scenes:
         if not run.press_named(nodes, [scene]):
@@ -174,11 +181,24 @@ def walk(pid, strings, log):
         if not run.press_named(nodes, [close]):
             run.press_named(run.read_tree(), [close])
         nodes = run.read_tree()
-    run.check_alive("at the end of the walk")
-    run.check_log()
     if pressed == 0:
         run.fail("no scene of the photo overview could be pressed")
-    print(f"{pressed} scenes pressed; the application is still running")
+    # The tools whose canvas speaks a value, each given a picture through the photo picker and left
+    # for the next, the way a link opens a tool in the running application.
+    for tool in ("smart-erase", "image-annotation", "photo-library-overview"):
+        subprocess.run([app, f"https://tandrel.app/open/{tool}"], capture_output=True, timeout=WAIT_SECONDS)
+        if tool == "photo-library-overview":
+            run.having(scenes[0], "the photo overview did not come back")
+            break
+        choose = texts["image-compress.select"]
+        run.press_named(run.having(choose, f"{tool} never offered to choose a picture"), [choose])
+        run.press_named(run.having(picture, "the photo picker never listed the pictures"), [picture])
+        run.press_named(run.having(texts["photo-picker.choose"], "the photo picker had no Choose button"),
+                        [texts["photo-picker.choose"]])
+        run.having(texts["image-compress.replace"], f"{tool} never showed its picture")
+    run.check_alive("at the end of the walk")
+    run.check_log()
+    print(f"{pressed} scenes pressed, two canvases shown and left; the application is still running")
 
 
 def main():
@@ -188,11 +208,13 @@ def main():
     parser.add_argument("--pid", type=int)
     parser.add_argument("--strings")
     parser.add_argument("--log")
+    parser.add_argument("--app")
+    parser.add_argument("--picture")
     args = parser.parse_args()
     if args.pictures:
         write_pictures(args.pictures)
     if args.walk:
-        walk(args.pid, args.strings, args.log)
+        walk(args.app, args.pid, args.strings, args.log, args.picture)
 
 
 main()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # screen_reader_bridge.sh APP STRINGS: runs the application on the real accessibility bus of a
 # private X server and session bus, with a photo library of a few pictures and its photo overview
-# open, and lets screen_reader_bridge.py walk its tree and press the overview's scenes. Fails when
-# the application dies or the walk fails.
+# open, and lets screen_reader_bridge.py walk its tree, press the overview's scenes and open two
+# canvas tools with a picture. Fails when the application dies or the walk fails.
 set -u
 app=$1
 strings=$2
@@ -47,7 +47,8 @@ dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/bus.log" 2>&1 &
   "$1" https://tandrel.app/open/photo-library-overview >"$HOME/app.log" 2>&1 &
   app=$!
-  /usr/bin/python3 "$2" --walk --pid "$app" --strings "$3" --log "$HOME/app.log"
+  /usr/bin/python3 "$2" --walk --app "$1" --pid "$app" --strings "$3" --log "$HOME/app.log" \
+    --picture "Screenshot 0.png"
   status=$?
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null
