@@ -45,6 +45,13 @@ export DISPLAY=:$(head -n1 "$home/display") HOME=$home XDG_CONFIG_HOME=$home/con
   NO_AT_BRIDGE=0 LANG=C.UTF-8
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/bus.log" 2>&1 &
+  launcher=$!
+  # The application starts once the accessibility bus answers.
+  for _ in $(seq 1 300); do
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
+      >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   "$1" https://tandrel.app/open/photo-library-overview >"$HOME/app.log" 2>&1 &
   app=$!
   /usr/bin/python3 "$2" --walk --app "$1" --pid "$app" --strings "$3" --log "$HOME/app.log" \
@@ -52,6 +59,8 @@ dbus-run-session -- bash -c '
   status=$?
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null
+  kill "$launcher" 2>/dev/null
+  wait "$launcher" 2>/dev/null
   exit $status' _ "$app" "$here/screen_reader_bridge.py" "$strings"
 status=$?
 if [ "$status" -ne 0 ]; then
