@@ -15,6 +15,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/persistence/SqliteDatabase.h"
+#include "platform/ui/AccessibleChildBounds.h"
 #include "platform/ui/FontConfiguration.h"
 #include "platform/ui/PopupMenuAccessibility.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     // The name the desktop shows in window titles; "orvanta" stays the program's and its folders' name.
     QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
     PopupMenuAccessibility::install();
+    AccessibleChildBounds::install();
 
     // A running instance takes over what this launch was given.
     const QList<QUrl> urls = SingleInstance::urlsFromArguments(QApplication::arguments().mid(1), QDir::currentPath());

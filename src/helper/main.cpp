@@ -20,6 +20,7 @@
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/power/PowerHold.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/AccessibleChildBounds.h"
 #include "platform/ui/PopupMenuAccessibility.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
     PopupMenuAccessibility::install();
+    AccessibleChildBounds::install();
     QApplication::setQuitOnLastWindowClosed(false);
     SystemSymbols::useBundledTheme();
     Settings::useFile(

@@ -33,11 +33,14 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PhotoPickerDialog.h"
 #include "support/EnglishDesktop.h"
 #include "support/AccessibleTree.h"
 #include "support/DrawnBarcodes.h"
 #include "support/EventWait.h"
+#include "support/SyntheticFace.h"
 
 namespace {
 
@@ -79,12 +82,15 @@ protected:
     }
 
     // Reads the whole tree, then asks every interface met so far again, as a client holding
-    // their paths does; none may be kept for an object or a row that is gone.
+    // their paths does; none may be kept for an object or a row that is gone, and none may answer
+    // a child outside its count.
     void readEverything()
     {
         remembered.add(AccessibleTree::walk(AccessibleTree::application()));
         const QStringList stale = remembered.askAgain();
         EXPECT_TRUE(stale.isEmpty()) << stale.join(QLatin1Char('\n')).toStdString();
+        const QStringList faults = AccessibleTree::takeFaults();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 
     void openSidebarPage(const MacSidebarDestination &destination)
@@ -233,6 +239,47 @@ TEST_F(AccessibleWindow, EveryDocumentAndImageToolOpenedThroughTheTree)
 TEST_F(AccessibleWindow, EveryOrganizingFileAndHealthToolOpenedThroughTheTree)
 {
     openEveryToolThroughTheTree({ToolCategory::organization, ToolCategory::conversion, ToolCategory::health});
+}
+
+// The tools whose canvas speaks a value, each with a picture loaded through the tree, read, and left.
+TEST_F(AccessibleWindow, CanvasToolsWithAPictureReadAndLeftThroughTheTree)
+{
+    struct Case
+    {
+        const char *tool;
+        const char *picker;
+        const char *canvas;
+        bool photoPicker;
+    };
+    const QString library = PhotoLibrary::folder();
+    ASSERT_TRUE(QDir().mkpath(library));
+    const QString picture = library + QStringLiteral("/portrait.jpg");
+    ASSERT_TRUE(SyntheticFace::portrait(480).save(picture, "JPEG"));
+    for (const Case &c : {Case {"smart-erase", "选择图片", "SmartEraseScrollView", true},
+             Case {"image-annotation", "annotation-picker", "AnnotationScrollView", true},
+             Case {"portrait-retouch", "mac-import-files", "PortraitStudioScrollCanvas", false}}) {
+        SCOPED_TRACE(c.tool);
+        root->openTool(QString::fromLatin1(c.tool));
+        QCoreApplication::processEvents();
+        if (c.photoPicker)
+            PhotoPickerDialog::queueAnswer({picture});
+        else
+            FileDialogs::queueFilesAnswer({picture});
+        pressThroughTree(root->findChild<QWidget *>(QString::fromUtf8(c.picker)));
+        const auto canvas = [&]() -> QWidget * {
+            for (QWidget *widget : root->findChildren<QWidget *>()) {
+                if (widget->inherits(c.canvas) && widget->isVisible())
+                    return widget;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(waitForEvent([&] { return canvas() != nullptr; }));
+        QCoreApplication::processEvents();
+        readEverything();
+        // Left through the sidebar, the canvas going while the tree is read.
+        openSidebarPage(MacSidebarDestination::Kind::allTools);
+        EXPECT_EQ(canvas(), nullptr);
+    }
 }
 
 // Every screen a person reaches, read for what a screen reader user could not work.

@@ -26,6 +26,30 @@ inline QSet<QAccessible::Id> &announced()
     return ids;
 }
 
+// Children answered outside an interface's count, one line each; taken by `takeFaults`.
+inline QStringList &faultsMet()
+{
+    static QStringList found;
+    return found;
+}
+
+inline QStringList takeFaults()
+{
+    QStringList found = faultsMet();
+    faultsMet().clear();
+    found.removeDuplicates();
+    return found;
+}
+
+inline QString describe(QAccessibleInterface *node)
+{
+    const QObject *object = node->object();
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(int(node->role()))
+        .arg(node->text(QAccessible::Name).trimmed(),
+            object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("no object"));
+}
+
 // What a bridge does with an event: it asks the interface the event names and its parent at
 // once, also while the object goes away.
 inline void readEvent(QAccessibleEvent *event)
@@ -52,7 +76,8 @@ inline QAccessibleInterface *application()
 }
 
 // Asks `node` everything a client asks of what it meets: a dangling interface, or one that
-// reaches a deleted object, reads freed memory here.
+// reaches a deleted object, reads freed memory here. A child asked for before the first or past
+// the last, as by a client whose count went stale, must be none.
 inline void read(QAccessibleInterface *node)
 {
     if (!node->isValid())
@@ -71,6 +96,11 @@ inline void read(QAccessibleInterface *node)
         static_cast<void>(parent->indexOfChild(node));
     }
     static_cast<void>(QAccessible::uniqueId(node));
+    const int count = node->childCount();
+    for (const int index : {-1, count, count + 1}) {
+        if (node->child(index))
+            faultsMet() << describe(node) + QStringLiteral(": a child at %1 of %2").arg(index).arg(count);
+    }
 }
 
 // Every valid interface under `root` and `root` itself, each once, parents before children.
@@ -216,11 +246,7 @@ private:
     {
         if (!node->isValid())
             return QStringLiteral("an interface made for an object already going");
-        const QObject *object = node->object();
-        return QStringLiteral("%1 \"%2\" (%3)")
-            .arg(int(node->role()))
-            .arg(name(node),
-                object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("no object"));
+        return AccessibleTree::describe(node);
     }
 
     QHash<QAccessible::Id, QString> m_ids;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/AccessibleChildBounds.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     TestEnvironment::loadBuildVariables();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication app(argc, argv);
+    AccessibleChildBounds::install();
     TestEnvironment::limitThreads();
     TestEnvironment::setUp();
     ::testing::InitGoogleTest(&argc, argv);

@@ -28,6 +28,8 @@ public:
     QAccessibleInterface *child(int index) const override
     {
         const int windows = QAccessibleApplication::childCount();
+        if (index < 0)
+            return nullptr;
         if (index < windows)
             return QAccessibleApplication::child(index);
         const QList<QMenu *> menus = shownMenus();

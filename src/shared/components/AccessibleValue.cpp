@@ -16,11 +16,14 @@ public:
     explicit ValueAccessible(QWidget *widget)
         : QAccessibleWidget(widget, QAccessible::Graphic)
     { }
+    // The value is no number, so it is told as the description too, which a bridge announces.
     QString text(QAccessible::Text kind) const override
     {
+        const QString value = widget()->property(property).toString();
         if (kind == QAccessible::Value)
-            return widget()->property(property).toString();
-        return QAccessibleWidget::text(kind);
+            return value;
+        const QString text = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Description && text.isEmpty() ? value : text;
     }
 };
 
@@ -41,8 +44,9 @@ void set(QWidget *widget, const QString &value)
     }();
     Q_UNUSED(installed);
     widget->setProperty(property, value);
+    // No value event: the interface has no numeric value to answer it with.
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(widget, value);
+        QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// A value that screen readers speak for a widget (a zoom, a count), announced when it changes.
+// A value that screen readers speak for a widget (a zoom, a count), announced when it changes
+// (as the widget's description, unless it has one of its own).
 // The widget is presented as a graphic. Set it first in the widget's constructor.
 namespace AccessibleValue {
 
