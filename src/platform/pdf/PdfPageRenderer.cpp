@@ -4,9 +4,8 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QDateTime>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
 #include <atomic>
@@ -50,33 +49,29 @@ QImage PdfPageRenderer::onWhite(QImage drawn)
 }
 
 PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
-    : m_document(std::make_unique<QPdfDocument>())
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile())
         throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("not a file: ") + path);
-    m_document->setPassword(password);
-    switch (m_document->load(path)) {
-    case QPdfDocument::Error::None:
-        break;
-    case QPdfDocument::Error::IncorrectPassword:
-        throw PdfError(PdfError::Kind::passwordRequired, QStringLiteral("incorrect password"));
-    default:
-        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("Qt Pdf cannot load ") + path);
-    }
+    m_document.path = file.absoluteFilePath();
+    m_document.password = password;
+    m_document.modified = file.lastModified().toMSecsSinceEpoch();
+    m_document.size = file.size();
+    m_pageSizes = PdfRendererProcesses::open(m_document);
 }
 
 PdfPageRenderer::~PdfPageRenderer() = default;
 
 int PdfPageRenderer::pageCount() const
 {
-    return std::max(0, m_document->pageCount());
+    return int(m_pageSizes.size());
 }
 
 QSizeF PdfPageRenderer::pageSize(int index) const
 {
     if (index < 0 || index >= pageCount())
         throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("no page %1").arg(index));
-    return m_document->pagePointSize(index);
+    return m_pageSizes[index];
 }
 
 QImage PdfPageRenderer::render(int index, QSize pixelSize) const
@@ -170,13 +165,9 @@ QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const
     if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("unsupported picture size"));
 
-    QPdfDocumentRenderOptions options;
-    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    QImage drawn = m_document->render(index, pixelSize, options);
+    QImage drawn = PdfRendererProcesses::render(m_document, index, pixelSize, m_cancellation);
     ++renderedPages;
     ++qtPdfPages;
-    if (drawn.isNull() || drawn.size() != pixelSize)
-        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be drawn").arg(index));
     return drawn;
 }
 
