@@ -76,7 +76,8 @@ std::vector<std::string> rendererEnvironment()
         entries.emplace_back(*entry);
 #ifdef ORVANTA_SANITIZED
     const std::string name = "ASAN_OPTIONS=";
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const std::string &e) { return e.rfind(name, 0) == 0; });
+    auto found
+        = std::find_if(entries.begin(), entries.end(), [&](const std::string &e) { return e.rfind(name, 0) == 0; });
     if (found == entries.end()) {
         entries.push_back(name + "max_allocation_size_mb=2048");
         found = entries.end() - 1;
@@ -141,7 +142,8 @@ std::unique_ptr<Renderer> spawn()
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments.data(), variables.data());
+    const int failed
+        = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments.data(), variables.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(sockets[1]);
@@ -386,7 +388,9 @@ QImage render(const Document &document, int index, QSize pixels, const Cancellat
     }
     const auto format = QImage::Format(reply.format);
     const qint64 bytes = qint64(reply.bytesPerLine) * reply.height;
-    struct stat file {};
+    struct stat file
+    {
+    };
     if (QSize(reply.width, reply.height) != pixels || reply.format <= QImage::Format_Invalid
         || reply.format >= QImage::NImageFormats || reply.bytesPerLine < qint64(reply.width) * 4
         || ::fstat(renderer.picture, &file) != 0 || file.st_size < bytes)

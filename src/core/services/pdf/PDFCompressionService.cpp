@@ -345,10 +345,11 @@ PDFCompressionResult PDFCompressionService::compress(
                     continue;
                 }
                 // Drawn by the renderer processes side by side, each job waiting for its own.
-                encoder.submit([index, &draw, &encode]() {
-                    QImage drawn = draw(index);
-                    return drawn.isNull() ? Page {index, {}, true} : Page {index, encode(std::move(drawn))};
-                },
+                encoder.submit(
+                    [index, &draw, &encode]() {
+                        QImage drawn = draw(index);
+                        return drawn.isNull() ? Page {index, {}, true} : Page {index, encode(std::move(drawn))};
+                    },
                     qint64(layout.pixels.width()) * layout.pixels.height() * 4);
             }
             encoder.finish();

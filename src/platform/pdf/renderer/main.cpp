@@ -239,7 +239,8 @@ struct Picture
         size = 0;
         if (::ftruncate(PdfRendererProtocol::pictureDescriptor, off_t(bytes)) != 0)
             return false;
-        void *at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, PdfRendererProtocol::pictureDescriptor, 0);
+        void *at
+            = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, PdfRendererProtocol::pictureDescriptor, 0);
         if (at == MAP_FAILED)
             return false;
         mapped = at;
