@@ -4,13 +4,15 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QDateTime>
+#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/JpegDecoder.h"
@@ -51,12 +53,15 @@ QImage PdfPageRenderer::onWhite(QImage drawn)
 PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
 {
     const QFileInfo file(path);
-    if (!file.isFile())
+    struct stat status
+    {
+    };
+    if (!file.isFile() || ::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &status) != 0)
         throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("not a file: ") + path);
     m_document.path = file.absoluteFilePath();
     m_document.password = password;
-    m_document.modified = file.lastModified().toMSecsSinceEpoch();
-    m_document.size = file.size();
+    m_document.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    m_document.size = qint64(status.st_size);
     m_pageSizes = PdfRendererProcesses::open(m_document);
 }
 

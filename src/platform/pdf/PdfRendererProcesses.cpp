@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -215,6 +216,25 @@ public:
         return QList<qint64>(m_processIds.begin(), m_processIds.end());
     }
 
+    // Ends the idle renderers and waits for them, so that their processor time counts as this
+    // process's children's.
+    void endIdle()
+    {
+        const std::lock_guard lock(m_mutex);
+        for (std::unique_ptr<Renderer> &renderer : m_idle) {
+            // At the end of its socket a renderer leaves by itself.
+            ::close(renderer->socket);
+            renderer->socket = -1;
+            while (::waitpid(renderer->pid, nullptr, 0) < 0 && errno == EINTR) { }
+            m_processIds.erase(
+                std::remove(m_processIds.begin(), m_processIds.end(), renderer->pid), m_processIds.end());
+            renderer->pid = -1;
+            end(*renderer);
+            --m_running;
+        }
+        m_idle.clear();
+    }
+
     void setRequestSentHandler(std::function<void(qint64)> handler)
     {
         const std::lock_guard lock(m_mutex);
@@ -244,7 +264,11 @@ private:
 // Kept for the whole process: the renderers leave when its end closes their sockets.
 Processes &processes()
 {
-    static auto *all = new Processes;
+    static auto *all = [] {
+        auto *made = new Processes;
+        std::atexit([] { processes().endIdle(); });
+        return made;
+    }();
     return *all;
 }
 

@@ -23,12 +23,12 @@ struct Document
     QString path;
     // Sent to the renderer over its socket only.
     QString password;
-    // The file's modification time (ms since the epoch) and size, which say when it changed.
+    // The file's modification time (ns since the epoch) and size, which say when it changed.
     qint64 modified = 0;
     qint64 size = 0;
 };
 
-// The displayed size in points of each page of `document`, loaded in a renderer. Throws
+// The displayed size in points of each page of `document`, loaded afresh in a renderer. Throws
 // PdfError(invalidDocument) when Qt Pdf cannot load it (or not within the bounds),
 // PdfError(passwordRequired) when the password does not open it.
 QList<QSizeF> open(const Document &document);

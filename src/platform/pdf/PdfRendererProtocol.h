@@ -35,7 +35,7 @@ struct Request
     std::int32_t page = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    // The file's modification time (ms since the epoch) and size: a changed file is loaded anew.
+    // The file's modification time (ns since the epoch) and size: a changed file is loaded anew.
     std::int64_t modified = 0;
     std::int64_t size = 0;
     std::int32_t pathBytes = 0;

@@ -73,8 +73,8 @@ TEST_F(PdfRendererProcessesTest, AHugePictureIsNamedTooLargeAndThisProcessLivesU
         SCOPED_TRACE(c.name);
         const PdfPageRenderer renderer(input(hugePicturePdf({40000, 40000}, c.forms)));
         ASSERT_EQ(renderer.pageCount(), 2);
-        EXPECT_EQ(rendererErrorKindOf([&] { renderer.render(0, QSize(400, 400)); }),
-            PdfError::Kind::pageTooLargeToDraw);
+        EXPECT_EQ(
+            rendererErrorKindOf([&] { renderer.render(0, QSize(400, 400)); }), PdfError::Kind::pageTooLargeToDraw);
         // The renderer that broke its bound is replaced; the next page draws.
         EXPECT_TRUE(isRed(renderer.render(1, QSize(400, 400))));
     }
@@ -83,6 +83,12 @@ TEST_F(PdfRendererProcessesTest, AHugePictureIsNamedTooLargeAndThisProcessLivesU
 TEST_F(PdfRendererProcessesTest, ARendererKilledInTheMiddleOfAPageIsReplaced)
 {
     const PdfPageRenderer renderer(input(hugePicturePdf({64, 64}, 0)));
+    // Every renderer is stopped before the page is asked for, so the one asked cannot answer
+    // before it is killed.
+    const QList<qint64> stopped = PdfRendererProcesses::processIds();
+    ASSERT_FALSE(stopped.isEmpty());
+    for (const qint64 processId : stopped)
+        ::kill(pid_t(processId), SIGSTOP);
     std::atomic<qint64> killed {0};
     PdfRendererProcesses::setRequestSentHandler([&](qint64 processId) {
         qint64 none = 0;
@@ -90,7 +96,9 @@ TEST_F(PdfRendererProcessesTest, ARendererKilledInTheMiddleOfAPageIsReplaced)
             ::kill(pid_t(processId), SIGKILL);
     });
     EXPECT_EQ(rendererErrorKindOf([&] { renderer.render(1, QSize(200, 200)); }), PdfError::Kind::pageTooLargeToDraw);
-    ASSERT_NE(killed.load(), 0);
+    for (const qint64 processId : stopped)
+        ::kill(pid_t(processId), SIGCONT);
+    ASSERT_TRUE(stopped.contains(killed.load()));
     EXPECT_FALSE(PdfRendererProcesses::processIds().contains(killed.load()));
 
     EXPECT_TRUE(isRed(renderer.render(1, QSize(200, 200))));

@@ -177,8 +177,14 @@ void leaveIfRefused()
     leave();
 }
 
+// The document a request is for: loaded afresh to open it (a file rewritten within the clock's
+// tick keeps its time), else the one loaded last for the same file, password and time.
 QPdfDocument *documentFor(const Request &request, const QString &path, const QString &password, Status &status)
 {
+    if (request.command == PdfRendererProtocol::Command::open) {
+        loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [&](const Loaded &l) { return l.path == path; }),
+            loaded.end());
+    }
     for (auto it = loaded.begin(); it != loaded.end(); ++it) {
         if (it->path == path && it->modified == request.modified && it->size == request.size
             && it->password == password) {
