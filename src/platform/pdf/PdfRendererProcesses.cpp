@@ -419,7 +419,7 @@ QImage render(const Document &document, int index, QSize pixels, const Cancellat
         || reply.format >= QImage::NImageFormats || reply.bytesPerLine < qint64(reply.width) * 4
         || ::fstat(renderer.picture, &file) != 0 || file.st_size < bytes)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 came back malformed").arg(index));
-    void *mapped = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED | MAP_POPULATE, renderer.picture, 0);
+    void *mapped = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, renderer.picture, 0);
     if (mapped == MAP_FAILED)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be mapped").arg(index));
     QImage page(pixels, format);

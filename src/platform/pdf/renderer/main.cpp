@@ -310,6 +310,9 @@ int main(int argc, char **argv)
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
+    // A renderer ended at its processor-time bound leaves no core file.
+    const rlimit noCore {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     QCoreApplication application(argc, argv);
     for (;;) {
         Request request;
