@@ -38,6 +38,13 @@ namespace {
 
 std::atomic<bool> allocationRefused {false};
 
+// The shared memory a page is handed back in, lent to the next allocation of exactly its size
+// while Qt Pdf draws (its picture, made before anything is drawn), so the page is drawn in place.
+std::atomic<void *> lendable {nullptr};
+std::atomic<size_t> lendableSize {0};
+// Taken and not yet freed.
+std::atomic<void *> lent {nullptr};
+
 } // namespace
 
 // Every allocation goes through these, so a block refused under the address-space bound is
@@ -50,8 +57,16 @@ void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *block, size_t size);
 void *__libc_memalign(size_t alignment, size_t size);
 
+void __libc_free(void *block);
+
 void *malloc(size_t size) noexcept
 {
+    if (size > 0 && size == lendableSize.load(std::memory_order_relaxed)) {
+        if (void *shared = lendable.exchange(nullptr)) {
+            lent = shared;
+            return shared;
+        }
+    }
     void *block = __libc_malloc(size);
     if (!block && size > 0)
         allocationRefused = true;
@@ -66,8 +81,27 @@ void *calloc(size_t count, size_t size) noexcept
     return block;
 }
 
+void free(void *block) noexcept
+{
+    if (block && block == lent.load(std::memory_order_relaxed)) {
+        lent = nullptr;
+        return;
+    }
+    __libc_free(block);
+}
+
 void *realloc(void *block, size_t size) noexcept
 {
+    if (block && block == lent.load(std::memory_order_relaxed)) {
+        void *moved = __libc_malloc(size);
+        if (!moved) {
+            allocationRefused = true;
+            return nullptr;
+        }
+        std::memcpy(moved, block, std::min(size, lendableSize.load()));
+        lent = nullptr;
+        return moved;
+    }
     void *moved = __libc_realloc(block, size);
     if (!moved && size > 0)
         allocationRefused = true;
@@ -263,10 +297,31 @@ void render(QPdfDocument &document, const Request &request)
     QPdfDocumentRenderOptions options;
     options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
     const QSize pixels(request.width, request.height);
-    QImage drawn = request.page >= 0 && request.page < document.pageCount() && !pixels.isEmpty()
+    // Qt Pdf's picture: 32 bits a pixel, rows unpadded.
+    const size_t expected = size_t(std::max(0, pixels.width())) * size_t(std::max(0, pixels.height())) * 4;
+    if (expected == 0 || !picture.hold(expected)) {
+        reply.status = expected == 0 ? Status::renderFailed : Status::tooLarge;
+        answer(reply);
+        if (expected == 0)
+            return;
+        leave();
+    }
+#ifndef ORVANTA_SANITIZED
+    lendableSize = expected;
+    lendable = picture.mapped;
+#endif
+    QImage drawn = request.page >= 0 && request.page < document.pageCount()
         ? document.render(request.page, pixels, options)
         : QImage();
+    lendable = nullptr;
     leaveIfRefused();
+    const bool inPlace = !drawn.isNull() && drawn.constBits() == picture.mapped;
+    // Taken by something else, which may still hold it: nothing more is written there.
+    if (!inPlace && lent.load()) {
+        reply.status = Status::renderFailed;
+        answer(reply);
+        leave();
+    }
     if (drawn.isNull() || drawn.size() != pixels) {
         reply.status = Status::renderFailed;
         if (!answer(reply))
@@ -274,12 +329,13 @@ void render(QPdfDocument &document, const Request &request)
         return;
     }
     const size_t bytes = size_t(drawn.sizeInBytes());
-    if (!picture.hold(bytes)) {
+    if (!inPlace && !picture.hold(bytes)) {
         reply.status = Status::tooLarge;
         answer(reply);
         leave();
     }
-    std::memcpy(picture.mapped, drawn.constBits(), bytes);
+    if (!inPlace)
+        std::memcpy(picture.mapped, drawn.constBits(), bytes);
     reply.width = drawn.width();
     reply.height = drawn.height();
     reply.bytesPerLine = int(drawn.bytesPerLine());
