@@ -311,3 +311,34 @@ PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByt
         = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height()) + " 0 0 cm /Im0 Do Q";
     return page;
 }
+
+QByteArray PdfTestSupport::hugePicturePdf(const QSize &pixels, int forms)
+{
+    RawPdf pdf;
+    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
+    const QByteArray jpeg = declaredJpeg(pixels, true);
+    const int image = pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray "
+                                    "/Filter /DCTDecode /Width "
+            + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height()),
+        jpeg);
+    QByteArray xobjects = "/Im0 " + ref(image);
+    QByteArray drawing = "q 100 0 0 100 0 0 cm /Im0 Do Q";
+    for (int level = 0; level < forms; ++level) {
+        const int form = pdf.addStream(
+            "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << " + xobjects + " >> >>",
+            drawing);
+        xobjects = "/Im0 " + ref(form);
+        drawing = "/Im0 Do";
+    }
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int first = pdf.addStream({}, drawing);
+    const int red = pdf.addStream({}, "1 0 0 rg 0 0 100 100 re f");
+    const int hugePage = pdf.add("<< /Type /Page /Parent " + ref(tree)
+        + " /MediaBox [0 0 100 100] /Resources << /XObject << " + xobjects + " >> >> /Contents " + ref(first) + " >>");
+    const int redPage
+        = pdf.add("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 100 100] /Contents " + ref(red) + " >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(hugePage) + " " + ref(redPage) + "] /Count 2 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
+    return pdf.bytes(catalog);
+}

@@ -74,6 +74,9 @@ RawPage imagePage(const QSizeF &size, const QByteArray &jpeg);
 // holds next to nothing (declaredJpeg() of support/DeclaredJpeg.h): a grey and a colour one of
 // `first` pixels, then three grey ones of `then` pixels.
 QList<RawPage> progressiveJpegPages(const QSize &first, const QSize &then);
+// Two 100 x 100 point pages: the first draws a grey JPEG declaring `pixels` (declaredJpeg()) over
+// its whole box, from inside `forms` form XObjects one within the other; the second is filled red.
+QByteArray hugePicturePdf(const QSize &pixels, int forms);
 // Smooth colour shapes and a grey band, on which two good scalings agree closely.
 QImage smoothPicture(const QSize &size);
 // The mean difference of two same-sized pictures' colour channels, 0-255.

@@ -340,6 +340,11 @@ QImage PDFPageOrganizerModel::cachedThumbnail(qint64 index) const
     return index < 0 || index > std::numeric_limits<int>::max() ? QImage() : m_thumbnails->image(int(index));
 }
 
+bool PDFPageOrganizerModel::thumbnailTooLarge(qint64 index) const
+{
+    return index >= 0 && index <= std::numeric_limits<int>::max() && m_thumbnails->isTooLarge(int(index));
+}
+
 void PDFPageOrganizerModel::showThumbnails(const QList<qint64> &pages)
 {
     QList<int> indices;
