@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QPdfView>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -33,6 +32,7 @@
 #include "platform/ui/MediaPlayerView.h"
 #include "platform/ui/MediaPlayers.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PdfPagesView.h"
 #include "platform/ui/PopupMenuAccessibility.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
@@ -67,7 +67,8 @@ DesktopShareMenu::Texts texts()
 
 QuickLookPreview::Texts previewTexts()
 {
-    return {{QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position")}, QLocale::c()};
+    return {{QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position")}, QLocale::c(),
+        [](int number) { return QStringLiteral("Page %1 is too large").arg(number); }};
 }
 
 } // namespace
@@ -453,7 +454,7 @@ TEST(QuickLookPreview, APdfFittedToTheWidthSettlesAtEveryHeight)
     preview.resize(300, 400);
     preview.show();
     preview.setPaths({path});
-    auto *view = qobject_cast<QPdfView *>(preview.body());
+    auto *view = qobject_cast<PdfPagesView *>(preview.body());
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->document() != nullptr; }, 20000));
     for (int height = 200; height <= 900; height += 4) {

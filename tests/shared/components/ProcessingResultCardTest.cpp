@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QScrollBar>
@@ -21,7 +19,9 @@
 #include "../ResultTestFiles.h"
 #include "core/localization/AppLocalization.h"
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/pdf/PdfViewDocument.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/PdfPagesView.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/AudioResultPreview.h"
@@ -449,17 +449,17 @@ TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
     preview->resize(400, 500);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != nullptr); }, 20000));
-    QPdfDocument *opened = preview->document();
+    const PdfViewDocument *opened = preview->document();
     EXPECT_EQ(opened->pageCount(), 2);
-    EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::SinglePage);
+    EXPECT_EQ(preview->view()->pageMode(), PdfPagesView::PageMode::single);
     preview->setDisplayMode(PDFDisplayMode::singlePageContinuous);
-    EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::MultiPage);
+    EXPECT_EQ(preview->view()->pageMode(), PdfPagesView::PageMode::continuous);
     EXPECT_EQ(preview->document(), opened);
     preview->setPath(second);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bool(preview->document() != opened && preview->document() != nullptr); }, 20000));
     EXPECT_EQ(preview->document()->pageCount(), 1);
-    EXPECT_EQ(preview->view()->document(), preview->document());
+    EXPECT_EQ(preview->view()->document().get(), preview->document());
 }
 
 TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
