@@ -195,7 +195,8 @@ void PdfPagesView::drawWanted()
     if (!isVisible())
         return;
     const auto wanted = [&](const Page &page) {
-        return !page.failed && !page.drawing && !pixelSizeOf(page).isEmpty() && page.picture.size() != pixelSizeOf(page);
+        return !page.failed && !page.drawing && !pixelSizeOf(page).isEmpty()
+            && page.picture.size() != pixelSizeOf(page);
     };
     // The pages in view, from the top, then those below them and those above.
     QList<int> order;
@@ -308,8 +309,8 @@ void PdfPagesView::paintEvent(QPaintEvent *event)
         painter.fillRect(page.rect, Qt::white);
         if (page.failed) {
             painter.setPen(placeholderInk);
-            painter.drawText(page.rect.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-                failedPageText(index));
+            painter.drawText(
+                page.rect.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, failedPageText(index));
         }
     }
 }
