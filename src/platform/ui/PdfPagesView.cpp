@@ -254,7 +254,6 @@ void PdfPagesView::finishDrawing(int index, const QImage &picture, bool failed)
     if (failed)
         updateDescription();
     viewport()->update();
-    emit pageSettled(index);
     drawWanted();
 }
 
@@ -308,9 +307,11 @@ void PdfPagesView::paintEvent(QPaintEvent *event)
         }
         painter.fillRect(page.rect, Qt::white);
         if (page.failed) {
+            // In the part of the page in view, however tall the page.
+            const QRect seen = page.rect.intersected(viewport()->rect().translated(0, top));
             painter.setPen(placeholderInk);
             painter.drawText(
-                page.rect.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, failedPageText(index));
+                seen.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, failedPageText(index));
         }
     }
 }

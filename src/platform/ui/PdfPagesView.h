@@ -60,10 +60,6 @@ public:
     // How many pages are being drawn now.
     int drawingCount() const { return m_drawing; }
 
-signals:
-    // Page `index` was drawn, or found impossible to draw.
-    void pageSettled(int index);
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
