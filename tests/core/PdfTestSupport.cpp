@@ -293,6 +293,17 @@ double PdfTestSupport::meanDifference(const QImage &a, const QImage &b)
     return meanImageDifference(a, b);
 }
 
+QByteArray PdfTestSupport::bluePagesWithHugePicture(int count, int huge)
+{
+    const QSizeF a4(595, 842);
+    RawPage blue;
+    blue.size = a4;
+    blue.content = "0 0 1 rg 0 0 595 842 re f";
+    QList<RawPage> pages(count, blue);
+    pages[huge] = imagePage(a4, declaredJpeg({40000, 40000}, true));
+    return simplePdf(pages);
+}
+
 QList<PdfTestSupport::RawPage> PdfTestSupport::progressiveJpegPages(const QSize &first, const QSize &then)
 {
     const QSizeF a4(595, 842);

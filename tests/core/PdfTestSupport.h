@@ -70,6 +70,9 @@ QImage noisyPhoto(const QSize &size, quint32 seed);
 QByteArray jpegBytes(const QImage &image, int quality);
 // A page of `size` that draws `jpeg` over its whole box.
 RawPage imagePage(const QSizeF &size, const QByteArray &jpeg);
+// `count` A4 pages filled with pure blue, but for page `huge` (from 0), which draws over its whole
+// box a grey JPEG that declares 40000 x 40000 pixels (declaredJpeg() of support/DeclaredJpeg.h).
+QByteArray bluePagesWithHugePicture(int count, int huge);
 // A4 pages, each drawing over its whole box a progressive JPEG that declares many pixels but
 // holds next to nothing (declaredJpeg() of support/DeclaredJpeg.h): a grey and a colour one of
 // `first` pixels, then three grey ones of `then` pixels.
