@@ -9,8 +9,11 @@
 #include <memory>
 
 // A PDF opened for the page views: its file and the displayed size of each page, read once.
-// Its pages are drawn on request by PdfPageRenderer, on whatever thread asks; the document
-// itself holds no renderer, so copies may be kept and dropped on any thread.
+// Its pages are drawn on request by the PdfPageRenderer it opened, on whatever thread asks
+// (the renderer's drawing is safe from several threads at once), so the document is loaded in
+// a renderer process once, not once a page.
+class PdfPageRenderer;
+
 class PdfViewDocument final
 {
 public:
@@ -28,8 +31,9 @@ public:
     QImage drawPage(int index, QSize pixelSize) const;
 
 private:
-    PdfViewDocument(QString path, QList<QSizeF> pageSizes);
+    PdfViewDocument(QString path, QList<QSizeF> pageSizes, std::shared_ptr<const PdfPageRenderer> renderer);
 
     QString m_path;
     QList<QSizeF> m_pageSizes;
+    std::shared_ptr<const PdfPageRenderer> m_renderer;
 };
