@@ -1,8 +1,12 @@
 #include "features/organization/photoreview/PhotoRowButtons.h"
 
+#include <QFileInfo>
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "platform/photos/PhotoLibraryIndex.h"
+#include "shared/components/AccessibleClick.h"
+#include "shared/components/RowActionName.h"
 #include "shared/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "shared/photoreview/QualitySelectableRow.h"
 
@@ -22,10 +26,13 @@ PhotoRowButtons PhotoRowButtons::make(QWidget *row, PhotoLibraryIndex *index, co
             *index, id, QSize(160, 160), PhotoLibraryThumbnail::ContentMode::fill, true, buttons.preview);
         buttons.thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    if (index)
+        buttons.fileName = QFileInfo(index->resolve(id)).fileName();
     buttons.badge = new QWidget(buttons.preview);
     buttons.badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttons.select = new QPushButton(row);
     buttons.select->setObjectName(QStringLiteral("photo-row-select"));
+    AccessibleClick::route(buttons.select);
     buttons.select->setFlat(true);
     buttons.select->setCursor(Qt::PointingHandCursor);
     buttons.select->setStyleSheet(flat);
@@ -38,6 +45,16 @@ PhotoRowButtons PhotoRowButtons::make(QWidget *row, PhotoLibraryIndex *index, co
             action();
     });
     return buttons;
+}
+
+void PhotoRowButtons::describe(const QStringList &spoken, bool marked, const QString &date) const
+{
+    select->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    // Checkable for the state a screen reader reports; a click checks it as it marks the photo.
+    select->setCheckable(true);
+    select->setChecked(marked);
+    const QString row = fileName.isEmpty() ? date : fileName + QStringLiteral(", ") + date;
+    preview->setAccessibleName(rowActionName(QualitySelectableRow::previewName(), row));
 }
 
 void PhotoRowButtons::place(const QRect &row, int side, int spacing, int cornerRadius) const
