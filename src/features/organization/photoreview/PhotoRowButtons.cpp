@@ -4,9 +4,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-#include "platform/photos/PhotoLibraryIndex.h"
 #include "shared/components/AccessibleClick.h"
-#include "shared/components/RowActionName.h"
 #include "shared/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "shared/photoreview/QualitySelectableRow.h"
 
@@ -19,15 +17,14 @@ PhotoRowButtons PhotoRowButtons::make(QWidget *row, PhotoLibraryIndex *index, co
     buttons.preview->setObjectName(QStringLiteral("photo-row-preview"));
     buttons.preview->setFlat(true);
     buttons.preview->setCursor(Qt::PointingHandCursor);
-    buttons.preview->setAccessibleName(QualitySelectableRow::previewName());
     buttons.preview->setStyleSheet(flat);
     if (index) {
         buttons.thumbnail = new PhotoLibraryThumbnail(
             *index, id, QSize(160, 160), PhotoLibraryThumbnail::ContentMode::fill, true, buttons.preview);
         buttons.thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    if (index)
-        buttons.fileName = QFileInfo(index->resolve(id)).fileName();
+    // A library identifier is the path under the library's root.
+    buttons.fileName = QFileInfo(id).fileName();
     buttons.badge = new QWidget(buttons.preview);
     buttons.badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttons.select = new QPushButton(row);
@@ -53,8 +50,7 @@ void PhotoRowButtons::describe(const QStringList &spoken, bool marked, const QSt
     // Checkable for the state a screen reader reports; a click checks it as it marks the photo.
     select->setCheckable(true);
     select->setChecked(marked);
-    const QString row = fileName.isEmpty() ? date : fileName + QStringLiteral(", ") + date;
-    preview->setAccessibleName(rowActionName(QualitySelectableRow::previewName(), row));
+    preview->setAccessibleName(QualitySelectableRow::previewName(QualitySelectableRow::rowName(fileName, date)));
 }
 
 void PhotoRowButtons::place(const QRect &row, int side, int spacing, int cornerRadius) const

@@ -20,7 +20,7 @@ struct PhotoRowButtons
     QPushButton *select = nullptr;
     PhotoLibraryThumbnail *thumbnail = nullptr; // none without an index
     QWidget *badge = nullptr;
-    QString fileName; // the photo's file name; empty without an index
+    QString fileName; // the photo's file name
 
     // Names the buttons for a screen reader: the select button by `spoken`, a check box checked
     // while the photo is marked, and the preview by the photo's file and `date`.

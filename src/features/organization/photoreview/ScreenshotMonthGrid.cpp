@@ -1,5 +1,6 @@
 #include "features/organization/photoreview/ScreenshotMonthGrid.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +17,6 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
-#include "shared/components/RowActionName.h"
 #include "shared/photoreview/PaintedRowsAccessible.h"
 
 namespace {
@@ -115,7 +115,9 @@ std::vector<PaintedRowsAccessible::Part> ScreenshotMonthGrid::accessibleParts() 
         if (!cell.intersects(shown))
             continue;
         const HighResolutionPhoto &row = m_rows[std::size_t(i)];
-        const QString name = dimensions(row) + QStringLiteral(", ") + dateOf(row);
+        // A library identifier is the path under the library's root.
+        const QString name
+            = QStringList {QFileInfo(row.id).fileName(), dimensions(row), dateOf(row)}.join(QStringLiteral(", "));
         PaintedRowsAccessible::Part select;
         select.key = QStringLiteral("select:") + row.id;
         select.rect = cell;
@@ -130,7 +132,7 @@ std::vector<PaintedRowsAccessible::Part> ScreenshotMonthGrid::accessibleParts() 
         PaintedRowsAccessible::Part preview;
         preview.key = QStringLiteral("preview:") + row.id;
         preview.rect = magnifierRect(i);
-        preview.name = rowActionName(AppLocalization::string(QStringLiteral("photo-review.view-photo")), name);
+        preview.name = QualitySelectableRow::previewName(name);
         preview.press = [this, id = row.id] {
             if (m_actions.preview)
                 m_actions.preview(id);

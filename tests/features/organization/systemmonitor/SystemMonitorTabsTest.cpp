@@ -277,6 +277,26 @@ TEST_F(MonitorTabs, PortFilter)
     }
 }
 
+TEST_F(MonitorTabs, AnOpenRowsButtonsNameItsProcess)
+{
+    MonitorProcessPanel panel({});
+    panel.resize(900, 800);
+    panel.show();
+    MonitorProcessState state;
+    state.processes = {process(4242, "Editor", 300, 0), process(77, "shell", 200, 0)};
+    for (const auto &[pid, name] : {std::pair {qint32(77), "shell"}, std::pair {qint32(4242), "Editor"}}) {
+        state.expandedProcessID = pid;
+        panel.update(state);
+        MonitorProcessRow *row = rowOf(panel, pid);
+        ASSERT_NE(row, nullptr);
+        auto *reveal = row->findChild<QPushButton *>(QStringLiteral("monitor.process.reveal"));
+        ASSERT_NE(reveal, nullptr);
+        EXPECT_EQ(reveal->accessibleName(),
+            AppLocalization::format(
+                QStringLiteral("common.label-value.format"), {reveal->text(), QString::fromLatin1(name)}));
+    }
+}
+
 TEST_F(MonitorTabs, RowsOfGoneProcessesTakeNewOnesUnlessFocusedOrOpen)
 {
     MonitorProcessPanel panel({});
