@@ -457,6 +457,12 @@ TEST_F(MonitorTabs, PortPanelFromState)
         const bool guarded = row->property("portID").toString().startsWith(QLatin1String("1-"));
         EXPECT_EQ(systemMonitorTabsLabelText(row, "monitor.port.protected") == QStringLiteral("系统/受保护"), guarded);
         EXPECT_EQ(systemMonitorTabsButton(row, "monitor.port.release") != nullptr, !guarded);
+        // A release button names the port it frees.
+        if (QPushButton *release = systemMonitorTabsButton(row, "monitor.port.release")) {
+            EXPECT_EQ(release->accessibleName(),
+                AppLocalization::format(QStringLiteral("common.label-value.format"),
+                    {release->text(), systemMonitorTabsLabelText(row, "monitor.port.badge")}));
+        }
     }
     EXPECT_FALSE(systemMonitorTabsButton(&panel, "monitor.ports.scan")->isEnabled());
 
