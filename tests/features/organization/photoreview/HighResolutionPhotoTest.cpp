@@ -425,13 +425,8 @@ TEST(HighResolutionPhotoRowTest, AScreenReaderHearsTheFileTheMarkAndWhatThePrevi
         HighResolutionPhotoRow row(nullptr,
             {highResolutionPhotoPhoto("2024/IMG_0002.jpg", 6000, 4000, QDateTime(QDate(2024, 5, 1), QTime(9, 0))),
                 marked, {}, {}});
-        const QAccessible::State state = SpokenNames::state(row.selectButton());
-        EXPECT_TRUE(state.checkable);
-        EXPECT_EQ(state.checked, marked);
-        EXPECT_TRUE(SpokenNames::name(row.selectButton()).contains(QStringLiteral("IMG_0002.jpg"))) << marked;
-        const QString preview = SpokenNames::name(row.previewButton());
-        EXPECT_TRUE(preview.startsWith(text("photo-review.view-photo") + QStringLiteral(": "))) << marked;
-        EXPECT_TRUE(preview.contains(QStringLiteral("IMG_0002.jpg"))) << marked;
+        SpokenNames::expectPhotoRow(row.selectButton(), row.previewButton(), marked, QStringLiteral("IMG_0002.jpg"),
+            text("photo-review.view-photo"));
     }
 }
 

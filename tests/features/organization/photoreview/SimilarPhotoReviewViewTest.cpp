@@ -500,13 +500,8 @@ TEST(SelectablePhotoRowTest, AScreenReaderHearsTheFileTheMarkAndWhatThePreviewSh
     for (const bool marked : {false, true}) {
         SelectablePhotoRow row(nullptr,
             {similarPhotoReviewViewPhoto(QStringLiteral("2024/IMG_0001.jpg")), marked, !marked, std::nullopt, {}, {}});
-        const QAccessible::State state = SpokenNames::state(row.selectButton());
-        EXPECT_TRUE(state.checkable);
-        EXPECT_EQ(state.checked, marked);
-        EXPECT_TRUE(SpokenNames::name(row.selectButton()).contains(QStringLiteral("IMG_0001.jpg"))) << marked;
-        const QString preview = SpokenNames::name(row.previewButton());
-        EXPECT_TRUE(preview.startsWith(text("photo-review.view-photo") + QStringLiteral(": "))) << marked;
-        EXPECT_TRUE(preview.contains(QStringLiteral("IMG_0001.jpg"))) << marked;
+        SpokenNames::expectPhotoRow(row.selectButton(), row.previewButton(), marked, QStringLiteral("IMG_0001.jpg"),
+            text("photo-review.view-photo"));
     }
 }
 
