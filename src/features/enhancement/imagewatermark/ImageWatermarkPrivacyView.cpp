@@ -82,6 +82,8 @@ QScrollArea *chipRow(const QList<QPushButton *> &chips, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (QPushButton *chip : chips) {
+        // Before anything asks for the chip's interface: a screen reader's toggle clicks it.
+        AccessibleClick::route(chip);
         chip->setParent(row);
         layout->addWidget(chip);
     }
@@ -94,8 +96,6 @@ QScrollArea *chipRow(const QList<QPushButton *> &chips, QWidget *parent)
 // A chosen chip is a checked button to a screen reader; a click that toggled it is put right.
 void markChecked(QPushButton *chip, bool selected)
 {
-    if (!chip->isCheckable())
-        AccessibleClick::route(chip);
     chip->setCheckable(true);
     chip->setChecked(selected);
 }
@@ -266,6 +266,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     for (const ImageWatermarkViewModel::ContentSource source : ImageWatermarkViewModel::contentSources()) {
         auto *segment = new QPushButton(ImageWatermarkViewModel::title(source), card);
         segment->setObjectName(QStringLiteral("image-watermark-source-") + ImageWatermarkViewModel::rawValue(source));
+        AccessibleClick::route(segment);
         segment->setAccessibleDescription(text("image-watermark.picker.type"));
         connect(segment, &QPushButton::clicked, this, [this, source] { m_model.setSource(source); });
         segments->addWidget(segment);

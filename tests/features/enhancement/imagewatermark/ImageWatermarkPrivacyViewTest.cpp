@@ -185,7 +185,13 @@ TEST_F(ImageWatermarkPrivacyViewTest, AScreenReaderHearsTheChosenChipsAndNamedSl
         EXPECT_TRUE(state.checkable) << name;
         EXPECT_FALSE(state.checked) << name;
     }
-    find<QPushButton>(QStringLiteral("image-watermark-corner-tiled"))->click();
+    // A screen reader's toggle chooses a chip as a click does.
+    QAccessibleInterface *tiled
+        = QAccessible::queryAccessibleInterface(find<QPushButton>(QStringLiteral("image-watermark-corner-tiled")));
+    ASSERT_TRUE(tiled && tiled->actionInterface());
+    tiled->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_view->model().corner(), ImageWatermarkCorner::tiled);
+    EXPECT_TRUE(tiled->state().checked);
     for (const char *name : {"image-watermark-density-slider", "image-watermark-opacity-slider"}) {
         auto *slider = find<QSlider>(QString::fromLatin1(name));
         EXPECT_EQ(SpokenNames::name(slider),
