@@ -1,7 +1,12 @@
 // What the suite's own checks still see: the memory bound of a test's child rerun, in every build,
-// and, under LeakSanitizer with the suite's suppressions, a leak of ours that owns a thread.
+// and, under LeakSanitizer with the suite's suppressions, a leak of ours that owns a thread or a
+// PDF document.
+#include <QBuffer>
 #include <QByteArray>
 #include <QObject>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -42,6 +47,43 @@ private:
     QThread *m_worker;
 };
 
+// An object of ours that owns a loaded PDF document, as a preview does: a page it wrote itself.
+class PdfOwningService final : public QObject
+{
+public:
+    PdfOwningService()
+        : m_file(new QBuffer(this))
+        , m_document(new QPdfDocument(this))
+    {
+        m_file->open(QIODevice::ReadWrite);
+        {
+            QPdfWriter writer(m_file);
+            QPainter painter(&writer);
+            painter.fillRect(QRect(100, 100, 2000, 1000), Qt::darkBlue);
+        }
+        m_file->seek(0);
+        m_document->load(m_file);
+    }
+
+    int pages() const { return m_document->pageCount(); }
+
+private:
+    QBuffer *m_file;
+    QPdfDocument *m_document;
+};
+
+// A leaked object of ours: the name of its class, which the report must show, and its leak.
+struct LeakedObject
+{
+    const char *type;
+    void (*leak)();
+};
+
+std::ostream &operator<<(std::ostream &stream, const LeakedObject &object)
+{
+    return stream << object.type;
+}
+
 } // namespace
 
 TEST(LimitedRerun, AChildWithinItsBoundPasses)
@@ -71,14 +113,18 @@ TEST(LimitedRerun, AChildPastItsBoundIsStopped)
 }
 
 // The leak report of a child that leaks such an object, under the suite's own suppressions.
-TEST(LeakSuppressions, ALeakedObjectOfOursThatOwnsAThreadIsReported)
+class LeakSuppressions : public ::testing::TestWithParam<LeakedObject>
+{
+};
+
+TEST_P(LeakSuppressions, ALeakedObjectOfOursIsReported)
 {
 #ifndef ORVANTA_SANITIZED
     GTEST_SKIP() << "only a build with the sanitizers reports leaks";
 #endif
     static constexpr char variable[] = "ORVANTA_LEAK_CHILD";
     if (qEnvironmentVariableIsSet(variable)) {
-        new ThreadOwningService;
+        GetParam().leak();
         return;
     }
     const QString suppressions
@@ -92,6 +138,15 @@ TEST(LeakSuppressions, ALeakedObjectOfOursThatOwnsAThreadIsReported)
     const std::string output = ended.output.toStdString();
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
     EXPECT_NE(output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << output;
-    EXPECT_NE(output.find("ThreadOwningService"), std::string::npos) << output;
+    EXPECT_NE(output.find(GetParam().type), std::string::npos) << output;
     EXPECT_NE(ended.exitCode, 0) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Owners, LeakSuppressions,
+    ::testing::Values(LeakedObject {"ThreadOwningService", [] { new ThreadOwningService; }},
+        LeakedObject {"PdfOwningService",
+            [] {
+                // Loaded, so that Qt Pdf's loader holds the document too.
+                ASSERT_EQ((new PdfOwningService)->pages(), 1);
+            }}),
+    [](const ::testing::TestParamInfo<LeakedObject> &row) { return std::string(row.param.type); });
