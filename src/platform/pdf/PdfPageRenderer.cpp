@@ -17,6 +17,7 @@
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/JpegRequantizer.h"
 #include "platform/pdf/PdfError.h"
+#include "platform/pdf/QtPdfLoad.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
 {
     if (!QFileInfo(path).isFile())
         throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("not a file: ") + path);
-    m_document->setPassword(password);
-    switch (m_document->load(path)) {
+    switch (QtPdfLoad::load(*m_document, path, password)) {
     case QPdfDocument::Error::None:
         break;
     case QPdfDocument::Error::IncorrectPassword:

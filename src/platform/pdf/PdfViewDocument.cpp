@@ -4,6 +4,8 @@
 #include <QPdfDocument>
 #include <QThread>
 
+#include "platform/pdf/QtPdfLoad.h"
+
 namespace PdfViewDocument {
 
 std::shared_ptr<QPdfDocument> load(const QString &path, QThread *owner)
@@ -11,7 +13,7 @@ std::shared_ptr<QPdfDocument> load(const QString &path, QThread *owner)
     if (!owner || !QFileInfo(path).isFile())
         return {};
     auto document = std::make_unique<QPdfDocument>();
-    if (document->load(path) != QPdfDocument::Error::None || document->pageCount() <= 0)
+    if (QtPdfLoad::load(*document, path) != QPdfDocument::Error::None || document->pageCount() <= 0)
         return {};
     document->moveToThread(owner);
     // The last copy may go on any thread: the owner's event loop deletes the document.
