@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
 #include "core/services/files/FileExportService.h"
@@ -36,23 +33,6 @@ bool hasOutputName(const QString &path, const QString &stem)
 QByteArray digestOf(const QString &path)
 {
     return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
-}
-
-// How Qt Pdf, the application's own viewer, answers for a file and a password. Qt Pdf keeps the
-// loader of a load that finds no document (closing skips it), so such a document is kept for the
-// process, and the loader with it, rather than left to leak.
-QPdfDocument::Error qtPdfLoad(const QString &path, const QString &password, int *pages = nullptr)
-{
-    auto document = std::make_unique<QPdfDocument>();
-    document->setPassword(password);
-    const QPdfDocument::Error error = document->load(path);
-    if (pages)
-        *pages = document->pageCount();
-    if (error != QPdfDocument::Error::None) {
-        static auto *failedLoads = new std::vector<std::unique_ptr<QPdfDocument>>;
-        failedLoads->push_back(std::move(document));
-    }
-    return error;
 }
 
 class PDFPasswordServiceTest : public ::testing::Test
