@@ -11,7 +11,7 @@ QPdfDocument::Error load(QPdfDocument &document, const QString &path, const QStr
         (void)PdfDocument::open(path, password);
     } catch (const PdfError &error) {
         return error.kind() == PdfError::Kind::passwordRequired ? QPdfDocument::Error::IncorrectPassword
-                                                                 : QPdfDocument::Error::InvalidFileFormat;
+                                                                : QPdfDocument::Error::InvalidFileFormat;
     }
     document.setPassword(password);
     return document.load(path);
