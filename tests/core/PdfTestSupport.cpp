@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "support/DeclaredJpeg.h"
 #include "support/ImageDifference.h"
@@ -237,12 +239,24 @@ QString qpdfCheckProblems(const QString &path)
     return {};
 }
 
+QPdfDocument::Error qtPdfLoad(const QString &path, const QString &password, int *pages)
+{
+    auto document = std::make_unique<QPdfDocument>();
+    document->setPassword(password);
+    const QPdfDocument::Error error = document->load(path);
+    if (pages)
+        *pages = document->pageCount();
+    if (error != QPdfDocument::Error::None) {
+        static auto *failedLoads = new std::vector<std::unique_ptr<QPdfDocument>>;
+        failedLoads->push_back(std::move(document));
+    }
+    return error;
+}
+
 int qtPdfPageCount(const QString &path)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return -1;
-    return document.pageCount();
+    int pages = -1;
+    return qtPdfLoad(path, {}, &pages) == QPdfDocument::Error::None ? pages : -1;
 }
 
 QColor averageColor(const QImage &image, double x, double y, double width, double height)

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPdfDocument>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -92,6 +93,11 @@ QStringList entriesIn(const QString &folder);
 
 // Runs "qpdf --check" on the file; empty when it passes, else what qpdf said.
 QString qpdfCheckProblems(const QString &path);
+
+// How Qt Pdf, the application's own viewer, answers for a file and a password, with the page count
+// it reads. Qt Pdf keeps the loader of a load that finds no document (closing skips it), so such a
+// document is kept for the process, and the loader with it, rather than left to leak.
+QPdfDocument::Error qtPdfLoad(const QString &path, const QString &password, int *pages = nullptr);
 
 // Page count as Qt Pdf reads it; -1 when it cannot load the file.
 int qtPdfPageCount(const QString &path);
