@@ -1,10 +1,12 @@
 #include "shared/components/ToolWaitHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 
 #include <algorithm>
 
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/ToolWaitOverlay.h"
 
 ToolWaitHost::ToolWaitHost(QWidget *content, QWidget *parent)
@@ -88,8 +90,12 @@ void ToolWaitHost::showEvent(QShowEvent *event)
 void ToolWaitHost::dropFocus()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus->window() == window())
+    if (focus && focus->window() == window()) {
+        // A button that starts the wait from the keyboard hands the focus on to what the wait brings.
+        if (qobject_cast<QAbstractButton *>(focus) && isAncestorOf(focus))
+            KeyboardRunFocus::begin(focus);
         focus->clearFocus();
+    }
 }
 
 #include "moc_ToolWaitHost.cpp"
