@@ -26,10 +26,21 @@
 #include "features/home/SidebarView.h"
 #include "features/home/StarredToolsSection.h"
 #include "features/home/UniversalDropZoneCard.h"
+#include "features/enhancement/longimage/LongImageState.h"
+#include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/videotogif/VideoToGIFState.h"
+#include "features/enhancement/videotogif/VideoToGIFView.h"
+#include "features/organization/junkcleaner/JunkCleanerState.h"
+#include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/systemmonitor/MonitorProcessPanel.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoLibraryAuthorization.h"
+#include "platform/system/UserAccount.h"
+#include "platform/ui/PromptDialogs.h"
 #include "support/EnglishDesktop.h"
 #include "support/EventWait.h"
+#include "support/TestClips.h"
 
 namespace {
 
@@ -39,7 +50,8 @@ QString accessibleContentWhere(const QWidget *widget)
 {
     if (!widget)
         return QStringLiteral("nothing");
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
 }
 
 QString accessibleContentName(QWidget *widget)
@@ -60,6 +72,24 @@ QList<QWidget *> accessibleContentTabStops(QWidget *area)
             stops.append(next);
     }
     return stops;
+}
+
+// The shown widget of type T named `name` inside `area` (a rebuilt part's old widgets linger).
+template <typename T> T *accessibleContentShown(QWidget *area, const QString &name = {})
+{
+    for (T *widget : area->findChildren<T *>(name)) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The screen's view of type T: the screen itself or inside it.
+template <typename T> T *accessibleContentView(QWidget *screen)
+{
+    if (auto *view = qobject_cast<T *>(screen))
+        return view;
+    return screen->findChild<T *>();
 }
 
 class AccessibleContent : public EnglishDesktop
@@ -147,9 +177,9 @@ TEST_F(AccessibleContent, HomeTabOrderFollowsItsSections)
     QCoreApplication::processEvents();
     auto *home = root->findChild<MacHomeDashboardView *>();
     ASSERT_NE(home, nullptr);
-    const QList<QWidget *> sections {home->findChild<DashboardHeaderCard *>(), home->findChild<UniversalDropZoneCard *>(),
-        home->findChild<StarredToolsSection *>(), home->findChild<CategoryNavigationSection *>(),
-        home->findChild<DashboardRecentItemsSection *>()};
+    const QList<QWidget *> sections {home->findChild<DashboardHeaderCard *>(),
+        home->findChild<UniversalDropZoneCard *>(), home->findChild<StarredToolsSection *>(),
+        home->findChild<CategoryNavigationSection *>(), home->findChild<DashboardRecentItemsSection *>()};
     for (QWidget *section : sections)
         ASSERT_NE(section, nullptr);
     // The pinned tiles made again after a change of pins, as they are on a first start.
@@ -159,8 +189,8 @@ TEST_F(AccessibleContent, HomeTabOrderFollowsItsSections)
     int last = 0;
     int reached = 0;
     for (QWidget *stop : accessibleContentTabStops(home)) {
-        const auto section = std::find_if(
-            sections.begin(), sections.end(), [stop](const QWidget *candidate) { return candidate->isAncestorOf(stop); });
+        const auto section = std::find_if(sections.begin(), sections.end(),
+            [stop](const QWidget *candidate) { return candidate->isAncestorOf(stop); });
         if (section == sections.end())
             continue;
         const int index = int(section - sections.begin());
@@ -248,7 +278,8 @@ TEST_F(AccessibleContent, ScreensThatFillLaterStartOnTheirFirstControl)
             return focus && content && content->isAncestorOf(focus)
                 && accessibleContentTabStops(content).value(0) == focus;
         };
-        EXPECT_TRUE(waitForEvent(inScreen)) << "focus on " << accessibleContentWhere(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(waitForEvent(inScreen))
+            << "focus on " << accessibleContentWhere(QApplication::focusWidget()).toStdString();
         if (tool != QLatin1String("mac-system-monitor"))
             root->closeTool();
         QCoreApplication::processEvents();
@@ -268,23 +299,63 @@ TEST_F(AccessibleContent, ARunStartedFromTheKeyboardLeavesTheFocusOnItsResult)
         // What the screen needs besides its files before it runs, if anything.
         std::function<void(QWidget *)> prepare;
     } cases[] = {
-        {"pdf-compress", [this] { return QStringList {pdf(QStringLiteral("compress.pdf"))}; }, "pdf-compression-run", {}},
+        {"pdf-compress", [this] { return QStringList {pdf(QStringLiteral("compress.pdf"))}; }, "pdf-compression-run",
+            {}},
         {"pdf-page-organizer", [this] { return QStringList {pdf(QStringLiteral("organize.pdf"))}; },
             "pdf-organizer-export", {}},
         {"pdf-merge-split",
-            [this] { return QStringList {pdf(QStringLiteral("merge-a.pdf")), pdf(QStringLiteral("merge-b.pdf"))}; },
+            [this] {
+                return QStringList {pdf(QStringLiteral("merge-a.pdf")), pdf(QStringLiteral("merge-b.pdf"))};
+            },
             "pdf-merge-run", {}},
         {"pdf-to-images", [this] { return QStringList {pdf(QStringLiteral("pages.pdf"))}; }, "pdf-to-images-start", {}},
         {"image-to-pdf",
-            [this] { return QStringList {image(QStringLiteral("one.png")), image(QStringLiteral("two.png"), 120)}; },
+            [this] {
+                return QStringList {image(QStringLiteral("one.png")), image(QStringLiteral("two.png"), 120)};
+            },
             "image-to-pdf-generate", {}},
         {"zip-tool",
-            [this] { return QStringList {image(QStringLiteral("packed.png")), pdf(QStringLiteral("packed.pdf"))}; },
+            [this] {
+                return QStringList {image(QStringLiteral("packed.png")), pdf(QStringLiteral("packed.pdf"))};
+            },
             "zip-tool-run", {}},
         {"image-compress", [this] { return QStringList {image(QStringLiteral("photo.jpg"))}; }, "image-compress-run",
             {}},
         {"pdf-signature-watermark", [this] { return QStringList {pdf(QStringLiteral("stamp.pdf"))}; },
             "pdf-stamp-export", {}},
+        {"long-image", [] { return QStringList(); }, "long-image-run",
+            [this](QWidget *screen) {
+                auto *view = accessibleContentView<LongImageView>(screen);
+                ASSERT_NE(view, nullptr);
+                view->state().load({image(QStringLiteral("top.png")), image(QStringLiteral("bottom.png"), 200)});
+                ASSERT_TRUE(waitForEvent([&] { return !view->state().isBusy(); }));
+            }},
+        {"video-to-gif", [] { return QStringList(); }, "video-to-gif-generate",
+            [this](QWidget *screen) {
+                auto *view = accessibleContentView<VideoToGIFView>(screen);
+                ASSERT_NE(view, nullptr);
+                const QString clip = TestClips::clip(folder.path(), QStringLiteral("clip.mp4"), {.tone = false});
+                ASSERT_FALSE(clip.isEmpty());
+                view->state().loadVideo(clip);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, accessibleContentRunWaitMs));
+            }},
+        {"similar-photos",
+            [] {
+                // Three shots of one scene, the analysis groups them.
+                const QString library = PhotoLibrary::folder();
+                EXPECT_TRUE(QDir().mkpath(library));
+                for (int i = 0; i < 3; ++i) {
+                    QImage shot(320, 240, QImage::Format_RGB32);
+                    shot.fill(QColor(40, 90, 160));
+                    QPainter painter(&shot);
+                    painter.fillRect(60 + i, 50, 120, 90, QColor(230, 200, 40));
+                    painter.end();
+                    EXPECT_TRUE(shot.save(library + QStringLiteral("/shot-%1.jpg").arg(i)));
+                }
+                PhotoLibraryAuthorization::storeAnswer(true);
+                return QStringList();
+            },
+            "photo-analysis-primary", {}},
         {"text-diff", [] { return QStringList(); }, "text-diff-run",
             [](QWidget *screen) {
                 auto *original = screen->findChild<QPlainTextEdit *>(QStringLiteral("text-diff-original"));
@@ -306,8 +377,8 @@ TEST_F(AccessibleContent, ARunStartedFromTheKeyboardLeavesTheFocusOnItsResult)
         if (c.prepare)
             c.prepare(content);
         const auto runButton = [&] {
-            auto *button = content->findChild<QAbstractButton *>(QString::fromLatin1(c.run));
-            return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+            auto *button = accessibleContentShown<QAbstractButton>(content, QString::fromLatin1(c.run));
+            return button && button->isEnabled() ? button : nullptr;
         };
         ASSERT_TRUE(waitForEvent([&] { return runButton() != nullptr; })) << "the run button is there to press";
         QAbstractButton *run = runButton();
@@ -325,4 +396,48 @@ TEST_F(AccessibleContent, ARunStartedFromTheKeyboardLeavesTheFocusOnItsResult)
         root->closeTool();
         QCoreApplication::processEvents();
     }
+}
+
+// The junk clean started from the keyboard leaves the focus on its outcome, in a home of the test's own.
+TEST_F(AccessibleContent, AJunkCleanStartedFromTheKeyboardLeavesTheFocusOnItsOutcome)
+{
+    QTemporaryDir place;
+    const QString home = place.filePath(QStringLiteral("home"));
+    for (const char *junk : {".cache/com.example.viewer/a", ".cache/com.example.editor/a"}) {
+        const QString path = home + QLatin1Char('/') + QString::fromLatin1(junk);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(6000, 'x'));
+    }
+    JunkEnvironment environment;
+    environment.account = [home] { return std::optional<UserAccount>(UserAccount {QStringLiteral("tester"), home}); };
+    environment.processHome = place.filePath(QStringLiteral("process-home"));
+    environment.systemCaches = place.filePath(QStringLiteral("var/cache"));
+    environment.systemLogs = place.filePath(QStringLiteral("var/log"));
+    environment.homeTrash = home + QStringLiteral("/.local/share/Trash");
+    environment.homeDownloads = home + QStringLiteral("/Downloads");
+    environment.applicationPrefix = place.filePath(QStringLiteral("prefix"));
+    MacJunkCleanerView view(environment);
+    view.resize(800, 1400);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto idle = [&] { return !view.state().isScanning() && !view.state().isCleaning(); };
+    ASSERT_TRUE(QTest::qWaitFor(idle, accessibleContentRunWaitMs));
+    ASSERT_FALSE(view.state().selectedItemIDs().isEmpty());
+    QCoreApplication::processEvents();
+    auto *clean = accessibleContentShown<QAbstractButton>(&view, QStringLiteral("junk-clean-button"));
+    ASSERT_TRUE(clean && clean->isVisible() && clean->isEnabled());
+    clean->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(clean->hasFocus());
+    PromptDialogs::queueConfirmAnswer(true);
+    QTest::keyClick(clean, Qt::Key_Space);
+    const auto onOutcome = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return idle() && view.state().feedbackMessage() && focus && view.isAncestorOf(focus)
+            && !accessibleContentName(focus).isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onOutcome, accessibleContentRunWaitMs))
+        << "focus on " << accessibleContentWhere(QApplication::focusWidget()).toStdString();
 }

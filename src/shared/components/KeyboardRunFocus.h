@@ -20,4 +20,11 @@ bool isWaiting(const QWidget *window);
 // while `result` is hidden or disabled; false when no run of its window waits.
 bool giveTo(QWidget *result, const QString &name = {});
 
+// As giveTo, now or once `result` shows and is enabled, while the run still waits.
+void offerTo(QWidget *result, const QString &name = {});
+
+// A run starts from the focused button when it is inside `going` (a part the screen hides or
+// makes again as the run starts).
+void beginIfFocusIn(QWidget *going);
+
 } // namespace KeyboardRunFocus

@@ -1,6 +1,5 @@
 #include "shared/components/ToolWaitHost.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 
@@ -92,8 +91,7 @@ void ToolWaitHost::dropFocus()
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus->window() == window()) {
         // A button that starts the wait from the keyboard hands the focus on to what the wait brings.
-        if (qobject_cast<QAbstractButton *>(focus) && isAncestorOf(focus))
-            KeyboardRunFocus::begin(focus);
+        KeyboardRunFocus::beginIfFocusIn(this);
         focus->clearFocus();
     }
 }
