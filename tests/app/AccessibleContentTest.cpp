@@ -40,6 +40,7 @@
 #include "platform/ui/PromptDialogs.h"
 #include "support/EnglishDesktop.h"
 #include "support/EventWait.h"
+#include "support/MonitorProcess.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -209,21 +210,9 @@ TEST_F(AccessibleContent, MonitorRowsTakeTabInTheirSortedOrder)
     MonitorProcessPanel panel({});
     panel.resize(900, 800);
     panel.show();
-    const auto process = [](qint32 id, const char *name, qint64 mib, double cpu) {
-        ProcessMemoryInfo p;
-        p.id = id;
-        p.name = QString::fromLatin1(name);
-        p.displayName = p.name;
-        p.residentBytes = mib << 20;
-        p.cpuPercent = cpu;
-        p.isRegularApp = true;
-        p.category = ProcessCategory::desktopApp;
-        p.iconSystemImage = QStringLiteral("app");
-        return p;
-    };
     MonitorProcessState state;
-    state.processes = {process(10, "Editor", 900, 1), process(11, "Mail", 800, 30), process(12, "Viewer", 600, 50),
-        process(13, "Shell", 500, 5)};
+    state.processes = {monitorProcess(10, "Editor", 900, 1), monitorProcess(11, "Mail", 800, 30),
+        monitorProcess(12, "Viewer", 600, 50), monitorProcess(13, "Shell", 500, 5)};
     for (const int sortBy : {0, 1, 0}) {
         SCOPED_TRACE(sortBy);
         state.sortBy = sortBy;

@@ -36,6 +36,8 @@ PrimaryToolActionButton::PrimaryToolActionButton(
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Before any action: a press with the focus on the button hands the focus on to the run's result.
+    connect(this, &QAbstractButton::clicked, this, [this] { KeyboardRunFocus::begin(this); });
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
@@ -83,7 +85,7 @@ void PrimaryToolActionButton::setLoading(bool loading)
 void PrimaryToolActionButton::refreshState()
 {
     // The run's result takes the focus the disabled button loses.
-    if (isEnabled() && (m_isLoading || (m_isDisabled && hasFocus())))
+    if (isEnabled() && (m_isLoading || m_isDisabled) && hasFocus())
         KeyboardRunFocus::begin(this);
     setEnabled(!(m_isDisabled || m_isLoading));
     if (m_isLoading && isVisible())

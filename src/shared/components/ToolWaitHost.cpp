@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/ToolWaitOverlay.h"
 
 ToolWaitHost::ToolWaitHost(QWidget *content, QWidget *parent)
@@ -89,11 +88,8 @@ void ToolWaitHost::showEvent(QShowEvent *event)
 void ToolWaitHost::dropFocus()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus->window() == window()) {
-        // A button that starts the wait from the keyboard hands the focus on to what the wait brings.
-        KeyboardRunFocus::beginIfFocusIn(this);
+    if (focus && focus->window() == window())
         focus->clearFocus();
-    }
 }
 
 #include "moc_ToolWaitHost.cpp"
