@@ -157,11 +157,16 @@ void MacDesktopRootView::selectDestination(const MacSidebarDestination &destinat
         m_sidebar->setSelectedDestination(m_selected);
         return;
     }
+    // Chosen from the sidebar, the focus stays there; from the screen it leaves, it goes to the new one.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusesScreen = !focus || !m_sidebar->isAncestorOf(focus);
     m_selected = destination;
     Settings::standard().setValue(MacSidebarDestination::settingKey, destination.rawString());
     m_activeToolID.reset();
     m_sidebar->setSelectedDestination(destination);
     rebuildDetail();
+    if (focusesScreen)
+        focusFirstControlOnceFilled(m_screen);
 }
 
 void MacDesktopRootView::openTool(const QString &toolID)
@@ -176,21 +181,67 @@ void MacDesktopRootView::openTool(const QString &toolID)
     m_activeToolID = toolID;
     rebuildDetail();
     // The keyboard starts on the tool's own first control, not on the sidebar before it.
-    focusFirstControl(m_navigation);
+    focusFirstControlOnceFilled(m_navigation);
 }
 
-void MacDesktopRootView::focusFirstControl(QWidget *screen)
+bool MacDesktopRootView::focusFirstControl(QWidget *screen)
 {
     if (!screen)
-        return;
+        return false;
     m_detail->show();
     for (QWidget *next = screen->nextInFocusChain(); next && next != screen; next = next->nextInFocusChain()) {
         if (screen->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()
             && !next->focusProxy()) {
             next->setFocus(Qt::TabFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void MacDesktopRootView::focusFirstControlOnceFilled(QWidget *screen)
+{
+    if (m_pendingFocus)
+        qApp->removeEventFilter(this);
+    m_pendingFocus = nullptr;
+    if (focusFirstControl(screen))
+        return;
+    // Still loading: the first control that shows takes the focus.
+    m_pendingFocus = screen;
+    qApp->installEventFilter(this);
+}
+
+void MacDesktopRootView::focusPendingScreen()
+{
+    QWidget *screen = m_pendingFocus;
+    if (!screen)
+        return;
+    if (screen->isAncestorOf(QApplication::focusWidget()) || focusFirstControl(screen)) {
+        m_pendingFocus = nullptr;
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool MacDesktopRootView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_pendingFocus) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // The user moves on before the screen fills: the focus stays theirs.
+            m_pendingFocus = nullptr;
+            qApp->removeEventFilter(this);
+            break;
+        case QEvent::Show:
+        case QEvent::EnabledChange:
+            if (watched->isWidgetType() && m_pendingFocus->isAncestorOf(static_cast<QWidget *>(watched)))
+                QMetaObject::invokeMethod(this, &MacDesktopRootView::focusPendingScreen, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MacDesktopRootView::focusOpener(const QString &toolID)

@@ -84,14 +84,18 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void detailChanged();
     void sponsorSheetRequested();
 
 private:
-    // The first control of `screen` takes the focus.
-    void focusFirstControl(QWidget *screen);
+    // The first control of `screen` takes the focus; false when it has none yet.
+    bool focusFirstControl(QWidget *screen);
+    // As focusFirstControl, or once the screen shows its first control, unless the user acts first.
+    void focusFirstControlOnceFilled(QWidget *screen);
+    void focusPendingScreen();
     void focusOpener(const QString &toolID);
     void handleOpenToolNotification(const QVariant &object);
     void setSearchText(const QString &text);
@@ -118,6 +122,8 @@ private:
     QPointer<ToolNavigationStack> m_navigation;
     // The screen under the top bar: the open tool's or the destination's.
     QPointer<QWidget> m_screen;
+    // A screen opened without a control yet (still loading), waiting to take the focus.
+    QPointer<QWidget> m_pendingFocus;
     // What had the focus as the open tool opened: a widget of the sidebar is kept, a control of
     // the destination screen (rebuilt as the tool closes) is found again by its name.
     QPointer<QWidget> m_openerInSidebar;

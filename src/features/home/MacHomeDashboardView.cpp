@@ -16,6 +16,7 @@
 #include "features/home/HomeToolLists.h"
 #include "features/home/PinnedToolsEditor.h"
 #include "features/home/StarredToolsSection.h"
+#include "shared/components/TabOrder.h"
 #include "features/home/UniversalDropZoneCard.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
@@ -165,6 +166,8 @@ void MacHomeDashboardView::refreshLists()
     m_starred->setLists(pinned, recentToolIDs());
     if (m_pinnedEditor)
         m_pinnedEditor->setPinned(pinned);
+    // Rebuilt tiles would otherwise come last on Tab, after the sections below them.
+    TabOrder::followLayout(this);
 }
 
 void MacHomeDashboardView::setDroppedURLs(const QList<QUrl> &urls)
@@ -205,6 +208,7 @@ void MacHomeDashboardView::updateHealthCheckCard()
                 m_onSelectDestination(MacSidebarDestination::Kind::systemMonitor);
         });
         m_healthSlot->addWidget(m_healthCard);
+        TabOrder::followLayout(this);
     } else {
         m_healthSlot->removeWidget(m_healthCard);
         m_healthCard->hide();

@@ -268,6 +268,7 @@ QWidget *QuickLookPreview::textBody(const QString &path)
     view->setObjectName(QStringLiteral("quicklook-text"));
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setTabChangesFocus(true);
     BackgroundCall::start<QuickLookReadFailure>(
         view, CancellationToken(), [path] { return readTextStart(path, textByteLimit); },
         [view](const BackgroundOutcome<QString, QuickLookReadFailure> &outcome) {

@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimerEvent>
 
 #include "core/localization/AppLocalization.h"
@@ -12,6 +11,7 @@
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ElidedToolTip.h"
+#include "shared/components/KeyboardRunFocus.h"
 
 namespace {
 
@@ -20,13 +20,6 @@ constexpr int primaryGap = 8;
 constexpr int primaryVerticalPadding = 10;
 constexpr int primaryHorizontalPadding = 16;
 constexpr qreal primaryCornerRadius = 8;
-
-// The last run started from a primary button, kept only while that run began with the focus on it.
-QPointer<PrimaryToolActionButton> &keyboardRun()
-{
-    static QPointer<PrimaryToolActionButton> button;
-    return button;
-}
 
 } // namespace
 
@@ -43,6 +36,8 @@ PrimaryToolActionButton::PrimaryToolActionButton(
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Before any action: a press with the focus on the button hands the focus on to the run's result.
+    connect(this, &QAbstractButton::clicked, this, [this] { KeyboardRunFocus::begin(this); });
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
@@ -87,19 +82,11 @@ void PrimaryToolActionButton::setLoading(bool loading)
     refreshState();
 }
 
-PrimaryToolActionButton *PrimaryToolActionButton::takeKeyboardRun(const QWidget *window)
-{
-    PrimaryToolActionButton *button = keyboardRun();
-    if (!button || button->window() != window)
-        return nullptr;
-    keyboardRun() = nullptr;
-    return button;
-}
-
 void PrimaryToolActionButton::refreshState()
 {
-    if (m_isLoading && isEnabled())
-        keyboardRun() = hasFocus() ? this : nullptr;
+    // The run's result takes the focus the disabled button loses.
+    if (isEnabled() && (m_isLoading || m_isDisabled) && hasFocus())
+        KeyboardRunFocus::begin(this);
     setEnabled(!(m_isDisabled || m_isLoading));
     if (m_isLoading && isVisible())
         m_spinnerTimer.start(ActivitySpinner::frameInterval, this);

@@ -26,10 +26,6 @@ public:
     // The caller's work runs: spinner instead of symbol, and no press.
     void setLoading(bool loading);
     bool isLoading() const { return m_isLoading; }
-    // The button of `window` whose run started with the keyboard focus on it, once: the result
-    // that run shows takes the focus the disabled button lost. Null when the last run there did
-    // not start from the keyboard focus or a result has taken it already.
-    static PrimaryToolActionButton *takeKeyboardRun(const QWidget *window);
 
     // Opacity the button is drawn at: 0.6 while it may not be pressed, else 1.
     qreal drawnOpacity() const;

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/ProcessingResultCardContent.h"
 
 ProcessingResultCard::ProcessingResultCard(const QStringList &paths, const QString &title,
@@ -48,19 +48,17 @@ void ProcessingResultCard::showEvent(QShowEvent *event)
         takeFocusAfterKeyboardRun();
 }
 
+void ProcessingResultCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A screen enables its content again as its wait ends, after the card shows.
+    if (event->type() == QEvent::EnabledChange)
+        takeFocusAfterKeyboardRun();
+}
+
 void ProcessingResultCard::takeFocusAfterKeyboardRun()
 {
-    if (!isVisible() || !PrimaryToolActionButton::takeKeyboardRun(window()))
-        return;
-    for (QWidget *next = nextInFocusChain(); next != this && isAncestorOf(next); next = next->nextInFocusChain()) {
-        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(AppLocalization::string(m_input.title));
-    setFocus(Qt::OtherFocusReason);
+    KeyboardRunFocus::giveTo(this, AppLocalization::string(m_input.title));
 }
 
 void ProcessingResultCard::rebuild()

@@ -38,11 +38,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuild();
     // After a run started from the keyboard on its button, which lost the focus when it was
-    // disabled: the focus goes to the card's first control, or to the card.
+    // disabled: the focus goes to the card's first named control, or to the card.
     void takeFocusAfterKeyboardRun();
 
     ProcessingResultCardInput m_input;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "shared/AppTheme.h"
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/ToolWaitHost.h"
 
 namespace ToolScreenCanvas {
@@ -18,6 +19,8 @@ void discardSections(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
+            // The button a run starts from may go with the sections it rebuilds.
+            KeyboardRunFocus::beginIfFocusIn(widget);
             widget->hide();
             widget->deleteLater();
         }

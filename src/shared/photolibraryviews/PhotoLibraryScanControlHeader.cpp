@@ -13,6 +13,7 @@
 #include "platform/format/NaturalOrder.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -161,6 +162,7 @@ QWidget *PhotoLibraryScanControlHeader::summaryCard(const QString &symbol, const
 
 void PhotoLibraryScanControlHeader::rebuild()
 {
+    KeyboardRunFocus::beginIfFocusIn(m_content);
     delete m_content;
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
@@ -252,6 +254,9 @@ void PhotoLibraryScanControlHeader::rebuild()
             rescanButton(false, &Values::onRescan, QStringLiteral("arrow.clockwise"))));
         break;
     }
+    // An analysis started, paused or ended from the keyboard leaves the focus on what follows.
+    if (m_state != State::scanning)
+        KeyboardRunFocus::offerTo(m_content);
 }
 
 #include "moc_PhotoLibraryScanControlHeader.cpp"

@@ -272,6 +272,7 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     m_editor->setObjectName(QStringLiteral("qr-content"));
     m_editor->setAccessibleName(AppLocalization::string("qr.content"));
     m_editor->setMinimumHeight(92);
+    m_editor->setTabChangesFocus(true);
     m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1; "
                                            "border-radius: 14px; padding: 8px; }")
                                 .arg(AppTheme::rgba(AppTheme::ink(), 30)));

@@ -16,6 +16,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
@@ -172,6 +173,7 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     editor->setMinimumHeight(140);
     editor->setMaximumHeight(200);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setTabChangesFocus(true);
     // The card takes drops and replaces the text; the editor would insert a path at the cursor.
     editor->setAcceptDrops(false);
     editor->viewport()->setAcceptDrops(false);
@@ -312,6 +314,8 @@ void TextDiffView::refresh()
     m_progressRow->setVisible(m_state->isProcessing());
     m_errorLine->setError(m_state->error());
     m_resultSection->setVisible(summary.has_value());
+    if (summary && !m_state->isProcessing())
+        KeyboardRunFocus::giveTo(m_resultSection, text("text-diff.report-title"));
     if (!summary) {
         if (m_lineList->lineModel()->rowCount() > 0)
             m_lineList->lineModel()->setLines({});

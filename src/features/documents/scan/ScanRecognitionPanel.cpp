@@ -147,6 +147,7 @@ ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, Clock &clock
     m_editor = new QPlainTextEdit(this);
     m_editor->setObjectName(QStringLiteral("ocr-editor"));
     m_editor->setMinimumHeight(180);
+    m_editor->setTabChangesFocus(true);
     m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: %1; border: 1px solid %2;"
                                            " border-radius: 10px; padding: 6px; }")
                                 .arg(AppTheme::ink().name(), AppTheme::rgba(AppTheme::teal(), 110)));

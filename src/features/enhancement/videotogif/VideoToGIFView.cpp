@@ -30,6 +30,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
@@ -443,6 +444,7 @@ void VideoToGIFView::showResult()
     m_resultCard = buildResultCard(*result, m_videoSection->parentWidget());
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
+    KeyboardRunFocus::offerTo(m_resultCard, AppLocalization::string(QStringLiteral("video-to-gif.title")));
     m_recordNoticeLabel = plainTextLabel(QString(), ComponentFont::sized(12), Qt::red, m_videoSection->parentWidget());
     m_recordNoticeLabel->setObjectName(QStringLiteral("video-to-gif-record-notice"));
     m_resultLayout->addWidget(m_recordNoticeLabel);

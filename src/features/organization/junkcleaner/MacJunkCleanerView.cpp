@@ -26,6 +26,7 @@
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/ToolProgressBar.h"
+#include "shared/components/KeyboardRunFocus.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -230,14 +231,18 @@ void MacJunkCleanerView::rebuild()
         m_sections->addWidget(buildCleaningCard());
     else if (m_state->isScanning())
         m_sections->addWidget(buildScanningCard());
+    // What a scan or a clean started from the keyboard gives the focus to.
+    QWidget *result = nullptr;
     if (m_state->scanResult() && !m_state->isScanning()) {
-        m_sections->addWidget(buildSummary(*m_state->scanResult()));
+        m_sections->addWidget(result = buildSummary(*m_state->scanResult()));
         m_sections->addWidget(buildToolbar(*m_state->scanResult()));
         m_sections->addWidget(buildGroups(*m_state->scanResult()));
         m_sections->addWidget(buildActionBar());
     }
     if (m_state->feedbackMessage())
-        m_sections->addWidget(buildFeedbackCard(*m_state->feedbackMessage()));
+        m_sections->addWidget(result = buildFeedbackCard(*m_state->feedbackMessage()));
+    if (result && !m_state->isCleaning())
+        KeyboardRunFocus::offerTo(result, AppLocalization::string(QStringLiteral("junk.nav.title")));
     if (m_state->error())
         m_sections->addWidget(buildErrorCard());
     refreshProgress();

@@ -23,6 +23,7 @@
 #include "shared/components/DashboardWidgets.h"
 #include "shared/components/LineLimitedLabel.h"
 #include "shared/components/SegmentedChoice.h"
+#include "shared/components/TabOrder.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 using namespace DashboardWidgets;
@@ -237,6 +238,8 @@ void MonitorProcessPanel::update(const MonitorProcessState &state)
             // The children's order is the order a screen reader reads them in: the shown one.
             processRow->stackUnder(m_empty);
         }
+        // And the order Tab reaches them in.
+        TabOrder::followLayout(this);
     }
     for (MonitorProcessRow *processRow : order) {
         if (processRow->isHidden())

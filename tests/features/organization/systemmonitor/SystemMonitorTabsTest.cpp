@@ -34,6 +34,7 @@
 #include "core/services/system/ProcessClassifier.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "support/MonitorProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/EventWait.h"
@@ -53,16 +54,7 @@ protected:
 ProcessMemoryInfo process(qint32 id, const char *name, qint64 mib, double cpu, bool regular = true,
     ProcessCategory category = ProcessCategory::desktopApp)
 {
-    ProcessMemoryInfo p;
-    p.id = id;
-    p.name = QString::fromUtf8(name);
-    p.displayName = p.name;
-    p.residentBytes = mib << 20;
-    p.cpuPercent = cpu;
-    p.isRegularApp = regular;
-    p.category = category;
-    p.iconSystemImage = QStringLiteral("app");
-    return p;
+    return monitorProcess(id, name, mib, cpu, regular, category);
 }
 
 QList<qint32> systemMonitorTabsIds(const QList<ProcessMemoryInfo> &list)
