@@ -26,7 +26,7 @@ QString bytesText(qint64 bytes)
 }
 
 const QColor deleteRed(0xE5, 0x39, 0x35);
-const QColor safeGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor safeGreen = AppTheme::accent(ToolCategory::organization);
 
 QLabel *label(const QString &objectName, QWidget *parent, int pointSize, bool semibold, const QColor &colour)
 {

@@ -39,7 +39,7 @@ QString text(const char *key)
 
 QColor accent()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 // In multiples of 1,024, the unit of the part sizes, so a size and its estimate agree.

@@ -42,7 +42,7 @@ QString localized(const char *key)
 
 QColor blueTint()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 FileExportService exportFolder()

@@ -31,7 +31,7 @@ namespace {
 
 QColor cardAccent()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 QString localized(const char *key)

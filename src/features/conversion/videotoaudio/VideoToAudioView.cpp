@@ -34,7 +34,7 @@ QString text(const char *key)
 
 QColor accentBlue()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 QLabel *label(const QString &content, const QFont &font, const QColor &colour, QWidget *parent)

@@ -42,7 +42,7 @@ QString formatted(const char *key, const QVariantList &arguments)
 
 QColor cardBlue()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QPixmap tile(const QImage &picture, int side)

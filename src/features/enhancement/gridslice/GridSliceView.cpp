@@ -39,7 +39,7 @@ QString text(const char *key)
 
 QColor accent()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ QString text(const char *key)
 
 QColor screenAccent()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QLabel *label(const QString &content, const QFont &font, QWidget *parent, bool muted = false)

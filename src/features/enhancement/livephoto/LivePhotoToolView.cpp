@@ -46,7 +46,7 @@ QString formatted(const char *key, const QVariantList &arguments)
 
 QColor accentBlue()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QString bytesText(qint64 bytes)

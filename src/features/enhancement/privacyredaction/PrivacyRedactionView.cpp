@@ -32,7 +32,7 @@
 
 namespace {
 
-const QColor sectionAccent = QColor::fromRgbF(0.2f, 0.57f, 0.88f, 1.0f);
+const QColor sectionAccent = AppTheme::accent(ToolCategory::enhancement);
 
 QString text(const char *key)
 {

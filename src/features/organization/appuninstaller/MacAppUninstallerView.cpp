@@ -40,7 +40,7 @@ QString bytes(qint64 count)
     return ByteCountFormatter::string(count, AppLocalization::selectedLocale());
 }
 
-const QColor teal = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor teal = AppTheme::accent(ToolCategory::organization);
 const QColor orange(QStringLiteral("#ff9500"));
 const QColor green(QStringLiteral("#34c759"));
 const QColor red(QStringLiteral("#ff3b30"));

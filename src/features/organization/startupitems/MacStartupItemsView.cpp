@@ -28,7 +28,7 @@
 
 namespace {
 
-const QColor organizationAccent = SystemColors::organizationAccent();
+const QColor organizationAccent = AppTheme::accent(ToolCategory::organization);
 const QColor teal = SystemColors::teal();
 const QColor blue = SystemColors::blue();
 const QColor orange = SystemColors::orange();
