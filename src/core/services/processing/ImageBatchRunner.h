@@ -77,7 +77,11 @@ protected:
             },
             [work = std::move(work), cancellation](Result &made, const BackgroundCall::ProgressReport &report) {
                 work(
-                    made, [&report](int done, int total) { report({done, total}); }, cancellation);
+                    made,
+                    [&report](int done, int total) {
+                        report({done, total});
+                    },
+                    cancellation);
             },
             std::move(record),
             [runner](Result result, const ProcessingOutcome<std::monostate> &outcome) {
