@@ -1,7 +1,7 @@
 # cmake -D PROGRAM=... -D OUTPUT=... [-D SPLIT=<suite>,...] [-D NO_TLS=<suite>,...]
 #   -D WORKING_DIRECTORY=... -D REPORTS=... -D ENVIRONMENT=<NAME=value>|... -P ListTestSuites.cmake
 # Writes OUTPUT: one CTest test per GoogleTest suite of PROGRAM, or per test of a SPLIT suite. The
-# tests of a NO_TLS suite run with use_tls=0 added to the LSAN_OPTIONS of ENVIRONMENT.
+# tests of a NO_TLS suite run with intercept_tls_get_addr=0 added to the ASAN_OPTIONS of ENVIRONMENT.
 cmake_minimum_required(VERSION 3.25)
 # The listing runs in the tests' environment too (a sanitizer's options, say).
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
@@ -18,8 +18,8 @@ string(REPLACE "," ";" split "${SPLIT}")
 string(REPLACE "," ";" no_tls "${NO_TLS}")
 set(no_tls_environment "")
 foreach(variable IN LISTS environment)
-  if(variable MATCHES "^LSAN_OPTIONS=")
-    string(APPEND variable ":use_tls=0")
+  if(variable MATCHES "^ASAN_OPTIONS=")
+    string(APPEND variable ":intercept_tls_get_addr=0")
   endif()
   list(APPEND no_tls_environment "${variable}")
 endforeach()
@@ -68,7 +68,7 @@ foreach(name IN LISTS split)
 endforeach()
 foreach(name IN LISTS no_tls)
   if(NOT name IN_LIST listed)
-    message(FATAL_ERROR "${PROGRAM} has no test suite ${name} to run without thread-local roots")
+    message(FATAL_ERROR "${PROGRAM} has no test suite ${name} to run without dynamic thread-local roots")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${content}")

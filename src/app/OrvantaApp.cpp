@@ -3,6 +3,7 @@
 #include "platform/threading/BackgroundCall.h"
 #include "app/OpenURLHandler.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QLocale>
 #include <QMainWindow>
@@ -290,14 +291,19 @@ void OrvantaApp::buildMenus(QMainWindow &window)
     QObject::connect(smaller, &QAction::triggered, this,
         [store] { store(AppInterfaceTextSizes::smaller(AppInterfaceTextSizes::storedValue())); });
     sizes->addSeparator();
+    // The size in use is the checked item; the menu is built again when it changes.
+    const AppInterfaceTextSize current = AppInterfaceTextSizes::effective(AppInterfaceTextSizes::storedValue());
+    auto *choices = new QActionGroup(sizes);
     for (AppInterfaceTextSize size : AppInterfaceTextSizes::allCases()) {
         QAction *action = sizes->addAction(AppInterfaceTextSizes::title(size));
+        action->setObjectName(QStringLiteral("menu.text-size.") + AppInterfaceTextSizes::rawValue(size));
+        action->setCheckable(true);
+        action->setChecked(size == current);
+        choices->addAction(action);
+        if (size == AppInterfaceTextSize::standard)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
         QObject::connect(action, &QAction::triggered, this, [store, size] { store(size); });
     }
-    sizes->addSeparator();
-    QAction *standard = sizes->addAction(AppLocalization::string(QStringLiteral("settings.text-size.standard")));
-    standard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    QObject::connect(standard, &QAction::triggered, this, [store] { store(AppInterfaceTextSize::standard); });
 }
 
 void OrvantaApp::recoverInterruptedWork()

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -41,11 +42,29 @@ TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
     EXPECT_TRUE(app.window()->isVisible());
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Tandrel"));
     const qreal standardSize = QApplication::font().pointSizeF();
+    // The Text Size menu lists each size once and checks the one in use.
+    const auto checkedSizes = [&] {
+        QStringList texts;
+        QStringList checked;
+        auto *menu = app.window()->findChild<QMenu *>(QStringLiteral("menu.text-size"));
+        EXPECT_NE(menu, nullptr);
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_FALSE(texts.contains(action->text())) << action->text().toStdString();
+            texts << action->text();
+            if (action->isCheckable() && action->isChecked())
+                checked << action->objectName();
+        }
+        return checked;
+    };
+    EXPECT_EQ(checkedSizes(), QStringList {QStringLiteral("menu.text-size.standard")});
 
     settings.setValue(QStringLiteral("app.interface.text.size"), QStringLiteral("extraLarge"));
     QCoreApplication::processEvents();
     EXPECT_GT(QApplication::font().pointSizeF(), standardSize);
     EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(checkedSizes(), QStringList {QStringLiteral("menu.text-size.extraLarge")});
 
     settings.setValue(QStringLiteral("app.interface.text.size"), QStringLiteral("huge"));
     QCoreApplication::processEvents();

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "support/DeclaredJpeg.h"
 #include "support/ImageDifference.h"
@@ -237,12 +239,24 @@ QString qpdfCheckProblems(const QString &path)
     return {};
 }
 
+QPdfDocument::Error qtPdfLoad(const QString &path, const QString &password, int *pages)
+{
+    auto document = std::make_unique<QPdfDocument>();
+    document->setPassword(password);
+    const QPdfDocument::Error error = document->load(path);
+    if (pages)
+        *pages = document->pageCount();
+    if (error != QPdfDocument::Error::None) {
+        static auto *failedLoads = new std::vector<std::unique_ptr<QPdfDocument>>;
+        failedLoads->push_back(std::move(document));
+    }
+    return error;
+}
+
 int qtPdfPageCount(const QString &path)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return -1;
-    return document.pageCount();
+    int pages = -1;
+    return qtPdfLoad(path, {}, &pages) == QPdfDocument::Error::None ? pages : -1;
 }
 
 QColor averageColor(const QImage &image, double x, double y, double width, double height)
@@ -293,6 +307,17 @@ double PdfTestSupport::meanDifference(const QImage &a, const QImage &b)
     return meanImageDifference(a, b);
 }
 
+QByteArray PdfTestSupport::bluePagesWithHugePicture(int count, int huge)
+{
+    const QSizeF a4(595, 842);
+    RawPage blue;
+    blue.size = a4;
+    blue.content = "0 0 1 rg 0 0 595 842 re f";
+    QList<RawPage> pages(count, blue);
+    pages[huge] = imagePage(a4, declaredJpeg({40000, 40000}, true));
+    return simplePdf(pages);
+}
+
 QList<PdfTestSupport::RawPage> PdfTestSupport::progressiveJpegPages(const QSize &first, const QSize &then)
 {
     const QSizeF a4(595, 842);
@@ -310,4 +335,35 @@ PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByt
     page.content
         = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height()) + " 0 0 cm /Im0 Do Q";
     return page;
+}
+
+QByteArray PdfTestSupport::hugePicturePdf(const QSize &pixels, int forms)
+{
+    RawPdf pdf;
+    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
+    const QByteArray jpeg = declaredJpeg(pixels, true);
+    const int image = pdf.addStream("/Type /XObject /Subtype /Image /BitsPerComponent 8 /ColorSpace /DeviceGray "
+                                    "/Filter /DCTDecode /Width "
+            + QByteArray::number(pixels.width()) + " /Height " + QByteArray::number(pixels.height()),
+        jpeg);
+    QByteArray xobjects = "/Im0 " + ref(image);
+    QByteArray drawing = "q 100 0 0 100 0 0 cm /Im0 Do Q";
+    for (int level = 0; level < forms; ++level) {
+        const int form = pdf.addStream(
+            "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << " + xobjects + " >> >>",
+            drawing);
+        xobjects = "/Im0 " + ref(form);
+        drawing = "/Im0 Do";
+    }
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int first = pdf.addStream({}, drawing);
+    const int red = pdf.addStream({}, "1 0 0 rg 0 0 100 100 re f");
+    const int hugePage = pdf.add("<< /Type /Page /Parent " + ref(tree)
+        + " /MediaBox [0 0 100 100] /Resources << /XObject << " + xobjects + " >> >> /Contents " + ref(first) + " >>");
+    const int redPage
+        = pdf.add("<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 100 100] /Contents " + ref(red) + " >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(hugePage) + " " + ref(redPage) + "] /Count 2 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
+    return pdf.bytes(catalog);
 }

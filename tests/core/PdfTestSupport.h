@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPdfDocument>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -70,10 +71,16 @@ QImage noisyPhoto(const QSize &size, quint32 seed);
 QByteArray jpegBytes(const QImage &image, int quality);
 // A page of `size` that draws `jpeg` over its whole box.
 RawPage imagePage(const QSizeF &size, const QByteArray &jpeg);
+// `count` A4 pages filled with pure blue, but for page `huge` (from 0), which draws over its whole
+// box a grey JPEG that declares 40000 x 40000 pixels (declaredJpeg() of support/DeclaredJpeg.h).
+QByteArray bluePagesWithHugePicture(int count, int huge);
 // A4 pages, each drawing over its whole box a progressive JPEG that declares many pixels but
 // holds next to nothing (declaredJpeg() of support/DeclaredJpeg.h): a grey and a colour one of
 // `first` pixels, then three grey ones of `then` pixels.
 QList<RawPage> progressiveJpegPages(const QSize &first, const QSize &then);
+// Two 100 x 100 point pages: the first draws a grey JPEG declaring `pixels` (declaredJpeg()) over
+// its whole box, from inside `forms` form XObjects one within the other; the second is filled red.
+QByteArray hugePicturePdf(const QSize &pixels, int forms);
 // Smooth colour shapes and a grey band, on which two good scalings agree closely.
 QImage smoothPicture(const QSize &size);
 // The mean difference of two same-sized pictures' colour channels, 0-255.
@@ -86,6 +93,11 @@ QStringList entriesIn(const QString &folder);
 
 // Runs "qpdf --check" on the file; empty when it passes, else what qpdf said.
 QString qpdfCheckProblems(const QString &path);
+
+// How Qt Pdf, the application's own viewer, answers for a file and a password, with the page count
+// it reads. Qt Pdf keeps the loader of a load that finds no document (closing skips it), so such a
+// document is kept for the process, and the loader with it, rather than left to leak.
+QPdfDocument::Error qtPdfLoad(const QString &path, const QString &password, int *pages = nullptr);
 
 // Page count as Qt Pdf reads it; -1 when it cannot load the file.
 int qtPdfPageCount(const QString &path);

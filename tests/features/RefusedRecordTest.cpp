@@ -143,7 +143,7 @@ template <typename State> void collectError(const State &state, RefusedRecordMet
 QList<RefusedRecordRow> refusedRecordRows()
 {
     return {
-        {"pdf-compress", RefusedRecordPolicy::keepAndSay,
+        {"pdf-compress", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFCompressionState state(history);
                 collectFailures(state, met);
@@ -154,7 +154,7 @@ QList<RefusedRecordRow> refusedRecordRows()
                 if (state.result())
                     met.shownResults << state.result()->outputPath;
             }},
-        {"pdf-to-images", RefusedRecordPolicy::keepAndSay,
+        {"pdf-to-images", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFToImagesState state(history);
                 collectFailures(state, met);
@@ -165,7 +165,7 @@ QList<RefusedRecordRow> refusedRecordRows()
                 if (state.resultPath())
                     met.shownResults << *state.resultPath();
             }},
-        {"image-to-pdf", RefusedRecordPolicy::keepAndSay,
+        {"image-to-pdf", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 const QString picture = QDir(inputs).filePath(QStringLiteral("page.png"));
                 QImage image(64, 48, QImage::Format_RGB32);
@@ -179,7 +179,7 @@ QList<RefusedRecordRow> refusedRecordRows()
                 if (state.resultPath())
                     met.shownResults << *state.resultPath();
             }},
-        {"pdf-password", RefusedRecordPolicy::keepAndSay,
+        {"pdf-password", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFPasswordState state(history);
                 collectFailures(state, met);
@@ -207,7 +207,7 @@ QList<RefusedRecordRow> refusedRecordRows()
                 if (model.error())
                     met.texts << model.error()->errorDescription();
             }},
-        {"pdf-page-organizer", RefusedRecordPolicy::keepAndSay,
+        {"pdf-page-organizer", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFPageOrganizerModel model(history, FileExportService::liveDirectoryPath());
                 QSignalSpy imported(&model, &PDFPageOrganizerModel::imported);

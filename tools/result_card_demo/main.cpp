@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/ui/PdfPagesView.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ProcessingResultCard.h"
@@ -173,13 +175,16 @@ int main(int argc, char **argv)
 
     if (parser.isSet(screenshotOption)) {
         const QString out = parser.value(screenshotOption);
-        // Once the files are read and Qt Pdf has drawn its pages.
+        // Once the files are read and the page views have drawn their pages.
         auto *poll = new QTimer(&window);
         int ticks = 0;
         QObject::connect(poll, &QTimer::timeout, &window, [&window, out, &ticks] {
-            if (++ticks < 15 || !ResultFileStore::shared().isIdle())
-                return;
             QWidget *shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window;
+            const QList<PdfPagesView *> pages = shown->findChildren<PdfPagesView *>();
+            const bool drawn = std::all_of(
+                pages.cbegin(), pages.cend(), [](const PdfPagesView *view) { return view->drawingCount() == 0; });
+            if (++ticks < 15 || !ResultFileStore::shared().isIdle() || !drawn)
+                return;
             shown->grab().save(out);
             QApplication::quit();
         });

@@ -17,6 +17,7 @@
 //   <prefix>/bin/orvanta-leftover-remover
 //   <prefix>/lib/orvanta/plugins/libhalvicor.so
 //   <prefix>/lib/orvanta/libexec/orvanta-exchange
+//   <prefix>/lib/orvanta/libexec/orvanta-pdf-renderer
 //   <prefix>/lib/orvanta/install.json    (installed trees only: {"id", "version"})
 // Header-only, so the plug-in can share it without linking the application.
 namespace AppBundleLayout {
@@ -33,6 +34,8 @@ inline const QString menuBarHelperProgramPath = QStringLiteral("bin/pexilon-menu
 inline const QString plugInPath = QStringLiteral("lib/orvanta/plugins/libhalvicor.so");
 // Swaps the install folder with a new one in one step when the application updates itself.
 inline const QString exchangeProgramPath = QStringLiteral("lib/orvanta/libexec/orvanta-exchange");
+// Draws PDF pages with Qt Pdf in bounded processes of its own.
+inline const QString pdfRendererProgramPath = QStringLiteral("lib/orvanta/libexec/orvanta-pdf-renderer");
 // Written by the install step; marks a folder the application may replace when it updates itself.
 inline const QString installMarkerPath = QStringLiteral("lib/orvanta/install.json");
 

@@ -17,6 +17,8 @@ public:
         passwordRequired,
         // A page exists but cannot be drawn.
         renderFailed,
+        // Drawing the page took more memory or processor time than a renderer may have.
+        pageTooLargeToDraw,
         // Image data handed to the composer cannot be placed on a page.
         invalidImage,
         // The output could not be written or moved into place.

@@ -4,14 +4,15 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QFile>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/JpegDecoder.h"
@@ -50,33 +51,32 @@ QImage PdfPageRenderer::onWhite(QImage drawn)
 }
 
 PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
-    : m_document(std::make_unique<QPdfDocument>())
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    struct stat status
+    {
+    };
+    if (!file.isFile() || ::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &status) != 0)
         throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("not a file: ") + path);
-    m_document->setPassword(password);
-    switch (m_document->load(path)) {
-    case QPdfDocument::Error::None:
-        break;
-    case QPdfDocument::Error::IncorrectPassword:
-        throw PdfError(PdfError::Kind::passwordRequired, QStringLiteral("incorrect password"));
-    default:
-        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("Qt Pdf cannot load ") + path);
-    }
+    m_document.path = file.absoluteFilePath();
+    m_document.password = password;
+    m_document.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    m_document.size = qint64(status.st_size);
+    m_pageSizes = PdfRendererProcesses::open(m_document);
 }
 
 PdfPageRenderer::~PdfPageRenderer() = default;
 
 int PdfPageRenderer::pageCount() const
 {
-    return std::max(0, m_document->pageCount());
+    return int(m_pageSizes.size());
 }
 
 QSizeF PdfPageRenderer::pageSize(int index) const
 {
     if (index < 0 || index >= pageCount())
         throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("no page %1").arg(index));
-    return m_document->pagePointSize(index);
+    return m_pageSizes[index];
 }
 
 QImage PdfPageRenderer::render(int index, QSize pixelSize) const
@@ -170,13 +170,9 @@ QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const
     if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("unsupported picture size"));
 
-    QPdfDocumentRenderOptions options;
-    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    QImage drawn = m_document->render(index, pixelSize, options);
+    QImage drawn = PdfRendererProcesses::render(m_document, index, pixelSize, m_cancellation);
     ++renderedPages;
     ++qtPdfPages;
-    if (drawn.isNull() || drawn.size() != pixelSize)
-        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be drawn").arg(index));
     return drawn;
 }
 

@@ -1,30 +1,34 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
 
-#include <memory>
+#include "platform/pdf/PdfRendererProcesses.h"
+#include "platform/threading/CancellationToken.h"
 
-class QPdfDocument;
-
-// Draws pages of a PDF file with Qt Pdf. Use one renderer from one thread at
-// a time; renderers on different threads are independent.
+// Draws pages of a PDF file with Qt Pdf, in the bounded renderer processes of
+// PdfRendererProcesses, never in this process. Its drawing calls are safe from
+// several threads at once, and each waits only for a renderer process.
 class PdfPageRenderer final
 {
 public:
     // The largest side of a rendered picture, in pixels.
     static constexpr int maximumPixelSide = 16384;
 
-    // Loads the document at `path`, opening an encrypted one with `password`.
+    // Loads the document at `path` in a renderer, opening an encrypted one with `password`.
     // Throws PdfError(invalidDocument) when it cannot be loaded and
     // PdfError(passwordRequired) when the password does not open it.
     explicit PdfPageRenderer(const QString &path, const QString &password = {});
     ~PdfPageRenderer();
     PdfPageRenderer(const PdfPageRenderer &) = delete;
     PdfPageRenderer &operator=(const PdfPageRenderer &) = delete;
+
+    // A page being drawn when `cancellation` is cancelled ends with CancellationError.
+    void setCancellation(const CancellationToken &cancellation) { m_cancellation = cancellation; }
 
     int pageCount() const;
 
@@ -36,15 +40,16 @@ public:
     // Page `index` as a viewer shows it: its displayed box, upright, with its
     // annotations, on opaque white (Format_RGB32), stretched to exactly
     // `pixelSize`. Throws PdfError(renderFailed) when the page cannot be drawn
-    // or the size is empty or larger than maximumPixelSide.
+    // or the size is empty or larger than maximumPixelSide, and
+    // PdfError(pageTooLargeToDraw) when drawing it broke the renderer's bounds
+    // (the next page goes to a new renderer).
     QImage render(int index, QSize pixelSize) const;
 
     // The same at `scale` pixels per point, each side rounded and at least 1.
     QImage render(int index, double scale) const;
 
     // The page as Qt Pdf draws it, before it is put on paper: pass it to onWhite() (on any
-    // thread) for what render() gives. Qt Pdf draws one page at a time in the whole process,
-    // so callers keep this part short and do the rest elsewhere.
+    // thread) for what render() gives. Throws as render() does.
     QImage renderUnpapered(int index, QSize pixelSize) const;
     // `drawn` composited onto opaque white (Format_RGB32), in place where it can be.
     static QImage onWhite(QImage drawn);
@@ -74,5 +79,7 @@ public:
     static qint64 largestJpegBufferBytesAtOnce();
 
 private:
-    std::unique_ptr<QPdfDocument> m_document;
+    PdfRendererProcesses::Document m_document;
+    QList<QSizeF> m_pageSizes;
+    CancellationToken m_cancellation;
 };

@@ -7,12 +7,9 @@
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -23,8 +20,8 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/pdf/PdfViewDocument.h"
 #include "platform/threading/BackgroundCall.h"
-#include "platform/ui/FittedPdfScrollBar.h"
 #include "platform/ui/MediaPlayers.h"
+#include "platform/ui/PdfPagesView.h"
 
 namespace {
 
@@ -66,24 +63,6 @@ protected:
 
 private:
     QImage m_image;
-};
-
-// The PDF view keeps its document alive for as long as it shows it.
-class DocumentPdfView final : public QPdfView
-{
-public:
-    explicit DocumentPdfView(QWidget *parent)
-        : QPdfView(parent)
-    { }
-
-    void showDocument(std::shared_ptr<QPdfDocument> document)
-    {
-        m_document = std::move(document);
-        setDocument(m_document.get());
-    }
-
-private:
-    std::shared_ptr<QPdfDocument> m_document;
 };
 
 // Qt lays out an unbroken line in quadratic time (a 256 KB line of base64 takes seconds), so long
@@ -264,19 +243,18 @@ QWidget *QuickLookPreview::imageBody(const QString &path)
 
 QWidget *QuickLookPreview::pdfBody(const QString &path)
 {
-    auto *view = new DocumentPdfView(this);
+    auto *view = new PdfPagesView(m_texts.pageNotDrawn, this);
     view->setObjectName(QStringLiteral("quicklook-pdf"));
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    view->setPageSpacing(8);
-    FittedPdfScrollBar::keep(view);
+    view->setFrameShape(QFrame::NoFrame);
+    // Grey between the pages, as a document viewer has it.
+    view->viewport()->setBackgroundRole(QPalette::Dark);
     QPointer<QuickLookPreview> self(this);
-    QThread *gui = thread();
     BackgroundCall::start<QuickLookReadFailure>(
-        view, CancellationToken(), [path, gui] { return PdfViewDocument::load(path, gui); },
-        [self, view, path](const BackgroundOutcome<std::shared_ptr<QPdfDocument>, QuickLookReadFailure> &outcome) {
+        view, CancellationToken(), [path] { return PdfViewDocument::load(path); },
+        [self, view, path](
+            const BackgroundOutcome<std::shared_ptr<const PdfViewDocument>, QuickLookReadFailure> &outcome) {
             if (outcome.hasValue() && outcome.value()) {
-                view->showDocument(outcome.value());
+                view->setDocument(outcome.value());
             } else if (self && self->m_body == view) {
                 self->showBody(self->fileBody(path), BodyKind::file);
             }

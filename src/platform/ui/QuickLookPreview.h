@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/ui/MediaPlayerTexts.h"
 
 class QVBoxLayout;
@@ -24,6 +26,8 @@ public:
         MediaPlayerTexts media;
         // Sizes are written in this locale.
         QLocale locale;
+        // Shown on a PDF page that cannot be drawn, for its number (from 1).
+        std::function<QString(int number)> pageNotDrawn;
     };
 
     // Text files show at most this many bytes.

@@ -1,20 +1,20 @@
 #include "shared/components/PDFPreview.h"
 
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "platform/ui/FittedPdfScrollBar.h"
+#include "platform/pdf/PdfViewDocument.h"
+#include "platform/ui/PdfPagesView.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/ResultFileStore.h"
 
 PDFPreview::PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget *parent)
     : QWidget(parent)
     , m_path(path)
     , m_mode(displayMode)
-    , m_view(new QPdfView(this))
+    , m_view(new PdfPagesView(PlatformTexts::pdfPageNotDrawn(), this))
 {
     setObjectName(QStringLiteral("pdf-preview"));
     auto *layout = new QVBoxLayout(this);
@@ -29,26 +29,15 @@ PDFPreview::PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget 
     layout->addWidget(m_unavailable);
     m_view->setObjectName(QStringLiteral("pdf-preview-view"));
     m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_view->setDocumentMargins(QMargins(6, 6, 6, 6));
-    FittedPdfScrollBar::keep(m_view);
     // A clear background: what lies behind the view shows between the pages.
-    QPalette clear = m_view->palette();
-    clear.setColor(QPalette::Dark, Qt::transparent);
-    clear.setColor(QPalette::Window, Qt::transparent);
-    clear.setColor(QPalette::Base, Qt::transparent);
-    m_view->setPalette(clear);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
     setDisplayMode(displayMode);
     open();
 }
 
-PDFPreview::~PDFPreview()
-{
-    // The view lets go of the document before the document can go.
-    m_view->setDocument(nullptr);
-}
+PDFPreview::~PDFPreview() = default;
 
 bool PDFPreview::isContinuous(PDFDisplayMode mode)
 {
@@ -58,10 +47,7 @@ bool PDFPreview::isContinuous(PDFDisplayMode mode)
 void PDFPreview::setDisplayMode(PDFDisplayMode mode)
 {
     m_mode = mode;
-    const QPdfView::PageMode pageMode
-        = isContinuous(mode) ? QPdfView::PageMode::MultiPage : QPdfView::PageMode::SinglePage;
-    if (m_view->pageMode() != pageMode)
-        m_view->setPageMode(pageMode);
+    m_view->setPageMode(isContinuous(mode) ? PdfPagesView::PageMode::continuous : PdfPagesView::PageMode::single);
 }
 
 void PDFPreview::setPath(const QString &path)
@@ -75,17 +61,18 @@ void PDFPreview::setPath(const QString &path)
 void PDFPreview::open()
 {
     const QString path = m_path;
-    ResultFileStore::shared().pdfDocument(path, this, [this, path](const std::shared_ptr<QPdfDocument> &document) {
-        // A document for a file this view no longer shows is dropped.
-        if (path != m_path)
-            return;
-        // Spacing after a lone page would make a page fitted to the frame need a scroll bar.
-        m_view->setPageSpacing(document && document->pageCount() > 1 ? 8 : 0);
-        m_view->setDocument(document.get());
-        m_document = document;
-        m_view->setVisible(document != nullptr);
-        m_unavailable->setVisible(document == nullptr);
-    });
+    ResultFileStore::shared().pdfDocument(
+        path, this, [this, path](const std::shared_ptr<const PdfViewDocument> &document) {
+            // A document for a file this view no longer shows is dropped.
+            if (path != m_path)
+                return;
+            // Spacing after a lone page would make a page fitted to the frame need a scroll bar.
+            m_view->setPageSpacing(document && document->pageCount() > 1 ? 8 : 0);
+            m_view->setDocument(document);
+            m_document = document;
+            m_view->setVisible(document != nullptr);
+            m_unavailable->setVisible(document == nullptr);
+        });
 }
 
 #include "moc_PDFPreview.cpp"

@@ -4,16 +4,17 @@
 
 #include <memory>
 
-class QPdfDocument;
+class PdfPagesView;
+class PdfViewDocument;
 class QLabel;
-class QPdfView;
 
 // How a PDF view lays out its pages.
 enum class PDFDisplayMode { singlePage, singlePageContinuous, twoUp, twoUpContinuous };
 
-// The pages of one PDF file in Qt Pdf's page view, scaled to the view's width with gaps
-// between pages. The file is opened off the GUI thread; a file that cannot be opened (damaged,
-// or locked with a password) shows a short notice instead of pages.
+// The pages of one PDF file scaled to the view's width with gaps between pages, drawn off the
+// GUI thread, those in view first; a page that cannot be drawn is named in its place. The file
+// is opened off the GUI thread; a file that cannot be opened (damaged, or locked with a
+// password) shows a short notice instead of pages.
 class PDFPreview final : public QWidget
 {
     Q_OBJECT
@@ -29,13 +30,13 @@ public:
     // Changes the layout of the document already shown, without opening it again.
     void setDisplayMode(PDFDisplayMode mode);
 
-    QPdfView *view() const { return m_view; }
+    PdfPagesView *view() const { return m_view; }
     // Shown in place of the pages when the file cannot be opened.
     QLabel *unavailableNotice() const { return m_unavailable; }
     // The document shown, or null while it opens or when it cannot be opened.
-    QPdfDocument *document() const { return m_document.get(); }
+    const PdfViewDocument *document() const { return m_document.get(); }
 
-    // The layouts Qt Pdf has: two-up modes show one column of pages, continuous or not.
+    // The layouts the page view has: two-up modes show one column of pages, continuous or not.
     static bool isContinuous(PDFDisplayMode mode);
 
 private:
@@ -43,7 +44,7 @@ private:
 
     QString m_path;
     PDFDisplayMode m_mode;
-    QPdfView *m_view = nullptr;
+    PdfPagesView *m_view = nullptr;
     QLabel *m_unavailable = nullptr;
-    std::shared_ptr<QPdfDocument> m_document;
+    std::shared_ptr<const PdfViewDocument> m_document;
 };

@@ -15,7 +15,14 @@ MediaPlayerTexts media()
 
 QuickLookPreview::Texts quickLook()
 {
-    return {media(), AppLocalization::selectedLocale()};
+    return {media(), AppLocalization::selectedLocale(), pdfPageNotDrawn()};
+}
+
+std::function<QString(int number)> pdfPageNotDrawn()
+{
+    return [](int number) {
+        return AppLocalization::format(QStringLiteral("result.page-too-large.format"), {qlonglong(number)});
+    };
 }
 
 DesktopShareMenu::Texts share()

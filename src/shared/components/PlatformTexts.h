@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/DesktopShareMenu.h"
 #include "platform/ui/MediaPlayerTexts.h"
 #include "platform/ui/PhotoPickerDialog.h"
@@ -10,6 +12,8 @@ namespace PlatformTexts {
 
 MediaPlayerTexts media();
 QuickLookPreview::Texts quickLook();
+// The words on a PDF page that cannot be drawn, for its number (from 1).
+std::function<QString(int number)> pdfPageNotDrawn();
 DesktopShareMenu::Texts share();
 // The photo picker with the localization keys of its confirm and cancel buttons.
 PhotoPickerDialog::Texts photoPicker(const QString &addKey, const QString &cancelKey);

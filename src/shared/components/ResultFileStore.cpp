@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QPdfDocument>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -102,9 +100,7 @@ void ResultFileStore::picture(const QString &path, const QSize &bound, QObject *
 
 void ResultFileStore::pdfDocument(const QString &path, QObject *context, DocumentHandler done)
 {
-    QThread *owner = thread();
-    m_documents.request(
-        fileKey(path), context, std::move(done), [path, owner] { return PdfViewDocument::load(path, owner); });
+    m_documents.request(fileKey(path), context, std::move(done), [path] { return PdfViewDocument::load(path); });
 }
 
 bool ResultFileStore::isIdle() const

@@ -12,7 +12,7 @@
 #include "shared/components/KeyedBackgroundJobs.h"
 #include "shared/components/ResultFileFacts.h"
 
-class QPdfDocument;
+class PdfViewDocument;
 
 // Reads, decodes and opens result files off the GUI thread, once per file and modification
 // time, for every preview of the application. Answers come on the GUI thread: at once when
@@ -27,14 +27,14 @@ public:
 
     using FactsHandler = std::function<void(const ResultFileFacts &facts)>;
     using PictureHandler = std::function<void(const QImage &picture)>;
-    using DocumentHandler = std::function<void(const std::shared_ptr<QPdfDocument> &document)>;
+    using DocumentHandler = std::function<void(const std::shared_ptr<const PdfViewDocument> &document)>;
 
     // The file's facts (kind, summary, playing time).
     void facts(const QString &path, QObject *context, FactsHandler done);
     // A picture of the file that fits in `bound` pixels: an image decoded to that size, or a
     // PDF's first page drawn on white. A null picture for other kinds and unreadable files.
     void picture(const QString &path, const QSize &bound, QObject *context, PictureHandler done);
-    // The PDF opened for Qt Pdf's views; null when it cannot be opened or has no pages.
+    // The PDF opened for the page views; null when it cannot be opened or has no pages.
     void pdfDocument(const QString &path, QObject *context, DocumentHandler done);
 
     // Whether no read, decode or opening is under way.
@@ -55,5 +55,5 @@ private:
     QThreadPool m_pool;
     KeyedBackgroundJobs<ResultFileFacts> m_facts;
     KeyedBackgroundJobs<QImage> m_pictures;
-    KeyedBackgroundJobs<std::shared_ptr<QPdfDocument>> m_documents;
+    KeyedBackgroundJobs<std::shared_ptr<const PdfViewDocument>> m_documents;
 };

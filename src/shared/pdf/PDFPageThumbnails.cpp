@@ -11,11 +11,12 @@
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
-namespace {
-
-using DrawnPages = QList<QPair<int, QImage>>;
-
-} // namespace
+// What a run drew, and the pages it found too large to draw.
+struct PDFPageThumbnails::Drawn
+{
+    QList<QPair<int, QImage>> pages;
+    QList<int> tooLarge;
+};
 
 PDFPageThumbnails::PDFPageThumbnails(
     PDFScreenWorkspace &workspace, QSizeF points, std::function<void()> beforeRun, qint64 budgetBytes, QObject *parent)
@@ -31,6 +32,7 @@ void PDFPageThumbnails::reset(const QString &path, int pageCount)
     ++m_generation;
     m_cache.clear();
     m_pending.clear();
+    m_tooLarge.clear();
     if (m_superseded)
         *m_superseded = true;
     m_path = path;
@@ -71,7 +73,7 @@ void PDFPageThumbnails::show(const QList<int> &pages)
     QList<int> missing;
     qsizetype wanted = 0;
     for (int index : pages) {
-        if (index < 0 || index >= m_pageCount || wanted >= room)
+        if (index < 0 || index >= m_pageCount || wanted >= room || m_tooLarge.contains(index))
             continue;
         ++wanted;
         if (m_cache.contains(index))
@@ -105,7 +107,7 @@ void PDFPageThumbnails::start(const QList<int> &pages)
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [path, pages, points, ratio, before, superseded, holder] {
-            DrawnPages drawn;
+            Drawn drawn;
             if (before)
                 before();
             try {
@@ -113,27 +115,31 @@ void PDFPageThumbnails::start(const QList<int> &pages)
                 for (int index : pages) {
                     if (index < 0 || index >= renderer.pageCount())
                         continue;
-                    const QImage image = PDFWorkingCopies::renderFitted(renderer, index, points, ratio);
+                    bool tooLarge = false;
+                    const QImage image = PDFWorkingCopies::renderFitted(renderer, index, points, ratio, &tooLarge);
                     if (!image.isNull())
-                        drawn += qMakePair(index, image);
+                        drawn.pages += qMakePair(index, image);
+                    if (tooLarge)
+                        drawn.tooLarge += index;
                     if (*superseded)
                         break;
                 }
             } catch (const std::exception &) { }
             return drawn;
         },
-        [this, generation](
-            const ProcessingOutcome<DrawnPages> &drawn) { ended(generation, drawn.valueOr(DrawnPages {})); },
+        [this, generation](const ProcessingOutcome<Drawn> &drawn) { ended(generation, drawn.valueOr(Drawn {})); },
         std::move(options));
 }
 
-void PDFPageThumbnails::ended(quint64 generation, const QList<QPair<int, QImage>> &images)
+void PDFPageThumbnails::ended(quint64 generation, const Drawn &drawn)
 {
     m_running = false;
     const bool kept = generation == m_generation;
     if (kept) {
-        for (const auto &[index, image] : images)
+        for (const auto &[index, image] : drawn.pages)
             m_cache.insert(index, image);
+        for (const int index : drawn.tooLarge)
+            m_tooLarge.insert(index);
     }
     Q_EMIT finished(kept);
     const QList<int> pending = std::exchange(m_pending, {});

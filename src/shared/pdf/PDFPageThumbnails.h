@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 
@@ -36,6 +37,8 @@ public:
     void reset(const QString &path, int pageCount);
     // The picture of 0-based page `index`; null when there is none (yet).
     QImage image(int index) const { return m_cache.peek(index); }
+    // Page `index` is too large to draw: it has no picture, and is not drawn again.
+    bool isTooLarge(int index) const { return m_tooLarge.contains(index); }
     int count() const { return m_cache.count(); }
     qint64 bytes() const { return m_cache.bytes(); }
     qint64 budgetBytes() const { return m_cache.budgetBytes(); }
@@ -53,7 +56,8 @@ Q_SIGNALS:
 
 private:
     void start(const QList<int> &pages);
-    void ended(quint64 generation, const QList<QPair<int, QImage>> &images);
+    struct Drawn;
+    void ended(quint64 generation, const Drawn &drawn);
 
     PDFScreenWorkspace &m_workspace;
     QSizeF m_points;
@@ -64,5 +68,6 @@ private:
     quint64 m_generation = 0;
     bool m_running = false;
     QList<int> m_pending;
+    QSet<int> m_tooLarge;
     std::shared_ptr<std::atomic<bool>> m_superseded;
 };

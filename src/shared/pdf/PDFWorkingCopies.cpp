@@ -9,6 +9,7 @@
 
 #include "core/services/pdf/PDFService.h"
 #include "platform/files/FileOperations.h"
+#include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPageRenderer.h"
 
 namespace PDFWorkingCopies {
@@ -43,8 +44,10 @@ void discard(const PDFWorkingCopy &copy)
     FileOperations::removeTreeQuietly(QFileInfo(copy.path).absolutePath());
 }
 
-QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)
+QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio, bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     try {
         const QSizeF page = renderer.pageSize(index);
         if (page.isEmpty())
@@ -54,6 +57,10 @@ QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, d
             = renderer.render(index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
         image.setDevicePixelRatio(ratio);
         return image;
+    } catch (const PdfError &error) {
+        if (tooLarge)
+            *tooLarge = error.kind() == PdfError::Kind::pageTooLargeToDraw;
+        return {};
     } catch (const std::exception &) {
         return {};
     }

@@ -33,7 +33,8 @@ std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
 // scratch folder's clean-up.
 void discard(const PDFWorkingCopy &copy);
 
-// Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.
-QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio);
+// Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw,
+// and then `tooLarge` (when given) says whether it broke the renderer's bounds.
+QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio, bool *tooLarge = nullptr);
 
 } // namespace PDFWorkingCopies

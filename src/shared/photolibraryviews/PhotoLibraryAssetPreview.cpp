@@ -1,5 +1,6 @@
 #include "shared/photolibraryviews/PhotoLibraryAssetPreview.h"
 
+#include <QFileInfo>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -188,7 +189,11 @@ void PhotoLibraryAssetPreview::refresh()
         m_pages->setCurrentIndex(current);
     m_indicator->setPages(int(m_state->identifiers().size()), current);
     m_title->setText(title());
-    setWindowTitle(title());
+    // The window a screen reader announces names the file shown, not only its kind or place.
+    const QString file = QFileInfo(currentID()).fileName();
+    setWindowTitle(file.isEmpty() || title().isEmpty()
+            ? title()
+            : AppLocalization::format(QStringLiteral("common.label-value.format"), {title(), file}));
     m_toggle->setVisible(hasMarkToggle());
     if (!hasMarkToggle())
         return;

@@ -1,5 +1,7 @@
 #include "shared/photolibraryviews/ZoomablePhotoLibraryAsset.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
@@ -13,6 +15,8 @@ ZoomablePhotoLibraryAsset::ZoomablePhotoLibraryAsset(
           index, identifier, QSize(2048, 2048), PhotoLibraryThumbnail::ContentMode::fit, false, this))
 {
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A library identifier is the path under the library's root: the picture is named by its file.
+    setAccessibleName(QFileInfo(identifier).fileName());
     setAccessibleDescription(AppLocalization::string(QStringLiteral("photo.zoom-hint")));
     PictureGestureInput::Handlers handlers;
     handlers.pinchChanged = [this](double scale) { pinchChanged(scale); };

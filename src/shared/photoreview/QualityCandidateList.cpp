@@ -94,7 +94,7 @@ QVariant QualityCandidateListModel::data(const QModelIndex &index, int role) con
     case Qt::AccessibleTextRole:
         return QualitySelectableRow::selectName(row, isSelected(index.row()), false);
     case Qt::AccessibleDescriptionRole:
-        return QualitySelectableRow::previewName();
+        return QualitySelectableRow::previewName(row);
     case selectedRole:
         return isSelected(index.row());
     default:
@@ -276,7 +276,7 @@ std::vector<PaintedRowsAccessible::Part> QualityCandidateListView::accessiblePar
         PaintedRowsAccessible::Part preview;
         preview.key = QStringLiteral("preview:") + candidate.assetID;
         preview.rect = QualitySelectableRow::previewRect(area);
-        preview.name = QualitySelectableRow::previewName();
+        preview.name = QualitySelectableRow::previewName(candidate);
         preview.press = [delegate, row] { delegate->preview(row); };
         PaintedRowsAccessible::Part select;
         select.key = QStringLiteral("select:") + candidate.assetID;

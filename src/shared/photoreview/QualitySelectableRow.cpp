@@ -1,5 +1,6 @@
 #include "shared/photoreview/QualitySelectableRow.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,6 +9,7 @@
 #include "platform/format/SystemLocale.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/ComponentFont.h"
 
 namespace {
@@ -58,14 +60,26 @@ QString QualitySelectableRow::dateText(const std::optional<QDateTime> &creationD
     return DateFormatter::abbreviatedDateShortTime(*creationDate, tag);
 }
 
-QString QualitySelectableRow::selectName(const PhotoQualityCandidate &candidate, bool isSelected, bool isRecommended)
+QString QualitySelectableRow::rowName(const QString &identifier, const QString &date)
 {
-    return statusText(isSelected, isRecommended) + QStringLiteral(", ") + dateText(candidate.creationDate);
+    const QString file = QFileInfo(identifier).fileName();
+    return file.isEmpty() ? date : file + QStringLiteral(", ") + date;
 }
 
-QString QualitySelectableRow::previewName()
+QString QualitySelectableRow::selectName(const PhotoQualityCandidate &candidate, bool isSelected, bool isRecommended)
 {
-    return AppLocalization::string("photo-review.view-photo");
+    return statusText(isSelected, isRecommended) + QStringLiteral(", ")
+        + rowName(candidate.assetID, dateText(candidate.creationDate));
+}
+
+QString QualitySelectableRow::previewName(const QString &row)
+{
+    return rowActionName(AppLocalization::string("photo-review.view-photo"), row);
+}
+
+QString QualitySelectableRow::previewName(const PhotoQualityCandidate &candidate)
+{
+    return previewName(rowName(candidate.assetID, dateText(candidate.creationDate)));
 }
 
 QRect QualitySelectableRow::previewRect(const QRect &row)

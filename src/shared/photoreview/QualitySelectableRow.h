@@ -27,9 +27,14 @@ public:
     static QString statusText(bool isSelected, bool isRecommended);
     // The creation date in the system's locale, or the unknown-date text.
     static QString dateText(const std::optional<QDateTime> &creationDate);
-    // The select button's spoken name: status and date.
+    // What a screen reader calls a photo's row: its file name (a library identifier is the path
+    // under the library's root) and `date`.
+    static QString rowName(const QString &identifier, const QString &date);
+    // The select button's spoken name: status, file and date.
     static QString selectName(const PhotoQualityCandidate &candidate, bool isSelected, bool isRecommended);
-    static QString previewName();
+    // The preview button's spoken name, with the row it previews.
+    static QString previewName(const QString &row);
+    static QString previewName(const PhotoQualityCandidate &candidate);
 
     // The two hit areas of a row occupying `row`.
     static QRect previewRect(const QRect &row);

@@ -1,5 +1,6 @@
 #include "shared/photoreview/SceneAssetList.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,6 +15,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/RowActionName.h"
 
 namespace {
 
@@ -240,13 +242,15 @@ std::vector<PaintedRowsAccessible::Part> SceneAssetList::accessibleParts() const
         QStringList spoken;
         if (selected)
             spoken << AppLocalization::string(QStringLiteral("photo-review.status.delete"));
-        spoken << dateText(asset.creationDate);
+        // A library identifier is the path under the library's root: the row reads its file name.
+        spoken << QFileInfo(asset.id).fileName() << dateText(asset.creationDate);
         if (const QString line = videoLine(asset); !line.isEmpty())
             spoken << line;
         PaintedRowsAccessible::Part preview;
         preview.key = QStringLiteral("preview:") + asset.id;
         preview.rect = QualitySelectableRow::previewRect(area);
-        preview.name = AppLocalization::string(QStringLiteral("album-cleanup.view-photo-or-video"));
+        preview.name = rowActionName(AppLocalization::string(QStringLiteral("album-cleanup.view-photo-or-video")),
+            QFileInfo(asset.id).fileName() + QStringLiteral(", ") + dateText(asset.creationDate));
         preview.press = [this, row] {
             if (m_preview)
                 m_preview(row);

@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
-#include <QPdfView>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -27,12 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/PdfTestSupport.h"
 #include "platform/ui/DesktopShare.h"
 #include "platform/ui/DesktopShareMenu.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MediaPlayerView.h"
 #include "platform/ui/MediaPlayers.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PdfPagesView.h"
 #include "platform/ui/PopupMenuAccessibility.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
@@ -67,7 +68,8 @@ DesktopShareMenu::Texts texts()
 
 QuickLookPreview::Texts previewTexts()
 {
-    return {{QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position")}, QLocale::c()};
+    return {{QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position")}, QLocale::c(),
+        [](int number) { return QStringLiteral("Page %1 is too large").arg(number); }};
 }
 
 } // namespace
@@ -453,7 +455,7 @@ TEST(QuickLookPreview, APdfFittedToTheWidthSettlesAtEveryHeight)
     preview.resize(300, 400);
     preview.show();
     preview.setPaths({path});
-    auto *view = qobject_cast<QPdfView *>(preview.body());
+    auto *view = qobject_cast<PdfPagesView *>(preview.body());
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->document() != nullptr; }, 20000));
     for (int height = 200; height <= 900; height += 4) {
@@ -461,6 +463,32 @@ TEST(QuickLookPreview, APdfFittedToTheWidthSettlesAtEveryHeight)
         ASSERT_TRUE(LayoutSettling::settles()) << height;
         EXPECT_TRUE(view->verticalScrollBar()->isVisible() || view->verticalScrollBar()->maximum() == 0) << height;
     }
+}
+
+// The second page's one small picture declares 40000 x 40000 pixels: a renderer that decoded it
+// whole would take gigabytes. The page is named and the first one shows.
+TEST(QuickLookPreview, APdfPageWithAPictureOfFortyThousandPixelsASideIsNamedWithinAGigabyte)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 60);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path
+        = writeUiFile(dir.filePath(QStringLiteral("huge.pdf")), PdfTestSupport::bluePagesWithHugePicture(2, 1));
+    QuickLookPreview preview(previewTexts());
+    preview.resize(300, 900);
+    preview.show();
+    preview.setPaths({path});
+    auto *view = qobject_cast<PdfPagesView *>(preview.body());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->document() != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->drawingCount() == 0; }, 20000));
+    EXPECT_EQ(view->pageState(0), PdfPagesView::PageState::drawn);
+    const QImage shown = view->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixel(view->pageRect(0).center()), qRgb(0, 0, 255));
+    ASSERT_EQ(view->pageState(1), PdfPagesView::PageState::failed);
+    EXPECT_EQ(view->failedPageText(1), QStringLiteral("Page 2 is too large"));
 }
 
 TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)

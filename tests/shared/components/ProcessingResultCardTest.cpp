@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QScrollBar>
@@ -19,9 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "../ResultTestFiles.h"
+#include "core/PdfTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/pdf/PdfViewDocument.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/PdfPagesView.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/AudioResultPreview.h"
@@ -172,6 +173,45 @@ TEST(ProcessingResultCard, OneResultWithoutAnInputHasNoSwitch)
     EXPECT_EQ(content->pdfSheet()->windowTitle(), QStringLiteral("scan.PDF"));
     content->pdfSheet()->doneButton()->click();
     EXPECT_FALSE(content->previewingPDF().has_value());
+}
+
+// The second page's one small picture declares 40000 x 40000 pixels: a renderer that decoded it
+// whole would take gigabytes. The preview names that page and shows the others.
+TEST(ProcessingResultCard, APdfPreviewNamesAPageTooLargeToDrawAndShowsTheOthersWithinAGigabyte)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 60);
+        return;
+    }
+    QTemporaryDir dir;
+    const QString result = ResultTestFiles::write(
+        dir.filePath(QStringLiteral("huge.pdf")), PdfTestSupport::bluePagesWithHugePicture(3, 1));
+    ShownCard shown({result});
+    auto *single = qobject_cast<ResultSinglePreview *>(shown.content()->preview());
+    ASSERT_NE(single, nullptr);
+    auto *pages = single->findChild<PDFPreview *>();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages->document() != nullptr; }, 20000));
+    EXPECT_EQ(pages->document()->pageCount(), 3);
+    PdfPagesView *view = pages->view();
+    const auto drawnOrNamed = [view](int index) {
+        return QTest::qWaitFor(
+            [&] { return view->pageState(index) != PdfPagesView::PageState::waiting && view->drawingCount() == 0; },
+            20000);
+    };
+    ASSERT_TRUE(drawnOrNamed(1));
+    EXPECT_EQ(view->pageState(0), PdfPagesView::PageState::drawn);
+    EXPECT_EQ(view->viewport()->grab().toImage().pixel(view->pageRect(0).center()), qRgb(0, 0, 255));
+    ASSERT_EQ(view->pageState(1), PdfPagesView::PageState::failed);
+    EXPECT_EQ(view->failedPageText(1),
+        AppLocalization::format(QStringLiteral("result.page-too-large.format"), {qlonglong(2)}));
+    // The page after it is drawn when it comes into view.
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    ASSERT_TRUE(drawnOrNamed(2));
+    EXPECT_EQ(view->pageState(2), PdfPagesView::PageState::drawn);
+    EXPECT_EQ(
+        view->viewport()->grab().toImage().pixel(view->pageRect(2).intersected(view->viewport()->rect()).center()),
+        qRgb(0, 0, 255));
 }
 
 struct SwitchCase
@@ -449,17 +489,17 @@ TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
     preview->resize(400, 500);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != nullptr); }, 20000));
-    QPdfDocument *opened = preview->document();
+    const PdfViewDocument *opened = preview->document();
     EXPECT_EQ(opened->pageCount(), 2);
-    EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::SinglePage);
+    EXPECT_EQ(preview->view()->pageMode(), PdfPagesView::PageMode::single);
     preview->setDisplayMode(PDFDisplayMode::singlePageContinuous);
-    EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::MultiPage);
+    EXPECT_EQ(preview->view()->pageMode(), PdfPagesView::PageMode::continuous);
     EXPECT_EQ(preview->document(), opened);
     preview->setPath(second);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bool(preview->document() != opened && preview->document() != nullptr); }, 20000));
     EXPECT_EQ(preview->document()->pageCount(), 1);
-    EXPECT_EQ(preview->view()->document(), preview->document());
+    EXPECT_EQ(preview->view()->document().get(), preview->document());
 }
 
 TEST(PDFPreview, DrawsALonePageFittedToItsWidth)

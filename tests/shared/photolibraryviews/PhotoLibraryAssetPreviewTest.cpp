@@ -1,4 +1,5 @@
 // The asset preview: where it opens, its titles, paging and the mark toggle.
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -95,7 +96,17 @@ TEST_F(PhotoLibraryAssetPreviewTest, TitlesASingleAssetByItsKind)
         const QString identifier = QString::fromUtf8(id);
         PhotoLibraryAssetPreview preview(*index, {identifier, {identifier}});
         EXPECT_EQ(preview.title(), title) << id;
+        // The window and the zoom view a screen reader meets name the file.
+        if (!title.isEmpty()) {
+            EXPECT_EQ(preview.windowTitle(),
+                AppLocalization::format(QStringLiteral("common.label-value.format"), {title, identifier}))
+                << id;
+        }
     }
+    PhotoLibraryAssetPreview still(*index, {QStringLiteral("a.jpg"), {QStringLiteral("a.jpg")}});
+    auto *zoom = still.findChild<ZoomablePhotoLibraryAsset *>();
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(zoom)->text(QAccessible::Name), QStringLiteral("a.jpg"));
     PhotoLibraryAssetPreview empty(*index, {QStringLiteral("a.jpg"), {}});
     EXPECT_EQ(empty.title(), QString());
     QSet<QString> selection;

@@ -250,9 +250,9 @@ PDFCompressionResult PDFCompressionService::compress(
             return keepInput();
         }
 
-        // Qt Pdf draws one page at a time in the whole process, so its pages are drawn here in
-        // order while the pool puts them on paper and encodes them; a page of one JPEG is
-        // decoded by the pool itself. The composer takes the pages in page order.
+        // The pool draws pages (in the renderer processes), puts them on paper and encodes them;
+        // a page of one JPEG is decoded by the pool itself; a page too large to draw is copied as
+        // it is. The composer takes the pages in page order.
         struct Page
         {
             int index = 0;
@@ -270,10 +270,14 @@ PDFCompressionResult PDFCompressionService::compress(
         const auto encode = [quality = m_jpegQuality](QImage &&drawn) {
             return PdfImageComposer::encodeJpeg(PdfPageRenderer::onWhite(std::move(drawn)), quality);
         };
+        renderer->setCancellation(cancellation);
+        // Null for a page too large to draw, which is copied as it is.
         const auto draw = [&](int index) {
             try {
                 return renderer->renderUnpapered(index, layouts[size_t(index)].pixels);
-            } catch (const PdfError &) {
+            } catch (const PdfError &error) {
+                if (error.kind() == PdfError::Kind::pageTooLargeToDraw)
+                    return QImage();
                 // A page that cannot be drawn fails the run: never fewer pages than the input.
                 throw ProcessingError(ProcessingError::Kind::invalidPDF);
             }
@@ -284,6 +288,13 @@ PDFCompressionResult PDFCompressionService::compress(
                 OrderedWorkQueue<Page>::defaultWidth(), maximumPendingCompressionBytes, [&](Page &&page) {
                     cancellation.throwIfCancelled();
                     const Layout &layout = layouts[size_t(page.index)];
+                    // A JPEG that would not decode is drawn by Qt Pdf after all.
+                    if (!page.copied && page.jpeg.isEmpty() && layout.oneJpeg) {
+                        QImage drawn = draw(page.index);
+                        page.copied = drawn.isNull();
+                        if (!page.copied)
+                            page.jpeg = encode(std::move(drawn));
+                    }
                     if (page.copied) {
                         composer.addCopiedPage(*document, page.index);
                         ++pagesDone;
@@ -291,9 +302,6 @@ PDFCompressionResult PDFCompressionService::compress(
                             progress(pagesDone, pageCount);
                         return;
                     }
-                    // A JPEG that would not decode is drawn by Qt Pdf after all.
-                    if (page.jpeg.isEmpty() && layout.oneJpeg)
-                        page.jpeg = encode(draw(page.index));
                     if (page.jpeg.isEmpty())
                         throw ProcessingError(ProcessingError::Kind::unableToWrite);
                     pictureBytes += page.jpeg.size();
@@ -336,13 +344,13 @@ PDFCompressionResult PDFCompressionService::compress(
                         PdfPageRenderer::jpegPageBytes(stored, layout.pixels));
                     continue;
                 }
-                QImage drawn = draw(index);
-                const qint64 bytes = drawn.sizeInBytes();
+                // Drawn by the renderer processes side by side, each job waiting for its own.
                 encoder.submit(
-                    [index, drawn = std::move(drawn), &encode]() mutable {
-                        return Page {index, encode(std::move(drawn))};
+                    [index, &draw, &encode]() {
+                        QImage drawn = draw(index);
+                        return drawn.isNull() ? Page {index, {}, true} : Page {index, encode(std::move(drawn))};
                     },
-                    bytes);
+                    qint64(layout.pixels.width()) * layout.pixels.height() * 4);
             }
             encoder.finish();
         };

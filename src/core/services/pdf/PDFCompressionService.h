@@ -46,7 +46,8 @@ public:
     // and the input is copied, as soon as the pictures made reach the input's size. A page of
     // one JPEG at its own pixel size is brought to the quality without decoding it. A page
     // holding an image too large for any renderer (PdfDocument::holdsOversizedImage) is
-    // copied into the output exactly as it is, never drawn.
+    // copied into the output exactly as it is, never drawn, and so is one whose drawing broke
+    // the renderer's bounds (PdfError::pageTooLargeToDraw).
     // Throws ProcessingError: invalidPDF when the file cannot be opened, has
     // no pages, or a page cannot be drawn (the run fails rather than drop a
     // page); passwordProtectedPDF() when it needs a password; unreadableFile

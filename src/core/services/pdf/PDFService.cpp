@@ -39,6 +39,7 @@ template <typename Work> decltype(auto) atBoundary(Work &&work)
         case PdfError::Kind::invalidDocument:
         case PdfError::Kind::passwordRequired:
         case PdfError::Kind::renderFailed:
+        case PdfError::Kind::pageTooLargeToDraw:
             throw ProcessingError(ProcessingError::Kind::invalidPDF);
         case PdfError::Kind::invalidImage:
         case PdfError::Kind::writeFailed:

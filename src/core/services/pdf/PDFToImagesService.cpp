@@ -163,9 +163,8 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             throwUnableToWrite();
         const FolderRemover removeWorkFolder(*workFolder);
 
-        // Qt Pdf draws one page at a time in the whole process: its pages are drawn here in
-        // order while the pool puts them on paper, encodes and writes them; a page of one
-        // JPEG is decoded by the pool itself.
+        // The renderer processes draw pages side by side, each job of the queue waiting for its
+        // own; a page of one JPEG is decoded by the pool itself. Results come back in page order.
         struct Written
         {
             QString path;
@@ -173,18 +172,40 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             int undecodedIndex = -1;
             QSize pixels;
             double density = 0;
+            // A page too large to draw, left out.
+            int refusedIndex = -1;
         };
         QStringList pageImages;
         QStringList refusals;
         int pagesDone = 0;
-        const auto drawAndWrite = [&](int index, QSize pixels, const QString &path, double density) {
-            writeImage(renderer->renderUnpapered(index, pixels), path, format, density);
+        renderer->setCancellation(cancellation);
+        // False when the page broke the renderer's bounds.
+        const auto drawAndWrite = [&renderer, format](int index, QSize pixels, const QString &path, double density) {
+            QImage drawn;
+            try {
+                drawn = renderer->renderUnpapered(index, pixels);
+            } catch (const PdfError &error) {
+                if (error.kind() == PdfError::Kind::pageTooLargeToDraw)
+                    return false;
+                throw;
+            }
+            writeImage(std::move(drawn), path, format, density);
+            return true;
         };
         OrderedWorkQueue<Written> writer(
             OrderedWorkQueue<Written>::defaultWidth(), maximumPendingImageBytes, [&](Written &&written) {
                 cancellation.throwIfCancelled();
-                if (written.undecodedIndex >= 0)
-                    drawAndWrite(written.undecodedIndex, written.pixels, written.path, written.density);
+                if (written.undecodedIndex >= 0
+                    && !drawAndWrite(written.undecodedIndex, written.pixels, written.path, written.density)) {
+                    written.refusedIndex = written.undecodedIndex;
+                    written.path.clear();
+                }
+                if (written.refusedIndex >= 0) {
+                    refusals << AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"),
+                        {qlonglong(written.refusedIndex) + 1});
+                    if (refused)
+                        refused(refusals.last());
+                }
                 if (!written.path.isEmpty())
                     pageImages << written.path;
                 if (progress)
@@ -204,11 +225,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                 continue;
             }
             if (document->holdsOversizedImage(index)) {
-                refusals << AppLocalization::format(
-                    QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(index) + 1});
-                if (refused)
-                    refused(refusals.last());
-                writer.submit([] { return Written(); });
+                writer.submit([index] { return Written {{}, -1, {}, 0, index}; });
                 continue;
             }
             const QSize pixels = pixelSize(geometry->displaySize(), dpi);
@@ -232,14 +249,12 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                     PdfPageRenderer::jpegPageBytes(onlyJpeg.jpeg, pixels));
                 continue;
             }
-            QImage drawn = renderer->renderUnpapered(index, pixels);
-            const qint64 bytes = drawn.sizeInBytes();
             writer.submit(
-                [drawn = std::move(drawn), path, format, density]() mutable {
-                    writeImage(std::move(drawn), path, format, density);
-                    return Written {path, -1, {}, 0};
+                [index, pixels, path, density, &drawAndWrite]() {
+                    return drawAndWrite(index, pixels, path, density) ? Written {path, -1, {}, 0}
+                                                                      : Written {{}, -1, {}, 0, index};
                 },
-                bytes);
+                qint64(pixels.width()) * pixels.height() * 4);
         }
         writer.finish();
         cancellation.throwIfCancelled();

@@ -56,8 +56,10 @@ public:
     // service's errors unchanged; CancellationError when cancelled (checked
     // before each page). A page holding an image too large to draw
     // (PdfDocument::holdsOversizedImage) is refused before any renderer sees
-    // it: `refused` hears of it, the other pages go on, and when no page gave
-    // an image the run fails with invalidOperation naming the refused pages.
+    // it, and so is one whose drawing breaks the renderer's bounds
+    // (PdfError::pageTooLargeToDraw): `refused` hears of it, in page order,
+    // the other pages go on, and when no page gave an image the run fails with
+    // invalidOperation naming the refused pages.
     QString render(const QString &inputPath, PDFToImagesOutputFormat format, int dpi,
         const ProgressHandler &progress = {}, const CancellationToken &cancellation = {},
         const RefusalHandler &refused = {}) const;

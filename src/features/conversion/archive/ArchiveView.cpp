@@ -19,6 +19,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MacResultQuickLookSheet.h"
 #include "shared/components/PhotoPickerCard.h"
@@ -256,8 +257,8 @@ QWidget *ArchiveView::buildSelectedFilesCard()
         row->addWidget(name, 1);
         QColor muted = AppTheme::mutedInk();
         muted.setAlphaF(0.6);
-        auto *remove = iconButton(
-            QStringLiteral("xmark.circle.fill"), AppLocalization::string(QStringLiteral("移除文件")), muted, card);
+        auto *remove = iconButton(QStringLiteral("xmark.circle.fill"),
+            rowActionName(AppLocalization::string(QStringLiteral("移除文件")), fileName), muted, card);
         remove->setObjectName(QStringLiteral("zip-tool-remove"));
         connect(remove, &QToolButton::clicked, this, [this, path] { m_state->removeInput(path); });
         row->addWidget(remove);

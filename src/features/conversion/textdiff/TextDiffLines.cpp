@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/localization/AppLocalization.h"
 #include "shared/AppTheme.h"
 
 namespace {
@@ -149,9 +150,28 @@ QVariant TextDiffLineModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_lines.size())
         return {};
     const DiffLine &line = m_lines.at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole)
         return line.text;
+    if (role == Qt::AccessibleTextRole)
+        return accessibleText(line);
     return {};
+}
+
+QString TextDiffLineModel::accessibleText(const DiffLine &line)
+{
+    // What the row's colour and its number column show, in words: the kind of line and its number.
+    switch (line.type) {
+    case DiffLineType::added:
+        return AppLocalization::format(
+            QStringLiteral("text-diff.line.added.format"), {qlonglong(line.newLineNumber.value_or(0)), line.text});
+    case DiffLineType::deleted:
+        return AppLocalization::format(
+            QStringLiteral("text-diff.line.deleted.format"), {qlonglong(line.oldLineNumber.value_or(0)), line.text});
+    case DiffLineType::unchanged:
+        break;
+    }
+    return AppLocalization::format(QStringLiteral("text-diff.line.unchanged.format"),
+        {qlonglong(line.newLineNumber.value_or(line.oldLineNumber.value_or(0))), line.text});
 }
 
 QString TextDiffLineModel::leftCell(const DiffLine &line)

@@ -24,6 +24,8 @@ public:
     // space on the side the line is absent from.
     static QString leftCell(const DiffLine &line);
     static QString rightCell(const DiffLine &line);
+    // A line as a screen reader reads it: added, deleted or unchanged, its number and its text.
+    static QString accessibleText(const DiffLine &line);
 
 private:
     QList<DiffLine> m_lines;

@@ -15,6 +15,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
@@ -120,21 +121,24 @@ QWidget *ImageToPDFPageListCard::row(int index, int count, const ImageToPDFPageL
 
     if (index > 0) {
         QPushButton *up = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-move-up-%1").arg(index),
-            QStringLiteral("arrow.up"), AppLocalization::string(QStringLiteral("image-to-pdf.move-up")),
+            QStringLiteral("arrow.up"),
+            rowActionName(AppLocalization::string(QStringLiteral("image-to-pdf.move-up")), page.displayName),
             AppTheme::teal(), widget);
         connect(up, &QPushButton::clicked, this, [this, index] { Q_EMIT moveUpRequested(index); });
         layout->addWidget(up);
     }
     if (index + 1 < count) {
         QPushButton *down = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-move-down-%1").arg(index),
-            QStringLiteral("arrow.down"), AppLocalization::string(QStringLiteral("image-to-pdf.move-down")),
+            QStringLiteral("arrow.down"),
+            rowActionName(AppLocalization::string(QStringLiteral("image-to-pdf.move-down")), page.displayName),
             AppTheme::teal(), widget);
         connect(down, &QPushButton::clicked, this, [this, index] { Q_EMIT moveDownRequested(index); });
         layout->addWidget(down);
     }
     QPushButton *remove
         = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-remove-%1").arg(index), QStringLiteral("trash"),
-            AppLocalization::string(QStringLiteral("image-to-pdf.remove-page")), AppTheme::mutedInk(), widget);
+            rowActionName(AppLocalization::string(QStringLiteral("image-to-pdf.remove-page")), page.displayName),
+            AppTheme::mutedInk(), widget);
     connect(remove, &QPushButton::clicked, this, [this, index] { Q_EMIT removeRequested(index); });
     layout->addWidget(remove);
     return widget;

@@ -102,30 +102,30 @@ void ImageToPDFState::generatePDF()
             return PDFService(FileExportService::live()).makePDF(paths, layout, cancellation);
         },
         [state, history](const ProcessingOutcome<QString> &outcome) {
-            std::optional<ProcessingError> recordError;
+            // A PDF the history refuses stays in the output folder, unrecorded and not shown.
+            RunCompletion::Result completion;
             if (outcome.hasValue())
-                recordError = RunCompletion::complete(
-                    history.data(), {outcome.value()}, toolID(), RefusedRecordPolicy::keepAndSay)
-                                  .error;
+                completion = RunCompletion::complete(
+                    history.data(), {outcome.value()}, toolID(), RefusedRecordPolicy::keepUnshownAndSay);
             if (state)
-                state->finish(outcome, recordError);
+                state->finish(outcome, completion);
         },
         options);
     Q_EMIT changed();
 }
 
-void ImageToPDFState::finish(
-    const ProcessingOutcome<QString> &outcome, const std::optional<ProcessingError> &recordError)
+void ImageToPDFState::finish(const ProcessingOutcome<QString> &outcome, const RunCompletion::Result &completion)
 {
     m_processing = false;
-    if (outcome.hasValue())
+    const bool shown = outcome.hasValue() && completion.kept;
+    if (shown)
         m_resultPath = outcome.value();
     else if (outcome.isError())
         Q_EMIT failed(outcome.error());
-    if (recordError)
-        Q_EMIT failed(*recordError);
+    if (completion.error)
+        Q_EMIT failed(*completion.error);
     Q_EMIT changed();
-    if (outcome.hasValue())
+    if (shown)
         Q_EMIT resultReady();
 }
 

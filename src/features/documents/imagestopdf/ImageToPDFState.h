@@ -10,6 +10,7 @@
 
 #include "core/services/pdf/ImagePDFLayout.h"
 #include "core/services/processing/ProcessingError.h"
+#include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/imagestopdf/ImageToPDFPageList.h"
 
@@ -68,7 +69,7 @@ Q_SIGNALS:
 private:
     void listChanged();
     // `recordError` is shown beside a result the history did not take.
-    void finish(const ProcessingOutcome<QString> &outcome, const std::optional<ProcessingError> &recordError);
+    void finish(const ProcessingOutcome<QString> &outcome, const RunCompletion::Result &completion);
 
     ProcessingHistoryStore &m_history;
     ImageToPDFPageList m_pages;

@@ -113,10 +113,13 @@ void PDFCompressionState::finishCompression(const ProcessingOutcome<PDFCompressi
         // Progress posted last may not have arrived yet; the run carries the final count.
         if (run.pageCount > 0 && run.pagesDone > m_currentPage)
             setProgress(run.pagesDone, run.pageCount);
+        // A copy the history refuses stays in the output folder, unrecorded; the result shown stays.
         const auto completion = RunCompletion::complete(
-            m_history, {run.result.outputPath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepAndSay);
-        setResult(run.result);
-        Q_EMIT resultReady();
+            m_history, {run.result.outputPath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepUnshownAndSay);
+        if (completion.kept) {
+            setResult(run.result);
+            Q_EMIT resultReady();
+        }
         if (completion.error)
             Q_EMIT failed(*completion.error);
     } else if (outcome.isError()) {

@@ -112,6 +112,8 @@ public:
     void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
     // The cached thumbnail of 0-based page `index`; null when there is none yet.
     QImage thumbnail(int index) const { return m_thumbnails->image(index); }
+    // Page `index` is too large to draw: it shows no thumbnail, and says so.
+    bool thumbnailTooLarge(int index) const { return m_thumbnails->isTooLarge(index); }
     int thumbnailCount() const { return m_thumbnails->count(); }
     // The 0-based pages of the split input the strip shows, the most wanted first: their
     // missing thumbnails are drawn next on the render worker, within the cache's budget, and

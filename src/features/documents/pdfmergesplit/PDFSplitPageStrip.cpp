@@ -71,6 +71,8 @@ QVariant PDFSplitPageStripModel::data(const QModelIndex &index, int role) const
         return m_state.selectedPages().contains(page) ? Qt::Checked : Qt::Unchecked;
     case thumbnailRole:
         return QVariant::fromValue(m_state.thumbnail(index.row()));
+    case tooLargeRole:
+        return m_state.thumbnailTooLarge(index.row());
     default:
         return {};
     }
@@ -127,6 +129,11 @@ void PDFSplitPageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             thumb.top() + (thumb.height() - fitted.height()) / 2, fitted.width(), fitted.height());
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(target, image);
+    } else if (index.data(PDFSplitPageStripModel::tooLargeRole).toBool()) {
+        painter->setFont(ComponentFont::sized(9));
+        painter->setPen(AppTheme::mutedInk());
+        painter->drawText(thumb.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap,
+            AppLocalization::string(QStringLiteral("common.pdf-page.too-large")));
     }
     painter->setClipping(false);
     painter->setBrush(Qt::NoBrush);

@@ -16,7 +16,7 @@ class PDFSplitPageStripModel final : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { selectedRole = Qt::UserRole + 1, thumbnailRole };
+    enum Role { selectedRole = Qt::UserRole + 1, thumbnailRole, tooLargeRole };
 
     explicit PDFSplitPageStripModel(const PDFMergeSplitModel &state, QObject *parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
+#include "shared/components/RowActionName.h"
 
 namespace PDFOrganizerPageAccessible {
 
@@ -61,6 +62,8 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
+    QString onPage(const QString &actionKey) const;
+
     PageListAccessible &m_list;
     int m_position;
     PDFOrganizerHit m_hit;
@@ -143,6 +146,13 @@ public:
     }
 
     int childCount() const override { return pageCount(); }
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString own = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && own.isEmpty())
+            return AppLocalization::string(QStringLiteral("pdf-organizer.pages-header"));
+        return own;
+    }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= pageCount())
@@ -205,19 +215,24 @@ QString PageControlAccessible::text(QAccessible::Text kind) const
         return AppLocalization::format(QStringLiteral("pdf-merge.page-detail.format"),
             {qlonglong(organizer.items().at(m_position).originalPageIndex + 1)});
     case PDFOrganizerHit::rotate:
-        return AppLocalization::string(QStringLiteral("pdf-organizer.rotate-page"));
+        return onPage(QStringLiteral("pdf-organizer.rotate-page"));
     case PDFOrganizerHit::moveBack:
-        return AppLocalization::string(
-            grid ? QStringLiteral("pdf-organizer.move-left") : QStringLiteral("pdf-organizer.move-up"));
+        return onPage(grid ? QStringLiteral("pdf-organizer.move-left") : QStringLiteral("pdf-organizer.move-up"));
     case PDFOrganizerHit::moveForward:
-        return AppLocalization::string(
-            grid ? QStringLiteral("pdf-organizer.move-right") : QStringLiteral("pdf-organizer.move-down"));
+        return onPage(grid ? QStringLiteral("pdf-organizer.move-right") : QStringLiteral("pdf-organizer.move-down"));
     case PDFOrganizerHit::remove:
-        return AppLocalization::string(QStringLiteral("pdf-organizer.delete-page"));
+        return onPage(QStringLiteral("pdf-organizer.delete-page"));
     case PDFOrganizerHit::none:
         break;
     }
     return {};
+}
+
+// A page's action named with the page it acts on.
+QString PageControlAccessible::onPage(const QString &actionKey) const
+{
+    return rowActionName(AppLocalization::string(actionKey),
+        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {qlonglong(m_position + 1)}));
 }
 
 QRect PageControlAccessible::rect() const

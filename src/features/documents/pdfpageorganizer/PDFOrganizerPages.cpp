@@ -281,6 +281,14 @@ void PDFOrganizerPageDelegate::paintRow(QPainter &painter, const QRect &item, in
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withAlpha(AppTheme::ink(), 0.12), 0.5));
         painter.drawRoundedRect(QRectF(picture).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    } else if (m_organizer.thumbnailTooLarge(page.originalPageIndex)) {
+        painter.setPen(QPen(withAlpha(AppTheme::ink(), 0.12), 0.5));
+        painter.setBrush(withAlpha(AppTheme::mutedInk(), 0.08));
+        painter.drawRoundedRect(QRectF(picture).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.setFont(ComponentFont::sized(9));
+        painter.setPen(AppTheme::mutedInk());
+        painter.drawText(picture.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
+            AppLocalization::string(QStringLiteral("common.pdf-page.too-large")));
     }
 
     // Position caption, rotation badge and source caption.

@@ -340,6 +340,11 @@ QImage PDFPageOrganizerModel::cachedThumbnail(qint64 index) const
     return index < 0 || index > std::numeric_limits<int>::max() ? QImage() : m_thumbnails->image(int(index));
 }
 
+bool PDFPageOrganizerModel::thumbnailTooLarge(qint64 index) const
+{
+    return index >= 0 && index <= std::numeric_limits<int>::max() && m_thumbnails->isTooLarge(int(index));
+}
+
 void PDFPageOrganizerModel::showThumbnails(const QList<qint64> &pages)
 {
     QList<int> indices;
@@ -374,12 +379,13 @@ bool PDFPageOrganizerModel::exportAsync()
             if (!result.hasValue()) {
                 m_error = processingFailure(result);
             } else {
-                // A written file is shown even when the history refuses it, with the error.
-                m_resultPath = result.value();
-                if (auto refused
-                    = RunCompletion::complete(m_history, {result.value()}, toolID(), RefusedRecordPolicy::keepAndSay)
-                          .error)
-                    m_error = std::move(refused);
+                // A file the history refuses stays in the output folder, unrecorded and not shown.
+                const auto completion = RunCompletion::complete(
+                    m_history, {result.value()}, toolID(), RefusedRecordPolicy::keepUnshownAndSay);
+                if (completion.kept)
+                    m_resultPath = result.value();
+                if (completion.error)
+                    m_error = completion.error;
                 else
                     m_haptics.play(HapticFeedback::Event::success);
             }

@@ -105,6 +105,8 @@ public:
     void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
     // The cached picture of source page `index`; null when there is none.
     QImage cachedThumbnail(qint64 index) const;
+    // Original page `index` is too large to draw: it shows no thumbnail, and says so.
+    bool thumbnailTooLarge(qint64 index) const;
     int thumbnailCount() const { return m_thumbnails->count(); }
     // The bytes of the cached pictures, and the most they may take.
     qint64 thumbnailBytes() const { return m_thumbnails->bytes(); }

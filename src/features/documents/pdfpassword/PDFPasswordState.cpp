@@ -137,18 +137,19 @@ void PDFPasswordState::process(const QString &password, const QString &confirmat
 void PDFPasswordState::finishRun(const ProcessingOutcome<RunOutcome> &outcome)
 {
     const bool written = outcome.hasValue() && !outcome.value().passwordError;
-    std::optional<ProcessingError> recordError;
+    // A file the history refuses stays in the output folder, unrecorded, and the run is told as failed.
+    RunCompletion::Result completion;
     if (written)
-        recordError
-            = RunCompletion::complete(m_history, {outcome.value().outputPath}, toolID, RefusedRecordPolicy::keepAndSay)
-                  .error;
+        completion = RunCompletion::complete(
+            m_history, {outcome.value().outputPath}, toolID, RefusedRecordPolicy::keepUnshownAndSay);
 
     m_isProcessing = false;
     if (written) {
         setValidationMessage(std::nullopt);
-        setResultPath(outcome.value().outputPath);
-        if (recordError)
-            Q_EMIT failed(*recordError);
+        if (completion.kept)
+            setResultPath(outcome.value().outputPath);
+        if (completion.error)
+            Q_EMIT failed(*completion.error);
     } else if (outcome.hasValue()) {
         setValidationMessage(outcome.value().passwordError->errorDescription());
         Q_EMIT errorCleared();

@@ -28,6 +28,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleSlider.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
@@ -237,6 +238,8 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
 
     const auto sliderRow = [&](const char *label, QSlider *control, QLabel *&value, double low, double high,
                                void (PDFSignatureWatermarkState::*set)(double)) {
+        // A screen reader hears the percent the label beside the slider shows, not its step.
+        AccessibleSlider::show(control, low, high, percent);
         auto *row = new QHBoxLayout;
         row->addWidget(
             plainTextLabel(AppLocalization::string(label), ComponentFont::subheadline(), AppTheme::ink(), card));

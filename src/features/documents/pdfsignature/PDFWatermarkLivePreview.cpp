@@ -12,6 +12,7 @@
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewGeometry.h"
 #include "features/documents/pdfsignature/PDFWatermarkPreviewSheet.h"
+#include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
@@ -25,6 +26,8 @@ struct PDFWatermarkLivePreview::Drawn
     int pageCount = 0;
     int page = 0;
     QImage picture;
+    // The page broke the renderer's bounds: named rather than drawn.
+    bool tooLarge = false;
     double aspect = 1 / 1.414;
     QSizeF pageSize {595, 842};
 };
@@ -45,7 +48,14 @@ PDFWatermarkLivePreview::Drawn drawPage(const QString &path, int page, double ra
         drawn.aspect = size.width() / std::max(1.0, size.height());
         drawn.pageSize = size;
         const QSize pixels(qRound(500 * ratio), qRound(500 / std::max(0.1, drawn.aspect) * ratio));
-        drawn.picture = renderer.render(drawn.page, pixels);
+        try {
+            drawn.picture = renderer.render(drawn.page, pixels);
+        } catch (const PdfError &error) {
+            if (error.kind() != PdfError::Kind::pageTooLargeToDraw)
+                throw;
+            drawn.tooLarge = true;
+            return drawn;
+        }
         drawn.picture.setDevicePixelRatio(ratio);
     } catch (const std::exception &) {
         drawn.pageCount = 0;
@@ -110,8 +120,8 @@ PDFWatermarkLivePreview::PDFWatermarkLivePreview(PDFSignatureWatermarkState &sta
     m_sheet = new PDFWatermarkPreviewSheet(
         m_state,
         [this] {
-            return PDFWatermarkPreviewSheet::Page {
-                m_picture, m_aspect, m_currentPage, m_totalPages, m_loading, m_pageSizes.value(m_currentPage)};
+            return PDFWatermarkPreviewSheet::Page {m_picture, m_aspect, m_currentPage, m_totalPages, m_loading,
+                m_pageSizes.value(m_currentPage), pageTooLarge()};
         },
         this);
     column->addWidget(m_sheet);
@@ -135,6 +145,7 @@ void PDFWatermarkLivePreview::load()
     m_path = m_state.inputPath();
     m_cache.clear();
     m_pageSizes.clear();
+    m_tooLargePages.clear();
     m_loading = true;
     const quint64 generation = ++m_generation;
     const QString path = m_path;
@@ -188,6 +199,7 @@ void PDFWatermarkLivePreview::apply(quint64 generation, const Drawn &drawn)
         m_currentPage = 0;
         m_cache.clear();
         m_pageSizes.clear();
+        m_tooLargePages.clear();
     } else {
         m_totalPages = drawn.pageCount;
         if (drawn.page == std::min(m_currentPage, drawn.pageCount - 1)) {
@@ -197,6 +209,8 @@ void PDFWatermarkLivePreview::apply(quint64 generation, const Drawn &drawn)
         }
         m_cache.insert(drawn.page, drawn.picture);
         m_pageSizes.insert(drawn.page, drawn.pageSize);
+        if (drawn.tooLarge)
+            m_tooLargePages.insert(drawn.page);
     }
     refresh();
     Q_EMIT pageShown();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QWidget>
 
@@ -30,6 +31,8 @@ public:
     int totalPages() const { return m_totalPages; }
     bool isLoading() const { return m_loading; }
     const QImage &pagePicture() const { return m_picture; }
+    // The page shown is too large to draw: it is named instead.
+    bool pageTooLarge() const { return !m_loading && m_tooLargePages.contains(m_currentPage); }
     double pageAspectRatio() const { return m_aspect; }
     PDFWatermarkPreviewSheet *sheet() const { return m_sheet; }
     void showPage(int page);
@@ -60,6 +63,7 @@ private:
     QHash<int, QImage> m_cache;
     // The page sizes in points of the pages drawn.
     QHash<int, QSizeF> m_pageSizes;
+    QSet<int> m_tooLargePages;
     bool m_loading = true;
 
     QPushButton *m_previous = nullptr;

@@ -96,8 +96,9 @@ void PDFWatermarkPreviewSheet::paintEvent(QPaintEvent *)
     if (page.picture.isNull()) {
         painter.setPen(AppTheme::mutedInk());
         painter.setFont(ComponentFont::subheadline(page.loading ? QFont::Normal : QFont::DemiBold));
-        const QString text = AppLocalization::string(
-            page.loading ? QStringLiteral("wait.preview") : QStringLiteral("pdf-stamp.preview.unavailable"));
+        const QString text = AppLocalization::string(page.loading ? QStringLiteral("wait.preview")
+                : page.tooLarge                                   ? QStringLiteral("pdf-stamp.preview.too-large")
+                                                                  : QStringLiteral("pdf-stamp.preview.unavailable"));
         if (!page.loading) {
             painter.drawPixmap(QRect(width() / 2 - 20, height() / 2 - 56, 40, 40),
                 SystemSymbols::tinted(

@@ -23,6 +23,8 @@ public:
         bool loading = true;
         // In points; the watermark is laid out on it as on the exported page.
         QSizeF pageSize {595, 842};
+        // Too large to draw: named instead of the picture.
+        bool tooLarge = false;
     };
 
     PDFWatermarkPreviewSheet(PDFSignatureWatermarkState &state, std::function<Page()> page, QWidget *parent = nullptr);

@@ -123,9 +123,11 @@ void PDFToImagesState::finishRun(const ProcessingOutcome<Run> &outcome)
     m_cancellation.reset();
     if (outcome.hasValue()) {
         const Run &run = outcome.value();
+        // A result the history refuses stays in the output folder, unrecorded and not shown.
         const auto completion
-            = RunCompletion::complete(m_history, {run.path}, toolID(), RefusedRecordPolicy::keepAndSay);
-        m_resultPath = run.path;
+            = RunCompletion::complete(m_history, {run.path}, toolID(), RefusedRecordPolicy::keepUnshownAndSay);
+        if (completion.kept)
+            m_resultPath = run.path;
         // The pages left out and a result the history missed are said together, beside the result.
         QStringList notes = run.refusals;
         if (completion.error)

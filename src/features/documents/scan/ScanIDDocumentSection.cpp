@@ -17,6 +17,7 @@
 #include "features/documents/scan/IDSheetPreview.h"
 #include "features/documents/scan/ScanPageStrip.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleSlider.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -184,7 +185,9 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     m_idScaleLabel->setMinimumWidth(44);
     sliderRow->addWidget(m_idScaleLabel);
     m_idScaleSlider = new QSlider(Qt::Horizontal, m_idCardControls);
+    AccessibleSlider::show(m_idScaleSlider, 0.5, 2.0, &ScanAndOCRToolView::scaleLabel);
     m_idScaleSlider->setObjectName(QStringLiteral("scan-id-scale-slider"));
+    m_idScaleSlider->setAccessibleName(AppLocalization::string(QStringLiteral("scan.id.physical.scale")));
     m_idScaleSlider->setRange(10, 40); // 0.5 ... 2.0 in steps of 0.05
     connect(m_idScaleSlider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_idScaleSlider->signalsBlocked())

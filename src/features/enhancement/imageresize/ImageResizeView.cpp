@@ -23,6 +23,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "platform/ui/WidgetSwap.h"
 #include "shared/AppTheme.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
@@ -157,6 +158,9 @@ void ImageResizeView::buildEditor()
     m_resetRotation
         = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), QString(), m_editor);
     m_resetRotation->setObjectName(QStringLiteral("image-resize-reset-rotation"));
+    m_resetRotation->setAccessibleName(
+        rowActionName(AppLocalization::string("复位"), AppLocalization::string("画面旋转")));
+    m_resetRotation->setToolTip(m_resetRotation->accessibleName());
     connect(m_resetRotation, &QPushButton::clicked, m_state, &ImageResizeState::resetRotation);
     rotation->addWidget(m_resetRotation);
     column->addLayout(rotation);
@@ -214,9 +218,11 @@ void ImageResizeView::buildEditor()
     m_width = new QLineEdit(m_editor);
     m_width->setObjectName(QStringLiteral("image-resize-width"));
     m_width->setPlaceholderText(AppLocalization::string("宽度"));
+    m_width->setAccessibleName(m_width->placeholderText());
     m_height = new QLineEdit(m_editor);
     m_height->setObjectName(QStringLiteral("image-resize-height"));
     m_height->setPlaceholderText(AppLocalization::string("高度"));
+    m_height->setAccessibleName(m_height->placeholderText());
     fields->addWidget(new QLabel(AppLocalization::string("宽度"), m_editor));
     fields->addWidget(m_width);
     fields->addWidget(new QLabel(AppLocalization::string("高度"), m_editor));

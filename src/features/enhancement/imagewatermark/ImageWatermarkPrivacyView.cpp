@@ -19,6 +19,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
@@ -71,6 +72,8 @@ QScrollArea *chipRow(const QList<QPushButton *> &chips, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (QPushButton *chip : chips) {
+        // Before anything asks for the chip's interface: a screen reader's toggle clicks it.
+        AccessibleClick::route(chip);
         chip->setParent(row);
         layout->addWidget(chip);
     }
@@ -80,8 +83,16 @@ QScrollArea *chipRow(const QList<QPushButton *> &chips, QWidget *parent)
     return scroll;
 }
 
+// A chosen chip is a checked button to a screen reader; a click that toggled it is put right.
+void markChecked(QPushButton *chip, bool selected)
+{
+    chip->setCheckable(true);
+    chip->setChecked(selected);
+}
+
 void markChip(QPushButton *chip, bool selected)
 {
+    markChecked(chip, selected);
     if (chip->property("selected").isValid() && chip->property("selected").toBool() == selected)
         return;
     chip->setProperty("selected", selected);
@@ -183,6 +194,11 @@ ImageWatermarkPrivacyView::ImageWatermarkPrivacyView(ProcessingHistoryStore &his
     connect(&m_model, &ImageWatermarkViewModel::renderedPreviewChanged, this,
         &ImageWatermarkPrivacyView::refreshPreviewImage);
     connect(&m_model, &ImageWatermarkViewModel::exportFinished, this, &ImageWatermarkPrivacyView::showResult);
+    // A click toggles a chip's checked state; the model's choice sets it back, also when unchanged.
+    for (const QList<QPushButton *> *chips : {&m_sourceButtons, &m_presetChips, &m_cornerChips, &m_colorChips}) {
+        for (QPushButton *chip : *chips)
+            connect(chip, &QPushButton::clicked, this, &ImageWatermarkPrivacyView::refresh);
+    }
     refresh();
 }
 
@@ -240,6 +256,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     for (const ImageWatermarkViewModel::ContentSource source : ImageWatermarkViewModel::contentSources()) {
         auto *segment = new QPushButton(ImageWatermarkViewModel::title(source), card);
         segment->setObjectName(QStringLiteral("image-watermark-source-") + ImageWatermarkViewModel::rawValue(source));
+        AccessibleClick::route(segment);
         segment->setAccessibleDescription(AppLocalization::string("image-watermark.picker.type"));
         connect(segment, &QPushButton::clicked, this, [this, source] { m_model.setSource(source); });
         segments->addWidget(segment);
@@ -313,6 +330,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     m_densitySlider->setObjectName(QStringLiteral("image-watermark-density-slider"));
     m_densitySlider->setRange(10, 40);
     connect(m_densitySlider, &QSlider::valueChanged, this, [this](int k) { m_model.setDensity(k * 0.05); });
+    m_densityValue->setBuddy(m_densitySlider);
     densityRow->addWidget(m_densitySlider, 1);
     densityRow->addWidget(label(
         AppLocalization::string("image-watermark.density.dense"), ComponentFont::sized(10), m_densitySection, true));
@@ -357,6 +375,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     m_opacitySlider->setObjectName(QStringLiteral("image-watermark-opacity-slider"));
     m_opacitySlider->setRange(3, 20);
     connect(m_opacitySlider, &QSlider::valueChanged, this, [this](int k) { m_model.setOpacity(k * 0.05); });
+    m_opacityValue->setBuddy(m_opacitySlider);
     opacity->addWidget(m_opacitySlider);
     layout->addLayout(opacity);
 
@@ -407,6 +426,7 @@ void ImageWatermarkPrivacyView::refresh()
         QPushButton *chip = m_colorChips.at(i);
         const bool selected = colors.at(i) == m_model.color();
         chip->setFlat(!selected);
+        markChecked(chip, selected);
         chip->setProperty("selected", selected);
         chip->setStyleSheet(selected
                 ? QStringLiteral("QPushButton { border: none; border-radius: 11px; padding: 4px 8px; background: %1; }")

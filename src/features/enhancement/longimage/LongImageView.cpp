@@ -1,5 +1,6 @@
 #include "features/enhancement/longimage/LongImageView.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/TintedSegments.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolNavigationStack.h"
@@ -172,23 +174,29 @@ QWidget *LongImageView::buildListCard(QWidget *parent)
         }
         layout->addWidget(
             plainTextLabel(QString::number(index + 1), ComponentFont::footnote(QFont::Bold), cardBlue(), row));
-        layout->addWidget(plainTextLabel(formatted("long-image.image-number.format", {qint64(index + 1)}),
-                              ComponentFont::subheadline(), AppTheme::ink(), row),
-            1);
+        const QString number = formatted("long-image.image-number.format", {qint64(index + 1)});
+        layout->addWidget(plainTextLabel(number, ComponentFont::subheadline(), AppTheme::ink(), row), 1);
+        // A screen reader hears which image a button moves: its number and its file.
+        const QString rowName = AppLocalization::format(
+            QStringLiteral("common.label-value.format"), {number, QFileInfo(paths[index]).fileName()});
+        row->setAccessibleName(rowName);
         if (index > 0) {
             QToolButton *up = symbolButton(QStringLiteral("arrow.up.circle.fill"), AppTheme::teal(),
-                QStringLiteral("long-image-up-%1").arg(index), AppLocalization::string("long-image.move-up"), row);
+                QStringLiteral("long-image-up-%1").arg(index),
+                rowActionName(AppLocalization::string("long-image.move-up"), rowName), row);
             connect(up, &QToolButton::clicked, this, [this, index] { m_state->moveUp(index); });
             layout->addWidget(up);
         }
         if (index + 1 < paths.size()) {
             QToolButton *down = symbolButton(QStringLiteral("arrow.down.circle.fill"), AppTheme::teal(),
-                QStringLiteral("long-image-down-%1").arg(index), AppLocalization::string("long-image.move-down"), row);
+                QStringLiteral("long-image-down-%1").arg(index),
+                rowActionName(AppLocalization::string("long-image.move-down"), rowName), row);
             connect(down, &QToolButton::clicked, this, [this, index] { m_state->moveDown(index); });
             layout->addWidget(down);
         }
-        QToolButton *trash = symbolButton(QStringLiteral("trash"), Qt::red,
-            QStringLiteral("long-image-remove-%1").arg(index), AppLocalization::string("long-image.remove"), row);
+        QToolButton *trash
+            = symbolButton(QStringLiteral("trash"), Qt::red, QStringLiteral("long-image-remove-%1").arg(index),
+                rowActionName(AppLocalization::string("long-image.remove"), rowName), row);
         connect(trash, &QToolButton::clicked, this, [this, index] { m_state->remove(index); });
         layout->addWidget(trash);
         card->contentLayout()->addWidget(row);
@@ -252,6 +260,11 @@ QWidget *LongImageView::buildSeamCard(int seam, QWidget *parent)
                              LongImageState::title(SeamChoice::manual)},
             int(choice), QStringLiteral("long-image-seam-%1-choice").arg(seam), cardBlue(), this, card,
             [this, seam](int id) { m_state->setSeamChoice(seam, SeamChoice(id)); });
+    const QString seamName = formatted("long-image.seam-picker.format", {qint64(seam + 1)});
+    for (int index = 0; index < choices->count(); ++index) {
+        if (auto *segment = qobject_cast<QPushButton *>(choices->itemAt(index)->widget()))
+            segment->setAccessibleName(rowActionName(seamName, segment->text()));
+    }
     card->contentLayout()->addLayout(choices);
     if (choice == SeamChoice::manual) {
         // 0…600 px in steps of 2.

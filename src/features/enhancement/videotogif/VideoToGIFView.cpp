@@ -297,6 +297,9 @@ QWidget *VideoToGIFView::buildTrimCard(QWidget *parent)
     connect(m_startSlider, &QSlider::valueChanged, this, [this](int value) { m_state->setTrimStart(value / 100.0); });
     connect(
         m_lengthSlider, &QSlider::valueChanged, this, [this](int value) { m_state->setTrimDuration(value / 100.0); });
+    // Each caption names its slider for a screen reader, with the value it shows.
+    m_startLabel->setBuddy(m_startSlider);
+    m_lengthLabel->setBuddy(m_lengthSlider);
     for (QWidget *widget :
         std::initializer_list<QWidget *> {m_startLabel, m_startSlider, m_lengthLabel, m_lengthSlider})
         controls->addWidget(widget);
@@ -346,6 +349,8 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     connect(m_fpsSlider, &QSlider::valueChanged, this, [this](int value) { m_state->setCustomFPS(value); });
     connect(m_sizeSlider, &QSlider::valueChanged, this,
         [this](int step) { m_state->setCustomMaxPixel(smallestSize + step * sizeStep); });
+    m_fpsLabel->setBuddy(m_fpsSlider);
+    m_sizeLabel->setBuddy(m_sizeSlider);
     for (QWidget *widget : std::initializer_list<QWidget *> {m_fpsLabel, m_fpsSlider, m_sizeLabel, m_sizeSlider})
         custom->addWidget(widget);
     card->contentLayout()->addWidget(m_customSection);

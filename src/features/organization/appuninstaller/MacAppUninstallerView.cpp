@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/AppTheme.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
@@ -204,8 +206,12 @@ void MacAppUninstallerView::build()
     m_search = new QLineEdit(m_summary);
     m_search->setObjectName(QStringLiteral("uninstallerSearch"));
     m_search->setPlaceholderText(AppLocalization::string("app-uninstaller.search-placeholder"));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFixedWidth(160);
     m_search->setClearButtonEnabled(true);
+    // Qt's clear button is an action without a text; a screen reader reads the text.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(AppLocalization::string(QStringLiteral("common.clear")));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &query) {
         m_model->searchText = query;
         refresh();
@@ -405,6 +411,9 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
                 + (expanded ? QStringLiteral(" ▴") : QStringLiteral(" ▾")),
             QStringLiteral("QPushButton { color: %1; font-size: 10pt; border: none; }").arg(blue.name()), card);
         details->setObjectName(QStringLiteral("detailsSwitch"));
+        details->setAccessibleName(rowActionName(
+            AppLocalization::string(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals"),
+            app.name));
         const QString id = app.id;
         connect(details, &QPushButton::clicked, this, [this, id] { m_model->toggleExpanded(id); });
         right->addWidget(details, 0, Qt::AlignRight);
@@ -417,6 +426,7 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
                 .arg(red.name(), orange.name()),
             card);
         uninstall->setObjectName(QStringLiteral("uninstallButton"));
+        uninstall->setAccessibleName(rowActionName(uninstall->text(), app.name));
         connect(uninstall, &QPushButton::clicked, this, [this, app] { requestUninstall(app); });
         header->addWidget(uninstall);
     }

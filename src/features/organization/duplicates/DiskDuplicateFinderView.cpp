@@ -27,6 +27,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/SystemColors.h"
+#include "shared/components/RowActionName.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/InlineErrorCard.h"
@@ -502,7 +503,8 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
         QStringLiteral("magnifyingglass.circle"), 15, AppTheme::mutedInk(), row->devicePixelRatioF()));
     reveal->setIconSize({15, 15});
     reveal->setToolTip(AppLocalization::string(QStringLiteral("result.reveal-finder")));
-    reveal->setAccessibleName(reveal->toolTip());
+    // Copies share a name; the path tells a screen reader which one the button shows.
+    reveal->setAccessibleName(rowActionName(reveal->toolTip(), file.url));
     reveal->setCursor(Qt::PointingHandCursor);
     reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(reveal, &QToolButton::clicked, this, [path = file.url] { MacFinderHelper::revealInFinder(path); });

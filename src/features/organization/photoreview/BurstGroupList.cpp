@@ -352,7 +352,7 @@ std::vector<PaintedRowsAccessible::Part> BurstGroupList::accessibleParts() const
             PaintedRowsAccessible::Part preview;
             preview.key = QStringLiteral("preview:") + candidate.assetID;
             preview.rect = QualitySelectableRow::previewRect(area);
-            preview.name = QualitySelectableRow::previewName();
+            preview.name = QualitySelectableRow::previewName(candidate);
             preview.press = [this, place] { press(place, true); };
             PaintedRowsAccessible::Part select;
             select.key = QStringLiteral("select:") + candidate.assetID;

@@ -41,11 +41,13 @@ HighResolutionPhotoRow::HighResolutionPhotoRow(PhotoLibraryIndex *index, Values 
     QStringList spoken;
     if (m_values.isSelected)
         spoken.append(AppLocalization::string(QStringLiteral("photo-review.status.delete")));
+    if (!buttons.fileName.isEmpty())
+        spoken.append(buttons.fileName);
     spoken.append(dimensionText(m_values.photo, DateFormatter::systemTimeLocaleName()));
     for (const QString &part : {sizeText(m_values.photo), dateText(m_values.photo)})
         if (!part.isEmpty())
             spoken.append(part);
-    m_select->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    buttons.describe(spoken, m_values.isSelected, dateText(m_values.photo));
 }
 
 QString HighResolutionPhotoRow::dimensionText(const HighResolutionPhoto &photo, const QString &localeName)
@@ -72,7 +74,7 @@ QString HighResolutionPhotoRow::dateText(const HighResolutionPhoto &photo)
 void HighResolutionPhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PhotoRowButtons {m_preview, m_select, m_thumbnail, m_badge}.place(
+    PhotoRowButtons {m_preview, m_select, m_thumbnail, m_badge, {}}.place(
         rect(), thumbnailSide, spacing, highResolutionRowCornerRadius);
 }
 

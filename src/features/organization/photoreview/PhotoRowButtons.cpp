@@ -1,8 +1,10 @@
 #include "features/organization/photoreview/PhotoRowButtons.h"
 
+#include <QFileInfo>
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "shared/components/AccessibleClick.h"
 #include "shared/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "shared/photoreview/QualitySelectableRow.h"
 
@@ -15,17 +17,19 @@ PhotoRowButtons PhotoRowButtons::make(QWidget *row, PhotoLibraryIndex *index, co
     buttons.preview->setObjectName(QStringLiteral("photo-row-preview"));
     buttons.preview->setFlat(true);
     buttons.preview->setCursor(Qt::PointingHandCursor);
-    buttons.preview->setAccessibleName(QualitySelectableRow::previewName());
     buttons.preview->setStyleSheet(flat);
     if (index) {
         buttons.thumbnail = new PhotoLibraryThumbnail(
             *index, id, QSize(160, 160), PhotoLibraryThumbnail::ContentMode::fill, true, buttons.preview);
         buttons.thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // A library identifier is the path under the library's root.
+    buttons.fileName = QFileInfo(id).fileName();
     buttons.badge = new QWidget(buttons.preview);
     buttons.badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttons.select = new QPushButton(row);
     buttons.select->setObjectName(QStringLiteral("photo-row-select"));
+    AccessibleClick::route(buttons.select);
     buttons.select->setFlat(true);
     buttons.select->setCursor(Qt::PointingHandCursor);
     buttons.select->setStyleSheet(flat);
@@ -38,6 +42,15 @@ PhotoRowButtons PhotoRowButtons::make(QWidget *row, PhotoLibraryIndex *index, co
             action();
     });
     return buttons;
+}
+
+void PhotoRowButtons::describe(const QStringList &spoken, bool marked, const QString &date) const
+{
+    select->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    // Checkable for the state a screen reader reports; a click checks it as it marks the photo.
+    select->setCheckable(true);
+    select->setChecked(marked);
+    preview->setAccessibleName(QualitySelectableRow::previewName(QualitySelectableRow::rowName(fileName, date)));
 }
 
 void PhotoRowButtons::place(const QRect &row, int side, int spacing, int cornerRadius) const

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,11 @@ struct PhotoRowButtons
     QPushButton *select = nullptr;
     PhotoLibraryThumbnail *thumbnail = nullptr; // none without an index
     QWidget *badge = nullptr;
+    QString fileName; // the photo's file name
+
+    // Names the buttons for a screen reader: the select button by `spoken`, a check box checked
+    // while the photo is marked, and the preview by the photo's file and `date`.
+    void describe(const QStringList &spoken, bool marked, const QString &date) const;
 
     static PhotoRowButtons make(QWidget *row, PhotoLibraryIndex *index, const QString &id,
         std::function<void()> preview, std::function<void()> action);

@@ -1,5 +1,6 @@
 #include "features/organization/photoreview/ScreenshotMonthGrid.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/photoreview/PaintedRowsAccessible.h"
 
 namespace {
 
@@ -94,6 +96,51 @@ ScreenshotMonthGrid::ScreenshotMonthGrid(ScreenshotThumbnails &thumbnails, Actio
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(&m_thumbnails, &ScreenshotThumbnails::loaded, this, [this] { update(); });
+    PaintedRowsAccessible::install(this, this, [this] { return accessibleParts(); });
+}
+
+ScreenshotMonthGrid::~ScreenshotMonthGrid()
+{
+    PaintedRowsAccessible::release(this);
+}
+
+// Every tile in view is a check box to a screen reader, checked when marked, and its magnifier a
+// button that names the tile it previews.
+std::vector<PaintedRowsAccessible::Part> ScreenshotMonthGrid::accessibleParts() const
+{
+    std::vector<PaintedRowsAccessible::Part> parts;
+    const QRect shown = PaintedRowsAccessible::shownArea(this);
+    for (int i = 0; i < cellCount() && !shown.isEmpty(); ++i) {
+        const QRect cell = cellRect(i);
+        if (!cell.intersects(shown))
+            continue;
+        const HighResolutionPhoto &row = m_rows[std::size_t(i)];
+        // A library identifier is the path under the library's root.
+        const QString name
+            = QStringList {QFileInfo(row.id).fileName(), dimensions(row), dateOf(row)}.join(QStringLiteral(", "));
+        PaintedRowsAccessible::Part select;
+        select.key = QStringLiteral("select:") + row.id;
+        select.rect = cell;
+        select.name = name;
+        select.checkable = true;
+        select.checked = m_selected.contains(row.id);
+        select.focused = i == m_current;
+        select.press = [this, id = row.id] {
+            if (m_actions.toggle)
+                m_actions.toggle(id);
+        };
+        PaintedRowsAccessible::Part preview;
+        preview.key = QStringLiteral("preview:") + row.id;
+        preview.rect = magnifierRect(i);
+        preview.name = QualitySelectableRow::previewName(name);
+        preview.press = [this, id = row.id] {
+            if (m_actions.preview)
+                m_actions.preview(id);
+        };
+        parts.push_back(std::move(select));
+        parts.push_back(std::move(preview));
+    }
+    return parts;
 }
 
 void ScreenshotMonthGrid::setContent(
@@ -109,6 +156,7 @@ void ScreenshotMonthGrid::setContent(
     setFixedHeight(heightForWidth(std::max(width(), 1)));
     updateGeometry();
     update();
+    PaintedRowsAccessible::partsChanged(this);
 }
 
 int ScreenshotMonthGrid::columns(int width, bool isCompact)
@@ -196,6 +244,7 @@ void ScreenshotMonthGrid::setCurrent(int index)
     m_current = std::clamp(index, 0, cellCount() - 1);
     setAccessibleName(accessibleCellName(m_current));
     update();
+    PaintedRowsAccessible::focusMoved(this);
 }
 
 void ScreenshotMonthGrid::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/photoreview/HighResolutionPhoto.h"
+#include "shared/photoreview/PaintedRowsAccessible.h"
 #include "platform/photos/PhotoThumbnailCache.h"
 
 class PhotoLibraryIndex;
@@ -69,6 +70,7 @@ public:
     };
 
     ScreenshotMonthGrid(ScreenshotThumbnails &thumbnails, Actions actions, QWidget *parent = nullptr);
+    ~ScreenshotMonthGrid() override;
 
     void setContent(std::vector<HighResolutionPhoto> rows, QSet<QString> selected, bool isGrid, bool isCompact);
     // Columns of at least 104 pixels that fit `width`, or 3 when compact.
@@ -97,6 +99,7 @@ protected:
 
 private:
     void paintCell(class QPainter &painter, int index);
+    std::vector<PaintedRowsAccessible::Part> accessibleParts() const;
     void setCurrent(int index);
 
     ScreenshotThumbnails &m_thumbnails;

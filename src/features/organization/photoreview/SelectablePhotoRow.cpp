@@ -46,12 +46,12 @@ SelectablePhotoRow::SelectablePhotoRow(PhotoLibraryIndex *index, Values values, 
     m_badges = buttons.badge;
     m_badges->installEventFilter(this);
     QStringList spoken;
-    for (const QString &part :
-        {statusText(m_values.isSelected, m_values.isRetained, m_values.retentionReason), mediaTitle(m_values.candidate),
-            QualitySelectableRow::dateText(m_values.candidate.creationDate), sizeText(m_values.candidate)})
+    const QString date = QualitySelectableRow::dateText(m_values.candidate.creationDate);
+    for (const QString &part : {statusText(m_values.isSelected, m_values.isRetained, m_values.retentionReason),
+             buttons.fileName, mediaTitle(m_values.candidate), date, sizeText(m_values.candidate)})
         if (!part.isEmpty())
             spoken.append(part);
-    m_select->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    buttons.describe(spoken, m_values.isSelected, date);
 }
 
 QString SelectablePhotoRow::formatDuration(double seconds)
@@ -105,7 +105,7 @@ QString SelectablePhotoRow::markSymbol(bool isSelected)
 void SelectablePhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PhotoRowButtons {m_preview, m_select, m_thumbnail, m_badges}.place(
+    PhotoRowButtons {m_preview, m_select, m_thumbnail, m_badges, {}}.place(
         rect(), thumbnailSide, spacing, selectableRowCornerRadius);
 }
 

@@ -7,6 +7,7 @@
 #include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -218,7 +219,9 @@ void MacStartupItemsView::build()
     m_search->setObjectName(QStringLiteral("startupSearch"));
     m_search->setPlaceholderText(AppLocalization::string("startup-items.search-placeholder"));
     m_search->setAccessibleName(AppLocalization::string("startup-items.search-placeholder"));
-    m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    // The field shows the action as a button of its own, which a screen reader meets.
+    m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)
+        ->setText(m_search->placeholderText());
     m_search->setFixedWidth(160);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 8px; padding: 4px 6px; "
                                            "background: rgba(118,118,128,31); }"));

@@ -13,6 +13,7 @@
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "platform/ui/SystemSymbols.h"
+#include "shared/components/RowActionName.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
@@ -267,6 +268,7 @@ QWidget *MonitorPortPanel::makeRow(const ListeningPortInfo &port)
         QPushButton *release = MonitorPanels::capsuleButton(QStringLiteral("xmark.circle.fill"),
             AppLocalization::string("monitor.port.release"), QColor(Qt::red), 0.1, row);
         release->setObjectName(QStringLiteral("monitor.port.release"));
+        release->setAccessibleName(rowActionName(release->text(), badge->text()));
         connect(release, &QPushButton::clicked, this, [this, port] {
             if (m_actions.release)
                 m_actions.release(port);

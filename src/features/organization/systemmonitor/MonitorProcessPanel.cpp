@@ -17,6 +17,7 @@
 #include "features/organization/systemmonitor/MonitorTexts.h"
 #include "core/services/system/ProcessSampler.h"
 #include "platform/ui/SystemSymbols.h"
+#include "shared/components/RowActionName.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DashboardWidgets.h"
@@ -375,7 +376,8 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     const bool canEnd = ProcessSampler::canTerminateProcess(m_process.id, m_process.category);
     const QString key = !m_expanded
         ? QString()
-        : QStringList {m_process.aiInsight, m_process.associatedCachePath.value_or(QString()),
+        : QStringList {QString::number(m_process.id), m_process.displayName, m_process.aiInsight,
+            m_process.associatedCachePath.value_or(QString()),
             state.cacheSize ? QString::number(*state.cacheSize) : QStringLiteral("-"),
             canEnd ? QStringLiteral("1") : QStringLiteral("0"), AppLocalization::selectedLocale().name()}
               .join(QChar(0));
@@ -438,6 +440,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
         QPushButton *clean = MonitorPanels::capsuleButton(QStringLiteral("trash.circle"),
             AppLocalization::string("monitor.process.cache.clean"), orange(), 1.0, m_details);
         clean->setObjectName(QStringLiteral("monitor.process.cache.clean"));
+        clean->setAccessibleName(rowActionName(clean->text(), m_process.displayName));
         clean->setStyleSheet(clean->styleSheet().replace(orange().name() + QLatin1Char(';'), QStringLiteral("white;")));
         connect(clean, &QPushButton::clicked, this, [this] {
             if (m_actions.junkClean)
@@ -453,6 +456,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     QPushButton *reveal = MonitorPanels::capsuleButton(
         QStringLiteral("folder"), AppLocalization::string("monitor.process.reveal"), AppTheme::ink(), 0.07, m_details);
     reveal->setObjectName(QStringLiteral("monitor.process.reveal"));
+    reveal->setAccessibleName(rowActionName(reveal->text(), m_process.displayName));
     const qint32 pid = m_process.id;
     connect(reveal, &QPushButton::clicked, this, [this, pid] {
         if (m_actions.reveal)
@@ -464,6 +468,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
             AppLocalization::format(QStringLiteral("monitor.process.end.format"), {qlonglong(pid)}), QColor(Qt::red),
             0.1, m_details);
         end->setObjectName(QStringLiteral("monitor.process.end"));
+        end->setAccessibleName(rowActionName(end->text(), m_process.displayName));
         connect(end, &QPushButton::clicked, this, [this] {
             if (m_actions.terminate)
                 m_actions.terminate(m_process);

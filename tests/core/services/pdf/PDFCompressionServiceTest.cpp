@@ -392,6 +392,24 @@ TEST_F(PDFCompressionServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
         PdfPageRenderer::largestJpegBufferBytesAtOnce(), JpegDecoder::bufferBytes(declaredJpeg(atTheLimit, true)));
 }
 
+TEST_F(PDFCompressionServiceTest, APageTooLargeToDrawIsCopiedAsItIs)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 60);
+        return;
+    }
+    // A picture of 1.6 GB decoded, nine forms down the first page, where no look at the page's
+    // resources went: the renderer breaks its bound, and the page goes into the output undrawn.
+    // Bytes after the end keep the pictures below the input's size, so every page is drawn.
+    const QString path
+        = input(QStringLiteral("huge.pdf"), hugePicturePdf({40000, 40000}, 9) + "\n%" + QByteArray(1 << 20, 'x'));
+    const PDFCompressionResult result = service().compress(path);
+    EXPECT_LT(result.outputSize, result.originalSize);
+    const PdfDocument output = PdfDocument::open(result.outputPath);
+    ASSERT_EQ(output.pageCount(), 2);
+    EXPECT_TRUE(output.pageImages(1).size() == 1);
+}
+
 TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)
 {
     QList<RawPage> pages;

@@ -35,17 +35,6 @@ QByteArray digestOf(const QString &path)
     return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
 }
 
-// How Qt Pdf, the application's own viewer, answers for a file and a password.
-QPdfDocument::Error qtPdfLoad(const QString &path, const QString &password, int *pages = nullptr)
-{
-    QPdfDocument document;
-    document.setPassword(password);
-    const QPdfDocument::Error error = document.load(path);
-    if (pages)
-        *pages = document.pageCount();
-    return error;
-}
-
 class PDFPasswordServiceTest : public ::testing::Test
 {
 protected:

@@ -511,4 +511,28 @@ TEST_F(PDFToImagesServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 
+TEST_F(PDFToImagesServiceTest, APageTooLargeToDrawIsNamedAndTheOthersAreWritten)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 60);
+        return;
+    }
+    // A picture of 1.6 GB decoded on the first page: straight on it, and nine forms down, where
+    // no look at the page's resources went; either way the page is named and the other drawn.
+    for (const int forms : {0, 9}) {
+        SCOPED_TRACE(forms);
+        const QString path = input(QStringLiteral("huge-%1.pdf").arg(forms), hugePicturePdf({40000, 40000}, forms));
+        QStringList refusals;
+        const QString result = service().render(
+            path, PDFToImagesOutputFormat::png, 72, {}, {}, [&](const QString &message) { refusals << message; });
+        EXPECT_EQ(refusals,
+            QStringList {
+                AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(1)})});
+        const QImage written(result);
+        EXPECT_EQ(written.size(), QSize(100, 100));
+        EXPECT_TRUE(near(averageColor(written, 0, 0, 1, 1), QColor(255, 0, 0)));
+        QFile::remove(result);
+    }
+}
+
 } // namespace

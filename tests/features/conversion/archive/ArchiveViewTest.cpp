@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -226,6 +227,15 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
             listed << label->toolTip();
     }
     EXPECT_EQ(listed, copyNames());
+    // Each row's remove button names the file it takes away.
+    QStringList removes;
+    for (const QToolButton *remove : view->findChildren<QToolButton *>(QStringLiteral("zip-tool-remove")))
+        removes << remove->accessibleName();
+    QStringList expectedRemoves;
+    for (const QString &name : copyNames())
+        expectedRemoves << AppLocalization::format(
+            QStringLiteral("common.label-value.format"), {AppLocalization::string(QStringLiteral("移除文件")), name});
+    EXPECT_EQ(removes, expectedRemoves);
     const QStringList copies = view->state().inputs();
 
     run();

@@ -1,4 +1,5 @@
 // The text diff screen on the offscreen platform with real files, a real FIFO and the clipboard.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -173,6 +174,19 @@ TEST_F(TextDiffScreen, RowsShowNumbersMarkersAndBlankCells)
     list->setFocus();
     QTest::keySequence(list, QKeySequence::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1  keep\t1  keep\n2  old\t \n \t2  new\n"));
+}
+
+TEST_F(TextDiffScreen, AScreenReaderHearsEachLineKindAndNumber)
+{
+    compare(QStringLiteral("keep\nold"), QStringLiteral("keep\nnew\nmore"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view->lineList());
+    ASSERT_NE(list, nullptr);
+    QStringList spoken;
+    for (int i = 0; i < list->childCount(); ++i)
+        spoken << list->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(spoken,
+        (QStringList {QStringLiteral("Unchanged, line 1: keep"), QStringLiteral("Deleted, line 2: old"),
+            QStringLiteral("Added, line 2: new"), QStringLiteral("Added, line 3: more")}));
 }
 
 TEST_F(TextDiffScreen, ReportIsCopiedAndTheConfirmationClears)

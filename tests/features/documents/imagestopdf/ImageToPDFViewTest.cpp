@@ -17,6 +17,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "platform/pdf/PdfDocument.h"
@@ -25,6 +26,8 @@
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "platform/settings/Settings.h"
+#include "support/SpokenNames.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -202,6 +205,24 @@ TEST_F(ImageToPDFViewTest, SortByNameOrdersTheShownNames)
     click(QStringLiteral("image-to-pdf-clear"));
     EXPECT_TRUE(m_view->state().pageList().isEmpty());
     EXPECT_TRUE(find<QLabel>(QStringLiteral("image-to-pdf-empty-hint"))->isVisibleTo(m_view.get()));
+}
+
+TEST_F(ImageToPDFViewTest, ARowsButtonsNameTheImageTheyMove)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const QImage picture = filled({40, 30}, Qt::gray);
+    m_view->importCard()->importPaths(
+        {input(QStringLiteral("a/first.jpg"), picture), input(QStringLiteral("b/second.jpg"), picture)});
+    waitForPages(2);
+    settle();
+    const std::pair<const char *, const char *> cases[] = {
+        {"image-to-pdf-move-down-0", "Move Down: first.jpg"},
+        {"image-to-pdf-remove-0", "Remove Page: first.jpg"},
+        {"image-to-pdf-move-up-1", "Move Up: second.jpg"},
+        {"image-to-pdf-remove-1", "Remove Page: second.jpg"},
+    };
+    for (const auto &[button, name] : cases)
+        EXPECT_EQ(SpokenNames::name(find(QString::fromLatin1(button))), QString::fromUtf8(name)) << button;
 }
 
 TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)

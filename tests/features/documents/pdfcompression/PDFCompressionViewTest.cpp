@@ -274,15 +274,18 @@ TEST_F(PDFCompressionScreen, ARunStartedFromTheKeyboardGivesTheFocusToTheResultC
     EXPECT_FALSE(view->resultCard()->isAncestorOf(QApplication::focusWidget()));
 }
 
-TEST_F(PDFCompressionScreen, AFailedHistorySaveKeepsTheResultAndSaysItIsNotInRecentFiles)
+// The copy stays in the output folder, unrecorded and not shown; the alert says it is not in
+// Recent Files.
+TEST_F(PDFCompressionScreen, AFailedHistorySaveLeavesTheCopyUnshownAndSaysItIsNotInRecentFiles)
 {
     SqliteDatabase(dbPath).exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     view->state().importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
+    const QStringList before = QDir(FileExportService::liveDirectoryPath()).entryList({QStringLiteral("*.pdf")});
     ASSERT_NO_FATAL_FAILURE(runToEnd());
-    ASSERT_TRUE(view->state().result());
-    EXPECT_TRUE(QFileInfo::exists(view->state().result()->outputPath));
-    EXPECT_NE(view->resultCard(), nullptr);
+    EXPECT_FALSE(view->state().result());
+    EXPECT_EQ(view->resultCard(), nullptr);
+    EXPECT_GT(QDir(FileExportService::liveDirectoryPath()).entryList({QStringLiteral("*.pdf")}).size(), before.size());
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), RunCompletion::recordFailed());
     ASSERT_NE(view->errorView(), nullptr);

@@ -379,6 +379,24 @@ TEST_F(MergeSplitModel, ThumbnailsOfAManyPageInputAreDrawnForThePagesShown)
     EXPECT_LT(model->thumbnailCount(), pageCount / 20);
 }
 
+// A page whose picture decodes to 1.6 GB, in a process of at most 1 GB: its thumbnail is named too
+// large to draw, and the other page's is drawn.
+TEST_F(MergeSplitModel, APageTooLargeToDrawIsNamedInTheThumbnails)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 60);
+        return;
+    }
+    model->setMode(Mode::split);
+    QSignalSpy preloads(model.get(), &PDFMergeSplitModel::thumbnailsFinished);
+    import({writePdf(QStringLiteral("huge.pdf"), hugePicturePdf({40000, 40000}, 0))});
+    ASSERT_TRUE(preloads.wait(mergeSplitTimeoutMs));
+    EXPECT_TRUE(model->thumbnailTooLarge(0));
+    EXPECT_TRUE(model->thumbnail(0).isNull());
+    EXPECT_FALSE(model->thumbnailTooLarge(1));
+    EXPECT_FALSE(model->thumbnail(1).isNull());
+}
+
 TEST_F(MergeSplitModel, PreviewDrawsTheChosenPage)
 {
     splitOf(5);

@@ -12,6 +12,7 @@
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "support/RefusedHistory.h"
 #include "support/ScreenFixture.h"
@@ -236,14 +237,17 @@ TEST_F(OrganizerModel, ExportsRecordEachRunAndKeepTheLastResult)
     EXPECT_EQ(model->resultPath(), second);
 }
 
-TEST_F(OrganizerModel, RefusedRecordShowsTheFileWithTheError)
+// The written PDF stays in the output folder, unrecorded and not shown; the error says so.
+TEST_F(OrganizerModel, RefusedRecordLeavesTheFileUnshownWithTheError)
 {
     load(pdf(QStringLiteral("two.pdf"), 2));
     refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite")));
+    const QStringList before = QDir(outFolder()).entryList({QStringLiteral("*.pdf")});
     exportAndWait();
     ASSERT_TRUE(model->error());
-    ASSERT_FALSE(model->resultPath().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(model->resultPath()));
+    EXPECT_EQ(*model->error(), RunCompletion::recordFailed());
+    EXPECT_TRUE(model->resultPath().isEmpty());
+    EXPECT_EQ(QDir(outFolder()).entryList({QStringLiteral("*.pdf")}).size(), before.size() + 1);
     EXPECT_EQ(model->haptics().count(HapticFeedback::Event::success), 0);
 }
 

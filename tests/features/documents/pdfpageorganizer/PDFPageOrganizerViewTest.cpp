@@ -376,11 +376,15 @@ TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAcces
             && control->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
             pressable.insert(control->text(QAccessible::Name), control);
     }
-    for (const QString &name :
-        {QStringLiteral("Rotate 90 degrees"), QStringLiteral("Move Up"), QStringLiteral("Move Down")})
+    // Each control names the page it acts on, and the list is named.
+    EXPECT_EQ(pages->text(QAccessible::Name), QStringLiteral("Pages"));
+    for (const QString &name : {QStringLiteral("Rotate 90 degrees: Page 2"), QStringLiteral("Move Up: Page 2"),
+             QStringLiteral("Move Down: Page 2")})
         EXPECT_TRUE(pressable.contains(name)) << name.toStdString();
-    ASSERT_TRUE(pressable.contains(QStringLiteral("Move Up")));
-    pressable.value(QStringLiteral("Move Up"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(pressable.contains(QStringLiteral("Move Up: Page 2")));
+    pressable.value(QStringLiteral("Move Up: Page 2"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QList<qint64> order;
     for (const PDFPageItem &item : english.model().items())
         order += item.originalPageIndex;

@@ -30,6 +30,8 @@
 
 using namespace PdfTestSupport;
 
+#include "support/SpokenNames.h"
+
 namespace {
 
 class SignatureView : public ScreenFixture
@@ -110,9 +112,18 @@ TEST_F(SignatureView, GroupOptionsAndValuesFollowTheState)
              End {"pdf-stamp-opacity", 0, "10%"}, End {"pdf-stamp-opacity", 1000, "60%"}}) {
         named<QSlider>(QString::fromLatin1(end.slider))->setValue(end.step);
         EXPECT_EQ(label(QString::fromLatin1(end.slider) + QStringLiteral("-value")), QString::fromLatin1(end.text));
+        // A screen reader hears the percent the label shows, not the slider's step.
+        EXPECT_EQ(SpokenNames::value(named<QSlider>(QString::fromLatin1(end.slider))), QString::fromLatin1(end.text));
     }
     view->state().setWatermarkOpacity(0.57);
     EXPECT_EQ(label(QStringLiteral("pdf-stamp-opacity-value")), QStringLiteral("56%"));
+    QAccessibleInterface *opacity
+        = QAccessible::queryAccessibleInterface(named<QSlider>(QStringLiteral("pdf-stamp-opacity")));
+    ASSERT_TRUE(opacity && opacity->valueInterface());
+    EXPECT_EQ(opacity->text(QAccessible::Value), QStringLiteral("56%"));
+    EXPECT_DOUBLE_EQ(opacity->valueInterface()->maximumValue().toDouble(), 0.6);
+    opacity->valueInterface()->setCurrentValue(0.35);
+    EXPECT_EQ(label(QStringLiteral("pdf-stamp-opacity-value")), QStringLiteral("35%"));
     click(QStringLiteral("pdf-stamp-color-2"));
     EXPECT_EQ(view->state().watermarkColor(), PDFWatermarkColor::blue);
 }

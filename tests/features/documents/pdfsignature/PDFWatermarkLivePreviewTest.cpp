@@ -20,6 +20,7 @@
 #include "features/documents/pdfsignature/PDFWatermarkPreviewSheet.h"
 #include "features/documents/pdfsignature/PDFStampService.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "support/LimitedRerun.h"
 #include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
@@ -223,6 +224,22 @@ TEST_F(LivePreview, ADamagedLaterFileShowsThePlaceholder)
     EXPECT_TRUE(preview->pagePicture().isNull());
     EXPECT_EQ(preview->totalPages(), 1);
     EXPECT_FALSE(preview->isLoading());
+}
+
+TEST_F(LivePreview, APageTooLargeToDrawIsNamedAndTheNextOneDrawn)
+{
+    if (!LimitedRerun::inChild()) {
+        LimitedRerun::expectPassing(rlim_t(1) << 30, 60);
+        return;
+    }
+    // 1.6 GB of grey pixels decoded on the first page.
+    load(QStringLiteral("huge.pdf"), hugePicturePdf({40000, 40000}, 0));
+    EXPECT_TRUE(preview->pageTooLarge());
+    EXPECT_TRUE(preview->pagePicture().isNull());
+    EXPECT_EQ(preview->totalPages(), 2);
+    press(QStringLiteral("pdf-stamp-preview-next"));
+    EXPECT_FALSE(preview->pageTooLarge());
+    EXPECT_FALSE(preview->pagePicture().isNull());
 }
 
 TEST_F(LivePreview, DraggingTheSignatureWritesItsPlacement)

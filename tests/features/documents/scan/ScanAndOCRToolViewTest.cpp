@@ -51,6 +51,7 @@
 #include "shared/components/ResultImagePreview.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/SpokenNames.h"
 #include "support/LayoutSettling.h"
 #include "support/LimitedRerun.h"
 #include "support/RefusedHistory.h"
@@ -1106,6 +1107,10 @@ TEST_F(ScanAndOCRToolViewTest, IDLayoutDragsScalesResetsAndBlocksOversizedCards)
     // A turned page keeps its settings and swaps its size.
     view.setIDCustomLongSide(100);
     view.setIDScale(1.25);
+    // The scale slider is named and reads as the percent beside it.
+    auto *scaleSlider = view.findChild<QSlider *>(QStringLiteral("scan-id-scale-slider"));
+    EXPECT_EQ(SpokenNames::name(scaleSlider), AppLocalization::string(QStringLiteral("scan.id.physical.scale")));
+    EXPECT_EQ(SpokenNames::value(scaleSlider), QStringLiteral("125%"));
     const QRectF before = view.idRect(1);
     view.rotatePage(1);
     EXPECT_EQ(view.idKind(second), IDLayoutDocumentKind::custom);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/SpokenNames.h"
 #include "platform/threading/BackgroundCall.h"
 #include "CropMouse.h"
 
@@ -97,6 +98,18 @@ TEST_F(ImageResizeScreen, PickedPhotosFillTheFieldsWithThePreviewSize)
     const QString folder = m_view->state().temporaryFolder();
     m_view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ImageResizeScreen, TheSizeFieldsAndTheRotationResetAreNamed)
+{
+    m_view->state().load(photo(QStringLiteral("big.jpg"), {400, 300}));
+    for (const char *name : {"image-resize-width", "image-resize-height", "image-resize-reset-rotation"}) {
+        QWidget *widget = m_view->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_FALSE(SpokenNames::name(widget).isEmpty()) << name;
+    }
+    EXPECT_NE(SpokenNames::name(m_view->findChild<QWidget *>(QStringLiteral("image-resize-width"))),
+        SpokenNames::name(m_view->findChild<QWidget *>(QStringLiteral("image-resize-height"))));
 }
 
 TEST_F(ImageResizeScreen, TestImagePresetAndRunWriteAJpegAndARow)

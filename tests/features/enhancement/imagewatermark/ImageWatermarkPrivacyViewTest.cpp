@@ -24,6 +24,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ProcessingResultCardContent.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/SpokenNames.h"
 #include "support/RefusedPictures.h"
 #include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
@@ -162,6 +163,40 @@ TEST_F(ImageWatermarkPrivacyViewTest, PresetChipHighlightsSetsTheTextAndTiles)
     find<QAbstractButton>(QStringLiteral("image-watermark-source-date"))->click();
     EXPECT_EQ(find<QLabel>(QStringLiteral("image-watermark-date-line"))->text(),
         AppLocalization::format(QStringLiteral("image-watermark.today.format"), {m_view->model().todayText()}));
+}
+
+TEST_F(ImageWatermarkPrivacyViewTest, AScreenReaderHearsTheChosenChipsAndNamedSliders)
+{
+    pick(1);
+    // A click on the chosen chip keeps it checked; another chip of the row takes the check.
+    for (const char *name : {"image-watermark-source-presets", "image-watermark-preset-1",
+             "image-watermark-corner-center", "image-watermark-corner-center", "image-watermark-color-black"}) {
+        auto *chip = find<QPushButton>(QString::fromLatin1(name));
+        chip->click();
+        const QAccessible::State state = SpokenNames::state(chip);
+        EXPECT_TRUE(state.checkable) << name;
+        EXPECT_TRUE(state.checked) << name;
+    }
+    for (const char *name : {"image-watermark-source-date", "image-watermark-preset-0", "image-watermark-corner-tiled",
+             "image-watermark-color-white"}) {
+        const QAccessible::State state = SpokenNames::state(find<QPushButton>(QString::fromLatin1(name)));
+        EXPECT_TRUE(state.checkable) << name;
+        EXPECT_FALSE(state.checked) << name;
+    }
+    // A screen reader's toggle chooses a chip as a click does.
+    QAccessibleInterface *tiled
+        = QAccessible::queryAccessibleInterface(find<QPushButton>(QStringLiteral("image-watermark-corner-tiled")));
+    ASSERT_TRUE(tiled && tiled->actionInterface());
+    tiled->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_view->model().corner(), ImageWatermarkCorner::tiled);
+    EXPECT_TRUE(tiled->state().checked);
+    for (const char *name : {"image-watermark-density-slider", "image-watermark-opacity-slider"}) {
+        auto *slider = find<QSlider>(QString::fromLatin1(name));
+        EXPECT_EQ(SpokenNames::name(slider),
+            find<QLabel>(QString::fromLatin1(name).replace(QStringLiteral("slider"), QStringLiteral("value")))->text())
+            << name;
+        EXPECT_FALSE(SpokenNames::name(slider).isEmpty()) << name;
+    }
 }
 
 TEST_F(ImageWatermarkPrivacyViewTest, SlidersShowFiveTimesTheirStep)

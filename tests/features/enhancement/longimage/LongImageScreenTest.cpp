@@ -32,6 +32,8 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
+#include "platform/settings/Settings.h"
+#include "support/SpokenNames.h"
 #include "support/RefusedHistory.h"
 
 namespace {
@@ -184,6 +186,24 @@ TEST_F(LongImageScreen, SeamShortcutsMovesAndRemovals)
     EXPECT_EQ(state.seamChoices(), std::vector<Choice>(2, Choice::automatic));
     EXPECT_EQ(state.seamOffsets(), std::vector<double>(2, 0));
     EXPECT_FALSE(state.resultPath());
+}
+
+TEST_F(LongImageScreen, RowAndSeamButtonsNameWhatTheyActOn)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"))}));
+    QCoreApplication::processEvents();
+    const QString second = QFileInfo(state.imagePaths().at(1)).fileName();
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("long-image-down-0"),
+            QStringLiteral("Move down: Image 1: ") + QFileInfo(state.imagePaths().at(0)).fileName()},
+        {QStringLiteral("long-image-up-1"), QStringLiteral("Move up: Image 2: ") + second},
+        {QStringLiteral("long-image-remove-1"), QStringLiteral("Remove: Image 2: ") + second},
+        {QStringLiteral("long-image-seam-0-choice-0"), QStringLiteral("Seam 1: Smart")},
+        {QStringLiteral("long-image-seam-0-choice-2"), QStringLiteral("Seam 1: Manual")},
+    };
+    for (const auto &[name, spoken] : cases)
+        EXPECT_EQ(SpokenNames::name(child(name)), spoken) << name.toStdString();
 }
 
 TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)

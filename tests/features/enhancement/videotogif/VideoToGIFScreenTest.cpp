@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "support/SpokenNames.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
@@ -155,6 +156,23 @@ TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
     EXPECT_EQ(range(QStringLiteral("video-to-gif-start")), std::make_pair(0, 10));
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 20));
     EXPECT_DOUBLE_EQ(view->state().trimDuration(), view->state().sourceDuration());
+}
+
+TEST_F(VideoToGIFScreen, EverySliderIsNamedByTheCaptionAboveIt)
+{
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("three.mov"), 45)));
+    for (const char *name :
+        {"video-to-gif-start", "video-to-gif-length", "video-to-gif-fps", "video-to-gif-max-pixel"}) {
+        auto *slider = child<QSlider>(QString::fromLatin1(name));
+        ASSERT_NE(slider, nullptr) << name;
+        const QString spoken = SpokenNames::name(slider);
+        EXPECT_FALSE(spoken.isEmpty()) << name;
+        EXPECT_EQ(spoken,
+            child<QLabel>(QString::fromLatin1(name).replace(QStringLiteral("max-pixel"), QStringLiteral("size"))
+                + QStringLiteral("-label"))
+                ->text())
+            << name;
+    }
 }
 
 TEST_F(VideoToGIFScreen, EstimatesAndCustomSettings)

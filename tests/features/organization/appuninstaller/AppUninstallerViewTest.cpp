@@ -1,4 +1,6 @@
 // The uninstaller screen's widgets over a service stand-in, and the icon tile on real files.
+#include <QLineEdit>
+#include <QToolButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -14,6 +16,7 @@
 
 #include <functional>
 
+#include "support/SpokenNames.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/appuninstaller/AppIconThumbnailView.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
@@ -145,6 +148,33 @@ TEST(AppUninstallerView, EachLeftoverCheckIsNamedByItsPathAndTicksForAScreenRead
     ASSERT_TRUE(checks[1]->actionInterface());
     checks[1]->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(screen.view->model().effectiveSelection(alpha), QSet<QString>({alpha.residuals[0].id}));
+}
+
+TEST(AppUninstallerView, ACardsButtonsNameTheirAppAndTheSearchFieldIsNamed)
+{
+    InstalledAppItem alpha = appUninstallerViewApp(QStringLiteral("Alpha"), 200, 0);
+    alpha.residuals = {AppResidualItem(
+        QStringLiteral("/h/.cache/org.alpha"), QStringLiteral("org.alpha"), 10, AppResidualType::caches, true)};
+    UninstallerScreen screen({alpha, appUninstallerViewApp(QStringLiteral("Beta"), 100, 0)});
+    for (const QString &app : {QStringLiteral("Alpha"), QStringLiteral("Beta")}) {
+        auto *uninstall = screen.card(app)->findChild<QPushButton *>(QStringLiteral("uninstallButton"));
+        ASSERT_NE(uninstall, nullptr);
+        EXPECT_EQ(SpokenNames::name(uninstall),
+            AppLocalization::format(QStringLiteral("common.label-value.format"), {uninstall->text(), app}));
+    }
+    auto *details = screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("detailsSwitch"));
+    EXPECT_EQ(SpokenNames::name(details),
+        AppLocalization::format(QStringLiteral("common.label-value.format"),
+            {AppLocalization::string(QStringLiteral("app-uninstaller.view-residuals")), QStringLiteral("Alpha")}));
+    auto *search = screen.view->findChild<QLineEdit *>(QStringLiteral("uninstallerSearch"));
+    EXPECT_EQ(SpokenNames::name(search), search->placeholderText());
+    search->setText(QStringLiteral("zzz"));
+    // The clear button Qt puts in the field once it holds a text.
+    QStringList names;
+    for (QToolButton *button : search->findChildren<QToolButton *>())
+        names << SpokenNames::name(button);
+    EXPECT_TRUE(names.contains(AppLocalization::string(QStringLiteral("common.clear"))))
+        << names.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(AppUninstallerView, TheProgressOverlayShowsTheAppsTileInItsFrame)

@@ -244,6 +244,20 @@ TEST_F(DuplicateFinderScreen, AScanSelectsAllButTheOldestAndTheTrashButtonFollow
     EXPECT_EQ(view->state().selectedFileIDs().size(), 1);
     find<QPushButton>(QStringLiteral("duplicate-clear"))->click();
 
+    // Each Show in Folder names the file it shows: the copies share a name, not a path.
+    QStringList reveals;
+    for (QToolButton *reveal : view->findChildren<QToolButton *>(QStringLiteral("duplicate-reveal")))
+        reveals << reveal->accessibleName();
+    QStringList expected;
+    for (const DuplicateGroup &group : view->state().duplicateGroups()) {
+        for (const DiskFileItem &file : group.files)
+            expected << AppLocalization::format(QStringLiteral("common.label-value.format"),
+                {AppLocalization::string(QStringLiteral("result.reveal-finder")), file.url});
+    }
+    reveals.sort();
+    expected.sort();
+    EXPECT_EQ(reveals, expected);
+
     // A strategy replaces marks made by hand.
     const DuplicateGroup big = view->state().duplicateGroups().first();
     view->state().toggleSelection(big.files.at(0).id, big.id);

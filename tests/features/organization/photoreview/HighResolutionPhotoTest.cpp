@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolRefreshButton.h"
 #include "support/ShownErrorAlert.h"
+#include "support/SpokenNames.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -416,6 +417,17 @@ TEST_F(HighResolutionViewTest, APartialDeletionIsReportedOnceTheListIsReloaded)
     settle();
     EXPECT_EQ(view->shownRowCount(), 2);
     EXPECT_EQ(shownErrorAlertText(*view, QStringLiteral("high-resolution-error")), text("photo.delete.partial"));
+}
+
+TEST(HighResolutionPhotoRowTest, AScreenReaderHearsTheFileTheMarkAndWhatThePreviewShows)
+{
+    for (const bool marked : {false, true}) {
+        HighResolutionPhotoRow row(nullptr,
+            {highResolutionPhotoPhoto("2024/IMG_0002.jpg", 6000, 4000, QDateTime(QDate(2024, 5, 1), QTime(9, 0))),
+                marked, {}, {}});
+        SpokenNames::expectPhotoRow(row.selectButton(), row.previewButton(), marked, QStringLiteral("IMG_0002.jpg"),
+            text("photo-review.view-photo"));
+    }
 }
 
 TEST(HighResolutionFolderLibraryTest, TheThresholdTheTurnAndTheFileSizes)

@@ -1,5 +1,6 @@
 // The painted lists of the blur, burst and scene screens as assistive technology and the keyboard
 // reach them, offscreen, over a library the test answers.
+#include <QRegularExpression>
 #include <QAccessible>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -185,7 +186,12 @@ void PhotoReviewListAccessibilityTest::expectNamedButtons(const ReviewListCase &
     QStringList buttonNames;
     for (QAccessibleInterface *button : buttons)
         buttonNames << button->text(QAccessible::Name);
-    EXPECT_EQ(buttonNames.count(text(c.previewKey)), 3) << buttonNames.join(QLatin1Char('|')).toStdString();
+    // Each preview names the row it shows, so no two read alike.
+    const QStringList previewNames = buttonNames.filter(QRegularExpression(
+        QStringLiteral("^") + QRegularExpression::escape(text(c.previewKey)) + QStringLiteral(": .+")));
+    EXPECT_EQ(previewNames.size(), 3) << buttonNames.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QSet<QString>(previewNames.begin(), previewNames.end()).size(), 3)
+        << buttonNames.join(QLatin1Char('|')).toStdString();
     for (const char *key : c.groupButtonKeys)
         EXPECT_TRUE(buttonNames.contains(text(key))) << key;
     const std::vector<QAccessibleInterface *> selects = children(list, QAccessible::CheckBox);
@@ -207,7 +213,7 @@ void PhotoReviewListAccessibilityTest::expectNamedButtons(const ReviewListCase &
 
     std::vector<QAccessibleInterface *> previews;
     for (QAccessibleInterface *button : children(list, QAccessible::Button))
-        if (button->text(QAccessible::Name) == text(c.previewKey))
+        if (button->text(QAccessible::Name).startsWith(text(c.previewKey) + QStringLiteral(": ")))
             previews.push_back(button);
     ASSERT_EQ(previews.size(), 3u);
     previews[2]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

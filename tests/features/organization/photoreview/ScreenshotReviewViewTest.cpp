@@ -1,5 +1,6 @@
 // The screenshot screen offscreen: columns, the grid and list toggle, the filter, month and
 // filter selections, month deletion, and thumbnails asked only for cells in view.
+#include <QAccessible>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
@@ -143,6 +144,33 @@ TEST_F(ScreenshotReviewViewTest, TheGridTogglesWithTheCircleAndPreviewsWithTheMa
     ASSERT_TRUE(view->previewingItem().has_value());
     EXPECT_EQ(view->previewingItem()->identifier, QStringLiteral("may2"));
     EXPECT_EQ(view->previewingItem()->allIdentifiers, (QStringList {QStringLiteral("may1"), QStringLiteral("may2")}));
+}
+
+TEST_F(ScreenshotReviewViewTest, AScreenReaderMeetsEveryTileWithItsTickAsACheckedState)
+{
+    auto view = screen(twoMonths(), true);
+    ASSERT_EQ(grids(*view).size(), 2);
+    QTest::mouseClick(grids(*view)[0], Qt::LeftButton, {}, grids(*view)[0]->cellRect(1).center());
+    settle();
+    ScreenshotMonthGrid *may = grids(*view)[0];
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(may);
+    ASSERT_NE(grid, nullptr);
+    // Each tile is a check box, checked when ticked, with its magnifier's button after it.
+    ASSERT_EQ(grid->childCount(), 2 * may->cellCount());
+    for (int cell = 0; cell < may->cellCount(); ++cell) {
+        QAccessibleInterface *tile = grid->child(2 * cell);
+        QAccessibleInterface *magnifier = grid->child(2 * cell + 1);
+        ASSERT_TRUE(tile && magnifier) << cell;
+        EXPECT_TRUE(tile->state().checkable) << cell;
+        EXPECT_EQ(tile->state().checked, cell == 1) << cell;
+        EXPECT_FALSE(tile->text(QAccessible::Name).isEmpty()) << cell;
+        EXPECT_TRUE(magnifier->text(QAccessible::Name).startsWith(text("photo-review.view-photo"))) << cell;
+        EXPECT_TRUE(magnifier->text(QAccessible::Name).endsWith(tile->text(QAccessible::Name))) << cell;
+    }
+    // A screen reader's press on a tile ticks it as a click does.
+    ASSERT_TRUE(grid->child(0)->actionInterface());
+    grid->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(view->model().selectedIDs(), idSet({"may1", "may2"}));
 }
 
 TEST_F(ScreenshotReviewViewTest, TheKeyboardMovesMarksAndPreviews)

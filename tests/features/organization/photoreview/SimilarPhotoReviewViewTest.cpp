@@ -22,6 +22,7 @@
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/SpokenNames.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -489,7 +490,19 @@ TEST(SelectablePhotoRowTest, TagsBadgeAndSizeFollowTheValues)
     EXPECT_EQ(actions, 0);
     row.selectButton()->click();
     EXPECT_EQ(actions, 1);
-    EXPECT_EQ(row.previewButton()->accessibleName(), text("photo-review.view-photo"));
+    EXPECT_TRUE(
+        row.previewButton()->accessibleName().startsWith(text("photo-review.view-photo") + QStringLiteral(": ")));
+}
+
+TEST(SelectablePhotoRowTest, AScreenReaderHearsTheFileTheMarkAndWhatThePreviewShows)
+{
+    // A library identifier is the photo's path under the library's root.
+    for (const bool marked : {false, true}) {
+        SelectablePhotoRow row(nullptr,
+            {similarPhotoReviewViewPhoto(QStringLiteral("2024/IMG_0001.jpg")), marked, !marked, std::nullopt, {}, {}});
+        SpokenNames::expectPhotoRow(row.selectButton(), row.previewButton(), marked, QStringLiteral("IMG_0001.jpg"),
+            text("photo-review.view-photo"));
+    }
 }
 
 } // namespace

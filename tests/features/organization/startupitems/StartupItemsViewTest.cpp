@@ -1,4 +1,5 @@
 // The startup items screen over a backend whose answers the test hands back when it chooses.
+#include <QToolButton>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/SpokenNames.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
 #include "features/organization/startupitems/MacStartupItemsView.h"
@@ -213,6 +215,17 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
     ASSERT_TRUE(userOnly && userOnly->actionInterface());
     userOnly->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(labels(), QStringList {items[0].label});
+}
+
+TEST(StartupItemsView, TheSearchFieldAndItsButtonAreNamed)
+{
+    auto screen = StartupScreen::loaded({item(QStringLiteral("backupd"), false, StartupItemType::systemDaemon)});
+    auto *search = screen->child<QLineEdit>("startupSearch");
+    EXPECT_FALSE(SpokenNames::name(search).isEmpty());
+    const QList<QToolButton *> buttons = search->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton *button : buttons)
+        EXPECT_EQ(SpokenNames::name(button), search->placeholderText());
 }
 
 TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)

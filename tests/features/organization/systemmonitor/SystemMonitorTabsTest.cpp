@@ -277,6 +277,26 @@ TEST_F(MonitorTabs, PortFilter)
     }
 }
 
+TEST_F(MonitorTabs, AnOpenRowsButtonsNameItsProcess)
+{
+    MonitorProcessPanel panel({});
+    panel.resize(900, 800);
+    panel.show();
+    MonitorProcessState state;
+    state.processes = {process(4242, "Editor", 300, 0), process(77, "shell", 200, 0)};
+    for (const auto &[pid, name] : {std::pair {qint32(77), "shell"}, std::pair {qint32(4242), "Editor"}}) {
+        state.expandedProcessID = pid;
+        panel.update(state);
+        MonitorProcessRow *row = rowOf(panel, pid);
+        ASSERT_NE(row, nullptr);
+        auto *reveal = row->findChild<QPushButton *>(QStringLiteral("monitor.process.reveal"));
+        ASSERT_NE(reveal, nullptr);
+        EXPECT_EQ(reveal->accessibleName(),
+            AppLocalization::format(
+                QStringLiteral("common.label-value.format"), {reveal->text(), QString::fromLatin1(name)}));
+    }
+}
+
 TEST_F(MonitorTabs, RowsOfGoneProcessesTakeNewOnesUnlessFocusedOrOpen)
 {
     MonitorProcessPanel panel({});
@@ -437,6 +457,12 @@ TEST_F(MonitorTabs, PortPanelFromState)
         const bool guarded = row->property("portID").toString().startsWith(QLatin1String("1-"));
         EXPECT_EQ(systemMonitorTabsLabelText(row, "monitor.port.protected") == QStringLiteral("系统/受保护"), guarded);
         EXPECT_EQ(systemMonitorTabsButton(row, "monitor.port.release") != nullptr, !guarded);
+        // A release button names the port it frees.
+        if (QPushButton *release = systemMonitorTabsButton(row, "monitor.port.release")) {
+            EXPECT_EQ(release->accessibleName(),
+                AppLocalization::format(QStringLiteral("common.label-value.format"),
+                    {release->text(), systemMonitorTabsLabelText(row, "monitor.port.badge")}));
+        }
     }
     EXPECT_FALSE(systemMonitorTabsButton(&panel, "monitor.ports.scan")->isEnabled());
 
