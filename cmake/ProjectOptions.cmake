@@ -82,6 +82,17 @@ function(orvanta_add_library name)
     TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# orvanta_add_tool_folders(): adds every folder beside the calling CMakeLists.txt that has a
+# CMakeLists.txt of its own, in the order of their names, so a new tool folder needs no line here.
+function(orvanta_add_tool_folders)
+  file(GLOB lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list IN LISTS lists)
+    get_filename_component(folder ${list} DIRECTORY)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
 # orvanta_add_tool_registration(<library> <registration>): the application installs this folder's
 # tools by calling <registration>::add(ToolRegistry &), declared in <registration>.h beside the
 # calling CMakeLists.txt, and links <library>, the folder's screen library.

@@ -23,7 +23,6 @@
 #include "core/models/ToolCategory.h"
 #include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/portraitretouch/PortraitEditableZoomScrollView.h"
-#include "features/enhancement/portraitretouch/PortraitRetouchView.h"
 #include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "shared/photolibraryviews/PhotoLibraryAssetPreview.h"
@@ -279,16 +278,15 @@ QWidget *portraitCanvas()
 // The portrait zoom view over the generated portrait, zoomed to 2.5 about the face.
 QWidget *portraitZoomView()
 {
-    auto *view = new PortraitRetouchView(samplePortrait());
-    view->setWindowTitle(QStringLiteral("Portrait zoom view"));
-    view->move(0, 0);
-    view->resize(1400, 900);
-    view->show();
-    PortraitEditableZoomScrollView *zoom = view->zoomView();
+    auto *zoom = new PortraitEditableZoomScrollView(samplePortrait(), QUuid::createUuid());
+    zoom->setWindowTitle(QStringLiteral("Portrait zoom view"));
+    zoom->move(0, 0);
+    zoom->resize(1400, 900);
+    zoom->show();
     const QSizeF fitted = zoom->fittedSize();
     zoom->setZoomScale(
         PortraitEditableZoomScrollView::doubleTapZoom, QPointF(fitted.width() * 0.5, fitted.height() * 0.42));
-    return view;
+    return zoom;
 }
 
 // A generated landscape: sky, sun, hills and a striped sign to hide.

@@ -902,7 +902,7 @@ QString HealthLogModel::keyedText(const char *prefix, const QString &suffix)
 
 QColor HealthLogModel::accent()
 {
-    return rgb(0.87, 0.28, 0.33);
+    return AppTheme::accent(ToolCategory::health);
 }
 
 QColor HealthLogModel::gradeColor(std::optional<BPGrade> grade)

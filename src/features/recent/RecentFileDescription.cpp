@@ -75,7 +75,7 @@ QColor fallbackBlue()
 
 QColor screenAccent()
 {
-    return QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+    return AppTheme::accent(ToolCategory::organization);
 }
 
 QColor iconTint(const ProcessedItem &item)

@@ -43,7 +43,7 @@
 namespace {
 
 const QColor generalAccent = QColor::fromRgbF(0.30f, 0.46f, 0.88f);
-const QColor permissionsAccent = QColor::fromRgbF(0.18f, 0.48f, 0.96f);
+const QColor permissionsAccent = AppTheme::controlBlue();
 
 QVBoxLayout *cardLayout(QWidget *card, int spacing)
 {

@@ -20,7 +20,7 @@ QColor badgeColour(ChangelogEntryType type)
 {
     switch (type) {
     case ChangelogEntryType::feature:
-        return QColor::fromRgbF(0.18f, 0.48f, 0.96f);
+        return AppTheme::controlBlue();
     case ChangelogEntryType::fix:
         return QColor::fromRgbF(0.96f, 0.58f, 0.16f);
     case ChangelogEntryType::improvement:

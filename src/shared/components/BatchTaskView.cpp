@@ -35,11 +35,6 @@ namespace {
 
 const QColor batchCancelRed(0xd7, 0x00, 0x15);
 
-QString batchText(const QString &key)
-{
-    return AppLocalization::string(key);
-}
-
 QLabel *batchLabel(const QString &objectName, const QFont &font, const QColor &color, QWidget *parent)
 {
     QLabel *label = plainTextLabel(QString(), font, color, parent);
@@ -57,7 +52,7 @@ BatchTaskView::BatchTaskView(BatchTaskModel &model, ProcessingHistoryStore *hist
     , m_setup(std::move(setup))
 {
     setObjectName(m_setup.name + QStringLiteral("-view"));
-    setWindowTitle(batchText(m_setup.windowTitleKey));
+    setWindowTitle(AppLocalization::string(m_setup.windowTitleKey));
     ToolScreenCanvas::paint(this);
 
     auto *content = new QWidget;
@@ -116,7 +111,7 @@ QWidget *BatchTaskView::makeHero()
     auto *layout = ToolScreenCanvas::section(hero, 6);
     for (const HeroLine &line : m_setup.hero) {
         QLabel *label = batchLabel(line.key, line.font, line.color, hero);
-        label->setText(batchText(line.key));
+        label->setText(AppLocalization::string(line.key));
         label->setWordWrap(line.wordWrap);
         layout->addWidget(label);
     }
@@ -132,12 +127,12 @@ ToolSurfaceCard *BatchTaskView::makeControlCard()
 
     auto *picker = new QWidget(m_controlCard);
     picker->setObjectName(m_setup.pickerKey);
-    picker->setAccessibleName(batchText(m_setup.pickerKey));
+    picker->setAccessibleName(AppLocalization::string(m_setup.pickerKey));
     auto *pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(10);
     QLabel *pickerLabel = batchLabel(QString(), ComponentFont::subheadline(), AppTheme::ink(), picker);
-    pickerLabel->setText(batchText(m_setup.pickerKey));
+    pickerLabel->setText(AppLocalization::string(m_setup.pickerKey));
     pickerRow->addWidget(pickerLabel);
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
@@ -206,14 +201,15 @@ ToolSurfaceCard *BatchTaskView::makeQueueCard()
     connect(m_dropHeader, &QAbstractButton::clicked, this, &BatchTaskView::chooseFiles);
     layout->addWidget(m_dropHeader);
 
-    m_clear = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.clear"), batchText(QStringLiteral("mac-tasks.clear")),
-        AppTheme::mutedInk(), m_queueCard, QStringLiteral("trash"));
+    m_clear = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.clear"),
+        AppLocalization::string(QStringLiteral("mac-tasks.clear")), AppTheme::mutedInk(), m_queueCard,
+        QStringLiteral("trash"));
     connect(m_clear, &QPushButton::clicked, &m_model, &BatchTaskModel::clear);
     layout->addWidget(m_clear, 0, Qt::AlignLeft);
 
     m_empty = batchLabel(
         QStringLiteral("mac-batch.queue.empty"), ComponentFont::footnote(), AppTheme::mutedInk(), m_queueCard);
-    m_empty->setText(batchText(QStringLiteral("mac-batch.queue.empty")));
+    m_empty->setText(AppLocalization::string(QStringLiteral("mac-batch.queue.empty")));
     layout->addWidget(m_empty);
 
     m_rows = new QVBoxLayout;
@@ -232,7 +228,8 @@ QWidget *BatchTaskView::makeActionArea()
     auto *idle = new QVBoxLayout(m_idleArea);
     idle->setContentsMargins(0, 0, 0, 0);
     m_run = new PrimaryToolActionButton(
-        batchText(key(".cta.idle")), m_setup.runSymbol, AppTheme::teal(), [this] { m_setup.startRun(); }, m_idleArea);
+        AppLocalization::string(key(".cta.idle")), m_setup.runSymbol, AppTheme::teal(), [this] { m_setup.startRun(); },
+        m_idleArea);
     m_run->setObjectName(key(".run"));
     idle->addWidget(m_run);
     layout->addWidget(m_idleArea);
@@ -245,14 +242,14 @@ QWidget *BatchTaskView::makeActionArea()
     QProgressBar *spinner = thinProgressBar(m_runningArea);
     spinner->setObjectName(key(".running"));
     spinner->setRange(0, 0);
-    spinner->setAccessibleName(batchText(key(".running")));
+    spinner->setAccessibleName(AppLocalization::string(key(".running")));
     QLabel *runningLabel = batchLabel(QString(), ComponentFont::subheadline(), AppTheme::teal(), m_runningArea);
-    runningLabel->setText(batchText(key(".running")));
+    runningLabel->setText(AppLocalization::string(key(".running")));
     indicator->addWidget(runningLabel);
     indicator->addWidget(spinner, 1);
     running->addLayout(indicator);
     QPushButton *cancel = ToolButtonStyle::bordered(QStringLiteral("mac-batch.action.cancel"),
-        batchText(QStringLiteral("mac-batch.action.cancel")), batchCancelRed, m_runningArea,
+        AppLocalization::string(QStringLiteral("mac-batch.action.cancel")), batchCancelRed, m_runningArea,
         QStringLiteral("xmark.circle"));
     cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(cancel, &QPushButton::clicked, &m_model, &BatchTaskModel::cancelRun);
@@ -273,7 +270,7 @@ ToolSurfaceCard *BatchTaskView::makeSummaryCard()
     m_summary->setWordWrap(true);
     row->addWidget(m_summary, 1);
     m_reveal = ToolButtonStyle::bordered(QStringLiteral("mac-batch.reveal.finder"),
-        batchText(QStringLiteral("mac-batch.reveal.finder")), AppTheme::teal(), m_summaryCard,
+        AppLocalization::string(QStringLiteral("mac-batch.reveal.finder")), AppTheme::teal(), m_summaryCard,
         QStringLiteral("folder"));
     connect(m_reveal, &QPushButton::clicked, this, [this] {
         if (m_model.firstOutputURL())
@@ -302,8 +299,8 @@ void BatchTaskView::chooseFiles()
         return;
     m_showFileImporter = true;
     FileDialogs::FilesRequest request;
-    request.title = batchText(key(".picker.title"));
-    request.nameFilter = batchText(key(".picker.filter")) + m_setup.filePatterns;
+    request.title = AppLocalization::string(key(".picker.title"));
+    request.nameFilter = AppLocalization::string(key(".picker.filter")) + m_setup.filePatterns;
     request.multiple = true;
     request.objectName = key(".file-importer");
     FileDialogs::chooseFiles(this, request, [guard = QPointer<BatchTaskView>(this)](const QStringList &files) {
@@ -379,8 +376,8 @@ void BatchTaskView::refresh()
 
     m_idleArea->setVisible(!running);
     m_runningArea->setVisible(running);
-    m_run->setTitle(
-        queue.isEmpty() ? batchText(key(".cta.idle")) : AppLocalization::plural(key(".cta.run.format"), queue.size()));
+    m_run->setTitle(queue.isEmpty() ? AppLocalization::string(key(".cta.idle"))
+                                    : AppLocalization::plural(key(".cta.run.format"), queue.size()));
     m_run->setActionDisabled(!m_model.hasUnfinished());
 
     m_summaryCard->setVisible(m_model.summaryText().has_value());

@@ -30,9 +30,5 @@ inline QColor teal()
 {
     return QColor(0x30, 0xb0, 0xc7);
 }
-inline QColor organizationAccent()
-{
-    return QColor::fromRgbF(0.18f, 0.66f, 0.57f);
-}
 
 } // namespace SystemColors

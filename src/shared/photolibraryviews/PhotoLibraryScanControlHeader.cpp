@@ -20,7 +20,7 @@
 
 namespace {
 
-const QColor cardGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor cardGreen = AppTheme::accent(ToolCategory::organization);
 const QColor warningOrange(0xF0, 0x8C, 0x00);
 
 QLabel *textLine(const QString &text, QWidget *parent, int pointSize, bool semibold, const QColor &colour)

@@ -15,18 +15,13 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString bytesText(qint64 bytes)
 {
     return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
 }
 
 const QColor deleteRed(0xE5, 0x39, 0x35);
-const QColor safeGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor safeGreen = AppTheme::accent(ToolCategory::organization);
 
 QLabel *label(const QString &objectName, QWidget *parent, int pointSize, bool semibold, const QColor &colour)
 {
@@ -50,7 +45,8 @@ PhotoLibraryBulkSelectionControls::PhotoLibraryBulkSelectionControls(Values valu
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_selectAll = ToolButtonStyle::bordered(QStringLiteral("photo-select-all"), {}, AppTheme::teal(), this);
-    m_clear = ToolButtonStyle::bordered(QStringLiteral("photo-clear"), text("common.clear"), AppTheme::teal(), this);
+    m_clear = ToolButtonStyle::bordered(
+        QStringLiteral("photo-clear"), AppLocalization::string("common.clear"), AppTheme::teal(), this);
     m_delete
         = ToolButtonStyle::prominent(QStringLiteral("photo-delete"), {}, deleteRed, this, QStringLiteral("trash.fill"));
     row->addWidget(m_selectAll, 0, Qt::AlignVCenter);
@@ -70,7 +66,7 @@ void PhotoLibraryBulkSelectionControls::setValues(Values values)
     m_selectAll->setAccessibleName(m_selectAll->text());
     m_clear->setVisible(!m_values.isSelectionEmpty);
     m_delete->setText(m_values.selectedCount < 1
-            ? text("common.delete")
+            ? AppLocalization::string("common.delete")
             : AppLocalization::format(QStringLiteral("common.delete.format"), {m_values.selectedCount}));
     m_delete->setAccessibleName(m_delete->text());
     m_delete->setVisible(!m_values.isSelectionEmpty && m_values.deleteAction);
@@ -83,7 +79,7 @@ PhotoLibrarySmartSelectionControls::PhotoLibrarySmartSelectionControls(Values va
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto *explanation = label(QStringLiteral("photo-smart-explanation"), this, 10, false, AppTheme::mutedInk());
-    explanation->setText(text("photo.smart-selection.explanation"));
+    explanation->setText(AppLocalization::string("photo.smart-selection.explanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation);
     auto *buttons = new QWidget(this);
@@ -97,7 +93,8 @@ PhotoLibrarySmartSelectionControls::PhotoLibrarySmartSelectionControls(Values va
     m_smart = ToolButtonStyle::prominent(QStringLiteral("photo-smart-select"), {}, AppTheme::teal(), buttons);
     m_keepFirst = ToolButtonStyle::bordered(QStringLiteral("photo-keep-first"),
         AppLocalization::string(QStringLiteral("每组保留首张")), AppTheme::teal(), buttons);
-    m_clear = ToolButtonStyle::bordered(QStringLiteral("photo-clear"), text("common.clear"), AppTheme::teal(), buttons);
+    m_clear = ToolButtonStyle::bordered(
+        QStringLiteral("photo-clear"), AppLocalization::string("common.clear"), AppTheme::teal(), buttons);
     for (QPushButton *button : {m_smart, m_keepFirst, m_clear})
         m_buttonLayout->addWidget(button, 0, Qt::AlignLeft);
     m_buttonLayout->addStretch(1);
@@ -172,7 +169,7 @@ void PhotoLibraryFloatingDeleteBar::setValues(Values values)
 {
     m_values = std::move(values);
     m_count->setText(AppLocalization::format(QStringLiteral("photo.selected-count.format"), {m_values.selectedCount}));
-    m_size->setText(m_values.isMeasuring ? text("wait.measure")
+    m_size->setText(m_values.isMeasuring ? AppLocalization::string("wait.measure")
                                          : AppLocalization::format(QStringLiteral("photo.estimated-free.format"),
                                              {bytesText(m_values.selectedBytes)}));
     m_delete->setText(
@@ -221,7 +218,7 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
     close->setFlat(true);
     close->setIcon(
         QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 14, AppTheme::mutedInk(), devicePixelRatioF())));
-    close->setAccessibleName(text("common.close-hint"));
+    close->setAccessibleName(AppLocalization::string("common.close-hint"));
     close->setCursor(Qt::PointingHandCursor);
     row->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(row);

@@ -6,10 +6,11 @@
 
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
 
 namespace {
 
-const QColor placeholderGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor placeholderGreen = AppTheme::accent(ToolCategory::organization);
 // The largest side shared through the photo thumbnail cache; previews are larger.
 constexpr int sharedSide = 320;
 

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "shared/AppTheme.h"
 #include "shared/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "shared/photolibraryviews/PhotoLibraryViewText.h"
 #include "shared/photolibraryviews/VideoPlaybackProgressHelper.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QColor trackGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor trackGreen = AppTheme::accent(ToolCategory::organization);
 
 } // namespace
 

@@ -27,7 +27,7 @@ namespace PhotoReviewScreenParts {
 
 QColor accent()
 {
-    return QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+    return AppTheme::accent(ToolCategory::organization);
 }
 
 ReviewColumn addReviewColumn(

@@ -16,7 +16,7 @@ namespace {
 
 const QColor qualityRed(255, 59, 48);
 const QColor qualityGreen(52, 199, 89);
-const QColor placeholderGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor placeholderGreen = AppTheme::accent(ToolCategory::organization);
 constexpr int qualityRowCornerRadius = 14;
 
 QColor faded(QColor colour, double opacity)

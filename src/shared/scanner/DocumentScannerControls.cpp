@@ -28,11 +28,6 @@
 
 namespace {
 
-QString text(const QString &key)
-{
-    return AppLocalization::string(key);
-}
-
 QString hintKey(ScanMode mode)
 {
     switch (ScanModeGroups::groupOf(mode)) {
@@ -244,19 +239,21 @@ QWidget *DocumentScannerContainerView::buildTopBar()
     auto *row = new QHBoxLayout(m_topBar);
     row->setContentsMargins(20, 12, 20, 0);
     row->setSpacing(20);
-    QToolButton *close = roundButton(QStringLiteral("scanner.close"), text(QStringLiteral("common.close")), m_topBar);
+    QToolButton *close = roundButton(
+        QStringLiteral("scanner.close"), AppLocalization::string(QStringLiteral("common.close")), m_topBar);
     setSymbol(close, QStringLiteral("xmark"), Qt::white, 18);
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_onCancel)
             m_onCancel();
     });
-    QToolButton *torch
-        = roundButton(QStringLiteral("scanner.torch"), text(QStringLiteral("scan.camera.torch")), m_topBar);
+    QToolButton *torch = roundButton(
+        QStringLiteral("scanner.torch"), AppLocalization::string(QStringLiteral("scan.camera.torch")), m_topBar);
     connect(torch, &QToolButton::clicked, this, [this] {
         if (m_scanner.session())
             m_scanner.session()->toggleTorch();
     });
-    QToolButton *grid = roundButton(QStringLiteral("scanner.grid"), text(QStringLiteral("scan.camera.grid")), m_topBar);
+    QToolButton *grid = roundButton(
+        QStringLiteral("scanner.grid"), AppLocalization::string(QStringLiteral("scan.camera.grid")), m_topBar);
     connect(grid, &QToolButton::clicked, this, [this] { m_scanner.toggleGrid(); });
     m_torchButton = torch;
     m_gridButton = grid;
@@ -271,9 +268,9 @@ QAbstractButton *DocumentScannerContainerView::modeButton(
     const QString &objectName, const QString &titleKey, const QString &symbol)
 {
     // An ampersand in a title is shown as written, not as a shortcut mark.
-    auto *button = new QPushButton(text(titleKey).replace(QLatin1Char('&'), QLatin1String("&&")));
+    auto *button = new QPushButton(AppLocalization::string(titleKey).replace(QLatin1Char('&'), QLatin1String("&&")));
     button->setObjectName(objectName);
-    button->setAccessibleName(text(titleKey));
+    button->setAccessibleName(AppLocalization::string(titleKey));
     button->setProperty("symbol", symbol);
     button->setFont(ComponentFont::sized(12, QFont::DemiBold));
     button->setMinimumHeight(44);
@@ -290,7 +287,7 @@ QWidget *DocumentScannerContainerView::buildScanModeToggle()
 {
     m_modeToggle = new QWidget;
     m_modeToggle->setObjectName(QStringLiteral("scanner.mode.toggle"));
-    m_modeToggle->setAccessibleName(text(QStringLiteral("scan.mode.title")));
+    m_modeToggle->setAccessibleName(AppLocalization::string(QStringLiteral("scan.mode.title")));
     m_modeToggle->setMaximumWidth(560 + 32);
     auto *column = new QVBoxLayout(m_modeToggle);
     column->setContentsMargins(16, 0, 16, 0);
@@ -366,8 +363,8 @@ QWidget *DocumentScannerContainerView::buildShutterBar()
 
     auto *album = new QToolButton;
     album->setObjectName(QStringLiteral("scanner.import"));
-    album->setAccessibleName(text(QStringLiteral("scan.camera.import-album")));
-    album->setText(text(QStringLiteral("scan.camera.import-album")));
+    album->setAccessibleName(AppLocalization::string(QStringLiteral("scan.camera.import-album")));
+    album->setText(AppLocalization::string(QStringLiteral("scan.camera.import-album")));
     album->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     album->setIcon(
         QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 22, Qt::white, devicePixelRatioF())));
@@ -380,13 +377,13 @@ QWidget *DocumentScannerContainerView::buildShutterBar()
 
     auto *shutter = new ShutterButton(m_shutterBar);
     shutter->setObjectName(QStringLiteral("scanner.capture"));
-    shutter->setAccessibleName(text(QStringLiteral("scan.shutter.capture")));
+    shutter->setAccessibleName(AppLocalization::string(QStringLiteral("scan.shutter.capture")));
     connect(shutter, &QAbstractButton::clicked, this, &DocumentScannerContainerView::captureAndProceed);
     m_shutter = shutter;
 
     auto *finish = new FinishButton(m_shutterBar);
     finish->setObjectName(QStringLiteral("scanner.finish"));
-    finish->setAccessibleName(text(QStringLiteral("scan.camera.finish")));
+    finish->setAccessibleName(AppLocalization::string(QStringLiteral("scan.camera.finish")));
     connect(finish, &QAbstractButton::clicked, this, &DocumentScannerContainerView::finishScanning);
     m_finishButton = finish;
     m_finishPlaceholder = new QWidget;
@@ -414,16 +411,16 @@ QWidget *DocumentScannerContainerView::buildPermissionView()
     column->addStretch(1);
     column->addWidget(
         tintedSymbolLabel(QStringLiteral("camera.fill"), 54, QColor(255, 255, 255, 204), body), 0, Qt::AlignHCenter);
-    QLabel *title = plainTextLabel(
-        text(QStringLiteral("scan.camera.permission-title")), ComponentFont::title3(QFont::Bold), Qt::white, body);
+    QLabel *title = plainTextLabel(AppLocalization::string(QStringLiteral("scan.camera.permission-title")),
+        ComponentFont::title3(QFont::Bold), Qt::white, body);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel *message = plainTextLabel(text(QStringLiteral("scan.camera.permission-message")),
+    QLabel *message = plainTextLabel(AppLocalization::string(QStringLiteral("scan.camera.permission-message")),
         ComponentFont::subheadline(), QColor(255, 255, 255, 191), body);
     message->setAlignment(Qt::AlignCenter);
     message->setContentsMargins(32, 0, 32, 0);
     column->addWidget(message);
-    auto *cancel = new QPushButton(text(QStringLiteral("common.cancel")), body);
+    auto *cancel = new QPushButton(AppLocalization::string(QStringLiteral("common.cancel")), body);
     cancel->setObjectName(QStringLiteral("scanner.permission.cancel"));
     cancel->setFont(ComponentFont::footnote());
     cancel->setFlat(true);
@@ -472,7 +469,7 @@ void DocumentScannerContainerView::refreshControls()
     m_preview->setQuad(
         quad, m_scanner.session() ? m_scanner.session()->liveQuadAspect() : LiveQuadTracker::defaultAspect);
     const bool noCamera = m_scanner.session() && m_scanner.session()->isSetUp() && !m_scanner.session()->hasCamera();
-    m_preview->setMessage(noCamera ? text(QStringLiteral("scan.camera.unavailable")) : QString());
+    m_preview->setMessage(noCamera ? AppLocalization::string(QStringLiteral("scan.camera.unavailable")) : QString());
 
     m_modeToggle->setEnabled(!busy);
     const ScanModeGroup current = ScanModeGroups::groupOf(mode);
@@ -493,7 +490,7 @@ void DocumentScannerContainerView::refreshControls()
     m_hintSymbol->setPixmap(quad
             ? SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF())
             : SystemSymbols::tinted(QStringLiteral("viewfinder"), 16, Qt::white, devicePixelRatioF()));
-    m_hintText->setText(text(quad ? QStringLiteral("scan.shutter.edges-found") : hintKey(mode)));
+    m_hintText->setText(AppLocalization::string(quad ? QStringLiteral("scan.shutter.edges-found") : hintKey(mode)));
 
     m_shutterBar->setEnabled(!busy);
     static_cast<ShutterButton *>(m_shutter)->setBusy(busy);

@@ -20,11 +20,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 const QString barStyle = QStringLiteral("background: rgba(0, 0, 0, 217);");
 const QColor orange(255, 149, 0);
 
@@ -120,7 +115,7 @@ QWidget *QuadCropView::buildTopBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 16, 10);
 
-    auto *cancel = new QPushButton(text("common.cancel"), bar);
+    auto *cancel = new QPushButton(AppLocalization::string("common.cancel"), bar);
     cancel->setObjectName(QStringLiteral("scanner.crop.cancel"));
     cancel->setFlat(true);
     cancel->setCursor(Qt::PointingHandCursor);
@@ -130,14 +125,14 @@ QWidget *QuadCropView::buildTopBar()
     row->addWidget(cancel);
     row->addStretch(1);
 
-    auto *title = new QLabel(text("scan.crop.title"), bar);
+    auto *title = new QLabel(AppLocalization::string("scan.crop.title"), bar);
     title->setObjectName(QStringLiteral("scanner.crop.title"));
     title->setFont(ComponentFont::headline());
     title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     row->addWidget(title);
     row->addStretch(1);
 
-    auto *done = new QPushButton(text("common.done"), bar);
+    auto *done = new QPushButton(AppLocalization::string("common.done"), bar);
     done->setObjectName(QStringLiteral("scanner.crop.done"));
     done->setIcon(SystemSymbols::tinted(QStringLiteral("checkmark"), 14, Qt::white));
     done->setLayoutDirection(Qt::RightToLeft);
@@ -296,12 +291,13 @@ void QuadCropView::refresh()
     const QColor spineColour = marking ? orange : QColor(Qt::white);
     m_spineButton->setIcon(SystemSymbols::tinted(
         marking ? QStringLiteral("xmark.circle") : QStringLiteral("line.diagonal"), 20, spineColour));
-    m_spineButton->setText(text(marking ? "scan.crop.spine.cancel" : "scan.crop.spine.mark"));
+    m_spineButton->setText(AppLocalization::string(marking ? "scan.crop.spine.cancel" : "scan.crop.spine.mark"));
     m_spineButton->setAccessibleName(m_spineButton->text());
     m_spineButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }")
                                      .arg(colourName(spineColour)));
     m_spineHint->setVisible(marking);
-    m_spineHint->setText(text(m_state->markedSpineTop() ? "scan.crop.spine.bottom" : "scan.crop.spine.top"));
+    m_spineHint->setText(
+        AppLocalization::string(m_state->markedSpineTop() ? "scan.crop.spine.bottom" : "scan.crop.spine.top"));
 
     m_error->setError(m_state->error());
 }
@@ -309,9 +305,9 @@ void QuadCropView::refresh()
 QString QuadCropView::busyText() const
 {
     if (m_state->isDetecting())
-        return text("scan.crop.detecting");
+        return AppLocalization::string("scan.crop.detecting");
     if (m_state->isApplyingCrop())
-        return text("正在校正透视与优化画质...");
+        return AppLocalization::string("正在校正透视与优化画质...");
     return {};
 }
 

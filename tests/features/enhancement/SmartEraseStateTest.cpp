@@ -20,6 +20,7 @@
 #include "features/enhancement/smarterase/SmartEraseState.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ QStringList smartEraseStateFiles(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
-class SmartEraseStateTest : public ::testing::Test
+class SmartEraseStateTest : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -39,7 +40,6 @@ protected:
         m_library = m_folder.filePath(QStringLiteral("library"));
         QDir().mkpath(m_library);
         Settings::standard().setValue(PhotoLibrary::folderSettingKey, m_library);
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_state = std::make_unique<SmartEraseState>(*m_history);
         m_outputs = FileExportService::liveDirectoryPath();
         m_outputsBefore = smartEraseStateFiles(m_outputs).size();
@@ -88,11 +88,9 @@ protected:
         return count;
     }
 
-    QTemporaryDir m_folder;
     QString m_library;
     QString m_outputs;
     qsizetype m_outputsBefore = 0;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<SmartEraseState> m_state;
 };
 

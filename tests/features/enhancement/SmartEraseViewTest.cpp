@@ -28,6 +28,7 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int smartEraseRows(ProcessingHistoryStore &store)
     return rows;
 }
 
-class SmartEraseScreen : public ::testing::Test
+class SmartEraseScreen : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -54,8 +55,7 @@ protected:
         QDir().mkpath(m_library);
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().setValue(PhotoLibrary::folderSettingKey, m_library);
-        m_store = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
-        m_view = std::make_unique<SmartEraseView>(*m_store);
+        m_view = std::make_unique<SmartEraseView>(*m_history);
         m_view->resize(700, 900);
         m_view->show();
         m_outputs = FileExportService::liveDirectoryPath();
@@ -100,11 +100,9 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_folder;
     QString m_library;
     QString m_outputs;
     qsizetype m_outputsBefore = 0;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<SmartEraseView> m_view;
 };
 
@@ -146,7 +144,7 @@ TEST_F(SmartEraseScreen, RunsRecordChainAndSave)
     const QString second = m_view->state().resultPath().value_or(QString());
     EXPECT_NE(first, second);
     EXPECT_EQ(*m_view->state().inputPath(), input);
-    EXPECT_EQ(smartEraseRows(*m_store), 2);
+    EXPECT_EQ(smartEraseRows(*m_history), 2);
 
     // Two saves: two new files in the library, the result untouched.
     const qsizetype libraryBefore = filesIn(m_library).size();
@@ -170,7 +168,7 @@ TEST_F(SmartEraseScreen, RunsRecordChainAndSave)
     EXPECT_EQ(m_view->state().inputImage().size(), QSize(640, 480));
     tapCentre();
     run();
-    EXPECT_EQ(smartEraseRows(*m_store), 3);
+    EXPECT_EQ(smartEraseRows(*m_history), 3);
     EXPECT_EQ(filesIn(m_outputs).size(), m_outputsBefore + 3);
 }
 
@@ -186,7 +184,7 @@ TEST_F(SmartEraseScreen, LeavingMidRunLeavesNoFileAndNoRow)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(filesIn(m_outputs).size(), m_outputsBefore);
-    EXPECT_EQ(smartEraseRows(*m_store), 0);
+    EXPECT_EQ(smartEraseRows(*m_history), 0);
 }
 
 TEST_F(SmartEraseScreen, TemporaryCopiesArePrivateAndGoWithTheScreen)

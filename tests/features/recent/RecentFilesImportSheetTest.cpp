@@ -11,38 +11,33 @@
 #include "platform/settings/Settings.h"
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/RecentFilesImportSheet.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
-class ImportSheet : public ::testing::Test
+class ImportSheet : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> store;
     QList<QList<ProcessedItem>> imports;
     QDateTime base = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
 
-    void SetUp() override
-    {
-        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
-        store = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-    }
+    void SetUp() override { Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en")); }
     void TearDown() override { Settings::standard().remove(QStringLiteral("app.language")); }
 
     QString add(const QString &name, int minutes)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("data");
         file.close();
-        store->record({path}, QStringLiteral("pdf-compress"), base.addSecs(minutes * 60), false);
+        m_history->record({path}, QStringLiteral("pdf-compress"), base.addSecs(minutes * 60), false);
         return path;
     }
     std::unique_ptr<RecentFilesImportSheet> sheet(bool multiple)
     {
-        auto made = std::make_unique<RecentFilesImportSheet>(*store, QSet<QString> {QStringLiteral("pdf")}, multiple,
-            [this](const QList<ProcessedItem> &items) { imports << items; });
+        auto made = std::make_unique<RecentFilesImportSheet>(*m_history, QSet<QString> {QStringLiteral("pdf")},
+            multiple, [this](const QList<ProcessedItem> &items) { imports << items; });
         settle();
         return made;
     }
@@ -73,7 +68,7 @@ TEST_F(ImportSheet, ListsAllowedExtensionsNewestFirstAndPrunesMissingFiles)
     QFile::remove(gone);
     auto made = sheet(false);
     EXPECT_EQ(names(made->filteredItems()), (QStringList {QStringLiteral("a.pdf"), QStringLiteral("REPORT.PDF")}));
-    EXPECT_EQ(store->items().size(), 3) << "the missing file's record was removed";
+    EXPECT_EQ(m_history->items().size(), 3) << "the missing file's record was removed";
     EXPECT_EQ(made->findChildren<QPushButton *>(QStringLiteral("import-sheet-row")).size(), 2);
     EXPECT_EQ(made->findChild<QPushButton *>(QStringLiteral("import-sheet-confirm")), nullptr);
 }

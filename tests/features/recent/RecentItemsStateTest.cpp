@@ -13,29 +13,24 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/recent/RecentItemsState.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
-class RecentStateRecords : public ::testing::Test
+class RecentStateRecords : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> store;
     QDateTime base = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
 
-    void SetUp() override
-    {
-        store = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-    }
     // Writes `name` and records it `minutes` after the base date.
     QString recorded(const QString &name, int minutes)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(100, 'x'));
         file.close();
-        store->record({path}, QStringLiteral("zip-tool"), base.addSecs(minutes * 60), false);
+        m_history->record({path}, QStringLiteral("zip-tool"), base.addSecs(minutes * 60), false);
         return path;
     }
     static QStringList recentStateNames(const QList<ProcessedItem> &items)
@@ -55,7 +50,7 @@ TEST_F(RecentStateRecords, ListsFiltersSelectsRenamesAndDeletes)
     recorded(QStringLiteral("newest.pdf"), 30);
     const QString gone = recorded(QStringLiteral("gone.png"), 40);
     QFile::remove(gone);
-    RecentItemsState state(*store);
+    RecentItemsState state(*m_history);
     EXPECT_EQ(recentStateNames(state.availableItems()),
         (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("old.zip")}))
         << "newest first, without the missing file";
@@ -97,8 +92,8 @@ TEST_F(RecentStateRecords, ListsFiltersSelectsRenamesAndDeletes)
 TEST_F(RecentStateRecords, AHistoryThatRefusesARenameOrDeleteSaysItCouldNotBeSaved)
 {
     const QString archive = recorded(QStringLiteral("old.zip"), 1);
-    RecentItemsState state(*store);
-    refuseHistoryChanges(files.filePath(QStringLiteral("history.sqlite")));
+    RecentItemsState state(*m_history);
+    refuseHistoryChanges(m_folder.filePath(QStringLiteral("history.sqlite")));
     std::vector<ProcessingError> failures;
     QObject::connect(&state, &RecentItemsState::failed, [&](const ProcessingError &e) { failures.push_back(e); });
 

@@ -32,18 +32,17 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 using Category = ProcessedFileCategory;
 
-class RecentScreen : public ::testing::Test
+class RecentScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
     QTemporaryDir library;
-    std::unique_ptr<ProcessingHistoryStore> store;
     QStringList openedTools;
     QDateTime base = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
 
@@ -51,7 +50,6 @@ protected:
     {
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().setValue(PhotoLibrary::folderSettingKey, library.path());
-        store = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
         ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress"));
     }
     void TearDown() override
@@ -62,7 +60,7 @@ protected:
 
     QString write(const QString &name, qint64 bytes)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(bytes, 'x'));
@@ -70,7 +68,7 @@ protected:
     }
     QString image(const QString &name, QSize size = QSize(64, 48))
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         EXPECT_TRUE(picture.save(path));
@@ -79,11 +77,11 @@ protected:
     // Records `path` `minutes` after the base date.
     ProcessedItem record(const QString &path, int minutes, const QString &toolID = QStringLiteral("zip-tool"))
     {
-        return store->record({path}, toolID, base.addSecs(minutes * 60), false).first();
+        return m_history->record({path}, toolID, base.addSecs(minutes * 60), false).first();
     }
     std::unique_ptr<RecentItemsView> view()
     {
-        auto screen = std::make_unique<RecentItemsView>(*store, [this](const QString &id, QWidget *parent) {
+        auto screen = std::make_unique<RecentItemsView>(*m_history, [this](const QString &id, QWidget *parent) {
             openedTools << id;
             auto *tool = new QWidget(parent);
             tool->setObjectName(QStringLiteral("opened-tool"));
@@ -140,7 +138,7 @@ TEST_F(RecentScreen, ListsNewestFirstAndPrunesMissingFiles)
         shown << candidate->item().fileName;
     EXPECT_EQ(shown, names(screen->state().availableItems()));
     // The start-up clean-up removed the record of the missing file.
-    EXPECT_EQ(names(store->items()),
+    EXPECT_EQ(names(m_history->items()),
         (QStringList {QStringLiteral("newest.pdf"), QStringLiteral("middle.mov"), QStringLiteral("old.zip")}));
 }
 
@@ -236,9 +234,9 @@ TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)
     EXPECT_EQ(PromptDialogs::lastAnsweredTextPrompt()->text, QStringLiteral("report.pdf"));
     EXPECT_EQ(screen->toastMessage(), AppLocalization::string(QStringLiteral("recent.rename-success")));
     EXPECT_FALSE(screen->error().has_value());
-    EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("final.pdf"))));
+    EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("final.pdf"))));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_EQ(store->items().first().fileName, QStringLiteral("final.pdf"));
+    EXPECT_EQ(m_history->items().first().fileName, QStringLiteral("final.pdf"));
     EXPECT_EQ(screen->state().availableItems().first().fileName, QStringLiteral("final.pdf"));
 
     struct Case
@@ -254,7 +252,7 @@ TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)
     };
     for (const Case &c : cases) {
         screen->clearError();
-        const ProcessedItem current = store->items().first();
+        const ProcessedItem current = m_history->items().first();
         PromptDialogs::queueTextAnswer(c.name);
         screen->startRenaming(current);
         settle();
@@ -262,13 +260,13 @@ TEST_F(RecentScreen, RenameShowsItsToastAndRefusedNamesTheirError)
         EXPECT_EQ(screen->error()->errorDescription(), c.error) << c.name.toStdString();
         EXPECT_NE(screen->error()->errorDescription(),
             ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
-        EXPECT_EQ(store->items().first().fileName, QStringLiteral("final.pdf")) << "nothing changed";
+        EXPECT_EQ(m_history->items().first().fileName, QStringLiteral("final.pdf")) << "nothing changed";
     }
 
     // A cancelled prompt changes nothing.
     screen->clearError();
     PromptDialogs::queueTextAnswer(std::nullopt);
-    screen->startRenaming(store->items().first());
+    screen->startRenaming(m_history->items().first());
     settle();
     EXPECT_FALSE(screen->error().has_value());
     EXPECT_EQ(PromptDialogs::queuedAnswerCount(), 0);
@@ -295,7 +293,7 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
     menuAction(menu, QStringLiteral("recent-menu-delete"))->trigger();
     settle();
     EXPECT_TRUE(QFile::exists(a));
-    EXPECT_EQ(store->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
 
     // Confirmed from one row: only that row's file goes, and only its path leaves the selection.
     PromptDialogs::queueConfirmAnswer(true);
@@ -305,7 +303,7 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
     EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->confirm,
         AppLocalization::format(QStringLiteral("recent.delete-items.format"), {1}));
     EXPECT_FALSE(QFile::exists(a));
-    EXPECT_EQ(names(store->items()), (QStringList {QStringLiteral("c.zip"), QStringLiteral("b.png")}));
+    EXPECT_EQ(names(m_history->items()), (QStringList {QStringLiteral("c.zip"), QStringLiteral("b.png")}));
     EXPECT_EQ(screen->state().selectedFilePaths(), (QSet<QString> {b, c}));
     EXPECT_EQ(row(*screen, a), nullptr);
 
@@ -318,7 +316,7 @@ TEST_F(RecentScreen, DeleteRemovesFilesAndRecordsAndLeavesTheRestSelected)
     settle();
     EXPECT_FALSE(QFile::exists(b));
     EXPECT_FALSE(QFile::exists(c));
-    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_TRUE(screen->state().selectedFilePaths().isEmpty());
     EXPECT_TRUE(screen->state().isSelecting());
     EXPECT_NE(screen->findChild<QWidget *>(QStringLiteral("recent-empty-state")), nullptr);
@@ -343,7 +341,7 @@ TEST_F(RecentScreen, SelectionBarFollowsTheSelection)
     const Case cases[] = {
         {{}, false, false, false},
         {{pdf}, false, true, true},
-        {{pdf, files.filePath(QStringLiteral("b.png"))}, true, true, true},
+        {{pdf, m_folder.filePath(QStringLiteral("b.png"))}, true, true, true},
     };
     for (const Case &c : cases) {
         screen->state().setSelecting(false);
@@ -448,7 +446,7 @@ TEST_F(RecentScreen, ComingBackFromAToolKeepsFilterSelectionAndScrollAndRowsStay
     record(write(QStringLiteral("new.pdf"), 10), 40);
     settle();
     EXPECT_EQ(row(*screen, pdfs.first()), first.data());
-    EXPECT_NE(row(*screen, files.filePath(QStringLiteral("new.pdf"))), nullptr);
+    EXPECT_NE(row(*screen, m_folder.filePath(QStringLiteral("new.pdf"))), nullptr);
     ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress"));
 }
 
@@ -533,7 +531,7 @@ TEST_F(RecentScreen, SaveToPhotosInSelectionModeEmptiesTheSelection)
 TEST_F(RecentScreen, SizesMeasuredWhileDrawingStayInMemory)
 {
     // Recorded before the file exists: the store knows no size.
-    const QString path = files.filePath(QStringLiteral("late.zip"));
+    const QString path = m_folder.filePath(QStringLiteral("late.zip"));
     record(path, 1);
     write(QStringLiteral("late.zip"), 1234);
     auto screen = view();
@@ -542,7 +540,7 @@ TEST_F(RecentScreen, SizesMeasuredWhileDrawingStayInMemory)
     ASSERT_NE(meta, nullptr);
     EXPECT_TRUE(meta->text().startsWith(QStringLiteral("1 KB"))) << meta->text().toStdString();
     // Another connection to the same file sees nothing written.
-    ProcessingHistoryStore other(files.filePath(QStringLiteral("history.sqlite")));
+    ProcessingHistoryStore other(m_folder.filePath(QStringLiteral("history.sqlite")));
     EXPECT_EQ(other.items().first().storedFileSize, 0);
 }
 
@@ -602,7 +600,7 @@ TEST_F(RecentScreen, RowsOpenTheStoredResultPage)
 
 TEST_F(RecentScreen, ARecordedFolderOpensAsAFolderWithoutPreview)
 {
-    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("AppIcons-1")));
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("AppIcons-1")));
     const QString folder = write(QStringLiteral("AppIcons-1/favicon.ico"), 10);
     const QString package = QFileInfo(folder).absolutePath();
     record(package, 1, QStringLiteral("app-icon-generator"));
@@ -642,7 +640,7 @@ TEST_F(RecentScreen, StoredResultTitles)
         EXPECT_EQ(StoredResultDetailView::detailTitle(item), c.card);
     }
     ProcessedItem missing;
-    missing.filePath = files.filePath(QStringLiteral("nothing.png"));
+    missing.filePath = m_folder.filePath(QStringLiteral("nothing.png"));
     missing.fileName = QStringLiteral("nothing.png");
     StoredResultDetailView page(missing);
     EXPECT_NE(page.findChild<QLabel *>(QStringLiteral("stored-result-unavailable")), nullptr);

@@ -20,6 +20,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -33,13 +34,12 @@ bool waitFor(const std::atomic_bool &flag, const CancellationToken &token)
     return flag;
 }
 
-class PortraitBatch : public ::testing::Test
+class PortraitBatch : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("out")));
     }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
@@ -101,8 +101,6 @@ protected:
 
     int historyRows() { return int(m_history->items().size()); }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     int m_sessions = 0;
     std::atomic_int m_calls {0};
     std::atomic_bool m_failing {true};

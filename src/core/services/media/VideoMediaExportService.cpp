@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "core/services/media/VideoGIFExport.h"
 #include "core/services/processing/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
@@ -40,12 +41,6 @@ void report(const VideoMediaExportService::Progress &onProgress, double value, b
     QMetaObject::invokeMethod(
         application, [onProgress, value] { onProgress(value); },
         wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
-}
-
-// Media times at a timescale of 600.
-double mediaTime(double seconds)
-{
-    return std::round(seconds * 600) / 600;
 }
 
 } // namespace
@@ -103,7 +98,7 @@ QString VideoMediaExportService::exportFrame(
     try {
         VideoTranscoder::FramesRequest frames;
         frames.inputPath = path;
-        frames.times = {mediaTime(std::min(seconds, duration))};
+        frames.times = {VideoGIFExport::mediaTime(std::min(seconds, duration))};
         QImage picture;
         const VideoTranscoder::Outcome outcome = VideoTranscoder::exportFrames(
             frames, [this] { return isCancelled(); }, {}, [&](const QImage &frame) { picture = frame.copy(); });
@@ -133,30 +128,17 @@ QString VideoMediaExportService::exportGIF(
     if (isCancelled())
         throw CancellationError();
     const QString output = newOutputPath(QStringLiteral("video-gif"), QStringLiteral("gif"));
-    OutputFile partial(output);
-    try {
-        VideoTranscoder::FramesRequest frames;
-        frames.inputPath = path;
-        const int count = int(options.frameCount());
-        const double start = mediaTime(options.start);
-        for (int index = 0; index < count; ++index)
-            frames.times.push_back(mediaTime(start + index * (1.0 / options.fps)));
-        frames.maxPixel = options.maxPixel;
-        frames.gifPath = partial.temporaryPath();
-        frames.framesPerSecond = options.fps;
-        frames.loopCount = options.loopCount;
-        const VideoTranscoder::Outcome outcome = VideoTranscoder::exportFrames(
-            frames, [this] { return isCancelled(); },
-            [&onProgress](double fraction) { report(onProgress, fraction, false); });
-        if (outcome.status == VideoTranscoder::Status::cancelled || isCancelled())
-            throw CancellationError();
-        if (outcome.status == VideoTranscoder::Status::unreadable)
-            throw ProcessingError::unreadableFile(path);
-        if (outcome.status != VideoTranscoder::Status::done)
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        partial.commit();
-        return output;
-    } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
+    VideoTranscoder::FramesRequest frames;
+    frames.inputPath = path;
+    const int count = int(options.frameCount());
+    const double start = VideoGIFExport::mediaTime(options.start);
+    for (int index = 0; index < count; ++index)
+        frames.times.push_back(VideoGIFExport::mediaTime(start + index * (1.0 / options.fps)));
+    frames.maxPixel = options.maxPixel;
+    frames.framesPerSecond = options.fps;
+    frames.loopCount = options.loopCount;
+    VideoGIFExport::write(
+        frames, output, [this] { return isCancelled(); },
+        [&onProgress](double fraction) { report(onProgress, fraction, false); });
+    return output;
 }

@@ -95,11 +95,6 @@ QColor accent()
     return AppTheme::accent(ToolCategory::conversion);
 }
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QPushButton *textButton(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -116,7 +111,7 @@ QLineEdit *field(const char *placeholder, const QString &objectName, QWidget *pa
 {
     auto *line = new QLineEdit(parent);
     line->setObjectName(objectName);
-    line->setPlaceholderText(localized(placeholder));
+    line->setPlaceholderText(AppLocalization::string(placeholder));
     line->setAccessibleName(line->placeholderText());
     line->setClearButtonEnabled(true);
     return line;
@@ -148,7 +143,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     , m_state(new BatchRenameState(history, this))
 {
     setObjectName(QStringLiteral("batch-rename-screen"));
-    setWindowTitle(localized("批量重命名"));
+    setWindowTitle(AppLocalization::string("批量重命名"));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("batch-rename-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("文件批量重命名"), QStringLiteral("batch-rename.safety"),
@@ -161,7 +156,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(m_selectButton);
 
     m_hint = plainTextLabel(
-        localized("batch-rename.select-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+        AppLocalization::string("batch-rename.select-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     m_hint->setObjectName(QStringLiteral("batch-rename-hint"));
     m_hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_hint);
@@ -177,8 +172,8 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(m_runButton);
     column->addWidget(m_progressRow = buildProgressRow(content));
 
-    m_undoButton
-        = textButton(localized("batch-rename.undo"), ComponentFont::subheadline(QFont::Medium), accent(), content);
+    m_undoButton = textButton(
+        AppLocalization::string("batch-rename.undo"), ComponentFont::subheadline(QFont::Medium), accent(), content);
     m_undoButton->setObjectName(QStringLiteral("batch-rename-undo"));
     connect(m_undoButton, &QPushButton::clicked, m_state, &BatchRenameState::undoRename);
     column->addWidget(m_undoButton, 0, Qt::AlignLeft);
@@ -235,7 +230,7 @@ void BatchRenameView::showFileDialog()
     if (m_state->isProcessing())
         return;
     FileDialogs::FilesRequest request;
-    request.title = localized("batch-rename.select-files");
+    request.title = AppLocalization::string("batch-rename.select-files");
     request.multiple = true;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A cancel leaves the list as it is and clears an error still open.
@@ -292,7 +287,7 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
     auto *sortRow = new QHBoxLayout;
     sortRow->setSpacing(12);
     for (const bool ascending : {true, false}) {
-        auto *sort = new QPushButton(localized(ascending ? "名称 A-Z" : "名称 Z-A"), card);
+        auto *sort = new QPushButton(AppLocalization::string(ascending ? "名称 A-Z" : "名称 Z-A"), card);
         sort->setObjectName(
             ascending ? QStringLiteral("batch-rename-sort-ascending") : QStringLiteral("batch-rename-sort-descending"));
         sort->setIcon(QIcon(SystemSymbols::tinted(
@@ -304,7 +299,7 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
         sortRow->addWidget(sort);
     }
     sortRow->addStretch(1);
-    auto *clear = textButton(localized("全部清空"), ComponentFont::sized(12), QColor(Qt::red), card);
+    auto *clear = textButton(AppLocalization::string("全部清空"), ComponentFont::sized(12), QColor(Qt::red), card);
     clear->setObjectName(QStringLiteral("batch-rename-clear"));
     connect(clear, &QPushButton::clicked, m_state, &BatchRenameState::clearAll);
     sortRow->addWidget(clear);
@@ -330,7 +325,7 @@ void BatchRenameView::refreshFileRows()
     }
     const int count = int(m_state->urls().size());
     m_fileCount->setText(AppLocalization::plural(QStringLiteral("已选文件 (%lld)"), count));
-    m_expandToggle->setText(localized(m_state->isFileListExpanded() ? "收起" : "展开全部"));
+    m_expandToggle->setText(AppLocalization::string(m_state->isFileListExpanded() ? "收起" : "展开全部"));
     m_expandToggle->setAccessibleName(m_expandToggle->text());
     QColor muted = AppTheme::mutedInk();
     muted.setAlphaF(0.6);
@@ -359,7 +354,7 @@ void BatchRenameView::refreshFileRows()
             QIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 16, muted, row->devicePixelRatioF())));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setAccessibleName(localized("移除文件"));
+        remove->setAccessibleName(AppLocalization::string("移除文件"));
         remove->setToolTip(remove->accessibleName());
         connect(remove, &QToolButton::clicked, this, [this, path] { m_state->removeFile(path); });
         line->addWidget(remove);
@@ -377,11 +372,12 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
     card->setObjectName(QStringLiteral("batch-rename-settings"));
     auto *layout = card->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(plainTextLabel(localized("重命名方式"), ComponentFont::headline(), AppTheme::ink(), card));
+    layout->addWidget(
+        plainTextLabel(AppLocalization::string("重命名方式"), ComponentFont::headline(), AppTheme::ink(), card));
 
     auto *segments = new QWidget(card);
     segments->setObjectName(QStringLiteral("batch-rename-mode"));
-    segments->setAccessibleName(localized("重命名方式"));
+    segments->setAccessibleName(AppLocalization::string("重命名方式"));
     segments->setAttribute(Qt::WA_StyledBackground);
     segments->setStyleSheet(
         QStringLiteral("#batch-rename-mode { background: %1; border-radius: 9px; }"
@@ -419,11 +415,11 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
     m_inPlace = switchSetting(QStringLiteral("batch-rename.in-place"), QStringLiteral("batch-rename-in-place"),
         &BatchRenameConfiguration::inPlace, layout);
     m_inPlaceWarning = plainTextLabel(
-        localized("batch-rename.in-place-warning"), ComponentFont::sized(12), QColor(255, 149, 0), card);
+        AppLocalization::string("batch-rename.in-place-warning"), ComponentFont::sized(12), QColor(255, 149, 0), card);
     m_inPlaceWarning->setObjectName(QStringLiteral("batch-rename-in-place-warning"));
     layout->addWidget(m_inPlaceWarning);
-    layout->addWidget(
-        plainTextLabel(localized("batch-rename.safety"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("batch-rename.safety"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     return card;
 }
 
@@ -438,8 +434,8 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(
-        plainTextLabel(localized("batch-rename.start-number"), ComponentFont::subheadline(), AppTheme::ink(), section));
+    row->addWidget(plainTextLabel(
+        AppLocalization::string("batch-rename.start-number"), ComponentFont::subheadline(), AppTheme::ink(), section));
     m_startField = field("序号", QStringLiteral("batch-rename-start"), section);
     m_startField->setClearButtonEnabled(false);
     m_startField->setFixedWidth(80);
@@ -450,10 +446,10 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
     row->addStretch(1);
     m_digits = new QComboBox(section);
     m_digits->setObjectName(QStringLiteral("batch-rename-digits"));
-    m_digits->setAccessibleName(localized("编号位数"));
+    m_digits->setAccessibleName(AppLocalization::string("编号位数"));
     m_digits->setToolTip(m_digits->accessibleName());
     for (const char *item : {"1 位 (1)", "2 位 (01)", "3 位 (001)", "4 位 (0001)"})
-        m_digits->addItem(localized(item), int(m_digits->count() + 1));
+        m_digits->addItem(AppLocalization::string(item), int(m_digits->count() + 1));
     connect(m_digits, &QComboBox::activated, this, [this](int index) {
         BatchRenameConfiguration changed = m_state->config();
         changed.digits = m_digits->itemData(index).toInt();
@@ -474,8 +470,8 @@ QWidget *BatchRenameView::buildPrefixSuffixSection(QWidget *parent)
         &BatchRenameConfiguration::suffixText, layout);
     m_includeDateInOriginal = switchSetting(QStringLiteral("在后缀后加入当前日期"),
         QStringLiteral("batch-rename-suffix-date"), &BatchRenameConfiguration::includeDateInOriginal, layout);
-    layout->addWidget(plainTextLabel(localized("保留每个文件原有的名称，仅在前后添加标识。"), ComponentFont::sized(12),
-        AppTheme::mutedInk(), section));
+    layout->addWidget(plainTextLabel(AppLocalization::string("保留每个文件原有的名称，仅在前后添加标识。"),
+        ComponentFont::sized(12), AppTheme::mutedInk(), section));
     return section;
 }
 
@@ -489,7 +485,7 @@ QWidget *BatchRenameView::buildFindReplaceSection(QWidget *parent)
         "查找内容（如 IMG_）", QStringLiteral("batch-rename-find"), &BatchRenameConfiguration::findText, layout);
     m_replaceField = textSetting("替换为（可留空表示删除）", QStringLiteral("batch-rename-replace"),
         &BatchRenameConfiguration::replaceText, layout);
-    layout->addWidget(plainTextLabel(localized("仅替换原文件名中匹配到的字符，文件后缀将保持不变。"),
+    layout->addWidget(plainTextLabel(AppLocalization::string("仅替换原文件名中匹配到的字符，文件后缀将保持不变。"),
         ComponentFont::sized(12), AppTheme::mutedInk(), section));
     return section;
 }
@@ -531,7 +527,8 @@ QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     layout->addWidget(symbolHeading(QStringLiteral("eye"),
-        plainTextLabel(localized("重命名效果预览"), ComponentFont::headline(), AppTheme::ink(), card), card));
+        plainTextLabel(AppLocalization::string("重命名效果预览"), ComponentFont::headline(), AppTheme::ink(), card),
+        card));
     m_previewSpinner = new ActivitySpinner(AppTheme::mutedInk(), 18, card);
     m_previewSpinner->setObjectName(QStringLiteral("batch-rename-preview-spinner"));
     layout->addWidget(m_previewSpinner, 0, Qt::AlignLeft);
@@ -581,7 +578,8 @@ QWidget *BatchRenameView::buildProgressRow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 18, row));
-    m_cancelButton = textButton(localized("common.cancel"), ComponentFont::footnote(QFont::Medium), accent(), row);
+    m_cancelButton
+        = textButton(AppLocalization::string("common.cancel"), ComponentFont::footnote(QFont::Medium), accent(), row);
     m_cancelButton->setObjectName(QStringLiteral("batch-rename-cancel"));
     connect(m_cancelButton, &QPushButton::clicked, m_state, &BatchRenameState::cancelWork);
     layout->addWidget(m_cancelButton);

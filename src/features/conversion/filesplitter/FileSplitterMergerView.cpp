@@ -32,14 +32,9 @@ namespace {
 
 using Model = FileSplitterMergerModel;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QColor accent()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 // In multiples of 1,024, the unit of the part sizes, so a size and its estimate agree.
@@ -54,15 +49,15 @@ QString presetTitle(Model::PresetSize preset)
     case Model::PresetSize::mb10:
         return QStringLiteral("10 MB");
     case Model::PresetSize::mb25:
-        return text("split.preset.25");
+        return AppLocalization::string("split.preset.25");
     case Model::PresetSize::mb50:
         return QStringLiteral("50 MB");
     case Model::PresetSize::mb100:
-        return text("split.preset.100");
+        return AppLocalization::string("split.preset.100");
     case Model::PresetSize::custom:
         break;
     }
-    return text("split.preset.custom");
+    return AppLocalization::string("split.preset.custom");
 }
 
 QWidget *segments(QButtonGroup *group, const QList<QPair<int, QString>> &items, const QString &name, QWidget *parent)
@@ -92,22 +87,23 @@ FileSplitterMergerView::FileSplitterMergerView(ProcessingHistoryStore &history, 
     , m_model(history)
 {
     setObjectName(QStringLiteral("file-splitter-merger-view"));
-    setWindowTitle(text("split.title"));
+    setWindowTitle(AppLocalization::string("split.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(new ToolScreenHero(text("split.hero.title"), text("split.hero.subtitle"),
-        QStringLiteral("scissors"), ToolCategory::conversion, std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(AppLocalization::string("split.hero.title"), AppLocalization::string("split.hero.subtitle"),
+            QStringLiteral("scissors"), ToolCategory::conversion, std::nullopt, content));
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
     QWidget *tabRow = segments(m_tabs,
-        {{int(Model::ActionTab::split), text("split.mode.split")},
-            {int(Model::ActionTab::merge), text("split.mode.merge")}},
+        {{int(Model::ActionTab::split), AppLocalization::string("split.mode.split")},
+            {int(Model::ActionTab::merge), AppLocalization::string("split.mode.merge")}},
         QStringLiteral("split-mode"), content);
-    tabRow->setAccessibleName(text("split.mode.label"));
+    tabRow->setAccessibleName(AppLocalization::string("split.mode.label"));
     m_tabs->button(int(Model::ActionTab::split))->setChecked(true);
     onSegmentChosen(m_tabs, this, [this](int id) { m_model.setTab(Model::ActionTab(id)); });
     column->addWidget(tabRow);
-    column->addWidget(
-        plainTextLabel(text("split.manifest.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content));
+    column->addWidget(plainTextLabel(
+        AppLocalization::string("split.manifest.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), content));
     m_splitSection = buildSplitSection(content);
     column->addWidget(m_splitSection);
     m_mergeSection = buildMergeSection(content);
@@ -158,7 +154,7 @@ QWidget *FileSplitterMergerView::progressCard(QLabel *&title, QLabel *&percent, 
     bar->setRange(0, 1000);
     bar->setTextVisible(false);
     card->contentLayout()->addWidget(bar);
-    auto *cancel = new QPushButton(text("common.cancel"), card);
+    auto *cancel = new QPushButton(AppLocalization::string("common.cancel"), card);
     connect(cancel, &QPushButton::clicked, this, [this] { m_model.cancel(); });
     card->contentLayout()->addWidget(cancel, 0, Qt::AlignLeft);
     return card;
@@ -169,8 +165,8 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = ToolScreenCanvas::section(section, 16);
     m_splitChoose = new PrimaryToolActionButton(
-        text("split.choose-file"), QStringLiteral("doc.badge.plus"), AppTheme::teal(), [this] { chooseSplitFile(); },
-        section);
+        AppLocalization::string("split.choose-file"), QStringLiteral("doc.badge.plus"), AppTheme::teal(),
+        [this] { chooseSplitFile(); }, section);
     m_splitChoose->setObjectName(QStringLiteral("split-choose"));
     layout->addWidget(m_splitChoose);
 
@@ -178,8 +174,8 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
     QVBoxLayout *details = ToolScreenCanvas::section(m_splitDetails, 16);
     auto *fileCard = new ToolSurfaceCard(accent(), m_splitDetails);
     fileCard->contentLayout()->setSpacing(6);
-    fileCard->contentLayout()->addWidget(symbolLabel(
-        QStringLiteral("doc.fill"), text("split.selected-file"), ComponentFont::headline(), accent(), fileCard));
+    fileCard->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"),
+        AppLocalization::string("split.selected-file"), ComponentFont::headline(), accent(), fileCard));
     m_fileName = plainTextLabel(QString(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), fileCard);
     m_fileName->setObjectName(QStringLiteral("split-file-name"));
     fileCard->contentLayout()->addWidget(m_fileName);
@@ -190,8 +186,8 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
 
     auto *sizeCard = new ToolSurfaceCard(accent(), m_splitDetails);
     sizeCard->contentLayout()->setSpacing(12);
-    sizeCard->contentLayout()->addWidget(
-        plainTextLabel(text("split.size.heading"), ComponentFont::headline(), AppTheme::ink(), sizeCard));
+    sizeCard->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("split.size.heading"), ComponentFont::headline(), AppTheme::ink(), sizeCard));
     m_presets = new QButtonGroup(this);
     m_presets->setExclusive(true);
     QList<QPair<int, QString>> presets;
@@ -199,19 +195,19 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
              Model::PresetSize::mb100, Model::PresetSize::custom})
         presets.append({int(qint64(preset) / 1'048'576), presetTitle(preset)});
     QWidget *presetRow = segments(m_presets, presets, QStringLiteral("split-preset"), sizeCard);
-    presetRow->setAccessibleName(text("split.size.label"));
+    presetRow->setAccessibleName(AppLocalization::string("split.size.label"));
     onSegmentChosen(m_presets, this, [this](int id) { m_model.setPreset(Model::PresetSize(qint64(id) * 1'048'576)); });
     sizeCard->contentLayout()->addWidget(presetRow);
     m_customRow = new QWidget(sizeCard);
     auto *customLayout = new QHBoxLayout(m_customRow);
     customLayout->setContentsMargins(0, 0, 0, 0);
     customLayout->addStretch(1);
-    customLayout->addWidget(
-        plainTextLabel(text("split.custom.label"), ComponentFont::footnote(), AppTheme::ink(), m_customRow));
+    customLayout->addWidget(plainTextLabel(
+        AppLocalization::string("split.custom.label"), ComponentFont::footnote(), AppTheme::ink(), m_customRow));
     m_customField = new QLineEdit(m_customRow);
     m_customField->setObjectName(QStringLiteral("split-custom-size"));
     m_customField->setPlaceholderText(QStringLiteral("MB"));
-    m_customField->setAccessibleName(text("split.custom.label"));
+    m_customField->setAccessibleName(AppLocalization::string("split.custom.label"));
     m_customField->setFixedWidth(80);
     connect(
         m_customField, &QLineEdit::textChanged, this, [this](const QString &value) { m_model.setCustomMBText(value); });
@@ -228,8 +224,8 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
     m_splitProgress = progressCard(m_splitProgressTitle, m_splitPercent, m_splitBar, m_splitDetails);
     details->addWidget(m_splitProgress);
     m_splitStart = new PrimaryToolActionButton(
-        text("split.start"), QStringLiteral("scissors"), AppTheme::teal(), [this] { m_model.executeSplit(); },
-        m_splitDetails);
+        AppLocalization::string("split.start"), QStringLiteral("scissors"), AppTheme::teal(),
+        [this] { m_model.executeSplit(); }, m_splitDetails);
     m_splitStart->setObjectName(QStringLiteral("split-start"));
     details->addWidget(m_splitStart);
     layout->addWidget(m_splitDetails);
@@ -241,8 +237,8 @@ QWidget *FileSplitterMergerView::buildMergeSection(QWidget *parent)
     auto *section = new QWidget(parent);
     QVBoxLayout *layout = ToolScreenCanvas::section(section, 16);
     m_mergeChoose = new PrimaryToolActionButton(
-        text("merge.choose"), QStringLiteral("folder.badge.plus"), AppTheme::teal(), [this] { chooseMergeFiles(); },
-        section);
+        AppLocalization::string("merge.choose"), QStringLiteral("folder.badge.plus"), AppTheme::teal(),
+        [this] { chooseMergeFiles(); }, section);
     m_mergeChoose->setObjectName(QStringLiteral("merge-choose"));
     layout->addWidget(m_mergeChoose);
     m_mergeDetails = new QWidget(section);
@@ -259,7 +255,7 @@ QWidget *FileSplitterMergerView::buildMergeSection(QWidget *parent)
     m_mergeProgress = progressCard(m_mergeProgressTitle, m_mergePercent, m_mergeBar, m_mergeDetails);
     details->addWidget(m_mergeProgress);
     m_mergeStart = new PrimaryToolActionButton(
-        text("merge.start"), QStringLiteral("square.and.arrow.down.on.square"), AppTheme::teal(),
+        AppLocalization::string("merge.start"), QStringLiteral("square.and.arrow.down.on.square"), AppTheme::teal(),
         [this] { m_model.executeMerge(); }, m_mergeDetails);
     m_mergeStart->setObjectName(QStringLiteral("merge-start"));
     details->addWidget(m_mergeStart);
@@ -270,7 +266,7 @@ QWidget *FileSplitterMergerView::buildMergeSection(QWidget *parent)
 void FileSplitterMergerView::chooseSplitFile()
 {
     FileDialogs::FilesRequest request;
-    request.title = text("split.choose-file");
+    request.title = AppLocalization::string("split.choose-file");
     request.objectName = QStringLiteral("split-importer");
     FileDialogs::chooseFile(
         this, request, [this](const QString &path) { m_model.setSplitSource(path); },
@@ -280,7 +276,7 @@ void FileSplitterMergerView::chooseSplitFile()
 void FileSplitterMergerView::chooseMergeFiles()
 {
     FileDialogs::FilesRequest request;
-    request.title = text("merge.choose");
+    request.title = AppLocalization::string("merge.choose");
     request.multiple = true;
     request.objectName = QStringLiteral("merge-importer");
     FileDialogs::chooseFiles(
@@ -315,7 +311,7 @@ void FileSplitterMergerView::showResult()
         return;
     const QString title = split
         ? AppLocalization::plural(QStringLiteral("split.done"), std::max<qsizetype>(0, shown.size() - 1))
-        : text("merge.done");
+        : AppLocalization::string("merge.done");
     m_resultCard = new ProcessingResultCard(
         shown, title, std::nullopt, [this, split] { split ? m_model.executeSplit() : m_model.executeMerge(); }, {},
         this);
@@ -339,7 +335,8 @@ void FileSplitterMergerView::refresh()
     const bool busy = m_model.isProcessing();
     const QString percent = QString::number(int(m_model.progressValue() * 100)) + QLatin1Char('%');
 
-    m_splitChoose->setTitle(m_model.splitSource() ? text("split.choose-again") : text("split.choose-file"));
+    m_splitChoose->setTitle(m_model.splitSource() ? AppLocalization::string("split.choose-again")
+                                                  : AppLocalization::string("split.choose-file"));
     m_splitDetails->setVisible(m_model.splitSource().has_value());
     if (m_model.splitSource()) {
         const QString name = QFileInfo(*m_model.splitSource()).fileName();
@@ -362,10 +359,11 @@ void FileSplitterMergerView::refresh()
         {qlonglong(m_model.currentPartIndex()), qlonglong(m_model.totalPartsCount())}));
     m_splitPercent->setText(percent);
     m_splitBar->setValue(int(m_model.progressValue() * 1000));
-    m_splitStart->setTitle(busy ? text("split.running") : text("split.start"));
+    m_splitStart->setTitle(busy ? AppLocalization::string("split.running") : AppLocalization::string("split.start"));
     m_splitStart->setActionDisabled(busy);
 
-    m_mergeChoose->setTitle(m_model.mergeSources().isEmpty() ? text("merge.choose") : text("merge.choose-again"));
+    m_mergeChoose->setTitle(m_model.mergeSources().isEmpty() ? AppLocalization::string("merge.choose")
+                                                             : AppLocalization::string("merge.choose-again"));
     m_mergeDetails->setVisible(!m_model.mergeSources().isEmpty());
     m_mergeCount->setText(AppLocalization::plural(QStringLiteral("merge.selected"), m_model.mergeSources().size()));
     if (m_shownRows != m_model.mergeSources()) {
@@ -394,7 +392,7 @@ void FileSplitterMergerView::refresh()
         {qlonglong(m_model.currentPartIndex()), qlonglong(m_model.totalPartsCount())}));
     m_mergePercent->setText(percent);
     m_mergeBar->setValue(int(m_model.progressValue() * 1000));
-    m_mergeStart->setTitle(busy ? text("merge.running") : text("merge.start"));
+    m_mergeStart->setTitle(busy ? AppLocalization::string("merge.running") : AppLocalization::string("merge.start"));
     m_mergeStart->setActionDisabled(busy);
 
     showResult();

@@ -7,24 +7,17 @@
 #include <QPointer>
 
 #include "core/services/processing/ProcessingHistoryStore.h"
-#include "core/services/processing/DeferredRun.h"
-#include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
-#include "platform/threading/BackgroundCall.h"
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
-    : QObject(parent)
+    : ImageBatchRunnerFor(parent)
 { }
 
 bool ImageFormatConversionRunner::start(
     const ImageFormatConversionParameters &parameters, ProcessingHistoryStore *store)
 {
-    if (m_processing || parameters.inputPaths.isEmpty())
+    if (isProcessing() || parameters.inputPaths.isEmpty())
         return false;
-    m_processing = true;
-    const CancellationToken cancellation;
-    m_cancellation = cancellation;
-
     const QPointer<ImageFormatConversionRunner> runner(this);
     const QPointer<ProcessingHistoryStore> history(store);
     const bool recording = store != nullptr;
@@ -42,47 +35,16 @@ bool ImageFormatConversionRunner::start(
             Q_EMIT runner->outputRecorded(output);
     };
     QObject *application = QCoreApplication::instance();
-    DeferredRun::start<ImageFormatConversionResult>(
-        cancellation,
-        [runner](const TaskProgress &progress) {
-            if (runner)
-                Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
-        },
-        [application, parameters, cancellation, recordOutput](
-            ImageFormatConversionResult &made, const BackgroundCall::ProgressReport &report) {
+    launch(
+        [application, parameters, recordOutput](ImageFormatConversionResult &made,
+            const std::function<void(int, int)> &progress, const CancellationToken &cancellation) {
             const auto output = [application, recordOutput](const QString &path) {
                 QMetaObject::invokeMethod(
                     application, [recordOutput, path] { recordOutput(path); }, Qt::QueuedConnection);
             };
-            ImageFormatConversionService::run(
-                parameters, made, output,
-                [&report](int done, int total) {
-                    report({done, total});
-                },
-                cancellation);
+            ImageFormatConversionService::run(parameters, made, output, progress, cancellation);
         },
         // After the last recording.
-        [historyError](ImageFormatConversionResult &result) { result.historyError = *historyError; },
-        [runner](ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome) {
-            if (runner)
-                runner->finish(std::move(result), outcome);
-        });
+        [historyError](ImageFormatConversionResult &result) { result.historyError = *historyError; });
     return true;
 }
-
-void ImageFormatConversionRunner::cancel()
-{
-    m_cancellation.cancel();
-}
-
-void ImageFormatConversionRunner::finish(
-    ImageFormatConversionResult result, const ProcessingOutcome<std::monostate> &outcome)
-{
-    m_result = std::move(result);
-    m_error = outcome.isError() ? std::optional(outcome.error()) : std::nullopt;
-    m_cancelled = outcome.isCancelled();
-    m_processing = false;
-    Q_EMIT finished();
-}
-
-#include "moc_ImageFormatConversionRunner.cpp"

@@ -37,7 +37,7 @@ void discard(QWidget *widget)
 
 QColor ImageFormatConversionView::cardTint()
 {
-    return QColor::fromRgbF(0.3f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 QString ImageFormatConversionView::toolID()

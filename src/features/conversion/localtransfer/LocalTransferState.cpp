@@ -46,11 +46,6 @@ struct LocalTransferState::LocalCopies
 
 namespace {
 
-QString transferStateText(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString transferStateFormat(const char *key, const QVariantList &arguments)
 {
     return AppLocalization::format(QString::fromUtf8(key), arguments);
@@ -331,7 +326,8 @@ void LocalTransferState::importMediaItem(const QList<LocalTransferMediaItem> &it
         },
         [this, items, position](const ProcessingOutcome<bool> &placed) {
             if (!placed.valueOr(false))
-                m_service->setError(ProcessingError::invalidOperation(transferStateText("transfer.import-failed")));
+                m_service->setError(
+                    ProcessingError::invalidOperation(AppLocalization::string("transfer.import-failed")));
             importMediaItem(items, position + 1);
         },
         options);
@@ -353,7 +349,7 @@ void LocalTransferState::importPickedPhotos(const QStringList &files)
     if (m_mediaScratch.isEmpty())
         m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
     if (m_mediaScratch.isEmpty()) {
-        m_service->setError(ProcessingError::invalidOperation(transferStateText("transfer.import-failed")));
+        m_service->setError(ProcessingError::invalidOperation(AppLocalization::string("transfer.import-failed")));
         return;
     }
     QList<LocalTransferMediaItem> items;

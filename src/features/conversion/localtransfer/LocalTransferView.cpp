@@ -35,14 +35,9 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QColor blueTint()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 FileExportService exportFolder()
@@ -112,7 +107,7 @@ LocalTransferView::LocalTransferView(
     , m_state(new LocalTransferState(exporter, std::move(options), this))
 {
     setObjectName(QStringLiteral("local-transfer-screen"));
-    setWindowTitle(localized("transfer.title"));
+    setWindowTitle(AppLocalization::string("transfer.title"));
     m_scenePhase = new WindowScenePhase(this);
 
     const auto [content, column]
@@ -196,7 +191,7 @@ QString LocalTransferView::fileIconName(const QString &url)
 void LocalTransferView::pickFiles()
 {
     FileDialogs::FilesRequest request;
-    request.title = localized("transfer.files");
+    request.title = AppLocalization::string("transfer.files");
     request.multiple = true;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFiles(
@@ -206,7 +201,7 @@ void LocalTransferView::pickFiles()
 void LocalTransferView::pickPhotos()
 {
     FileDialogs::FilesRequest request;
-    request.title = localized("transfer.photos");
+    request.title = AppLocalization::string("transfer.photos");
     request.multiple = true;
     request.directory = PhotoLibrary::folder();
     request.objectName = QStringLiteral("transfer-photo-picker");
@@ -218,8 +213,8 @@ void LocalTransferView::pickPhotos()
                 patterns.append(QStringLiteral("*.") + suffix);
     }
     patterns.removeDuplicates();
-    request.nameFilter
-        = localized("transfer.photos") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    request.nameFilter = AppLocalization::string("transfer.photos") + QStringLiteral(" (")
+        + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     FileDialogs::chooseFiles(
         this, request, [this](const QStringList &files) { m_state->importPickedPhotos(files); }, [] {});
 }
@@ -248,12 +243,12 @@ void LocalTransferView::showAlert()
         m_alert->setText(error->descriptionWithDetail());
         return;
     }
-    m_alert
-        = MessageBoxes::show(this, QMessageBox::Warning, localized("transfer.failure"), error->descriptionWithDetail(),
-            QMessageBox::Ok, {{QMessageBox::Ok, localized("transfer.ok")}}, [this](QMessageBox::StandardButton) {
-                if (m_state->service().error())
-                    m_state->service().setError(std::nullopt);
-            });
+    m_alert = MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("transfer.failure"),
+        error->descriptionWithDetail(), QMessageBox::Ok, {{QMessageBox::Ok, AppLocalization::string("transfer.ok")}},
+        [this](QMessageBox::StandardButton) {
+            if (m_state->service().error())
+                m_state->service().setError(std::nullopt);
+        });
     if (m_alert) {
         m_alert->setObjectName(QStringLiteral("transfer-failure-alert"));
         m_alert->button(QMessageBox::Ok)->setObjectName(QStringLiteral("transfer-ok"));
@@ -263,10 +258,10 @@ void LocalTransferView::showAlert()
 void LocalTransferView::render()
 {
     const bool running = m_state->service().isRunning();
-    m_statusTitle->setText(localized(running ? "transfer.running" : "transfer.stopped"));
+    m_statusTitle->setText(AppLocalization::string(running ? "transfer.running" : "transfer.stopped"));
     m_statusTitle->setStyleSheet(
         QStringLiteral("color: %1;").arg((running ? AppTheme::teal() : AppTheme::ink()).name()));
-    m_statusHint->setText(localized(running ? "transfer.same-network" : "transfer.start-hint"));
+    m_statusHint->setText(AppLocalization::string(running ? "transfer.same-network" : "transfer.start-hint"));
     m_startButton->setVisible(!running);
     m_startButton->setEnabled(!m_state->service().isStarting());
     m_stopButton->setVisible(running);
@@ -275,8 +270,8 @@ void LocalTransferView::render()
     QWidget *content = m_controlCard->parentWidget();
     m_shownQRCode = QImage();
     if (running) {
-        QLabel *footnote
-            = plainTextLabel(localized("wait.transfer"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+        QLabel *footnote = plainTextLabel(
+            AppLocalization::string("wait.transfer"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
         footnote->setObjectName(QStringLiteral("transfer-wait-footnote"));
         m_sections->addWidget(footnote);
         m_sections->addWidget(accessInfoCard());
@@ -304,9 +299,9 @@ QWidget *LocalTransferView::serviceControlCard()
     texts->addWidget(m_statusHint);
     row->addLayout(texts, 1);
     m_startButton = ToolButtonStyle::prominent(
-        QStringLiteral("transfer-start"), localized("transfer.start"), blueTint(), m_controlCard);
+        QStringLiteral("transfer-start"), AppLocalization::string("transfer.start"), blueTint(), m_controlCard);
     m_stopButton = ToolButtonStyle::bordered(
-        QStringLiteral("transfer-stop"), localized("transfer.stop"), AppTheme::teal(), m_controlCard);
+        QStringLiteral("transfer-stop"), AppLocalization::string("transfer.stop"), AppTheme::teal(), m_controlCard);
     connect(m_startButton, &QPushButton::clicked, m_state, &LocalTransferState::startService);
     connect(m_stopButton, &QPushButton::clicked, m_state, &LocalTransferState::stopService);
     row->addWidget(m_startButton);
@@ -322,9 +317,9 @@ QWidget *LocalTransferView::accessInfoCard()
     card->setContentPadding(20);
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(16);
-    layout->addWidget(
-        plainTextLabel(localized("transfer.address"), ComponentFont::subheadline(), AppTheme::ink(), card), 0,
-        Qt::AlignHCenter);
+    layout->addWidget(plainTextLabel(AppLocalization::string("transfer.address"), ComponentFont::subheadline(),
+                          AppTheme::ink(), card),
+        0, Qt::AlignHCenter);
 
     const QString address = m_state->service().serverURLString();
     auto *addressRow = new QWidget(card);
@@ -343,7 +338,7 @@ QWidget *LocalTransferView::accessInfoCard()
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rowLayout->addWidget(text);
     QPushButton *copy = ToolButtonStyle::bordered(
-        QStringLiteral("transfer-copy"), localized("transfer.copy"), blueTint(), addressRow);
+        QStringLiteral("transfer-copy"), AppLocalization::string("transfer.copy"), blueTint(), addressRow);
     connect(copy, &QPushButton::clicked, m_state, &LocalTransferState::copyAddress);
     rowLayout->addWidget(copy);
     layout->addWidget(addressRow, 0, Qt::AlignHCenter);
@@ -357,8 +352,8 @@ QWidget *LocalTransferView::accessInfoCard()
         frame->setPixmap(QPixmap::fromImage(code.scaled(140, 140, Qt::KeepAspectRatio, Qt::FastTransformation)));
         frame->setStyleSheet(QStringLiteral("QLabel { background: white; border-radius: 12px; padding: 8px; }"));
         layout->addWidget(frame, 0, Qt::AlignHCenter);
-        QLabel *caption
-            = plainTextLabel(localized("transfer.scan-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card);
+        QLabel *caption = plainTextLabel(
+            AppLocalization::string("transfer.scan-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card);
         caption->setObjectName(QStringLiteral("transfer-scan-hint"));
         caption->setWordWrap(false);
         layout->addWidget(caption, 0, Qt::AlignHCenter);
@@ -390,12 +385,12 @@ QWidget *LocalTransferView::sharedFileRow(const QString &url)
     icon->setFixedWidth(24);
     layout->addWidget(icon);
     layout->addWidget(fileNameColumn(url, row), 1);
-    QToolButton *look = roundButton(
-        QStringLiteral("transfer-preview"), QStringLiteral("eye"), blueTint(), 0.1, localized("transfer.preview"), row);
+    QToolButton *look = roundButton(QStringLiteral("transfer-preview"), QStringLiteral("eye"), blueTint(), 0.1,
+        AppLocalization::string("transfer.preview"), row);
     connect(look, &QToolButton::clicked, this, [this, url] { preview(url); });
     layout->addWidget(look);
     QToolButton *remove = roundButton(QStringLiteral("transfer-delete"), QStringLiteral("trash"), QColor(255, 59, 48),
-        0.08, localized("transfer.delete"), row);
+        0.08, AppLocalization::string("transfer.delete"), row);
     connect(remove, &QToolButton::clicked, this, [this, url] { m_state->deleteSharedFile(url); });
     layout->addWidget(remove);
     return row;
@@ -415,7 +410,7 @@ QWidget *LocalTransferView::sharedBoxSection()
             card),
         1);
     if (!m_state->sharedFiles().isEmpty()) {
-        auto *clear = new QPushButton(localized("transfer.clear"), card);
+        auto *clear = new QPushButton(AppLocalization::string("transfer.clear"), card);
         clear->setObjectName(QStringLiteral("transfer-clear"));
         clear->setFlat(true);
         clear->setCursor(Qt::PointingHandCursor);
@@ -432,9 +427,9 @@ QWidget *LocalTransferView::sharedBoxSection()
     addLayout->setContentsMargins(0, 0, 0, 0);
     addLayout->setSpacing(10);
     QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"),
-        localized("transfer.photos"), blueTint(), addRow, QStringLiteral("photo.on.rectangle.angled"));
-    QPushButton *files = ToolButtonStyle::bordered(QStringLiteral("transfer-add-files"), localized("transfer.files"),
-        blueTint(), addRow, QStringLiteral("folder.badge.plus"));
+        AppLocalization::string("transfer.photos"), blueTint(), addRow, QStringLiteral("photo.on.rectangle.angled"));
+    QPushButton *files = ToolButtonStyle::bordered(QStringLiteral("transfer-add-files"),
+        AppLocalization::string("transfer.files"), blueTint(), addRow, QStringLiteral("folder.badge.plus"));
     connect(photos, &QPushButton::clicked, this, &LocalTransferView::pickPhotos);
     connect(files, &QPushButton::clicked, this, &LocalTransferView::pickFiles);
     addLayout->addWidget(photos, 1);
@@ -443,9 +438,10 @@ QWidget *LocalTransferView::sharedBoxSection()
     layout->addWidget(addRow);
 
     if (m_state->isImportingMedia()) {
-        QLabel *progress = plainTextLabel(
-            m_state->importProgressText().isEmpty() ? localized("transfer.importing") : m_state->importProgressText(),
-            ComponentFont::sized(11), AppTheme::teal(), card);
+        QLabel *progress
+            = plainTextLabel(m_state->importProgressText().isEmpty() ? AppLocalization::string("transfer.importing")
+                                                                     : m_state->importProgressText(),
+                ComponentFont::sized(11), AppTheme::teal(), card);
         progress->setObjectName(QStringLiteral("transfer-progress"));
         layout->addWidget(progress);
     }
@@ -459,8 +455,8 @@ QWidget *LocalTransferView::sharedBoxSection()
         faded.setAlphaF(0.6f);
         emptyLayout->addWidget(
             symbolLabel(QStringLiteral("square.and.arrow.down.on.square"), 22, faded, empty), 0, Qt::AlignHCenter);
-        QLabel *text
-            = plainTextLabel(localized("transfer.empty"), ComponentFont::sized(11), AppTheme::mutedInk(), empty);
+        QLabel *text = plainTextLabel(
+            AppLocalization::string("transfer.empty"), ComponentFont::sized(11), AppTheme::mutedInk(), empty);
         text->setObjectName(QStringLiteral("transfer-empty"));
         text->setAlignment(Qt::AlignHCenter);
         emptyLayout->addWidget(text, 0, Qt::AlignHCenter);
@@ -494,11 +490,11 @@ QWidget *LocalTransferView::receivedFilesSection()
         rowLayout->setContentsMargins(10, 10, 10, 10);
         rowLayout->addWidget(fileNameColumn(url, row), 1);
         QToolButton *look = roundButton(QStringLiteral("transfer-received-preview"), QStringLiteral("eye"), blueTint(),
-            0.1, localized("transfer.preview"), row);
+            0.1, AppLocalization::string("transfer.preview"), row);
         connect(look, &QToolButton::clicked, this, [this, url] { preview(url); });
         rowLayout->addWidget(look);
         QToolButton *send = roundButton(QStringLiteral("transfer-share"), QStringLiteral("square.and.arrow.up"),
-            blueTint(), 0.1, localized("transfer.share"), row);
+            blueTint(), 0.1, AppLocalization::string("transfer.share"), row);
         connect(send, &QToolButton::clicked, this, [this, url, send] { share(url, send); });
         rowLayout->addWidget(send);
         layout->addWidget(row);

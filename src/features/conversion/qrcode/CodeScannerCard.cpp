@@ -24,7 +24,7 @@ namespace {
 
 QColor blue()
 {
-    return QColor::fromRgbF(0.3f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 QPushButton *actionButton(const QString &title, bool prominent, const QString &name, QWidget *parent)

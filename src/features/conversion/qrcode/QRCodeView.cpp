@@ -45,7 +45,7 @@ namespace {
 
 QColor cardTint()
 {
-    return QColor::fromRgbF(0.3f, 0.46f, 0.88f);
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 QFont withWeight(QFont font, QFont::Weight weight)

@@ -27,11 +27,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString count(const char *key, qint64 value)
 {
     return AppLocalization::format(QString::fromUtf8(key), {qlonglong(value)});
@@ -71,10 +66,11 @@ TextDiffView::TextDiffView(QWidget *parent)
     , m_state(new TextDiffState(Clock::system(), this))
 {
     setObjectName(QStringLiteral("text-diff-view"));
-    setWindowTitle(text("text-diff.title"));
+    setWindowTitle(AppLocalization::string("text-diff.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
-    column->addWidget(new ToolScreenHero(text("text-diff.title"), text("text-diff.subtitle"),
-        QStringLiteral("arrow.left.and.right.text.vertical"), ToolCategory::conversion, std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(AppLocalization::string("text-diff.title"), AppLocalization::string("text-diff.subtitle"),
+            QStringLiteral("arrow.left.and.right.text.vertical"), ToolCategory::conversion, std::nullopt, content));
 
     auto *inputs = new QHBoxLayout;
     inputs->setSpacing(14);
@@ -86,8 +82,8 @@ TextDiffView::TextDiffView(QWidget *parent)
     actions->setSpacing(12);
     actions->addStretch(1);
     m_runButton = new PrimaryToolActionButton(
-        text("text-diff.start-diff"), QStringLiteral("arrow.left.and.right.text.vertical"), AppTheme::teal(),
-        [this] { m_state->runDiff(); }, content);
+        AppLocalization::string("text-diff.start-diff"), QStringLiteral("arrow.left.and.right.text.vertical"),
+        AppTheme::teal(), [this] { m_state->runDiff(); }, content);
     m_runButton->setObjectName(QStringLiteral("text-diff-run"));
     m_runButton->setMinimumWidth(260);
     actions->addWidget(m_runButton);
@@ -110,7 +106,7 @@ TextDiffView::TextDiffView(QWidget *parent)
     progress->setContentsMargins(0, 0, 0, 0);
     progress->addStretch(1);
     progress->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 20, m_progressRow));
-    auto *cancel = new QPushButton(text("common.cancel"), m_progressRow);
+    auto *cancel = new QPushButton(AppLocalization::string("common.cancel"), m_progressRow);
     cancel->setObjectName(QStringLiteral("text-diff-cancel"));
     connect(cancel, &QPushButton::clicked, m_state, &TextDiffState::invalidate);
     progress->addWidget(cancel);
@@ -152,10 +148,10 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     card->contentLayout()->setSpacing(8);
     auto *header = new QHBoxLayout;
     header->addWidget(symbolLabel(left ? QStringLiteral("arrow.backward.doc") : QStringLiteral("arrow.forward.doc"),
-        text(left ? "text-diff.original-label" : "text-diff.modified-label"), ComponentFont::sized(13, QFont::DemiBold),
-        AppTheme::ink(), card));
+        AppLocalization::string(left ? "text-diff.original-label" : "text-diff.modified-label"),
+        ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
     header->addStretch(1);
-    auto *clear = new QPushButton(text("text-diff.clear"), card);
+    auto *clear = new QPushButton(AppLocalization::string("text-diff.clear"), card);
     clear->setObjectName(
         left ? QStringLiteral("text-diff-original-clear") : QStringLiteral("text-diff-modified-clear"));
     clear->setFlat(true);
@@ -168,7 +164,7 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
 
     auto *editor = new QPlainTextEdit(card);
     editor->setObjectName(left ? QStringLiteral("text-diff-original") : QStringLiteral("text-diff-modified"));
-    editor->setAccessibleName(text(left ? "text-diff.original-label" : "text-diff.modified-label"));
+    editor->setAccessibleName(AppLocalization::string(left ? "text-diff.original-label" : "text-diff.modified-label"));
     editor->setFont(monospacedFont(12));
     editor->setMinimumHeight(140);
     editor->setMaximumHeight(200);
@@ -180,8 +176,8 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     connect(editor, &QPlainTextEdit::textChanged, this, [this, side] { editorChanged(side); });
     m_editors[index(side)] = editor;
     card->contentLayout()->addWidget(editor);
-    card->contentLayout()->addWidget(
-        plainTextLabel(text("text-diff.drop-hint"), ComponentFont::sized(10), AppTheme::mutedInk(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("text-diff.drop-hint"), ComponentFont::sized(10), AppTheme::mutedInk(), card));
     card->setAcceptDrops(true);
     card->installEventFilter(this);
     m_cards[index(side)] = card;
@@ -217,7 +213,7 @@ QWidget *TextDiffView::buildSummaryCard(QWidget *parent)
     const QColor accent = AppTheme::teal();
     for (const auto &[mode, key] : {std::pair {DiffViewMode::unified, "text-diff.view-unified"},
              std::pair {DiffViewMode::sideBySide, "text-diff.view-side-by-side"}}) {
-        auto *segment = new QPushButton(text(key), modes);
+        auto *segment = new QPushButton(AppLocalization::string(key), modes);
         segment->setCheckable(true);
         segment->setObjectName(QStringLiteral("text-diff-mode-%1").arg(int(mode)));
         segment->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 10px; border: 1px solid %1; background: %2; }"
@@ -307,7 +303,7 @@ void TextDiffView::refresh()
     const bool copied = m_state->copiedReport();
     m_copyButton->setVisible(summary.has_value());
     m_copyButton->setIcon(SystemSymbols::icon(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
-    m_copyButton->setText(text(copied ? "text-diff.copied-report" : "text-diff.copy-report"));
+    m_copyButton->setText(AppLocalization::string(copied ? "text-diff.copied-report" : "text-diff.copy-report"));
     m_copyButton->setProperty("symbol", copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
     if (m_lineList->mode() != m_state->viewMode())
         m_lineList->setMode(m_state->viewMode());

@@ -31,12 +31,7 @@ namespace {
 
 QColor cardAccent()
 {
-    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
-}
-
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
+    return AppTheme::accent(ToolCategory::conversion);
 }
 
 QFont caption(QFont::Weight weight = QFont::Normal)
@@ -77,7 +72,7 @@ public:
         row->addWidget(name, 1);
         int room = 170 - 2 * 10;
         if (sample.isLikelyValid) {
-            auto *badge = new QLabel(localized("text-encoding.recommended"), this);
+            auto *badge = new QLabel(AppLocalization::string("text-encoding.recommended"), this);
             badge->setObjectName(QStringLiteral("text-encoding-badge"));
             QFont font = ComponentFont::sized(9);
             font.setBold(true);
@@ -127,7 +122,7 @@ TextEncodingConverterView::TextEncodingConverterView(ProcessingHistoryStore &his
     , m_state(new TextEncodingConverterState(history, this))
 {
     setObjectName(QStringLiteral("text-encoding-screen"));
-    setWindowTitle(localized("text-encoding.title"));
+    setWindowTitle(AppLocalization::string("text-encoding.title"));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 100}, 20, QStringLiteral("text-encoding-content"));
     column->addWidget(
@@ -161,7 +156,7 @@ TextEncodingConverterView::~TextEncodingConverterView() = default;
 void TextEncodingConverterView::showFileDialog()
 {
     FileDialogs::FilesRequest request;
-    request.title = localized("text-encoding.choose-file");
+    request.title = AppLocalization::string("text-encoding.choose-file");
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFile(
         this, request, [this](const QString &path) { m_state->selectFile(path); }, [this] { importerFailed(true); });
@@ -192,7 +187,7 @@ void TextEncodingConverterView::rebuild()
         m_sections->addWidget(buildControls());
         m_sections->addWidget(buildPreviewCard());
         auto *convertButton = new PrimaryToolActionButton(
-            m_state->isProcessing() ? localized("text-encoding.converting")
+            m_state->isProcessing() ? AppLocalization::string("text-encoding.converting")
                                     : AppLocalization::format(QStringLiteral("text-encoding.export"),
                                         {SupportedEncodings::title(m_state->targetEncoding())}),
             QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { m_state->convert(); },
@@ -209,8 +204,8 @@ QWidget *TextEncodingConverterView::buildFileCard()
     auto *card = new ToolSurfaceCard(cardAccent(), m_sectionsHost);
     card->setObjectName(QStringLiteral("text-encoding-file-card"));
     card->contentLayout()->setSpacing(6);
-    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"), localized("file-tools.selected-file"),
-        ComponentFont::headline(), cardAccent(), card));
+    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"),
+        AppLocalization::string("file-tools.selected-file"), ComponentFont::headline(), cardAccent(), card));
     auto *name = plainTextLabel(
         QFileInfo(*m_state->fileURL()).fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
     name->setObjectName(QStringLiteral("text-encoding-file-name"));
@@ -224,8 +219,8 @@ QWidget *TextEncodingConverterView::buildComparisonSection()
     card->setObjectName(QStringLiteral("text-encoding-comparison"));
     card->contentLayout()->setSpacing(10);
     QFont heading = ComponentFont::subheadline(QFont::Bold);
-    card->contentLayout()->addWidget(symbolLabel(
-        QStringLiteral("square.grid.2x2"), localized("text-encoding.comparison"), heading, cardAccent(), card));
+    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("square.grid.2x2"),
+        AppLocalization::string("text-encoding.comparison"), heading, cardAccent(), card));
     auto *strip = new QScrollArea(card);
     strip->setFocusPolicy(Qt::NoFocus);
     strip->setFrameShape(QFrame::NoFrame);
@@ -256,15 +251,16 @@ QWidget *TextEncodingConverterView::buildControls()
     card->setObjectName(QStringLiteral("text-encoding-controls"));
     auto *layout = card->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(
-        plainTextLabel(localized("text-encoding.settings"), ComponentFont::headline(), AppTheme::ink(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("text-encoding.settings"), ComponentFont::headline(), AppTheme::ink(), card));
 
     auto *sourceBlock = new QVBoxLayout;
     sourceBlock->setSpacing(6);
-    sourceBlock->addWidget(plainTextLabel(localized("text-encoding.source"), caption(), AppTheme::mutedInk(), card));
+    sourceBlock->addWidget(
+        plainTextLabel(AppLocalization::string("text-encoding.source"), caption(), AppTheme::mutedInk(), card));
     auto *source = new QComboBox(card);
     source->setObjectName(QStringLiteral("text-encoding-source"));
-    source->setAccessibleName(localized("text-encoding.source"));
+    source->setAccessibleName(AppLocalization::string("text-encoding.source"));
     const auto all = SupportedEncodings::allCases();
     for (const SupportedEncoding encoding : all)
         source->addItem(SupportedEncodings::title(encoding));
@@ -280,10 +276,10 @@ QWidget *TextEncodingConverterView::buildControls()
     auto *targetBlock = new QVBoxLayout;
     targetBlock->setSpacing(6);
     targetBlock->addWidget(
-        plainTextLabel(localized("text-encoding.target-caption"), caption(), AppTheme::mutedInk(), card));
+        plainTextLabel(AppLocalization::string("text-encoding.target-caption"), caption(), AppTheme::mutedInk(), card));
     auto *segments = new QWidget(card);
     segments->setObjectName(QStringLiteral("text-encoding-target"));
-    segments->setAccessibleName(localized("text-encoding.target"));
+    segments->setAccessibleName(AppLocalization::string("text-encoding.target"));
     auto *segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -320,15 +316,17 @@ QWidget *TextEncodingConverterView::buildPreviewCard()
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolLabel(
-        QStringLiteral("eye"), localized("text-encoding.preview"), ComponentFont::headline(), AppTheme::ink(), card));
+    header->addWidget(symbolLabel(QStringLiteral("eye"), AppLocalization::string("text-encoding.preview"),
+        ComponentFont::headline(), AppTheme::ink(), card));
     header->addStretch(1);
-    header->addWidget(plainTextLabel(localized("text-encoding.preview-limit"), caption(), AppTheme::mutedInk(), card));
+    header->addWidget(
+        plainTextLabel(AppLocalization::string("text-encoding.preview-limit"), caption(), AppTheme::mutedInk(), card));
     layout->addLayout(header);
     if (m_state->previewText().isEmpty()) {
-        auto *message = plainTextLabel(
-            localized(m_state->isFileEmpty() ? "text-encoding.preview-empty" : "text-encoding.preview-unreadable"),
-            ComponentFont::footnote(), AppTheme::mutedInk(), card);
+        auto *message
+            = plainTextLabel(AppLocalization::string(m_state->isFileEmpty() ? "text-encoding.preview-empty"
+                                                                            : "text-encoding.preview-unreadable"),
+                ComponentFont::footnote(), AppTheme::mutedInk(), card);
         message->setObjectName(QStringLiteral("text-encoding-preview-unreadable"));
         message->setContentsMargins(0, 8, 0, 8);
         layout->addWidget(message);
@@ -365,8 +363,8 @@ void TextEncodingConverterView::refreshResult()
     if (!m_state->resultURL() || card)
         return;
     card = new ProcessingResultCard(
-        {*m_state->resultURL()}, localized("text-encoding.done"), std::nullopt, [this] { m_state->convert(); }, {},
-        m_resultHost->parentWidget());
+        {*m_state->resultURL()}, AppLocalization::string("text-encoding.done"), std::nullopt,
+        [this] { m_state->convert(); }, {}, m_resultHost->parentWidget());
     card->setObjectName(QStringLiteral("text-encoding-result"));
     m_resultHost->addWidget(card);
 }

@@ -397,18 +397,12 @@ bool PDFMergeSplitModel::processAsync()
         this, CancellationToken(),
         [paths, ranges, merge, chosenFolder, beforePart, holder] {
             RunResult result;
-            try {
-                const QString folder = outputFolderOf(chosenFolder);
-                if (merge) {
-                    result.outputs = {PDFService(FileExportService(folder)).merge(paths)};
-                } else {
-                    result.outputs = splitStaged(paths.first(), ranges, folder, beforePart);
-                    result.ranges = ranges;
-                }
-            } catch (const ProcessingError &) {
-                throw;
-            } catch (...) {
-                throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            const QString folder = outputFolderOf(chosenFolder);
+            if (merge) {
+                result.outputs = {PDFService(FileExportService(folder)).merge(paths)};
+            } else {
+                result.outputs = splitStaged(paths.first(), ranges, folder, beforePart);
+                result.ranges = ranges;
             }
             return result;
         },

@@ -34,16 +34,12 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QPushButton *toolbarButton(const QString &objectName, const char *key, const QString &symbol, bool prominent,
     const QColor &tint, QWidget *parent)
 {
-    QPushButton *button = prominent ? ToolButtonStyle::prominent(objectName, text(key), tint, parent, symbol)
-                                    : ToolButtonStyle::bordered(objectName, text(key), tint, parent, symbol);
+    QPushButton *button = prominent
+        ? ToolButtonStyle::prominent(objectName, AppLocalization::string(key), tint, parent, symbol)
+        : ToolButtonStyle::bordered(objectName, AppLocalization::string(key), tint, parent, symbol);
     button->setFont(ComponentFont::footnote(QFont::DemiBold));
     return button;
 }
@@ -78,8 +74,8 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     m_fileCard = new ToolSurfaceCard(DocumentImportActionButton::blue(), content);
     m_fileCard->setObjectName(QStringLiteral("pdf-organizer-file"));
     m_fileCard->contentLayout()->setSpacing(4);
-    m_fileCard->contentLayout()->addWidget(plainTextLabel(
-        text("pdf-organizer.file-header"), ComponentFont::footnote(QFont::DemiBold), AppTheme::mutedInk(), m_fileCard));
+    m_fileCard->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("pdf-organizer.file-header"),
+        ComponentFont::footnote(QFont::DemiBold), AppTheme::mutedInk(), m_fileCard));
     m_fileName = new LineLimitedLabel(QString(), 1, m_fileCard);
     m_fileName->setObjectName(QStringLiteral("pdf-organizer-file-name"));
     m_fileName->setFont(ComponentFont::headline());
@@ -136,17 +132,17 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
 
     // Title, view mode and the edit switch of the list.
     auto *header = new QHBoxLayout;
-    header->addWidget(
-        plainTextLabel(text("pdf-organizer.pages-header"), ComponentFont::headline(), AppTheme::ink(), card));
+    header->addWidget(plainTextLabel(
+        AppLocalization::string("pdf-organizer.pages-header"), ComponentFont::headline(), AppTheme::ink(), card));
     header->addStretch(1);
-    m_editButton = ToolButtonStyle::bordered(
-        QStringLiteral("pdf-organizer-edit"), text("pdf-organizer.edit"), DocumentImportActionButton::blue(), card);
+    m_editButton = ToolButtonStyle::bordered(QStringLiteral("pdf-organizer-edit"),
+        AppLocalization::string("pdf-organizer.edit"), DocumentImportActionButton::blue(), card);
     m_editButton->setCheckable(true);
     connect(m_editButton, &QPushButton::toggled, this, &PDFPageOrganizerView::setEditing);
     header->addWidget(m_editButton);
     m_modes = new QButtonGroup(this);
     m_modes->setExclusive(true);
-    const QString modeLabel = text("pdf-organizer.view-mode.label");
+    const QString modeLabel = AppLocalization::string("pdf-organizer.view-mode.label");
     for (const OrganizerViewMode mode : {OrganizerViewMode::grid, OrganizerViewMode::list}) {
         auto *segment = new QPushButton(card);
         segment->setObjectName(mode == OrganizerViewMode::grid ? QStringLiteral("pdf-organizer-mode-grid")
@@ -186,7 +182,7 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(8);
     const auto chip = [&](const char *name, const char *key, void (PDFPageOrganizerModel::*action)()) {
-        QPushButton *button = pdfQuickChoiceButton(QString::fromLatin1(name), text(key), chips);
+        QPushButton *button = pdfQuickChoiceButton(QString::fromLatin1(name), AppLocalization::string(key), chips);
         connect(button, &QPushButton::clicked, m_model, action);
         chipRow->addWidget(button);
         return button;
@@ -220,12 +216,12 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
         actions->addWidget(button);
     actions->addStretch(1);
     column->addLayout(actions);
-    m_keepHint
-        = plainTextLabel(text("pdf-organizer.keep-one-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    m_keepHint = plainTextLabel(
+        AppLocalization::string("pdf-organizer.keep-one-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_keepHint->setObjectName(QStringLiteral("pdf-organizer-keep-hint"));
     column->addWidget(m_keepHint);
-    m_undo = new QPushButton(
-        SystemSymbols::icon(QStringLiteral("arrow.uturn.backward")), text("pdf-organizer.undo"), card);
+    m_undo = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.uturn.backward")),
+        AppLocalization::string("pdf-organizer.undo"), card);
     m_undo->setObjectName(QStringLiteral("pdf-organizer-undo"));
     m_undo->setFlat(true);
     m_undo->setCursor(Qt::PointingHandCursor);

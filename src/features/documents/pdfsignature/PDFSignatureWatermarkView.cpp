@@ -50,11 +50,6 @@ namespace {
 
 constexpr int sliderSteps = 1000;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 // "9%" for 0.09: the value times 100, cut to a whole number.
 QString percent(double value)
 {
@@ -115,7 +110,7 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
 
     m_text = new QLineEdit(m_group);
     m_text->setObjectName(QStringLiteral("pdf-stamp-text"));
-    m_text->setPlaceholderText(text("pdf-stamp.text-placeholder"));
+    m_text->setPlaceholderText(AppLocalization::string("pdf-stamp.text-placeholder"));
     m_text->setAccessibleName(m_text->placeholderText());
     connect(m_text, &QLineEdit::textChanged, m_state, &PDFSignatureWatermarkState::setWatermark);
     group->addWidget(m_text);
@@ -142,15 +137,17 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
 
     auto *sources = new QHBoxLayout;
     sources->setSpacing(10);
-    m_draw = ToolButtonStyle::bordered(QStringLiteral("pdf-stamp-draw"), text("pdf-stamp.add-signature"),
-        DocumentImportActionButton::blue(), m_group, QStringLiteral("pencil.tip"));
+    m_draw = ToolButtonStyle::bordered(QStringLiteral("pdf-stamp-draw"),
+        AppLocalization::string("pdf-stamp.add-signature"), DocumentImportActionButton::blue(), m_group,
+        QStringLiteral("pencil.tip"));
     connect(m_draw, &QPushButton::clicked, this, &PDFSignatureWatermarkView::openPad);
     sources->addWidget(m_draw);
-    auto *picture = ToolButtonStyle::bordered(QStringLiteral("pdf-stamp-picture"), text("pdf-stamp.pick-picture"),
-        DocumentImportActionButton::blue(), m_group, QStringLiteral("photo.badge.plus"));
+    auto *picture = ToolButtonStyle::bordered(QStringLiteral("pdf-stamp-picture"),
+        AppLocalization::string("pdf-stamp.pick-picture"), DocumentImportActionButton::blue(), m_group,
+        QStringLiteral("photo.badge.plus"));
     connect(picture, &QPushButton::clicked, this, &PDFSignatureWatermarkView::pickPicture);
     sources->addWidget(picture);
-    m_last = new QPushButton(text("pdf-stamp.last-signature"), m_group);
+    m_last = new QPushButton(AppLocalization::string("pdf-stamp.last-signature"), m_group);
     m_last->setObjectName(QStringLiteral("pdf-stamp-last-signature"));
     m_last->setFlat(true);
     m_last->setCursor(Qt::PointingHandCursor);
@@ -196,8 +193,8 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
     rows->setSpacing(12);
 
     auto *positionRow = new QHBoxLayout;
-    positionRow->addWidget(
-        plainTextLabel(text("pdf-stamp.position-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
+    positionRow->addWidget(plainTextLabel(
+        AppLocalization::string("pdf-stamp.position-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
     positionRow->setSpacing(0);
     m_positions = new QButtonGroup(this);
     for (const PDFWatermarkPosition position : PDFWatermarkPositions::allCases) {
@@ -217,8 +214,8 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
 
     auto *colorRow = new QHBoxLayout;
     colorRow->setSpacing(8);
-    colorRow->addWidget(
-        plainTextLabel(text("pdf-stamp.color-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
+    colorRow->addWidget(plainTextLabel(
+        AppLocalization::string("pdf-stamp.color-label"), ComponentFont::subheadline(), AppTheme::ink(), card));
     m_colors = new QButtonGroup(this);
     for (const PDFWatermarkColor color : PDFWatermarkColors::allCases) {
         auto *swatch = new QPushButton(QIcon(colorDot(PDFWatermarkColors::color(color), devicePixelRatioF())),
@@ -244,9 +241,10 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
         // A screen reader hears the percent the label beside the slider shows, not its step.
         AccessibleSlider::show(control, low, high, percent);
         auto *row = new QHBoxLayout;
-        row->addWidget(plainTextLabel(text(label), ComponentFont::subheadline(), AppTheme::ink(), card));
+        row->addWidget(
+            plainTextLabel(AppLocalization::string(label), ComponentFont::subheadline(), AppTheme::ink(), card));
         row->addWidget(control, 1);
-        control->setAccessibleName(text(label));
+        control->setAccessibleName(AppLocalization::string(label));
         value = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), card);
         value->setObjectName(control->objectName() + QStringLiteral("-value"));
         value->setWordWrap(false);
@@ -263,7 +261,7 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
     m_opacity = slider(QStringLiteral("pdf-stamp-opacity"), card);
     sliderRow("pdf-stamp.opacity-label", m_opacity, m_opacityLabel, 0.1, 0.6,
         &PDFSignatureWatermarkState::setWatermarkOpacity);
-    m_everyPage = new QCheckBox(text("pdf-stamp.every-page"), card);
+    m_everyPage = new QCheckBox(AppLocalization::string("pdf-stamp.every-page"), card);
     m_everyPage->setObjectName(QStringLiteral("pdf-stamp-every-page"));
     connect(m_everyPage, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_state->repeatsOnEveryPage())
@@ -289,10 +287,10 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     summary->addWidget(m_signatureImage);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addWidget(plainTextLabel(AppLocalization::string("pdf-stamp.signature-added"),
+        ComponentFont::footnote(QFont::Medium), AppTheme::teal(), card));
     texts->addWidget(plainTextLabel(
-        text("pdf-stamp.signature-added"), ComponentFont::footnote(QFont::Medium), AppTheme::teal(), card));
-    texts->addWidget(
-        plainTextLabel(text("pdf-stamp.signature-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
+        AppLocalization::string("pdf-stamp.signature-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
     summary->addLayout(texts, 1);
     auto *remove = ToolButtonStyle::symbolOnly(QStringLiteral("pdf-stamp-signature-delete"), QStringLiteral("trash"),
         AppLocalization::string(QStringLiteral("pdf-merge.remove")), AppTheme::mutedInk(), card);
@@ -300,8 +298,8 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     summary->addWidget(remove);
     rows->addLayout(summary);
 
-    rows->addWidget(
-        plainTextLabel(text("pdf-stamp.quick-positions"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
+    rows->addWidget(plainTextLabel(
+        AppLocalization::string("pdf-stamp.quick-positions"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
     auto *quick = new QWidget;
     auto *quickRow = new QHBoxLayout(quick);
     quickRow->setContentsMargins(0, 0, 0, 0);
@@ -323,10 +321,10 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     m_customRow->setObjectName(QStringLiteral("pdf-stamp-custom-placement"));
     auto *custom = new QHBoxLayout(m_customRow);
     custom->setContentsMargins(0, 0, 0, 0);
-    custom->addWidget(plainTextLabel(
-        text("pdf-stamp.custom-placement"), ComponentFont::sized(11), AppTheme::mutedInk(), m_customRow));
+    custom->addWidget(plainTextLabel(AppLocalization::string("pdf-stamp.custom-placement"), ComponentFont::sized(11),
+        AppTheme::mutedInk(), m_customRow));
     custom->addStretch(1);
-    auto *restore = new QPushButton(text("pdf-stamp.restore-placement"), m_customRow);
+    auto *restore = new QPushButton(AppLocalization::string("pdf-stamp.restore-placement"), m_customRow);
     restore->setObjectName(QStringLiteral("pdf-stamp-restore-placement"));
     restore->setFlat(true);
     restore->setCursor(Qt::PointingHandCursor);
@@ -336,7 +334,7 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     custom->addWidget(restore);
     rows->addWidget(m_customRow);
 
-    m_lastPageOnly = new QCheckBox(text("pdf-stamp.last-page-only"), card);
+    m_lastPageOnly = new QCheckBox(AppLocalization::string("pdf-stamp.last-page-only"), card);
     m_lastPageOnly->setObjectName(QStringLiteral("pdf-stamp-last-page-only"));
     connect(m_lastPageOnly, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_state->signatureOnLastPageOnly())
@@ -438,7 +436,7 @@ void PDFSignatureWatermarkView::refresh()
     m_opacityLabel->setText(percent(m_state->watermarkOpacity()));
     m_everyPage->setChecked(m_state->repeatsOnEveryPage());
 
-    m_draw->setText(text(hasSignature ? "pdf-stamp.rewrite-signature" : "pdf-stamp.add-signature"));
+    m_draw->setText(AppLocalization::string(hasSignature ? "pdf-stamp.rewrite-signature" : "pdf-stamp.add-signature"));
     m_last->setVisible(!hasSignature && !lastSignature().isNull());
     m_signatureCard->setVisible(hasSignature);
     if (hasSignature) {

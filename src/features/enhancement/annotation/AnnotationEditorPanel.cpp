@@ -27,7 +27,7 @@ namespace {
 
 QColor accent()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QPushButton *button(const QString &title, const QString &symbol, QWidget *parent)

@@ -27,11 +27,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QLabel *symbolLabel(const QString &symbol, int side, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -59,7 +54,7 @@ AppIconDropZone::AppIconDropZone(AppIconGeneratorState &state, QWidget *parent)
     setObjectName(QStringLiteral("app-icon-drop-zone"));
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(localized("app-icon.drop.title"));
+    setAccessibleName(AppLocalization::string("app-icon.drop.title"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -99,10 +94,10 @@ void AppIconDropZone::paintEvent(QPaintEvent *)
     painter.setFont(title);
     painter.setPen(palette().color(QPalette::WindowText));
     const QRectF titleBox(card.left(), centre.y() + 32 + 14, card.width(), 22);
-    painter.drawText(titleBox, Qt::AlignCenter, localized("app-icon.drop.title"));
+    painter.drawText(titleBox, Qt::AlignCenter, AppLocalization::string("app-icon.drop.title"));
     painter.setFont(ComponentFont::sized(12));
     painter.setPen(AppTheme::mutedInk());
-    painter.drawText(titleBox.translated(0, 26), Qt::AlignCenter, localized("app-icon.drop.subtitle"));
+    painter.drawText(titleBox.translated(0, 26), Qt::AlignCenter, AppLocalization::string("app-icon.drop.subtitle"));
 }
 
 void AppIconDropZone::dragEnterEvent(QDragEnterEvent *event)
@@ -136,10 +131,11 @@ AppIconGeneratorView::AppIconGeneratorView(
 {
     setObjectName(QStringLiteral("app-icon-screen"));
     setProperty("analyticsToolID", toolID);
-    setWindowTitle(localized("app-icon.title"));
+    setWindowTitle(AppLocalization::string("app-icon.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
-    column->addWidget(new ToolScreenHero(localized("app-icon.hero.title"), localized("app-icon.hero.subtitle"),
-        QStringLiteral("app.badge.checkmark"), ToolCategory::enhancement, std::nullopt, content));
+    column->addWidget(new ToolScreenHero(AppLocalization::string("app-icon.hero.title"),
+        AppLocalization::string("app-icon.hero.subtitle"), QStringLiteral("app.badge.checkmark"),
+        ToolCategory::enhancement, std::nullopt, content));
 
     m_dropZone = new AppIconDropZone(m_state, content);
     connect(m_dropZone, &QAbstractButton::clicked, this, &AppIconGeneratorView::chooseFile);
@@ -164,12 +160,12 @@ AppIconGeneratorView::AppIconGeneratorView(
     m_resolution = plainTextLabel(QString(), ComponentFont::sized(12), AppTheme::mutedInk(), preview);
     m_resolution->setObjectName(QStringLiteral("app-icon-resolution"));
     lines->addWidget(m_resolution);
-    m_warning
-        = plainTextLabel(localized("app-icon.low-resolution"), ComponentFont::sized(11), QColor(255, 149, 0), preview);
+    m_warning = plainTextLabel(
+        AppLocalization::string("app-icon.low-resolution"), ComponentFont::sized(11), QColor(255, 149, 0), preview);
     m_warning->setObjectName(QStringLiteral("app-icon-warning"));
     lines->addWidget(m_warning);
     row->addLayout(lines, 1);
-    auto *replace = new QPushButton(localized("app-icon.replace"), preview);
+    auto *replace = new QPushButton(AppLocalization::string("app-icon.replace"), preview);
     replace->setObjectName(QStringLiteral("app-icon-replace"));
     replace->setFont(ComponentFont::sized(12, QFont::Medium));
     replace->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
@@ -184,8 +180,8 @@ AppIconGeneratorView::AppIconGeneratorView(
     options->setObjectName(QStringLiteral("app-icon-options"));
     m_optionsCard = options;
     options->contentLayout()->setSpacing(14);
-    options->contentLayout()->addWidget(plainTextLabel(
-        localized("app-icon.options.title"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), options));
+    options->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("app-icon.options.title"),
+        ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), options));
     static const char *const rows[][3] = {
         {"app-icon-favicon", "app-icon.option.favicon.title", "app-icon.option.favicon.detail"},
         {"app-icon-ios", "app-icon.option.ios.title", "app-icon.option.ios.detail"},
@@ -196,13 +192,14 @@ AppIconGeneratorView::AppIconGeneratorView(
         auto *line = new QHBoxLayout;
         auto *labels = new QVBoxLayout;
         labels->setSpacing(2);
-        labels->addWidget(plainTextLabel(localized(rows[i][1]), ComponentFont::sized(13), AppTheme::ink(), options));
         labels->addWidget(
-            plainTextLabel(localized(rows[i][2]), ComponentFont::sized(11), AppTheme::mutedInk(), options));
+            plainTextLabel(AppLocalization::string(rows[i][1]), ComponentFont::sized(13), AppTheme::ink(), options));
+        labels->addWidget(plainTextLabel(
+            AppLocalization::string(rows[i][2]), ComponentFont::sized(11), AppTheme::mutedInk(), options));
         line->addLayout(labels, 1);
         auto *toggle = new QCheckBox(options);
         toggle->setObjectName(QString::fromLatin1(rows[i][0]));
-        toggle->setAccessibleName(localized(rows[i][1]));
+        toggle->setAccessibleName(AppLocalization::string(rows[i][1]));
         connect(toggle, &QCheckBox::toggled, this, [this, i](bool on) {
             IconGenerationOptions changed = m_state.options();
             bool *flags[]
@@ -217,7 +214,7 @@ AppIconGeneratorView::AppIconGeneratorView(
     column->addWidget(options);
 
     m_action = new PrimaryToolActionButton(
-        localized("app-icon.generate"), QStringLiteral("app.badge.checkmark"), AppTheme::teal(),
+        AppLocalization::string("app-icon.generate"), QStringLiteral("app.badge.checkmark"), AppTheme::teal(),
         [this] { m_state.generateIcons(); }, content);
     m_action->setObjectName(QStringLiteral("app-icon-generate"));
     column->addWidget(m_action);
@@ -228,16 +225,16 @@ AppIconGeneratorView::AppIconGeneratorView(
     result->contentLayout()->setSpacing(12);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, result));
-    titleRow->addWidget(plainTextLabel(localized("app-icon.result.title"), ComponentFont::sized(14, QFont::DemiBold),
-                            AppTheme::teal(), result),
+    titleRow->addWidget(plainTextLabel(AppLocalization::string("app-icon.result.title"),
+                            ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), result),
         1);
     result->contentLayout()->addLayout(titleRow);
-    result->contentLayout()->addWidget(
-        plainTextLabel(localized("app-icon.result.detail"), ComponentFont::sized(12), AppTheme::mutedInk(), result));
+    result->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("app-icon.result.detail"), ComponentFont::sized(12), AppTheme::mutedInk(), result));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QPushButton *reveal
-        = filledButton(localized("app-icon.reveal"), QStringLiteral("folder"), AppTheme::teal(), result);
+        = filledButton(AppLocalization::string("app-icon.reveal"), QStringLiteral("folder"), AppTheme::teal(), result);
     reveal->setObjectName(QStringLiteral("app-icon-reveal"));
     connect(reveal, &QPushButton::clicked, this, [this] {
         if (m_state.generatedURL())
@@ -246,8 +243,8 @@ AppIconGeneratorView::AppIconGeneratorView(
     buttons->addWidget(reveal);
     QColor softer = AppTheme::teal();
     softer.setAlphaF(0.85f);
-    QPushButton *share
-        = filledButton(localized("app-icon.export"), QStringLiteral("folder.badge.gearshape"), softer, result);
+    QPushButton *share = filledButton(
+        AppLocalization::string("app-icon.export"), QStringLiteral("folder.badge.gearshape"), softer, result);
     share->setObjectName(QStringLiteral("app-icon-export"));
     connect(share, &QPushButton::clicked, this, [this, share] {
         if (m_state.generatedURL())
@@ -270,8 +267,8 @@ AppIconGeneratorView::AppIconGeneratorView(
 void AppIconGeneratorView::chooseFile()
 {
     FileDialogs::FilesRequest request;
-    request.title = localized("app-icon.picker.title");
-    request.nameFilter = localized("app-icon.importer.filter")
+    request.title = AppLocalization::string("app-icon.picker.title");
+    request.nameFilter = AppLocalization::string("app-icon.importer.filter")
         + QStringLiteral(" (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG "
                          "*.webp *.heic *.tif *.tiff *.bmp)");
     FileDialogs::chooseFile(this, request, [this](const QString &path) { m_state.loadImage(path); });
@@ -300,7 +297,7 @@ void AppIconGeneratorView::refresh()
         const QSignalBlocker block(m_switches.at(i));
         m_switches.at(i)->setChecked(flags[i]);
     }
-    m_action->setTitle(localized(s.isProcessing() ? "app-icon.generating" : "app-icon.generate"));
+    m_action->setTitle(AppLocalization::string(s.isProcessing() ? "app-icon.generating" : "app-icon.generate"));
     m_action->setActionDisabled(s.isProcessing());
     m_result->setVisible(s.generatedURL().has_value());
     m_error->setError(s.error());

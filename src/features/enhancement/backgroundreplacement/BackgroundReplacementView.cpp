@@ -28,11 +28,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 // The preview's pictures are decoded to about its drawn size (260 points high, the card wide).
 constexpr double previewPixels = 1600;
 
@@ -45,13 +40,13 @@ BackgroundReplacementView::BackgroundReplacementView(
     , m_error(this, QStringLiteral("background-replacement-error"), [this] { m_state->clearError(); })
 {
     setObjectName(QStringLiteral("background-replacement-view"));
-    setWindowTitle(localized("background-replacement.title"));
+    setWindowTitle(AppLocalization::string("background-replacement.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(
-        new ToolScreenHero(localized("background-replacement.title"), localized("background-replacement.subtitle"),
-            QStringLiteral("person.crop.rectangle.fill"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(localized("image-compress.select"),
-        localized("background-replacement.picker-subtitle"), AppTheme::teal(), content);
+    column->addWidget(new ToolScreenHero(AppLocalization::string("background-replacement.title"),
+        AppLocalization::string("background-replacement.subtitle"), QStringLiteral("person.crop.rectangle.fill"),
+        ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"),
+        AppLocalization::string("background-replacement.picker-subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("background-replacement-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &BackgroundReplacementView::chooseInput);
     column->addWidget(m_picker);
@@ -83,11 +78,12 @@ QList<QWidget *> BackgroundReplacementView::buildInputPhase(QWidget *parent)
     preview->setFixedHeight(240);
     preview->setCornerRadius(16);
     QLabel *tip = plainTextLabel(
-        localized("background-replacement.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), parent);
+        AppLocalization::string("background-replacement.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), parent);
     tip->setObjectName(QStringLiteral("background-replacement-tip"));
     const bool processing = m_state->isProcessing();
     auto *start = new PrimaryToolActionButton(
-        processing ? localized("background-removal.processing") : localized("background-replacement.start-cutout"),
+        processing ? AppLocalization::string("background-removal.processing")
+                   : AppLocalization::string("background-replacement.start-cutout"),
         QStringLiteral("person.crop.rectangle"), AppTheme::teal(), [this] { m_state->removeBackground(); }, parent);
     start->setObjectName(QStringLiteral("background-replacement-start"));
     start->setActionDisabled(processing);
@@ -104,11 +100,12 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
     rows->setSpacing(16);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolLabel(QStringLiteral("person.crop.rectangle"),
-                          localized("background-replacement.live-preview"), ComponentFont::headline(), accent, card),
+    header->addWidget(
+        symbolLabel(QStringLiteral("person.crop.rectangle"),
+            AppLocalization::string("background-replacement.live-preview"), ComponentFont::headline(), accent, card),
         1);
-    QPushButton *again = ToolButtonStyle::bordered(
-        QStringLiteral("background-replacement-reselect"), localized("background-replacement.reselect"), accent, card);
+    QPushButton *again = ToolButtonStyle::bordered(QStringLiteral("background-replacement-reselect"),
+        AppLocalization::string("background-replacement.reselect"), accent, card);
     again->setFont(ComponentFont::sized(12, QFont::DemiBold));
     connect(again, &QPushButton::clicked, this, [this] { m_state->clearCutout(); });
     header->addWidget(again, 0, Qt::AlignVCenter);
@@ -122,7 +119,7 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
 
     auto *picker = new QVBoxLayout;
     picker->setSpacing(8);
-    picker->addWidget(plainTextLabel(localized("background-replacement.style-title"),
+    picker->addWidget(plainTextLabel(AppLocalization::string("background-replacement.style-title"),
         ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
     auto *chips = new QWidget;
     auto *chipRow = new QHBoxLayout(chips);
@@ -143,8 +140,8 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
 
     if (style == BackgroundStyle::photo) {
         QPushButton *photo = ToolButtonStyle::bordered(QStringLiteral("background-photo-picker"),
-            m_state->backgroundPath() ? localized("background-replacement.photo.change")
-                                      : localized("background-replacement.photo.choose"),
+            m_state->backgroundPath() ? AppLocalization::string("background-replacement.photo.change")
+                                      : AppLocalization::string("background-replacement.photo.choose"),
             accent, card, QStringLiteral("photo"));
         photo->setMinimumHeight(photo->sizeHint().height() + 20);
         photo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -152,17 +149,18 @@ QWidget *BackgroundReplacementView::buildReplacementCard(QWidget *parent)
         rows->addWidget(photo);
     }
 
-    QLabel *hint
-        = plainTextLabel(style == BackgroundStyle::transparent ? localized("background-replacement.hint.transparent")
-                                                               : localized("background-replacement.hint.composite"),
-            ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    QLabel *hint = plainTextLabel(style == BackgroundStyle::transparent
+            ? AppLocalization::string("background-replacement.hint.transparent")
+            : AppLocalization::string("background-replacement.hint.composite"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), card);
     hint->setObjectName(QStringLiteral("background-replacement-hint"));
     rows->addWidget(hint);
 
     if (style != BackgroundStyle::transparent || !m_state->resultPath()) {
         const bool processing = m_state->isProcessing();
         auto *exportButton = new PrimaryToolActionButton(
-            processing ? localized("background-replacement.exporting") : localized("smart-erase.export"),
+            processing ? AppLocalization::string("background-replacement.exporting")
+                       : AppLocalization::string("smart-erase.export"),
             QStringLiteral("square.and.arrow.down"), AppTheme::teal(), [this] { m_state->exportResult(); }, card);
         exportButton->setObjectName(QStringLiteral("background-replacement-export"));
         exportButton->setActionDisabled(processing || (style == BackgroundStyle::photo && !m_state->backgroundPath()));
@@ -218,7 +216,8 @@ void BackgroundReplacementView::refresh()
 {
     const bool hasCutout = m_state->cutoutPath().has_value();
     m_picker->setVisible(!hasCutout);
-    m_picker->setTitle(m_state->inputPath() ? localized("image-compress.replace") : localized("image-compress.select"));
+    m_picker->setTitle(m_state->inputPath() ? AppLocalization::string("image-compress.replace")
+                                            : AppLocalization::string("image-compress.select"));
     // The sections stand while nothing they show has changed (a load only counting, say).
     const QString structure
         = QStringList {m_state->inputPath().value_or(QString()), m_state->cutoutPath().value_or(QString()),
@@ -242,8 +241,8 @@ void BackgroundReplacementView::refresh()
         if (const std::optional<QString> result = m_state->resultPath()) {
             auto *card = new ProcessingResultCard(
                 {*result},
-                transparent ? localized("background-replacement.transparent-result")
-                            : localized("background-replacement.result-title"),
+                transparent ? AppLocalization::string("background-replacement.transparent-result")
+                            : AppLocalization::string("background-replacement.result-title"),
                 m_state->inputPath(), [this] { m_state->exportResult(); }, {}, m_picker->parentWidget());
             card->setObjectName(QStringLiteral("background-replacement-result"));
             m_results->addWidget(card);

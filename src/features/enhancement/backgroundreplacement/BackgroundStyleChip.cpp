@@ -42,7 +42,7 @@ QString BackgroundStyleChip::nameOf(BackgroundStyle style)
 
 QColor BackgroundStyleChip::accent()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QSize BackgroundStyleChip::sizeHint() const

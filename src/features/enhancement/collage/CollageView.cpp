@@ -30,11 +30,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString formatted(const char *key, const QVariantList &arguments)
 {
     return AppLocalization::format(QString::fromUtf8(key), arguments);
@@ -42,7 +37,7 @@ QString formatted(const char *key, const QVariantList &arguments)
 
 QColor cardBlue()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QPixmap tile(const QImage &picture, int side)
@@ -59,11 +54,12 @@ CollageView::CollageView(ProcessingHistoryStore &history, QWidget *parent)
     , m_error(this, QStringLiteral("collage-error"), [this] { m_state->dismissError(); })
 {
     setObjectName(QStringLiteral("collage-view"));
-    setWindowTitle(localized("tool.collage.title"));
+    setWindowTitle(AppLocalization::string("tool.collage.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(new ToolScreenHero(localized("tool.collage.title"), localized("collage.hero.subtitle"),
-        QStringLiteral("square.grid.2x2"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(localized("collage.select"), QString(), AppTheme::teal(), content);
+    column->addWidget(new ToolScreenHero(AppLocalization::string("tool.collage.title"),
+        AppLocalization::string("collage.hero.subtitle"), QStringLiteral("square.grid.2x2"), ToolCategory::enhancement,
+        std::nullopt, content));
+    m_picker = new PhotoPickerCard(AppLocalization::string("collage.select"), QString(), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("collage-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &CollageView::choosePhotos);
     column->addWidget(m_picker);
@@ -93,8 +89,8 @@ QWidget *CollageView::buildLiveSection(QWidget *parent)
     auto *symbol = new QLabel(section);
     symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("square.grid.2x2"), 13, cardBlue(), devicePixelRatioF()));
     header->addWidget(symbol);
-    header->addWidget(
-        plainTextLabel(localized("collage.live.title"), ComponentFont::footnote(QFont::DemiBold), cardBlue(), section),
+    header->addWidget(plainTextLabel(AppLocalization::string("collage.live.title"),
+                          ComponentFont::footnote(QFont::DemiBold), cardBlue(), section),
         1);
     header->addWidget(plainTextLabel(
         CollageTemplates::title(m_state->collageTemplate()), ComponentFont::sized(11), AppTheme::mutedInk(), section));
@@ -116,8 +112,8 @@ QWidget *CollageView::buildStrip(QWidget *parent)
     card->setObjectName(QStringLiteral("collage-strip"));
     card->setContentPadding(14);
     card->contentLayout()->setSpacing(8);
-    card->contentLayout()->addWidget(plainTextLabel(
-        localized("collage.reorder.title"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("collage.reorder.title"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     const std::vector<QImage> &previews = m_state->previews();
@@ -145,7 +141,7 @@ QWidget *CollageView::buildStrip(QWidget *parent)
             left->setObjectName(QStringLiteral("collage-left-%1").arg(index));
             left->setIcon(
                 QIcon(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::ink(), devicePixelRatioF())));
-            left->setAccessibleName(localized("long-image.move-up"));
+            left->setAccessibleName(AppLocalization::string("long-image.move-up"));
             connect(left, &QToolButton::clicked, this, [this, index] { m_state->moveLeft(index); });
             moves->addWidget(left);
         }
@@ -154,7 +150,7 @@ QWidget *CollageView::buildStrip(QWidget *parent)
             right->setObjectName(QStringLiteral("collage-right-%1").arg(index));
             right->setIcon(QIcon(
                 SystemSymbols::tinted(QStringLiteral("chevron.right"), 12, AppTheme::ink(), devicePixelRatioF())));
-            right->setAccessibleName(localized("long-image.move-down"));
+            right->setAccessibleName(AppLocalization::string("long-image.move-down"));
             connect(right, &QToolButton::clicked, this, [this, index] { m_state->moveRight(index); });
             moves->addWidget(right);
         }
@@ -184,8 +180,8 @@ QWidget *CollageView::buildControls(QWidget *parent)
     auto *card = new ToolSurfaceCard(cardBlue(), parent);
     card->setObjectName(QStringLiteral("collage-controls"));
     card->contentLayout()->setSpacing(14);
-    card->contentLayout()->addWidget(plainTextLabel(
-        localized("collage.template.section"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("collage.template.section"),
+        ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card));
     QStringList titles;
     for (const CollageTemplate collageTemplate : CollageTemplates::allCases())
         titles << CollageTemplates::title(collageTemplate);
@@ -230,10 +226,10 @@ QWidget *CollageView::buildControls(QWidget *parent)
         box->addWidget(slider);
         card->contentLayout()->addLayout(box);
     }
-    QLabel *hint
-        = plainTextLabel(m_state->collageTemplate() == CollageTemplate::poster ? localized("collage.hint.poster")
-                                                                               : localized("collage.hint.grid"),
-            ComponentFont::footnote(), AppTheme::mutedInk(), card);
+    QLabel *hint = plainTextLabel(m_state->collageTemplate() == CollageTemplate::poster
+            ? AppLocalization::string("collage.hint.poster")
+            : AppLocalization::string("collage.hint.grid"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), card);
     hint->setObjectName(QStringLiteral("collage-hint"));
     card->contentLayout()->addWidget(hint);
     return card;
@@ -249,7 +245,8 @@ void CollageView::rebuild()
     if (!m_state->inputPaths().isEmpty()) {
         sections << buildControls(host);
         auto *button = new PrimaryToolActionButton(
-            m_state->isProcessing() ? localized("collage.processing") : localized("collage.action"),
+            m_state->isProcessing() ? AppLocalization::string("collage.processing")
+                                    : AppLocalization::string("collage.action"),
             QStringLiteral("square.grid.2x2"), AppTheme::teal(), [this] { m_state->render(); }, host);
         button->setObjectName(QStringLiteral("collage-run"));
         button->setActionDisabled(m_state->isProcessing());
@@ -264,7 +261,8 @@ void CollageView::rebuild()
 void CollageView::refresh()
 {
     const int count = int(m_state->inputPaths().size());
-    m_picker->setTitle(count > 0 ? localized("collage.replace") : localized("collage.select"));
+    m_picker->setTitle(
+        count > 0 ? AppLocalization::string("collage.replace") : AppLocalization::string("collage.select"));
     m_picker->setSubtitle(AppLocalization::format(QStringLiteral("collage.selected-count.format"), {count}));
     m_banner->setFeedback(m_state->importFeedback());
     // The sections stand while only the settings' values or the live picture change, so a
@@ -288,8 +286,8 @@ void CollageView::refresh()
         PhotoToolSections::discard(m_results);
         if (m_shownResult) {
             auto *card = new ProcessingResultCard(
-                {*m_shownResult}, localized("collage.result-title"), std::nullopt, [this] { m_state->render(); }, {},
-                m_picker->parentWidget());
+                {*m_shownResult}, AppLocalization::string("collage.result-title"), std::nullopt,
+                [this] { m_state->render(); }, {}, m_picker->parentWidget());
             card->setObjectName(QStringLiteral("collage-result"));
             m_results->addWidget(card);
             card->show();

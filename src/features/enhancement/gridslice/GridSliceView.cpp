@@ -27,19 +27,9 @@
 
 namespace {
 
-QString text(const QString &key)
-{
-    return AppLocalization::string(key);
-}
-
-QString text(const char *key)
-{
-    return text(QString::fromLatin1(key));
-}
-
 QColor accent()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 } // namespace
@@ -54,13 +44,14 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
 {
     setObjectName(QStringLiteral("grid-slice-screen"));
     setProperty("analyticsToolID", toolID);
-    setWindowTitle(text("grid-slice.title"));
+    setWindowTitle(AppLocalization::string("grid-slice.title"));
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(new ToolScreenHero(text("grid-slice.title"), text("grid-slice.subtitle"),
-        QStringLiteral("square.grid.3x3"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(
-        text("image-compress.select"), text("grid-slice.picker.subtitle"), AppTheme::teal(), content);
+    column->addWidget(
+        new ToolScreenHero(AppLocalization::string("grid-slice.title"), AppLocalization::string("grid-slice.subtitle"),
+            QStringLiteral("square.grid.3x3"), ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"),
+        AppLocalization::string("grid-slice.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("grid-slice-picker"));
     connect(m_picker, &QAbstractButton::clicked, this, &GridSliceView::choosePhoto);
     column->addWidget(m_picker);
@@ -79,13 +70,13 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     auto *symbol = new QLabel(previewBlock);
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("grid")).pixmap(14, 14));
     header->addWidget(symbol);
-    QLabel *title = plainTextLabel(
-        text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), accent(), previewBlock);
+    QLabel *title = plainTextLabel(AppLocalization::string("grid-slice.preview.title"),
+        ComponentFont::sized(11, QFont::DemiBold), accent(), previewBlock);
     title->setWordWrap(false);
     header->addWidget(title);
     header->addStretch(1);
-    QLabel *hint
-        = plainTextLabel(text("grid-slice.preview.hint"), ComponentFont::sized(10), AppTheme::mutedInk(), previewBlock);
+    QLabel *hint = plainTextLabel(AppLocalization::string("grid-slice.preview.hint"), ComponentFont::sized(10),
+        AppTheme::mutedInk(), previewBlock);
     hint->setWordWrap(false);
     header->addWidget(hint);
     previewColumn->addLayout(header);
@@ -94,8 +85,8 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     editor->addWidget(previewBlock);
     editor->addWidget(buildSettings(m_editor));
     m_action = new PrimaryToolActionButton(
-        text("grid-slice.action"), QStringLiteral("square.grid.3x3"), AppTheme::teal(), [this] { m_state->process(); },
-        m_editor);
+        AppLocalization::string("grid-slice.action"), QStringLiteral("square.grid.3x3"), AppTheme::teal(),
+        [this] { m_state->process(); }, m_editor);
     m_action->setObjectName(QStringLiteral("grid-slice-action"));
     editor->addWidget(m_action);
     column->addWidget(m_editor);
@@ -131,8 +122,8 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     layout->setSpacing(14);
     auto *grid = new QVBoxLayout;
     grid->setSpacing(8);
-    grid->addWidget(
-        plainTextLabel(text("grid-slice.settings.title"), ComponentFont::headline(), AppTheme::ink(), card));
+    grid->addWidget(plainTextLabel(
+        AppLocalization::string("grid-slice.settings.title"), ComponentFont::headline(), AppTheme::ink(), card));
     auto *scroll = new QScrollArea(card);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -145,7 +136,7 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(8);
     for (const GridSliceState::Grid &entry : GridSliceState::grids()) {
-        auto *chip = new QPushButton(text(entry.name), row);
+        auto *chip = new QPushButton(AppLocalization::string(entry.name), row);
         chip->setObjectName(QStringLiteral("grid-slice-grid-%1x%2").arg(entry.columns).arg(entry.rows));
         chip->setFont(ComponentFont::sized(11, QFont::DemiBold));
         ToolButtonStyle::applyBordered(chip, AppTheme::mutedInk());
@@ -159,12 +150,12 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     scroll->setFixedHeight(row->sizeHint().height());
     grid->addWidget(scroll);
     layout->addLayout(grid);
-    m_crop = new QCheckBox(text("grid-slice.crop"), card);
+    m_crop = new QCheckBox(AppLocalization::string("grid-slice.crop"), card);
     m_crop->setObjectName(QStringLiteral("grid-slice-crop"));
     connect(m_crop, &QCheckBox::toggled, this, [this](bool on) { m_state->setCropToSquare(on); });
     layout->addWidget(m_crop);
-    layout->addWidget(
-        plainTextLabel(text("grid-slice.crop.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("grid-slice.crop.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     return card;
 }
 
@@ -181,7 +172,7 @@ void GridSliceView::choosePhoto()
 void GridSliceView::refresh()
 {
     const GridSliceState &state = *m_state;
-    m_picker->setTitle(text(state.inputURL() ? "image-compress.replace" : "image-compress.select"));
+    m_picker->setTitle(AppLocalization::string(state.inputURL() ? "image-compress.replace" : "image-compress.select"));
     const bool ready = !state.previewImage().isNull();
     m_editor->setVisible(ready);
     if (m_preview->image().cacheKey() != state.previewImage().cacheKey())
@@ -200,7 +191,7 @@ void GridSliceView::refresh()
         const QSignalBlocker block(m_crop);
         m_crop->setChecked(state.cropToSquare());
     }
-    m_action->setTitle(text(state.isProcessing() ? "grid-slice.processing" : "grid-slice.action"));
+    m_action->setTitle(AppLocalization::string(state.isProcessing() ? "grid-slice.processing" : "grid-slice.action"));
     m_action->setActionDisabled(state.isProcessing());
     refreshResult();
     m_error.follow(state.error());

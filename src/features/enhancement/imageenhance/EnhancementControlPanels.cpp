@@ -58,11 +58,6 @@ RowSpec rowSpec(Slider slider)
     return {"image-enhancement.slider.sharpness", 0.0F, 1.5F, 0.0F, 2, "image-enhancement.sharpness-hint", "sharpness"};
 }
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QColor accent()
 {
     return AppTheme::accent(ToolCategory::enhancement);
@@ -110,13 +105,13 @@ QWidget *presetsCard(ImageEnhancementViewModel &model, QWidget *parent)
 {
     ToolSurfaceCard *surface = card(QStringLiteral("enhancement-card-presets"), 10, parent);
     auto *header = new QHBoxLayout;
-    auto *title = new QLabel(text("image-enhancement.presets-title"), surface);
+    auto *title = new QLabel(AppLocalization::string("image-enhancement.presets-title"), surface);
     title->setFont(ComponentFont::headline(QFont::DemiBold));
     setColor(title, AppTheme::ink());
     header->addWidget(title);
     header->addStretch(1);
-    auto *automatic = new QPushButton(
-        SystemSymbols::icon(QStringLiteral("slider.horizontal.3")), text("image-enhancement.auto"), surface);
+    auto *automatic = new QPushButton(SystemSymbols::icon(QStringLiteral("slider.horizontal.3")),
+        AppLocalization::string("image-enhancement.auto"), surface);
     automatic->setObjectName(QStringLiteral("enhancement-auto"));
     automatic->setCursor(Qt::PointingHandCursor);
     automatic->setFont(ComponentFont::sized(12, QFont::Bold));
@@ -149,7 +144,7 @@ QWidget *groupCard(const char *name, const char *titleKey, const QString &symbol
     titleRow->setSpacing(6);
     auto *icon = new QLabel(surface);
     icon->setPixmap(SystemSymbols::tinted(symbol, 16, accent(), surface->devicePixelRatioF()));
-    title->setText(text(titleKey));
+    title->setText(AppLocalization::string(titleKey));
     title->setFont(ComponentFont::subheadline(QFont::DemiBold));
     setColor(title, accent());
     titleRow->addWidget(icon);
@@ -165,8 +160,8 @@ QWidget *textureCard(ImageEnhancementViewModel &model, HapticFeedback &haptics, 
 {
     QWidget *surface = groupCard("enhancement-card-texture", "image-enhancement.group.texture",
         QStringLiteral("waveform.path.ecg"), {Slider::sharpness}, model, haptics, parent);
-    auto *reset = new QPushButton(
-        SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), text("image-enhancement.reset-all"), surface);
+    auto *reset = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")),
+        AppLocalization::string("image-enhancement.reset-all"), surface);
     reset->setObjectName(QStringLiteral("enhancement-reset-all"));
     reset->setFont(ComponentFont::subheadline(QFont::DemiBold));
     QObject::connect(reset, &QPushButton::clicked, &model, [&model] { model.apply(ImageEnhancementPreset::original); });
@@ -193,7 +188,7 @@ EnhancementAdjustmentRow::EnhancementAdjustmentRow(
     column->setSpacing(4);
     auto *top = new QHBoxLayout;
     m_title->setObjectName(QStringLiteral("enhancement-row-title"));
-    m_title->setText(text(spec.key));
+    m_title->setText(AppLocalization::string(spec.key));
     m_title->setAutoRaise(true);
     m_title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_title->setLayoutDirection(Qt::RightToLeft); // the reset mark follows the title
@@ -208,10 +203,10 @@ EnhancementAdjustmentRow::EnhancementAdjustmentRow(
     column->addLayout(top);
     m_slider->setObjectName(QStringLiteral("enhancement-row-slider"));
     m_slider->setRange(0, sliderSteps);
-    m_slider->setAccessibleName(text(spec.key));
+    m_slider->setAccessibleName(AppLocalization::string(spec.key));
     column->addWidget(m_slider);
     if (spec.hintKey) {
-        m_hint = new QLabel(text(spec.hintKey), this);
+        m_hint = new QLabel(AppLocalization::string(spec.hintKey), this);
         m_hint->setObjectName(QStringLiteral("enhancement-row-hint"));
         m_hint->setWordWrap(true);
         m_hint->setFont(ComponentFont::sized(11, QFont::Normal));

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QColor kGuideAccent = QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+const QColor kGuideAccent = AppTheme::accent(ToolCategory::enhancement);
 
 QLabel *label(const QString &content, const QColor &colour, double scale, QFont::Weight weight, QWidget *parent)
 {

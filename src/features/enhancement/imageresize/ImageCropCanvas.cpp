@@ -7,9 +7,10 @@
 #include <cmath>
 
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
+#include "shared/AppTheme.h"
 
 namespace {
-const QColor kCropAccent = QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+const QColor kCropAccent = AppTheme::accent(ToolCategory::enhancement);
 constexpr double kHandleReach = 22.0;
 }
 

@@ -13,12 +13,13 @@
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
 #include "shared/components/AccessibleClick.h"
 #include "shared/components/WrappingRowLayout.h"
 
 namespace {
 
-const QString kAccentCss = QStringLiteral("rgb(51, 145, 224)");
+const QString kAccentCss = AppTheme::accent(ToolCategory::enhancement).name();
 
 // White on the dark editor, gray when disabled.
 QIcon darkIcon(const QString &symbol)

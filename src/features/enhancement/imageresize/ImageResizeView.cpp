@@ -205,7 +205,7 @@ void ImageResizeView::buildEditor()
     guideLink->setObjectName(QStringLiteral("image-resize-guide-link"));
     guideLink->setFlat(true);
     guideLink->setCursor(Qt::PointingHandCursor);
-    guideLink->setStyleSheet(QStringLiteral("color: rgb(51, 145, 224);"));
+    guideLink->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::accent(ToolCategory::enhancement).name()));
     connect(guideLink, &QPushButton::clicked, this, [this] { openGuideSheet(); });
     footer->addWidget(guideLink);
     column->addLayout(footer);

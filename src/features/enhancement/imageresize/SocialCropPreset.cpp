@@ -60,11 +60,6 @@ const PresetInfo kPresets[] = {
         "二寸照（35×49毫米）常见于职业资格证书、结婚登记等场景，按 300 DPI 换算为 413×579 像素。构图时建议头顶与肩部之间留出适当空间，避免打印后被裁切。"},
 };
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 const PresetInfo &info(SocialCropPreset preset)
 {
     return kPresets[static_cast<int>(preset)];
@@ -99,7 +94,7 @@ std::optional<SocialCropPreset> fromRawValue(const QString &raw)
 
 QString title(SocialCropPreset preset)
 {
-    return localized(info(preset).titleText);
+    return AppLocalization::string(info(preset).titleText);
 }
 
 QString ratioText(SocialCropPreset preset)
@@ -108,15 +103,15 @@ QString ratioText(SocialCropPreset preset)
 }
 QString platformTag(SocialCropPreset preset)
 {
-    return localized(info(preset).tag);
+    return AppLocalization::string(info(preset).tag);
 }
 QString subtitle(SocialCropPreset preset)
 {
-    return localized(info(preset).sub);
+    return AppLocalization::string(info(preset).sub);
 }
 QString whyUseExplanation(SocialCropPreset preset)
 {
-    return localized(info(preset).why);
+    return AppLocalization::string(info(preset).why);
 }
 bool isPhotoPreset(SocialCropPreset preset)
 {

@@ -33,19 +33,9 @@
 
 namespace {
 
-QString text(const QString &key)
-{
-    return AppLocalization::string(key);
-}
-
-QString text(const char *key)
-{
-    return text(QString::fromLatin1(key));
-}
-
 QColor screenAccent()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QLabel *label(const QString &content, const QFont &font, QWidget *parent, bool muted = false)
@@ -170,14 +160,14 @@ ImageWatermarkPrivacyView::ImageWatermarkPrivacyView(ProcessingHistoryStore &his
 {
     setObjectName(QStringLiteral("image-watermark-screen"));
     setProperty("analyticsToolID", toolID);
-    setWindowTitle(text("image-watermark.nav.title"));
+    setWindowTitle(AppLocalization::string("image-watermark.nav.title"));
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(
-        new ToolScreenHero(text("tool.image-watermark-privacy.title"), text("image-watermark.hero.subtitle"),
-            QStringLiteral("eye.slash"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(
-        text("image-watermark.picker.idle"), text("image-watermark.picker.subtitle"), AppTheme::teal(), content);
+    column->addWidget(new ToolScreenHero(AppLocalization::string("tool.image-watermark-privacy.title"),
+        AppLocalization::string("image-watermark.hero.subtitle"), QStringLiteral("eye.slash"),
+        ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(AppLocalization::string("image-watermark.picker.idle"),
+        AppLocalization::string("image-watermark.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("image-watermark-picker"));
     connect(m_picker, &QAbstractButton::clicked, this, &ImageWatermarkPrivacyView::choosePhotos);
     column->addWidget(m_picker);
@@ -188,7 +178,7 @@ ImageWatermarkPrivacyView::ImageWatermarkPrivacyView(ProcessingHistoryStore &his
     m_controls->setParent(content);
     column->addWidget(m_controls);
     m_action = new PrimaryToolActionButton(
-        text("image-watermark.export.single"), QStringLiteral("eye.slash"), AppTheme::teal(),
+        AppLocalization::string("image-watermark.export.single"), QStringLiteral("eye.slash"), AppTheme::teal(),
         [this] { m_model.startExport(); }, content);
     m_action->setObjectName(QStringLiteral("image-watermark-export"));
     column->addWidget(m_action);
@@ -232,7 +222,7 @@ QWidget *ImageWatermarkPrivacyView::buildPreview()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *header = new QHBoxLayout;
-    QLabel *title = label(text("image-watermark.preview.title"), caption(QFont::DemiBold), block);
+    QLabel *title = label(AppLocalization::string("image-watermark.preview.title"), caption(QFont::DemiBold), block);
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, screenAccent());
     title->setPalette(palette);
@@ -260,14 +250,14 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     // Text source.
     auto *sourceSection = new QVBoxLayout;
     sourceSection->setSpacing(8);
-    sourceSection->addWidget(label(text("image-watermark.section.content"), heading, card));
+    sourceSection->addWidget(label(AppLocalization::string("image-watermark.section.content"), heading, card));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     for (const ImageWatermarkViewModel::ContentSource source : ImageWatermarkViewModel::contentSources()) {
         auto *segment = new QPushButton(ImageWatermarkViewModel::title(source), card);
         segment->setObjectName(QStringLiteral("image-watermark-source-") + ImageWatermarkViewModel::rawValue(source));
         AccessibleClick::route(segment);
-        segment->setAccessibleDescription(text("image-watermark.picker.type"));
+        segment->setAccessibleDescription(AppLocalization::string("image-watermark.picker.type"));
         connect(segment, &QPushButton::clicked, this, [this, source] { m_model.setSource(source); });
         segments->addWidget(segment);
         m_sourceButtons.append(segment);
@@ -278,7 +268,8 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     auto *presets = new QVBoxLayout(m_presetsRow);
     presets->setContentsMargins(0, 0, 0, 0);
     presets->setSpacing(6);
-    presets->addWidget(label(text("image-watermark.presets.quickpick"), caption(), m_presetsRow, true));
+    presets->addWidget(
+        label(AppLocalization::string("image-watermark.presets.quickpick"), caption(), m_presetsRow, true));
     const QStringList presetTexts = m_model.antiTheftPresets();
     for (int i = 0; i < presetTexts.size(); ++i) {
         auto *chip = new QPushButton(presetTexts.at(i));
@@ -292,7 +283,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
 
     m_customField = new QLineEdit(card);
     m_customField->setObjectName(QStringLiteral("image-watermark-custom-field"));
-    m_customField->setPlaceholderText(text("image-watermark.custom.placeholder"));
+    m_customField->setPlaceholderText(AppLocalization::string("image-watermark.custom.placeholder"));
     connect(
         m_customField, &QLineEdit::textChanged, this, [this](const QString &value) { m_model.setCustomText(value); });
     sourceSection->addWidget(m_customField);
@@ -305,7 +296,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     // Layout.
     auto *layoutSection = new QVBoxLayout;
     layoutSection->setSpacing(8);
-    layoutSection->addWidget(label(text("image-watermark.section.layout"), heading, card));
+    layoutSection->addWidget(label(AppLocalization::string("image-watermark.section.layout"), heading, card));
     for (const ImageWatermarkCorner corner : ImageWatermarkCorners::all()) {
         auto *chip = new QPushButton(ImageWatermarkCorners::title(corner));
         chip->setObjectName(QStringLiteral("image-watermark-corner-") + ImageWatermarkCorners::rawValue(corner));
@@ -333,23 +324,23 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     density->addLayout(densityHeader);
     auto *densityRow = new QHBoxLayout;
     densityRow->setSpacing(8);
-    densityRow->addWidget(
-        label(text("image-watermark.density.sparse"), ComponentFont::sized(10), m_densitySection, true));
+    densityRow->addWidget(label(
+        AppLocalization::string("image-watermark.density.sparse"), ComponentFont::sized(10), m_densitySection, true));
     m_densitySlider = new QSlider(Qt::Horizontal, m_densitySection);
     m_densitySlider->setObjectName(QStringLiteral("image-watermark-density-slider"));
     m_densitySlider->setRange(10, 40);
     connect(m_densitySlider, &QSlider::valueChanged, this, [this](int k) { m_model.setDensity(k * 0.05); });
     m_densityValue->setBuddy(m_densitySlider);
     densityRow->addWidget(m_densitySlider, 1);
-    densityRow->addWidget(
-        label(text("image-watermark.density.dense"), ComponentFont::sized(10), m_densitySection, true));
+    densityRow->addWidget(label(
+        AppLocalization::string("image-watermark.density.dense"), ComponentFont::sized(10), m_densitySection, true));
     density->addLayout(densityRow);
     layout->addWidget(m_densitySection);
 
     // Colour.
     auto *colorRow = new QHBoxLayout;
     colorRow->setSpacing(8);
-    QLabel *colorHeading = label(text("image-watermark.section.color"), heading, card);
+    QLabel *colorHeading = label(AppLocalization::string("image-watermark.section.color"), heading, card);
     colorHeading->setWordWrap(false);
     colorRow->addWidget(colorHeading);
     for (const ImageWatermarkColor color : ImageWatermarkColors::all()) {
@@ -388,7 +379,7 @@ QWidget *ImageWatermarkPrivacyView::buildControls()
     opacity->addWidget(m_opacitySlider);
     layout->addLayout(opacity);
 
-    m_exifToggle = new QCheckBox(text("image-watermark.exif.toggle"), card);
+    m_exifToggle = new QCheckBox(AppLocalization::string("image-watermark.exif.toggle"), card);
     m_exifToggle->setObjectName(QStringLiteral("image-watermark-exif-toggle"));
     connect(m_exifToggle, &QCheckBox::toggled, this, [this](bool on) { m_model.setRemovesMetadata(on); });
     layout->addWidget(m_exifToggle);
@@ -403,7 +394,7 @@ void ImageWatermarkPrivacyView::refresh()
     const int count = int(m_model.inputURLs().size());
     m_picker->setTitle(count > 0
             ? AppLocalization::plural(QStringLiteral("image-watermark.picker.reselect.format"), count)
-            : text("image-watermark.picker.idle"));
+            : AppLocalization::string("image-watermark.picker.idle"));
     const bool loaded = count > 0;
     m_preview->setVisible(loaded && !m_model.previewImage().isNull());
     m_controls->setVisible(loaded);
@@ -451,7 +442,7 @@ void ImageWatermarkPrivacyView::refresh()
     }
     m_densityValue->setText(AppLocalization::format(QStringLiteral("image-watermark.density.format"),
         {qint64(ImageWatermarkViewModel::percent(m_model.density()))}));
-    m_densityHint->setText(text(ImageWatermarkViewModel::densityHintKey(m_model.density())));
+    m_densityHint->setText(AppLocalization::string(ImageWatermarkViewModel::densityHintKey(m_model.density())));
     {
         const QSignalBlocker block(m_opacitySlider);
         m_opacitySlider->setValue(static_cast<int>(std::lround(m_model.opacity() * 20)));
@@ -462,11 +453,12 @@ void ImageWatermarkPrivacyView::refresh()
         const QSignalBlocker block(m_exifToggle);
         m_exifToggle->setChecked(m_model.removesMetadata());
     }
-    m_exifLine->setText(text(m_model.removesMetadata() ? "image-watermark.exif.on" : "image-watermark.exif.off"));
+    m_exifLine->setText(
+        AppLocalization::string(m_model.removesMetadata() ? "image-watermark.exif.on" : "image-watermark.exif.off"));
 
-    m_action->setTitle(m_model.isProcessing() ? text("image-watermark.export.processing")
+    m_action->setTitle(m_model.isProcessing() ? AppLocalization::string("image-watermark.export.processing")
             : count >= 2 ? AppLocalization::plural(QStringLiteral("image-watermark.export.batch.format"), count)
-                         : text("image-watermark.export.single"));
+                         : AppLocalization::string("image-watermark.export.single"));
     m_action->setActionDisabled(m_model.isProcessing());
 
     if (m_model.resultURLs().isEmpty() && m_result) {
@@ -494,7 +486,8 @@ void ImageWatermarkPrivacyView::showResult()
     const QStringList inputs = m_model.inputURLs();
     m_result = new ProcessingResultCard(
         m_model.resultURLs(),
-        text(m_model.resultRemovedMetadata() ? "image-watermark.result.cleaned" : "image-watermark.result.standard"),
+        AppLocalization::string(
+            m_model.resultRemovedMetadata() ? "image-watermark.result.cleaned" : "image-watermark.result.standard"),
         inputs.isEmpty() ? std::nullopt : std::optional<QString>(inputs.first()), [this] { m_model.startExport(); }, {},
         this);
     m_result->setObjectName(QStringLiteral("image-watermark-result"));

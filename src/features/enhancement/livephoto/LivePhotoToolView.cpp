@@ -34,11 +34,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString formatted(const char *key, const QVariantList &arguments)
 {
     return AppLocalization::format(QString::fromUtf8(key), arguments);
@@ -46,7 +41,7 @@ QString formatted(const char *key, const QVariantList &arguments)
 
 QColor accentBlue()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 QString bytesText(qint64 bytes)
@@ -89,21 +84,22 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     , m_state(new LivePhotoToolState(history, this))
 {
     setObjectName(QStringLiteral("live-photo-view"));
-    setWindowTitle(localized("live-photo.title"));
+    setWindowTitle(AppLocalization::string("live-photo.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(new ToolScreenHero(localized("live-photo.title"), localized("live-photo.subtitle"),
-        QStringLiteral("livephoto"), ToolCategory::enhancement, std::nullopt, content));
+    column->addWidget(
+        new ToolScreenHero(AppLocalization::string("live-photo.title"), AppLocalization::string("live-photo.subtitle"),
+            QStringLiteral("livephoto"), ToolCategory::enhancement, std::nullopt, content));
 
-    m_picker = new PhotoPickerCard(
-        localized("live-photo.picker.choose"), localized("live-photo.picker.subtitle"), AppTheme::teal(), content);
+    m_picker = new PhotoPickerCard(AppLocalization::string("live-photo.picker.choose"),
+        AppLocalization::string("live-photo.picker.subtitle"), AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("live-photo-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &LivePhotoToolView::chooseLivePhotos);
     column->addWidget(m_picker);
     m_banner = new MediaImportFeedbackBanner(std::nullopt, content);
     m_banner->setObjectName(QStringLiteral("live-photo-feedback"));
     column->addWidget(m_banner);
-    m_authorizationHint
-        = hintRow(localized("live-photo.authorization-hint"), QStringLiteral("live-photo-authorization-hint"), content);
+    m_authorizationHint = hintRow(AppLocalization::string("live-photo.authorization-hint"),
+        QStringLiteral("live-photo-authorization-hint"), content);
     column->addWidget(m_authorizationHint);
 
     m_preparing = new QWidget(content);
@@ -112,7 +108,7 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     QProgressBar *busy = thinProgressBar(m_preparing);
     busy->setRange(0, 0);
     preparing->addWidget(busy);
-    preparing->addWidget(hint(localized("live-photo.preparing"), m_preparing));
+    preparing->addWidget(hint(AppLocalization::string("live-photo.preparing"), m_preparing));
     column->addWidget(m_preparing);
 
     auto *sourceCard = new ToolSurfaceCard(accentBlue(), content);
@@ -125,8 +121,8 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
     m_outputSection = new QWidget(content);
     m_outputSection->setObjectName(QStringLiteral("live-photo-output"));
     QVBoxLayout *output = ToolScreenCanvas::section(m_outputSection, 12);
-    output->addWidget(plainTextLabel(
-        localized("live-photo.output.heading"), ComponentFont::headline(), AppTheme::ink(), m_outputSection));
+    output->addWidget(plainTextLabel(AppLocalization::string("live-photo.output.heading"), ComponentFont::headline(),
+        AppTheme::ink(), m_outputSection));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_outputs = new QButtonGroup(this);
@@ -170,7 +166,8 @@ LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *p
 
     auto *support = new ToolSurfaceCard(accentBlue(), content);
     support->setObjectName(QStringLiteral("live-photo-support"));
-    support->contentLayout()->addWidget(hintRow(localized("live-photo.format-support-hint"), QString(), support));
+    support->contentLayout()->addWidget(
+        hintRow(AppLocalization::string("live-photo.format-support-hint"), QString(), support));
     column->addWidget(support);
     column->addStretch(1);
 
@@ -205,8 +202,8 @@ void LivePhotoToolView::askConsent()
 {
     // The answer is stored, but loading goes on whatever it is.
     const QPointer<LivePhotoToolView> self(this);
-    MessageBoxes::show(this, QMessageBox::Question, localized("允许访问相册"),
-        localized("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"),
+        AppLocalization::string("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
         [self](QMessageBox::StandardButton button) {
             if (self)
                 self->m_state->answerConsent(button == QMessageBox::Yes);
@@ -280,7 +277,8 @@ void LivePhotoToolView::refresh()
 {
     const LivePhotoToolState &state = *m_state;
     const bool loaded = !state.components().empty();
-    m_picker->setTitle(loaded ? localized("live-photo.picker.change") : localized("live-photo.picker.choose"));
+    m_picker->setTitle(loaded ? AppLocalization::string("live-photo.picker.change")
+                              : AppLocalization::string("live-photo.picker.choose"));
     m_banner->setFeedback(state.feedback());
     m_authorizationHint->setVisible(!PhotoLibraryAuthorization::allowsReading(state.authorization()));
     m_preparing->setVisible(state.isPreparing());
@@ -297,7 +295,7 @@ void LivePhotoToolView::refresh()
     }
     m_frameLabel->setText(formatted("live-photo.frame-time.format", {LivePhotoToolState::format(state.frameTime())}));
     m_exportButton->setTitle(state.isExporting()
-            ? localized("live-photo.exporting")
+            ? AppLocalization::string("live-photo.exporting")
             : formatted("live-photo.batch-export.format", {LivePhotoOutputs::title(state.output())}));
     m_exportButton->setActionDisabled(state.isExporting());
     m_waitHost->toolWaiting(state.isBusy());

@@ -38,11 +38,6 @@ namespace {
 using StitchMode = LongImageState::StitchMode;
 using SeamChoice = LongImageState::SeamChoice;
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString formatted(const char *key, const QVariantList &arguments)
 {
     return AppLocalization::format(QString::fromUtf8(key), arguments);
@@ -50,7 +45,7 @@ QString formatted(const char *key, const QVariantList &arguments)
 
 QColor cardBlue()
 {
-    return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+    return AppTheme::accent(ToolCategory::enhancement);
 }
 
 constexpr int thumbnailSide = 112;
@@ -83,11 +78,12 @@ LongImageView::LongImageView(ProcessingHistoryStore &history, QWidget *parent)
     , m_error(this, QStringLiteral("long-image-error"), [this] { m_state->dismissError(); })
 {
     setObjectName(QStringLiteral("long-image-view"));
-    setWindowTitle(localized("long-image.navigation-title"));
+    setWindowTitle(AppLocalization::string("long-image.navigation-title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
-    column->addWidget(new ToolScreenHero(localized("long-image.title"), localized("long-image.subtitle"),
-        QStringLiteral("rectangle.portrait.on.rectangle.portrait"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(localized("image-compress.select"), QString(), cardBlue(), content);
+    column->addWidget(new ToolScreenHero(AppLocalization::string("long-image.title"),
+        AppLocalization::string("long-image.subtitle"), QStringLiteral("rectangle.portrait.on.rectangle.portrait"),
+        ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"), QString(), cardBlue(), content);
     m_picker->setObjectName(QStringLiteral("long-image-picker"));
     connect(m_picker, &PhotoPickerCard::clicked, this, &LongImageView::choosePhotos);
     column->addWidget(m_picker);
@@ -136,8 +132,8 @@ QWidget *LongImageView::buildModeCard(QWidget *parent)
     auto *card = new ToolSurfaceCard(cardBlue(), parent);
     card->setObjectName(QStringLiteral("long-image-mode"));
     card->setContentPadding(14);
-    card->contentLayout()->addWidget(
-        plainTextLabel(localized("long-image.mode-heading"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("long-image.mode-heading"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     card->contentLayout()->addLayout(
         tintedSegments({LongImageState::title(StitchMode::vertical), LongImageState::title(StitchMode::horizontal)},
             int(m_state->stitchMode()), QStringLiteral("long-image-mode"), cardBlue(), this, card,
@@ -156,8 +152,8 @@ QWidget *LongImageView::buildListCard(QWidget *parent)
                                              LongImageState::directionText(m_state->stitchMode())}),
                           ComponentFont::headline(), AppTheme::ink(), card),
         1);
-    header->addWidget(
-        plainTextLabel(localized("long-image.reorder-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
+    header->addWidget(plainTextLabel(
+        AppLocalization::string("long-image.reorder-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card));
     card->contentLayout()->addLayout(header);
     const QStringList &paths = m_state->imagePaths();
     for (int index = 0; index < paths.size(); ++index) {
@@ -186,21 +182,21 @@ QWidget *LongImageView::buildListCard(QWidget *parent)
         row->setAccessibleName(rowName);
         if (index > 0) {
             QToolButton *up = symbolButton(QStringLiteral("arrow.up.circle.fill"), AppTheme::teal(),
-                QStringLiteral("long-image-up-%1").arg(index), rowActionName(localized("long-image.move-up"), rowName),
-                row);
+                QStringLiteral("long-image-up-%1").arg(index),
+                rowActionName(AppLocalization::string("long-image.move-up"), rowName), row);
             connect(up, &QToolButton::clicked, this, [this, index] { m_state->moveUp(index); });
             layout->addWidget(up);
         }
         if (index + 1 < paths.size()) {
             QToolButton *down = symbolButton(QStringLiteral("arrow.down.circle.fill"), AppTheme::teal(),
                 QStringLiteral("long-image-down-%1").arg(index),
-                rowActionName(localized("long-image.move-down"), rowName), row);
+                rowActionName(AppLocalization::string("long-image.move-down"), rowName), row);
             connect(down, &QToolButton::clicked, this, [this, index] { m_state->moveDown(index); });
             layout->addWidget(down);
         }
         QToolButton *trash
             = symbolButton(QStringLiteral("trash"), Qt::red, QStringLiteral("long-image-remove-%1").arg(index),
-                rowActionName(localized("long-image.remove"), rowName), row);
+                rowActionName(AppLocalization::string("long-image.remove"), rowName), row);
         connect(trash, &QToolButton::clicked, this, [this, index] { m_state->remove(index); });
         layout->addWidget(trash);
         card->contentLayout()->addWidget(row);
@@ -214,8 +210,8 @@ QWidget *LongImageView::buildShortcutCard(QWidget *parent)
     card->setObjectName(QStringLiteral("long-image-shortcuts"));
     card->setContentPadding(12);
     card->contentLayout()->setSpacing(8);
-    card->contentLayout()->addWidget(plainTextLabel(
-        localized("long-image.shortcuts"), ComponentFont::footnote(QFont::DemiBold), AppTheme::mutedInk(), card));
+    card->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("long-image.shortcuts"),
+        ComponentFont::footnote(QFont::DemiBold), AppTheme::mutedInk(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     const struct
@@ -229,7 +225,7 @@ QWidget *LongImageView::buildShortcutCard(QWidget *parent)
         {"long-image.crop-status-bars", "long-image-crop-status-bars", &LongImageState::cropStatusBars},
     };
     for (const auto &shortcut : shortcuts) {
-        auto *button = new QPushButton(localized(shortcut.key), card);
+        auto *button = new QPushButton(AppLocalization::string(shortcut.key), card);
         button->setObjectName(QString::fromLatin1(shortcut.name));
         button->setFont(ComponentFont::footnote(QFont::Medium));
         connect(button, &QPushButton::clicked, m_state, shortcut.run);
@@ -293,10 +289,10 @@ QWidget *LongImageView::buildFollowUpCard(const QString &resultPath, QWidget *pa
     auto *card = new ToolSurfaceCard(cardBlue(), parent);
     card->setObjectName(QStringLiteral("long-image-follow-ups"));
     card->contentLayout()->setSpacing(10);
-    card->contentLayout()->addWidget(
-        plainTextLabel(localized("long-image.follow-up.title"), ComponentFont::headline(), AppTheme::ink(), card));
-    card->contentLayout()->addWidget(
-        plainTextLabel(localized("long-image.follow-up.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("long-image.follow-up.title"), ComponentFont::headline(), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(
+        AppLocalization::string("long-image.follow-up.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     row->addStretch(1);
@@ -312,8 +308,8 @@ QWidget *LongImageView::buildFollowUpCard(const QString &resultPath, QWidget *pa
         {"long-image.follow-up.pdf", "long-image-follow-up-pdf", "doc.fill", FollowUp::pdf},
     };
     for (const auto &link : links) {
-        QPushButton *button = ToolButtonStyle::bordered(QString::fromLatin1(link.name), localized(link.key),
-            AppTheme::teal(), card, QString::fromLatin1(link.symbol));
+        QPushButton *button = ToolButtonStyle::bordered(QString::fromLatin1(link.name),
+            AppLocalization::string(link.key), AppTheme::teal(), card, QString::fromLatin1(link.symbol));
         button->setFont(ComponentFont::subheadline(QFont::DemiBold));
         connect(button, &QPushButton::clicked, this,
             [this, resultPath, followUp = link.followUp] { openFollowUp(followUp, resultPath); });
@@ -354,7 +350,8 @@ void LongImageView::rebuildControls()
     for (int seam = 0; seam < int(m_state->seamChoices().size()); ++seam)
         add(m_controls, buildSeamCard(seam, host));
     auto *button = new PrimaryToolActionButton(
-        m_state->isProcessing() ? localized("long-image.processing") : localized("long-image.action"),
+        m_state->isProcessing() ? AppLocalization::string("long-image.processing")
+                                : AppLocalization::string("long-image.action"),
         QStringLiteral("rectangle.portrait.on.rectangle.portrait"), AppTheme::teal(), [this] { m_state->stitch(); },
         host);
     button->setObjectName(QStringLiteral("long-image-run"));
@@ -364,8 +361,8 @@ void LongImageView::rebuildControls()
 
 void LongImageView::refresh()
 {
-    m_picker->setTitle(
-        m_state->imagePaths().isEmpty() ? localized("image-compress.select") : localized("long-image.reselect"));
+    m_picker->setTitle(m_state->imagePaths().isEmpty() ? AppLocalization::string("image-compress.select")
+                                                       : AppLocalization::string("long-image.reselect"));
     m_banner->setFeedback(m_state->importFeedback());
     if (!m_adjustingOffset)
         rebuildControls();
@@ -373,8 +370,8 @@ void LongImageView::refresh()
     PhotoToolSections::discard(m_results);
     if (m_state->resultPath()) {
         auto *card = new ProcessingResultCard(
-            {*m_state->resultPath()}, localized("long-image.result-title"), std::nullopt, [this] { m_state->stitch(); },
-            {}, m_picker->parentWidget());
+            {*m_state->resultPath()}, AppLocalization::string("long-image.result-title"), std::nullopt,
+            [this] { m_state->stitch(); }, {}, m_picker->parentWidget());
         card->setObjectName(QStringLiteral("long-image-result"));
         add(m_results, card);
         add(m_results, buildFollowUpCard(*m_state->resultPath(), m_picker->parentWidget()));

@@ -35,11 +35,6 @@ QColor cardTint()
     return QColor::fromRgbF(0.2F, 0.57F, 0.88F);
 }
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 // The bar under the comparison: the original shows while it is held.
 class HoldBar final : public QLabel
 {
@@ -86,11 +81,11 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
 {
     setObjectName(QStringLiteral("smart-erase-screen"));
     setProperty("analyticsToolID", SmartEraseState::toolID);
-    setWindowTitle(text("智能消除"));
+    setWindowTitle(AppLocalization::string("智能消除"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_column = column;
 
-    m_jumpButton = new QPushButton(text("editor.jump-controls"), content);
+    m_jumpButton = new QPushButton(AppLocalization::string("editor.jump-controls"), content);
     m_jumpButton->setObjectName(QStringLiteral("smart-erase-jump"));
     m_jumpButton->setFlat(true);
     connect(m_jumpButton, &QPushButton::clicked, this, [this] {
@@ -99,7 +94,8 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     });
     m_column->addWidget(m_jumpButton, 0, Qt::AlignRight);
 
-    m_hero = new ToolScreenHero(text("智能消除"), text("涂抹多余内容，在本机生成自然背景。照片不会上传。"),
+    m_hero = new ToolScreenHero(AppLocalization::string("智能消除"),
+        AppLocalization::string("涂抹多余内容，在本机生成自然背景。照片不会上传。"),
         QStringLiteral("eraser.line.dashed"), ToolCategory::enhancement, std::nullopt, content);
     m_column->addWidget(m_hero);
 
@@ -125,7 +121,8 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     connect(m_state, &SmartEraseState::comparisonChanged, this, &SmartEraseView::refreshComparisonImage);
     connect(m_state, &SmartEraseState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     connect(m_state, &SmartEraseState::exported, this, [this] {
-        MessageBoxes::show(this, QMessageBox::Information, text("导出新图片"), text("smart-erase.export-success"));
+        MessageBoxes::show(this, QMessageBox::Information, AppLocalization::string("导出新图片"),
+            AppLocalization::string("smart-erase.export-success"));
     });
 
     rebuildPicker();
@@ -183,15 +180,17 @@ void SmartEraseView::rebuildPicker()
     }
     const QImage &input = m_state->inputImage();
     if (input.isNull()) {
-        m_picker
-            = new PhotoPickerCard(text("image-compress.select"), text("原图不会被修改，也不会上传"), AppTheme::teal());
+        m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"),
+            AppLocalization::string("原图不会被修改，也不会上传"), AppTheme::teal());
     } else {
-        auto *replace = new QPushButton(SystemSymbols::icon(QStringLiteral("photo")), text("image-compress.replace"));
+        auto *replace = new QPushButton(
+            SystemSymbols::icon(QStringLiteral("photo")), AppLocalization::string("image-compress.replace"));
         replace->setMinimumHeight(36);
         m_picker = replace;
     }
     m_picker->setObjectName(m_state->inputPath() ? QStringLiteral("更换图片") : QStringLiteral("选择图片"));
-    m_picker->setAccessibleName(input.isNull() ? text("image-compress.select") : text("image-compress.replace"));
+    m_picker->setAccessibleName(input.isNull() ? AppLocalization::string("image-compress.select")
+                                               : AppLocalization::string("image-compress.replace"));
     connect(m_picker, &QAbstractButton::clicked, this, &SmartEraseView::choosePhoto);
     m_pickerSlot->addWidget(m_picker);
 }
@@ -209,7 +208,7 @@ void SmartEraseView::rebuildEditor()
     connect(m_canvas, &SmartEraseCanvas::brushWidthChanged, m_state, &SmartEraseState::setBrushWidth);
     m_editorSlot->addWidget(m_canvas);
 
-    m_progress = new QLabel(text("正在本机消除，首次处理可能稍久…"), m_editor);
+    m_progress = new QLabel(AppLocalization::string("正在本机消除，首次处理可能稍久…"), m_editor);
     m_progress->setObjectName(QStringLiteral("smart-erase-progress"));
     m_progress->setAlignment(Qt::AlignCenter);
     m_editorSlot->addWidget(m_progress);
@@ -220,7 +219,7 @@ void SmartEraseView::rebuildEditor()
     m_startButton->setObjectName(QStringLiteral("smart-erase-controls"));
     m_editorSlot->addWidget(m_startButton);
 
-    auto *hint = new QLabel(text("smart-erase.scroll-hint"), m_editor);
+    auto *hint = new QLabel(AppLocalization::string("smart-erase.scroll-hint"), m_editor);
     hint->setObjectName(QStringLiteral("smart-erase-hint"));
     hint->setWordWrap(true);
     QPalette palette = hint->palette();
@@ -255,7 +254,7 @@ void SmartEraseView::rebuildResult()
         segment->setCheckable(true);
         AccessibleClick::route(segment);
         segment->setChecked(comparison == m_state->comparison());
-        segment->setAccessibleDescription(text("图片对比"));
+        segment->setAccessibleDescription(AppLocalization::string("图片对比"));
         m_comparisonGroup->addButton(segment, int(comparison));
         segments->addWidget(segment);
     }
@@ -268,11 +267,11 @@ void SmartEraseView::rebuildResult()
     m_comparisonImage->setMinimumHeight(200);
     card->contentLayout()->addWidget(m_comparisonImage);
     auto *hold = new HoldBar([this](bool held) { m_state->setShowsOriginal(held); }, card);
-    hold->setText(text("按住查看原图"));
+    hold->setText(AppLocalization::string("按住查看原图"));
     card->contentLayout()->addWidget(hold);
     m_resultSlot->addWidget(card);
 
-    m_continueButton = new QPushButton(text("继续消除"), m_result);
+    m_continueButton = new QPushButton(AppLocalization::string("继续消除"), m_result);
     m_continueButton->setObjectName(QStringLiteral("继续消除"));
     connect(m_continueButton, &QPushButton::clicked, m_state, &SmartEraseState::continueFromResult);
     m_resultSlot->addWidget(m_continueButton);
@@ -280,7 +279,7 @@ void SmartEraseView::rebuildResult()
     auto *shareCard = new ToolSurfaceCard(cardTint(), m_result);
     auto *share = new QToolButton(shareCard);
     share->setObjectName(QStringLiteral("smart-erase-share"));
-    share->setText(text("smart-erase.share"));
+    share->setText(AppLocalization::string("smart-erase.share"));
     share->setIcon(SystemSymbols::icon(QStringLiteral("square.and.arrow.up")));
     share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     share->setAutoRaise(true);

@@ -9,22 +9,10 @@
 
 #include <cmath>
 
-#include "platform/files/FileOperationError.h"
-#include "platform/files/OutputFile.h"
+#include "core/services/media/VideoGIFExport.h"
 #include "platform/files/ScratchSpace.h"
-#include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/CancellationToken.h"
-
-namespace {
-
-// Media times at a timescale of 600.
-double mediaTime(double seconds)
-{
-    return std::round(seconds * 600) / 600;
-}
-
-} // namespace
 
 VideoToGIFService::VideoToGIFService()
     : m_pool(std::make_unique<QThreadPool>())
@@ -94,35 +82,21 @@ GIFExportResult VideoToGIFService::exportGIF(const QString &sourcePath, const Vi
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     const QString output
         = QDir(folder).filePath(QStringLiteral("gif-") + ScratchSpace::newUUIDString() + QStringLiteral(".gif"));
-    try {
-        OutputFile partial(output);
-        VideoTranscoder::FramesRequest frames;
-        frames.inputPath = sourcePath;
-        const double start = mediaTime(clip.start);
-        for (qint64 index = 0; index < count; ++index)
-            frames.times.push_back(start + mediaTime(double(index) / double(clip.fps)));
-        frames.maxPixel = int(clip.maxPixel);
-        frames.gifPath = partial.temporaryPath();
-        frames.framesPerSecond = int(clip.fps);
-        frames.loopCount = int(clip.loopCount);
-        const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
-        const VideoTranscoder::Outcome outcome
-            = VideoTranscoder::exportFrames(frames, cancelled, [&onProgress](double fraction) {
-                  if (onProgress)
-                      onProgress(fraction);
-              });
-        if (outcome.status == VideoTranscoder::Status::cancelled || cancelled())
-            throw CancellationError();
-        if (outcome.status == VideoTranscoder::Status::unreadable)
-            throw ProcessingError::unreadableFile(sourcePath);
-        if (outcome.status != VideoTranscoder::Status::done)
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        if (!QFile::setPermissions(partial.temporaryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        const QSize dimensions = QImageReader(partial.temporaryPath(), "gif").size();
-        partial.commit();
-        return {output, QFileInfo(output).size(), count, dimensions.isValid() ? dimensions : QSize(), clip.duration};
-    } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
+    VideoTranscoder::FramesRequest frames;
+    frames.inputPath = sourcePath;
+    const double start = VideoGIFExport::mediaTime(clip.start);
+    for (qint64 index = 0; index < count; ++index)
+        frames.times.push_back(start + VideoGIFExport::mediaTime(double(index) / double(clip.fps)));
+    frames.maxPixel = int(clip.maxPixel);
+    frames.framesPerSecond = int(clip.fps);
+    frames.loopCount = int(clip.loopCount);
+    QSize dimensions;
+    VideoGIFExport::write(
+        frames, output, [&isCancelled] { return isCancelled && isCancelled(); }, onProgress,
+        [&dimensions](const QString &written) {
+            if (!QFile::setPermissions(written, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            dimensions = QImageReader(written, "gif").size();
+        });
+    return {output, QFileInfo(output).size(), count, dimensions.isValid() ? dimensions : QSize(), clip.duration};
 }

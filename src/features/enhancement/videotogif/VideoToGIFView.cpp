@@ -43,11 +43,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString formatted(const char *key, const QVariantList &arguments)
 {
     return AppLocalization::format(QString::fromUtf8(key), arguments);
@@ -88,11 +83,11 @@ public:
         badge->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 32px;").arg(AppTheme::rgba(AppTheme::teal(), 31)));
         column->addWidget(badge, 0, Qt::AlignHCenter);
-        auto *title = plainTextLabel(
-            localized("video-to-gif.drop.title"), ComponentFont::sized(15, QFont::DemiBold), AppTheme::ink(), this);
+        auto *title = plainTextLabel(AppLocalization::string("video-to-gif.drop.title"),
+            ComponentFont::sized(15, QFont::DemiBold), AppTheme::ink(), this);
         title->setAlignment(Qt::AlignCenter);
-        auto *formats
-            = plainTextLabel(localized("video-to-gif.drop.formats"), ComponentFont::sized(12), secondaryInk(), this);
+        auto *formats = plainTextLabel(
+            AppLocalization::string("video-to-gif.drop.formats"), ComponentFont::sized(12), secondaryInk(), this);
         formats->setAlignment(Qt::AlignCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
@@ -189,10 +184,11 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     , m_state(new VideoToGIFState(history, this))
 {
     setObjectName(QStringLiteral("video-to-gif-view"));
-    setWindowTitle(localized("video-to-gif.navigation-title"));
+    setWindowTitle(AppLocalization::string("video-to-gif.navigation-title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
-    column->addWidget(new ToolScreenHero(localized("video-to-gif.title"), localized("video-to-gif.subtitle"),
-        QStringLiteral("play.rectangle.on.rectangle"), ToolCategory::enhancement, std::nullopt, content));
+    column->addWidget(new ToolScreenHero(AppLocalization::string("video-to-gif.title"),
+        AppLocalization::string("video-to-gif.subtitle"), QStringLiteral("play.rectangle.on.rectangle"),
+        ToolCategory::enhancement, std::nullopt, content));
 
     m_dropZone = new DropZone([this](const QMimeData *dropped) { return takeDrop(dropped); }, content);
     m_dropZone->setObjectName(QStringLiteral("video-to-gif-drop-zone"));
@@ -206,8 +202,8 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     section->addWidget(m_trimCard);
     section->addWidget(buildSettingsCard(m_videoSection));
     m_generateButton = new PrimaryToolActionButton(
-        localized("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"), AppTheme::teal(),
-        [this] { m_state->generateGIF(); }, m_videoSection);
+        AppLocalization::string("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"),
+        AppTheme::teal(), [this] { m_state->generateGIF(); }, m_videoSection);
     m_generateButton->setObjectName(QStringLiteral("video-to-gif-generate"));
     section->addWidget(m_generateButton);
     column->addWidget(m_videoSection);
@@ -217,8 +213,8 @@ VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
     m_progressCard->contentLayout()->setSpacing(8);
     m_progressBar = thinProgressBar(m_progressCard);
     m_progressCard->contentLayout()->addWidget(m_progressBar);
-    QLabel *progressText
-        = plainTextLabel(localized("video-to-gif.progress"), ComponentFont::sized(11), secondaryInk(), m_progressCard);
+    QLabel *progressText = plainTextLabel(
+        AppLocalization::string("video-to-gif.progress"), ComponentFont::sized(11), secondaryInk(), m_progressCard);
     progressText->setAlignment(Qt::AlignCenter);
     m_progressCard->contentLayout()->addWidget(progressText);
     column->addWidget(m_progressCard);
@@ -272,7 +268,7 @@ QWidget *VideoToGIFView::buildSourceCard(QWidget *parent)
     facts->addStretch(1);
     texts->addLayout(facts);
     row->addLayout(texts, 1);
-    auto *change = new QPushButton(localized("video-to-gif.change"), card);
+    auto *change = new QPushButton(AppLocalization::string("video-to-gif.change"), card);
     change->setObjectName(QStringLiteral("video-to-gif-change"));
     change->setFont(ComponentFont::sized(12, QFont::Medium));
     change->setCursor(Qt::PointingHandCursor);
@@ -290,8 +286,8 @@ QWidget *VideoToGIFView::buildTrimCard(QWidget *parent)
     auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
     card->setObjectName(QStringLiteral("video-to-gif-trim"));
     card->contentLayout()->setSpacing(14);
-    card->contentLayout()->addWidget(plainTextLabel(
-        localized("video-to-gif.trim.heading"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("video-to-gif.trim.heading"),
+        ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
     auto *controls = new QVBoxLayout;
     controls->setSpacing(8);
     m_startLabel = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-start-label"), card);
@@ -317,8 +313,8 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
     card->setObjectName(QStringLiteral("video-to-gif-settings"));
     card->contentLayout()->setSpacing(14);
-    card->contentLayout()->addWidget(plainTextLabel(
-        localized("video-to-gif.settings.heading"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("video-to-gif.settings.heading"),
+        ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_presets = new QButtonGroup(this);
@@ -327,7 +323,7 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
         auto *segment = new QPushButton(GIFQualityPresets::title(preset), card);
         segment->setCheckable(true);
         segment->setChecked(preset == m_state->selectedPreset());
-        segment->setAccessibleDescription(localized("video-to-gif.preset.label"));
+        segment->setAccessibleDescription(AppLocalization::string("video-to-gif.preset.label"));
         segment->setObjectName(QStringLiteral("video-to-gif-preset-%1").arg(int(preset)));
         segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; border: 1px solid %1; background: %2; }"
                                               "QPushButton:checked { background: %3; color: white; }")
@@ -361,13 +357,13 @@ QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
     card->contentLayout()->addWidget(m_customSection);
 
     auto *loopRow = new QHBoxLayout;
-    loopRow->addWidget(
-        plainTextLabel(localized("video-to-gif.loop.heading"), ComponentFont::sized(12), secondaryInk(), card));
+    loopRow->addWidget(plainTextLabel(
+        AppLocalization::string("video-to-gif.loop.heading"), ComponentFont::sized(12), secondaryInk(), card));
     loopRow->addStretch(1);
     m_loopMode = new QComboBox(card);
     m_loopMode->setObjectName(QStringLiteral("video-to-gif-loop"));
-    m_loopMode->addItem(localized("video-to-gif.loop.endless"), 0);
-    m_loopMode->addItem(localized("video-to-gif.loop.once"), 1);
+    m_loopMode->addItem(AppLocalization::string("video-to-gif.loop.endless"), 0);
+    m_loopMode->addItem(AppLocalization::string("video-to-gif.loop.once"), 1);
     connect(m_loopMode, &QComboBox::currentIndexChanged, this,
         [this](int index) { m_state->setLoopCount(m_loopMode->itemData(index).toLongLong()); });
     loopRow->addWidget(m_loopMode);
@@ -380,7 +376,7 @@ void VideoToGIFView::chooseFile()
     if (m_state->isBusy())
         return;
     FileDialogs::FilesRequest request;
-    request.title = localized("video-to-gif.navigation-title");
+    request.title = AppLocalization::string("video-to-gif.navigation-title");
     request.nameFilter = QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V)");
     request.objectName = QStringLiteral("video-to-gif-importer");
     FileDialogs::chooseFile(this, request, [this](const QString &path) { m_state->loadVideo(path); });
@@ -461,8 +457,8 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
     check->setPixmap(
         SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, AppTheme::teal(), devicePixelRatioF()));
     header->addWidget(check);
-    header->addWidget(plainTextLabel(
-        localized("video-to-gif.done"), ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), card));
+    header->addWidget(plainTextLabel(AppLocalization::string("video-to-gif.done"),
+        ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), card));
     header->addStretch(1);
     QLabel *size = caption(
         ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-result-size"), card);
@@ -511,7 +507,7 @@ ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, 
     buttons->setSpacing(12);
     buttons->addStretch(1);
     for (const Action &action : actions) {
-        auto *button = new QPushButton(localized(action.key), card);
+        auto *button = new QPushButton(AppLocalization::string(action.key), card);
         button->setObjectName(QString::fromLatin1(action.name));
         button->setIcon(QIcon(
             SystemSymbols::tinted(QString::fromLatin1(action.symbol), 14, action.foreground, devicePixelRatioF())));

@@ -32,17 +32,12 @@
 
 namespace {
 
-QString tr_(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QString bytes(qint64 count)
 {
     return ByteCountFormatter::string(count, AppLocalization::selectedLocale());
 }
 
-const QColor teal = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+const QColor teal = AppTheme::accent(ToolCategory::organization);
 const QColor orange(QStringLiteral("#ff9500"));
 const QColor green(QStringLiteral("#34c759"));
 const QColor red(QStringLiteral("#ff3b30"));
@@ -210,7 +205,7 @@ void MacAppUninstallerView::build()
     summary->addStretch();
     m_search = new QLineEdit(m_summary);
     m_search->setObjectName(QStringLiteral("uninstallerSearch"));
-    m_search->setPlaceholderText(tr_("app-uninstaller.search-placeholder"));
+    m_search->setPlaceholderText(AppLocalization::string("app-uninstaller.search-placeholder"));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFixedWidth(160);
     m_search->setClearButtonEnabled(true);
@@ -241,8 +236,9 @@ void MacAppUninstallerView::build()
     m_empty = new QWidget(content);
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(0, 60, 0, 60);
-    empty->addWidget(text(tr_("app-uninstaller.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty), 0,
-        Qt::AlignHCenter);
+    empty->addWidget(
+        text(AppLocalization::string("app-uninstaller.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty),
+        0, Qt::AlignHCenter);
     column->addWidget(m_empty);
 
     m_list = new QWidget(content);
@@ -319,7 +315,8 @@ void MacAppUninstallerView::refresh()
     m_totalLabel->setText(
         AppLocalization::format(QStringLiteral("app-uninstaller.total-size"), {bytes(model.totalOccupiedBytes())}));
     m_sortButton->setText((model.sortDescendingSize ? QStringLiteral("↓ ") : QStringLiteral("↑ "))
-        + tr_(model.sortDescendingSize ? "app-uninstaller.sort-by-size" : "app-uninstaller.sort-by-name"));
+        + AppLocalization::string(
+            model.sortDescendingSize ? "app-uninstaller.sort-by-size" : "app-uninstaller.sort-by-name"));
     const QList<InstalledAppItem> shown = model.filteredApps();
     m_empty->setVisible(!model.isLoading && shown.isEmpty());
     m_list->setVisible(!model.isLoading && !shown.isEmpty());
@@ -371,9 +368,9 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
         first->addWidget(b);
     };
     if (app.isSystemApp)
-        badge(tr_("app-uninstaller.system-protected"), orange, "systemBadge");
+        badge(AppLocalization::string("app-uninstaller.system-protected"), orange, "systemBadge");
     else if (model.isAppRunning(app))
-        badge(QStringLiteral("● ") + tr_("app-uninstaller.status-running"), green, "runningBadge");
+        badge(QStringLiteral("● ") + AppLocalization::string("app-uninstaller.status-running"), green, "runningBadge");
     first->addStretch();
     lines->addLayout(first);
     auto *second = new QHBoxLayout;
@@ -409,20 +406,21 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     right->addWidget(total, 0, Qt::AlignRight);
     const bool expanded = model.isExpanded(app);
     if (!app.residuals.isEmpty()) {
-        QPushButton *details
-            = flatButton(tr_(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals")
-                    + (expanded ? QStringLiteral(" ▴") : QStringLiteral(" ▾")),
-                QStringLiteral("QPushButton { color: %1; font-size: 10pt; border: none; }").arg(blue.name()), card);
+        QPushButton *details = flatButton(
+            AppLocalization::string(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals")
+                + (expanded ? QStringLiteral(" ▴") : QStringLiteral(" ▾")),
+            QStringLiteral("QPushButton { color: %1; font-size: 10pt; border: none; }").arg(blue.name()), card);
         details->setObjectName(QStringLiteral("detailsSwitch"));
         details->setAccessibleName(rowActionName(
-            tr_(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals"), app.name));
+            AppLocalization::string(expanded ? "app-uninstaller.collapse-details" : "app-uninstaller.view-residuals"),
+            app.name));
         const QString id = app.id;
         connect(details, &QPushButton::clicked, this, [this, id] { m_model->toggleExpanded(id); });
         right->addWidget(details, 0, Qt::AlignRight);
     }
     header->addLayout(right);
     if (!app.isSystemApp) {
-        QPushButton *uninstall = flatButton(tr_("app-uninstaller.uninstall-action"),
+        QPushButton *uninstall = flatButton(AppLocalization::string("app-uninstaller.uninstall-action"),
             QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 6px 10px; border-radius: 6px; "
                            "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }")
                 .arg(red.name(), orange.name()),
@@ -441,7 +439,8 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
         auto *rows = new QVBoxLayout(panel);
         rows->setContentsMargins(0, 8, 0, 10);
         rows->setSpacing(8);
-        QLabel *head = text(tr_("app-uninstaller.residuals-header"), 11, QFont::DemiBold, AppTheme::mutedInk(), panel);
+        QLabel *head = text(AppLocalization::string("app-uninstaller.residuals-header"), 11, QFont::DemiBold,
+            AppTheme::mutedInk(), panel);
         head->setContentsMargins(14, 0, 14, 0);
         rows->addWidget(head);
         const QSet<QString> selection = model.effectiveSelection(app);
@@ -485,10 +484,10 @@ void MacAppUninstallerView::requestUninstall(const InstalledAppItem &app)
 {
     m_model->requestUninstall(app);
     PromptDialogs::Confirmation confirmation;
-    confirmation.title = tr_("app-uninstaller.confirm-dialog-title");
+    confirmation.title = AppLocalization::string("app-uninstaller.confirm-dialog-title");
     confirmation.message = m_model->confirmMessage(app);
-    confirmation.confirm = tr_("app-uninstaller.move-to-trash-action");
-    confirmation.cancel = tr_("app-uninstaller.cancel-action");
+    confirmation.confirm = AppLocalization::string("app-uninstaller.move-to-trash-action");
+    confirmation.cancel = AppLocalization::string("app-uninstaller.cancel-action");
     PromptDialogs::confirm(this, confirmation, [this](bool confirmed) {
         if (!m_model->appToUninstall)
             return;
@@ -508,8 +507,9 @@ void MacAppUninstallerView::refreshOverlay()
         m_overlayIcon->setIconURL(m_model->uninstallingAppTarget->iconURL);
         m_overlayTitle->setText(AppLocalization::format(
             QStringLiteral("app-uninstaller.uninstalling-target"), {m_model->uninstallingAppTarget->name}));
-        m_overlayStep->setText(m_model->uninstallProgressStep.isEmpty() ? tr_("app-uninstaller.processing")
-                                                                        : m_model->uninstallProgressStep);
+        m_overlayStep->setText(m_model->uninstallProgressStep.isEmpty()
+                ? AppLocalization::string("app-uninstaller.processing")
+                : m_model->uninstallProgressStep);
     }
     if (show == m_overlayShown)
         return;
@@ -560,8 +560,9 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
         = text(deleted ? QStringLiteral("✔") : QStringLiteral("⚠"), 36, QFont::Bold, deleted ? green : orange, card);
     mark->setObjectName(deleted ? QStringLiteral("completeMark") : QStringLiteral("partialMark"));
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    QLabel *title = text(tr_(deleted ? "app-uninstaller.complete-title" : "app-uninstaller.partial-title"), 17,
-        QFont::Bold, AppTheme::ink(), card);
+    QLabel *title
+        = text(AppLocalization::string(deleted ? "app-uninstaller.complete-title" : "app-uninstaller.partial-title"),
+            17, QFont::Bold, AppTheme::ink(), card);
     title->setObjectName(QStringLiteral("resultTitle"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *details = new QVBoxLayout;
@@ -604,17 +605,18 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
         line(*result.errorMessage, 11, red, "errorLine");
     const AppUninstallerViewModel::LocateAction locate = AppUninstallerViewModel::locateAction(result);
     if (locate.kind != AppUninstallerViewModel::LocateAction::Kind::none) {
-        QPushButton *button = flatButton(
-            tr_(locate.kind == AppUninstallerViewModel::LocateAction::Kind::app ? "app-uninstaller.locate-app"
-                                                                                : "app-uninstaller.locate-residual"),
-            QStringLiteral("QPushButton { color: %1; border: none; font-weight: 500; }").arg(blue.name()), card);
+        QPushButton *button
+            = flatButton(AppLocalization::string(locate.kind == AppUninstallerViewModel::LocateAction::Kind::app
+                                 ? "app-uninstaller.locate-app"
+                                 : "app-uninstaller.locate-residual"),
+                QStringLiteral("QPushButton { color: %1; border: none; font-weight: 500; }").arg(blue.name()), card);
         button->setObjectName(QStringLiteral("locateButton"));
         const QString path = locate.path;
         connect(button, &QPushButton::clicked, this, [path] { MacFinderHelper::revealInFinder(path); });
         details->addWidget(button, 0, Qt::AlignHCenter);
     }
     column->addLayout(details);
-    QPushButton *done = flatButton(tr_("app-uninstaller.done-action"),
+    QPushButton *done = flatButton(AppLocalization::string("app-uninstaller.done-action"),
         QStringLiteral("QPushButton { color: white; font-weight: 600; padding: 8px; "
                        "border-radius: 8px; background: %1; }")
             .arg(blue.name()),

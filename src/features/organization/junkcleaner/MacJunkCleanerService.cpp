@@ -280,11 +280,6 @@ QString MacJunkCleanerService::realUserHome(const JunkEnvironment &environment)
         environment.account ? environment.account() : std::nullopt, environment.processHome);
 }
 
-qint64 MacJunkCleanerService::calculateDirectorySize(const QString &folder)
-{
-    return DirectorySize::onDisk(folder);
-}
-
 MacJunkCleanerService::RunningAppSnapshot MacJunkCleanerService::currentRunningApps()
 {
     RunningAppSnapshot snapshot;

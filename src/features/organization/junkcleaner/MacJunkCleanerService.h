@@ -95,10 +95,6 @@ public:
     // The real home folder of `environment`'s account (UserAccount::realUserHome).
     static QString realUserHome(const JunkEnvironment &environment);
 
-    // Bytes on disk of the files under `folder`: links are not followed, hidden entries and
-    // other file systems are left out, folders themselves count nothing. 0 when unreadable.
-    static qint64 calculateDirectorySize(const QString &folder);
-
     static RunningAppSnapshot currentRunningApps();
     // Whether `name` is a running application's identifier, or begins with one of at least
     // seven characters (letter case ignored).

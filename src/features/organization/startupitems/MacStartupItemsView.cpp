@@ -29,17 +29,12 @@
 
 namespace {
 
-const QColor organizationAccent = SystemColors::organizationAccent();
+const QColor organizationAccent = AppTheme::accent(ToolCategory::organization);
 const QColor teal = SystemColors::teal();
 const QColor blue = SystemColors::blue();
 const QColor orange = SystemColors::orange();
 const QColor red = SystemColors::red();
 const QColor green = SystemColors::green();
-
-QString tr_(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
 
 QLabel *text(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
@@ -123,7 +118,7 @@ MacStartupItemsView::MacStartupItemsView(StartupItemsState::Backend backend, QWi
 void MacStartupItemsView::build()
 {
     setObjectName(QStringLiteral("startupItemsScreen"));
-    setWindowTitle(tr_("startup-items.title"));
+    setWindowTitle(AppLocalization::string("startup-items.title"));
     const ToolScreenCanvas::Content canvas = ToolScreenCanvas::content(this, QMargins(20, 20, 20, 80), 20);
     QWidget *content = canvas.widget;
     QVBoxLayout *column = canvas.column;
@@ -140,7 +135,8 @@ void MacStartupItemsView::build()
     loading->setSpacing(12);
     loading->addWidget(new ActivitySpinner(organizationAccent, 24, m_loading), 0, Qt::AlignHCenter);
     loading->addWidget(
-        text(tr_("startup-items.scanning"), 13, QFont::Normal, AppTheme::mutedInk(), m_loading), 0, Qt::AlignHCenter);
+        text(AppLocalization::string("startup-items.scanning"), 13, QFont::Normal, AppTheme::mutedInk(), m_loading), 0,
+        Qt::AlignHCenter);
     column->addWidget(m_loading);
 
     m_stats = new QFrame(content);
@@ -162,8 +158,8 @@ void MacStartupItemsView::build()
     counts->addWidget(m_countLabel);
     counts->addWidget(m_tipLabel);
     stats->addLayout(counts, 1);
-    auto *rescan
-        = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")), tr_("startup-items.rescan"), m_stats);
+    auto *rescan = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")),
+        AppLocalization::string("startup-items.rescan"), m_stats);
     rescan->setObjectName(QStringLiteral("startupRescan"));
     rescan->setCursor(Qt::PointingHandCursor);
     rescan->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: none; "
@@ -193,7 +189,7 @@ void MacStartupItemsView::build()
     bar->setSpacing(0);
     auto *segments = new QWidget(m_bar);
     segments->setObjectName(QStringLiteral("startupFilter"));
-    segments->setAccessibleName(tr_("startup-items.category-filter"));
+    segments->setAccessibleName(AppLocalization::string("startup-items.category-filter"));
     segments->setMaximumWidth(280);
     segments->setStyleSheet(QStringLiteral(
         "QWidget#startupFilter { background: rgba(118,118,128,31); border-radius: 8px; }"
@@ -221,8 +217,8 @@ void MacStartupItemsView::build()
     bar->addStretch();
     m_search = new QLineEdit(m_bar);
     m_search->setObjectName(QStringLiteral("startupSearch"));
-    m_search->setPlaceholderText(tr_("startup-items.search-placeholder"));
-    m_search->setAccessibleName(tr_("startup-items.search-placeholder"));
+    m_search->setPlaceholderText(AppLocalization::string("startup-items.search-placeholder"));
+    m_search->setAccessibleName(AppLocalization::string("startup-items.search-placeholder"));
     // The field shows the action as a button of its own, which a screen reader meets.
     m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)
         ->setText(m_search->placeholderText());
@@ -241,7 +237,8 @@ void MacStartupItemsView::build()
     empty->addWidget(
         symbol(QStringLiteral("checkmark.shield"), 40, AppTheme::mutedInk(), m_empty), 0, Qt::AlignHCenter);
     empty->addWidget(
-        text(tr_("startup-items.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty), 0, Qt::AlignHCenter);
+        text(AppLocalization::string("startup-items.empty-title"), 14, QFont::Normal, AppTheme::mutedInk(), m_empty), 0,
+        Qt::AlignHCenter);
     column->addWidget(m_empty);
 
     m_list = new QWidget(content);
@@ -284,7 +281,7 @@ void MacStartupItemsView::refresh()
     const int count = m_state->enabledCount();
     const bool high = m_state->isHighCount();
     m_countLabel->setText(AppLocalization::plural(QStringLiteral("startup-items.enabled-count"), count));
-    m_tipLabel->setText(tr_(high ? "startup-items.tip-high" : "startup-items.tip-good"));
+    m_tipLabel->setText(AppLocalization::string(high ? "startup-items.tip-high" : "startup-items.tip-good"));
     static_cast<CountDisc *>(m_statsCircle)->setColors(high ? orange : teal, high ? red : blue);
 
     // A switch may be in its own click when an answer comes back at once.
@@ -325,7 +322,8 @@ QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *pare
     title->addWidget(
         capsule(StartupItemTypes::localizedTitle(item.type), AppTheme::mutedInk(), QColor(0, 0, 0, 13), card));
     if (item.isAppleProtected) {
-        QLabel *badge = capsule(tr_("startup-items.apple-protected"), orange, withAlpha(orange, 0.1), card);
+        QLabel *badge
+            = capsule(AppLocalization::string("startup-items.apple-protected"), orange, withAlpha(orange, 0.1), card);
         badge->setObjectName(QStringLiteral("startupProtectedBadge"));
         title->addWidget(badge);
     }

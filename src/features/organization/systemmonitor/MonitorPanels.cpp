@@ -30,7 +30,7 @@ using namespace DashboardWidgets;
 // The tab's accent: green-teal of the selected tab and the loading card.
 QColor selectionColor()
 {
-    return QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+    return AppTheme::accent(ToolCategory::organization);
 }
 
 // A rounded fill behind its children.

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 using Result = MacShellRunner::Result;
 
 } // namespace
@@ -251,13 +246,13 @@ void MacSystemTweaksService::writeAndReRead(
     runStep(*m_environment.backend.write(setting, value),
         [this, setting, group, done = std::move(done)](const Result &written) {
             if (!written.succeeded) {
-                message(text("system-tweaks.change-failed"), true);
+                message(AppLocalization::string("system-tweaks.change-failed"), true);
                 return;
             }
             runStep(*m_environment.backend.read(setting), [this, setting, group, done](const Result &back) {
                 ++m_generation[group];
                 if (!back.succeeded) {
-                    message(text("system-tweaks.change-failed"), true);
+                    message(AppLocalization::string("system-tweaks.change-failed"), true);
                     return;
                 }
                 done(m_environment.backend.value(setting, back.output.toUtf8()));
@@ -269,18 +264,18 @@ void MacSystemTweaksService::flip(
     Setting setting, Group group, bool current, const char *keyOn, const char *keyOff, std::function<void(bool)> assign)
 {
     if (!isAvailable(setting)) {
-        message(text("system-tweaks.unavailable-desktop"), true);
+        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
         return;
     }
     const bool wanted = !current;
     writeAndReRead(setting, group, wanted ? QStringLiteral("true") : QStringLiteral("false"),
         [this, wanted, keyOn, keyOff, assign = std::move(assign)](const QString &readBack) {
             if (isTruthy(readBack) != wanted) {
-                message(text("system-tweaks.change-failed"), true);
+                message(AppLocalization::string("system-tweaks.change-failed"), true);
                 return;
             }
             assign(wanted);
-            message(text(wanted ? keyOn : keyOff));
+            message(AppLocalization::string(wanted ? keyOn : keyOff));
         });
 }
 
@@ -319,21 +314,22 @@ void MacSystemTweaksService::toggleScreenshotShadow()
 void MacSystemTweaksService::toggleMenuBarCompact()
 {
     if (!isAvailable(Setting::menuBarSpacing)) {
-        message(text("system-tweaks.unavailable-desktop"), true);
+        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
         return;
     }
     // The message follows the state at the start, whatever the re-read finds.
     const bool wasCompact = m_isMenuBarCompact;
-    const QString done
-        = text(wasCompact ? "system-tweaks.menubar-compact-disabled" : "system-tweaks.menubar-compact-enabled");
+    const QString done = AppLocalization::string(
+        wasCompact ? "system-tweaks.menubar-compact-disabled" : "system-tweaks.menubar-compact-enabled");
     beginBusy();
     ++m_generation[menuBarGroup];
     runStep(*m_environment.backend.write(
                 Setting::menuBarSpacing, wasCompact ? QStringLiteral("false") : QStringLiteral("true")),
         [this, done](const Result &written) {
             m_environment.clock->singleShot(600, this, [this, done, ok = written.succeeded] {
-                checkMenuBarSpacing(
-                    [this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed"), !ok); });
+                checkMenuBarSpacing([this, done, ok] {
+                    finishBusy(ok ? done : AppLocalization::string("system-tweaks.change-failed"), !ok);
+                });
             });
         });
 }
@@ -370,12 +366,13 @@ void MacSystemTweaksService::restartFinder()
 {
     const std::optional<Step> step = m_environment.backend.restartFileManager();
     if (!step) {
-        message(text("system-tweaks.unavailable-desktop"), true);
+        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
         return;
     }
     beginBusy();
     // Quitting a file manager that is not running fails harmlessly.
-    runStep(*step, [this](const Result &) { finishBusyAfter(500, text("system-tweaks.finder-restarted")); });
+    runStep(*step,
+        [this](const Result &) { finishBusyAfter(500, AppLocalization::string("system-tweaks.finder-restarted")); });
 }
 
 void MacSystemTweaksService::resetFinderDefaults()
@@ -395,7 +392,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     void (MacSystemTweaksService::*reload)(std::function<void()>), const char *doneKey)
 {
     if (steps.isEmpty()) {
-        message(text("system-tweaks.unavailable-desktop"), true);
+        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
         return;
     }
     beginBusy();
@@ -403,7 +400,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     runSteps(steps, [this, reload, doneKey](bool succeeded) {
         m_environment.clock->singleShot(500, this, [this, reload, doneKey, succeeded] {
             std::invoke(reload, this, [this, doneKey, succeeded] {
-                finishBusy(text(succeeded ? doneKey : "system-tweaks.change-failed"), !succeeded);
+                finishBusy(AppLocalization::string(succeeded ? doneKey : "system-tweaks.change-failed"), !succeeded);
             });
         });
     });
@@ -426,16 +423,16 @@ void MacSystemTweaksService::setScreenshotFormat(const QString &format)
 {
     const QString lower = format.toLower();
     if (lower != QLatin1String("png") && lower != QLatin1String("jpg")) {
-        message(text("common.cancel"));
+        message(AppLocalization::string("common.cancel"));
         return;
     }
     if (!isAvailable(Setting::screenshotFormat)) {
-        message(text("system-tweaks.unavailable-desktop"), true);
+        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
         return;
     }
     writeAndReRead(Setting::screenshotFormat, screenshotGroup, lower, [this, lower](const QString &readBack) {
         if (screenshotFormat(readBack) != lower) {
-            message(text("system-tweaks.change-failed"), true);
+            message(AppLocalization::string("system-tweaks.change-failed"), true);
             return;
         }
         m_screenshotState.format = lower;
@@ -459,19 +456,19 @@ void MacSystemTweaksService::setScreenshotLocation(const QString &location)
         : lower == QLatin1String("pictures")                   ? "system-tweaks.screenshot-path-pictures"
                                                                : "system-tweaks.screenshot-path-desktop";
     if (!isAvailable(Setting::screenshotFolder)) {
-        message(text("system-tweaks.unavailable-desktop"), true);
+        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
         return;
     }
     const QString folder = folderFor(lower);
     writeAndReRead(
         Setting::screenshotFolder, screenshotGroup, folder, [this, folder, labelKey](const QString &readBack) {
             if (QDir::cleanPath(readBack) != QDir::cleanPath(folder)) {
-                message(text("system-tweaks.change-failed"), true);
+                message(AppLocalization::string("system-tweaks.change-failed"), true);
                 return;
             }
             m_screenshotState.location = screenshotLocation(readBack, m_environment.downloads, m_environment.pictures);
-            message(
-                AppLocalization::format(QStringLiteral("system-tweaks.screenshot-location-changed"), {text(labelKey)}));
+            message(AppLocalization::format(
+                QStringLiteral("system-tweaks.screenshot-location-changed"), {AppLocalization::string(labelKey)}));
         });
 }
 
@@ -484,7 +481,7 @@ void MacSystemTweaksService::startCaffeine(CaffeineDuration duration)
     m_hasActiveAssertion = m_environment.hold.acquire && m_environment.hold.acquire();
     if (!m_hasActiveAssertion) {
         // Nothing holds the session awake here: the mode stays off rather than pretend.
-        message(text("system-tweaks.caffeine-unavailable"), true);
+        message(AppLocalization::string("system-tweaks.caffeine-unavailable"), true);
         return;
     }
     m_isCaffeineActive = true;
@@ -511,7 +508,7 @@ void MacSystemTweaksService::tick()
         return;
     if (m_caffeineRemainingSeconds < 2) {
         stopCaffeine();
-        message(text("system-tweaks.caffeine-expired"));
+        message(AppLocalization::string("system-tweaks.caffeine-expired"));
         return;
     }
     --m_caffeineRemainingSeconds;
@@ -534,16 +531,16 @@ void MacSystemTweaksService::flushDNSCache()
 {
     const QString resolvectl = program(QStringLiteral("resolvectl"));
     if (resolvectl.isEmpty() || !QFileInfo::exists(m_environment.resolvedSocket)) {
-        message(text("system-tweaks.rescue-unavailable"), true);
+        message(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
         return;
     }
     beginBusy();
     runStep({resolvectl, {QStringLiteral("flush-caches")}}, [this](const Result &result) {
         if (!result.succeeded) {
-            finishBusy(text("system-tweaks.rescue-failed"), true);
+            finishBusy(AppLocalization::string("system-tweaks.rescue-failed"), true);
             return;
         }
-        finishBusyAfter(600, text("system-tweaks.rescue-dns-flushed"));
+        finishBusyAfter(600, AppLocalization::string("system-tweaks.rescue-dns-flushed"));
     });
 }
 
@@ -551,7 +548,7 @@ void MacSystemTweaksService::restartCoreAudio()
 {
     const QString systemctl = program(QStringLiteral("systemctl"));
     if (systemctl.isEmpty()) {
-        message(text("system-tweaks.rescue-unavailable"), true);
+        message(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
         return;
     }
     beginBusy();
@@ -559,9 +556,9 @@ void MacSystemTweaksService::restartCoreAudio()
         runStep({systemctl, QStringList {QStringLiteral("--user"), QStringLiteral("restart")} + units},
             [this](const Result &result) {
                 if (!result.succeeded)
-                    finishBusy(text("system-tweaks.rescue-failed"), true);
+                    finishBusy(AppLocalization::string("system-tweaks.rescue-failed"), true);
                 else
-                    finishBusyAfter(600, text("system-tweaks.rescue-audio-reloaded"));
+                    finishBusyAfter(600, AppLocalization::string("system-tweaks.rescue-audio-reloaded"));
             });
     };
     const QStringList active {QStringLiteral("--user"), QStringLiteral("is-active"), QStringLiteral("--quiet")};
@@ -575,7 +572,7 @@ void MacSystemTweaksService::restartCoreAudio()
                 if (pulse.succeeded)
                     restart({QStringLiteral("pulseaudio")});
                 else
-                    finishBusy(text("system-tweaks.rescue-unavailable"), true);
+                    finishBusy(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
             });
     });
 }
@@ -597,21 +594,21 @@ void MacSystemTweaksService::restartDock()
         break;
     }
     if (panel.isEmpty() || !m_environment.detach) {
-        message(text("system-tweaks.rescue-unavailable"), true);
+        message(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
         return;
     }
     beginBusy();
     if (!m_environment.detach(panel, arguments))
-        finishBusy(text("system-tweaks.rescue-failed"), true);
+        finishBusy(AppLocalization::string("system-tweaks.rescue-failed"), true);
     else
-        finishBusyAfter(500, text("system-tweaks.rescue-dock-restarted"));
+        finishBusyAfter(500, AppLocalization::string("system-tweaks.rescue-dock-restarted"));
 }
 
 void MacSystemTweaksService::clearClipboard()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->clear();
-    message(text("system-tweaks.rescue-clipboard-cleared"));
+    message(AppLocalization::string("system-tweaks.rescue-clipboard-cleared"));
 }
 
 void MacSystemTweaksService::openControlCenterSettings()
@@ -629,11 +626,11 @@ void MacSystemTweaksService::openControlCenterSettings()
     const QString settings = index < 0 ? QString() : program(QLatin1String(candidates[index].first));
     // A desktop whose settings program is not known, or not installed, is told so.
     if (settings.isEmpty() || !m_environment.detach) {
-        message(text("system-tweaks.control-center-unavailable"), true);
+        message(AppLocalization::string("system-tweaks.control-center-unavailable"), true);
         return;
     }
     if (!m_environment.detach(settings, candidates[index].second))
-        message(text("system-tweaks.rescue-failed"), true);
+        message(AppLocalization::string("system-tweaks.rescue-failed"), true);
 }
 
 #include "moc_MacSystemTweaksService.cpp"

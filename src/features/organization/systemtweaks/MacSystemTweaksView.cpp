@@ -26,7 +26,7 @@ namespace {
 
 using Setting = DesktopTweaks::Setting;
 
-const QColor accent = SystemColors::organizationAccent();
+const QColor accent = AppTheme::accent(ToolCategory::organization);
 const QColor orange = SystemColors::orange();
 const QColor green = SystemColors::green();
 const QColor blue = SystemColors::blue();

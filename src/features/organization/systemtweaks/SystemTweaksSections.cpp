@@ -30,7 +30,7 @@ namespace {
 
 using Setting = DesktopTweaks::Setting;
 
-const QColor sectionAccent = SystemColors::organizationAccent();
+const QColor sectionAccent = AppTheme::accent(ToolCategory::organization);
 const QColor sectionOrange = SystemColors::orange();
 const QColor sectionGreen = SystemColors::green();
 const QColor sectionBlue = SystemColors::blue();

@@ -17,25 +17,23 @@
 #include "features/conversion/archive/ArchiveState.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 constexpr int archiveStateTimeoutMs = 60000;
 
-class ArchiveStateRun : public ::testing::Test
+class ArchiveStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
     QString exportFolder = FileExportService::liveDirectoryPath();
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<ArchiveState> state;
 
     void SetUp() override
     {
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<ArchiveState>(*history);
+        state = std::make_unique<ArchiveState>(*m_history);
     }
     void TearDown() override
     {
@@ -45,7 +43,7 @@ protected:
     }
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         writeTestFile(path, bytes);
         return path;
     }
@@ -80,11 +78,11 @@ TEST_F(ArchiveStateRun, ZipsTheCopiesRecordsTheArchiveAndUnzipsItAgain)
     for (const ZipEntryInfo &entry : ZipReader(*state->resultPath()).entries())
         entries << entry.name;
     EXPECT_EQ(entries, (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, *state->resultPath());
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, *state->resultPath());
     EXPECT_FALSE(state->resultDescription().isEmpty());
 
-    const QString archive = files.filePath(QStringLiteral("made.zip"));
+    const QString archive = m_folder.filePath(QStringLiteral("made.zip"));
     ASSERT_TRUE(QFile::copy(*state->resultPath(), archive));
     const QStringList zipped = state->inputs();
     state->handOver({archive});
@@ -98,7 +96,7 @@ TEST_F(ArchiveStateRun, ZipsTheCopiesRecordsTheArchiveAndUnzipsItAgain)
     ASSERT_TRUE(state->resultPath());
     ASSERT_TRUE(state->extractedSummary());
     EXPECT_EQ(state->extractedSummary()->fileCount, 2);
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 
     const QString copy = state->inputs().first();
     state.reset();
@@ -110,7 +108,7 @@ TEST_F(ArchiveStateRun, FailuresAreReportedAndLeaveTheSelectionAndResultAsTheyWe
     QList<ProcessingError> failures;
     QObject::connect(
         state.get(), &ArchiveState::failed, [&failures](const ProcessingError &error) { failures.append(error); });
-    state->importFiles({files.filePath(QStringLiteral("missing.txt"))});
+    state->importFiles({m_folder.filePath(QStringLiteral("missing.txt"))});
     waitIdle();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.first().kind(), ProcessingError::Kind::unreadableFile);
@@ -126,5 +124,5 @@ TEST_F(ArchiveStateRun, FailuresAreReportedAndLeaveTheSelectionAndResultAsTheyWe
     EXPECT_EQ(failures.last().kind(), ProcessingError::Kind::invalidOperation);
     EXPECT_FALSE(state->resultPath());
     EXPECT_EQ(state->inputs().size(), 1);
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }

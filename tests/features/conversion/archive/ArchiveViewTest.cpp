@@ -30,18 +30,17 @@
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int archiveViewTimeoutMs = 120000;
 const QString uuid = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
-class ArchiveScreen : public ::testing::Test
+class ArchiveScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
     QString exportFolder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<ArchiveView> view;
 
     void SetUp() override
@@ -50,8 +49,7 @@ protected:
         MacFileImportInbox::shared().clear();
         exportFolder = FileExportService::liveDirectoryPath();
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        view = std::make_unique<ArchiveView>(*history);
+        view = std::make_unique<ArchiveView>(*m_history);
         view->resize(800, 1400);
         view->show();
     }
@@ -71,7 +69,7 @@ protected:
     }
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -118,7 +116,7 @@ protected:
         view->state().setMode(ArchiveView::Mode::zip);
         import(paths);
         run();
-        const QString archive = files.filePath(QStringLiteral("made-%1.zip").arg(++m_made));
+        const QString archive = m_folder.filePath(QStringLiteral("made-%1.zip").arg(++m_made));
         EXPECT_TRUE(QFile::copy(*view->state().resultPath(), archive));
         return archive;
     }
@@ -206,7 +204,7 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
         ArchiveScreenRules::zipDescription(
             *view->state().resultPath(), ArchiveScreenRules::byteCount(view->state().inputs())));
     EXPECT_FALSE(ArchiveScreenRules::reductionPercent(5000, ArchiveScreenRules::fileSize(*view->state().resultPath())));
-    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
 
     // Removing one file keeps the result and recounts; removing the last hides it.
     view->state().removeInput(view->state().inputs().first());
@@ -258,8 +256,8 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
          it.hasNext();)
         written << it.next();
     EXPECT_EQ(written, QStringList {*view->state().resultPath()});
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, *view->state().resultPath());
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, *view->state().resultPath());
 
     // The copies go with the selection: a new pick, a removal, "Clear All", the closed screen.
     import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"),
@@ -277,7 +275,7 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
     const QString folder = QFileInfo(QFileInfo(view->state().inputs().first()).absolutePath()).absolutePath();
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
-    view = std::make_unique<ArchiveView>(*history);
+    view = std::make_unique<ArchiveView>(*m_history);
 }
 
 TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
@@ -285,7 +283,7 @@ TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
     const QString plain = write(QStringLiteral("Makefile"), "all:\n");
     write(QStringLiteral("album/one.png"), "png");
     write(QStringLiteral("album/deep/two.txt"), "two");
-    import({plain, files.filePath(QStringLiteral("album"))});
+    import({plain, m_folder.filePath(QStringLiteral("album"))});
     ASSERT_EQ(view->state().inputs().size(), 2);
     EXPECT_FALSE(view->error().has_value());
     EXPECT_EQ(copyNames(), (QStringList {QStringLiteral("Makefile"), QStringLiteral("album")}));
@@ -301,7 +299,7 @@ TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
 TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
 {
     const QString archive = makeArchive({write(QStringLiteral("b.txt"), "bb"), write(QStringLiteral("a.pdf"), "aaa")});
-    const int earlier = history->items().size();
+    const int earlier = m_history->items().size();
     view->state().setMode(ArchiveView::Mode::unzip);
     import({archive});
     run();
@@ -313,19 +311,19 @@ TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
         view->state().extractedSummary()->fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
     EXPECT_EQ(view->state().resultDescription(), QStringLiteral("2 files, 5 bytes in total. Types: PDF, TXT"));
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("zip-tool-extracted-row")).size(), 2);
-    EXPECT_EQ(history->items().size(), earlier + 1);
+    EXPECT_EQ(m_history->items().size(), earlier + 1);
 
     // Copies get visible names, so the hidden-only archive comes from Info-ZIP.
     write(QStringLiteral("hidden/.env"), "secret=1");
     write(QStringLiteral("hidden/.cache/state"), "1");
     QProcess zip;
-    zip.setWorkingDirectory(files.filePath(QStringLiteral("hidden")));
+    zip.setWorkingDirectory(m_folder.filePath(QStringLiteral("hidden")));
     zip.start(QStringLiteral("zip"),
-        {QStringLiteral("-qr0"), files.filePath(QStringLiteral("hidden.zip")), QStringLiteral(".env"),
+        {QStringLiteral("-qr0"), m_folder.filePath(QStringLiteral("hidden.zip")), QStringLiteral(".env"),
             QStringLiteral(".cache")});
     ASSERT_TRUE(zip.waitForFinished(archiveViewTimeoutMs));
     ASSERT_EQ(zip.exitCode(), 0);
-    const QString hidden = files.filePath(QStringLiteral("hidden.zip"));
+    const QString hidden = m_folder.filePath(QStringLiteral("hidden.zip"));
     view->state().setMode(ArchiveView::Mode::unzip);
     import({hidden});
     run();
@@ -366,7 +364,7 @@ TEST_F(ArchiveScreen, ADamagedArchiveFailsTheRunKeepsTheResultAndLeavesNoFolder)
 
 TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
 {
-    const QString outside = files.filePath(QStringLiteral("outside"));
+    const QString outside = m_folder.filePath(QStringLiteral("outside"));
     ASSERT_TRUE(QDir().mkpath(outside));
     // Python's zipfile writes entry names exactly as given, as an attacker's tool would.
     const struct
@@ -380,7 +378,7 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
         {"link", QStringLiteral("escape"), true},
     };
     for (const auto &c : cases) {
-        const QString archive = files.filePath(QStringLiteral("hostile.zip"));
+        const QString archive = m_folder.filePath(QStringLiteral("hostile.zip"));
         QFile::remove(archive);
         QProcess python;
         python.start(QStringLiteral("python3"),
@@ -414,7 +412,7 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
 TEST_F(ArchiveScreen, AModeSwitchKeepsTheErrorAndTheName)
 {
     view->state().setArchiveName(QStringLiteral("keep me"));
-    view->state().importFiles({files.filePath(QStringLiteral("missing.txt"))});
+    view->state().importFiles({m_folder.filePath(QStringLiteral("missing.txt"))});
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, archiveViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
     view->state().setMode(ArchiveView::Mode::unzip);
@@ -426,7 +424,7 @@ TEST_F(ArchiveScreen, AModeSwitchKeepsTheErrorAndTheName)
 
 TEST_F(ArchiveScreen, TheEventLoopKeepsTurningDuringARunOnAGibibyteInput)
 {
-    const QString big = files.filePath(QStringLiteral("disk.img"));
+    const QString big = m_folder.filePath(QStringLiteral("disk.img"));
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -467,7 +465,7 @@ TEST_F(ArchiveScreen, TheModeSwitchAndTheDefaultNameReadInTheInterfaceLanguage)
     };
     for (const auto &c : cases) {
         Settings::standard().setValue(QStringLiteral("app.language"), QString::fromLatin1(c.code));
-        ArchiveView screen(*history);
+        ArchiveView screen(*m_history);
         const auto *zip = screen.findChild<QAbstractButton *>(QStringLiteral("zip-tool-mode-zip"));
         EXPECT_EQ(zip->text(), QString::fromUtf8(c.zip)) << c.code;
         EXPECT_EQ(zip->accessibleName(), QString::fromUtf8(c.zip)) << c.code;

@@ -18,24 +18,22 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int renameStateTimeoutMs = 60000;
 
-class BatchRenameStateRun : public ::testing::Test
+class BatchRenameStateRun : public ScreenFixture
 {
 protected:
     QTemporaryDir dir;
-    QTemporaryDir historyDir;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<BatchRenameState> state;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<BatchRenameState>(*history);
+        state = std::make_unique<BatchRenameState>(*m_history);
     }
     void TearDown() override
     {
@@ -76,7 +74,7 @@ TEST_F(BatchRenameStateRun, PreviewsCopiesWithHistoryRenamesInPlaceAndUndoes)
     state->rename();
     waitIdle();
     ASSERT_EQ(state->results().size(), 2);
-    EXPECT_EQ(history->items().size(), 2) << "the copies are recorded";
+    EXPECT_EQ(m_history->items().size(), 2) << "the copies are recorded";
     EXPECT_TRUE(state->undoRenamed().isEmpty());
     EXPECT_EQ(listing(), originals);
 
@@ -88,7 +86,7 @@ TEST_F(BatchRenameStateRun, PreviewsCopiesWithHistoryRenamesInPlaceAndUndoes)
     EXPECT_EQ(listing(), (QStringList {QStringLiteral("x_a.txt"), QStringLiteral("x_b.txt")}));
     EXPECT_EQ(state->urls(), state->undoRenamed());
     EXPECT_EQ(state->results(), state->urls());
-    EXPECT_EQ(history->items().size(), 2) << "a rename in place records nothing";
+    EXPECT_EQ(m_history->items().size(), 2) << "a rename in place records nothing";
 
     state->undoRename();
     EXPECT_TRUE(state->isUndoing());

@@ -29,18 +29,17 @@
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int renameViewTimeoutMs = 60000;
 
-class BatchRenameScreen : public ::testing::Test
+class BatchRenameScreen : public ScreenFixture
 {
 protected:
     QTemporaryDir dir;
-    QTemporaryDir historyDir;
     QString exportFolder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<BatchRenameView> view;
 
     void SetUp() override
@@ -48,8 +47,7 @@ protected:
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         exportFolder = FileExportService::liveDirectoryPath();
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
-        view = std::make_unique<BatchRenameView>(*history);
+        view = std::make_unique<BatchRenameView>(*m_history);
         view->resize(800, 1400);
         view->show();
     }
@@ -241,7 +239,7 @@ TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
     view->state().rename();
     waitIdle();
     ASSERT_EQ(view->state().results().size(), 3);
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 3);
     for (const ProcessedItem &item : items) {
         EXPECT_EQ(item.toolID, QStringLiteral("batch-rename"));
@@ -254,7 +252,7 @@ TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
     waitPreview();
     view->state().rename();
     waitIdle();
-    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
     EXPECT_EQ(view->state().urls(), view->state().undoRenamed());
     EXPECT_EQ(view->state().results(), view->state().urls());
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));

@@ -15,6 +15,7 @@
 #include "features/conversion/textencoding/TextEncodingConverterState.h"
 #include "platform/text/TextCodec.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -22,19 +23,16 @@ namespace {
 constexpr int encodingStateTimeoutMs = 60000;
 const QString encodingStateChinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
 
-class TextEncodingStateRun : public ::testing::Test
+class TextEncodingStateRun : public ScreenFixture
 {
 protected:
     QTemporaryDir files;
-    QTemporaryDir historyDir;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<TextEncodingConverterState> state;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<TextEncodingConverterState>(*history);
+        state = std::make_unique<TextEncodingConverterState>(*m_history);
     }
     void TearDown() override
     {
@@ -91,8 +89,8 @@ TEST_F(TextEncodingStateRun, SamplesChooseTheSourceAndAConversionIsRecorded)
     QFile output(*state->resultURL());
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), encodingStateChinese.toUtf8());
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().toolID, TextEncodingConverterState::toolID);
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, TextEncodingConverterState::toolID);
     EXPECT_EQ(state->haptics().count(HapticFeedback::Event::success), 1);
 
     // Another target forgets the result and keeps the file.
@@ -113,7 +111,7 @@ TEST_F(TextEncodingStateRun, AVanishedSourceFailsWithoutAFileOrARecord)
     EXPECT_EQ(failures, QList {ProcessingError::Kind::unreadableFile});
     EXPECT_FALSE(state->resultURL().has_value());
     EXPECT_TRUE(exported().isEmpty());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(TextEncodingStateRun, TheQuitPromptCancelsAConversionAndLeavesNothing)
@@ -125,7 +123,7 @@ TEST_F(TextEncodingStateRun, TheQuitPromptCancelsAConversionAndLeavesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isProcessing(); }, encodingStateTimeoutMs));
     EXPECT_FALSE(state->resultURL().has_value());
     EXPECT_TRUE(exported().isEmpty());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(TextEncodingStateRun, OnlyTheNewestFileLands)

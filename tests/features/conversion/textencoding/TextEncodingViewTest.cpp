@@ -23,6 +23,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenHero.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ constexpr int textEncodingViewTimeoutMs = 60000;
 using E = SupportedEncoding;
 const QString viewChinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
 
-class TextEncodingScreen : public ::testing::Test
+class TextEncodingScreen : public ScreenFixture
 {
 protected:
     QTemporaryDir files;
-    QTemporaryDir historyDir;
     QString exportFolder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<TextEncodingConverterView> view;
 
     void SetUp() override
@@ -44,8 +43,7 @@ protected:
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         exportFolder = FileExportService::liveDirectoryPath();
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
-        view = std::make_unique<TextEncodingConverterView>(*history);
+        view = std::make_unique<TextEncodingConverterView>(*m_history);
         view->resize(900, 1400);
         view->show();
     }
@@ -116,7 +114,7 @@ protected:
 TEST_F(TextEncodingScreen, NewToolShowsTheHeroAndTheChooseButtonOnly)
 {
     const std::unique_ptr<QWidget> routed(
-        ToolDestinationRouter::destination(QStringLiteral("text-encoding"), history.get(), nullptr));
+        ToolDestinationRouter::destination(QStringLiteral("text-encoding"), m_history.get(), nullptr));
     EXPECT_NE(qobject_cast<TextEncodingConverterView *>(routed.get()), nullptr);
     EXPECT_EQ(shown<ToolScreenHero>().size(), 1);
     EXPECT_EQ(button(QStringLiteral("text-encoding-choose"))->titleText(),
@@ -246,8 +244,8 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     QFile output(*view->state().resultURL());
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
     EXPECT_EQ(output.readAll(), viewChinese.toUtf8());
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().toolID, QStringLiteral("text-encoding"));
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("text-encoding"));
     EXPECT_EQ(view->state().haptics().count(HapticFeedback::Event::success), 1);
     EXPECT_EQ(shown<ProcessingResultCard>().size(), 1);
 
@@ -265,7 +263,7 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     convertAndWait();
     EXPECT_NE(*view->state().resultURL(), first);
     EXPECT_EQ(exported().size(), 3);
-    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
 
     // A failure shows the alert and keeps the earlier card.
     QFile::remove(source);

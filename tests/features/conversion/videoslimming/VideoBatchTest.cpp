@@ -23,6 +23,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -256,14 +257,13 @@ TEST(VideoBatchSummary, AVideoThatGrewSaysSoInsteadOfSavingNothing)
     EXPECT_EQ(MacVideoTaskModel::savedText(100, 150), QStringLiteral("增大 50%"));
 }
 
-class VideoTaskModel : public ::testing::Test
+class VideoTaskModel : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         ASSERT_TRUE(m_folder.isValid());
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
     }
 
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
@@ -292,9 +292,6 @@ protected:
         ADD_FAILURE() << "not queued: " << path.toStdString();
         return none;
     }
-
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
 };
 
 TEST_F(VideoTaskModel, StartsOnlyWithSomethingToRunAndAHistory)

@@ -28,18 +28,18 @@
 #include "shared/components/BatchQueueRow.h"
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
 
-class VideoSlimmingScreen : public ::testing::Test
+class VideoSlimmingScreen : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         ASSERT_TRUE(m_folder.isValid());
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         openScreen();
     }
 
@@ -118,8 +118,6 @@ protected:
         return drop.isAccepted();
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     MacVideoTaskModel m_model;
     std::unique_ptr<MacVideoSlimmingView> m_view;
 };

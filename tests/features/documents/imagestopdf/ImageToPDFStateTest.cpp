@@ -14,24 +14,22 @@
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int imageToPDFStateTimeoutMs = 60000;
 
-class ImageToPDFStateRun : public ::testing::Test
+class ImageToPDFStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<ImageToPDFState> state;
     std::optional<ProcessingError> failure;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<ImageToPDFState>(*history);
+        state = std::make_unique<ImageToPDFState>(*m_history);
         QObject::connect(
             state.get(), &ImageToPDFState::failed, [this](const ProcessingError &error) { failure = error; });
     }
@@ -44,7 +42,7 @@ protected:
     }
     QString picture(const QString &name, const QSize &size)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         EXPECT_TRUE(image.save(path, "PNG"));
@@ -78,9 +76,9 @@ TEST_F(ImageToPDFStateRun, BuildsOnePDFInPageOrderAndRecordsIt)
     ASSERT_EQ(pdf.pageCount(), 2);
     EXPECT_EQ(pdf.page(0).mediaBox.size(), QSizeF(30, 60)) << "one page per image, in page order";
     EXPECT_EQ(pdf.page(1).mediaBox.size(), QSizeF(60, 30));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, *state->resultPath());
-    EXPECT_EQ(history->items().first().toolID, ImageToPDFState::toolID());
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, *state->resultPath());
+    EXPECT_EQ(m_history->items().first().toolID, ImageToPDFState::toolID());
 
     // Any change of the pages or the layout drops the result.
     state->reverse();
@@ -98,7 +96,7 @@ TEST_F(ImageToPDFStateRun, AnImageGoneBeforeTheRunFailsItAndRecordsNothing)
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_FALSE(state->resultPath().has_value());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 
     state->clear();
     EXPECT_TRUE(state->pageList().isEmpty());

@@ -16,24 +16,22 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfcompression/PDFCompressionState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int compressionStateTimeoutMs = 60000;
 
-class PDFCompressionStateRun : public ::testing::Test
+class PDFCompressionStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFCompressionState> state;
     std::optional<ProcessingError> failure;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<PDFCompressionState>(*history);
+        state = std::make_unique<PDFCompressionState>(*m_history);
         QObject::connect(
             state.get(), &PDFCompressionState::failed, [this](const ProcessingError &error) { failure = error; });
     }
@@ -44,7 +42,7 @@ protected:
         state.reset();
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
     }
-    QString input(const QString &name) const { return files.filePath(name); }
+    QString input(const QString &name) const { return m_folder.filePath(name); }
     void compress(const std::function<void()> &afterStart = {})
     {
         QSignalSpy done(state.get(), &PDFCompressionState::processingChanged);
@@ -78,9 +76,9 @@ TEST_F(PDFCompressionStateRun, CompressesTheFirstOfSeveralFilesWithProgressAndRe
     EXPECT_EQ(state->totalProcessingPages(), 2);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(), (QList<QVariant> {2, 2}));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, state->result()->outputPath);
-    EXPECT_EQ(history->items().first().toolID, QString::fromLatin1(PDFCompressionState::toolID));
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, state->result()->outputPath);
+    EXPECT_EQ(m_history->items().first().toolID, QString::fromLatin1(PDFCompressionState::toolID));
 
     // Another level drops the result; a single import drops the notice.
     state->setCompressionLevel(PDFCompressionLevel::light);
@@ -107,7 +105,7 @@ TEST_F(PDFCompressionStateRun, UnreadableAndInvalidInputsFailWithoutARecord)
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind(), ProcessingError::Kind::invalidPDF);
     EXPECT_FALSE(state->result().has_value());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(PDFCompressionStateRun, ACancelledOrLeftRunShowsAndRecordsNothing)
@@ -123,6 +121,6 @@ TEST_F(PDFCompressionStateRun, ACancelledOrLeftRunShowsAndRecordsNothing)
         EXPECT_FALSE(failure.has_value());
         EXPECT_FALSE(state->result().has_value());
         EXPECT_TRUE(PdfCompressionTestFiles::liveEntries().isEmpty());
-        EXPECT_TRUE(history->items().isEmpty());
+        EXPECT_TRUE(m_history->items().isEmpty());
     }
 }

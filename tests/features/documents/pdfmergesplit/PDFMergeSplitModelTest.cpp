@@ -18,6 +18,7 @@
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
 #include "support/LimitedRerun.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 using Mode = PDFMergeSplitModel::Mode;
@@ -26,11 +27,9 @@ namespace {
 
 constexpr int mergeSplitTimeoutMs = 60000;
 
-class MergeSplitModel : public ::testing::Test
+class MergeSplitModel : public ScreenFixture
 {
 protected:
-    QTemporaryDir folder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFMergeSplitModel> model;
     int failAtPart = -1;
     // Holds the first thumbnail preload until the test lets it go.
@@ -38,9 +37,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        QDir(folder.path()).mkpath(QStringLiteral("out"));
-        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
         PDFMergeSplitModel::Hooks hooks;
         hooks.beforeSplitPart = [this](int index) {
             if (index == failAtPart)
@@ -50,14 +48,14 @@ protected:
             preloadGate.acquire();
             preloadGate.release();
         };
-        model = std::make_unique<PDFMergeSplitModel>(*history, outFolder(), hooks);
+        model = std::make_unique<PDFMergeSplitModel>(*m_history, outFolder(), hooks);
     }
 
-    QString outFolder() const { return folder.filePath(QStringLiteral("out")); }
+    QString outFolder() const { return m_folder.filePath(QStringLiteral("out")); }
 
     QString writePdf(const QString &name, const QByteArray &bytes)
     {
-        const QString path = folder.filePath(name);
+        const QString path = m_folder.filePath(name);
         writeFile(path, bytes);
         return path;
     }
@@ -236,7 +234,7 @@ TEST_F(MergeSplitModel, MergesInOrderWithFormsIntact)
     const QJsonObject summary = PdfToolsTestSupport::documentSummary(merged);
     EXPECT_EQ(summary.value(QStringLiteral("pages")).toInt(), 6);
     EXPECT_EQ(summary.value(QStringLiteral("fields")).toArray().size(), 2);
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 }
 
 TEST_F(MergeSplitModel, RowsShowPickedNamesAndSplitKeepsOnlyTheFirst)
@@ -322,7 +320,7 @@ TEST_F(MergeSplitModel, ArchivesTwoPartsAndARerunDropsTheArchive)
 TEST_F(MergeSplitModel, RefusedRecordKeepsResultsAndCancelClearsError)
 {
     import({writePdf(QStringLiteral("one.pdf"), markedPagesPdf(1))});
-    refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
+    refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite")));
     run();
     EXPECT_EQ(model->resultPaths().size(), 1);
     EXPECT_EQ(model->haptics().total(), 0);

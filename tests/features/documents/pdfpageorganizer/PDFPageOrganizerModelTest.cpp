@@ -15,6 +15,7 @@
 #include "core/services/processing/RunCompletion.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 
@@ -22,33 +23,30 @@ namespace {
 
 constexpr int pdfPageOrganizerModelTimeoutMs = 60000;
 
-class OrganizerModel : public ::testing::Test
+class OrganizerModel : public ScreenFixture
 {
 protected:
-    QTemporaryDir folder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFPageOrganizerModel> model;
     // Holds thumbnail runs until the test lets them go.
     QSemaphore renderGate {1};
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        QDir(folder.path()).mkpath(QStringLiteral("out"));
-        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
         PDFPageOrganizerModel::Hooks hooks;
         hooks.beforeThumbnails = [this] {
             renderGate.acquire();
             renderGate.release();
         };
-        model = std::make_unique<PDFPageOrganizerModel>(*history, outFolder(), hooks);
+        model = std::make_unique<PDFPageOrganizerModel>(*m_history, outFolder(), hooks);
     }
 
-    QString outFolder() const { return folder.filePath(QStringLiteral("out")); }
+    QString outFolder() const { return m_folder.filePath(QStringLiteral("out")); }
 
     QString pdf(const QString &name, int pages)
     {
-        const QString path = folder.filePath(name);
+        const QString path = m_folder.filePath(name);
         writeFile(path, markedPagesPdf(pages));
         return path;
     }
@@ -184,14 +182,14 @@ TEST_F(OrganizerModel, ImportsReplaceTheWorkAndFailuresKeepIt)
     select(QStringLiteral("A"));
     const QList<PDFPageItem> before = model->items();
 
-    const QString damaged = folder.filePath(QStringLiteral("damaged.pdf"));
+    const QString damaged = m_folder.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, "not a pdf");
     const QString locked
         = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2), QStringLiteral("locked.pdf"));
     ASSERT_FALSE(locked.isEmpty());
     const QList<std::pair<QString, ProcessingError>> failures {
         {damaged, ProcessingError::invalidPDF(QStringLiteral("damaged.pdf"))},
-        {folder.filePath(QStringLiteral("missing.pdf")), ProcessingError::invalidPDF(QStringLiteral("missing.pdf"))},
+        {m_folder.filePath(QStringLiteral("missing.pdf")), ProcessingError::invalidPDF(QStringLiteral("missing.pdf"))},
         {locked, ProcessingError::passwordProtectedPDF(QStringLiteral("locked.pdf"))},
     };
     for (const auto &[path, expected] : failures) {
@@ -226,7 +224,7 @@ TEST_F(OrganizerModel, ExportsRecordEachRunAndKeepTheLastResult)
     const QString first = model->resultPath();
     exportAndWait();
     EXPECT_NE(model->resultPath(), first);
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
     EXPECT_EQ(QDir(outFolder()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(model->haptics().count(HapticFeedback::Event::success), 2);
 
@@ -243,7 +241,7 @@ TEST_F(OrganizerModel, ExportsRecordEachRunAndKeepTheLastResult)
 TEST_F(OrganizerModel, RefusedRecordLeavesTheFileUnshownWithTheError)
 {
     load(pdf(QStringLiteral("two.pdf"), 2));
-    refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
+    refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite")));
     const QStringList before = QDir(outFolder()).entryList({QStringLiteral("*.pdf")});
     exportAndWait();
     ASSERT_TRUE(model->error());

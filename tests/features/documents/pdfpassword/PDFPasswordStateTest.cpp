@@ -14,23 +14,21 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfpassword/PDFPasswordState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int passwordStateTimeoutMs = 60000;
 
-class PDFPasswordStateRun : public ::testing::Test
+class PDFPasswordStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFPasswordState> state;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<PDFPasswordState>(*history);
+        state = std::make_unique<PDFPasswordState>(*m_history);
     }
     void TearDown() override
     {
@@ -41,7 +39,7 @@ protected:
     }
     QString writePdf(const QString &name)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         PdfTestSupport::writeFile(path, PdfTestSupport::simplePdf(QList<PdfTestSupport::RawPage>(2)));
         return path;
     }
@@ -71,9 +69,9 @@ TEST_F(PDFPasswordStateRun, ProtectsThenUnlocksAndRecordsEachResult)
     process(QStringLiteral(" secret "), QStringLiteral("secret"));
     ASSERT_TRUE(state->resultPath().has_value());
     const QString locked = *state->resultPath();
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, locked);
-    EXPECT_EQ(history->items().first().toolID, PDFPasswordState::toolID);
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, locked);
+    EXPECT_EQ(m_history->items().first().toolID, PDFPasswordState::toolID);
 
     // The locked copy switches the state to unlock; a wrong password is a message, not an error.
     load(locked);
@@ -89,7 +87,7 @@ TEST_F(PDFPasswordStateRun, ProtectsThenUnlocksAndRecordsEachResult)
     process(QStringLiteral("secret"), {});
     ASSERT_TRUE(state->resultPath().has_value());
     EXPECT_FALSE(state->validationMessage().has_value());
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 }
 
 TEST_F(PDFPasswordStateRun, AFileWithoutAPasswordKeepsRemoveChosenAndSaysSo)
@@ -133,10 +131,10 @@ TEST_F(PDFPasswordStateRun, BlankOrMismatchedPasswordsAndUnreadableFilesStartNoR
 
     std::optional<ProcessingError> failure;
     QObject::connect(state.get(), &PDFPasswordState::failed, [&](const ProcessingError &error) { failure = error; });
-    state->importPDF(files.filePath(QStringLiteral("missing.pdf")));
+    state->importPDF(m_folder.filePath(QStringLiteral("missing.pdf")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, passwordStateTimeoutMs));
     EXPECT_EQ(failure->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_EQ(state->inputPath(), source);
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).isEmpty());
 }

@@ -13,31 +13,29 @@
 #include "core/services/processing/RunCompletion.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 
 namespace {
 
-class SignatureState : public ::testing::Test
+class SignatureState : public ScreenFixture
 {
 protected:
-    QTemporaryDir folder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFSignatureWatermarkState> state;
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        QDir(folder.path()).mkpath(QStringLiteral("out"));
-        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<PDFSignatureWatermarkState>(*history, outFolder());
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
+        state = std::make_unique<PDFSignatureWatermarkState>(*m_history, outFolder());
     }
 
-    QString outFolder() const { return folder.filePath(QStringLiteral("out")); }
+    QString outFolder() const { return m_folder.filePath(QStringLiteral("out")); }
 
     QString pdf(const QString &name, int pages = 1)
     {
-        const QString path = folder.filePath(name);
+        const QString path = m_folder.filePath(name);
         writeFile(path, markedPagesPdf(pages));
         return path;
     }
@@ -104,7 +102,7 @@ TEST_F(SignatureState, ImportsCopyTheFirstFileAndKeepTheOptions)
     EXPECT_EQ(state->watermark(), QStringLiteral("DRAFT"));
     EXPECT_TRUE(state->signaturePlacement());
 
-    state->importPDF(folder.filePath(QStringLiteral("missing.pdf")));
+    state->importPDF(m_folder.filePath(QStringLiteral("missing.pdf")));
     ASSERT_TRUE(state->error());
     EXPECT_EQ(state->error()->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_FALSE(state->inputPath().isEmpty());
@@ -124,12 +122,12 @@ TEST_F(SignatureState, RunsRecordEachOutputAndARefusedRecordLeavesItsFileUnshown
     run();
     EXPECT_NE(state->resultPath(), first);
     EXPECT_EQ(outputs().size(), 2);
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.first().toolID, PDFSignatureWatermarkState::toolID());
 
     const QString shown = state->resultPath();
-    refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
+    refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite")));
     run();
     ASSERT_TRUE(state->error());
     EXPECT_EQ(state->error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
@@ -139,14 +137,14 @@ TEST_F(SignatureState, RunsRecordEachOutputAndARefusedRecordLeavesItsFileUnshown
 
 TEST_F(SignatureState, PicturesBecomeTheSignatureOnlyWhenTheyDecode)
 {
-    const QString notPicture = folder.filePath(QStringLiteral("note.png"));
+    const QString notPicture = m_folder.filePath(QStringLiteral("note.png"));
     writeFile(notPicture, "not a picture");
     state->loadStampPicture(notPicture);
     EXPECT_TRUE(state->signature().isNull());
     EXPECT_FALSE(state->stampPickerItem());
     EXPECT_EQ(state->haptics().total(), 0);
 
-    const QString picture = folder.filePath(QStringLiteral("stamp.png"));
+    const QString picture = m_folder.filePath(QStringLiteral("stamp.png"));
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(picture));

@@ -26,6 +26,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 
@@ -33,22 +34,19 @@ using namespace PdfTestSupport;
 
 namespace {
 
-class SignatureView : public ::testing::Test
+class SignatureView : public ScreenFixture
 {
 protected:
-    QTemporaryDir folder;
     MacFileImportInbox inbox;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFSignatureWatermarkView> view;
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(m_folder.isValid());
         Settings::standard().remove(SignaturePad::lastSignatureKey());
-        QDir(folder.path()).mkpath(QStringLiteral("out"));
-        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
         view = std::make_unique<PDFSignatureWatermarkView>(
-            *history, nullptr, &inbox, folder.filePath(QStringLiteral("out")));
+            *m_history, nullptr, &inbox, m_folder.filePath(QStringLiteral("out")));
         view->resize(900, 2400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -75,7 +73,7 @@ TEST_F(SignatureView, GroupOptionsAndValuesFollowTheState)
 {
     EXPECT_FALSE(shown(QStringLiteral("pdf-stamp-editing")));
     EXPECT_TRUE(shown(QStringLiteral("pdf-stamp-select")));
-    const QString path = folder.filePath(QStringLiteral("in.pdf"));
+    const QString path = m_folder.filePath(QStringLiteral("in.pdf"));
     writeFile(path, markedPagesPdf(3));
     FileDialogs::queueFilesAnswer({path});
     click(QStringLiteral("pdf-stamp-select"));
@@ -132,7 +130,7 @@ TEST_F(SignatureView, GroupOptionsAndValuesFollowTheState)
 
 TEST_F(SignatureView, SignatureSourcesPlacementsAndTheResult)
 {
-    const QString path = folder.filePath(QStringLiteral("in.pdf"));
+    const QString path = m_folder.filePath(QStringLiteral("in.pdf"));
     writeFile(path, markedPagesPdf(2));
     inbox.enqueue({path}, PDFSignatureWatermarkView::toolID());
     ASSERT_TRUE(QTest::qWaitFor([this] { return shown(QStringLiteral("pdf-stamp-editing")); }, 60000));
@@ -179,7 +177,7 @@ TEST_F(SignatureView, SignatureSourcesPlacementsAndTheResult)
 TEST_F(SignatureView, PositionAndColourNamesSpeakTheInterfaceLanguage)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-    PDFSignatureWatermarkView english(*history, nullptr, &inbox, folder.filePath(QStringLiteral("out")));
+    PDFSignatureWatermarkView english(*m_history, nullptr, &inbox, m_folder.filePath(QStringLiteral("out")));
     const QRegularExpression han(QStringLiteral("\\p{Han}"));
     const QStringList keys {QStringLiteral("pdf-stamp.position.center"), QStringLiteral("pdf-stamp.position.top-left"),
         QStringLiteral("pdf-stamp.position.bottom-right"), QStringLiteral("pdf-stamp.position.tile"),

@@ -21,6 +21,7 @@
 #include "features/documents/pdfsignature/PDFStampService.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "support/LimitedRerun.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 using namespace PDFWatermarkPreviewGeometry;
@@ -67,19 +68,16 @@ TEST(PreviewGeometry, SheetSignatureDragAndFonts)
     EXPECT_TRUE(showsSignature(true, false, 2, 5));
 }
 
-class LivePreview : public ::testing::Test
+class LivePreview : public ScreenFixture
 {
 protected:
-    QTemporaryDir folder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFSignatureWatermarkState> state;
     std::unique_ptr<PDFWatermarkLivePreview> preview;
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<PDFSignatureWatermarkState>(*history, folder.path());
+        ASSERT_TRUE(m_folder.isValid());
+        state = std::make_unique<PDFSignatureWatermarkState>(*m_history, m_folder.path());
         preview = std::make_unique<PDFWatermarkLivePreview>(*state);
         preview->resize(600, 480);
         preview->show();
@@ -88,7 +86,7 @@ protected:
 
     void load(const QString &name, const QByteArray &bytes)
     {
-        const QString path = folder.filePath(name);
+        const QString path = m_folder.filePath(name);
         writeFile(path, bytes);
         QSignalSpy shown(preview.get(), &PDFWatermarkLivePreview::pageShown);
         state->importPDF(path);
@@ -206,7 +204,7 @@ TEST_F(LivePreview, TheExportedWatermarkStaysOnThePageInThePreviewsLines)
         EXPECT_EQ(livePreviewInk(shown, turn).lines, previewLines) << label.toStdString();
 
         const QString output = PDFStampService::stamp(
-            state->inputPath(), std::nullopt, QImage(), FileExportService(folder.path()), state->stampOptions());
+            state->inputPath(), std::nullopt, QImage(), FileExportService(m_folder.path()), state->stampOptions());
         const PdfPageRenderer renderer(output);
         const QImage exported = renderer.render(0, renderer.pageSize(0).toSize());
         const LivePreviewInk ink = livePreviewInk(exported, turn);

@@ -18,24 +18,22 @@
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/DeclaredJpeg.h"
 #include "support/LimitedRerun.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int pdfToImagesStateTimeoutMs = 60000;
 
-class PDFToImagesStateRun : public ::testing::Test
+class PDFToImagesStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFToImagesState> state;
     std::optional<ProcessingError> failure;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        state = std::make_unique<PDFToImagesState>(*history);
+        state = std::make_unique<PDFToImagesState>(*m_history);
         QObject::connect(
             state.get(), &PDFToImagesState::failed, [this](const ProcessingError &error) { failure = error; });
     }
@@ -48,7 +46,7 @@ protected:
     }
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         PdfTestSupport::writeFile(path, bytes);
         return path;
     }
@@ -94,9 +92,9 @@ TEST_F(PDFToImagesStateRun, RendersEveryPageIntoOneRecordedZipWithProgress)
     EXPECT_EQ(QFileInfo(*state->resultPath()).suffix(), QStringLiteral("zip"));
     EXPECT_EQ(progress.size(), 3);
     EXPECT_DOUBLE_EQ(state->progress(), 1.0);
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, *state->resultPath());
-    EXPECT_EQ(history->items().first().toolID, PDFToImagesState::toolID());
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, *state->resultPath());
+    EXPECT_EQ(m_history->items().first().toolID, PDFToImagesState::toolID());
 
     state->clear();
     EXPECT_FALSE(state->selectedPath().has_value());
@@ -122,8 +120,8 @@ TEST_F(PDFToImagesStateRun, APageTooLargeToDrawIsNamedAndTheOthersAreKept)
             AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(2)})));
     ASSERT_TRUE(state->resultPath().has_value());
     EXPECT_EQ(QFileInfo(*state->resultPath()).suffix(), QStringLiteral("zip"));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().filePath, *state->resultPath());
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().filePath, *state->resultPath());
 }
 
 TEST_F(PDFToImagesStateRun, ANonPDFFailsAndKeepsTheEarlierInput)
@@ -150,6 +148,6 @@ TEST_F(PDFToImagesStateRun, ACancelledOrLeftRunWritesAndRecordsNothing)
         EXPECT_FALSE(failure.has_value());
         EXPECT_FALSE(state->resultPath().has_value());
         EXPECT_TRUE(exported().isEmpty());
-        EXPECT_TRUE(history->items().isEmpty());
+        EXPECT_TRUE(m_history->items().isEmpty());
     }
 }

@@ -20,6 +20,7 @@
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"
+#include "support/ScreenFixture.h"
 #include "support/SingleThreadPools.h"
 #include "support/SyntheticPagePhoto.h"
 
@@ -57,14 +58,13 @@ private:
     bool m_open = false;
 };
 
-class ScanCorrectionModel : public ::testing::Test
+class ScanCorrectionModel : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         ASSERT_TRUE(m_folder.isValid());
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_output = m_folder.filePath(QStringLiteral("out"));
     }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
@@ -113,9 +113,7 @@ protected:
 
     static QString text(const char *key) { return AppLocalization::string(QLatin1String(key)); }
 
-    QTemporaryDir m_folder;
     QString m_output;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
 };
 
 } // namespace

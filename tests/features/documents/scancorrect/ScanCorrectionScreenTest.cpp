@@ -27,19 +27,19 @@
 #include "shared/components/BatchDropHeader.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 namespace Engine = MacDocumentScanBatchEngine;
 
-class ScanCorrectionScreen : public ::testing::Test
+class ScanCorrectionScreen : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         ASSERT_TRUE(m_folder.isValid());
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_model.selectOutputDirectory(m_folder.filePath(QStringLiteral("out")));
         // Steps wait until the test lets them go, so a run stays running while it is looked at.
         m_model.setProcessOverride([this](const QString &input, const Engine::ProgressSink &sink) {
@@ -127,8 +127,6 @@ protected:
 
     static QString text(const char *key) { return AppLocalization::string(QLatin1String(key)); }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     MacCorrectionTaskModel m_model;
     std::unique_ptr<MacDocumentScanCorrectionView> m_view;
     std::mutex m_mutex;

@@ -24,20 +24,20 @@
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
 
 constexpr int annotationViewWaitMs = 60000;
 
-class ImageAnnotationViewTest : public ::testing::Test
+class ImageAnnotationViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
     }
     void TearDown() override
     {
@@ -48,8 +48,8 @@ protected:
     ImageAnnotationView &open(const std::optional<QString> &input = {})
     {
         ImageAnnotationState::Hooks hooks {
-            [out = m_dir.filePath(QStringLiteral("out"))] { return FileExportService(out); }};
-        m_view = std::make_unique<ImageAnnotationView>(*m_store, input, hooks);
+            [out = m_folder.filePath(QStringLiteral("out"))] { return FileExportService(out); }};
+        m_view = std::make_unique<ImageAnnotationView>(*m_history, input, hooks);
         m_view->resize(900, 1000);
         m_view->show();
         return *m_view;
@@ -63,7 +63,7 @@ protected:
     bool shown(QWidget *widget) const { return widget && widget->isVisibleTo(m_view.get()); }
     QString picture(const QString &name)
     {
-        return ImageTestSupport::save(ImageTestSupport::photoLike({300, 200}, 4), m_dir.filePath(name), "jpeg");
+        return ImageTestSupport::save(ImageTestSupport::photoLike({300, 200}, 4), m_folder.filePath(name), "jpeg");
     }
     void pick(const QString &path)
     {
@@ -73,8 +73,6 @@ protected:
         ASSERT_TRUE(done.wait(annotationViewWaitMs));
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageAnnotationView> m_view;
 };
 
@@ -87,14 +85,14 @@ TEST_F(ImageAnnotationViewTest, OpensOnTheHeroAndPickerAndTheRouterBuildsIt)
     EXPECT_FALSE(shown(find(QStringLiteral("annotation-export"))));
     EXPECT_FALSE(shown(find(QStringLiteral("annotation-jump"))));
 
-    QWidget *routed = ToolDestinationRouter::destination(QStringLiteral("image-annotation"), m_store.get(), nullptr);
+    QWidget *routed = ToolDestinationRouter::destination(QStringLiteral("image-annotation"), m_history.get(), nullptr);
     EXPECT_TRUE(qobject_cast<ImageAnnotationView *>(routed) || routed->findChild<ImageAnnotationView *>());
     delete routed;
 }
 
 TEST_F(ImageAnnotationViewTest, AFileThatIsNoPictureShowsNoCanvasAndNoMessage)
 {
-    const QString notes = m_dir.filePath(QStringLiteral("notes.jpg"));
+    const QString notes = m_folder.filePath(QStringLiteral("notes.jpg"));
     QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("text");

@@ -25,28 +25,28 @@
 #include "app/ToolDestinationRouter.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int appIconGeneratorStateWaitMs = 60000;
 
-class AppIconGeneratorStateTest : public ::testing::Test
+class AppIconGeneratorStateTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
-        QDir(m_dir.path()).mkpath(QStringLiteral("packages"));
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("packages"));
         AppIconGeneratorState::Hooks hooks;
-        hooks.packageRoot = m_dir.filePath(QStringLiteral("packages"));
+        hooks.packageRoot = m_folder.filePath(QStringLiteral("packages"));
         hooks.afterFolderCreated = [block = m_block](const QString &folder) {
             if (*block) {
                 QFile file(QDir(folder).filePath(QStringLiteral("AppIcon.iconset")));
                 file.open(QIODevice::WriteOnly);
             }
         };
-        m_view = std::make_unique<AppIconGeneratorView>(*m_store, hooks);
+        m_view = std::make_unique<AppIconGeneratorView>(*m_history, hooks);
         m_view->resize(900, 1200);
         m_view->show();
     }
@@ -62,7 +62,7 @@ protected:
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(QColor(30, 120, 200));
-        return ImageTestSupport::save(image, m_dir.filePath(name), format);
+        return ImageTestSupport::save(image, m_folder.filePath(name), format);
     }
     void generate()
     {
@@ -76,9 +76,7 @@ protected:
         return widget && widget->isVisibleTo(m_view.get());
     }
 
-    QTemporaryDir m_dir;
     std::shared_ptr<bool> m_block = std::make_shared<bool>(false);
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<AppIconGeneratorView> m_view;
 };
 
@@ -96,7 +94,7 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
     generate();
     ASSERT_TRUE(state().generatedURL());
     EXPECT_TRUE(shown("app-icon-result"));
-    const QList<ProcessedItem> items = m_store->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().filePath, *state().generatedURL());
     EXPECT_EQ(items.first().toolID, QStringLiteral("app-icon-generator"));
@@ -109,7 +107,8 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
         AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {QString()})));
     EXPECT_TRUE(state().generatedURL());
     EXPECT_TRUE(shown("app-icon-result") && shown("app-icon-error"));
-    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(
+        QDir(m_folder.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
     // A flag change takes the result away for good; loading clears result and error.
     IconGenerationOptions options = state().options();
@@ -125,31 +124,32 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
     // The history deletes a package with its files.
     const QString folder = items.first().filePath;
     ASSERT_TRUE(QFileInfo(folder).isDir());
-    m_store->deleteItems(items);
+    m_history->deleteItems(items);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsStillShownWithoutAWord)
 {
     state().loadImage(picture(QStringLiteral("a.png"), {32, 32}));
-    refuseHistoryWrites(m_dir.filePath(QStringLiteral("history.sqlite")));
+    refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite")));
     generate();
     ASSERT_TRUE(state().generatedURL());
     EXPECT_TRUE(QFileInfo(*state().generatedURL()).isDir());
     EXPECT_FALSE(state().error());
-    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(
+        QDir(m_folder.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 TEST_F(AppIconGeneratorStateTest, PicturesAreReadAsStoredAndNonPicturesKeepTheEarlierOne)
 {
     const QString turned = ImageTestSupport::save(
-        ImageTestSupport::quadrants({400, 300}), m_dir.filePath(QStringLiteral("turned.jpg")), "jpeg");
+        ImageTestSupport::quadrants({400, 300}), m_folder.filePath(QStringLiteral("turned.jpg")), "jpeg");
     ImageTestSupport::addCameraExif(turned, 6);
     state().loadImage(turned);
     EXPECT_EQ(state().imageWidth(), 400);
     EXPECT_EQ(state().imageHeight(), 300);
 
-    const QString notes = m_dir.filePath(QStringLiteral("notes.png"));
+    const QString notes = m_folder.filePath(QStringLiteral("notes.png"));
     QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<b>not</b> a picture");
@@ -196,7 +196,8 @@ TEST_F(AppIconGeneratorStateTest, DropsTakeOnlyTheFirstLocalFile)
     QMimeData nothing;
     EXPECT_FALSE(state().drop(nothing));
 
-    QWidget *routed = ToolDestinationRouter::destination(QStringLiteral("app-icon-generator"), m_store.get(), nullptr);
+    QWidget *routed
+        = ToolDestinationRouter::destination(QStringLiteral("app-icon-generator"), m_history.get(), nullptr);
     EXPECT_TRUE(qobject_cast<AppIconGeneratorView *>(routed) || routed->findChild<AppIconGeneratorView *>());
     delete routed;
 }

@@ -35,6 +35,7 @@
 #include "shared/components/ToolWaitHost.h"
 
 #include "DiscPhoto.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -45,20 +46,17 @@ QString localized(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-class BackgroundScreen : public ::testing::Test
+class BackgroundScreen : public ScreenFixture
 {
 protected:
     QTemporaryDir files;
-    QTemporaryDir historyDir;
     QString exportFolder;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<BackgroundReplacementView> view;
 
     void SetUp() override
     {
         exportFolder = FileExportService::liveDirectoryPath();
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
     }
     void TearDown() override
     {
@@ -68,13 +66,13 @@ protected:
                     error->alert()->reject();
         }
         view.reset();
-        history.reset();
+        m_history.reset();
         QDir(exportFolder).removeRecursively();
     }
 
     void open(const std::optional<QString> &preloaded = std::nullopt)
     {
-        view = std::make_unique<BackgroundReplacementView>(*history, preloaded);
+        view = std::make_unique<BackgroundReplacementView>(*m_history, preloaded);
         view->resize(900, 1400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -194,7 +192,7 @@ TEST_F(BackgroundScreen, CutoutThenStylesExportsAndChoosingTheSubjectAgain)
         localized("background-replacement.hint.transparent"));
     EXPECT_FALSE(shown(QStringLiteral("background-replacement-export")));
     EXPECT_EQ(resultTitle(), localized("background-replacement.transparent-result"));
-    EXPECT_EQ(history->items().size(), 1);
+    EXPECT_EQ(m_history->items().size(), 1);
 
     // White hides the result and offers the export; exporting shows the running title, then the composite.
     ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::white)));
@@ -216,7 +214,7 @@ TEST_F(BackgroundScreen, CutoutThenStylesExportsAndChoosingTheSubjectAgain)
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(resultTitle(), localized("background-replacement.result-title"));
     EXPECT_TRUE(state().resultPath()->endsWith(QStringLiteral(".jpg")));
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 
     // Transparent again: the cut-out is the result, and the export button goes.
     ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::transparent)));
@@ -344,7 +342,7 @@ TEST_F(BackgroundScreen, AnEmptyPhotoShowsTheErrorAndKeepsTheScreen)
 TEST_F(BackgroundScreen, BothIdentifiersOpenTheScreenWithoutACutout)
 {
     for (const char *id : {"background-replacement", "image-background-removal"}) {
-        std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(QLatin1String(id), history.get()));
+        std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(QLatin1String(id), m_history.get()));
         auto *opened = qobject_cast<BackgroundReplacementView *>(screen.get());
         ASSERT_TRUE(opened) << id;
         EXPECT_FALSE(opened->state().cutoutPath()) << id;

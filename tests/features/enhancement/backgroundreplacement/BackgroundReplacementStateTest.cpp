@@ -16,24 +16,22 @@
 
 #include "DiscPhoto.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int backgroundReplacementStateTimeoutMs = 60000;
 
-class BackgroundState : public ::testing::Test
+class BackgroundState : public ScreenFixture
 {
 protected:
     QTemporaryDir files;
-    QTemporaryDir historyDir;
     QString exportFolder;
-    std::unique_ptr<ProcessingHistoryStore> history;
 
     void SetUp() override
     {
         exportFolder = FileExportService::liveDirectoryPath();
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
     }
     void TearDown() override { QDir(exportFolder).removeRecursively(); }
 
@@ -47,14 +45,14 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, backgroundReplacementStateTimeoutMs));
     }
-    qsizetype rows() { return history->items().size(); }
+    qsizetype rows() { return m_history->items().size(); }
 };
 
 } // namespace
 
 TEST_F(BackgroundState, CutoutStylesAndExportsAndWhatTheyRecord)
 {
-    BackgroundReplacementState state(*history, std::nullopt);
+    BackgroundReplacementState state(*m_history, std::nullopt);
     // Nothing loaded: nothing happens.
     state.removeBackground();
     state.exportResult();
@@ -72,7 +70,7 @@ TEST_F(BackgroundState, CutoutStylesAndExportsAndWhatTheyRecord)
     EXPECT_EQ(state.style(), BackgroundStyle::transparent);
     EXPECT_EQ(state.resultPath(), state.cutoutPath());
     ASSERT_EQ(rows(), 1);
-    EXPECT_EQ(history->items().first().toolID, QStringLiteral("background-replacement"));
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("background-replacement"));
 
     // A transparent export after a cut-out made here records nothing.
     state.exportResult();
@@ -111,7 +109,7 @@ TEST_F(BackgroundState, CutoutStylesAndExportsAndWhatTheyRecord)
 
 TEST_F(BackgroundState, LoadsCountAndAnEmptyItemKeepsTheInput)
 {
-    BackgroundReplacementState state(*history, std::nullopt);
+    BackgroundReplacementState state(*m_history, std::nullopt);
     state.loadInput(photo(QStringLiteral("a.png")));
     state.loadBackground(photo(QStringLiteral("b.png")));
     EXPECT_EQ(state.pendingInputLoads(), 2);
@@ -153,7 +151,7 @@ TEST_F(BackgroundState, APreloadedCutoutIsRecordedOnce)
     cut.fill(Qt::transparent);
     const QString path = files.filePath(QStringLiteral("cut.png"));
     ASSERT_TRUE(cut.save(path, "PNG"));
-    BackgroundReplacementState state(*history, path);
+    BackgroundReplacementState state(*m_history, path);
     EXPECT_EQ(state.resultPath(), std::optional<QString>(path));
     state.exportResult();
     state.exportResult();
@@ -169,7 +167,7 @@ TEST_F(BackgroundState, AResultTheHistoryRefusesIsStillShownWithoutAWord)
     {
         // Another connection makes the history refuse every new row.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse-rows"));
-        db.setDatabaseName(historyDir.filePath(QStringLiteral("history.sqlite")));
+        db.setDatabaseName(m_folder.filePath(QStringLiteral("history.sqlite")));
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
@@ -177,7 +175,7 @@ TEST_F(BackgroundState, AResultTheHistoryRefusesIsStillShownWithoutAWord)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("refuse-rows"));
-    BackgroundReplacementState state(*history, path);
+    BackgroundReplacementState state(*m_history, path);
     state.setStyle(BackgroundStyle::white);
     state.exportResult();
     settle(state);

@@ -17,8 +17,6 @@
 
 namespace {
 
-using Settings = CollageService::Settings;
-
 QImage collageServiceFilled(int width, int height, const QColor &colour)
 {
     QImage image(width, height, QImage::Format_RGB32);

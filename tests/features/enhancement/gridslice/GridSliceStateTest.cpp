@@ -16,23 +16,23 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/gridslice/GridSliceState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int gridSliceStateWaitMs = 60000;
 
-class GridSliceStateTest : public ::testing::Test
+class GridSliceStateTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
         GridSliceState::Hooks hooks;
         hooks.exporter = [out = outputs()] { return FileExportService(out); };
         hooks.fault = [fail = m_failWrites](int) { return *fail; };
-        m_state = std::make_unique<GridSliceState>(*m_store, hooks);
+        m_state = std::make_unique<GridSliceState>(*m_history, hooks);
     }
     void TearDown() override
     {
@@ -41,10 +41,10 @@ protected:
         (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, gridSliceStateWaitMs);
     }
 
-    QString outputs() const { return m_dir.filePath(QStringLiteral("out")); }
+    QString outputs() const { return m_folder.filePath(QStringLiteral("out")); }
     QString picture(const QString &name)
     {
-        return ImageTestSupport::save(ImageTestSupport::photoLike({300, 200}, 5), m_dir.filePath(name), "jpeg");
+        return ImageTestSupport::save(ImageTestSupport::photoLike({300, 200}, 5), m_folder.filePath(name), "jpeg");
     }
     void load(const QString &path)
     {
@@ -61,9 +61,7 @@ protected:
         ASSERT_TRUE(done.wait(gridSliceStateWaitMs));
     }
 
-    QTemporaryDir m_dir;
     std::shared_ptr<bool> m_failWrites = std::make_shared<bool>(false);
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<GridSliceState> m_state;
 };
 
@@ -83,8 +81,8 @@ TEST_F(GridSliceStateTest, SlicesTheStagedPictureRecordsTheTilesAndASettingEmpti
     EXPECT_EQ(m_state->currentGrid().rows, 2);
     ASSERT_NO_FATAL_FAILURE(process());
     EXPECT_EQ(m_state->outputs().size(), 6);
-    EXPECT_EQ(m_store->items().size(), 6);
-    for (const ProcessedItem &item : m_store->items())
+    EXPECT_EQ(m_history->items().size(), 6);
+    for (const ProcessedItem &item : m_history->items())
         EXPECT_EQ(item.toolID, GridSliceState::toolID);
 
     QSignalSpy changes(m_state.get(), &GridSliceState::changed);
@@ -102,7 +100,7 @@ TEST_F(GridSliceStateTest, AnUnreadablePickAndAFailedRunKeepWhatWasThere)
     const QStringList earlier = m_state->outputs();
     ASSERT_EQ(earlier.size(), 9);
 
-    QFile text(m_dir.filePath(QStringLiteral("notes.jpg")));
+    QFile text(m_folder.filePath(QStringLiteral("notes.jpg")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no picture");
     text.close();
@@ -119,7 +117,7 @@ TEST_F(GridSliceStateTest, AnUnreadablePickAndAFailedRunKeepWhatWasThere)
     ASSERT_TRUE(m_state->error());
     EXPECT_EQ(m_state->error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(m_state->outputs(), earlier);
-    EXPECT_EQ(m_store->items().size(), 9);
+    EXPECT_EQ(m_history->items().size(), 9);
 }
 
 TEST_F(GridSliceStateTest, ARunOutlivesItsStateAndTheStagedCopyGoesAfterIt)
@@ -129,7 +127,7 @@ TEST_F(GridSliceStateTest, ARunOutlivesItsStateAndTheStagedCopyGoesAfterIt)
     m_state->process();
     ASSERT_TRUE(m_state->isProcessing());
     m_state.reset();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 9; }, gridSliceStateWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_history->items().size() == 9; }, gridSliceStateWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, gridSliceStateWaitMs));
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 9);
 }

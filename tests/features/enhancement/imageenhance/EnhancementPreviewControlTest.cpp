@@ -9,25 +9,23 @@
 #include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
 #include "platform/format/SystemLocale.h"
 #include "platform/ui/HapticFeedback.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 using Control = EnhancementPreviewControl;
 using namespace std::chrono_literals;
 
-class EnhancementPreviewControlTest : public ::testing::Test
+class EnhancementPreviewControlTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
-        m_model = std::make_unique<ImageEnhancementViewModel>(*m_store);
+        ASSERT_TRUE(m_folder.isValid());
+        m_model = std::make_unique<ImageEnhancementViewModel>(*m_history);
         m_control = std::make_unique<Control>(*m_model, m_haptics);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageEnhancementViewModel> m_model;
     HapticFeedback m_haptics;
     std::unique_ptr<Control> m_control;

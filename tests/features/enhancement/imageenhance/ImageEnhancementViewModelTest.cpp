@@ -19,6 +19,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -64,13 +65,12 @@ void imageEnhancementViewModelSettle()
         QCoreApplication::sendPostedEvents();
 }
 
-class ImageEnhancementViewModelTest : public ::testing::Test
+class ImageEnhancementViewModelTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(m_folder.isValid());
         m_model = makeModel();
     }
 
@@ -83,10 +83,10 @@ protected:
                 m_thumbnailRelease.acquire();
         };
         hooks.exporter = [folder = outDir()] { return FileExportService(folder); };
-        return std::make_unique<Model>(*m_store, hooks);
+        return std::make_unique<Model>(*m_history, hooks);
     }
 
-    QString outDir() const { return m_dir.filePath(QStringLiteral("out")); }
+    QString outDir() const { return m_folder.filePath(QStringLiteral("out")); }
 
     QString photo(const QString &name, const QColor &colour, const QSize &size = QSize(300, 200))
     {
@@ -94,7 +94,7 @@ protected:
         QPainter painter(&image);
         painter.fillRect(QRect(QPoint(0, 0), size / 2), colour);
         painter.end();
-        return ImageTestSupport::save(image, m_dir.filePath(name), "jpeg");
+        return ImageTestSupport::save(image, m_folder.filePath(name), "jpeg");
     }
 
     // Loads and waits for the load and the first preview render.
@@ -122,8 +122,6 @@ protected:
     RenderLog m_renders;
     std::atomic<bool> m_holdThumbnails {false};
     QSemaphore m_thumbnailRelease;
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<Model> m_model;
 };
 
@@ -248,7 +246,7 @@ TEST_F(ImageEnhancementViewModelTest, AnUnfetchablePickKeepsEverything)
     const QString result = m_model->resultURL();
     ASSERT_FALSE(result.isEmpty());
     QSignalSpy loaded(m_model.get(), &Model::loadFinished);
-    m_model->load(m_dir.filePath(QStringLiteral("gone.jpg")));
+    m_model->load(m_folder.filePath(QStringLiteral("gone.jpg")));
     ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
     ASSERT_TRUE(m_model->error());
     EXPECT_EQ(m_model->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
@@ -271,7 +269,7 @@ TEST_F(ImageEnhancementViewModelTest, ExportsAreRecordedOnceAndChangesClearTheRe
     const QString result = m_model->resultURL();
     ASSERT_TRUE(QFileInfo::exists(result));
     EXPECT_FALSE(m_model->error());
-    QList<ProcessedItem> items = m_store->items();
+    QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("image-enhance"));
 
@@ -289,14 +287,14 @@ TEST_F(ImageEnhancementViewModelTest, ExportsAreRecordedOnceAndChangesClearTheRe
     const QString scratch = m_model->scratchFolder();
     m_model.reset();
     EXPECT_TRUE(QFileInfo::exists(scratch));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 3; }, enhancementModelWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_history->items().size() == 3; }, enhancementModelWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(scratch); }, enhancementModelWaitMs));
     EXPECT_EQ(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(ImageEnhancementViewModelTest, WhatIsNoPictureOrTooLargeIsRefusedByNameAtThePick)
 {
-    for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
+    for (const RefusedPicture &refused : makeRefusedPictures(m_folder.path())) {
         SCOPED_TRACE(refused.kind);
         QSignalSpy loaded(m_model.get(), &Model::loadFinished);
         m_model->load(refused.path);

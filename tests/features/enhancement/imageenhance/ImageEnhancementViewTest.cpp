@@ -29,6 +29,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -37,19 +38,18 @@ using Slider = Model::Slider;
 using Preset = ImageEnhancementPreset;
 constexpr int enhancementViewWaitMs = 20000;
 
-class ImageEnhancementViewTest : public ::testing::Test
+class ImageEnhancementViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_folder.isValid());
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("zh-Hans"));
         m_savedLocale = qgetenv("LC_ALL");
         qputenv("LC_ALL", "en_US.UTF-8");
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
         Model::Hooks hooks;
         hooks.previewDelay = std::chrono::milliseconds(0);
-        hooks.exporter = [folder = m_dir.filePath(QStringLiteral("out"))] { return FileExportService(folder); };
+        hooks.exporter = [folder = m_folder.filePath(QStringLiteral("out"))] { return FileExportService(folder); };
         hooks.thumbnailsStarted = [this] {
             if (m_holdThumbnails.exchange(false))
                 m_thumbnailRelease.acquire();
@@ -60,7 +60,7 @@ protected:
                 m_release.acquire();
             }
         };
-        m_view = std::make_unique<ImageEnhancementView>(*m_store, std::make_unique<Model>(*m_store, hooks));
+        m_view = std::make_unique<ImageEnhancementView>(*m_history, std::make_unique<Model>(*m_history, hooks));
         m_view->resize(900, 800);
         m_view->show();
     }
@@ -88,7 +88,7 @@ protected:
     void load(QSize size = QSize(400, 300))
     {
         const QString path = ImageTestSupport::save(ImageTestSupport::photoLike(size, 3),
-            m_dir.filePath(QStringLiteral("pick-%1.jpg").arg(++m_photos)), "jpeg");
+            m_folder.filePath(QStringLiteral("pick-%1.jpg").arg(++m_photos)), "jpeg");
         QSignalSpy loaded(&model(), &Model::loadFinished);
         model().load(path);
         ASSERT_TRUE(loaded.wait(enhancementViewWaitMs));
@@ -104,9 +104,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir m_dir;
     QByteArray m_savedLocale;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageEnhancementView> m_view;
     std::atomic<bool> m_holdRender {false};
     QSemaphore m_held;
@@ -278,10 +276,10 @@ TEST_F(ImageEnhancementViewTest, TitleWelcomeAndWorkbenchFollowThePhoto)
     EXPECT_TRUE(find(QStringLiteral("enhancement-portrait-label"))->isVisible());
     // Tab titles follow the language; Chinese shows the raw values.
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
-    ImageEnhancementView english(*m_store);
+    ImageEnhancementView english(*m_history);
     EXPECT_EQ(english.findChild<QToolButton *>(QStringLiteral("enhancement-tab-4"))->text(), QStringLiteral("All"));
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("zh-Hans"));
-    ImageEnhancementView chinese(*m_store);
+    ImageEnhancementView chinese(*m_history);
     for (const EnhancementControlTab tab : EnhancementControlTabs::allCases()) {
         const auto *chip = chinese.findChild<QToolButton *>(QStringLiteral("enhancement-tab-%1").arg(int(tab)));
         ASSERT_NE(chip, nullptr);
@@ -292,7 +290,7 @@ TEST_F(ImageEnhancementViewTest, TitleWelcomeAndWorkbenchFollowThePhoto)
 TEST_F(ImageEnhancementViewTest, TheScreenWaitsWhileAPhotoLoadsAndWhileExporting)
 {
     const QString path = ImageTestSupport::save(
-        ImageTestSupport::photoLike(QSize(300, 200), 1), m_dir.filePath(QStringLiteral("a.jpg")), "jpeg");
+        ImageTestSupport::photoLike(QSize(300, 200), 1), m_folder.filePath(QStringLiteral("a.jpg")), "jpeg");
     QSignalSpy loaded(&model(), &Model::loadFinished);
     model().load(path);
     // Checked before the event loop runs: the load may end in the first round of events.

@@ -16,21 +16,21 @@
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageResizeState.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int resizeStateTimeoutMs = 20000;
 
-class ImageResizeStateTest : public ::testing::Test
+class ImageResizeStateTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(m_folder.isValid());
         m_input = ImageTestSupport::save(
-            ImageTestSupport::quadrants(QSize(200, 100)), m_dir.filePath(QStringLiteral("resize-input.png")), "png");
-        m_state = std::make_unique<ImageResizeState>(*m_store, [this] { return FileExportService(outDir()); });
+            ImageTestSupport::quadrants(QSize(200, 100)), m_folder.filePath(QStringLiteral("resize-input.png")), "png");
+        m_state = std::make_unique<ImageResizeState>(*m_history, [this] { return FileExportService(outDir()); });
     }
     void TearDown() override
     {
@@ -38,7 +38,7 @@ protected:
         BackgroundCall::sharedPool().waitForDone();
     }
 
-    QString outDir() const { return m_dir.filePath(QStringLiteral("out")); }
+    QString outDir() const { return m_folder.filePath(QStringLiteral("out")); }
     QStringList outputs() const { return QDir(outDir()).entryList(QDir::Files | QDir::Hidden); }
     void setSizes(const QString &width, const QString &height)
     {
@@ -59,8 +59,6 @@ protected:
         return kinds;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageResizeState> m_state;
     QString m_input;
 };
@@ -86,7 +84,7 @@ TEST_F(ImageResizeStateTest, APickedPhotoRunsToOneRecordedJpegThatAnEditTakesAwa
     ASSERT_TRUE(m_state->resultPath());
     EXPECT_EQ(results.count(), 1);
     EXPECT_EQ(QImage(*m_state->resultPath()).size(), QSize(80, 60));
-    const QList<ProcessedItem> items = m_store->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("image-resize"));
 
@@ -126,7 +124,7 @@ TEST_F(ImageResizeStateTest, OutOfRangeSizesFailAndEndTheBusyState)
         EXPECT_EQ(failures, QList<ProcessingError::Kind> {ProcessingError::Kind::invalidImageDimensions}) << text;
     }
     EXPECT_FALSE(m_state->resultPath());
-    EXPECT_TRUE(m_store->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(ImageResizeStateTest, AnExportWrittenAfterTheScreenWentIsStillRecorded)
@@ -136,7 +134,7 @@ TEST_F(ImageResizeStateTest, AnExportWrittenAfterTheScreenWentIsStillRecorded)
     m_state->startResize();
     BackgroundCall::sharedPool().waitForDone();
     m_state.reset();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, resizeStateTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_history->items().size() == 1; }, resizeStateTimeoutMs));
     ASSERT_EQ(outputs().size(), 1);
     EXPECT_EQ(QImage(QDir(outDir()).filePath(outputs().constFirst())).size(), QSize(50, 50));
 }
@@ -156,19 +154,19 @@ TEST_F(ImageResizeStateTest, OnlyTheLatestRunReportsAndEarlierOnesLeaveNothing)
     ASSERT_TRUE(m_state->resultPath());
     EXPECT_EQ(results.count(), 1);
     EXPECT_EQ(QImage(*m_state->resultPath()).size(), QSize(70, 40));
-    EXPECT_EQ(m_store->items().size(), 1);
+    EXPECT_EQ(m_history->items().size(), 1);
 }
 
 TEST_F(ImageResizeStateTest, AFileThatIsNoPictureKeepsTheCurrentPhoto)
 {
     ASSERT_TRUE(m_state->load(m_input));
     const std::optional<QString> kept = m_state->inputPath();
-    const QString note = m_dir.filePath(QStringLiteral("note.jpg"));
+    const QString note = m_folder.filePath(QStringLiteral("note.jpg"));
     QFile file(note);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no picture here");
     file.close();
-    for (const QString &path : {note, m_dir.filePath(QStringLiteral("missing.jpg"))}) {
+    for (const QString &path : {note, m_folder.filePath(QStringLiteral("missing.jpg"))}) {
         bool taken = true;
         EXPECT_EQ(failuresOf([&] { taken = m_state->load(path); }),
             QList<ProcessingError::Kind> {ProcessingError::Kind::mediaNotAvailable})

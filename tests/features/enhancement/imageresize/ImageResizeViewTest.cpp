@@ -29,19 +29,19 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-class ImageResizeScreen : public ::testing::Test
+class ImageResizeScreen : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
-        m_store = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
-        m_view = std::make_unique<ImageResizeView>(*m_store);
+        m_view = std::make_unique<ImageResizeView>(*m_history);
         m_view->resize(700, 1200);
         m_view->show();
     }
@@ -59,10 +59,8 @@ protected:
             ImageTestSupport::addCameraExif(path, orientation);
         return path;
     }
-    int rows() { return int(m_store->items().size()); }
+    int rows() { return int(m_history->items().size()); }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageResizeView> m_view;
 };
 

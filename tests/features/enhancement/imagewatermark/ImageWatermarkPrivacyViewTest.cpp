@@ -26,6 +26,7 @@
 #include "shared/components/ToolWaitHost.h"
 #include "support/SpokenNames.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -37,14 +38,13 @@ QString format(const char *key, qint64 n)
     return AppLocalization::format(QString::fromLatin1(key), {n});
 }
 
-class ImageWatermarkPrivacyViewTest : public ::testing::Test
+class ImageWatermarkPrivacyViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
-        m_view = std::make_unique<ImageWatermarkPrivacyView>(*m_store);
+        ASSERT_TRUE(m_folder.isValid());
+        m_view = std::make_unique<ImageWatermarkPrivacyView>(*m_history);
         m_view->resize(900, 1400);
         m_view->show();
     }
@@ -67,7 +67,7 @@ protected:
         QStringList paths;
         for (int i = 0; i < count; ++i)
             paths.append(ImageTestSupport::save(ImageTestSupport::photoLike(QSize(240, 160), i + 1),
-                m_dir.filePath(QStringLiteral("p%1.jpg").arg(i)), "jpeg"));
+                m_folder.filePath(QStringLiteral("p%1.jpg").arg(i)), "jpeg"));
         PhotoPickerDialog::queueAnswer(paths);
         QSignalSpy loaded(&m_view->model(), &ImageWatermarkViewModel::loadFinished);
         m_view->choosePhotos();
@@ -84,8 +84,6 @@ protected:
         return find<PrimaryToolActionButton>(QStringLiteral("image-watermark-export"))->titleText();
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageWatermarkPrivacyView> m_view;
 };
 
@@ -129,8 +127,8 @@ TEST_F(ImageWatermarkPrivacyViewTest, ThreeStagesWithTheirTitles)
 TEST_F(ImageWatermarkPrivacyViewTest, ABadPhotoInABatchIsNamedAndTheOthersExport)
 {
     const QString good = ImageTestSupport::save(
-        ImageTestSupport::photoLike(QSize(240, 160), 1), m_dir.filePath(QStringLiteral("good.jpg")), "jpeg");
-    const std::vector<RefusedPicture> refused = makeRefusedPictures(m_dir.path());
+        ImageTestSupport::photoLike(QSize(240, 160), 1), m_folder.filePath(QStringLiteral("good.jpg")), "jpeg");
+    const std::vector<RefusedPicture> refused = makeRefusedPictures(m_folder.path());
     PhotoPickerDialog::queueAnswer({good, refused[1].path, good});
     QSignalSpy loaded(&m_view->model(), &ImageWatermarkViewModel::loadFinished);
     m_view->choosePhotos();
@@ -272,6 +270,6 @@ TEST_F(ImageWatermarkPrivacyViewTest, EveryControlChangeRemovesTheResult)
 TEST_F(ImageWatermarkPrivacyViewTest, TheRouterBuildsTheScreen)
 {
     const std::unique_ptr<QWidget> screen(
-        ToolDestinationRouter::destination(QStringLiteral("image-watermark-privacy"), m_store.get(), nullptr));
+        ToolDestinationRouter::destination(QStringLiteral("image-watermark-privacy"), m_history.get(), nullptr));
     EXPECT_TRUE(qobject_cast<ImageWatermarkPrivacyView *>(screen.get()));
 }

@@ -17,20 +17,20 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
 #include "platform/threading/ManualClock.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 using Model = ImageWatermarkViewModel;
 constexpr int imageWatermarkViewModelWaitMs = 20000;
 
-class ImageWatermarkViewModelTest : public ::testing::Test
+class ImageWatermarkViewModelTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_folder.isValid());
         QDir().mkpath(outDir());
-        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
         m_model = makeModel();
     }
 
@@ -41,18 +41,18 @@ protected:
         m_clock.setCurrentDateTime(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
         hooks.clock = &m_clock;
         hooks.previewDimension = 200;
-        return std::make_unique<Model>(*m_store, hooks);
+        return std::make_unique<Model>(*m_history, hooks);
     }
 
-    QString outDir() const { return m_dir.filePath(QStringLiteral("out")); }
+    QString outDir() const { return m_folder.filePath(QStringLiteral("out")); }
 
     QString photo(const QString &name, const QSize &size = QSize(300, 200))
     {
-        return ImageTestSupport::save(ImageTestSupport::photoLike(size, 4), m_dir.filePath(name), "jpeg");
+        return ImageTestSupport::save(ImageTestSupport::photoLike(size, 4), m_folder.filePath(name), "jpeg");
     }
     QString junk(const QString &name)
     {
-        QFile file(m_dir.filePath(name));
+        QFile file(m_folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("no picture in here");
         return file.fileName();
@@ -79,9 +79,7 @@ protected:
     }
     QStringList outputs() const { return QDir(outDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
 
-    QTemporaryDir m_dir;
     ManualClock m_clock;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<Model> m_model;
 };
 
@@ -139,7 +137,7 @@ TEST_F(ImageWatermarkViewModelTest, LoadingKeepsThePicturesNamesTheRestAndPrevie
     };
     const QString a = photo(QStringLiteral("a.jpg"), QSize(300, 200));
     const QString b = photo(QStringLiteral("b.jpg"), QSize(120, 240));
-    const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
+    const QString missing = m_folder.filePath(QStringLiteral("gone.jpg"));
     const QString bad = junk(QStringLiteral("bad.jpg"));
     const Case cases[] = {
         {{a, missing, b}, 0, QStringLiteral("gone.jpg")},
@@ -165,7 +163,7 @@ TEST_F(ImageWatermarkViewModelTest, ABatchExportsTheGoodPhotosAndNamesTheOneSkip
 {
     const QString a = photo(QStringLiteral("a.jpg"));
     const QString b = photo(QStringLiteral("b.jpg"), QSize(120, 240));
-    for (const RefusedPicture &bad : makeRefusedPictures(m_dir.path())) {
+    for (const RefusedPicture &bad : makeRefusedPictures(m_folder.path())) {
         SCOPED_TRACE(bad.kind);
         for (const QString &output : outputs())
             QFile::remove(QDir(outDir()).filePath(output));
@@ -209,7 +207,7 @@ TEST_F(ImageWatermarkViewModelTest, ExportRecordsEveryOutputInOrderWithOneDate)
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(QImage(results.at(0)).size(), QSize(300, 200));
     EXPECT_EQ(QImage(results.at(1)).size(), QSize(100, 150));
-    const QList<ProcessedItem> items = m_store->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.at(0).createdAt, items.at(1).createdAt);
     for (const ProcessedItem &item : items) {
@@ -229,7 +227,7 @@ TEST_F(ImageWatermarkViewModelTest, ScratchFolderGoesWithTheModelAndItsExport)
     QSignalSpy done(m_model.get(), &Model::exportFinished);
     m_model->startExport();
     m_model.reset();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, imageWatermarkViewModelWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_history->items().size() == 1; }, imageWatermarkViewModelWaitMs));
     settle();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(outputs().size(), 1);

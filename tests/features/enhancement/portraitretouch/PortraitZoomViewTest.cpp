@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "features/enhancement/portraitretouch/PortraitEditableZoomScrollView.h"
-#include "features/enhancement/portraitretouch/PortraitRetouchState.h"
-#include "features/enhancement/portraitretouch/PortraitRetouchView.h"
 
 namespace {
 
@@ -158,13 +156,4 @@ TEST(PortraitZoomViewTest, ComparePressesAndWhatEndsThem)
     QTest::mouseMove(viewer.surface(), at + QPoint(30, 0));
     QTest::mouseRelease(viewer.surface(), Qt::LeftButton, {}, at + QPoint(30, 0));
     EXPECT_EQ(viewer.presses, (std::vector {false, false, false}));
-}
-
-TEST(PortraitZoomViewTest, TheRetouchViewHoldsOnlyTheZoomView)
-{
-    PortraitRetouchView view(portraitZoomViewPortrait());
-    ASSERT_NE(view.zoomView(), nullptr);
-    EXPECT_EQ(view.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
-    EXPECT_EQ(view.zoomView()->currentImage(), view.state().image());
-    EXPECT_EQ(view.zoomView()->currentSessionID(), view.state().sessionID());
 }

@@ -24,6 +24,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
+#include "support/ScreenFixture.h"
 #include "support/SyntheticFace.h"
 
 namespace {
@@ -71,13 +72,12 @@ PortraitStudioFace portraitStudioControllerFaceAt(int id, QRectF bounds, QSizeF 
     return face;
 }
 
-class PortraitStudioControllerTest : public ::testing::Test
+class PortraitStudioControllerTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("out")));
         removeRecipeFile();
         m_controller = std::make_unique<Controller>(engine(),
@@ -234,8 +234,6 @@ protected:
         settle();
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::mutex m_batchMutex;
     QList<std::pair<QString, PortraitRecipe>> m_batchCalls;
     std::atomic_bool m_holding {true};

@@ -37,6 +37,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -78,13 +79,12 @@ PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds, const bool 
     return engine;
 }
 
-class PortraitStudioViewTest : public ::testing::Test
+class PortraitStudioViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<PortraitStudioView>(
             std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds, &m_twoFaces),
                 PortraitStudioController::Runners {immediate(), immediate()}, m_model, m_drafts, m_history.get()));
@@ -129,11 +129,9 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir m_folder;
     QRectF m_faceBounds {0.3, 0.2, 0.3, 0.5};
     bool m_twoFaces = false;
     int m_sessions = 0;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     // Batch photos become empty files beside the staged ones.
     MacPortraitTaskModel m_model {[](const QString &path, const MacPortraitTaskModel::Recipe &,
                                       const CancellationToken &, const MacPortraitTaskModel::Progress &) {

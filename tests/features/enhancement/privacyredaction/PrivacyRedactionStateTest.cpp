@@ -17,18 +17,15 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "support/DrawnBarcodes.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int privacyRedactionStateTimeout = 120'000;
 
-class PrivacyRedactionStateTest : public ::testing::Test
+class PrivacyRedactionStateTest : public ScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
-    }
     void TearDown() override
     {
         if (m_state)
@@ -72,8 +69,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_state->isBusy(); }, privacyRedactionStateTimeout));
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<PrivacyRedactionState> m_state;
     QList<ProcessingError::Kind> m_failures;
 };

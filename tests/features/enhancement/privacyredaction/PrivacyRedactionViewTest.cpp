@@ -24,6 +24,7 @@
 #include "app/ToolDestinationRouter.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "support/DrawnBarcodes.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -45,14 +46,9 @@ void drag(QWidget *widget, QPointF from, const QList<QPointF> &steps)
     privacyRedactionViewMouse(widget, QEvent::MouseButtonRelease, steps.isEmpty() ? from : steps.last());
 }
 
-class PrivacyRedactionViewTest : public ::testing::Test
+class PrivacyRedactionViewTest : public ScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
-    }
-
     void TearDown() override
     {
         if (m_view)
@@ -92,8 +88,6 @@ protected:
 
     const RedactionCandidate &candidate(int index) const { return m_view->state().candidates().at(size_t(index)); }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<PrivacyRedactionView> m_view;
 };
 
