@@ -311,7 +311,7 @@ void TextDiffView::refresh()
     m_errorLine->setError(m_state->error());
     m_resultSection->setVisible(summary.has_value());
     if (summary && !m_state->isProcessing())
-        KeyboardRunFocus::giveTo(m_resultSection, text("text-diff.report-title"));
+        KeyboardRunFocus::giveTo(m_resultSection, AppLocalization::string(QStringLiteral("text-diff.report-title")));
     if (!summary) {
         if (m_lineList->lineModel()->rowCount() > 0)
             m_lineList->lineModel()->setLines({});
