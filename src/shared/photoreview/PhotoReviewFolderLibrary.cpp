@@ -1,6 +1,7 @@
 #include "shared/photoreview/PhotoReviewFolderLibrary.h"
 
 #include <QMetaObject>
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "shared/photolibrary/PhotoLibraryActions.h"
@@ -28,7 +29,7 @@ PhotoReviewFolderLibrary::~PhotoReviewFolderLibrary()
 {
     // Requests not yet begun are dropped; the index goes on its own thread, after the job under way.
     m_pool.clear();
-    m_pool.start([index = m_index] { index->reset(); });
+    BackgroundCall::detach([index = m_index] { index->reset(); }, &m_pool);
     m_pool.waitForDone();
 }
 
@@ -157,9 +158,15 @@ void PhotoReviewFolderLibrary::scenePage(AlbumSceneFilter filter, int start, int
     QPointer<QObject> receiver(&m_receiver);
     post<PhotoReviewPage<AlbumSceneAsset>>(
         [filter, start, limit, stop, onExamined, receiver](PhotoLibraryIndex &index) {
+            // Posted to the application, which outlives the library; the receiver is tested there.
             const auto examined = [onExamined, receiver](int, int) {
-                if (receiver && onExamined)
-                    QMetaObject::invokeMethod(receiver.data(), onExamined, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [onExamined, receiver] {
+                        if (receiver && onExamined)
+                            onExamined();
+                    },
+                    Qt::QueuedConnection);
             };
             return guardedPage<AlbumSceneAsset>(
                 [&] { return PhotoLibraryAssetLoader(index).sceneAssets(filter, start, limit, examined, stop); });

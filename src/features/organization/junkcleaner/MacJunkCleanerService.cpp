@@ -151,11 +151,16 @@ void MacJunkCleanerService::deleteWhenIdle()
 void MacJunkCleanerService::scanJunk(
     const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done)
 {
+    // Reports go to the service, which outlives the job, and reach the receiver while it lives.
     const QPointer<QObject> target(receiver);
-    const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
-        if (target && onProgress)
-            QMetaObject::invokeMethod(
-                target, [onProgress, fraction, status] { onProgress(fraction, status); }, Qt::QueuedConnection);
+    const ScanProgress forward = [this, target, onProgress](double fraction, const QString &status) {
+        QMetaObject::invokeMethod(
+            this,
+            [target, onProgress, fraction, status] {
+                if (target && onProgress)
+                    onProgress(fraction, status);
+            },
+            Qt::QueuedConnection);
     };
     BackgroundCall::Options options;
     options.pool = &m_pool;
@@ -179,14 +184,16 @@ void MacJunkCleanerService::cleanItems(
     const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress, CleanDone done)
 {
     const QPointer<QObject> target(receiver);
-    const CleanProgress forward = [target, onProgress](
-                                      double fraction, const QString &name, qint64 bytes, int index, int count) {
-        if (target && onProgress)
-            QMetaObject::invokeMethod(
-                target,
-                [onProgress, fraction, name, bytes, index, count] { onProgress(fraction, name, bytes, index, count); },
-                Qt::QueuedConnection);
-    };
+    const CleanProgress forward
+        = [this, target, onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
+              QMetaObject::invokeMethod(
+                  this,
+                  [target, onProgress, fraction, name, bytes, index, count] {
+                      if (target && onProgress)
+                          onProgress(fraction, name, bytes, index, count);
+                  },
+                  Qt::QueuedConnection);
+          };
     BackgroundCall::Options options;
     options.pool = &m_pool;
     BackgroundCall::start<ProcessingError>(
