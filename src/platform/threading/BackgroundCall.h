@@ -40,6 +40,14 @@ struct Options
     // Receives what the job reports, in the context's thread, while the context lives.
     std::function<void(const TaskProgress &)> progress;
     QuitPrompt quitPrompt = QuitPrompt::none;
+
+    // The options of a tool whose calls all share one quit prompt, stated once.
+    static Options withQuitPrompt(QuitPrompt prompt)
+    {
+        Options options;
+        options.quitPrompt = prompt;
+        return options;
+    }
 };
 
 // The error of a job whose value tells how it went: only that it threw is known.
