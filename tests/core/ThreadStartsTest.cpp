@@ -1,5 +1,5 @@
 // Work leaves the GUI thread one way: threads and pool jobs start only inside platform/threading
-// (BackgroundCall, ForkJoinLanes, DedicatedThread), never in the code that uses them.
+// (BackgroundCall, ForkJoinLanes, DedicatedThread, LoopThread), never in the code that uses them.
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -19,7 +19,8 @@ const QList<QPair<QString, QRegularExpression>> &threadStarts()
         {QStringLiteral("std::thread"), QRegularExpression(QStringLiteral("\\bstd\\s*::\\s*j?thread\\b(?!\\s*::)"))},
         // A job handed to a pool: a lambda, a runnable made there or one passed on.
         {QStringLiteral("pool start"),
-            QRegularExpression(QStringLiteral("(?:\\.|->)\\s*(?:start|tryStart)\\s*\\(\\s*(?:\\[|new\\b|std::move\\b)"))},
+            QRegularExpression(
+                QStringLiteral("(?:\\.|->)\\s*(?:start|tryStart)\\s*\\(\\s*(?:\\[|new\\b|std::move\\b)"))},
     };
     return starts;
 }
@@ -35,8 +36,6 @@ const AllowedStart allowedStarts[] = {
     {"plugin/Halvicor.cpp", "pool start",
         "the plug-in links none of the application's libraries, whose pools would exist twice in the process"},
     {"shared/scanner/DocumentCameraSession.cpp", "pool start", "starts the camera backend, which is not a pool"},
-    {"platform/media/QtCameraBackend.h", "std::thread",
-        "the frame converter waits on its own queue for the camera's whole life, like a DedicatedThread"},
 };
 
 bool isAllowedStart(const QString &relativePath, const QString &start)
