@@ -4,6 +4,7 @@
 #include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -200,6 +201,19 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
 template <typename Job> void detach(Job job, QThreadPool *pool = nullptr)
 {
     (pool ? pool : &sharedPool())->start(std::move(job));
+}
+
+// From a job: queues `call(*receiver)` to the application's thread, where `receiver` lives. The
+// pointer is tested there, never on the job's thread; a receiver gone by then gets nothing.
+template <typename Receiver, typename Call> void postWhileAlive(const QPointer<Receiver> &receiver, Call call)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [receiver, call = std::move(call)]() mutable {
+            if (receiver)
+                call(*receiver);
+        },
+        Qt::QueuedConnection);
 }
 
 // For a caller off the GUI thread that waits for a job's value, never for the GUI thread: runs

@@ -1,7 +1,6 @@
 #include "shared/photoreview/PhotoReviewFolderLibrary.h"
 
 #include <QMetaObject>
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "shared/photolibrary/PhotoLibraryActions.h"
@@ -158,15 +157,9 @@ void PhotoReviewFolderLibrary::scenePage(AlbumSceneFilter filter, int start, int
     QPointer<QObject> receiver(&m_receiver);
     post<PhotoReviewPage<AlbumSceneAsset>>(
         [filter, start, limit, stop, onExamined, receiver](PhotoLibraryIndex &index) {
-            // Posted to the application, which outlives the library; the receiver is tested there.
             const auto examined = [onExamined, receiver](int, int) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [onExamined, receiver] {
-                        if (receiver && onExamined)
-                            onExamined();
-                    },
-                    Qt::QueuedConnection);
+                if (onExamined)
+                    BackgroundCall::postWhileAlive(receiver, [onExamined](QObject &) { onExamined(); });
             };
             return guardedPage<AlbumSceneAsset>(
                 [&] { return PhotoLibraryAssetLoader(index).sceneAssets(filter, start, limit, examined, stop); });

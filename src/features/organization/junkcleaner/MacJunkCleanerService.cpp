@@ -151,16 +151,11 @@ void MacJunkCleanerService::deleteWhenIdle()
 void MacJunkCleanerService::scanJunk(
     const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done)
 {
-    // Reports go to the service, which outlives the job, and reach the receiver while it lives.
     const QPointer<QObject> target(receiver);
-    const ScanProgress forward = [this, target, onProgress](double fraction, const QString &status) {
-        QMetaObject::invokeMethod(
-            this,
-            [target, onProgress, fraction, status] {
-                if (target && onProgress)
-                    onProgress(fraction, status);
-            },
-            Qt::QueuedConnection);
+    const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
+        if (onProgress)
+            BackgroundCall::postWhileAlive(
+                target, [onProgress, fraction, status](QObject &) { onProgress(fraction, status); });
     };
     BackgroundCall::Options options;
     options.pool = &m_pool;
@@ -185,14 +180,11 @@ void MacJunkCleanerService::cleanItems(
 {
     const QPointer<QObject> target(receiver);
     const CleanProgress forward
-        = [this, target, onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
-              QMetaObject::invokeMethod(
-                  this,
-                  [target, onProgress, fraction, name, bytes, index, count] {
-                      if (target && onProgress)
-                          onProgress(fraction, name, bytes, index, count);
-                  },
-                  Qt::QueuedConnection);
+        = [target, onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
+              if (onProgress)
+                  BackgroundCall::postWhileAlive(target, [onProgress, fraction, name, bytes, index, count](QObject &) {
+                      onProgress(fraction, name, bytes, index, count);
+                  });
           };
     BackgroundCall::Options options;
     options.pool = &m_pool;
