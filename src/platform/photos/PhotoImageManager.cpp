@@ -53,15 +53,10 @@ std::int32_t PhotoImageManager::requestImage(
     BackgroundCall::detach(
         [self, request, id, filePath, targetSize, deliveryMode] {
             const auto post = [&](const QImage &image, bool degraded) {
-                if (request->cancelled || !self)
+                if (request->cancelled)
                     return;
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, id, image, degraded] {
-                        if (self)
-                            self->answer(id, image, degraded);
-                    },
-                    Qt::QueuedConnection);
+                BackgroundCall::postWhileAlive(
+                    self, [id, image, degraded](PhotoImageManager &manager) { manager.answer(id, image, degraded); });
             };
             if (request->cancelled)
                 return;
