@@ -317,7 +317,7 @@ void OrvantaApp::recoverInterruptedWork()
                 AppLocalization::string(QStringLiteral("batch-rename.recovered")));
         });
     }
-    BackgroundCall::sharedPool().start([] { OutputFile::removeStale(FileExportService::liveDirectoryPath()); });
+    BackgroundCall::detach([] { OutputFile::removeStale(FileExportService::liveDirectoryPath()); });
 }
 
 void OrvantaApp::runStartupTasks()

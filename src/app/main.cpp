@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     SqliteDatabase::loadDriverInBackground();
     // The fonts are listed at the first text laid out: another worker does that, once the font
     // configuration is read, while the window is made.
-    BackgroundCall::sharedPool().start([fontConfiguration] {
+    BackgroundCall::detach([fontConfiguration] {
         fontConfiguration.wait();
         QFontMetricsF(QApplication::font()).height();
     });
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     app.show();
     // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
     // own icons are the first): a worker loads them while the history opens and the window is built.
-    BackgroundCall::sharedPool().start([] { QImageReader::supportedImageFormats(); });
+    BackgroundCall::detach([] { QImageReader::supportedImageFormats(); });
 
     // The history is the one thing the application cannot run without.
     std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();

@@ -1,13 +1,13 @@
 // The layers keep their order: a file under src/ includes only its own layer or lower ones
 // (platform, core, shared, features, then the entry points app, helper, plugin and remover),
 // and a tool's folder under features/ includes no other tool's folder.
-#include <QDirIterator>
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -92,21 +92,6 @@ QStringList crossToolIncludes(const QString &relativePath, const QString &text)
     return found;
 }
 
-// Every file under src/ with the text of each.
-QList<QPair<QString, QString>> sourceFiles()
-{
-    QList<QPair<QString, QString>> files;
-    const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/src");
-    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            files.append({path.mid(root.size() + 1), QString::fromUtf8(file.readAll())});
-    }
-    return files;
-}
-
 } // namespace
 
 TEST(LayerIncludes, AnIncludeOfAHigherLayerOrAnotherToolIsFound)
@@ -149,7 +134,7 @@ TEST(LayerIncludes, AnIncludeOfAHigherLayerOrAnotherToolIsFound)
 TEST(LayerIncludes, NoFileUnderSrcIncludesAHigherLayerOrAnotherTool)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("ORVANTA_SOURCE_DIR")) << "ORVANTA_SOURCE_DIR names the checkout";
-    const auto files = sourceFiles();
+    const auto files = SourceTree::files();
     QStringList upward;
     QStringList crossing;
     for (const auto &[path, text] : files) {

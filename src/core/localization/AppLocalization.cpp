@@ -176,7 +176,7 @@ QString currentLanguageCode()
 void loadInBackground()
 {
     const QString code = currentLanguageCode();
-    BackgroundCall::sharedPool().start([code] {
+    BackgroundCall::detach([code] {
         table(code);
         table(QStringLiteral("en"));
     });

@@ -21,6 +21,10 @@
 
 namespace {
 
+// Every call of the check: the quit prompt cancels it.
+const BackgroundCall::Options healthCheckCalls
+    = BackgroundCall::Options::withQuitPrompt(BackgroundCall::QuitPrompt::cancels);
+
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -191,8 +195,6 @@ void MacHealthCheckModel::runScan()
     emit changed();
     const QSet<QString> names = currentProtectionNames();
     const CancellationToken cancel = m_cancel;
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, cancel,
         [scopes = m_scopes, names, cancel, scanEnvironment = m_environment.scan] {
@@ -212,7 +214,7 @@ void MacHealthCheckModel::runScan()
             finishCheck(outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt,
                 outcome.isCancelled() || cancel.isCancelled());
         },
-        options);
+        healthCheckCalls);
 }
 
 void MacHealthCheckModel::finishCheck(const std::optional<HealthFileReport> &report, bool cancelled)
@@ -303,8 +305,6 @@ void MacHealthCheckModel::moveSelectedToTrash()
     emit changed();
     const QSet<QString> names = currentProtectionNames();
     const CancellationToken cancel = m_cancel;
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, cancel,
         [chosen, scopes = m_scopes, names, cancel, move = m_environment.move] {
@@ -320,7 +320,7 @@ void MacHealthCheckModel::moveSelectedToTrash()
             m_fileReport.reset();
             emit changed();
         },
-        options);
+        healthCheckCalls);
 }
 
 void MacHealthCheckModel::startObserving()

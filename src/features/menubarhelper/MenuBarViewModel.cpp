@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -430,13 +429,12 @@ void MenuBarViewModel::scanTrashThen(
     if (!m_sources.scanTrash)
         return;
     const quint64 sequence = ++m_scanSequence;
-    auto *watcher = new QFutureWatcher<std::optional<SystemStats::TrashSnapshot>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, done = std::move(done)] {
-        watcher->deleteLater();
-        // Only the newest scan speaks: an older one may predate an emptying.
-        done(watcher->result(), sequence == m_scanSequence);
-    });
-    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.scanTrash));
+    BackgroundCall::start<BackgroundCall::Thrown>(this, CancellationToken(), m_sources.scanTrash,
+        [this, sequence, done = std::move(done)](
+            const BackgroundOutcome<std::optional<SystemStats::TrashSnapshot>, BackgroundCall::Thrown> &outcome) {
+            // Only the newest scan speaks: an older one may predate an emptying.
+            done(outcome.valueOr(std::nullopt), sequence == m_scanSequence);
+        });
 }
 
 void MenuBarViewModel::publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert)
@@ -536,25 +534,25 @@ void MenuBarViewModel::performEmptyTrash(const SystemStats::TrashSnapshot &state
         return;
     isEmptyingTrash = true;
     Q_EMIT changed();
-    auto *watcher = new QFutureWatcher<SystemStats::EmptyResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, lastScan = stated.bytes] {
-        watcher->deleteLater();
-        const SystemStats::EmptyResult result = watcher->result();
-        isEmptyingTrash = false;
-        Q_EMIT changed();
-        refreshTrash(false);
-        if (result.success) {
-            if (m_sources.notice)
-                // What the emptying measured it freed; the stated figure only when it could not.
-                m_sources.notice(filled(
-                    QStringLiteral("menubar.trash.emptied.format"), {byteText(result.freedBytes.value_or(lastScan))}));
-        } else if (result.message && m_sources.failureAlert
-            && m_sources.failureAlert(text(QStringLiteral("menubar.trash.empty.incomplete")),
-                filled(*result.message, {qint64(result.failures)}))) {
-            openTrashInFinder();
-        }
-    });
-    watcher->setFuture(QtConcurrent::run(&BackgroundCall::sharedPool(), m_sources.emptyTrash, stated));
+    BackgroundCall::start<BackgroundCall::Thrown>(
+        this, CancellationToken(), [empty = m_sources.emptyTrash, stated] { return empty(stated); },
+        [this, lastScan = stated.bytes](
+            const BackgroundOutcome<SystemStats::EmptyResult, BackgroundCall::Thrown> &outcome) {
+            const SystemStats::EmptyResult result = outcome.valueOr({});
+            isEmptyingTrash = false;
+            Q_EMIT changed();
+            refreshTrash(false);
+            if (result.success) {
+                if (m_sources.notice)
+                    // What the emptying measured it freed; the stated figure only when it could not.
+                    m_sources.notice(filled(QStringLiteral("menubar.trash.emptied.format"),
+                        {byteText(result.freedBytes.value_or(lastScan))}));
+            } else if (result.message && m_sources.failureAlert
+                && m_sources.failureAlert(text(QStringLiteral("menubar.trash.empty.incomplete")),
+                    filled(*result.message, {qint64(result.failures)}))) {
+                openTrashInFinder();
+            }
+        });
 }
 
 #include "moc_MenuBarViewModel.cpp"

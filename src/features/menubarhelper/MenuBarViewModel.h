@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QLocale>
 #include <QMap>
 #include <QObject>

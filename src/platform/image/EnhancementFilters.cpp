@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 
 #include <QtGlobal>
 
 #include "platform/image/ColorControlsKernel.h"
 #include "platform/image/MonotoneCurve.h"
+#include "platform/threading/ForkJoinLanes.h"
 #include "platform/threading/WorkerThreads.h"
 
 namespace {
@@ -32,19 +32,11 @@ float luma(const float *rgb)
 template <typename Work> void forStrips(int rows, qint64 pixels, Work work)
 {
     const int threads = pixels < (1 << 20) ? 1 : std::clamp(WorkerThreads::idealCount(), 1, std::max(1, rows / 32));
-    if (threads == 1) {
-        work(0, rows);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(threads));
-    for (int t = 0; t < threads; ++t) {
+    ForkJoinLanes::run(threads, [&work, rows, threads](int t) {
         const int first = static_cast<int>(static_cast<qint64>(rows) * t / threads);
         const int end = static_cast<int>(static_cast<qint64>(rows) * (t + 1) / threads);
-        pool.emplace_back([&work, first, end] { work(first, end); });
-    }
-    for (std::thread &thread : pool)
-        thread.join();
+        work(first, end);
+    });
 }
 
 void readRow(const QImage &image, int y, float *rgb, std::uint8_t *alpha)

@@ -115,8 +115,7 @@ QtCameraBackend::~QtCameraBackend()
 {
     m_running = false;
     setFrameHandler({});
-    m_converter.request_stop();
-    m_converter.join();
+    m_converter.stop();
     dismantleSession();
     m_sinkThread.stop();
 }

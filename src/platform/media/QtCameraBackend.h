@@ -8,12 +8,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <stop_token>
 
 #include <QVideoFrame>
 
 #include "platform/media/CameraBackends.h"
 #include "platform/threading/DedicatedThread.h"
+#include "platform/threading/LoopThread.h"
 
 class QCamera;
 class QCameraDevice;
@@ -66,7 +67,7 @@ private:
     std::condition_variable_any m_frameArrived;
     QVideoFrame m_pendingFrame;
     double m_pendingTime = 0;
-    std::jthread m_converter;
+    LoopThread m_converter;
     std::map<int, PhotoDone> m_pendingPhotos;
     // A photo asked of a session made anew, taken once its capture is ready.
     PhotoDone m_photoToRetake;

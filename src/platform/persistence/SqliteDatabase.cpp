@@ -91,7 +91,7 @@ SqliteDatabase::SqliteDatabase(const QString &path)
 
 void SqliteDatabase::loadDriverInBackground()
 {
-    BackgroundCall::sharedPool().start([] {
+    BackgroundCall::detach([] {
         // Making a connection loads the plug-in; the connection itself is not needed.
         const QString name = QStringLiteral("orvanta-driver-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

@@ -50,31 +50,28 @@ std::int32_t PhotoImageManager::requestImage(
         m_requests.insert(id, request);
     }
     QPointer<PhotoImageManager> self(this);
-    m_pool->start([self, request, id, filePath, targetSize, deliveryMode] {
-        const auto post = [&](const QImage &image, bool degraded) {
-            if (request->cancelled || !self)
+    BackgroundCall::detach(
+        [self, request, id, filePath, targetSize, deliveryMode] {
+            const auto post = [&](const QImage &image, bool degraded) {
+                if (request->cancelled)
+                    return;
+                BackgroundCall::postWhileAlive(
+                    self, [id, image, degraded](PhotoImageManager &manager) { manager.answer(id, image, degraded); });
+            };
+            if (request->cancelled)
                 return;
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, id, image, degraded] {
-                    if (self)
-                        self->answer(id, image, degraded);
-                },
-                Qt::QueuedConnection);
-        };
-        if (request->cancelled)
-            return;
-        if (deliveryMode == DeliveryMode::opportunistic) {
-            if (const auto metadata = ImageMetadata::read(filePath)) {
-                const QImage embedded = QImage::fromData(metadata->exifThumbnail(), "JPEG");
-                if (!embedded.isNull())
-                    post(embedded, true);
+            if (deliveryMode == DeliveryMode::opportunistic) {
+                if (const auto metadata = ImageMetadata::read(filePath)) {
+                    const QImage embedded = QImage::fromData(metadata->exifThumbnail(), "JPEG");
+                    if (!embedded.isNull())
+                        post(embedded, true);
+                }
             }
-        }
-        if (request->cancelled)
-            return;
-        post(PhotoThumbnails::aspectFill(filePath, targetSize), false);
-    });
+            if (request->cancelled)
+                return;
+            post(PhotoThumbnails::aspectFill(filePath, targetSize), false);
+        },
+        m_pool);
     return id;
 }
 

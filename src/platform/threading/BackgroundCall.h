@@ -4,6 +4,8 @@
 #include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,6 +41,20 @@ struct Options
     // Receives what the job reports, in the context's thread, while the context lives.
     std::function<void(const TaskProgress &)> progress;
     QuitPrompt quitPrompt = QuitPrompt::none;
+
+    // The options of a tool whose calls all share one quit prompt, stated once.
+    static Options withQuitPrompt(QuitPrompt prompt)
+    {
+        Options options;
+        options.quitPrompt = prompt;
+        return options;
+    }
+};
+
+// The error of a job whose value tells how it went: only that it threw is known.
+struct Thrown
+{
+    static Thrown from(const std::exception_ptr &) { return {}; }
 };
 
 // The pool of our own work. Qt's global pool is left to Qt, whose smooth scaling and painting
@@ -178,6 +194,50 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
             } unregister {activity, running};
             return outcomeOf<Error>(job, report);
         }));
+}
+
+// Runs `job` on `pool` (sharedPool() when null) for its effect alone: nothing comes back and
+// nothing waits for it. Call from any thread.
+template <typename Job> void detach(Job job, QThreadPool *pool = nullptr)
+{
+    (pool ? pool : &sharedPool())->start(std::move(job));
+}
+
+// From a job: queues `call(*receiver)` to the application's thread, where `receiver` lives. The
+// pointer is tested there, never on the job's thread; a receiver gone by then gets nothing.
+template <typename Receiver, typename Call> void postWhileAlive(const QPointer<Receiver> &receiver, Call call)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [receiver, call = std::move(call)]() mutable {
+            if (receiver)
+                call(*receiver);
+        },
+        Qt::QueuedConnection);
+}
+
+// For a caller off the GUI thread that waits for a job's value, never for the GUI thread: runs
+// `job` on `pool` (sharedPool() when null); its value, or what it threw, reaches the future.
+template <typename Job> QFuture<std::invoke_result_t<Job &>> futureOf(Job job, QThreadPool *pool = nullptr)
+{
+    using Value = std::invoke_result_t<Job &>;
+    auto promise = std::make_shared<QPromise<Value>>();
+    QFuture<Value> future = promise->future();
+    promise->start();
+    detach(
+        [promise, job = std::move(job)]() mutable {
+            try {
+                if constexpr (std::is_void_v<Value>)
+                    job();
+                else
+                    promise->addResult(job());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        },
+        pool);
+    return future;
 }
 
 } // namespace BackgroundCall

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/desktop/DesktopReveal.h"
 #include "platform/settings/NotificationCenter.h"
@@ -70,15 +69,19 @@ void DesktopShareMenu::saveCopies()
         owner, m_texts.save, [owner, paths = m_paths, texts = m_texts](const std::optional<QString> &folder) {
             if (!folder)
                 return;
-            QtConcurrent::run(&BackgroundCall::sharedPool(), [paths, folder = *folder] {
-                return ExportCopies::copyInto(paths, folder);
-            }).then(QCoreApplication::instance(), [owner, texts](const ExportCopies::Result &result) {
-                if (!result.succeeded)
-                    MessageBoxes::show(owner, QMessageBox::Warning, texts.saveFailedTitle, texts.saveFailedText);
-                else if (texts.savedText)
-                    MessageBoxes::show(
-                        owner, QMessageBox::Information, texts.savedTitle, texts.savedText(result.writtenPaths));
-            });
+            BackgroundCall::start<BackgroundCall::Thrown>(
+                QCoreApplication::instance(), CancellationToken(),
+                [paths, folder = *folder] { return ExportCopies::copyInto(paths, folder); },
+                [owner, texts](const BackgroundOutcome<ExportCopies::Result, BackgroundCall::Thrown> &outcome) {
+                    if (!outcome.hasValue())
+                        return;
+                    const ExportCopies::Result &result = outcome.value();
+                    if (!result.succeeded)
+                        MessageBoxes::show(owner, QMessageBox::Warning, texts.saveFailedTitle, texts.saveFailedText);
+                    else if (texts.savedText)
+                        MessageBoxes::show(
+                            owner, QMessageBox::Information, texts.savedTitle, texts.savedText(result.writtenPaths));
+                });
         });
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/threading/BackgroundCall.h"
+
 namespace FontConfiguration {
 
 std::shared_future<void> loadInBackground()
@@ -17,10 +19,12 @@ std::shared_future<void> loadInBackground()
     // thread is joined at exit, never left running.
     static QThreadPool reader;
     reader.setMaxThreadCount(1);
-    reader.start([loaded] {
-        FcInit();
-        loaded->set_value();
-    });
+    BackgroundCall::detach(
+        [loaded] {
+            FcInit();
+            loaded->set_value();
+        },
+        &reader);
     return future;
 }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/threading/CancellationToken.h"
+#include "platform/threading/ForkJoinLanes.h"
 
 // Runs per-item work in parallel lanes: lanes side by side, each on a thread of its own, the
 // items of a lane one after another. Shared by the batch task models.
@@ -53,15 +53,7 @@ auto run(const QList<Item> &items, qsizetype laneCount, const CancellationToken 
             }
         }
     };
-    if (lanes.size() == 1) {
-        runLane(lanes.first());
-    } else {
-        std::vector<std::thread> threads;
-        for (const QList<qsizetype> &lane : lanes)
-            threads.emplace_back(runLane, std::cref(lane));
-        for (std::thread &thread : threads)
-            thread.join();
-    }
+    ForkJoinLanes::run(int(lanes.size()), [&](int lane) { runLane(lanes.at(lane)); });
     QList<Result> ordered;
     ordered.reserve(items.size());
     for (std::optional<Result> &result : results)

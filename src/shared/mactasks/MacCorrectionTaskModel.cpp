@@ -73,13 +73,8 @@ void MacCorrectionTaskModel::startRun()
                 return step(input, sink, filter, directory, token);
             };
             const auto progress = [self, runID](const QString &input, double value) {
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [self, runID, input, value] {
-                        if (self)
-                            self->applyProgress(runID, input, value);
-                    },
-                    Qt::QueuedConnection);
+                BackgroundCall::postWhileAlive(self,
+                    [runID, input, value](MacCorrectionTaskModel &model) { model.applyProgress(runID, input, value); });
             };
             return Engine::run(inputs, lanes, token, process, progress);
         },

@@ -138,13 +138,8 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
 
     const QPointer<MacPortraitTaskModel> model(this);
     const auto report = [model, runID](const QUuid &itemID, double value) {
-        QMetaObject::invokeMethod(
-            model.data(),
-            [model, runID, itemID, value] {
-                if (model)
-                    model->applyProgress(runID, itemID, value);
-            },
-            Qt::QueuedConnection);
+        BackgroundCall::postWhileAlive(
+            model, [runID, itemID, value](MacPortraitTaskModel &to) { to.applyProgress(runID, itemID, value); });
     };
     BackgroundCall::start<ProcessingError>(
         this, m_token,

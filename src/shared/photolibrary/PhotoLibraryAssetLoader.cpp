@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include "shared/photolibrary/PhotoQualityAnalysisService.h"
 #include "shared/photolibrary/PhotoScanCancelled.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/ForkJoinLanes.h"
 #include "platform/photos/PhotoThumbnails.h"
 #include "platform/vision/Barcodes.h"
 #include "platform/vision/TextRecognizer.h"
@@ -296,35 +296,32 @@ PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::scanVisionAssets(co
     std::mutex progressMutex;
     int examined = 0;
 
-    std::vector<QFuture<void>> lanes;
-    for (const auto &[begin, end] : laneRanges(total)) {
-        lanes.push_back(QtConcurrent::run(&visionLanes(), [&, begin = begin, end = end] {
-            for (int i = begin; i < end; ++i) {
-                if (stop.stop_requested())
-                    return;
-                const VisionItem &item = items[std::size_t(i)];
-                const QImage image = item.filePath.isEmpty()
-                    ? QImage()
-                    : PhotoThumbnails::aspectFill(item.filePath, QSize(visionThumbnailSide, visionThumbnailSide),
-                        PhotoThumbnails::FillExtent::whole);
-                const auto signal = sceneSignals(image, needsBarcode, needsText);
-                if (!signal)
-                    outcomes[std::size_t(i)] = Outcome::unreadable;
-                else if (signal->hasQRCode || signal->hasDocumentText)
-                    outcomes[std::size_t(i)] = Outcome::positive;
-                else
-                    outcomes[std::size_t(i)] = Outcome::negative;
-                if (signal)
-                    found[std::size_t(i)] = *signal;
-                std::lock_guard guard(progressMutex);
-                ++examined;
-                if (onProcessed)
-                    onProcessed(examined, total);
-            }
-        }));
-    }
-    for (QFuture<void> &lane : lanes)
-        lane.waitForFinished();
+    const std::vector<std::pair<int, int>> ranges = laneRanges(total);
+    ForkJoinLanes::runOn(visionLanes(), int(ranges.size()), [&](int lane) {
+        const auto [begin, end] = ranges[std::size_t(lane)];
+        for (int i = begin; i < end; ++i) {
+            if (stop.stop_requested())
+                return;
+            const VisionItem &item = items[std::size_t(i)];
+            const QImage image = item.filePath.isEmpty()
+                ? QImage()
+                : PhotoThumbnails::aspectFill(
+                    item.filePath, QSize(visionThumbnailSide, visionThumbnailSide), PhotoThumbnails::FillExtent::whole);
+            const auto signal = sceneSignals(image, needsBarcode, needsText);
+            if (!signal)
+                outcomes[std::size_t(i)] = Outcome::unreadable;
+            else if (signal->hasQRCode || signal->hasDocumentText)
+                outcomes[std::size_t(i)] = Outcome::positive;
+            else
+                outcomes[std::size_t(i)] = Outcome::negative;
+            if (signal)
+                found[std::size_t(i)] = *signal;
+            std::lock_guard guard(progressMutex);
+            ++examined;
+            if (onProcessed)
+                onProcessed(examined, total);
+        }
+    });
 
     // Only the examined prefix is answered, so a resumed scan starts at the first gap.
     PhotoAnalysisBatch<AlbumSceneAsset> batch;

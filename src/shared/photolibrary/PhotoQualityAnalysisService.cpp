@@ -1,7 +1,5 @@
 #include "shared/photolibrary/PhotoQualityAnalysisService.h"
 
-#include <QPromise>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,23 +13,6 @@
 #include "platform/vision/FaceRectangleDetector.h"
 
 namespace {
-
-// Runs `job` on `pool`; its value or its exception reaches the future. Nothing cancels it.
-template <typename Job> QFuture<PhotoQualityAnalysisService::Candidates> inBackground(QThreadPool *pool, Job job)
-{
-    auto promise = std::make_shared<QPromise<PhotoQualityAnalysisService::Candidates>>();
-    QFuture<PhotoQualityAnalysisService::Candidates> future = promise->future();
-    promise->start();
-    pool->start([promise, job = std::move(job)]() {
-        try {
-            promise->addResult(job());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
 
 // Stable: equal keys keep their order in `candidates`.
 void sortWorstFirst(PhotoQualityAnalysisService::Candidates &candidates)
@@ -57,16 +38,18 @@ double faceTerm(const PhotoQualityScore &score)
 QFuture<PhotoQualityAnalysisService::Candidates> PhotoQualityAnalysisService::reviewCandidatesInBackground(
     std::vector<PhotoQualityInput> inputs, QThreadPool *pool) const
 {
-    return inBackground(pool, [service = *this, inputs = std::move(inputs)]() {
-        return service.reviewCandidates(service.rankQualityCandidates(inputs));
-    });
+    return BackgroundCall::futureOf(
+        [service = *this, inputs = std::move(inputs)]() {
+            return service.reviewCandidates(service.rankQualityCandidates(inputs));
+        },
+        pool);
 }
 
 QFuture<PhotoQualityAnalysisService::Candidates> PhotoQualityAnalysisService::rankInBackground(
     std::vector<PhotoQualityInput> inputs, QThreadPool *pool) const
 {
-    return inBackground(
-        pool, [service = *this, inputs = std::move(inputs)]() { return service.rankQualityCandidates(inputs); });
+    return BackgroundCall::futureOf(
+        [service = *this, inputs = std::move(inputs)]() { return service.rankQualityCandidates(inputs); }, pool);
 }
 
 PhotoQualityAnalysisService::Candidates PhotoQualityAnalysisService::reviewCandidates(

@@ -28,7 +28,7 @@ PhotoReviewFolderLibrary::~PhotoReviewFolderLibrary()
 {
     // Requests not yet begun are dropped; the index goes on its own thread, after the job under way.
     m_pool.clear();
-    m_pool.start([index = m_index] { index->reset(); });
+    BackgroundCall::detach([index = m_index] { index->reset(); }, &m_pool);
     m_pool.waitForDone();
 }
 
@@ -158,8 +158,8 @@ void PhotoReviewFolderLibrary::scenePage(AlbumSceneFilter filter, int start, int
     post<PhotoReviewPage<AlbumSceneAsset>>(
         [filter, start, limit, stop, onExamined, receiver](PhotoLibraryIndex &index) {
             const auto examined = [onExamined, receiver](int, int) {
-                if (receiver && onExamined)
-                    QMetaObject::invokeMethod(receiver.data(), onExamined, Qt::QueuedConnection);
+                if (onExamined)
+                    BackgroundCall::postWhileAlive(receiver, [onExamined](QObject &) { onExamined(); });
             };
             return guardedPage<AlbumSceneAsset>(
                 [&] { return PhotoLibraryAssetLoader(index).sceneAssets(filter, start, limit, examined, stop); });

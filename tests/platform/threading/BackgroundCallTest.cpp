@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QString>
@@ -141,6 +142,34 @@ TEST(BackgroundCallProgressTest, NeverCallsAContextThatIsGone)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
+}
+
+TEST(BackgroundCallPostTest, AJobsPostReachesALiveReceiverInItsThreadAndNeverOneGone)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QObject kept;
+    auto dropped = std::make_unique<QObject>();
+    const QPointer<QObject> keptPointer(&kept);
+    const QPointer<QObject> droppedPointer(dropped.get());
+    QList<QObject *> reached;
+    QThread *reachedOn = nullptr;
+    BackgroundCall::detach(
+        [&] {
+            for (const QPointer<QObject> &receiver : {droppedPointer, keptPointer})
+                BackgroundCall::postWhileAlive(receiver, [&](QObject &to) {
+                    reached.append(&to);
+                    reachedOn = QThread::currentThread();
+                });
+        },
+        &pool);
+    pool.waitForDone();
+    // Gone after the post, before its turn: only the thread it lives in may test it.
+    dropped.reset();
+    ASSERT_TRUE(waitForEvent([&reached] { return !reached.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reached, (QList<QObject *> {&kept}));
+    EXPECT_EQ(reachedOn, QCoreApplication::instance()->thread());
 }
 
 TEST(BackgroundCallQuitPromptTest, HoldsThePromptUntilTheJobEndsAndCancelsItsToken)

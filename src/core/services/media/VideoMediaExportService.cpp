@@ -1,10 +1,8 @@
 #include "core/services/media/VideoMediaExportService.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QThread>
 #include <QUuid>
 
 #include <cmath>
@@ -26,21 +24,6 @@ double readableDuration(const QString &path)
     if (!facts || facts->width <= 0 || !std::isfinite(duration) || duration <= 0)
         throw ProcessingError::unreadableFile(path);
     return duration;
-}
-
-// Calls `onProgress` on the GUI thread; waits for it only when asked.
-void report(const VideoMediaExportService::Progress &onProgress, double value, bool wait)
-{
-    if (!onProgress)
-        return;
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread()) {
-        onProgress(value);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application, [onProgress, value] { onProgress(value); },
-        wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
 } // namespace
@@ -111,7 +94,8 @@ QString VideoMediaExportService::exportFrame(
         if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)))
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
         partial.commit();
-        report(onProgress, 1.0, true);
+        if (onProgress)
+            onProgress(1.0);
         return output;
     } catch (const FileOperationError &) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
@@ -139,6 +123,9 @@ QString VideoMediaExportService::exportGIF(
     frames.loopCount = options.loopCount;
     VideoGIFExport::write(
         frames, output, [this] { return isCancelled(); },
-        [&onProgress](double fraction) { report(onProgress, fraction, false); });
+        [&onProgress](double fraction) {
+            if (onProgress)
+                onProgress(fraction);
+        });
     return output;
 }

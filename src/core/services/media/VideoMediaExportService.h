@@ -39,8 +39,9 @@ public:
     explicit VideoMediaExportService(FileExportService exporter);
 
     // Throws ProcessingError (unreadableFile, invalidVideoRange, unableToWrite) or
-    // CancellationError; no file remains after a failure. `onProgress` runs on the GUI thread:
-    // once with 1.0 for a still (waited for), once per GIF frame (posted, not waited for).
+    // CancellationError; no file remains after a failure. `onProgress` runs on the calling
+    // thread, once with 1.0 for a still and once per GIF frame; a caller that shows it relays it
+    // through BackgroundCall's progress option.
     QString exportFrame(const QString &path, const VideoFrameRequest &request, const Progress &onProgress = {});
     QString exportGIF(const QString &path, const VideoGIFOptions &options, const Progress &onProgress = {});
 

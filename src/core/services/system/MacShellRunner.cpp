@@ -1,10 +1,8 @@
 #include "core/services/system/MacShellRunner.h"
 
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/shell/ProcessRunner.h"
-#include "platform/threading/BackgroundCall.h"
 
 namespace MacShellRunner {
 
@@ -35,17 +33,6 @@ Result runBlocking(const QString &program, const QStringList &arguments, double 
 Result runShellScriptBlocking(const QString &script, double timeout)
 {
     return runBlocking(bash, {QStringLiteral("-c"), script}, timeout);
-}
-
-QFuture<Result> run(const QString &program, const QStringList &arguments, double timeout)
-{
-    return QtConcurrent::run(&BackgroundCall::sharedPool(),
-        [program, arguments, timeout] { return runBlocking(program, arguments, timeout); });
-}
-
-QFuture<Result> runShellScript(const QString &script, double timeout)
-{
-    return run(bash, {QStringLiteral("-c"), script}, timeout);
 }
 
 QString shellQuote(const QString &text)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -18,13 +17,9 @@ struct Result
     bool operator==(const Result &) const = default;
 };
 
-// Blocking forms, for code already off the GUI thread.
+// Blocking: for code already off the GUI thread.
 Result runBlocking(const QString &program, const QStringList &arguments, double timeout);
 Result runShellScriptBlocking(const QString &script, double timeout);
-
-// Asynchronous forms: the program runs on the thread pool.
-QFuture<Result> run(const QString &program, const QStringList &arguments, double timeout);
-QFuture<Result> runShellScript(const QString &script, double timeout);
 
 QString shellQuote(const QString &text);
 

@@ -9,22 +9,25 @@
 
 #include "core/localization/AppLocalization.h"
 #include "platform/system/SystemStatistics.h"
+#include "platform/threading/BackgroundCall.h"
 
 namespace {
 
-// Hands a result back on the service's thread, only while the receiver exists.
-template <typename T>
-void deliver(
-    QObject *service, const QPointer<QObject> &guard, const std::function<void(const T &)> &done, const T &value)
+// A job's failure, logged where it is made.
+struct MonitorJobFailure
 {
-    QMetaObject::invokeMethod(
-        service,
-        [guard, done, value] {
-            if (guard && done)
-                done(value);
-        },
-        Qt::QueuedConnection);
-}
+    static MonitorJobFailure from(const std::exception_ptr &caught)
+    {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const std::exception &error) {
+            qWarning("A monitor job failed: %s", error.what());
+        } catch (...) {
+            qWarning("A monitor job failed");
+        }
+        return {};
+    }
+};
 
 } // namespace
 
@@ -122,17 +125,19 @@ template <typename T>
 void MacSystemMonitorService::run(
     QObject *receiver, std::function<T()> work, std::function<void(const T &)> done, T failed)
 {
+    // The answer comes back to the service, which outlives the receiver it then tests.
     QPointer<QObject> guard(receiver);
-    m_pool.start([this, guard, work = std::move(work), done = std::move(done), failed = std::move(failed)] {
-        // What escapes a job ends as that job's failure, never as the process's.
-        T value = failed;
-        try {
-            value = work();
-        } catch (const std::exception &error) {
-            qWarning("A monitor job failed: %s", error.what());
-        }
-        deliver(this, guard, done, value);
-    });
+    BackgroundCall::Options options;
+    options.pool = &m_pool;
+    BackgroundCall::start<MonitorJobFailure>(
+        this, CancellationToken(), std::move(work),
+        [guard, done = std::move(done), failed = std::move(failed)](
+            const BackgroundOutcome<T, MonitorJobFailure> &outcome) {
+            // What escapes a job ends as that job's failure, never as the process's.
+            if (guard && done)
+                done(outcome.valueOr(failed));
+        },
+        std::move(options));
 }
 
 void MacSystemMonitorService::fetchListeningPorts(

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/threading/BackgroundCall.h"
+
 struct MountCapacityProbes::Shared
 {
     struct Probe
@@ -58,21 +60,23 @@ std::optional<MountCapacityProbes::Capacity> MountCapacityProbes::measure(const 
         }
         m_shared->waiting.insert(mountPoint, probe);
     }
-    m_pool->start([shared = m_shared, mountPoint, probe] {
-        Capacity capacity {0, 0};
-        try {
-            capacity = shared->measure(mountPoint);
-        } catch (...) {
-            // A probe that fails reads as a capacity not known.
-        }
-        const std::lock_guard lock(shared->mutex);
-        probe->returned = true;
-        probe->capacity = capacity;
-        shared->waiting.remove(mountPoint);
-        if (probe->abandoned)
-            shared->late.insert(mountPoint, capacity);
-        shared->returned.notify_all();
-    });
+    BackgroundCall::detach(
+        [shared = m_shared, mountPoint, probe] {
+            Capacity capacity {0, 0};
+            try {
+                capacity = shared->measure(mountPoint);
+            } catch (...) {
+                // A probe that fails reads as a capacity not known.
+            }
+            const std::lock_guard lock(shared->mutex);
+            probe->returned = true;
+            probe->capacity = capacity;
+            shared->waiting.remove(mountPoint);
+            if (probe->abandoned)
+                shared->late.insert(mountPoint, capacity);
+            shared->returned.notify_all();
+        },
+        m_pool);
     std::unique_lock lock(m_shared->mutex);
     if (!m_shared->returned.wait_for(lock, std::chrono::milliseconds(m_waitMs), [&] { return probe->returned; })) {
         probe->abandoned = true;

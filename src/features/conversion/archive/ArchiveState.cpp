@@ -8,6 +8,13 @@
 #include "features/conversion/archive/ArchiveScreenRules.h"
 #include "platform/threading/BackgroundCall.h"
 
+namespace {
+
+// Every call of the tool: the quit prompt waits for it to end.
+const BackgroundCall::Options archiveCalls = BackgroundCall::Options::withQuitPrompt(BackgroundCall::QuitPrompt::waits);
+
+} // namespace
+
 ArchiveState::ArchiveState(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)
     , m_history(history)
@@ -87,8 +94,6 @@ void ArchiveState::importFiles(const QStringList &paths)
     }
     m_isImporting = true;
     Q_EMIT busyChanged();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [paths, folder] {
@@ -100,7 +105,7 @@ void ArchiveState::importFiles(const QStringList &paths)
                 throw ProcessingError::unreadableFile(paths.value(0));
             }
         },
-        [this, paths](const ProcessingOutcome<QStringList> &imported) { applyImport(paths, imported); }, options);
+        [this, paths](const ProcessingOutcome<QStringList> &imported) { applyImport(paths, imported); }, archiveCalls);
 }
 
 void ArchiveState::applyImport(const QStringList &given, const ProcessingOutcome<QStringList> &imported)
@@ -124,8 +129,6 @@ void ArchiveState::process()
     m_isProcessing = true;
     Q_EMIT changed();
     const Mode mode = m_mode;
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [mode, inputs = m_inputs, name = m_archiveName] {
@@ -143,7 +146,7 @@ void ArchiveState::process()
                 throw ProcessingError::invalidOperation(error.localizedDescription());
             }
         },
-        [this, mode](const ProcessingOutcome<Produced> &outcome) { finishRun(mode, outcome); }, options);
+        [this, mode](const ProcessingOutcome<Produced> &outcome) { finishRun(mode, outcome); }, archiveCalls);
 }
 
 void ArchiveState::finishRun(Mode mode, const ProcessingOutcome<Produced> &outcome)

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Every call of the tool: the quit prompt cancels it.
+const BackgroundCall::Options batchRenameCalls
+    = BackgroundCall::Options::withQuitPrompt(BackgroundCall::QuitPrompt::cancels);
+
 // A new engine over the export folder; creating that folder may fail, which fails the work.
 BatchRenameService batchRenameEngine(const BatchRenameService::Hooks &hooks)
 {
@@ -131,15 +135,13 @@ void BatchRenameState::refreshPreview()
     const CancellationToken token;
     m_previewWork = token;
     emit changed();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, token,
         [hooks = m_hooks, urls = m_urls, config = m_config, token] {
             return batchRenameEngine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); });
         },
         [this, generation](const ProcessingOutcome<QStringList> &outcome) { finishPreview(generation, outcome); },
-        options);
+        batchRenameCalls);
 }
 
 void BatchRenameState::finishPreview(const QUuid &generation, const ProcessingOutcome<QStringList> &outcome)
@@ -170,8 +172,6 @@ void BatchRenameState::rename()
     const CancellationToken token;
     m_work = token;
     emit changed();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, token,
         [hooks = m_hooks, taken, config = m_config, token] {
@@ -183,7 +183,7 @@ void BatchRenameState::rename()
             return renamed;
         },
         [this, taken, inPlace](const ProcessingOutcome<Renamed> &outcome) { finishRename(taken, inPlace, outcome); },
-        options);
+        batchRenameCalls);
 }
 
 void BatchRenameState::finishRename(const QStringList &taken, bool inPlace, const ProcessingOutcome<Renamed> &outcome)
@@ -220,15 +220,13 @@ void BatchRenameState::undoRename()
     const CancellationToken token;
     m_work = token;
     emit changed();
-    BackgroundCall::Options options;
-    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
     BackgroundCall::start<ProcessingError>(
         this, token,
         [hooks = m_hooks, originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
             batchRenameEngine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); });
         },
         [this, originals](const ProcessingOutcome<std::monostate> &outcome) { finishUndo(originals, outcome); },
-        options);
+        batchRenameCalls);
 }
 
 void BatchRenameState::finishUndo(const QStringList &originals, const ProcessingOutcome<std::monostate> &outcome)

@@ -160,17 +160,14 @@ void FileSplitterMergerModel::start(bool split)
     const QStringList sources = m_mergeSources;
     const QPointer<FileSplitterMergerModel> self(this);
     const auto onProgress = [self](double fraction, qint64 part, qint64 parts) {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, fraction, part, parts] {
-                if (!self || !self->m_isProcessing)
-                    return;
-                self->m_progress = fraction;
-                self->m_currentPart = part;
-                self->m_totalParts = parts;
-                Q_EMIT self->changed();
-            },
-            Qt::QueuedConnection);
+        BackgroundCall::postWhileAlive(self, [fraction, part, parts](FileSplitterMergerModel &model) {
+            if (!model.m_isProcessing)
+                return;
+            model.m_progress = fraction;
+            model.m_currentPart = part;
+            model.m_totalParts = parts;
+            Q_EMIT model.changed();
+        });
     };
     BackgroundCall::Options options;
     options.quitPrompt = BackgroundCall::QuitPrompt::cancels;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "features/conversion/localtransfer/TransferUpload.h"
+#include "platform/threading/BackgroundCall.h"
 
 struct TransferUploadWorker::State
 {
@@ -108,11 +109,13 @@ void TransferUploadWorker::startIfDue()
         m_state->started = true;
     }
     std::shared_ptr<State> state = m_state;
-    m_pool->threads.start([state, hook = m_pool->beforeJob] {
-        if (hook)
-            hook();
-        run(state);
-    });
+    BackgroundCall::detach(
+        [state, hook = m_pool->beforeJob] {
+            if (hook)
+                hook();
+            run(state);
+        },
+        &m_pool->threads);
 }
 
 void TransferUploadWorker::run(const std::shared_ptr<State> &state)

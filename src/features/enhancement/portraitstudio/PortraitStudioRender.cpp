@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchService.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
+#include "platform/threading/ForkJoinLanes.h"
 #include "platform/threading/WorkerThreads.h"
 
 namespace PortraitStudioEngine {
@@ -487,12 +487,9 @@ QImage rasterize(const ImageRecipe &image, std::optional<int> tileDimension, con
             }
         };
         const int helpers = std::min(WorkerThreads::idealCount(), int(pieces.size())) - 1;
-        std::vector<std::thread> threads;
-        for (int i = 0; i < helpers; ++i)
-            threads.emplace_back(work);
+        ForkJoinLanes::Lanes lanes(helpers, [&work](int) { work(); });
         work();
-        for (std::thread &thread : threads)
-            thread.join();
+        lanes.join();
         if (failed)
             throw invalid();
     };

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPromise>
 
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/CoreMLInpaintingAdapter.h"
@@ -12,35 +11,30 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/ml/InpaintingModel.h"
+#include "platform/threading/BackgroundCall.h"
 
 namespace {
 
-// Runs `work` on the pool and settles the promise with its result or error.
-template <typename T, typename Work> QFuture<T> runOn(QThreadPool &pool, Work work)
+// Runs `work` on the pool; its result or its error, as the erase's own, reaches the future.
+template <typename Work> auto runOn(QThreadPool &pool, Work work)
 {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    pool.start([promise, work = std::move(work)]() mutable {
-        try {
-            if constexpr (std::is_void_v<T>)
-                work();
-            else
-                promise->addResult(work());
-        } catch (const SmartEraseError &) {
-            promise->setException(std::current_exception());
-        } catch (const ProcessingError &) {
-            promise->setException(std::current_exception());
-        } catch (const CancellationError &) {
-            promise->setException(std::current_exception());
-        } catch (const InpaintingModelError &) {
-            promise->setException(std::make_exception_ptr(SmartEraseError::modelUnavailable()));
-        } catch (...) {
-            promise->setException(std::make_exception_ptr(ProcessingError::from(std::current_exception())));
-        }
-        promise->finish();
-    });
-    return future;
+    return BackgroundCall::futureOf(
+        [work = std::move(work)]() mutable {
+            try {
+                return work();
+            } catch (const SmartEraseError &) {
+                throw;
+            } catch (const ProcessingError &) {
+                throw;
+            } catch (const CancellationError &) {
+                throw;
+            } catch (const InpaintingModelError &) {
+                throw SmartEraseError::modelUnavailable();
+            } catch (...) {
+                throw ProcessingError::from(std::current_exception());
+            }
+        },
+        &pool);
 }
 
 } // namespace
@@ -61,12 +55,12 @@ SmartEraseRenderWorker::~SmartEraseRenderWorker() = default;
 
 QFuture<QString> SmartEraseRenderWorker::erase(Job job)
 {
-    return runOn<QString>(m_pool, [this, job = std::move(job)] { return run(job); });
+    return runOn(m_pool, [this, job = std::move(job)] { return run(job); });
 }
 
 QFuture<void> SmartEraseRenderWorker::releaseCachedModel()
 {
-    return runOn<void>(m_pool, [this] {
+    return runOn(m_pool, [this] {
         m_cachedModel.reset();
         m_cachedModelPath.clear();
     });

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -42,14 +41,8 @@ QFuture<QString> SmartEraseService::render(
     if (mask.strokes.isEmpty())
         return failedFuture(SmartEraseError::emptyMask());
     const SmartEraseService service = *this;
-    return QtConcurrent::run(
-        &BackgroundCall::sharedPool(), [service, inputPath, mask, cancel](QPromise<QString> &promise) {
-            try {
-                promise.addResult(service.renderSynchronously(inputPath, mask, cancel));
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-        });
+    return BackgroundCall::futureOf(
+        [service, inputPath, mask, cancel] { return service.renderSynchronously(inputPath, mask, cancel); });
 }
 
 QString SmartEraseService::renderSynchronously(

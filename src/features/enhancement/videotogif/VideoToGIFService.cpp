@@ -39,24 +39,19 @@ void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, c
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
     BackgroundCall::Options callOptions;
     callOptions.pool = m_pool.get();
+    if (onProgress)
+        callOptions.progress = [onProgress = std::move(onProgress), receiver](const TaskProgress &progress) {
+            if (receiver)
+                onProgress(progress.fraction());
+        };
     // Answered on the application object: a GIF finished after its receiver went is removed
-    // instead of staying in the scratch folder.
+    // instead of staying in the scratch folder. The receiver is only looked at in its own thread.
     BackgroundCall::start<ProcessingError>(
         QCoreApplication::instance(), CancellationToken(),
-        [sourcePath, options, onProgress = std::move(onProgress), receiver, stopping] {
-            const Progress post = [&onProgress, receiver](double fraction) {
-                if (!onProgress)
-                    return;
-                // Posted to the application object: the receiver is only looked at in its own thread.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [onProgress, receiver, fraction] {
-                        if (receiver)
-                            onProgress(fraction);
-                    },
-                    Qt::QueuedConnection);
-            };
-            return exportGIF(sourcePath, options, post, [stopping] { return stopping->load(); });
+        [sourcePath, options, stopping](const BackgroundCall::ProgressReport &report) {
+            return exportGIF(
+                sourcePath, options, [&report](double fraction) { report(TaskProgress::ofFraction(fraction)); },
+                [stopping] { return stopping->load(); });
         },
         [receiver, done = std::move(done)](const ProcessingOutcome<GIFExportResult> &outcome) {
             if (receiver)

@@ -20,7 +20,6 @@
 #include <future>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderWalk.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/threading/ForkJoinLanes.h"
 #include "platform/threading/WorkerThreads.h"
 
 namespace {
@@ -373,9 +373,7 @@ void DiskDuplicateFinderService::compareSideBySide(const std::vector<const QList
         }
     };
     // Declared last: joined first on every way out.
-    std::vector<std::jthread> workers;
-    for (int i = 0; i < width; ++i)
-        workers.emplace_back(work);
+    ForkJoinLanes::Lanes workers(width, [&work](int) { work(); });
     try {
         for (std::size_t i = 0; i < lists.size(); ++i) {
             Slot slot;

@@ -153,9 +153,9 @@ void MacJunkCleanerService::scanJunk(
 {
     const QPointer<QObject> target(receiver);
     const ScanProgress forward = [target, onProgress](double fraction, const QString &status) {
-        if (target && onProgress)
-            QMetaObject::invokeMethod(
-                target, [onProgress, fraction, status] { onProgress(fraction, status); }, Qt::QueuedConnection);
+        if (onProgress)
+            BackgroundCall::postWhileAlive(
+                target, [onProgress, fraction, status](QObject &) { onProgress(fraction, status); });
     };
     BackgroundCall::Options options;
     options.pool = &m_pool;
@@ -179,14 +179,13 @@ void MacJunkCleanerService::cleanItems(
     const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress, CleanDone done)
 {
     const QPointer<QObject> target(receiver);
-    const CleanProgress forward = [target, onProgress](
-                                      double fraction, const QString &name, qint64 bytes, int index, int count) {
-        if (target && onProgress)
-            QMetaObject::invokeMethod(
-                target,
-                [onProgress, fraction, name, bytes, index, count] { onProgress(fraction, name, bytes, index, count); },
-                Qt::QueuedConnection);
-    };
+    const CleanProgress forward
+        = [target, onProgress](double fraction, const QString &name, qint64 bytes, int index, int count) {
+              if (onProgress)
+                  BackgroundCall::postWhileAlive(target, [onProgress, fraction, name, bytes, index, count](QObject &) {
+                      onProgress(fraction, name, bytes, index, count);
+                  });
+          };
     BackgroundCall::Options options;
     options.pool = &m_pool;
     BackgroundCall::start<ProcessingError>(

@@ -1,6 +1,5 @@
 #include "features/organization/largefiles/LargeFileDiscoveryState.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -49,13 +48,9 @@ void LargeFileDiscoveryState::startScan(const QString &folder)
             LargeFileScan::run(
                 folder, cancel,
                 [self, generation](const QList<FileSpaceItem> &batch, int found) {
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [self, generation, batch, found] {
-                            if (self)
-                                self->applyBatch(generation, batch, found);
-                        },
-                        Qt::QueuedConnection);
+                    BackgroundCall::postWhileAlive(self, [generation, batch, found](LargeFileDiscoveryState &state) {
+                        state.applyBatch(generation, batch, found);
+                    });
                 },
                 hooks);
         },

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -218,21 +217,16 @@ void SystemMonitorState::checkProcessCache(const ProcessMemoryInfo &process)
     const int generation = ++m_cacheGeneration;
     if (!process.associatedCachePath)
         return;
-    QPointer<SystemMonitorState> guard(this);
     const qint32 pid = process.id;
-    BackgroundCall::sharedPool().start([guard, folder = *process.associatedCachePath, pid, generation] {
-        const qint64 size = DirectorySize::onDisk(folder);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, pid, generation, size] {
-                // A result for a row no longer expanded, or overtaken by a later expansion, is dropped.
-                if (!guard || generation != guard->m_cacheGeneration || guard->m_expandedProcessID != pid)
-                    return;
-                guard->m_selectedProcessCacheSize = size;
-                Q_EMIT guard->changed();
-            },
-            Qt::QueuedConnection);
-    });
+    BackgroundCall::start<BackgroundCall::Thrown>(
+        this, CancellationToken(), [folder = *process.associatedCachePath] { return DirectorySize::onDisk(folder); },
+        [this, pid, generation](const BackgroundOutcome<qint64, BackgroundCall::Thrown> &outcome) {
+            // A result for a row no longer expanded, or overtaken by a later expansion, is dropped.
+            if (!outcome.hasValue() || generation != m_cacheGeneration || m_expandedProcessID != pid)
+                return;
+            m_selectedProcessCacheSize = outcome.value();
+            Q_EMIT changed();
+        });
 }
 
 void SystemMonitorState::revealProcessInFinder(qint32 pid)

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +13,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "platform/power/PowerHold.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ MacSystemTweaksService::Environment MacSystemTweaksService::Environment::live()
 {
     Environment environment;
     environment.backend = DesktopTweaks::live();
-    environment.run = [](const QString &program, const QStringList &arguments, double timeout) {
-        return MacShellRunner::run(program, arguments, timeout);
-    };
+    environment.run = MacShellRunner::runBlocking;
     environment.detach = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -44,6 +43,8 @@ MacSystemTweaksService::MacSystemTweaksService(Environment environment, QObject 
     : QObject(parent)
     , m_environment(std::move(environment))
 {
+    m_commands.setMaxThreadCount(1);
+    m_commands.setExpiryTimeout(-1);
     m_caffeineTimer.setInterval(1000);
     connect(&m_caffeineTimer, &QTimer::timeout, this, &MacSystemTweaksService::tick);
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -131,12 +132,16 @@ QString MacSystemTweaksService::screenshotLocation(
 
 void MacSystemTweaksService::runStep(const Step &step, std::function<void(const Result &)> then)
 {
-    auto *watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, then = std::move(then)] {
-        watcher->deleteLater();
-        then(watcher->result());
-    });
-    watcher->setFuture(m_environment.run(step.program, step.arguments, m_environment.commandTimeout));
+    BackgroundCall::Options options;
+    options.pool = &m_commands;
+    BackgroundCall::start<BackgroundCall::Thrown>(
+        this, CancellationToken(),
+        [run = m_environment.run, step, timeout = m_environment.commandTimeout] {
+            return run(step.program, step.arguments, timeout);
+        },
+        [then = std::move(then)](
+            const BackgroundOutcome<Result, BackgroundCall::Thrown> &outcome) { then(outcome.valueOr({})); },
+        std::move(options));
 }
 
 void MacSystemTweaksService::runSteps(QList<Step> steps, std::function<void(bool)> then)

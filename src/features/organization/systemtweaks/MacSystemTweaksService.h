@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <array>
@@ -27,8 +27,9 @@ class MacSystemTweaksService final : public QObject
 
 public:
     using Setting = DesktopTweaks::Setting;
-    using Runner = std::function<QFuture<MacShellRunner::Result>(
-        const QString &program, const QStringList &arguments, double timeout)>;
+    // Runs a program to its end; called off the GUI thread, one call after another.
+    using Runner
+        = std::function<MacShellRunner::Result(const QString &program, const QStringList &arguments, double timeout)>;
     // Starts a program that outlives the call; false when it could not start.
     using Detach = std::function<bool(const QString &program, const QStringList &arguments)>;
     struct Hold
@@ -140,6 +141,8 @@ private:
     QString folderFor(const QString &location) const;
 
     Environment m_environment;
+    // One thread: a step's program ends before the next one starts, reads after their writes.
+    QThreadPool m_commands;
     bool m_isCaffeineActive = false;
     int m_caffeineRemainingSeconds = 0;
     CaffeineDuration m_caffeineSelectedDuration = CaffeineDuration::indefinite;

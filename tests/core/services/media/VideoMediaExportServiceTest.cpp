@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/media/VideoMediaExportService.h"
@@ -85,8 +86,15 @@ TEST(VideoGIFOptions, ValidatedRefusesValuesOutsideTheLimits)
 TEST_F(VideoMediaExport, StillAtTheEndAndBeyond)
 {
     std::vector<double> reported;
-    const QString still = offThread(
-        [&] { return m_service.exportFrame(m_clip, {2.0005}, [&](double value) { reported.push_back(value); }); });
+    std::thread::id reportedOn;
+    const QString still = offThread([&] {
+        return m_service.exportFrame(m_clip, {2.0005}, [&](double value) {
+            reported.push_back(value);
+            reportedOn = std::this_thread::get_id();
+        });
+    });
+    // Reported on the job's own thread, which never waits for the GUI thread.
+    EXPECT_NE(reportedOn, std::this_thread::get_id());
     EXPECT_TRUE(QFileInfo(still).fileName().startsWith(QStringLiteral("video-frame-")));
     EXPECT_TRUE(still.endsWith(QStringLiteral(".jpg")));
     QImageReader reader(still);

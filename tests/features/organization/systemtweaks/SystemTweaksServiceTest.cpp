@@ -110,8 +110,8 @@ struct Tweaks
         environment.run = [this](const QString &program, const QStringList &arguments, double limit) {
             runs << (QStringList {program} + arguments);
             if (realPrograms)
-                return MacShellRunner::run(program, arguments, limit);
-            return QtFuture::makeReadyFuture(answer ? answer(runs.constLast()) : Result {{}, {}, 0, true});
+                return MacShellRunner::runBlocking(program, arguments, limit);
+            return answer ? answer(runs.constLast()) : Result {{}, {}, 0, true};
         };
         environment.detach = [this](const QString &program, const QStringList &arguments) {
             runs << (QStringList {QStringLiteral("detached"), program} + arguments);
@@ -496,7 +496,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
     folders.programFolders = {QStringLiteral("/usr/bin")};
     environment.backend = DesktopTweaks(QStringLiteral("GNOME"), folders);
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
-        return MacShellRunner::run(program, arguments, limit);
+        return MacShellRunner::runBlocking(program, arguments, limit);
     };
     environment.clock = &tweaks.clock;
     environment.downloads = downloads;
@@ -539,7 +539,7 @@ TEST(SystemTweaksPlasma, SwitchesRoundTripThroughKConfigFiles)
     environment.backend = DesktopTweaks(QStringLiteral("KDE"), folders);
     ASSERT_TRUE(environment.backend.isAvailable(Setting::hiddenFiles)) << "libkf5config-bin is a test package";
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
-        return MacShellRunner::run(program, arguments, limit);
+        return MacShellRunner::runBlocking(program, arguments, limit);
     };
     environment.clock = &clock;
     QTemporaryDir folder;
@@ -582,7 +582,7 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
     environment.backend = DesktopTweaks(QStringLiteral("XFCE"), folders);
     ASSERT_TRUE(environment.backend.isAvailable(Setting::hiddenFiles)) << "xfconf is a test package";
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
-        return MacShellRunner::run(program, arguments, limit);
+        return MacShellRunner::runBlocking(program, arguments, limit);
     };
     environment.clock = &clock;
     TweaksService service(environment);

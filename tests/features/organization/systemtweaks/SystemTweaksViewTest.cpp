@@ -77,7 +77,7 @@ struct TweaksScreen
                     result.output = store.value(
                         setting, Setting(setting) == Setting::screenshotFormat ? QStringLiteral("png") : QString());
             }
-            return QtFuture::makeReadyFuture(result);
+            return result;
         };
         environment.detach = [](const QString &, const QStringList &) { return true; };
         environment.hold = {[this] { return holdWorks; }, [] {}};
@@ -430,7 +430,7 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
     folders.programFolders = {QStringLiteral("/usr/bin")};
     environment.backend = DesktopTweaks(QStringLiteral("GNOME"), folders);
     environment.run = [](const QString &program, const QStringList &arguments, double limit) {
-        return MacShellRunner::run(program, arguments, limit);
+        return MacShellRunner::runBlocking(program, arguments, limit);
     };
     environment.clock = &clock;
     TweaksService service(environment);
