@@ -52,17 +52,6 @@ qsizetype frameOffset(const QByteArray &jpeg)
     return -1;
 }
 
-PdfError::Kind errorKindOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const PdfError &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no PdfError";
-    return PdfError::Kind::invalidImage;
-}
-
 class PdfPlatformTest : public ::testing::Test
 {
 protected:
@@ -116,9 +105,10 @@ TEST_F(PdfPlatformTest, OnlyJpegDataAViewerDecodesAsItIsIsEmbedded)
         EXPECT_EQ(PdfImageComposer::embeddableJpegSize(c.data), c.expected) << c.name;
 
     PdfImageComposer composer;
-    EXPECT_EQ(errorKindOf([&] { composer.addJpegPage(QSizeF(10, 10), png, QRectF(0, 0, 10, 10)); }),
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { composer.addJpegPage(QSizeF(10, 10), png, QRectF(0, 0, 10, 10)); }),
         PdfError::Kind::invalidImage);
-    EXPECT_EQ(errorKindOf([&] { composer.addImagePage(QSizeF(10, 10), QImage(), QRectF(0, 0, 10, 10), 0.8); }),
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf(
+                  [&] { composer.addImagePage(QSizeF(10, 10), QImage(), QRectF(0, 0, 10, 10), 0.8); }),
         PdfError::Kind::invalidImage);
     EXPECT_EQ(composer.pageCount(), 0);
 }
@@ -158,19 +148,19 @@ TEST_F(PdfPlatformTest, OutputsNeverReplaceAFileAndLeaveNothingWhenTheyFail)
     writeFile(existing, "keep me");
     PdfImageComposer composer;
     composer.addImagePage(QSizeF(10, 10), noisyPhoto(QSize(10, 10), 5), QRectF(0, 0, 10, 10), 0.8);
-    EXPECT_EQ(errorKindOf([&] { composer.write(existing); }), PdfError::Kind::writeFailed);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { composer.write(existing); }), PdfError::Kind::writeFailed);
     EXPECT_EQ(readFile(existing), QByteArray("keep me"));
 
-    EXPECT_EQ(errorKindOf([&] { composer.write(path(QStringLiteral("no-such-folder/out.pdf"))); }),
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { composer.write(path(QStringLiteral("no-such-folder/out.pdf"))); }),
         PdfError::Kind::writeFailed);
 
     PdfPageAssembler assembler;
     const QString source = path(QStringLiteral("source.pdf"));
     writeFile(source, sizedPagesPdf({QSizeF(100, 100)}));
     assembler.appendPage(PdfDocument::open(source), 0);
-    EXPECT_EQ(errorKindOf([&] { assembler.write(existing); }), PdfError::Kind::writeFailed);
-    EXPECT_EQ(
-        errorKindOf([&] { assembler.appendPage(PdfDocument::open(source), 1); }), PdfError::Kind::invalidDocument);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { assembler.write(existing); }), PdfError::Kind::writeFailed);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { assembler.appendPage(PdfDocument::open(source), 1); }),
+        PdfError::Kind::invalidDocument);
 
     {
         PdfOutputFile abandoned(path(QStringLiteral("abandoned.pdf")));
@@ -198,12 +188,12 @@ TEST_F(PdfPlatformTest, PagesRenderOnOpaqueWhite)
     // An opaque picture is on paper already: the same frame comes back, not a painted copy.
     EXPECT_EQ(PdfPageRenderer::onWhite(page).constBits(), page.constBits());
 
-    EXPECT_EQ(errorKindOf([&] { renderer.render(1, QSize(10, 10)); }), PdfError::Kind::renderFailed);
-    EXPECT_EQ(errorKindOf([&] { renderer.render(0, QSize(0, 10)); }), PdfError::Kind::renderFailed);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { renderer.render(1, QSize(10, 10)); }), PdfError::Kind::renderFailed);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { renderer.render(0, QSize(0, 10)); }), PdfError::Kind::renderFailed);
     const QString text = path(QStringLiteral("text.pdf"));
     writeFile(text, "no pdf");
-    EXPECT_EQ(errorKindOf([&] { PdfPageRenderer unused(text); }), PdfError::Kind::invalidDocument);
-    EXPECT_EQ(errorKindOf([&] { PdfDocument::open(text); }), PdfError::Kind::invalidDocument);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { PdfPageRenderer unused(text); }), PdfError::Kind::invalidDocument);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { PdfDocument::open(text); }), PdfError::Kind::invalidDocument);
 }
 
 TEST_F(PdfPlatformTest, PagesMatchQtPdfDrawnOnWhiteByQPainter)
@@ -297,13 +287,17 @@ TEST_F(PdfPlatformTest, EncryptedFilesOpenOnlyWithTheirPassword)
         ASSERT_TRUE(qpdf.waitForFinished(60000));
         ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
 
-        EXPECT_EQ(errorKindOf([&] { PdfDocument::open(encrypted); }), PdfError::Kind::passwordRequired) << c.name;
-        EXPECT_EQ(errorKindOf([&] { PdfDocument::open(encrypted, QStringLiteral("wrong")); }),
+        EXPECT_EQ(
+            PdfTestSupport::pdfErrorKindOf([&] { PdfDocument::open(encrypted); }), PdfError::Kind::passwordRequired)
+            << c.name;
+        EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { PdfDocument::open(encrypted, QStringLiteral("wrong")); }),
             PdfError::Kind::passwordRequired)
             << c.name;
         EXPECT_EQ(PdfDocument::open(encrypted, c.user).pageCount(), 2) << c.name;
         EXPECT_EQ(PdfDocument::open(encrypted, QStringLiteral("owner-password")).pageCount(), 2) << c.name;
-        EXPECT_EQ(errorKindOf([&] { PdfPageRenderer unused(encrypted); }), PdfError::Kind::passwordRequired) << c.name;
+        EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { PdfPageRenderer unused(encrypted); }),
+            PdfError::Kind::passwordRequired)
+            << c.name;
         EXPECT_EQ(PdfPageRenderer(encrypted, c.user).pageCount(), 2) << c.name;
 
         // Pages taken from it make a new document without encryption.

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/DeclaredJpeg.h"
 #include "support/ImageDifference.h"
 
@@ -280,6 +282,17 @@ bool near(const QColor &a, const QColor &b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+PdfError::Kind pdfErrorKindOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const PdfError &error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no PdfError";
+    return PdfError::Kind::invalidImage;
 }
 
 } // namespace PdfTestSupport

@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
+
+#include "platform/pdf/PdfError.h"
 
 // Inputs and checks for the PDF tests: PDF files written byte by byte here,
 // independently of the code under test, and the qpdf program's own check.
@@ -106,5 +109,8 @@ int qtPdfPageCount(const QString &path);
 QColor averageColor(const QImage &image, double x, double y, double width, double height);
 // Whether two colours differ by at most `tolerance` on each channel.
 bool near(const QColor &a, const QColor &b, int tolerance = 40);
+
+// The kind of PdfError `work` throws; a test failure when it throws none.
+PdfError::Kind pdfErrorKindOf(const std::function<void()> &work);
 
 } // namespace PdfTestSupport

@@ -24,18 +24,6 @@ namespace {
 
 using PdfTestSupport::hugePicturePdf;
 
-// The kind of PdfError `work` throws; a failure when it throws none.
-PdfError::Kind rendererErrorKindOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const PdfError &error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no PdfError";
-    return PdfError::Kind::invalidImage;
-}
-
 bool isRed(const QImage &page)
 {
     return !page.isNull() && PdfTestSupport::near(PdfTestSupport::averageColor(page, 0, 0, 1, 1), QColor(255, 0, 0));
@@ -73,8 +61,8 @@ TEST_F(PdfRendererProcessesTest, AHugePictureIsNamedTooLargeAndThisProcessLivesU
         SCOPED_TRACE(c.name);
         const PdfPageRenderer renderer(input(hugePicturePdf({40000, 40000}, c.forms)));
         ASSERT_EQ(renderer.pageCount(), 2);
-        EXPECT_EQ(
-            rendererErrorKindOf([&] { renderer.render(0, QSize(400, 400)); }), PdfError::Kind::pageTooLargeToDraw);
+        EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { renderer.render(0, QSize(400, 400)); }),
+            PdfError::Kind::pageTooLargeToDraw);
         // The renderer that broke its bound is replaced; the next page draws.
         EXPECT_TRUE(isRed(renderer.render(1, QSize(400, 400))));
     }
@@ -95,7 +83,8 @@ TEST_F(PdfRendererProcessesTest, ARendererKilledInTheMiddleOfAPageIsReplaced)
         if (killed.compare_exchange_strong(none, processId))
             ::kill(pid_t(processId), SIGKILL);
     });
-    EXPECT_EQ(rendererErrorKindOf([&] { renderer.render(1, QSize(200, 200)); }), PdfError::Kind::pageTooLargeToDraw);
+    EXPECT_EQ(PdfTestSupport::pdfErrorKindOf([&] { renderer.render(1, QSize(200, 200)); }),
+        PdfError::Kind::pageTooLargeToDraw);
     for (const qint64 processId : stopped)
         ::kill(pid_t(processId), SIGCONT);
     ASSERT_TRUE(stopped.contains(killed.load()));
@@ -141,7 +130,8 @@ TEST_F(PdfRendererProcessesTest, APasswordReachesTheRendererOnlyThroughItsSocket
     ASSERT_TRUE(qpdf.waitForFinished(60000));
     ASSERT_EQ(qpdf.exitCode(), 0);
 
-    EXPECT_EQ(rendererErrorKindOf([&] { PdfPageRenderer unused(encrypted); }), PdfError::Kind::passwordRequired);
+    EXPECT_EQ(
+        PdfTestSupport::pdfErrorKindOf([&] { PdfPageRenderer unused(encrypted); }), PdfError::Kind::passwordRequired);
     const PdfPageRenderer renderer(encrypted, password);
     EXPECT_TRUE(isRed(renderer.render(1, QSize(50, 50))));
     const QList<qint64> running = PdfRendererProcesses::processIds();
