@@ -165,15 +165,32 @@ qint64 PdfPageRenderer::largestJpegBufferBytesAtOnce()
 
 QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const
 {
-    if (index < 0 || index >= pageCount())
-        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("no page %1").arg(index));
-    if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
-        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("unsupported picture size"));
-
+    checkDrawable(index, pixelSize);
     QImage drawn = PdfRendererProcesses::render(m_document, index, pixelSize, m_cancellation);
     ++renderedPages;
     ++qtPdfPages;
     return drawn;
+}
+
+void PdfPageRenderer::renderUnpapered(int index, QSize pixelSize, const std::function<void(const QImage &)> &use) const
+{
+    checkDrawable(index, pixelSize);
+    PdfRendererProcesses::render(
+        m_document, index, pixelSize,
+        [&](const QImage &drawn) {
+            ++renderedPages;
+            ++qtPdfPages;
+            use(drawn);
+        },
+        m_cancellation);
+}
+
+void PdfPageRenderer::checkDrawable(int index, QSize pixelSize) const
+{
+    if (index < 0 || index >= pageCount())
+        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("no page %1").arg(index));
+    if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
+        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("unsupported picture size"));
 }
 
 QImage PdfPageRenderer::render(int index, double scale) const

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 #include "platform/pdf/PdfRendererProcesses.h"
 #include "platform/threading/CancellationToken.h"
 
@@ -51,6 +53,8 @@ public:
     // The page as Qt Pdf draws it, before it is put on paper: pass it to onWhite() (on any
     // thread) for what render() gives. Throws as render() does.
     QImage renderUnpapered(int index, QSize pixelSize) const;
+    // The same lent to `use` without a copy, valid during the call only.
+    void renderUnpapered(int index, QSize pixelSize, const std::function<void(const QImage &)> &use) const;
     // `drawn` composited onto opaque white (Format_RGB32), in place where it can be.
     static QImage onWhite(QImage drawn);
 
@@ -79,6 +83,9 @@ public:
     static qint64 largestJpegBufferBytesAtOnce();
 
 private:
+    // Throws PdfError(renderFailed) for a page or size that cannot be drawn.
+    void checkDrawable(int index, QSize pixelSize) const;
+
     PdfRendererProcesses::Document m_document;
     QList<QSizeF> m_pageSizes;
     CancellationToken m_cancellation;

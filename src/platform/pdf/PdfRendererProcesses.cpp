@@ -49,6 +49,9 @@ struct Renderer
     pid_t pid = -1;
     int socket = -1;
     int picture = -1;
+    // The picture file as mapped here, kept from page to page and mapped afresh only to grow.
+    void *view = nullptr;
+    size_t viewSize = 0;
     // The document it loaded last.
     QString documentPath;
 };
@@ -98,6 +101,8 @@ void end(Renderer &renderer)
         ::close(renderer.socket);
     if (renderer.picture >= 0)
         ::close(renderer.picture);
+    if (renderer.view)
+        ::munmap(renderer.view, renderer.viewSize);
     renderer = Renderer();
 }
 
@@ -381,7 +386,12 @@ QList<QSizeF> open(const Document &document)
     throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("the page renderer left"));
 }
 
-QImage render(const Document &document, int index, QSize pixels, const CancellationToken &cancellation)
+namespace {
+
+// Page `index` drawn by a renderer and lent to `use` where it came back, with the renderer held
+// meanwhile.
+void withPage(const Document &document, int index, QSize pixels, const CancellationToken &cancellation,
+    const std::function<void(const QImage &)> &use)
 {
     Request request;
     request.command = Command::render;
@@ -419,21 +429,49 @@ QImage render(const Document &document, int index, QSize pixels, const Cancellat
         || reply.format >= QImage::NImageFormats || reply.bytesPerLine < qint64(reply.width) * 4
         || ::fstat(renderer.picture, &file) != 0 || file.st_size < bytes)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 came back malformed").arg(index));
-    void *mapped = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, renderer.picture, 0);
-    if (mapped == MAP_FAILED)
-        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be mapped").arg(index));
-    QImage page(pixels, format);
-    if (!page.isNull()) {
-        const auto *rows = static_cast<const uchar *>(mapped);
-        const size_t rowBytes = size_t(std::min<qint64>(page.bytesPerLine(), reply.bytesPerLine));
-        for (int y = 0; y < page.height(); ++y)
-            std::memcpy(page.scanLine(y), rows + qint64(y) * reply.bytesPerLine, rowBytes);
+    // Far larger than the page: mapped afresh, as the renderer gives such a file back.
+    const bool shrink = renderer.viewSize > (size_t(256) << 20) && renderer.viewSize / 4 > size_t(bytes);
+    if (renderer.viewSize < size_t(bytes) || shrink) {
+        if (renderer.view)
+            ::munmap(renderer.view, renderer.viewSize);
+        renderer.view = nullptr;
+        renderer.viewSize = 0;
+        // The renderer made its pages: all mapped at once, not one fault at a time.
+        void *mapped
+            = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, renderer.picture, 0);
+        if (mapped == MAP_FAILED)
+            throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be mapped").arg(index));
+        renderer.view = mapped;
+        renderer.viewSize = size_t(bytes);
     }
-    ::munmap(mapped, size_t(bytes));
+    // The renderer writes there again only once it is given back, after `use`.
     lease->keep();
+    const QImage lent(static_cast<uchar *>(renderer.view), reply.width, reply.height, reply.bytesPerLine, format);
+    use(lent);
+}
+
+} // namespace
+
+QImage render(const Document &document, int index, QSize pixels, const CancellationToken &cancellation)
+{
+    QImage page;
+    withPage(document, index, pixels, cancellation, [&](const QImage &lent) {
+        page = QImage(lent.size(), lent.format());
+        if (page.isNull())
+            return;
+        const size_t rowBytes = size_t(std::min<qint64>(page.bytesPerLine(), lent.bytesPerLine()));
+        for (int y = 0; y < page.height(); ++y)
+            std::memcpy(page.scanLine(y), lent.constScanLine(y), rowBytes);
+    });
     if (page.isNull())
         throw tooLarge(index);
     return page;
+}
+
+void render(const Document &document, int index, QSize pixels, const std::function<void(const QImage &)> &use,
+    const CancellationToken &cancellation)
+{
+    withPage(document, index, pixels, cancellation, use);
 }
 
 int maximumCount()

@@ -39,6 +39,10 @@ QList<QSizeF> open(const Document &document);
 // and CancellationError when `cancellation` is cancelled before the page is back (its renderer
 // is stopped).
 QImage render(const Document &document, int index, QSize pixels, const CancellationToken &cancellation = {});
+// The same page lent to `use` in the renderer's shared memory, with no copy: the picture and any
+// copy of it are valid during the call only (keep one through QImage::copy()).
+void render(const Document &document, int index, QSize pixels, const std::function<void(const QImage &)> &use,
+    const CancellationToken &cancellation = {});
 
 // The most renderers that run at once: the machine's processor count, at most 4.
 int maximumCount();

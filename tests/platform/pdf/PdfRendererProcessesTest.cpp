@@ -94,6 +94,21 @@ TEST_F(PdfRendererProcessesTest, ARendererKilledInTheMiddleOfAPageIsReplaced)
     EXPECT_FALSE(renderer.render(0, QSize(200, 200)).isNull());
 }
 
+TEST_F(PdfRendererProcessesTest, ALentPageIsTheCopiedPageAtEverySize)
+{
+    const PdfPageRenderer renderer(input(hugePicturePdf({64, 64}, 0)));
+    // Larger, then smaller again: the shared memory seen here grows and is read in part.
+    for (const QSize size : {QSize(60, 40), QSize(640, 480), QSize(90, 70)}) {
+        SCOPED_TRACE(size.width());
+        QImage lent;
+        renderer.renderUnpapered(1, size, [&](const QImage &drawn) { lent = drawn.copy(); });
+        const QImage copied = renderer.renderUnpapered(1, size);
+        ASSERT_EQ(lent.size(), size);
+        EXPECT_TRUE(isRed(lent));
+        EXPECT_EQ(lent, copied);
+    }
+}
+
 TEST_F(PdfRendererProcessesTest, SeveralThreadsDrawAtOnceInAFewRenderers)
 {
     const PdfPageRenderer renderer(input(hugePicturePdf({64, 64}, 2)));

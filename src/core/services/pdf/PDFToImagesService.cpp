@@ -52,8 +52,9 @@ void writeImage(QImage drawn, const QString &path, PDFToImagesOutputFormat forma
             throwUnableToWrite();
         return;
     }
-    // Put on paper row by row as it is encoded: no second pass over the frame.
-    QImage image = std::move(drawn);
+    // Put on paper row by row as it is encoded: no second pass over the frame. A header of its
+    // own over the same pixels takes the density without copying them.
+    QImage image(drawn.constBits(), drawn.width(), drawn.height(), drawn.bytesPerLine(), drawn.format());
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     ImageEncoder::JpegOptions options;
@@ -179,19 +180,25 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
         QStringList refusals;
         int pagesDone = 0;
         renderer->setCancellation(cancellation);
+        // With a renderer for every job, a page is encoded where the renderer handed it back, with
+        // no copy (the renderer waits meanwhile); with more jobs, copied so it draws on.
+        const bool encodeInPlace = OrderedWorkQueue<Written>::defaultWidth() <= PdfRendererProcesses::maximumCount();
         // False when the page broke the renderer's bounds.
-        const auto drawAndWrite = [&renderer, format](int index, QSize pixels, const QString &path, double density) {
-            QImage drawn;
-            try {
-                drawn = renderer->renderUnpapered(index, pixels);
-            } catch (const PdfError &error) {
-                if (error.kind() == PdfError::Kind::pageTooLargeToDraw)
-                    return false;
-                throw;
-            }
-            writeImage(std::move(drawn), path, format, density);
-            return true;
-        };
+        const auto drawAndWrite
+            = [&renderer, format, encodeInPlace](int index, QSize pixels, const QString &path, double density) {
+                  try {
+                      if (encodeInPlace)
+                          renderer->renderUnpapered(
+                              index, pixels, [&](const QImage &drawn) { writeImage(drawn, path, format, density); });
+                      else
+                          writeImage(renderer->renderUnpapered(index, pixels), path, format, density);
+                  } catch (const PdfError &error) {
+                      if (error.kind() == PdfError::Kind::pageTooLargeToDraw)
+                          return false;
+                      throw;
+                  }
+                  return true;
+              };
         OrderedWorkQueue<Written> writer(
             OrderedWorkQueue<Written>::defaultWidth(), maximumPendingImageBytes, [&](Written &&written) {
                 cancellation.throwIfCancelled();

@@ -279,8 +279,9 @@ struct Picture
         size = 0;
         if (::ftruncate(PdfRendererProtocol::pictureDescriptor, off_t(bytes)) != 0)
             return false;
-        void *at
-            = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, PdfRendererProtocol::pictureDescriptor, 0);
+        // Its pages made in one go rather than one fault at a time as the page is drawn.
+        void *at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
+            PdfRendererProtocol::pictureDescriptor, 0);
         if (at == MAP_FAILED)
             return false;
         mapped = at;
