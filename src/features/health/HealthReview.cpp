@@ -13,6 +13,7 @@
 #include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
 #include "shared/AppTheme.h"
+#include "platform/format/PercentText.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &wi
             AppLocalization::string(statistics.hasEnoughDays ? "health.sample.ok" : "health.sample.short"),
             HealthLogModel::gradeColor(statistics.grade)},
         {AppLocalization::string("health.inTarget"),
-            statistics.inTargetRatio ? rounded(*statistics.inTargetRatio * 100) + u'%' : dash,
+            statistics.inTargetRatio
+                ? PercentText::withSign(rounded(*statistics.inTargetRatio * 100), AppLocalization::selectedLocale())
+                : dash,
             AppLocalization::plural(QStringLiteral("health.days.format"), statistics.dayCount),
             reviewRgb(0.10, 0.50, 0.42)},
         {AppLocalization::string("health.surge"), surge,

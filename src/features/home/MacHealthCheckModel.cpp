@@ -14,6 +14,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "core/services/system/MacSystemMonitorService.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/PercentText.h"
 #include "platform/system/UserAccount.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/ContinuousTimer.h"
@@ -134,7 +135,7 @@ QStringList MacHealthCheckModel::scopePaths() const
 
 QString MacHealthCheckModel::percentage(double ratio)
 {
-    return QString::number(qint64(std::round(ratio * 100))) + QLatin1Char('%');
+    return PercentText::withSign(QString::number(qint64(std::round(ratio * 100))), AppLocalization::selectedLocale());
 }
 
 QSet<QString> MacHealthCheckModel::currentProtectionNames() const

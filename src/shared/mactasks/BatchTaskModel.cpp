@@ -10,6 +10,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacSecurityScopedAccess.h"
 #include "core/services/processing/RunCompletion.h"
+#include "platform/format/PercentText.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/BatchFiles.h"
 
@@ -134,7 +135,7 @@ void BatchTaskModel::endRun()
 QString BatchTaskModel::percentText(double fraction)
 {
     const double value = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-    return QString::number(qint64(std::trunc(value * 100))) + QLatin1Char('%');
+    return PercentText::withSign(QString::number(qint64(std::trunc(value * 100))), AppLocalization::selectedLocale());
 }
 
 void BatchTaskModel::setRunning(bool running)

@@ -328,3 +328,23 @@ TEST(LocalizationCoverage, TheFileManagerIsCalledTheFileManager)
         }
     }
 }
+
+// A percentage the code writes goes through PercentText, as the tables' do: no percent sign is
+// appended by hand ("52%" beside the German "81 %").
+TEST(LocalizationCoverage, TheCodeWritesNoPercentSignByHand)
+{
+    static const QRegularExpression byHand(QStringLiteral(R"re(QLatin1Char\('%'\)|u'%'|"%1%"|"%1 %")re"));
+    // The format reader and the desktop entries' field codes read percent signs; they write none.
+    const QStringList readers {QStringLiteral("core/localization/AppLocalization.cpp"),
+        QStringLiteral("platform/desktop/DesktopEntry.cpp"), QStringLiteral("platform/format/PercentText.cpp")};
+    const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/src/");
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (readers.contains(path.mid(root.size())))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(byHand.match(QString::fromUtf8(file.readAll())).hasMatch()) << path.mid(root.size()).toStdString();
+    }
+}

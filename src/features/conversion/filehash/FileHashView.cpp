@@ -18,6 +18,7 @@
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/conversion/filehash/FileHashDigestRow.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/PercentText.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -192,7 +193,8 @@ void FileHashView::refreshProgress()
 {
     if (!m_percent)
         return;
-    m_percent->setText(QString::number(qint64(std::trunc(m_state->progressValue() * 100))) + QLatin1Char('%'));
+    m_percent->setText(PercentText::withSign(
+        QString::number(qint64(std::trunc(m_state->progressValue() * 100))), AppLocalization::selectedLocale()));
     m_progressBar->setValue(int(std::lround(m_state->progressValue() * 1000)));
     m_readLine->setVisible(m_state->totalBytes() >= 1);
     m_readLine->setText(AppLocalization::format(

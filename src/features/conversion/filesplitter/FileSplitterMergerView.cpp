@@ -15,6 +15,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/PercentText.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/HapticFeedback.h"
 #include "shared/AppTheme.h"
@@ -333,7 +334,8 @@ void FileSplitterMergerView::refresh()
     m_splitSection->setVisible(split);
     m_mergeSection->setVisible(!split);
     const bool busy = m_model.isProcessing();
-    const QString percent = QString::number(int(m_model.progressValue() * 100)) + QLatin1Char('%');
+    const QString percent
+        = PercentText::withSign(QString::number(int(m_model.progressValue() * 100)), AppLocalization::selectedLocale());
 
     m_splitChoose->setTitle(m_model.splitSource() ? AppLocalization::string("split.choose-again")
                                                   : AppLocalization::string("split.choose-file"));

@@ -20,6 +20,7 @@
 #include "features/documents/pdfsignature/ColorDot.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
+#include "platform/format/PercentText.h"
 #include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfsignature/PDFSignaturePosition.h"
 #include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"
@@ -53,7 +54,7 @@ constexpr int sliderSteps = 1000;
 // "9%" for 0.09: the value times 100, cut to a whole number.
 QString percent(double value)
 {
-    return QString::number(int(value * 100)) + QLatin1Char('%');
+    return PercentText::withSign(QString::number(int(value * 100)), AppLocalization::selectedLocale());
 }
 
 QString chipStyle()

@@ -22,6 +22,7 @@
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolSurfaceCard.h"
+#include "platform/format/PercentText.h"
 
 namespace {
 
@@ -91,12 +92,12 @@ QString ScanAndOCRToolView::watermarkReadOut(const QString &identifier, double v
     // lround takes halves away from zero.
     if (identifier == QStringLiteral("scan-id-watermark-angle"))
         return QString::number(std::lround(value)) + QStringLiteral("°");
-    return QString::number(std::lround(value * 100)) + QLatin1Char('%');
+    return PercentText::withSign(QString::number(std::lround(value * 100)), AppLocalization::selectedLocale());
 }
 
 QString ScanAndOCRToolView::scaleLabel(double scale)
 {
-    return QString::number(qint64(std::trunc(scale * 100))) + QLatin1Char('%');
+    return PercentText::withSign(QString::number(qint64(std::trunc(scale * 100))), AppLocalization::selectedLocale());
 }
 
 void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)

@@ -14,6 +14,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/annotation/ImageAnnotationState.h"
+#include "platform/format/PercentText.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/AccessibleClick.h"
@@ -275,7 +276,9 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
         ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     QHBoxLayout *sizes = row(8);
     for (const double value : ImageAnnotationState::sizeValues) {
-        QPushButton *size = button(QStringLiteral("%1%").arg(int(200 * value + 1e-9)), QString(), m_magnifierRows);
+        QPushButton *size
+            = button(PercentText::withSign(QString::number(int(200 * value + 1e-9)), AppLocalization::selectedLocale()),
+                QString(), m_magnifierRows);
         size->setCheckable(true);
         AccessibleClick::route(size);
         size->setObjectName(QStringLiteral("annotation-size-%1").arg(value));

@@ -12,6 +12,7 @@
 #include "features/enhancement/imageresize/CropRatioChips.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
+#include "platform/format/PercentText.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/AccessibleClick.h"
@@ -264,7 +265,8 @@ void ImageFullScreenCropView::edited()
 void ImageFullScreenCropView::refresh()
 {
     m_sizeLine->setText(AppLocalization::format(QStringLiteral("%@ × %@ 像素"), {m_working.width, m_working.height}));
-    m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound64(m_working.zoomScale * 100)));
+    m_zoomLabel->setText(
+        PercentText::withSign(QString::number(qRound64(m_working.zoomScale * 100)), AppLocalization::selectedLocale()));
     m_zoomOut->setEnabled(m_working.canZoomOut());
     m_zoomIn->setEnabled(m_working.canZoomIn());
     m_zoomReset->setEnabled(m_working.canResetZoom());

@@ -19,6 +19,7 @@
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
 #include "features/enhancement/imageresize/ImageResizeState.h"
+#include "platform/format/PercentText.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "platform/ui/WidgetSwap.h"
@@ -392,7 +393,8 @@ void ImageResizeView::refresh()
     for (const Chip &chip : m_chips)
         chip.button->setChecked(chip.isSelected());
     if (m_zoomLabel) {
-        m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound64(geometry.zoomScale * 100)));
+        m_zoomLabel->setText(PercentText::withSign(
+            QString::number(qRound64(geometry.zoomScale * 100)), AppLocalization::selectedLocale()));
         m_zoomOut->setEnabled(geometry.canZoomOut());
         m_zoomIn->setEnabled(geometry.canZoomIn());
         m_zoomReset->setEnabled(geometry.canResetZoom());

@@ -10,6 +10,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/enhancement/smarterase/SmartEraseMagnifier.h"
+#include "platform/format/PercentText.h"
 #include "shared/components/AccessibleValue.h"
 #include "shared/components/ZoomViewport.h"
 
@@ -83,7 +84,8 @@ void SmartEraseScrollView::cancelStroke()
 
 void SmartEraseScrollView::centerContent()
 {
-    m_accessibilityValue = QString::number(int(m_view.zoom() * 100)) + QLatin1Char('%');
+    m_accessibilityValue
+        = PercentText::withSign(QString::number(int(m_view.zoom() * 100)), AppLocalization::selectedLocale());
     AccessibleValue::set(this, m_accessibilityValue);
     viewport()->update();
 }

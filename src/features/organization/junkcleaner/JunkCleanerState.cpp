@@ -11,6 +11,7 @@
 #include "core/services/files/AuthorizedFolderBookmark.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/PercentText.h"
 
 QString JunkCleanerState::failureReason(int errorNumber)
 {
@@ -45,7 +46,8 @@ JunkCleanerState::~JunkCleanerState()
 
 QString JunkCleanerState::percentText(double fraction)
 {
-    return QString::number(qint64(std::floor(fraction * 100 + 1e-9))) + QLatin1Char('%');
+    return PercentText::withSign(
+        QString::number(qint64(std::floor(fraction * 100 + 1e-9))), AppLocalization::selectedLocale());
 }
 
 qint64 JunkCleanerState::selectedBytes() const

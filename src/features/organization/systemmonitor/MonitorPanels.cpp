@@ -20,6 +20,7 @@
 #include "shared/components/MiniGaugeRing.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
+#include "platform/format/PercentText.h"
 
 namespace MonitorPanels {
 
@@ -275,8 +276,8 @@ QList<MonitorGauge> gauges(const SystemResourceSnapshot &snapshot, const std::fu
         onJunkClean});
     if (const auto &battery = snapshot.battery) {
         list.append({AppLocalization::string(QStringLiteral("monitor.gauge.battery.title")),
-            QString::number(battery->capacity) + QLatin1Char('%'), MonitorTexts::batteryLine(*battery),
-            battery->capacity / 100.0, green(),
+            PercentText::withSign(QString::number(battery->capacity), AppLocalization::selectedLocale()),
+            MonitorTexts::batteryLine(*battery), battery->capacity / 100.0, green(),
             battery->isACPowered ? QStringLiteral("powerplug.fill") : QStringLiteral("battery.100"),
             MonitorTexts::batteryHealthLine(*battery), QStringLiteral("shield.fill"), {}});
     } else {
