@@ -75,8 +75,8 @@ void TextDiffState::runDiff()
         [original, modified, token] {
             try {
                 return TextDiffService::computeDiff(original, modified, [token] { token.throwIfCancelled(); });
-            } catch (const TextDiffError &error) {
-                throw ProcessingError::invalidOperation(error.errorDescription());
+            } catch (const TextDiffError &) {
+                throw TextDiffState::tooLargeError();
             }
         },
         [this, generation, token](const ProcessingOutcome<DiffSummary> &outcome) {
@@ -133,7 +133,7 @@ void TextDiffState::copyDiffReport()
 
 QString TextDiffState::readDroppedFile(const QString &path)
 {
-    const ProcessingError tooLarge = ProcessingError::invalidOperation(TextDiffError().errorDescription());
+    const ProcessingError tooLarge = tooLargeError();
     QByteArray bytes;
     try {
         PlainFile file = PlainFile::openRegular(path);
@@ -192,7 +192,7 @@ void TextDiffState::loadTextFromProviders(const QMimeData &mime, const std::func
         [this, dropped, completion] {
             finishImport();
             if (dropped.toUtf8().size() > maximumDroppedBytes) {
-                showError(ProcessingError::invalidOperation(TextDiffError().errorDescription()));
+                showError(tooLargeError());
                 return;
             }
             completion(dropped);

@@ -57,6 +57,11 @@ public:
 
     // The plain-text report of `summary`: title line, summary line, an empty line, one line per diff line.
     static QString report(const DiffSummary &summary);
+    // The texts are too large to compare: read in the language of the moment it is shown.
+    static ProcessingError tooLargeError()
+    {
+        return ProcessingError::localized(QStringLiteral("text-diff.error.too-large"));
+    }
     // The text of a dropped file; throws a ProcessingError showing the text of its failure. Reads
     // regular files only, never more than one byte past the limit whatever size the file reports.
     static QString readDroppedFile(const QString &path);
