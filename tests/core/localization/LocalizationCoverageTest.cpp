@@ -44,6 +44,8 @@ const SourceKeys &keysInSources()
         static const QRegularExpression call(QStringLiteral(
             R"re((AppLocalization::string|AppLocalization::format|AppLocalization::plural|PortraitStudioText::text|PortraitStudioText::format|PortraitStudioText::plural)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
+        static const QRegularExpression plainCall(QStringLiteral(
+            R"re(AppLocalization::(string|format|plural)\(\s*(?:"((?:[^"\\]|\\.)+)"(?=\s*[),])|[^"(),;]*\?\s*"((?:[^"\\]|\\.)+)"\s*:\s*"((?:[^"\\]|\\.)+)"))re"));
         SourceKeys found;
         const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
         EXPECT_FALSE(root.isEmpty()) << "ORVANTA_SOURCE_DIR names the checkout";
@@ -61,6 +63,15 @@ const SourceKeys &keysInSources()
             }
             for (const auto &match : literal.globalMatch(text))
                 found.literals.insert(match.captured(1));
+            // The lookup that takes a plain literal, a choice of two included.
+            for (const auto &match : plainCall.globalMatch(text)) {
+                for (int group : {2, 3, 4}) {
+                    if (!match.captured(group).isEmpty())
+                        found.looked.insert(match.captured(group));
+                }
+                if (match.captured(1) == QLatin1String("plural"))
+                    found.counted.insert(match.captured(2));
+            }
         }
         return found;
     }();

@@ -143,7 +143,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     , m_state(new BatchRenameState(history, this))
 {
     setObjectName(QStringLiteral("batch-rename-screen"));
-    setWindowTitle(AppLocalization::string("批量重命名"));
+    setWindowTitle(AppLocalization::string(QStringLiteral("批量重命名")));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("batch-rename-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("文件批量重命名"), QStringLiteral("batch-rename.safety"),
@@ -287,7 +287,8 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
     auto *sortRow = new QHBoxLayout;
     sortRow->setSpacing(12);
     for (const bool ascending : {true, false}) {
-        auto *sort = new QPushButton(AppLocalization::string(ascending ? "名称 A-Z" : "名称 Z-A"), card);
+        auto *sort = new QPushButton(
+            AppLocalization::string(ascending ? QStringLiteral("名称 A-Z") : QStringLiteral("名称 Z-A")), card);
         sort->setObjectName(
             ascending ? QStringLiteral("batch-rename-sort-ascending") : QStringLiteral("batch-rename-sort-descending"));
         sort->setIcon(QIcon(SystemSymbols::tinted(
@@ -299,7 +300,8 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
         sortRow->addWidget(sort);
     }
     sortRow->addStretch(1);
-    auto *clear = textButton(AppLocalization::string("全部清空"), ComponentFont::sized(12), QColor(Qt::red), card);
+    auto *clear = textButton(
+        AppLocalization::string(QStringLiteral("全部清空")), ComponentFont::sized(12), QColor(Qt::red), card);
     clear->setObjectName(QStringLiteral("batch-rename-clear"));
     connect(clear, &QPushButton::clicked, m_state, &BatchRenameState::clearAll);
     sortRow->addWidget(clear);
@@ -325,7 +327,8 @@ void BatchRenameView::refreshFileRows()
     }
     const int count = int(m_state->urls().size());
     m_fileCount->setText(AppLocalization::plural(QStringLiteral("已选文件 (%lld)"), count));
-    m_expandToggle->setText(AppLocalization::string(m_state->isFileListExpanded() ? "收起" : "展开全部"));
+    m_expandToggle->setText(
+        AppLocalization::string(m_state->isFileListExpanded() ? QStringLiteral("收起") : QStringLiteral("展开全部")));
     m_expandToggle->setAccessibleName(m_expandToggle->text());
     QColor muted = AppTheme::mutedInk();
     muted.setAlphaF(0.6);
