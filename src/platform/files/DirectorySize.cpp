@@ -5,27 +5,19 @@
 #include <sys/stat.h>
 
 #include "platform/files/FolderWalk.h"
-#include "platform/files/MountBoundary.h"
 
 namespace {
 
-// Walks the files under `folder` with FolderWalk's rules, on the mount of `folder` only: folders
-// of other devices and the roots of other mounts below it (a bind mount shares the device) are
-// not entered. Calls `count` for each entry that is not a folder.
+// Walks the files under `folder` with FolderWalk's rules, on the mount of `folder` only: the roots
+// of other mounts below it (a bind mount shares the device) are not entered. Calls `count` for each
+// entry that is not a folder.
 void walkOneMount(const QString &folder, const std::function<void(const FolderWalk::Entry &)> &count)
 {
-    quint64 device = 0;
-    FolderWalk::walk(folder, {}, [&](const FolderWalk::Entry &entry) {
-        if (entry.level == 0) {
-            device = entry.device;
-            return FolderWalk::Step::go;
-        }
-        if (entry.kind != FolderWalk::Kind::folder) {
+    FolderWalk::Options options;
+    options.stayOnMount = true;
+    FolderWalk::walk(folder, options, [&count](const FolderWalk::Entry &entry) {
+        if (entry.level > 0 && entry.kind != FolderWalk::Kind::folder)
             count(entry);
-            return FolderWalk::Step::go;
-        }
-        if (entry.device != device || MountBoundary::isMountRootAt(QFile::encodeName(entry.path).constData()))
-            return FolderWalk::Step::skipDescendants;
         return FolderWalk::Step::go;
     });
 }

@@ -1,4 +1,5 @@
 #include "platform/files/FolderWalk.h"
+#include "platform/files/MountBoundary.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +221,10 @@ private:
                                    : ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) {
                 report(errno);
+                continue;
+            }
+            if (m_options.stayOnMount && MountBoundary::isMountRoot(child)) {
+                ::close(child);
                 continue;
             }
             m_ancestors.push_back({quint64(info.st_dev), quint64(info.st_ino)});

@@ -55,6 +55,9 @@ struct Options
     // When zero or more, regular files smaller than this, links and other entries are left out:
     // only folders and the larger files are reported, and what is left out costs no Entry.
     qint64 leaveOutFilesBelow = -1;
+    // Folders below the root that are the root of another mount (another device, or a bind
+    // mount of the same one, told by MountBoundary) are reported but not entered.
+    bool stayOnMount = false;
 };
 
 // Walks `root` (followed when it is itself a link), calling `visit` for every entry in preorder,

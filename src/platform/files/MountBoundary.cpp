@@ -101,14 +101,4 @@ bool isMountRoot(int folder) noexcept
     return root;
 }
 
-bool isMountRootAt(const char *path) noexcept
-{
-    const int folder = ::open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return errno != ELOOP && errno != ENOTDIR;
-    const bool root = isMountRoot(folder);
-    ::close(folder);
-    return root;
-}
-
 } // namespace MountBoundary

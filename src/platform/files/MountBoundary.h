@@ -16,7 +16,4 @@ bool crosses(int parent, int child) noexcept;
 // its parent folder; yes when the system cannot say.
 bool isMountRoot(int folder) noexcept;
 
-// The same for the folder at `path`, not followed when it is a link (a link is no mount root).
-bool isMountRootAt(const char *path) noexcept;
-
 } // namespace MountBoundary
