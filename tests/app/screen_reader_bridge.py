@@ -116,8 +116,9 @@ class Walk:
         except self.GLib.Error:
             pass
 
-    # Every node once; returns the nodes read.
-    def read_tree(self):
+    # Every node once; returns the nodes read. With `stale`, each node is also asked for children
+    # past its ends, as a client whose count went stale asks.
+    def read_tree(self, stale=True):
         stack, nodes = [self.root], []
         while stack:
             node = stack.pop()
@@ -129,7 +130,7 @@ class Walk:
             except Exception:
                 continue
             nodes.append(node)
-            for index in (count, count + 1, -1):
+            for index in (count, count + 1, -1) if stale else ():
                 self.ask_child(path, index)
                 self.check_alive(f"when asked for child {index} of {what} (it has {count})")
             for i in range(count):
@@ -151,10 +152,13 @@ class Walk:
                 pass
         return None
 
-    # The tree, once a node named `name` is in it.
+    # The tree, once a node named `name` is in it. Waiting reads only look; the reads between the
+    # steps ask past the ends, and the tree is asked so once it is there.
     def having(self, name, message):
-        return self.until(lambda: (lambda read: read if any(n.name == name for n in read) else None)(self.read_tree()),
-                          message)
+        self.until(
+            lambda: (lambda read: read if any(n.name == name for n in read) else None)(self.read_tree(stale=False)),
+            message)
+        return self.read_tree()
 
     def check_log(self):
         with open(self.log, errors="replace") as log:
@@ -163,7 +167,7 @@ class Walk:
             self.fail("a value event was sent for a part without a value:\n" + "\n".join(unanswered[:5]))
 
 
-def walk(app, pid, strings, log, picture):
+def walk(app, pid, strings, log, picture, part):
     with open(strings, encoding="utf-8") as table:
         texts = json.load(table)
     scenes = [texts[key] for key in SCENE_KEYS]
@@ -172,7 +176,7 @@ def walk(app, pid, strings, log, picture):
     # The overview's scenes, once it shows them.
     nodes = run.having(scenes[0], "the photo overview never showed its scenes")
     pressed = 0
-    for scene in scenes:
+    for scene in scenes if part != "canvases" else ():
         if not run.press_named(nodes, [scene]):
             continue
         pressed += 1
@@ -181,11 +185,11 @@ def walk(app, pid, strings, log, picture):
         if not run.press_named(nodes, [close]):
             run.press_named(run.read_tree(), [close])
         nodes = run.read_tree()
-    if pressed == 0:
+    if pressed == 0 and part != "canvases":
         run.fail("no scene of the photo overview could be pressed")
     # The tools whose canvas speaks a value, each given a picture through the photo picker and left
     # for the next, the way a link opens a tool in the running application.
-    for tool in ("smart-erase", "image-annotation", "photo-library-overview"):
+    for tool in ("smart-erase", "image-annotation", "photo-library-overview") if part != "scenes" else ():
         subprocess.run([app, f"https://tandrel.app/open/{tool}"], capture_output=True, timeout=WAIT_SECONDS)
         if tool == "photo-library-overview":
             run.having(scenes[0], "the photo overview did not come back")
@@ -198,7 +202,7 @@ def walk(app, pid, strings, log, picture):
         run.having(texts["image-compress.replace"], f"{tool} never showed its picture")
     run.check_alive("at the end of the walk")
     run.check_log()
-    print(f"{pressed} scenes pressed, two canvases shown and left; the application is still running")
+    print(f"{part or 'scenes and canvases'}: {pressed} scenes pressed; the application is still running")
 
 
 def main():
@@ -210,11 +214,14 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--app")
     parser.add_argument("--picture")
+    # "scenes" (the overview's scenes pressed) or "canvases" (two canvas tools given a picture
+    # and left); both when not given.
+    parser.add_argument("--part")
     args = parser.parse_args()
     if args.pictures:
         write_pictures(args.pictures)
     if args.walk:
-        walk(args.app, args.pid, args.strings, args.log, args.picture)
+        walk(args.app, args.pid, args.strings, args.log, args.picture, args.part)
 
 
 main()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# screen_reader_bridge.sh APP STRINGS: runs the application on the real accessibility bus of a
-# private X server and session bus, with a photo library of a few pictures and its photo overview
+# screen_reader_bridge.sh APP STRINGS [PART]: runs the application on the real accessibility bus of
+# a private X server and session bus, with a photo library of a few pictures and its photo overview
 # open, and lets screen_reader_bridge.py walk its tree, press the overview's scenes and open two
-# canvas tools with a picture. Fails when the application dies or the walk fails.
+# canvas tools with a picture (PART "scenes" or "canvases": only that half). Fails when the
+# application dies or the walk fails.
 set -u
 app=$1
 strings=$2
+part=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 home=$(mktemp -d)
 xpid=
@@ -55,13 +57,13 @@ dbus-run-session -- bash -c '
   "$1" https://tandrel.app/open/photo-library-overview >"$HOME/app.log" 2>&1 &
   app=$!
   /usr/bin/python3 "$2" --walk --app "$1" --pid "$app" --strings "$3" --log "$HOME/app.log" \
-    --picture "Screenshot 0.png"
+    --picture "Screenshot 0.png" ${4:+--part "$4"}
   status=$?
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null
   kill "$launcher" 2>/dev/null
   wait "$launcher" 2>/dev/null
-  exit $status' _ "$app" "$here/screen_reader_bridge.py" "$strings"
+  exit $status' _ "$app" "$here/screen_reader_bridge.py" "$strings" "$part"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "application output:"; tail -n 40 "$home/app.log"
