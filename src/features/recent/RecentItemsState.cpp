@@ -10,8 +10,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
-#include "platform/files/FileOperationError.h"
-#include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -21,18 +19,11 @@ namespace {
 // or the history file's own words as the detail.
 template <typename Work> std::optional<ProcessingError> recentFailureOf(Work &&work)
 {
-    const ProcessingError unableToWrite(ProcessingError::Kind::unableToWrite);
     try {
         work();
         return std::nullopt;
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (const FileOperationError &error) {
-        return unableToWrite.withDetail(QFileInfo(error.path()).fileName() + QStringLiteral(": ") + error.reason());
-    } catch (const PersistenceError &error) {
-        return unableToWrite.withDetail(error.message());
     } catch (...) {
-        return ProcessingError::from(std::current_exception(), unableToWrite);
+        return ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
 }
 

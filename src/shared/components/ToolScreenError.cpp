@@ -1,12 +1,23 @@
 #include "shared/components/ToolScreenError.h"
 
+#include <QWidget>
+
 #include <utility>
+
+#include "core/services/processing/ErrorChannel.h"
 
 ToolScreenError::ToolScreenError(QWidget *host, QString objectName, std::function<void()> dismissed)
     : m_host(host)
     , m_objectName(std::move(objectName))
     , m_dismissed(std::move(dismissed))
 { }
+
+ToolScreenError::ToolScreenError(QWidget *host, QString objectName, ErrorChannel &channel)
+    : ToolScreenError(host, std::move(objectName), [&channel] { channel.clear(); })
+{
+    QObject::connect(&channel, &ErrorChannel::changed, host, [this, &channel] { follow(channel.error(), true); });
+    follow(channel.error());
+}
 
 void ToolScreenError::show(const ProcessingError &error)
 {

@@ -9,6 +9,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "shared/components/ProcessingErrorView.h"
 
+class ErrorChannel;
 class QWidget;
 
 // The error a screen shows and the view presenting it. `show` keeps the error and puts up a new
@@ -19,6 +20,9 @@ class ToolScreenError final
 {
 public:
     ToolScreenError(QWidget *host, QString objectName, std::function<void()> dismissed = {});
+    // Shows the error of a state's `channel` as it changes, a fresh one each time it is raised;
+    // closing the alert clears the channel. `channel` outlives `host`.
+    ToolScreenError(QWidget *host, QString objectName, ErrorChannel &channel);
     ToolScreenError(const ToolScreenError &) = delete;
     ToolScreenError &operator=(const ToolScreenError &) = delete;
 

@@ -23,31 +23,16 @@
 
 namespace {
 
-// Runs `work`, letting ProcessingError and CancellationError through and
-// turning every other failure into a ProcessingError, so nothing else leaves
-// the service.
+// Runs `work`, letting CancellationError through and every other failure out as a
+// ProcessingError, so nothing else leaves the service.
 template <typename Work> decltype(auto) atBoundary(Work &&work)
 {
     try {
         return work();
-    } catch (const ProcessingError &) {
-        throw;
     } catch (const CancellationError &) {
         throw;
-    } catch (const PdfError &error) {
-        switch (error.kind()) {
-        case PdfError::Kind::invalidDocument:
-        case PdfError::Kind::passwordRequired:
-        case PdfError::Kind::renderFailed:
-        case PdfError::Kind::pageTooLargeToDraw:
-            throw ProcessingError(ProcessingError::Kind::invalidPDF);
-        case PdfError::Kind::invalidImage:
-        case PdfError::Kind::writeFailed:
-            break;
-        }
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
     } catch (...) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
 }
 

@@ -1,6 +1,10 @@
 #include "core/services/processing/ProcessingError.h"
 
+#include <QFileInfo>
+
 #include "core/localization/AppLocalization.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/pdf/PdfError.h"
 #include "platform/threading/CancellationToken.h"
 
 ProcessingError ProcessingError::invalidOperation(const QString &text)
@@ -12,6 +16,21 @@ ProcessingError ProcessingError::localized(const QString &key)
 {
     ProcessingError error(Kind::invalidOperation, key);
     error.m_keyed = true;
+    return error;
+}
+
+ProcessingError ProcessingError::localized(const QString &key, const QVariantList &arguments)
+{
+    ProcessingError error = localized(key);
+    error.m_arguments = arguments;
+    return error;
+}
+
+ProcessingError ProcessingError::around(const QString &key, const ProcessingError &inner)
+{
+    ProcessingError error = localized(key);
+    error.m_inner = std::make_shared<const ProcessingError>(inner);
+    error.m_detail = inner.m_detail;
     return error;
 }
 
@@ -44,7 +63,8 @@ ProcessingError ProcessingError::genericFailure(const QString &key)
     return ProcessingError(Kind::processingFailed, key);
 }
 
-ProcessingError ProcessingError::from(const std::exception_ptr &caught, const ProcessingError &generic)
+ProcessingError ProcessingError::from(
+    const std::exception_ptr &caught, const ProcessingError &generic, const QString &pathKey)
 {
     try {
         if (caught)
@@ -53,6 +73,23 @@ ProcessingError ProcessingError::from(const std::exception_ptr &caught, const Pr
         return processing;
     } catch (const CancellationError &) {
         // Says nothing worth a detail.
+    } catch (const PdfError &pdf) {
+        switch (pdf.kind()) {
+        case PdfError::Kind::invalidDocument:
+        case PdfError::Kind::passwordRequired:
+        case PdfError::Kind::renderFailed:
+        case PdfError::Kind::pageTooLargeToDraw:
+            return ProcessingError(Kind::invalidPDF).withDetail(pdf.detail());
+        case PdfError::Kind::invalidImage:
+        case PdfError::Kind::writeFailed:
+            break;
+        }
+        return generic.withDetail(pdf.detail());
+    } catch (const FileOperationError &file) {
+        if (file.path().isEmpty())
+            return generic.withDetail(file.reason());
+        const QString detail = QFileInfo(file.path()).fileName() + QStringLiteral(": ") + file.reason();
+        return (pathKey.isEmpty() ? generic : localized(pathKey, {file.path()})).withDetail(detail);
     } catch (const std::exception &other) {
         // A library's words are for developers: under the tool's own text, never instead of it.
         return generic.withDetail(QString::fromLocal8Bit(other.what()).trimmed());
@@ -104,8 +141,11 @@ QString ProcessingError::localizationKey() const
 
 QString ProcessingError::errorDescription() const
 {
+    if (m_inner)
+        return AppLocalization::format(m_payload, {m_inner->errorDescription()});
     if (m_keyed)
-        return AppLocalization::string(m_payload);
+        return m_arguments.isEmpty() ? AppLocalization::string(m_payload)
+                                     : AppLocalization::format(m_payload, m_arguments);
     if (m_kind == Kind::invalidOperation || (m_kind == Kind::mediaNotAvailable && !m_payload.isEmpty()))
         return m_payload;
     if (m_kind == Kind::invalidPDF && !m_payload.isEmpty())

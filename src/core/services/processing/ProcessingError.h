@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <exception>
+#include <memory>
 
 // The shared processing failure of the tools: one case and, for some cases, a payload; a failure
 // that came from another exception keeps that exception's own words as its detail.
@@ -36,6 +38,11 @@ public:
     // A tool's own text (invalidOperation) under the localization key `key`, looked up each time
     // it is shown, so it follows a language switch.
     static ProcessingError localized(const QString &key);
+    // The same for a format text, with `arguments` (names, numbers) put in when it is shown.
+    static ProcessingError localized(const QString &key, const QVariantList &arguments);
+    // The format text of `key` with `inner`'s own text put in, both in the language of the moment
+    // it is shown; `inner`'s detail stays the detail.
+    static ProcessingError around(const QString &key, const ProcessingError &inner);
     static ProcessingError unreadableFile(const QString &path);
     // A PDF that does not open, named by `fileName` in the text when it is not empty.
     static ProcessingError invalidPDF(const QString &fileName);
@@ -46,10 +53,13 @@ public:
     static ProcessingError refusedFile(const QString &text);
     // processingFailed told by the text of `key`; by "error.processing-failed" when it is empty.
     static ProcessingError genericFailure(const QString &key = {});
-    // The error shown for what a task caught: a ProcessingError as it is; anything else (or
-    // nothing) as `generic`, with the text of a std::exception as its detail.
-    static ProcessingError from(
-        const std::exception_ptr &caught, const ProcessingError &generic = ProcessingError::genericFailure());
+    // The error shown for what a task caught, the one translation of other exceptions: a
+    // ProcessingError as it is; a PDF that does not open or draw as invalidPDF; a file operation
+    // on a path as the format text of `pathKey` naming that path when one is given; anything else
+    // (or nothing) as `generic`. The words of what was caught (for a file operation, the file's
+    // name and the system's reason) are the detail.
+    static ProcessingError from(const std::exception_ptr &caught,
+        const ProcessingError &generic = ProcessingError::genericFailure(), const QString &pathKey = {});
 
     Kind kind() const { return m_kind; }
     // The text of `invalidOperation` or `refusedFile`, the key of `localized`, the path of
@@ -72,7 +82,9 @@ public:
 
     bool operator==(const ProcessingError &other) const
     {
-        return m_kind == other.m_kind && m_keyed == other.m_keyed && m_payload == other.m_payload;
+        return m_kind == other.m_kind && m_keyed == other.m_keyed && m_payload == other.m_payload
+            && m_arguments == other.m_arguments
+            && (m_inner ? other.m_inner && *m_inner == *other.m_inner : !other.m_inner);
     }
 
 private:
@@ -85,5 +97,8 @@ private:
     // The payload is a localization key.
     bool m_keyed = false;
     QString m_payload;
+    // The arguments of a keyed format text, and the error whose text is put in it.
+    QVariantList m_arguments;
+    std::shared_ptr<const ProcessingError> m_inner;
     QString m_detail;
 };

@@ -58,16 +58,8 @@ void requireReadable(const QString &folder)
 // one, else that the scan could not be completed.
 ProcessingError scanFailure(const std::exception_ptr &caught)
 {
-    try {
-        std::rethrow_exception(caught);
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (const FileOperationError &failure) {
-        if (!failure.path().isEmpty())
-            return ProcessingError::invalidOperation(
-                AppLocalization::format(QStringLiteral("junk.scan.error.unreadable-folder.format"), {failure.path()}));
-    } catch (...) { }
-    return ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("junk.scan.error.incomplete")));
+    return ProcessingError::from(caught, ProcessingError::localized(QStringLiteral("junk.scan.error.incomplete")),
+        QStringLiteral("junk.scan.error.unreadable-folder.format"));
 }
 
 // Removes or trashes one item by descriptor, never by its path; `failure` gets the error behind

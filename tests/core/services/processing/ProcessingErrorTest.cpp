@@ -7,6 +7,8 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MediaImportFeedback.h"
 #include "core/services/processing/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/pdf/PdfError.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/CancellationToken.h"
 
@@ -105,6 +107,68 @@ TEST(CaughtFailures, AProcessingErrorKeepsItsTextAndAnythingElseIsTheToolsGeneri
         }
     }
     Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
+TEST_F(EnglishInterface, FormatTextsAroundArgumentsOrAnotherErrorFollowTheLanguage)
+{
+    const ProcessingError named = ProcessingError::localized(
+        QStringLiteral("junk.scan.error.unreadable-folder.format"), {QStringLiteral("/home/a/Caches")});
+    const ProcessingError inner
+        = ProcessingError::unreadableFile(QStringLiteral("/a.mov")).withDetail(QStringLiteral("EIO"));
+    const ProcessingError around = ProcessingError::around(QStringLiteral("video-to-gif.failed"), inner);
+    EXPECT_EQ(named.errorDescription(), QStringLiteral("The folder “/home/a/Caches” could not be read."));
+    EXPECT_EQ(around.errorDescription(), QStringLiteral("Could not create the GIF: The file could not be read."));
+    EXPECT_EQ(around.detail(), QStringLiteral("EIO"));
+    EXPECT_EQ(around, ProcessingError::around(QStringLiteral("video-to-gif.failed"), inner));
+    EXPECT_FALSE(around
+        == ProcessingError::around(
+            QStringLiteral("video-to-gif.failed"), ProcessingError(ProcessingError::Kind::noInput)));
+    EXPECT_FALSE(named
+        == ProcessingError::localized(
+            QStringLiteral("junk.scan.error.unreadable-folder.format"), {QStringLiteral("/b")}));
+
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    EXPECT_EQ(around.errorDescription(),
+        AppLocalization::format(
+            QStringLiteral("video-to-gif.failed"), {AppLocalization::string(QStringLiteral("error.unreadable-file"))}));
+    EXPECT_FALSE(around.errorDescription().contains(QStringLiteral("could not")));
+    EXPECT_TRUE(named.errorDescription().contains(QStringLiteral("/home/a/Caches")));
+    EXPECT_NE(named.errorDescription(), QStringLiteral("The folder “/home/a/Caches” could not be read."));
+}
+
+TEST_F(EnglishInterface, LibraryAndFileFailuresAreNamedCasesWithTheirWordsAsDetail)
+{
+    using Kind = ProcessingError::Kind;
+    const ProcessingError unwritable(Kind::unableToWrite);
+    const QString folderKey = QStringLiteral("junk.scan.error.unreadable-folder.format");
+    const auto damaged = std::make_exception_ptr(PdfError(PdfError::Kind::invalidDocument, QStringLiteral("xref")));
+    const auto unwritten = std::make_exception_ptr(PdfError(PdfError::Kind::writeFailed, QStringLiteral("disk full")));
+    const auto locked = std::make_exception_ptr(
+        FileOperationError(QStringLiteral("/home/a/Caches"), 13, QStringLiteral("Permission denied")));
+    const auto pathless = std::make_exception_ptr(FileOperationError(QString(), 5, QStringLiteral("I/O error")));
+    struct Case
+    {
+        const char *name;
+        std::exception_ptr caught;
+        QString pathKey;
+        ProcessingError expected;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"damaged PDF", damaged, {}, ProcessingError(Kind::invalidPDF), QStringLiteral("xref")},
+        {"PDF not written", unwritten, {}, unwritable, QStringLiteral("disk full")},
+        {"file on a path", locked, {}, unwritable, QStringLiteral("Caches: Permission denied")},
+        {"file on a path, named by the tool", locked, folderKey,
+            ProcessingError::localized(folderKey, {QStringLiteral("/home/a/Caches")}),
+            QStringLiteral("Caches: Permission denied")},
+        {"file on no path", pathless, folderKey, unwritable, QStringLiteral("I/O error")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessingError error = ProcessingError::from(c.caught, unwritable, c.pathKey);
+        EXPECT_EQ(error, c.expected);
+        EXPECT_EQ(error.detail(), c.detail);
+    }
 }
 
 TEST(CaughtFailures, TheGenericFailureSpeaksTheInterfaceLanguage)
