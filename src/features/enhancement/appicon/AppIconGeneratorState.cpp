@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/ProcessingOutcome.h"
@@ -15,6 +14,16 @@
 #include "platform/files/FileOperations.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/threading/BackgroundCall.h"
+
+namespace {
+
+// A run that wrote no package, told with the system's words when there are some.
+ProcessingError generationFailed(const QString &reason)
+{
+    return ProcessingError::localized(QStringLiteral("app-icon.generate-failed.format"), {reason});
+}
+
+} // namespace
 
 AppIconGeneratorState::AppIconGeneratorState(ProcessingHistoryStore &history, Hooks hooks, QObject *parent)
     : QObject(parent)
@@ -103,23 +112,19 @@ void AppIconGeneratorState::generateIcons()
                 service.afterFolderCreated = hooks.afterFolderCreated;
                 return service.generateIconPackage(image, options);
             } catch (const AppIconGenerationError &error) {
-                throw ProcessingError::invalidOperation(error.description());
+                throw generationFailed(error.description());
             } catch (...) {
-                throw ProcessingError::invalidOperation(QString());
+                throw ProcessingError::from(std::current_exception(), generationFailed(QString()));
             }
         },
         [self, history](const ProcessingOutcome<QString> &outcome) {
-            std::optional<QString> error;
             if (outcome.hasValue())
                 // A package the history refuses is shown all the same.
                 RunCompletion::complete(history, {outcome.value()}, toolID, RefusedRecordPolicy::keepSilently);
-            else
-                error = outcome.isError() ? outcome.error().errorDescription() : QString();
             if (!self)
                 return;
-            if (error)
-                self->m_error = ProcessingError::invalidOperation(
-                    AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {*error}));
+            if (!outcome.hasValue())
+                self->m_error = outcome.isError() ? outcome.error() : generationFailed(QString());
             else
                 self->m_generatedURL = outcome.value();
             self->m_isProcessing = false;

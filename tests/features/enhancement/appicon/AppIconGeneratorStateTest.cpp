@@ -19,6 +19,7 @@
 #include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
+#include "platform/settings/Settings.h"
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/appicon/AppIconGeneratorView.h"
@@ -107,6 +108,16 @@ TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
         AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {QString()})));
     EXPECT_TRUE(state().generatedURL());
     EXPECT_TRUE(shown("app-icon-result") && shown("app-icon-error"));
+    {
+        // The error is told in the language of the moment it is read.
+        const QString language = AppLocalization::currentLanguageCode();
+        const QString english = state().error()->errorDescription();
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+        EXPECT_NE(state().error()->errorDescription(), english);
+        EXPECT_TRUE(state().error()->errorDescription().startsWith(
+            AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {QString()})));
+        Settings::standard().setValue(AppLocalization::languageSettingKey, language);
+    }
     EXPECT_EQ(
         QDir(m_folder.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
