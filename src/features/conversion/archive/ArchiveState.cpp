@@ -143,7 +143,7 @@ void ArchiveState::process()
                 }
                 return produced;
             } catch (const ArchiveError &error) {
-                throw ProcessingError::invalidOperation(error.localizedDescription());
+                throw ProcessingError::localized(error.localizationKey());
             }
         },
         [this, mode](const ProcessingOutcome<Produced> &outcome) { finishRun(mode, outcome); }, archiveCalls);

@@ -357,7 +357,8 @@ TEST_F(ArchiveScreen, ADamagedArchiveFailsTheRunKeepsTheResultAndLeavesNoFolder)
 
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidOperation);
-    EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.checksum-mismatch")));
+    EXPECT_EQ(
+        view->error()->errorDescription(), AppLocalization::string(QStringLiteral("archive.error.checksum-mismatch")));
     EXPECT_EQ(QDir(exportFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(view->state().resultPath(), earlier);
 }
@@ -399,7 +400,8 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
         ASSERT_EQ(view->state().inputs().size(), 1) << c.label;
         run();
         ASSERT_TRUE(view->error().has_value()) << c.label;
-        EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry")))
+        EXPECT_EQ(
+            view->error()->errorDescription(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry")))
             << c.label;
         EXPECT_FALSE(view->state().resultPath().has_value()) << c.label;
         EXPECT_TRUE(QDir(outside).isEmpty()) << c.label;
