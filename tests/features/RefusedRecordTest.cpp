@@ -53,6 +53,7 @@
 #include "platform/photos/PhotoLibraryAuthorization.h"
 #include "platform/settings/Settings.h"
 #include "core/PdfTestSupport.h"
+#include "support/RaisedErrors.h"
 #include "support/RefusedHistory.h"
 #include "support/TestClips.h"
 
@@ -89,8 +90,11 @@ QString refusedRecordPdf(const QString &folder, const QString &name, int pages)
 
 template <typename State> void collectFailures(State &state, RefusedRecordMet &met)
 {
-    QObject::connect(&state, &State::failed, &state,
-        [&met](const ProcessingError &error) { met.texts << error.errorDescription(); });
+    const auto said = [&met](const ProcessingError &error) { met.texts << error.errorDescription(); };
+    if constexpr (requires { state.errors(); })
+        onRaisedError(state.errors(), said);
+    else
+        QObject::connect(&state, &State::failed, &state, said);
 }
 
 bool waitUntil(const std::function<bool()> &done)

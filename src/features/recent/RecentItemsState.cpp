@@ -152,17 +152,15 @@ void RecentItemsState::applyRename(const ProcessedItem &item, const QString &new
 {
     const auto name = ProcessingHistoryStore::finalName(item.filePath, newName);
     if (!name) {
-        emit failed(
-            ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("recent.rename-invalid"))));
+        m_errors.raise(ProcessingError::localized(QStringLiteral("recent.rename-invalid")));
         return;
     }
     if (const auto failure = recentFailureOf([&] { m_history.rename(item, newName); })) {
         const QString destination = QFileInfo(item.filePath).dir().filePath(*name);
         if (failure->kind() == ProcessingError::Kind::unableToWrite && QFileInfo::exists(destination))
-            emit failed(ProcessingError::invalidOperation(
-                AppLocalization::format(QStringLiteral("recent.rename-exists.format"), {*name})));
+            m_errors.raise(ProcessingError::localized(QStringLiteral("recent.rename-exists.format"), {*name}));
         else
-            emit failed(*failure);
+            m_errors.raise(*failure);
         return;
     }
     emit notice(AppLocalization::string(QStringLiteral("recent.rename-success")));
@@ -184,7 +182,7 @@ void RecentItemsState::deletePendingItems()
             doomed.append(item);
     }
     if (const auto failure = recentFailureOf([&] { m_history.deleteItems(doomed); })) {
-        emit failed(*failure);
+        m_errors.raise(*failure);
         return;
     }
     for (const QString &path : std::as_const(m_pendingDeletion))

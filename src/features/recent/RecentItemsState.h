@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/models/ProcessedItem.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/recent/RecentStorageBreakdown.h"
 
@@ -53,10 +54,13 @@ public:
     // Tests again which recorded files exist, and signals `changed`.
     void update();
 
+    // A rename or delete failed.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
+
 signals:
     // The list, the filter or the selection changed.
     void changed();
-    void failed(const ProcessingError &error);
     // A short notice for the user.
     void notice(const QString &message);
     void photosSaveFinished(int saved, int failed);
@@ -72,4 +76,5 @@ private:
     QSet<QString> m_selected;
     QSet<QString> m_pendingDeletion;
     ProcessedFileCategory m_filter = ProcessedFileCategory::all;
+    ErrorChannel m_errors {this};
 };

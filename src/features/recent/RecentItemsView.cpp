@@ -96,7 +96,6 @@ RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openT
     m_toast->hide();
 
     connect(m_state, &RecentItemsState::changed, this, &RecentItemsView::refresh);
-    connect(m_state, &RecentItemsState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     connect(m_state, &RecentItemsState::notice, this, &RecentItemsView::showToast);
     refresh();
 }
@@ -255,7 +254,7 @@ void RecentItemsView::resizeEvent(QResizeEvent *event)
 
 void RecentItemsView::clearError()
 {
-    m_error.clear();
+    m_state->errors().clear();
 }
 
 void RecentItemsView::share(const QStringList &paths, QWidget *anchor)

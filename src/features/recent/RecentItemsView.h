@@ -89,7 +89,7 @@ private:
     RecentItemsState *m_state = nullptr;
     OpenTool m_openTool;
     std::optional<QString> m_toastMessage;
-    ToolScreenError m_error {this, QStringLiteral("recent-error")};
+    ToolScreenError m_error {this, QStringLiteral("recent-error"), m_state->errors()};
     std::optional<QString> m_activeQuickToolID;
 
     FileThumbnailCache *m_thumbnails;

@@ -10,8 +10,12 @@
 
 #include <vector>
 
+#include "core/localization/AppLocalization.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/recent/RecentItemsState.h"
+#include "platform/settings/Settings.h"
+#include "support/RaisedErrors.h"
 #include "support/RefusedHistory.h"
 #include "support/ScreenFixture.h"
 
@@ -68,7 +72,7 @@ TEST_F(RecentStateRecords, ListsFiltersSelectsRenamesAndDeletes)
     state.setSelectedFilter(ProcessedFileCategory::all);
 
     QSignalSpy notices(&state, &RecentItemsState::notice);
-    QSignalSpy failures(&state, &RecentItemsState::failed);
+    QSignalSpy failures(&state.errors(), &ErrorChannel::changed);
     state.applyRename(state.availableItems().last(), QStringLiteral("renamed"));
     EXPECT_EQ(notices.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(archive));
@@ -87,6 +91,42 @@ TEST_F(RecentStateRecords, ListsFiltersSelectsRenamesAndDeletes)
     EXPECT_TRUE(state.selectedFilePaths().isEmpty()) << "a deleted file leaves the selection";
 }
 
+// A refused name is said in the language of the moment it is read, naming the taken file.
+TEST_F(RecentStateRecords, ARefusedNameIsSaidInTheLanguageOfTheMoment)
+{
+    recorded(QStringLiteral("report.pdf"), 1);
+    QFile taken(m_folder.filePath(QStringLiteral("taken.pdf")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    RecentItemsState state(*m_history);
+    struct Case
+    {
+        QString name;
+        QString key;
+        QVariantList arguments;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a/b"), QStringLiteral("recent.rename-invalid"), {}},
+        {QStringLiteral("taken"), QStringLiteral("recent.rename-exists.format"), {QStringLiteral("taken.pdf")}},
+    };
+    for (const Case &c : cases) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+        state.applyRename(state.availableItems().first(), c.name);
+        ASSERT_TRUE(state.errors().error()) << c.name.toStdString();
+        const ProcessingError error = *state.errors().error();
+        const QString english = AppLocalization::format(c.key, c.arguments);
+        EXPECT_EQ(error.errorDescription(), english) << c.name.toStdString();
+        for (const char *language : {"zh-Hans", "de"}) {
+            Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
+            EXPECT_NE(error.errorDescription(), english) << c.name.toStdString() << " " << language;
+            EXPECT_EQ(error.errorDescription(), AppLocalization::format(c.key, c.arguments))
+                << c.name.toStdString() << " " << language;
+        }
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+    EXPECT_EQ(state.availableItems().first().fileName, QStringLiteral("report.pdf"));
+}
+
 // A history file that refuses the change: the main line says the result could not be saved in the
 // interface's language, the history file's own words only as the detail; the file stays.
 TEST_F(RecentStateRecords, AHistoryThatRefusesARenameOrDeleteSaysItCouldNotBeSaved)
@@ -95,7 +135,7 @@ TEST_F(RecentStateRecords, AHistoryThatRefusesARenameOrDeleteSaysItCouldNotBeSav
     RecentItemsState state(*m_history);
     refuseHistoryChanges(m_folder.filePath(QStringLiteral("history.sqlite")));
     std::vector<ProcessingError> failures;
-    QObject::connect(&state, &RecentItemsState::failed, [&](const ProcessingError &e) { failures.push_back(e); });
+    onRaisedError(state.errors(), [&](const ProcessingError &e) { failures.push_back(e); });
 
     state.applyRename(state.availableItems().first(), QStringLiteral("renamed"));
     ASSERT_EQ(failures.size(), 1u);

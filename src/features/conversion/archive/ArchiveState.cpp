@@ -89,7 +89,7 @@ void ArchiveState::importFiles(const QStringList &paths)
         return;
     const QString folder = m_copies.ensure();
     if (folder.isEmpty()) {
-        Q_EMIT failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::unableToWrite));
         return;
     }
     m_isImporting = true;
@@ -113,7 +113,7 @@ void ArchiveState::applyImport(const QStringList &given, const ProcessingOutcome
     m_isImporting = false;
     Q_EMIT busyChanged();
     if (!imported.hasValue()) {
-        Q_EMIT failed(imported.isError() ? imported.error() : ProcessingError::unreadableFile(given.value(0)));
+        m_errors.raise(imported.isError() ? imported.error() : ProcessingError::unreadableFile(given.value(0)));
         return;
     }
     setInputs(imported.value());
@@ -158,7 +158,7 @@ void ArchiveState::finishRun(Mode mode, const ProcessingOutcome<Produced> &outco
         m_extractedSummary = mode == Mode::unzip ? outcome.value().summary : std::nullopt;
         m_resultPath = outcome.value().resultPath;
     } else {
-        Q_EMIT failed(*processingFailure(outcome));
+        m_errors.raise(*processingFailure(outcome));
     }
     Q_EMIT changed();
     if (outcome.hasValue())

@@ -8,6 +8,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/archive/ArchiveResultSummary.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
@@ -52,6 +53,9 @@ public:
     bool isImporting() const { return m_isImporting; }
     // The line under the result card; empty without a result.
     QString resultDescription() const;
+    // Copying or a run failed.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 Q_SIGNALS:
     // The mode, the selection, the result or a run's start or end changed.
@@ -61,8 +65,6 @@ Q_SIGNALS:
     void archiveNameChanged();
     // A run produced its archive or folder (after `changed`).
     void produced();
-    // Copying or a run failed.
-    void failed(const ProcessingError &error);
 
 private:
     // What one run produced: the archive or folder, and for an extraction its summary.
@@ -86,4 +88,5 @@ private:
     bool m_isImporting = false;
     QString m_archiveName = AppLocalization::string(QStringLiteral("zip.archive-name.default"));
     std::optional<ArchiveResultSummary> m_extractedSummary;
+    ErrorChannel m_errors {this};
 };

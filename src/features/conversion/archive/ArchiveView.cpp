@@ -91,7 +91,6 @@ ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
     });
     connect(m_state, &ArchiveState::busyChanged, this, &ArchiveView::refreshWaiting);
     connect(m_state, &ArchiveState::archiveNameChanged, this, &ArchiveView::showArchiveName);
-    connect(m_state, &ArchiveState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     connect(m_state, &ArchiveState::produced, this, [this] {
         if (m_resultBlock)
             ToolScreenCanvas::scrollToTop(m_scroll, m_resultBlock);
@@ -168,7 +167,8 @@ void ArchiveView::showFileDialog()
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A cancel is no error, and clears one still open.
     FileDialogs::chooseFiles(
-        this, request, [this](const QStringList &files) { m_state->importFiles(files); }, [this] { m_error.clear(); });
+        this, request, [this](const QStringList &files) { m_state->importFiles(files); },
+        [this] { m_state->errors().clear(); });
 }
 
 void ArchiveView::refreshWaiting()

@@ -57,7 +57,7 @@ private:
     void showArchiveName();
 
     ArchiveState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("zip-tool-error")};
+    ToolScreenError m_error {this, QStringLiteral("zip-tool-error"), m_state->errors()};
 
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -201,7 +201,7 @@ void BatchRenameState::finishRename(const QStringList &taken, bool inPlace, cons
         m_results = renamed.paths;
         m_renamedCount = changedNames(taken, renamed.paths);
     } else if (outcome.isError()) {
-        emit failed(outcome.error());
+        m_errors.raise(outcome.error());
     }
     // The new list comes in while the run still counts as under way, so its result stays.
     if (outcome.hasValue() && inPlace)
@@ -241,7 +241,7 @@ void BatchRenameState::finishUndo(const QStringList &originals, const Processing
         m_undoSnapshots.clear();
     } else {
         // A stopped undo leaves the names it could not put back.
-        emit failed(*processingFailure(outcome, ProcessingError(ProcessingError::Kind::unableToWrite)));
+        m_errors.raise(*processingFailure(outcome, ProcessingError(ProcessingError::Kind::unableToWrite)));
     }
     m_isProcessing = false;
     m_isUndoing = false;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
@@ -71,6 +72,9 @@ public:
     const QStringList &namePreview() const { return m_namePreview; }
     const std::optional<ProcessingError> &previewError() const { return m_previewError; }
     bool isPreviewing() const { return m_isPreviewing; }
+    // A run or an undo failed.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 signals:
     // The list of files or its expansion changed.
@@ -79,8 +83,6 @@ signals:
     void settingsChanged();
     // The preview, a run, the result or the undo changed.
     void changed();
-    // A run or an undo failed.
-    void failed(const ProcessingError &error);
 
 private:
     // What a rename run did: the new paths and, in place, the files as they were.
@@ -117,4 +119,5 @@ private:
     QUuid m_previewGeneration = QUuid::createUuid();
     bool m_isPreviewing = false;
     BatchRenameService::Hooks m_hooks;
+    ErrorChannel m_errors {this};
 };

@@ -200,7 +200,6 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     connect(m_state, &BatchRenameState::filesChanged, this, &BatchRenameView::refreshFileRows);
     connect(m_state, &BatchRenameState::settingsChanged, this, &BatchRenameView::refreshSettings);
     connect(m_state, &BatchRenameState::changed, this, &BatchRenameView::refresh);
-    connect(m_state, &BatchRenameState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refreshSettings();
     refresh();
 }
@@ -665,7 +664,7 @@ void BatchRenameView::refreshResult()
 
 void BatchRenameView::clearError()
 {
-    m_error.clear();
+    m_state->errors().clear();
 }
 
 #include "moc_BatchRenameView.cpp"

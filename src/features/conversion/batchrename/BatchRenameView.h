@@ -73,7 +73,7 @@ private:
     void clearError();
 
     BatchRenameState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("batch-rename-error")};
+    ToolScreenError m_error {this, QStringLiteral("batch-rename-error"), m_state->errors()};
 
     QScrollArea *m_scroll = nullptr;
     PrimaryToolActionButton *m_selectButton = nullptr;

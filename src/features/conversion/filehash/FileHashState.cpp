@@ -83,8 +83,8 @@ void FileHashState::finishRun(quint64 generation, const ProcessingOutcome<FileHa
     if (outcome.hasValue())
         m_hashResult = outcome.value();
     else
-        emit failed(outcome.isError() ? outcome.error()
-                                      : ProcessingError::unreadableFile(m_selectedFilePath.value_or(QString())));
+        m_errors.raise(outcome.isError() ? outcome.error()
+                                         : ProcessingError::unreadableFile(m_selectedFilePath.value_or(QString())));
     emit changed();
 }
 
@@ -226,7 +226,7 @@ void FileHashState::exportReport()
     if (!written) {
         m_reportPath.reset();
         emit reportChanged();
-        emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::unableToWrite));
         return;
     }
     m_reportPath = written;

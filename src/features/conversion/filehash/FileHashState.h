@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/filehash/FileHashResult.h"
@@ -55,6 +56,9 @@ public:
     bool isMatched(HashAlgorithm algorithm) const;
     const std::optional<HashAlgorithm> &copiedAlgorithm() const { return m_copiedAlgorithm; }
     const std::optional<QString> &reportPath() const { return m_reportPath; }
+    // A run or a report failed.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
     // Where reports are written: a folder of this user alone (mode 0700) in the temporary
     // folder; nothing when it cannot be made safe.
@@ -71,8 +75,6 @@ signals:
     void comparisonChanged();
     // A report was written, or the last one is gone.
     void reportChanged();
-    // A run or a report failed.
-    void failed(const ProcessingError &error);
 
 private:
     void applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize);
@@ -90,4 +92,5 @@ private:
     std::optional<QString> m_reportPath;
     // Counts selections: only the run of the latest one may apply its outcome.
     quint64 m_generation = 0;
+    ErrorChannel m_errors {this};
 };

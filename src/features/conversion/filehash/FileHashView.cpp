@@ -89,7 +89,6 @@ FileHashView::FileHashView(Clock &clock, QWidget *parent)
     connect(m_state, &FileHashState::progressChanged, this, &FileHashView::refreshProgress);
     connect(m_state, &FileHashState::comparisonChanged, this, &FileHashView::refreshComparison);
     connect(m_state, &FileHashState::reportChanged, this, &FileHashView::refreshReport);
-    connect(m_state, &FileHashState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     rebuild();
 }
 
@@ -115,7 +114,8 @@ void FileHashView::showFileDialog()
     request.title = AppLocalization::string(QStringLiteral("file-tools.choose-file"));
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { m_state->selectFile(path); }, [this] { m_error.clear(); });
+        this, request, [this](const QString &path) { m_state->selectFile(path); },
+        [this] { m_state->errors().clear(); });
 }
 
 void FileHashView::rebuild()

@@ -59,7 +59,7 @@ private:
     void share();
 
     FileHashState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("file-hash-error")};
+    ToolScreenError m_error {this, QStringLiteral("file-hash-error"), m_state->errors()};
 
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;

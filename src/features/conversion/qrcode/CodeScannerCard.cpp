@@ -222,8 +222,9 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
 
 void CodeScannerCard::refresh()
 {
-    m_scanMessage->setVisible(m_state.scanMessage().has_value());
-    m_scanMessage->setText(m_state.scanMessage().value_or(QString()));
+    const std::optional<QString> scanMessage = m_state.scanMessage();
+    m_scanMessage->setVisible(scanMessage.has_value());
+    m_scanMessage->setText(scanMessage.value_or(QString()));
     m_actionMessage->setVisible(m_state.actionMessage().has_value());
     m_actionMessage->setText(m_state.actionMessage().value_or(QString()));
     if (m_shownContents == m_state.decodedContents() && m_rows->count() == m_shownContents.size())

@@ -173,10 +173,26 @@ void QRCodeToolState::setShowingCameraScanner(bool showing)
     Q_EMIT changed();
 }
 
+std::optional<QString> QRCodeToolState::scanMessage() const
+{
+    return m_scanFailure ? m_scanFailure->errorDescription() : m_scanMessage;
+}
+
 void QRCodeToolState::setDecoded(const QStringList &contents, const std::optional<QString> &message)
 {
     m_decodedContents = contents;
     m_scanMessage = message;
+    m_scanFailure.reset();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setUnreadable(const QString &fileName)
+{
+    m_decodedContents.clear();
+    m_scanMessage.reset();
+    m_scanFailure = fileName.isEmpty()
+        ? ProcessingError::localized(QStringLiteral("qr.decode-failed"))
+        : ProcessingError::localized(QStringLiteral("qr.decode-failed.file"), {fileName});
     Q_EMIT changed();
 }
 
@@ -270,6 +286,7 @@ void QRCodeToolState::receiveScan(const QString &text)
 {
     m_decodedContents = {text};
     m_scanMessage = detectedCountMessage(1);
+    m_scanFailure.reset();
     m_showingCameraScanner = false;
     Q_EMIT changed();
 }

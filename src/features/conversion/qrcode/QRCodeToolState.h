@@ -55,7 +55,10 @@ public:
     bool isImportingQRFile() const { return m_isImportingQRFile; }
     bool showingCameraScanner() const { return m_showingCameraScanner; }
     const QStringList &decodedContents() const { return m_decodedContents; }
-    const std::optional<QString> &scanMessage() const { return m_scanMessage; }
+    // The summary of the last read: its count, or why it found no image.
+    std::optional<QString> scanMessage() const;
+    // A read that found no whole image; its text is looked up when shown.
+    const std::optional<ProcessingError> &scanFailure() const { return m_scanFailure; }
     const std::optional<QString> &actionMessage() const { return m_actionMessage; }
     const std::optional<ProcessingError> &error() const { return m_error; }
 
@@ -83,6 +86,9 @@ public:
     void setShowingCameraScanner(bool showing);
     // A read's outcome: the list and its summary change together.
     void setDecoded(const QStringList &contents, const std::optional<QString> &message);
+    // A read of bytes that are no whole image: the list empties and the failure names the file
+    // `fileName` (none when empty).
+    void setUnreadable(const QString &fileName);
     void setActionMessage(const std::optional<QString> &message);
     void setError(const std::optional<ProcessingError> &error);
 
@@ -138,6 +144,7 @@ private:
     bool m_showingCameraScanner = false;
     QStringList m_decodedContents;
     std::optional<QString> m_scanMessage;
+    std::optional<ProcessingError> m_scanFailure;
     std::optional<QString> m_actionMessage;
     std::optional<ProcessingError> m_error;
 };

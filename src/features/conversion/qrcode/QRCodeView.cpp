@@ -88,13 +88,6 @@ std::optional<QStringList> decodeImage(const QByteArray &bytes)
     return texts;
 }
 
-// The scan line for bytes that are no whole image.
-QString unreadableMessage(const QString &fileName)
-{
-    return fileName.isEmpty() ? AppLocalization::string("qr.decode-failed")
-                              : AppLocalization::format(QStringLiteral("qr.decode-failed.file"), {fileName});
-}
-
 // The 44-point preview: filled, clipped to a rounded square and outlined.
 QPixmap logoPreview(const QImage &logo, qreal ratio)
 {
@@ -494,7 +487,7 @@ void QRCodeView::importFile(const QString &path)
                         texts->isEmpty() ? AppLocalization::string("qr.none-found")
                                          : QRCodeToolState::detectedCountMessage(texts->size()));
                 else
-                    m_state.setDecoded({}, unreadableMessage(QFileInfo(path).fileName()));
+                    m_state.setUnreadable(QFileInfo(path).fileName());
             }
             m_state.endInputLoad();
         });
@@ -512,7 +505,7 @@ void QRCodeView::decodeData(const QByteArray &bytes, const QString &fileName)
                     texts->isEmpty() ? AppLocalization::string("qr.none-found")
                                      : QRCodeToolState::detectedCountMessage(texts->size()));
             else
-                m_state.setDecoded({}, unreadableMessage(fileName));
+                m_state.setUnreadable(fileName);
             m_state.endInputLoad();
         });
 }

@@ -125,7 +125,7 @@ void TextEncodingConverterState::convert()
                 m_resultURL = outcome.value();
                 m_haptics.play(HapticFeedback::Event::success);
             } else {
-                emit failed(*processingFailure(outcome));
+                m_errors.raise(*processingFailure(outcome));
             }
             emit changed();
         },

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/textencoding/EncodingSample.h"
 #include "platform/ui/HapticFeedback.h"
@@ -46,14 +47,15 @@ public:
     // The chosen file holds no byte: any encoding reads it, as nothing.
     bool isFileEmpty() const { return m_isFileEmpty; }
     const HapticFeedback &haptics() const { return m_haptics; }
+    // A conversion failed, or the chosen file could not be taken.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 signals:
     // A new file is being read: the result is gone and the screen waits.
     void loadingStarted();
     // The samples, an encoding, the preview, a run or its result changed.
     void changed();
-    // A conversion failed.
-    void failed(const ProcessingError &error);
 
 private:
     struct Selection;
@@ -73,4 +75,5 @@ private:
     bool m_isFileEmpty = false;
     quint64 m_generation = 0;
     HapticFeedback m_haptics;
+    ErrorChannel m_errors {this};
 };

@@ -146,8 +146,6 @@ TextEncodingConverterView::TextEncodingConverterView(ProcessingHistoryStore &his
         refreshWaiting();
         rebuild();
     });
-    connect(m_state, &TextEncodingConverterState::failed, this,
-        [this](const ProcessingError &error) { m_error.show(error); });
     rebuild();
 }
 
@@ -165,9 +163,9 @@ void TextEncodingConverterView::showFileDialog()
 void TextEncodingConverterView::importerFailed(bool cancelled)
 {
     if (cancelled)
-        m_error.clear();
+        m_state->errors().clear();
     else
-        m_error.show(ProcessingError::unreadableFile(QString()));
+        m_state->errors().raise(ProcessingError::unreadableFile(QString()));
 }
 
 void TextEncodingConverterView::refreshWaiting()

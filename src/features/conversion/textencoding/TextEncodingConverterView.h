@@ -48,7 +48,7 @@ private:
     void refreshWaiting();
 
     TextEncodingConverterState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("text-encoding-error")};
+    ToolScreenError m_error {this, QStringLiteral("text-encoding-error"), m_state->errors()};
 
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -64,17 +64,17 @@ bool ImageResizeState::load(const QString &path)
         ? QString()
         : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
     if (bytes.isEmpty()) {
-        emit failed(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
         return false;
     }
     if (copy.isEmpty() || !writeResizeInputCopy(copy, bytes)) {
-        emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::unableToWrite));
         return false;
     }
     const std::optional<QImage> preview = SharedImageProcessingContext::downsampledImage(copy, previewLongestSide);
     if (!preview || preview->isNull()) {
         QFile::remove(copy);
-        emit failed(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
         return false;
     }
     if (m_inputPath)
@@ -284,7 +284,7 @@ void ImageResizeState::finishRun(const QUuid &generation, const ProcessingOutcom
     m_isProcessing = false;
     if (!outcome.hasValue()) {
         emit changed();
-        emit failed(*processingFailure(outcome));
+        m_errors.raise(*processingFailure(outcome));
         return;
     }
     // A result the history refuses is shown all the same.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/services/files/FileExportService.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/imageresize/CropGeometry.h"
@@ -76,6 +77,9 @@ public:
     const std::optional<QSizeF> &originalPixelSize() const { return m_originalPixelSize; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
     bool isProcessing() const { return m_isProcessing; }
+    // Loading the photo or a run failed.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
     // Why the run cannot start with the size fields as they are; empty when it can.
     QString runBlockReason() const;
     QString temporaryFolder() const { return m_temporary.path(); }
@@ -91,8 +95,6 @@ signals:
     void rotationChanged();
     // The result was written or went away.
     void resultChanged();
-    // Loading the photo or a run failed.
-    void failed(const ProcessingError &error);
 
 private:
     void sizeTextEdited(bool widthField, const QString &text);
@@ -111,4 +113,5 @@ private:
     QImage m_preview;
     QUuid m_generation;
     bool m_isProcessing = false;
+    ErrorChannel m_errors {this};
 };

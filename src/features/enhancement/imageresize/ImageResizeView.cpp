@@ -52,6 +52,7 @@ QLabel *mutedLabel(const QString &content, QWidget *parent)
 ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
     , m_state(new ImageResizeState(history, &FileExportService::live, this))
+    , m_error(this, QStringLiteral("image-resize-error"), m_state->errors())
 {
     setObjectName(QStringLiteral("image-resize-screen"));
     setProperty("analyticsToolID", ImageResizeState::toolID);
@@ -86,7 +87,6 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
     connect(m_state, &ImageResizeState::pictureChanged, this, &ImageResizeView::buildEditor);
     connect(m_state, &ImageResizeState::rotationChanged, this, &ImageResizeView::showRotatedPicture);
     connect(m_state, &ImageResizeState::resultChanged, this, &ImageResizeView::showResult);
-    connect(m_state, &ImageResizeState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refresh();
 }
 

@@ -84,5 +84,5 @@ private:
     QLabel *m_reason = nullptr;
     PrimaryToolActionButton *m_runButton = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("image-resize-error")};
+    ToolScreenError m_error;
 };

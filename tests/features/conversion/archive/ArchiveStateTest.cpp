@@ -17,6 +17,7 @@
 #include "features/conversion/archive/ArchiveState.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 #include "support/TestFiles.h"
 
@@ -106,8 +107,7 @@ TEST_F(ArchiveStateRun, ZipsTheCopiesRecordsTheArchiveAndUnzipsItAgain)
 TEST_F(ArchiveStateRun, FailuresAreReportedAndLeaveTheSelectionAndResultAsTheyWere)
 {
     QList<ProcessingError> failures;
-    QObject::connect(
-        state.get(), &ArchiveState::failed, [&failures](const ProcessingError &error) { failures.append(error); });
+    onRaisedError(state->errors(), [&failures](const ProcessingError &error) { failures.append(error); });
     state->importFiles({m_folder.filePath(QStringLiteral("missing.txt"))});
     waitIdle();
     ASSERT_EQ(failures.size(), 1);

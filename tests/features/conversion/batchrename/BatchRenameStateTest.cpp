@@ -18,6 +18,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(BatchRenameStateRun, ACancelledRunMovesEveryFileBackAndReportsNothing)
                 state.get(), [&] { state->cancelWork(); }, Qt::BlockingQueuedConnection);
     };
     state->setServiceHooks(hooks);
-    QSignalSpy failures(state.get(), &BatchRenameState::failed);
+    QSignalSpy failures(&state->errors(), &ErrorChannel::changed);
     state->rename();
     waitIdle();
     EXPECT_EQ(moves, 4) << "two moves and two moves back";
@@ -137,8 +138,7 @@ TEST_F(BatchRenameStateRun, AFailedCopySaysSoInTheInterfaceLanguageWithTheSystem
     };
     state->setServiceHooks(hooks);
     QList<ProcessingError> failures;
-    QObject::connect(
-        state.get(), &BatchRenameState::failed, [&failures](const ProcessingError &error) { failures.append(error); });
+    onRaisedError(state->errors(), [&failures](const ProcessingError &error) { failures.append(error); });
     state->rename();
     waitIdle();
     ASSERT_EQ(failures.size(), 1);

@@ -18,6 +18,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/threading/ManualClock.h"
+#include "support/RaisedErrors.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -36,8 +37,8 @@ protected:
     {
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         state = std::make_unique<FileHashState>(clock);
-        QObject::connect(state.get(), &FileHashState::failed,
-            [this](const ProcessingError &error) { failures.append(error.localizationKey()); });
+        onRaisedError(
+            state->errors(), [this](const ProcessingError &error) { failures.append(error.localizationKey()); });
     }
     void TearDown() override
     {

@@ -25,6 +25,7 @@
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeRowLinks.h"
 #include "features/conversion/qrcode/QRCodeView.h"
+#include "platform/settings/Settings.h"
 #include "platform/threading/ManualClock.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/vision/Barcodes.h"
@@ -208,6 +209,35 @@ TEST_F(CodeScanner, AFileThatIsNoWholeImageIsNamedAsUnreadable)
             EXPECT_TRUE(state().scanMessage().value_or(QString()).contains(test.name));
         }
     }
+}
+
+TEST_F(CodeScanner, AnUnreadableFileIsSaidInTheLanguageOfTheMoment)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, s("en"));
+    const QString path = dir.filePath(s("notes.png"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("not an image at all\n").repeated(40));
+    out.close();
+    view->importFile(path);
+    ASSERT_NO_FATAL_FAILURE(waitIdle());
+    ASSERT_TRUE(state().scanFailure());
+    EXPECT_EQ(state().scanFailure()->localizationKey(), s("qr.decode-failed.file"));
+    auto *line = view->scannerCard()->findChild<QLabel *>(s("qr-scan-message"));
+    ASSERT_TRUE(line);
+    const QString english = AppLocalization::format(s("qr.decode-failed.file"), {s("notes.png")});
+    EXPECT_EQ(line->text(), english);
+
+    for (const char *language : {"zh-Hans", "de"}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
+        // Any change redraws the card.
+        state().setActionMessage(std::nullopt);
+        const QString expected = AppLocalization::format(s("qr.decode-failed.file"), {s("notes.png")});
+        EXPECT_NE(expected, english) << language;
+        EXPECT_EQ(line->text(), expected) << language;
+        EXPECT_EQ(state().scanMessage(), expected) << language;
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(CodeScanner, ReadsWithoutTheDataFolder)

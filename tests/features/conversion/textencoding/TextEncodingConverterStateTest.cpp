@@ -15,6 +15,7 @@
 #include "features/conversion/textencoding/TextEncodingConverterState.h"
 #include "platform/text/TextCodec.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 #include "support/TestFiles.h"
 
@@ -105,8 +106,7 @@ TEST_F(TextEncodingStateRun, AVanishedSourceFailsWithoutAFileOrARecord)
     choose(source);
     ASSERT_TRUE(QFile::remove(source));
     QList<ProcessingError::Kind> failures;
-    QObject::connect(state.get(), &TextEncodingConverterState::failed,
-        [&](const ProcessingError &error) { failures.append(error.kind()); });
+    onRaisedError(state->errors(), [&](const ProcessingError &error) { failures.append(error.kind()); });
     convertAndWait();
     EXPECT_EQ(failures, QList {ProcessingError::Kind::unreadableFile});
     EXPECT_FALSE(state->resultURL().has_value());

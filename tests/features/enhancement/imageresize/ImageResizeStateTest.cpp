@@ -16,6 +16,7 @@
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageResizeState.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -52,8 +53,8 @@ protected:
     QList<ProcessingError::Kind> failuresOf(const std::function<void()> &action)
     {
         QList<ProcessingError::Kind> kinds;
-        const auto connection = QObject::connect(m_state.get(), &ImageResizeState::failed,
-            [&](const ProcessingError &error) { kinds.append(error.kind()); });
+        const auto connection
+            = onRaisedError(m_state->errors(), [&](const ProcessingError &error) { kinds.append(error.kind()); });
         action();
         QObject::disconnect(connection);
         return kinds;
