@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -21,7 +20,6 @@
 #include "core/models/MacSidebarDestination.h"
 #include "core/models/ToolCategory.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "features/home/MacSidebarItemButton.h"
 #include "features/home/SidebarView.h"

@@ -106,7 +106,7 @@ protected:
 
     QWidget *screen() const { return root->detail()->findChild<QWidget *>(QStringLiteral("tool-screen")); }
 
-    QString file(const QString &name) const { return folder.filePath(name); }
+    QString file(const QString &name) const { return m_folder.filePath(name); }
 
     QString pdf(const QString &name, int pages = 2) const
     {
@@ -323,7 +323,7 @@ TEST_F(AccessibleContent, ARunStartedFromTheKeyboardLeavesTheFocusOnItsResult)
             [this](QWidget *screen) {
                 auto *view = accessibleContentView<VideoToGIFView>(screen);
                 ASSERT_NE(view, nullptr);
-                const QString clip = TestClips::clip(folder.path(), QStringLiteral("clip.mp4"), {.tone = false});
+                const QString clip = TestClips::clip(m_folder.path(), QStringLiteral("clip.mp4"), {.tone = false});
                 ASSERT_FALSE(clip.isEmpty());
                 view->state().loadVideo(clip);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isBusy(); }, accessibleContentRunWaitMs));

@@ -1,4 +1,3 @@
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -9,8 +8,8 @@
 
 #include "app/AppTools.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "shared/ToolRegistry.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -27,14 +26,16 @@ QStringList appToolsCatalogueIDs()
     return ids;
 }
 
+class ToolDescriptors : public ScreenFixture
+{
+};
+
 } // namespace
 
-TEST(ToolDescriptors, EveryCatalogueToolHasADescriptorAndAScreen)
+TEST_F(ToolDescriptors, EveryCatalogueToolHasADescriptorAndAScreen)
 {
     AppTools::install();
     const ToolRegistry &registry = ToolRegistry::shared();
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
     const QStringList ids = appToolsCatalogueIDs();
     ASSERT_EQ(ids.size(), 50);
     for (const QString &id : ids) {
@@ -43,7 +44,7 @@ TEST(ToolDescriptors, EveryCatalogueToolHasADescriptorAndAScreen)
         EXPECT_EQ(tool->id, id);
         EXPECT_EQ(tool->category, ToolDefinition::lookup(id)->category) << id.toStdString();
         ASSERT_TRUE(tool->screen) << id.toStdString();
-        const std::unique_ptr<QWidget> screen(tool->screen(history, nullptr));
+        const std::unique_ptr<QWidget> screen(tool->screen(*m_history, nullptr));
         EXPECT_NE(screen, nullptr) << id.toStdString();
     }
     // Nothing registered outside the catalogues; an alias never takes a catalogue identifier.
@@ -55,7 +56,7 @@ TEST(ToolDescriptors, EveryCatalogueToolHasADescriptorAndAScreen)
     }
 }
 
-TEST(ToolDescriptors, OfferedToolsTakeEachPlaceOnce)
+TEST_F(ToolDescriptors, OfferedToolsTakeEachPlaceOnce)
 {
     AppTools::install();
     std::map<DroppedFileKind, QList<int>> dropRanks;

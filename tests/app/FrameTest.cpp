@@ -25,7 +25,6 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/home/MacDesktopRootView.h"
@@ -42,13 +41,14 @@
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/LoopbackTlsServer.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 using Kind = MacSidebarDestination::Kind;
 
-class Frame : public ::testing::Test
+class Frame : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -65,27 +65,25 @@ protected:
         return label ? label->text() : QString();
     }
     static QString stored() { return Settings::standard().string(MacSidebarDestination::settingKey); }
-    // A window of 1600 x 900 showing the root view over `history`.
-    static void showRoot(QMainWindow &window, ProcessingHistoryStore &history, MacDesktopRootView *&root)
+    // A window of 1600 x 900 showing the root view over the fixture's history.
+    void showRoot(QMainWindow &window, MacDesktopRootView *&root)
     {
         root = new MacDesktopRootView(
-            ToolDestinationRouter::destination, DesktopDestinations::screen, &history, &window);
+            ToolDestinationRouter::destination, DesktopDestinations::screen, m_history.get(), &window);
         window.setCentralWidget(root);
         window.resize(1600, 900);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    // The same over a history of its own, as the active window, where the keyboard focus shows.
+    // The same as the active window, where the keyboard focus shows.
     struct ActiveRoot
     {
-        QTemporaryDir folder;
-        ProcessingHistoryStore history {folder.filePath(QStringLiteral("history.sqlite"))};
         QMainWindow window;
         MacDesktopRootView *root = nullptr;
     };
-    static void showActiveRoot(ActiveRoot &shown)
+    void showActiveRoot(ActiveRoot &shown)
     {
-        showRoot(shown.window, shown.history, shown.root);
+        showRoot(shown.window, shown.root);
         shown.window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
     }
@@ -334,11 +332,9 @@ TEST_F(Frame, TheBackButtonReadsAsEachLanguageWritesIt)
 // A sidebar row and a tool card open with Space, Return and Enter alike.
 TEST_F(Frame, RowsAndToolCardsOpenWithSpaceAndReturn)
 {
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
     QMainWindow window;
     MacDesktopRootView *root = nullptr;
-    showRoot(window, history, root);
+    showRoot(window, root);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
@@ -363,10 +359,9 @@ TEST_F(Frame, RowsAndToolCardsOpenWithSpaceAndReturn)
 
 TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
-    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));
     QMainWindow window;
     MacDesktopRootView *root = nullptr;
-    ASSERT_NO_FATAL_FAILURE(showRoot(window, history, root));
+    ASSERT_NO_FATAL_FAILURE(showRoot(window, root));
 
     root->openTool(QStringLiteral("pdf-to-images"));
     auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
@@ -392,10 +387,9 @@ TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 
 TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
 {
-    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/pushed-history.sqlite"));
     QMainWindow window;
     MacDesktopRootView *root = nullptr;
-    ASSERT_NO_FATAL_FAILURE(showRoot(window, history, root));
+    ASSERT_NO_FATAL_FAILURE(showRoot(window, root));
     root->openTool(QStringLiteral("long-image"));
     QPointer<ToolNavigationStack> stack = root->navigation();
     ASSERT_NE(stack, nullptr);
@@ -450,7 +444,7 @@ TEST_F(Frame, AToolPushedFromAToolIsBuiltByTheRouterWithItsInput)
 {
     ActiveRoot shown;
     ASSERT_NO_FATAL_FAILURE(showActiveRoot(shown));
-    const QString picture = shown.folder.filePath(QStringLiteral("stitched.png"));
+    const QString picture = m_folder.filePath(QStringLiteral("stitched.png"));
     QImage image(40, 80, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(picture));
@@ -558,14 +552,13 @@ TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
 
 TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
 {
-    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/recent-open-history.sqlite"));
     QFile pdf(TestEnvironment::rootPath() + QStringLiteral("/handed.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
     const ProcessedItem item
-        = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false)
+        = m_history->record({pdf.fileName()}, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false)
               .first();
-    MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen, &history);
+    MacDesktopRootView root(ToolDestinationRouter::destination, DesktopDestinations::screen, m_history.get());
     root.selectDestination(Kind::recent);
     QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
     ASSERT_NE(recent, nullptr);
@@ -732,9 +725,8 @@ TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
 
 TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)
 {
-    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/frame-history.sqlite"));
     Settings::standard().setValue(MacSidebarDestination::settingKey, QStringLiteral("allTools"));
-    OrvantaApp app(*qApp, history);
+    OrvantaApp app(*qApp, *m_history);
     app.show();
     auto *root = app.window()->findChild<MacDesktopRootView *>();
     ASSERT_NE(root, nullptr);
@@ -806,8 +798,7 @@ TEST(OpenURLs, QuitLinksAndFiles)
 
 TEST_F(Frame, OpenedLinksAndFilesReachTheWindow)
 {
-    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/open-history.sqlite"));
-    OrvantaApp app(*qApp, history);
+    OrvantaApp app(*qApp, *m_history);
     app.show();
     app.open({QUrl(QStringLiteral("quorbex://open/pdf-compress"))});
     auto *root = app.window()->findChild<MacDesktopRootView *>();

@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -27,7 +26,6 @@
 #include "core/models/MacSidebarDestination.h"
 #include "core/models/ToolCategory.h"
 #include "core/models/ToolDefinition.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "platform/settings/Settings.h"
 #include "support/EnglishDesktop.h"

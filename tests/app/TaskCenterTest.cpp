@@ -24,7 +24,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "features/home/MacDesktopRootView.h"
@@ -37,6 +36,7 @@
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/EventWait.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -64,9 +64,13 @@ ToolSurfaceCard *taskCenterSection(const MacTaskCenterView &view, const char *to
     return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.") + QLatin1String(toolID));
 }
 
+class TaskCenter : public ScreenFixture
+{
+};
+
 } // namespace
 
-TEST(TaskCenter, EmptyQueuesOfferTheirTools)
+TEST_F(TaskCenter, EmptyQueuesOfferTheirTools)
 {
     AppTaskModels::install();
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
@@ -88,16 +92,15 @@ TEST(TaskCenter, EmptyQueuesOfferTheirTools)
     EXPECT_EQ(opened, tools);
 }
 
-TEST(TaskCenter, ActionsFollowTheBatchState)
+TEST_F(TaskCenter, ActionsFollowTheBatchState)
 {
     AppTaskModels::install();
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     BatchTaskModel &video = tasks.video();
     video.clear();
-    QTemporaryDir folder;
     QStringList files;
     for (const char *name : {"a.mp4", "b.mov"}) {
-        files << folder.filePath(QLatin1String(name));
+        files << m_folder.filePath(QLatin1String(name));
         QFile file(files.last());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -123,16 +126,14 @@ TEST(TaskCenter, ActionsFollowTheBatchState)
     EXPECT_NE(section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.open-tool")), nullptr);
 }
 
-TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
+TEST_F(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
 {
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     MacPortraitTaskModel &portrait = tasks.portrait();
     portrait.clear();
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
     QStringList files;
     for (const char *name : {"ready.jpg", "fail.jpg"}) {
-        files << folder.filePath(QLatin1String(name));
+        files << m_folder.filePath(QLatin1String(name));
         QFile file(files.last());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -146,7 +147,7 @@ TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
             throw ProcessingError::invalidOperation(QStringLiteral("No face"));
         return path + QStringLiteral(".out");
     });
-    portrait.setModelContext(&history);
+    portrait.setModelContext(m_history.get());
     portrait.enqueue(std::make_shared<DesktopImageImportSession>(QString(), files, 0, 0, false, 0), true);
     portrait.startRun(MacPortraitTaskModel::Recipe {{QStringLiteral("name"), QStringLiteral("Soft")}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !portrait.isRunning(); }, 20000));
@@ -173,14 +174,13 @@ TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
 }
 
 // A portrait run that cannot start says why in the card's inline error, as the screen does.
-TEST(TaskCenter, ThePortraitCardShowsTheRunsErrorInTheInlineErrorCard)
+TEST_F(TaskCenter, ThePortraitCardShowsTheRunsErrorInTheInlineErrorCard)
 {
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     MacPortraitTaskModel &portrait = tasks.portrait();
     portrait.clear();
     portrait.setModelContext(nullptr);
-    QTemporaryDir folder;
-    const QString photo = taskCenterPicture(folder, QStringLiteral("a.jpg"));
+    const QString photo = taskCenterPicture(m_folder, QStringLiteral("a.jpg"));
     portrait.enqueue(std::make_shared<DesktopImageImportSession>(QString(), QStringList {photo}, 0, 0, false, 0), true);
     portrait.startRun(MacPortraitTaskModel::Recipe {}); // no history yet
     ASSERT_TRUE(portrait.error());
@@ -201,12 +201,10 @@ TEST(TaskCenter, ThePortraitCardShowsTheRunsErrorInTheInlineErrorCard)
 // Each lane's tool opened in the window, a file queued as its picker hands it over, and the tool
 // left for the task center as the sidebar does: the row is still there, no empty card sits
 // beside it, and the task center runs it to its end and records its output.
-TEST(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
+TEST_F(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    OrvantaApp app(*qApp, history);
+    OrvantaApp app(*qApp, *m_history);
     app.show();
     auto *root = app.window()->findChild<MacDesktopRootView *>();
     ASSERT_NE(root, nullptr);
@@ -222,7 +220,7 @@ TEST(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
         };
     };
     // A real face, so the portrait lane's own processing has someone to retouch.
-    const QString photo = folder.filePath(QStringLiteral("astronaut.jpg"));
+    const QString photo = m_folder.filePath(QStringLiteral("astronaut.jpg"));
     ASSERT_TRUE(QFile::copy(
         QDir(qEnvironmentVariable("ORVANTA_SOURCE_DIR")).filePath(QStringLiteral("tests/data/portrait/astronaut.jpg")),
         photo));
@@ -233,8 +231,8 @@ TEST(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
         QString input;
         std::function<void(QWidget *screen)> queue;
     } lanes[] = {
-        {"video-slimming", &tasks.video(), TestClips::clip(folder.path(), QStringLiteral("clip.mp4")), {}},
-        {"scan-correct", &tasks.correction(), taskCenterPicture(folder, QStringLiteral("page.jpg")), {}},
+        {"video-slimming", &tasks.video(), TestClips::clip(m_folder.path(), QStringLiteral("clip.mp4")), {}},
+        {"scan-correct", &tasks.correction(), taskCenterPicture(m_folder, QStringLiteral("page.jpg")), {}},
         {"portrait-retouch", &tasks.portrait(), photo,
             [photo](QWidget *screen) {
                 auto *card = screen->findChild<MacImageImportCard *>(QStringLiteral("portrait-studio-import"));
@@ -284,7 +282,7 @@ TEST(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
         const std::optional<QString> output = model.queue().first().output;
         ASSERT_TRUE(output.has_value()) << model.queue().first().status.toStdString();
         EXPECT_TRUE(QFileInfo::exists(*output));
-        const QList<ProcessedItem> recorded = history.items();
+        const QList<ProcessedItem> recorded = m_history->items();
         EXPECT_TRUE(std::any_of(recorded.cbegin(), recorded.cend(), [&](const ProcessedItem &item) {
             return item.filePath == *output && item.toolID == toolID;
         })) << "the run recorded its output";
@@ -298,20 +296,18 @@ TEST(TaskCenter, ARowQueuedOnALeftScreenRunsFromTheTaskCenter)
 
 // The items a run took run to their end after their screen is left, and what was queued during
 // the run stays queued for the next one; a screen built again before the old one goes keeps the queue.
-TEST(TaskCenter, ARunUnderWayOutlivesItsScreen)
+TEST_F(TaskCenter, ARunUnderWayOutlivesItsScreen)
 {
     AppTaskModels::install();
     MacCorrectionTaskModel &correction = MacTaskCoordinator::shared().correction();
     correction.clear();
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    correction.setModelContext(&history);
-    const QString output = folder.filePath(QStringLiteral("out"));
+    correction.setModelContext(m_history.get());
+    const QString output = m_folder.filePath(QStringLiteral("out"));
     correction.selectOutputDirectory(output);
-    auto screen = std::make_unique<MacDocumentScanCorrectionView>(correction, &history);
-    const QString first = taskCenterPicture(folder, QStringLiteral("first.jpg"));
+    auto screen = std::make_unique<MacDocumentScanCorrectionView>(correction, m_history.get());
+    const QString first = taskCenterPicture(m_folder, QStringLiteral("first.jpg"));
     correction.enqueue({first});
-    auto rebuilt = std::make_unique<MacDocumentScanCorrectionView>(correction, &history);
+    auto rebuilt = std::make_unique<MacDocumentScanCorrectionView>(correction, m_history.get());
     screen.reset();
     QCoreApplication::processEvents();
     ASSERT_EQ(correction.queue().size(), 1) << "the screen built again still shows the queue";
@@ -324,7 +320,7 @@ TEST(TaskCenter, ARunUnderWayOutlivesItsScreen)
     });
     correction.startRun();
     ASSERT_TRUE(correction.isRunning());
-    correction.enqueue({taskCenterPicture(folder, QStringLiteral("later.jpg"))});
+    correction.enqueue({taskCenterPicture(m_folder, QStringLiteral("later.jpg"))});
     rebuilt.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(correction.queue().size(), 2) << "nothing goes while the run is under way";

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@
 #include "core/services/health/HealthKitService.h"
 #include "core/services/health/HealthStore.h"
 #include "core/services/health/HealthTestSupport.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/health/HealthDataCard.h"
 #include "features/health/HealthLogModel.h"
 #include "features/health/HealthTimelineCard.h"
@@ -32,6 +30,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/threading/Clock.h"
 #include "support/MemoryHealthStore.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -59,16 +58,15 @@ struct DestructiveCase
     std::function<bool()> intact;
 };
 
-class DestructiveConfirmationsTest : public ::testing::Test
+class DestructiveConfirmationsTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_folder.isValid());
         Settings::standard().setValue(HealthLogModel::syncSettingKey, false);
     }
 
-    QTemporaryDir dir;
     MemoryHealthStore *memory = new MemoryHealthStore;
     HealthKitService healthKit {std::unique_ptr<SystemHealthStore>(memory)};
 };
@@ -77,7 +75,7 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
 {
     using namespace HealthTestSupport;
     // The health log, which has no trash: two readings.
-    HealthStore store(dir.filePath(QStringLiteral("health")));
+    HealthStore store(m_folder.filePath(QStringLiteral("health")));
     ASSERT_TRUE(store.add(entry(pressure(120, 80), utc("2024-05-01T08:00:00Z"))));
     ASSERT_TRUE(store.add(entry(pressure(125, 82), utc("2024-05-02T08:00:00Z"))));
     HealthLogModel model(HealthLogModel::Environment {&store, &healthKit, &Settings::standard(), &Clock::system()});
@@ -87,9 +85,9 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     timelineCard.show();
 
     // The burst review over a saved scan with one photo picked.
-    const BlurPhotoReviewEnvironment environment {dir.filePath(QStringLiteral("library")),
-        dir.filePath(QStringLiteral("index.sqlite")), dir.filePath(QStringLiteral("scans")),
-        dir.filePath(QStringLiteral("Trash"))};
+    const BlurPhotoReviewEnvironment environment {m_folder.filePath(QStringLiteral("library")),
+        m_folder.filePath(QStringLiteral("index.sqlite")), m_folder.filePath(QStringLiteral("scans")),
+        m_folder.filePath(QStringLiteral("Trash"))};
     std::vector<PhotoQualityCandidate> members(2);
     members[0].assetID = QStringLiteral("a1");
     members[1].assetID = QStringLiteral("a2");
@@ -110,9 +108,9 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     burst.controller().toggle(QStringLiteral("a1"));
 
     // The blur review over a saved scan of two blurry photos, both picked.
-    const BlurPhotoReviewEnvironment blurEnvironment {dir.filePath(QStringLiteral("blur-library")),
-        dir.filePath(QStringLiteral("blur-index.sqlite")), dir.filePath(QStringLiteral("blur-scans")),
-        dir.filePath(QStringLiteral("Trash"))};
+    const BlurPhotoReviewEnvironment blurEnvironment {m_folder.filePath(QStringLiteral("blur-library")),
+        m_folder.filePath(QStringLiteral("blur-index.sqlite")), m_folder.filePath(QStringLiteral("blur-scans")),
+        m_folder.filePath(QStringLiteral("Trash"))};
     auto blurState = std::make_shared<FakeReviewState>();
     {
         std::vector<PhotoQualityCandidate> blurry(2);
@@ -134,9 +132,9 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     blur.controller().selectAll();
 
     // The similar-photo review over a saved scan of two look-alikes, one picked.
-    const BlurPhotoReviewEnvironment similarEnvironment {dir.filePath(QStringLiteral("similar-library")),
-        dir.filePath(QStringLiteral("similar-index.sqlite")), dir.filePath(QStringLiteral("similar-scans")),
-        dir.filePath(QStringLiteral("Trash"))};
+    const BlurPhotoReviewEnvironment similarEnvironment {m_folder.filePath(QStringLiteral("similar-library")),
+        m_folder.filePath(QStringLiteral("similar-index.sqlite")), m_folder.filePath(QStringLiteral("similar-scans")),
+        m_folder.filePath(QStringLiteral("Trash"))};
     auto similarState = std::make_shared<FakeReviewState>();
     {
         std::vector<PhotoLibraryCandidate> alike(2);
@@ -161,24 +159,23 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
     similar.controller().toggle(QStringLiteral("s0.jpg"));
 
     // A folder library of two photos and its trash.
-    const QString photos = dir.filePath(QStringLiteral("photos"));
+    const QString photos = m_folder.filePath(QStringLiteral("photos"));
     PhotoLibraryFixture::writeImage(photos + QStringLiteral("/a.jpg"));
     PhotoLibraryFixture::writeImage(photos + QStringLiteral("/b.jpg"));
-    PhotoLibraryIndex index(photos, dir.filePath(QStringLiteral("photos.sqlite")));
+    PhotoLibraryIndex index(photos, m_folder.filePath(QStringLiteral("photos.sqlite")));
     index.refresh();
     QObject context;
 
     // Recent files: one recorded output, picked. The disk tools and the health check ask through
     // the same prompt.
-    ProcessingHistoryStore history(dir.filePath(QStringLiteral("history.sqlite")));
-    const QString output = dir.filePath(QStringLiteral("output.zip"));
+    const QString output = m_folder.filePath(QStringLiteral("output.zip"));
     {
         QFile file(output);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(10, 'x'));
     }
-    history.record({output}, QStringLiteral("zip-tool"), QDateTime::currentDateTimeUtc(), false);
-    RecentItemsView recent(history, [](const QString &, QWidget *parent) { return new QWidget(parent); });
+    m_history->record({output}, QStringLiteral("zip-tool"), QDateTime::currentDateTimeUtc(), false);
+    RecentItemsView recent(*m_history, [](const QString &, QWidget *parent) { return new QWidget(parent); });
     recent.show();
     destructiveConfirmationSettle();
     recent.state().setSelecting(true);
@@ -201,12 +198,13 @@ TEST_F(DestructiveConfirmationsTest, ReturnAndEscapeDestroyNothing)
         {"photo library: move to the trash",
             [&] {
                 PhotoLibraryDeleteConfirmation::confirmAndDelete(&dataCard,
-                    {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, index, dir.filePath(QStringLiteral("Trash2")),
-                    &context, [](const PhotoLibraryDeleteResult &, std::exception_ptr) {});
+                    {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, index,
+                    m_folder.filePath(QStringLiteral("Trash2")), &context,
+                    [](const PhotoLibraryDeleteResult &, std::exception_ptr) {});
             },
             [&] { return QFileInfo::exists(photos + QStringLiteral("/a.jpg")); }},
         {"recent files: delete the picked files", [&] { deleteRecent->click(); },
-            [&] { return QFileInfo::exists(output) && history.items().size() == 1; }},
+            [&] { return QFileInfo::exists(output) && m_history->items().size() == 1; }},
     };
     for (const DestructiveCase &c : cases) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {

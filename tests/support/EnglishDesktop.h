@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,14 +12,14 @@
 #include "app/ToolDestinationRouter.h"
 #include "core/models/MacSidebarDestination.h"
 #include "core/models/ToolCategory.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/BackgroundCall.h"
+#include "support/ScreenFixture.h"
 
 // The main window's content with every tool screen and sidebar page the application has, shown
-// in English.
-class EnglishDesktop : public ::testing::Test
+// in English over a fresh history.
+class EnglishDesktop : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -29,7 +28,7 @@ protected:
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().remove(MacSidebarDestination::settingKey);
         root = std::make_unique<MacDesktopRootView>(
-            ToolDestinationRouter::destination, DesktopDestinations::screen, history.get());
+            ToolDestinationRouter::destination, DesktopDestinations::screen, m_history.get());
         root->resize(1280, 820);
         root->show();
         QCoreApplication::processEvents();
@@ -55,8 +54,5 @@ protected:
         return destinations;
     }
 
-    QTemporaryDir folder;
-    std::unique_ptr<ProcessingHistoryStore> history
-        = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
     std::unique_ptr<MacDesktopRootView> root;
 };

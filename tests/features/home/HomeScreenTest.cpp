@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -29,7 +28,6 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/system/MacUpdateCheckService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/home/DashboardHeaderCard.h"
 #include "features/home/DashboardRecentItemsSection.h"
 #include "features/home/MacHomeDashboardView.h"
@@ -45,13 +43,14 @@
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/InstalledVideoBatch.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 void homeScreenSettle();
 
-class HomeScreen : public ::testing::Test
+class HomeScreen : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -68,9 +67,9 @@ protected:
         Settings::standard().remove(AppLocalization::languageSettingKey);
     }
 
-    static QString makeFile(const QTemporaryDir &dir, const QString &name)
+    QString makeFile(const QString &name) const
     {
-        const QString path = dir.filePath(name);
+        const QString path = m_folder.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("data");
@@ -250,11 +249,10 @@ TEST_F(HomeScreen, HealthCheckCardFollowsTheToggle)
 
 TEST_F(HomeScreen, DropsAreListedThenDispatched)
 {
-    QTemporaryDir dir;
-    const QString clip = makeFile(dir, QStringLiteral("clip.mov"));
-    const QString photo = makeFile(dir, QStringLiteral("photo.jpg"));
-    const QString shot = makeFile(dir, QStringLiteral("shot.png"));
-    const QString notes = makeFile(dir, QStringLiteral("notes.txt"));
+    const QString clip = makeFile(QStringLiteral("clip.mov"));
+    const QString photo = makeFile(QStringLiteral("photo.jpg"));
+    const QString shot = makeFile(QStringLiteral("shot.png"));
+    const QString notes = makeFile(QStringLiteral("notes.txt"));
     QStringList opened;
     MacHomeDashboardView view(nullptr, [&](const QString &id) { opened << id; }, {});
     view.resize(1100, 900);
@@ -329,8 +327,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
 TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
-    QTemporaryDir dir;
-    const QString photo = QFileInfo(makeFile(dir, QStringLiteral("photo.jpg"))).absoluteFilePath();
+    const QString photo = QFileInfo(makeFile(QStringLiteral("photo.jpg"))).absoluteFilePath();
     MacHomeDashboardView view(nullptr, {}, {});
     view.resize(1100, 900);
     view.show();
@@ -344,7 +341,7 @@ TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
             return dialog && dialog->isVisible();
         },
         TestEnvironment::eventWaitMs));
-    dialog->setDirectory(dir.path());
+    dialog->setDirectory(m_folder.path());
     dialog->selectFile(QStringLiteral("photo.jpg"));
     static_cast<QDialog *>(dialog)->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }, TestEnvironment::eventWaitMs));
@@ -442,20 +439,18 @@ TEST_F(HomeScreen, CategoryCardsCountTheirTools)
 
 TEST_F(HomeScreen, NewestResultsOfTheHistory)
 {
-    QTemporaryDir dir;
-    ProcessingHistoryStore history(dir.filePath(QStringLiteral("history.sqlite")));
-    DashboardRecentItemsSection section(&history);
+    DashboardRecentItemsSection section(m_history.get());
     EXPECT_NE(section.findChild<QWidget *>(QStringLiteral("recent-items.empty")), nullptr);
     EXPECT_TRUE(section.findChildren<QPushButton *>(QStringLiteral("recent-item-card")).isEmpty());
 
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
     for (int i = 0; i < 5; ++i) {
-        const QString path = dir.filePath(QStringLiteral("result-%1.pdf").arg(i));
+        const QString path = m_folder.filePath(QStringLiteral("result-%1.pdf").arg(i));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(i == 4 ? 1500000 : 10, 'x'));
         file.close();
-        history.record({path}, QStringLiteral("pdf-compress"), start.addSecs(i));
+        m_history->record({path}, QStringLiteral("pdf-compress"), start.addSecs(i));
         homeScreenSettle();
     }
     const QList<QPushButton *> cards = section.findChildren<QPushButton *>(QStringLiteral("recent-item-card"));
@@ -480,7 +475,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
         (QStringList {QStringLiteral("recent-item.reveal"), QStringLiteral("recent-item.copy-path"),
             QStringLiteral("recent-item.share")}));
     menu->findChild<QAction *>(QStringLiteral("recent-item.copy-path"))->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), history.items().first().filePath);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), m_history->items().first().filePath);
     EXPECT_FALSE(QGuiApplication::clipboard()->text().startsWith(QLatin1String("file:")));
     menu->close();
 
@@ -497,7 +492,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
     }
 
     QList<MacSidebarDestination> selected;
-    MacHomeDashboardView view(&history, {}, [&](const MacSidebarDestination &d) { selected << d; });
+    MacHomeDashboardView view(m_history.get(), {}, [&](const MacSidebarDestination &d) { selected << d; });
     EXPECT_EQ(view.findChildren<QPushButton *>(QStringLiteral("recent-item-card")).size(), 3);
     view.findChild<QPushButton *>(QStringLiteral("recent-items.view-all"))->click();
     EXPECT_EQ(selected, QList<MacSidebarDestination> {MacSidebarDestination::Kind::recent});

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QPluginLoader>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -18,7 +17,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -26,6 +24,7 @@
 #include "shared/integration/TerminationController.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/InstalledVideoBatch.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 using IntegrationTest::confirmButton;
@@ -65,7 +64,7 @@ QObject *plugInObject()
     return loader.instance();
 }
 
-class QuitGuard : public ::testing::Test
+class QuitGuard : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -293,30 +292,26 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
 
 TEST_F(QuitGuard, QuittingDuringAVideoBatchAsksCancelsItAndQuits)
 {
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
     MacVideoTaskModel &video = installedVideoBatch();
     video.clear();
-    video.setModelContext(&history);
+    video.setModelContext(m_history.get());
     video.setLaneCount(1);
     const QString clip
-        = TestClips::clip(folder.path(), QStringLiteral("long.mp4"), {.width = 480, .height = 360, .frames = 150});
+        = TestClips::clip(m_folder.path(), QStringLiteral("long.mp4"), {.width = 480, .height = 360, .frames = 150});
     ASSERT_FALSE(clip.isEmpty());
     video.enqueue({clip});
     video.startRun();
     ASSERT_NO_FATAL_FAILURE(quitAndConfirmWhileRunning(video));
-    EXPECT_TRUE(history.items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     video.setModelContext(nullptr);
     video.clear();
 }
 
 TEST_F(QuitGuard, QuittingDuringAPortraitBatchAsksCancelsItAndQuits)
 {
-    QTemporaryDir folder;
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
     MacPortraitTaskModel &portrait = MacTaskCoordinator::shared().portrait();
     portrait.clear();
-    portrait.setModelContext(&history);
+    portrait.setModelContext(m_history.get());
     // Each photo is worked on until the run is cancelled.
     portrait.setBuiltInProcess([](const QString &, const MacPortraitTaskModel::Recipe &, const CancellationToken &token,
                                    const MacPortraitTaskModel::Progress &) -> QString {
@@ -324,7 +319,7 @@ TEST_F(QuitGuard, QuittingDuringAPortraitBatchAsksCancelsItAndQuits)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         throw CancellationError();
     });
-    const QString staged = folder.filePath(QStringLiteral("staged"));
+    const QString staged = m_folder.filePath(QStringLiteral("staged"));
     QDir().mkpath(staged);
     QStringList photos;
     for (const char *name : {"one.jpg", "two.jpg"}) {
@@ -336,7 +331,7 @@ TEST_F(QuitGuard, QuittingDuringAPortraitBatchAsksCancelsItAndQuits)
     ASSERT_EQ(portrait.enqueue(std::make_shared<DesktopImageImportSession>(staged, photos, 0, 0, false, 10), false), 2);
     portrait.startRun({{QStringLiteral("name"), QStringLiteral("Soft")}});
     ASSERT_NO_FATAL_FAILURE(quitAndConfirmWhileRunning(portrait));
-    EXPECT_TRUE(history.items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     portrait.setBuiltInProcess({});
     portrait.setModelContext(nullptr);
     portrait.clear();

@@ -13,7 +13,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "features/conversion/filesplitter/FileSplitterMergerView.h"
 #include "platform/ui/FileDialogs.h"
@@ -21,6 +20,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -28,34 +28,27 @@ namespace {
 using Model = FileSplitterMergerModel;
 constexpr int splitterViewWaitMs = 30'000;
 
-class SplitMergeScreen : public ::testing::Test
+class SplitMergeScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
     std::unique_ptr<FileSplitterMergerView> view;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        view = std::make_unique<FileSplitterMergerView>(*history);
+        view = std::make_unique<FileSplitterMergerView>(*m_history);
         view->resize(900, 1100);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        history.reset();
-    }
+    void TearDown() override { view.reset(); }
 
     Model &model() { return view->model(); }
 
     QString file(const QString &name, qint64 size)
     {
-        const QString path = dir.filePath(name);
+        const QString path = m_folder.filePath(name);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(int(size), 'z'));
@@ -122,7 +115,7 @@ TEST_F(SplitMergeScreen, TheShownSizeAndTheEstimateUseOneUnit)
     // 26,200,000 bytes is below 25 MB parts of 1,048,576-byte megabytes; 26.2 of them is above.
     const std::vector<Case> cases = {{26'200'000, "25 MB", 1}, {27'472'691, "26.2 MB", 2}, {26'214'400, "25 MB", 1}};
     for (const Case &c : cases) {
-        const QString path = dir.filePath(QString::number(c.bytes) + s(".bin"));
+        const QString path = m_folder.filePath(QString::number(c.bytes) + s(".bin"));
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_TRUE(out.resize(c.bytes));
@@ -149,7 +142,7 @@ TEST_F(SplitMergeScreen, ASplitAndAMergeAreRecorded)
     for (const QLabel *label : view->resultCard()->findChildren<QLabel *>())
         titled = titled || label->text() == AppLocalization::plural(s("split.done"), 3);
     EXPECT_TRUE(titled);
-    QList<ProcessedItem> items = history->items();
+    QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 4);
     for (const ProcessedItem &item : items) {
         EXPECT_EQ(item.toolID, s("file-splitter-merger"));
@@ -161,14 +154,14 @@ TEST_F(SplitMergeScreen, ASplitAndAMergeAreRecorded)
     model().setCustomMBText(s("2"));
     EXPECT_FALSE(view->resultCard());
     QStringList parts;
-    for (const ProcessedItem &item : history->items())
+    for (const ProcessedItem &item : m_history->items())
         parts << item.filePath;
     model().setTab(Model::ActionTab::merge);
     model().setMergeSources(parts);
     model().executeMerge();
     ASSERT_NO_FATAL_FAILURE(waitIdle());
     ASSERT_TRUE(model().mergedResult());
-    EXPECT_EQ(history->items().size(), 5);
+    EXPECT_EQ(m_history->items().size(), 5);
     EXPECT_EQ(QFileInfo(*model().mergedResult()).size(), 3 * 1'048'576);
 }
 
@@ -192,7 +185,7 @@ TEST_F(SplitMergeScreen, HandOversImporterCancelAndStartingTwice)
     model().executeSplit();
     model().executeMerge();
     ASSERT_NO_FATAL_FAILURE(waitIdle());
-    EXPECT_EQ(history->items().size(), 4);
+    EXPECT_EQ(m_history->items().size(), 4);
 }
 
 TEST_F(SplitMergeScreen, CancellingShowsNothingAndLeavesNothing)
@@ -207,7 +200,7 @@ TEST_F(SplitMergeScreen, CancellingShowsNothingAndLeavesNothing)
     EXPECT_FALSE(model().error());
     EXPECT_FALSE(view->errorView());
     EXPECT_TRUE(model().splitResults().isEmpty());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
 }
 
@@ -225,7 +218,7 @@ TEST_F(SplitMergeScreen, ACancelledRunsFolderIsRemovedWithoutFollowingALink)
         const QStringList made = exports.entryList({s("split-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(made.size(), 1);
         swapped = exports.filePath(made.first());
-        ASSERT_TRUE(QDir().rename(swapped, dir.filePath(s("moved"))));
+        ASSERT_TRUE(QDir().rename(swapped, m_folder.filePath(s("moved"))));
         ASSERT_TRUE(QFile::link(outside.path(), swapped));
         model().cancel();
     };
@@ -246,7 +239,7 @@ TEST_F(SplitMergeScreen, FailuresShowTheAlertAndARefusedRecordLeavesThePartsUnsh
     ASSERT_TRUE(view->errorView());
     model().setError(std::nullopt);
 
-    refuseHistoryWrites(dbPath);
+    refuseHistoryWrites(historyPath());
     model().setTab(Model::ActionTab::split);
     ASSERT_NO_FATAL_FAILURE(splitThree());
     ASSERT_TRUE(model().error());

@@ -14,26 +14,23 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
 
 constexpr int videoToAudioScreenRunTimeoutMs = 60'000;
 
-class VideoToAudioScreen : public ::testing::Test
+class VideoToAudioScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir inputs;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
-    std::unique_ptr<VideoToAudioView> view = std::make_unique<VideoToAudioView>(*history);
+    std::unique_ptr<VideoToAudioView> view = std::make_unique<VideoToAudioView>(*m_history);
 
     void SetUp() override
     {
@@ -42,11 +39,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        history.reset();
-    }
+    void TearDown() override { view.reset(); }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
 
@@ -160,7 +153,7 @@ TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
     EXPECT_TRUE(QFileInfo(*view->state().resultPath()).fileName().startsWith(QStringLiteral("voice-audio-")));
     EXPECT_TRUE(view->state().resultPath()->endsWith(QStringLiteral(".m4a")));
     ASSERT_NE(view->resultCard(), nullptr);
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("video-to-audio"));
 
@@ -169,7 +162,7 @@ TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
     ASSERT_TRUE(view->state().isProcessing());
     view->state().extract();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->state().isProcessing(); }, videoToAudioScreenRunTimeoutMs));
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
     const QString retried = *view->state().resultPath();
     EXPECT_NE(retried, items.first().filePath);
 
@@ -179,7 +172,7 @@ TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
     ASSERT_NO_FATAL_FAILURE(run());
     ASSERT_TRUE(view->state().resultPath());
     EXPECT_TRUE(view->state().resultPath()->endsWith(QStringLiteral(".wav")));
-    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
 
     // A new video hides the card.
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("other.mov"))));
@@ -188,8 +181,9 @@ TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
 
 TEST_F(VideoToAudioScreen, ARefusedRecordSaysNothingAndTheResultStays)
 {
-    SqliteDatabase(dbPath).exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    SqliteDatabase(historyPath())
+        .exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("voice.mov"))));
     ASSERT_NO_FATAL_FAILURE(run());
     EXPECT_TRUE(view->state().resultPath());
@@ -210,7 +204,7 @@ TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)
         view->errorView()->error().errorDescription(), AppLocalization::string(QStringLiteral("error.no-audio-track")));
     EXPECT_NE(view->state().error()->errorDescription(),
         AppLocalization::string(QStringLiteral("error.invalid-video-range")));
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(VideoToAudioScreen, AFailedLibraryCopyKeepsTheVideoAlreadyChosen)

@@ -11,28 +11,21 @@
 #include <limits>
 #include <memory>
 
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/videotoaudio/VideoToAudioState.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
 
 constexpr int videoToAudioStateTimeoutMs = 60'000;
 
-class VideoToAudioStateRun : public ::testing::Test
+class VideoToAudioStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir inputs;
-    std::unique_ptr<ProcessingHistoryStore> history
-        = std::make_unique<ProcessingHistoryStore>(dir.filePath(QStringLiteral("history.sqlite")));
-    std::unique_ptr<VideoToAudioState> state = std::make_unique<VideoToAudioState>(*history);
+    std::unique_ptr<VideoToAudioState> state = std::make_unique<VideoToAudioState>(*m_history);
 
-    void TearDown() override
-    {
-        state.reset();
-        history.reset();
-    }
+    void TearDown() override { state.reset(); }
 
     void waitIdle()
     {
@@ -78,8 +71,8 @@ TEST_F(VideoToAudioStateRun, AFileIsReadInPlaceExtractedRecordedAndAFormatChange
     EXPECT_EQ(results.count(), 1);
     EXPECT_TRUE(QFileInfo(*state->resultPath()).fileName().startsWith(QStringLiteral("voice-audio-")));
     EXPECT_TRUE(state->resultPath()->endsWith(QStringLiteral(".m4a")));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().toolID, QStringLiteral("video-to-audio"));
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("video-to-audio"));
     EXPECT_FALSE(state->error());
 
     state->setFormat(AudioExportFormat::wav);
@@ -88,7 +81,7 @@ TEST_F(VideoToAudioStateRun, AFileIsReadInPlaceExtractedRecordedAndAFormatChange
     waitIdle();
     ASSERT_TRUE(state->resultPath());
     EXPECT_TRUE(state->resultPath()->endsWith(QStringLiteral(".wav")));
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 }
 
 TEST_F(VideoToAudioStateRun, FailuresSetTheErrorAndRecordNothing)
@@ -109,7 +102,7 @@ TEST_F(VideoToAudioStateRun, FailuresSetTheErrorAndRecordNothing)
     EXPECT_FALSE(state->resultPath());
     ASSERT_TRUE(state->error());
     EXPECT_EQ(state->error()->kind(), ProcessingError::Kind::noAudioTrack);
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(VideoToAudioStateRun, ALibraryCopyGoesWithTheNextPickAndWithTheState)

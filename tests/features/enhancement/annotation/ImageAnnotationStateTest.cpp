@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -20,11 +19,11 @@
 #include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
@@ -32,14 +31,13 @@ using Layer = AnnotationLayer;
 using Tool = ImageAnnotationTool;
 constexpr int annotationStateWaitMs = 60000;
 
-class ImageAnnotationStateTest : public ::testing::Test
+class ImageAnnotationStateTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-        m_store = std::make_unique<ProcessingHistoryStore>(databasePath());
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
     }
     void TearDown() override
     {
@@ -47,19 +45,18 @@ protected:
         BackgroundCall::sharedPool().waitForDone();
         (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, annotationStateWaitMs);
     }
-    QString databasePath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
-    QString outputs() const { return m_dir.filePath(QStringLiteral("out")); }
+    QString outputs() const { return m_folder.filePath(QStringLiteral("out")); }
     ImageAnnotationState::Hooks hooks() const
     {
         return {[out = outputs()] { return FileExportService(out); }};
     }
     QString picture(const QString &name, const QSize &size = {300, 200})
     {
-        return ImageTestSupport::save(ImageTestSupport::photoLike(size, 2), m_dir.filePath(name), "jpeg");
+        return ImageTestSupport::save(ImageTestSupport::photoLike(size, 2), m_folder.filePath(name), "jpeg");
     }
     QString notPicture()
     {
-        const QString path = m_dir.filePath(QStringLiteral("notes.jpg"));
+        const QString path = m_folder.filePath(QStringLiteral("notes.jpg"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
@@ -67,7 +64,7 @@ protected:
     }
     ImageAnnotationState &make(const std::optional<QString> &input = {})
     {
-        m_state = std::make_unique<ImageAnnotationState>(*m_store, input, hooks());
+        m_state = std::make_unique<ImageAnnotationState>(*m_history, input, hooks());
         return *m_state;
     }
     // A state showing a picked picture.
@@ -91,8 +88,6 @@ protected:
     }
     const QList<Layer> &layers() const { return m_state->history().layers; }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<ImageAnnotationState> m_state;
 };
 
@@ -150,7 +145,7 @@ TEST_F(ImageAnnotationStateTest, OnlyTheNewestPickAppliesAndEveryLoadKeepsTheScr
     EXPECT_EQ(state.preview().size(), QSize(200, 300));
 
     // The newest pick that is no picture, or too large, is refused by name and keeps the earlier one.
-    for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
+    for (const RefusedPicture &refused : makeRefusedPictures(m_folder.path())) {
         SCOPED_TRACE(refused.kind);
         pick(state, refused.path);
         ASSERT_TRUE(state.error());
@@ -354,7 +349,7 @@ TEST_F(ImageAnnotationStateTest, ExportsOnceRecordsAndKeepsAnEarlierResultOnFail
 
     // A phone photo turned by EXIF with a GPS position: exported upright and without metadata.
     const QString phone = ImageTestSupport::save(
-        ImageTestSupport::quadrants({160, 100}), m_dir.filePath(QStringLiteral("phone.jpg")), "jpeg");
+        ImageTestSupport::quadrants({160, 100}), m_folder.filePath(QStringLiteral("phone.jpg")), "jpeg");
     ImageTestSupport::addCameraExif(phone, 6);
     ImageAnnotationState &state = make();
     pick(state, phone);
@@ -366,7 +361,7 @@ TEST_F(ImageAnnotationStateTest, ExportsOnceRecordsAndKeepsAnEarlierResultOnFail
     ASSERT_TRUE(state.resultURL());
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 1);
     EXPECT_EQ(QImage(*state.resultURL()).size(), QSize(100, 160));
-    const QList<ProcessedItem> items = m_store->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("image-annotation"));
 
@@ -388,7 +383,7 @@ TEST_F(ImageAnnotationStateTest, AFailedRecordStillShowsTheFileAndSaysNothing)
 {
     ImageAnnotationState &state = loaded();
     state.addToCentre();
-    refuseHistoryWrites(databasePath());
+    refuseHistoryWrites(historyPath());
     exportAndWait(state);
     EXPECT_FALSE(state.error());
     ASSERT_TRUE(state.resultURL());
@@ -399,10 +394,10 @@ TEST_F(ImageAnnotationStateTest, AFailedWriteShowsTheSystemsReason)
 {
     // A folder without write permission (root writes there all the same), and one so deep that
     // no file name fits below it.
-    const QString locked = m_dir.filePath(QStringLiteral("locked"));
+    const QString locked = m_folder.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QString deep = m_dir.path();
+    QString deep = m_folder.path();
     while (deep.size() < PATH_MAX - 60)
         deep += QLatin1Char('/') + QString(std::min(200, int(PATH_MAX - 60 - deep.size())), QLatin1Char('d'));
     const struct
@@ -414,7 +409,7 @@ TEST_F(ImageAnnotationStateTest, AFailedWriteShowsTheSystemsReason)
         SCOPED_TRACE(given.error);
         if (given.error == EACCES && ::access(QFile::encodeName(locked).constData(), W_OK) == 0)
             continue;
-        m_state = std::make_unique<ImageAnnotationState>(*m_store, std::nullopt,
+        m_state = std::make_unique<ImageAnnotationState>(*m_history, std::nullopt,
             ImageAnnotationState::Hooks {[folder = given.folder] { return FileExportService(folder); }});
         pick(*m_state, picture(QStringLiteral("a.jpg")));
         m_state->addToCentre();
@@ -434,7 +429,7 @@ TEST_F(ImageAnnotationStateTest, AnExportOutlivesItsScreen)
     const QString staging = state.stagingFolder();
     state.exportImage();
     m_state.reset();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, annotationStateWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_history->items().size() == 1; }, annotationStateWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, annotationStateWaitMs));
 }
 

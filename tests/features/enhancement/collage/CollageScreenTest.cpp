@@ -17,7 +17,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/collage/CollageState.h"
 #include "features/enhancement/collage/CollageView.h"
 #include "shared/components/PhotoPickerCard.h"
@@ -25,19 +24,17 @@
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int collageScreenRunTimeoutMs = 60'000;
 
-class CollageScreen : public ::testing::Test
+class CollageScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir photos;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
-    std::unique_ptr<CollageView> view = std::make_unique<CollageView>(*history);
+    std::unique_ptr<CollageView> view = std::make_unique<CollageView>(*m_history);
     CollageState &state = view->state();
 
     void SetUp() override
@@ -49,10 +46,9 @@ protected:
 
     void TearDown() override
     {
-        for (const ProcessedItem &item : history->items())
+        for (const ProcessedItem &item : m_history->items())
             QFile::remove(item.filePath);
         view.reset();
-        history.reset();
     }
 
     QString photo(const QString &name, const QColor &colour)
@@ -140,8 +136,8 @@ TEST_F(CollageScreen, SettingsRedrawAndClearTheResultAndNoFolderIsMade)
     ASSERT_NO_FATAL_FAILURE(render());
     ASSERT_TRUE(state.resultPath()) << (state.error() ? state.error()->what() : "");
     EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("collage-")));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().toolID, QStringLiteral("collage"));
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("collage"));
     // A move keeps the result.
     state.moveLeft(2);
     EXPECT_TRUE(state.resultPath());
@@ -187,7 +183,7 @@ TEST_F(CollageScreen, TilesRunsAndRefusals)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, collageScreenRunTimeoutMs));
     ASSERT_TRUE(state.resultPath());
     ASSERT_NO_FATAL_FAILURE(render());
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 
     ASSERT_TRUE(QFile::remove(state.inputPaths()[1]));
     ASSERT_NO_FATAL_FAILURE(render());
@@ -228,7 +224,7 @@ TEST_F(CollageScreen, ALongThinPhotoFillsItsCellAndWhatIsNoPictureIsNamed)
 TEST_F(CollageScreen, ARefusedRecordStillShowsTheResultAndSaysNothing)
 {
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red)}));
-    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
     ASSERT_NO_FATAL_FAILURE(render());
     ASSERT_TRUE(state.resultPath());
     EXPECT_TRUE(QFileInfo::exists(*state.resultPath()));

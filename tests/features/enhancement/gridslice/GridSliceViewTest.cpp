@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -16,7 +15,6 @@
 #include "platform/threading/BackgroundCall.h"
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/gridslice/GridSlicePreview.h"
 #include "features/enhancement/gridslice/GridSliceView.h"
 #include "app/ToolDestinationRouter.h"
@@ -28,24 +26,24 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "support/RefusedHistory.h"
 #include "support/RefusedPictures.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
 
 constexpr int gridSliceWaitMs = 60000;
 
-class GridSliceViewTest : public ::testing::Test
+class GridSliceViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-        m_store = std::make_unique<ProcessingHistoryStore>(databasePath());
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
         GridSliceView::Hooks hooks;
         hooks.exporter = [out = outputs()] { return FileExportService(out); };
         hooks.fault = [fail = m_failNext](int) { return *fail; };
-        m_view = std::make_unique<GridSliceView>(*m_store, hooks);
+        m_view = std::make_unique<GridSliceView>(*m_history, hooks);
         m_view->resize(900, 1400);
         m_view->show();
     }
@@ -61,8 +59,7 @@ protected:
         (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, gridSliceWaitMs);
     }
 
-    QString databasePath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
-    QString outputs() const { return m_dir.filePath(QStringLiteral("out")); }
+    QString outputs() const { return m_folder.filePath(QStringLiteral("out")); }
     template <typename T = QWidget> T *find(const QString &name) const
     {
         T *widget = m_view->findChild<T *>(name);
@@ -73,7 +70,7 @@ protected:
 
     QString picture(const QString &name, const QSize &size = {240, 160})
     {
-        return ImageTestSupport::save(ImageTestSupport::photoLike(size, 3), m_dir.filePath(name), "jpeg");
+        return ImageTestSupport::save(ImageTestSupport::photoLike(size, 3), m_folder.filePath(name), "jpeg");
     }
     void pick(const QStringList &paths)
     {
@@ -89,15 +86,13 @@ protected:
         ASSERT_TRUE(done.wait(gridSliceWaitMs));
     }
     void chooseGrid(const char *name) { find<QPushButton>(QString::fromLatin1(name))->click(); }
-    QList<ProcessedItem> recorded() const { return m_store->items(); }
+    QList<ProcessedItem> recorded() const { return m_history->items(); }
     bool resultShown() const
     {
         return m_view->findChild<ProcessingResultCard *>() && shown(QStringLiteral("grid-slice-result"));
     }
 
-    QTemporaryDir m_dir;
     std::shared_ptr<bool> m_failNext = std::make_shared<bool>(false);
-    std::unique_ptr<ProcessingHistoryStore> m_store;
     std::unique_ptr<GridSliceView> m_view;
 };
 
@@ -112,7 +107,7 @@ TEST_F(GridSliceViewTest, OpensOnNineCellsWithCropAndNothingBelowThePicker)
     EXPECT_FALSE(shown(QStringLiteral("grid-slice-action")));
     EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("grid-slice-picker"))->titleText(), text("image-compress.select"));
 
-    QWidget *routed = ToolDestinationRouter::destination(GridSliceView::toolID, m_store.get(), nullptr);
+    QWidget *routed = ToolDestinationRouter::destination(GridSliceView::toolID, m_history.get(), nullptr);
     EXPECT_TRUE(routed->findChild<GridSliceView *>() || qobject_cast<GridSliceView *>(routed));
     delete routed;
 }
@@ -203,7 +198,7 @@ TEST_F(GridSliceViewTest, PicksThatFailOrAreEmptyKeepTheEarlierInput)
     EXPECT_EQ(m_view->state().inputURL(), input);
 
     // What is no picture, or too large, is refused by name before a copy is made.
-    for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
+    for (const RefusedPicture &refused : makeRefusedPictures(m_folder.path())) {
         SCOPED_TRACE(refused.kind);
         pick({refused.path});
         ASSERT_TRUE(m_view->state().error());
@@ -240,7 +235,7 @@ TEST_F(GridSliceViewTest, FailedRunKeepsTheEarlierResult)
 TEST_F(GridSliceViewTest, FailedHistoryRecordStillShowsTheTilesAndSaysNothing)
 {
     pick({picture(QStringLiteral("a.jpg"))});
-    refuseHistoryWrites(databasePath());
+    refuseHistoryWrites(historyPath());
     run();
     EXPECT_FALSE(m_view->state().error());
     EXPECT_EQ(m_view->state().outputs().size(), 9);

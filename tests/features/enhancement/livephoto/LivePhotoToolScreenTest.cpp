@@ -32,6 +32,7 @@
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
 #include "FileDigest.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 #include "support/TestTexts.h"
 
@@ -44,13 +45,10 @@ QStringList liveFolderFiles()
     return QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden);
 }
 
-class LivePhotoScreen : public ::testing::Test
+class LivePhotoScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir library;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
     std::unique_ptr<LivePhotoToolView> view;
 
     void SetUp() override
@@ -70,7 +68,7 @@ protected:
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("no movie");
         broken.close();
-        view = std::make_unique<LivePhotoToolView>(*history);
+        view = std::make_unique<LivePhotoToolView>(*m_history);
         view->resize(900, 1100);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -83,7 +81,6 @@ protected:
                 QFile::remove(path);
         }
         view.reset();
-        history.reset();
         Settings::standard().remove(PhotoLibrary::folderSettingKey);
         Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
     }
@@ -154,7 +151,7 @@ TEST_F(LivePhotoScreen, LoadsKeepWhatOpensAndLeaveProcessedFilesAlone)
 
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(scratch));
-    view = std::make_unique<LivePhotoToolView>(*history);
+    view = std::make_unique<LivePhotoToolView>(*m_history);
 }
 
 TEST_F(LivePhotoScreen, PairsOfAnotherFolderChosenInThePickerLoad)
@@ -197,7 +194,7 @@ TEST_F(LivePhotoScreen, NothingLoadableRaisesMediaNotAvailable)
 TEST_F(LivePhotoScreen, AMovieWithoutPictureAndAShortFirstMovie)
 {
     const QString sound = library.filePath(QStringLiteral("d.mov"));
-    const QString voice = TestClips::clip(dir.path(), QStringLiteral("voice.mov"), {.frames = 15});
+    const QString voice = TestClips::clip(m_folder.path(), QStringLiteral("voice.mov"), {.frames = 15});
     ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
     still(QStringLiteral("d.jpg"));
     still(QStringLiteral("e.jpg"));
@@ -218,7 +215,7 @@ TEST_F(LivePhotoScreen, AMovieWithoutPictureAndAShortFirstMovie)
 TEST_F(LivePhotoScreen, ConsentIsAskedOnceAndBusyDisablesTheScreen)
 {
     Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
-    view = std::make_unique<LivePhotoToolView>(*history);
+    view = std::make_unique<LivePhotoToolView>(*m_history);
     ASSERT_EQ(view->state().authorization(), PhotoLibraryAuthorization::Status::notDetermined);
     EXPECT_TRUE(shown(QStringLiteral("live-photo-authorization-hint")));
     MessageBoxes::queueAnswer(QMessageBox::Yes);
@@ -248,7 +245,7 @@ TEST_F(LivePhotoScreen, ExportsCopiesGifsAndFramesAndRecordsEach)
         EXPECT_EQ(fileDigest(output), fileDigest(view->state().components()[index].pairedVideoPath));
     }
     EXPECT_TRUE(view->state().resultPaths()[1].endsWith(QStringLiteral(".MOV")));
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
     EXPECT_TRUE(shown(QStringLiteral("live-photo-result")));
 
     view->state().setOutput(LivePhotoOutput::gif);
@@ -266,7 +263,7 @@ TEST_F(LivePhotoScreen, ExportsCopiesGifsAndFramesAndRecordsEach)
     ASSERT_NO_FATAL_FAILURE(exportAll());
     ASSERT_EQ(view->state().resultPaths().size(), 2);
     EXPECT_TRUE(QFileInfo(view->state().resultPaths()[0]).fileName().startsWith(QStringLiteral("video-frame-")));
-    EXPECT_EQ(history->items().size(), 6);
+    EXPECT_EQ(m_history->items().size(), 6);
 }
 
 TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
@@ -282,14 +279,14 @@ TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
     EXPECT_EQ(view->state().error()->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_EQ(view->state().resultPaths(), earlier);
     // The first item of the run is written and recorded; the third is not tried.
-    EXPECT_EQ(history->items().size(), 4);
-    for (const ProcessedItem &item : history->items())
+    EXPECT_EQ(m_history->items().size(), 4);
+    for (const ProcessedItem &item : m_history->items())
         QFile::remove(item.filePath);
 
     // A refused record stops the run: its file stays, unrecorded and not listed.
     view->state().setOutput(LivePhotoOutput::video);
     const QStringList before = liveFolderFiles();
-    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
     ASSERT_NO_FATAL_FAILURE(exportAll());
     ASSERT_TRUE(view->state().error());
     EXPECT_EQ(view->state().error()->errorDescription(), RunCompletion::recordFailed().errorDescription());
@@ -310,17 +307,17 @@ TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEve
 
     // The screen goes as soon as the first output is recorded, before the second is made.
     QObject::connect(
-        history.get(), &ProcessingHistoryStore::itemsChanged, view.get(),
+        m_history.get(), &ProcessingHistoryStore::itemsChanged, view.get(),
         [this] {
             QMetaObject::invokeMethod(
-                history.get(), [this] { view.reset(); }, Qt::QueuedConnection);
+                m_history.get(), [this] { view.reset(); }, Qt::QueuedConnection);
         },
         Qt::SingleShotConnection);
     QTest::mouseClick(
         child<QPushButton>(QStringLiteral("live-photo-output-%1").arg(int(LivePhotoOutput::gif))), Qt::LeftButton);
     QTest::mouseClick(child<PrimaryToolActionButton>(QStringLiteral("live-photo-export")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view; }, livePhotoRunTimeoutMs));
-    EXPECT_EQ(history->items().size(), 1);
+    EXPECT_EQ(m_history->items().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(scratch)) << "the run keeps the paired movies";
     EXPECT_FALSE(DesktopActivityRegistry::shared().isEmpty()) << "the quit prompt waits for the run";
 
@@ -331,7 +328,7 @@ TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEve
             gifs << name;
     }
     EXPECT_EQ(gifs.size(), 3) << gifs.join(QLatin1Char(' ')).toStdString();
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     EXPECT_EQ(items.size(), 3);
     for (const ProcessedItem &item : items) {
         EXPECT_EQ(item.toolID, QStringLiteral("live-photo"));

@@ -13,25 +13,22 @@
 #include <memory>
 
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/livephoto/LivePhotoToolState.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "FileDigest.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
 
 constexpr int livePhotoStateTimeoutMs = 60'000;
 
-class LivePhotoToolStateTest : public ::testing::Test
+class LivePhotoToolStateTest : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir library;
-    std::unique_ptr<ProcessingHistoryStore> history
-        = std::make_unique<ProcessingHistoryStore>(dir.filePath(QStringLiteral("history.sqlite")));
     std::unique_ptr<LivePhotoToolState> state;
 
     void SetUp() override
@@ -54,7 +51,7 @@ protected:
         ASSERT_FALSE(TestClips::clip(
             library.path(), QStringLiteral("b.mp4"), {.width = 96, .height = 64, .frames = 12, .tone = false})
                          .isEmpty());
-        state = std::make_unique<LivePhotoToolState>(*history);
+        state = std::make_unique<LivePhotoToolState>(*m_history);
     }
 
     void TearDown() override
@@ -62,9 +59,8 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, livePhotoStateTimeoutMs));
         state.reset();
-        for (const ProcessedItem &item : history->items())
+        for (const ProcessedItem &item : m_history->items())
             QFile::remove(item.filePath);
-        history.reset();
         Settings::standard().remove(PhotoLibrary::folderSettingKey);
         Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
     }
@@ -117,7 +113,7 @@ TEST_F(LivePhotoToolStateTest, LoadsEstimatesAndExportsEachKindWithARecordPerOut
     EXPECT_EQ(results.size(), 1);
     for (size_t index = 0; index < 2; ++index)
         EXPECT_EQ(fileDigest(state->resultPaths()[int(index)]), fileDigest(state->components()[index].pairedVideoPath));
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
 
     const qint64 asVideo = state->estimatedBytes();
     state->setOutput(LivePhotoOutput::frame);
@@ -127,8 +123,8 @@ TEST_F(LivePhotoToolStateTest, LoadsEstimatesAndExportsEachKindWithARecordPerOut
     ASSERT_NO_FATAL_FAILURE(exportAll());
     ASSERT_EQ(state->resultPaths().size(), 2);
     EXPECT_TRUE(QFileInfo(state->resultPaths()[0]).fileName().startsWith(QStringLiteral("video-frame-")));
-    EXPECT_EQ(history->items().size(), 4);
-    for (const ProcessedItem &item : history->items())
+    EXPECT_EQ(m_history->items().size(), 4);
+    for (const ProcessedItem &item : m_history->items())
         EXPECT_EQ(item.toolID, QString::fromLatin1(LivePhotoToolState::toolID));
 
     // Nothing picked empties the state.
@@ -156,7 +152,7 @@ TEST_F(LivePhotoToolStateTest, NothingLoadableAndAMissingMovieAreErrors)
     ASSERT_TRUE(state->error());
     EXPECT_EQ(state->error()->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_TRUE(state->resultPaths().isEmpty());
-    EXPECT_EQ(history->items().size(), 1) << "the first item stays written and recorded";
+    EXPECT_EQ(m_history->items().size(), 1) << "the first item stays written and recorded";
     state->dismissError();
     EXPECT_FALSE(state->error());
 }
@@ -164,7 +160,7 @@ TEST_F(LivePhotoToolStateTest, NothingLoadableAndAMissingMovieAreErrors)
 TEST_F(LivePhotoToolStateTest, LoadingWaitsForTheConsentAnswer)
 {
     Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
-    state = std::make_unique<LivePhotoToolState>(*history);
+    state = std::make_unique<LivePhotoToolState>(*m_history);
     ASSERT_EQ(state->authorization(), PhotoLibraryAuthorization::Status::notDetermined);
     QSignalSpy asked(state.get(), &LivePhotoToolState::consentRequested);
     state->load(stills({QStringLiteral("a.jpg")}));
@@ -191,7 +187,7 @@ TEST_F(LivePhotoToolStateTest, AnExportGoesOnWhenTheStateIsGone)
     state.reset();
     EXPECT_TRUE(QFileInfo::exists(scratch)) << "the run keeps the paired movies";
     ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, livePhotoStateTimeoutMs));
-    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
     EXPECT_FALSE(QFileInfo::exists(scratch)) << "the movies go with the run";
 }
 

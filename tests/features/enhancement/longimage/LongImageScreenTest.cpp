@@ -17,7 +17,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/ToolInputHandoff.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/imagestopdf/ImageToPDFRegistration.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
@@ -33,6 +32,7 @@
 #include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
 #include "platform/settings/Settings.h"
+#include "support/ScreenFixture.h"
 #include "support/SpokenNames.h"
 #include "support/RefusedHistory.h"
 
@@ -42,14 +42,11 @@ constexpr int longImageRunTimeoutMs = 60'000;
 using Choice = LongImageState::SeamChoice;
 using Mode = LongImageState::StitchMode;
 
-class LongImageScreen : public ::testing::Test
+class LongImageScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir photos;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
-    std::unique_ptr<LongImageView> view = std::make_unique<LongImageView>(*history);
+    std::unique_ptr<LongImageView> view = std::make_unique<LongImageView>(*m_history);
     LongImageState &state = view->state();
 
     void SetUp() override
@@ -61,10 +58,9 @@ protected:
 
     void TearDown() override
     {
-        for (const ProcessedItem &item : history->items())
+        for (const ProcessedItem &item : m_history->items())
             QFile::remove(item.filePath);
         view.reset();
-        history.reset();
     }
 
     QString photo(const QString &name, const QColor &colour = Qt::darkCyan)
@@ -138,7 +134,7 @@ TEST_F(LongImageScreen, LoadsKeepWhatCanBeCopied)
     const QString folder = state.copiesFolder();
     view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));
-    view = std::make_unique<LongImageView>(*history);
+    view = std::make_unique<LongImageView>(*m_history);
 }
 
 TEST_F(LongImageScreen, SeamShortcutsMovesAndRemovals)
@@ -222,8 +218,8 @@ TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
     ASSERT_TRUE(state.resultPath()) << (state.error() ? state.error()->what() : "");
     EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("long-image-")));
     EXPECT_TRUE(shown(QStringLiteral("long-image-result")));
-    ASSERT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().first().toolID, QStringLiteral("long-image"));
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("long-image"));
     // Removing the only picture keeps the result.
     state.remove(0);
     EXPECT_TRUE(state.resultPath());
@@ -238,7 +234,7 @@ TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
     EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("long-image-horizontal-")));
     state.setSeamChoice(0, Choice::manual);
     EXPECT_FALSE(state.resultPath());
-    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
 
     // A copy gone by run time is named; the screen is not left busy.
     ASSERT_TRUE(QFile::remove(state.imagePaths()[1]));
@@ -251,7 +247,7 @@ TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
 TEST_F(LongImageScreen, ARefusedRecordStillShowsTheResultAndSaysNothing)
 {
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png"))}));
-    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
     ASSERT_NO_FATAL_FAILURE(stitch());
     ASSERT_TRUE(state.resultPath());
     EXPECT_TRUE(QFileInfo::exists(*state.resultPath()));
@@ -271,7 +267,7 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
     auto stack = std::make_unique<ToolNavigationStack>(
         view.release(), nullptr, ToolNavigationStack::Frame {}, [&](const QString &toolID, QWidget *parent) {
             routed.append(toolID);
-            return tools.screen(toolID)(*history, parent);
+            return tools.screen(toolID)(*m_history, parent);
         });
     auto *screen = static_cast<LongImageView *>(stack->top());
     ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)}));

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -13,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "shared/photoreview/FakeReviewLibrary.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "app/ToolDestinationRouter.h"
 #include "shared/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "shared/photolibraryviews/PhotoLibrarySelectionControls.h"
@@ -22,6 +20,7 @@
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/ScreenFixture.h"
 #include "support/SpokenNames.h"
 #include "support/TestTexts.h"
 
@@ -44,19 +43,19 @@ SimilarPhotoGroup similarPhotoReviewViewGroup(std::initializer_list<const char *
     return out;
 }
 
-class SimilarPhotoReviewViewTest : public ::testing::Test
+class SimilarPhotoReviewViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_folder.isValid());
         MessageBoxes::takeAnsweredBoxes();
     }
 
     BlurPhotoReviewEnvironment environment() const
     {
-        return {dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")),
-            dir.filePath(QStringLiteral("scans")), dir.filePath(QStringLiteral("Trash"))};
+        return {m_folder.filePath(QStringLiteral("library")), m_folder.filePath(QStringLiteral("index.sqlite")),
+            m_folder.filePath(QStringLiteral("scans")), m_folder.filePath(QStringLiteral("Trash"))};
     }
 
     // A shown screen whose saved scan regroups into `groups`: the members of a group share a
@@ -100,7 +99,6 @@ protected:
         return view;
     }
 
-    QTemporaryDir dir;
     std::shared_ptr<FakeReviewState> state = std::make_shared<FakeReviewState>();
 };
 
@@ -432,9 +430,8 @@ TEST_F(SimilarPhotoReviewViewTest, LeavingTheScreenPausesTheScanAtItsLastSavedPa
 
 TEST_F(SimilarPhotoReviewViewTest, TheRouterBuildsTheScreen)
 {
-    ProcessingHistoryStore history(dir.filePath(QStringLiteral("history.sqlite")));
-    const std::unique_ptr<QWidget> screen(
-        ToolDestinationRouter::destination(QString::fromLatin1(SimilarPhotoReviewView::toolID), &history, nullptr));
+    const std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(
+        QString::fromLatin1(SimilarPhotoReviewView::toolID), m_history.get(), nullptr));
     EXPECT_TRUE(qobject_cast<SimilarPhotoReviewView *>(screen.get()));
 }
 
