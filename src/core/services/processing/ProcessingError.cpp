@@ -1,7 +1,5 @@
 #include "core/services/processing/ProcessingError.h"
 
-#include <QFileInfo>
-
 #include "core/localization/AppLocalization.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/pdf/PdfError.h"
@@ -86,10 +84,9 @@ ProcessingError ProcessingError::from(
         }
         return generic.withDetail(pdf.detail());
     } catch (const FileOperationError &file) {
-        if (file.path().isEmpty())
-            return generic.withDetail(file.reason());
-        const QString detail = QFileInfo(file.path()).fileName() + QStringLiteral(": ") + file.reason();
-        return (pathKey.isEmpty() ? generic : localized(pathKey, {file.path()})).withDetail(detail);
+        if (pathKey.isEmpty() || file.path().isEmpty())
+            return generic.withDetail(QString::fromLocal8Bit(file.what()).trimmed());
+        return localized(pathKey, {file.path()}).withDetail(file.reason());
     } catch (const std::exception &other) {
         // A library's words are for developers: under the tool's own text, never instead of it.
         return generic.withDetail(QString::fromLocal8Bit(other.what()).trimmed());

@@ -56,8 +56,8 @@ public:
     // The error shown for what a task caught, the one translation of other exceptions: a
     // ProcessingError as it is; a PDF that does not open or draw as invalidPDF; a file operation
     // on a path as the format text of `pathKey` naming that path when one is given; anything else
-    // (or nothing) as `generic`. The words of what was caught (for a file operation, the file's
-    // name and the system's reason) are the detail.
+    // (or nothing) as `generic`. The words of what was caught (for a file operation named by the
+    // tool's text, the system's reason) are the detail.
     static ProcessingError from(const std::exception_ptr &caught,
         const ProcessingError &generic = ProcessingError::genericFailure(), const QString &pathKey = {});
 

@@ -157,11 +157,11 @@ TEST_F(EnglishInterface, LibraryAndFileFailuresAreNamedCasesWithTheirWordsAsDeta
     const Case cases[] = {
         {"damaged PDF", damaged, {}, ProcessingError(Kind::invalidPDF), QStringLiteral("xref")},
         {"PDF not written", unwritten, {}, unwritable, QStringLiteral("disk full")},
-        {"file on a path", locked, {}, unwritable, QStringLiteral("Caches: Permission denied")},
+        {"file on a path", locked, {}, unwritable, QStringLiteral("Permission denied: /home/a/Caches")},
         {"file on a path, named by the tool", locked, folderKey,
             ProcessingError::localized(folderKey, {QStringLiteral("/home/a/Caches")}),
-            QStringLiteral("Caches: Permission denied")},
-        {"file on no path", pathless, folderKey, unwritable, QStringLiteral("I/O error")},
+            QStringLiteral("Permission denied")},
+        {"file on no path", pathless, folderKey, unwritable, QStringLiteral("I/O error:")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
