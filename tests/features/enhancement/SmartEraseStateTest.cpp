@@ -13,13 +13,16 @@
 
 #include "platform/threading/BackgroundCall.h"
 #include "SmartEraseTestImages.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseRenderWorker.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"
 #include "features/enhancement/smarterase/SmartEraseState.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -168,8 +171,8 @@ TEST_F(SmartEraseStateTest, FailedLoadsAndRunsKeepWhatWasThere)
     file.write("\xFF\xD8\xFF garbage");
     file.close();
     QStringList failures;
-    QObject::connect(m_state.get(), &SmartEraseState::failed,
-        [&failures](const ProcessingError &error) { failures << error.errorDescription(); });
+    onRaisedError(
+        m_state->errors(), [&failures](const ProcessingError &error) { failures << error.errorDescription(); });
     load(damaged);
     EXPECT_EQ(failures, QStringList {ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription()});
     EXPECT_EQ(m_state->inputPath(), input);
@@ -182,6 +185,27 @@ TEST_F(SmartEraseStateTest, FailedLoadsAndRunsKeepWhatWasThere)
     EXPECT_FALSE(m_state->resultPath());
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(smartEraseStateFiles(m_outputs).size(), m_outputsBefore);
+}
+
+TEST_F(SmartEraseStateTest, AMaskBesideThePhotoSaysSoInTheLanguageShown)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    load(photo("photo.jpg"));
+    SmartEraseMask mask;
+    SmartEraseStroke away;
+    away.points = {{4.0, 4.0}};
+    mask.add(away);
+    m_state->setMask(mask);
+    run();
+    const std::optional<ProcessingError> &error = m_state->errors().error();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->descriptionWithDetail(), QStringLiteral("Paint over the area to erase first."));
+    EXPECT_FALSE(m_state->resultPath());
+
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    EXPECT_EQ(error->errorDescription(), SmartEraseError::emptyMask().errorDescription());
+    EXPECT_NE(error->errorDescription(), QStringLiteral("Paint over the area to erase first."));
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(SmartEraseStateTest, AStateGoneMidRunLeavesNoFileAndNoRow)

@@ -121,13 +121,13 @@ void PrivacyRedactionState::loadPicked(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    emit errorCleared();
+    m_errors.clear();
     if (!m_copies) {
         // Per user, mode 0700, removed with the state.
         m_copies = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("orvanta-redaction-XXXXXX")));
         if (!m_copies->isValid()) {
             m_copies.reset();
-            emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+            m_errors.raise(ProcessingError(ProcessingError::Kind::unableToWrite));
             return;
         }
     }
@@ -148,7 +148,7 @@ void PrivacyRedactionState::loadPicked(const QStringList &paths)
                 return;
             }
             if (!outcome.hasValue()) {
-                emit failed(
+                m_errors.raise(
                     outcome.isError() ? outcome.error() : ProcessingError(ProcessingError::Kind::mediaNotAvailable));
                 emit changed();
                 return;
@@ -200,7 +200,7 @@ void PrivacyRedactionState::detect()
                 return;
             m_isDetecting = false;
             if (!detection.hasValue())
-                emit failed(*processingFailure(detection));
+                m_errors.raise(*processingFailure(detection));
             else
                 m_candidates = detection.value();
             candidatesChanged();
@@ -287,7 +287,8 @@ void PrivacyRedactionState::exportImage()
             m_isExporting = false;
             if (!outcome.hasValue() || outcome.value().isEmpty()) {
                 // No file at all is a result that could not be saved.
-                emit failed(processingFailure(outcome).value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+                m_errors.raise(
+                    processingFailure(outcome).value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
                 emit changed();
                 return;
             }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/privacyredaction/RedactionCandidate.h"
 #include "features/enhancement/privacyredaction/RedactionStyle.h"
@@ -66,6 +67,9 @@ public:
     bool isBusy() const;
     // The private folder of picked copies; empty until the first pick.
     QString copiesFolder() const;
+    // The last failed load, detection or export; a new pick clears it.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 signals:
     // The busy flags or the result changed.
@@ -76,9 +80,6 @@ signals:
     void previewChanged();
     // An export wrote and recorded a new result.
     void exported();
-    void failed(const ProcessingError &error);
-    // A new pick starts: the error shown goes.
-    void errorCleared();
 
 private:
     void detect();
@@ -101,4 +102,5 @@ private:
     bool m_isExporting = false;
     // The input whose load counts; older loads end without effect.
     quint64 m_latestLoad = 0;
+    ErrorChannel m_errors {this};
 };

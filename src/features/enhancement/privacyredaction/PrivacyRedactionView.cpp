@@ -47,6 +47,7 @@ PrivacyRedactionView::PrivacyRedactionView(
     ProcessingHistoryStore &history, const std::optional<QString> &inputPath, QWidget *parent)
     : QWidget(parent)
     , m_state(new PrivacyRedactionState(history, inputPath, this))
+    , m_error(this, QStringLiteral("privacy-redaction-error"), m_state->errors())
 {
     setObjectName(PrivacyRedactionState::toolID);
     setWindowTitle(AppLocalization::string("截图隐私打码"));
@@ -187,9 +188,6 @@ PrivacyRedactionView::PrivacyRedactionView(
     connect(m_state, &PrivacyRedactionState::inputChanged, this, &PrivacyRedactionView::showInput);
     connect(m_state, &PrivacyRedactionState::previewChanged, this, &PrivacyRedactionView::showPreview);
     connect(m_state, &PrivacyRedactionState::exported, this, &PrivacyRedactionView::showResult);
-    connect(
-        m_state, &PrivacyRedactionState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
-    connect(m_state, &PrivacyRedactionState::errorCleared, this, [this] { m_error.clear(); });
 
     const QSize sourceSize = m_state->sourceSize();
     m_canvas->setImageSize(sourceSize.isEmpty() ? m_state->previewImage().size() : sourceSize);

@@ -70,7 +70,8 @@ private:
 
     PrivacyRedactionState *m_state;
     QImage m_canvasCopy;
-    ToolScreenError m_error {this, QStringLiteral("privacy-redaction-error")};
+    // After m_state, whose error it shows.
+    ToolScreenError m_error;
     bool m_wasShown = false;
 
     QScrollArea *m_scroll = nullptr;

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "core/services/processing/ProcessingError.h"
+
 // Failures of smart erase, each with a fixed text.
 class SmartEraseError final : public std::exception
 {
@@ -21,6 +23,8 @@ public:
     Kind kind() const { return m_kind; }
     // The text shown to the user, in the application language.
     QString errorDescription() const;
+    // The same text as a screen's error, looked up when it is shown.
+    ProcessingError toProcessingError() const;
     const char *what() const noexcept override;
 
     bool operator==(const SmartEraseError &other) const { return m_kind == other.m_kind; }

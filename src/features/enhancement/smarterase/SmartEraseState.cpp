@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPointer>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
@@ -118,9 +117,8 @@ void SmartEraseState::load(const QString &path)
             if (loaded.hasValue()) {
                 setPhoto(loaded.value().path, loaded.value().image);
             } else {
-                const QString error = loaded.isError() ? loaded.error().errorDescription() : QString();
-                emit failed(error.isEmpty() ? ProcessingError(ProcessingError::Kind::mediaNotAvailable)
-                                            : ProcessingError::invalidOperation(error));
+                m_errors.raise(
+                    loaded.isError() ? loaded.error() : ProcessingError(ProcessingError::Kind::mediaNotAvailable));
             }
             emit changed();
             emit inputLoaded();
@@ -154,7 +152,7 @@ void SmartEraseState::beginProcessing()
     try {
         exporter = FileExportService::live();
     } catch (const ProcessingError &error) {
-        finishRun(std::nullopt, error.errorDescription());
+        finishRun(std::nullopt, error);
         return;
     }
     m_cancel = CancellationToken();
@@ -171,7 +169,7 @@ void SmartEraseState::beginProcessing()
             try {
                 return service.renderSynchronously(input, mask, cancel);
             } catch (const SmartEraseError &failure) {
-                throw ProcessingError::invalidOperation(failure.errorDescription());
+                throw failure.toProcessingError();
             }
         },
         [state, cancel](const ProcessingOutcome<QString> &rendered) {
@@ -180,13 +178,13 @@ void SmartEraseState::beginProcessing()
                 QFile::remove(written);
                 written.clear();
             }
-            const QString error = rendered.isError() ? rendered.error().errorDescription() : QString();
             if (state)
-                state->finishRun(written.isEmpty() ? std::nullopt : std::optional<QString>(written), error);
+                state->finishRun(written.isEmpty() ? std::nullopt : std::optional<QString>(written),
+                    rendered.isError() ? std::optional(rendered.error()) : std::nullopt);
         });
 }
 
-void SmartEraseState::finishRun(const std::optional<QString> &result, const QString &error)
+void SmartEraseState::finishRun(const std::optional<QString> &result, const std::optional<ProcessingError> &error)
 {
     m_isProcessing = false;
     if (result) {
@@ -199,10 +197,10 @@ void SmartEraseState::finishRun(const std::optional<QString> &result, const QStr
             readResultImage();
             emit resultChanged();
         } else {
-            emit failed(*completion.error);
+            m_errors.raise(*completion.error);
         }
-    } else if (!error.isEmpty()) {
-        emit failed(ProcessingError::invalidOperation(error));
+    } else if (error) {
+        m_errors.raise(*error);
     }
     emit changed();
     emit processingFinished();
@@ -262,24 +260,24 @@ void SmartEraseState::exportResult()
     const QString path = *m_resultPath;
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
-        [path]() -> QString {
+        [path]() -> std::optional<ProcessingError> {
             if (!PhotoLibrary::isReadableImage(path))
-                return ProcessingError::unreadableFile(path).errorDescription();
+                return ProcessingError::unreadableFile(path);
             try {
                 PhotoLibrary::importCopy(path);
             } catch (...) {
-                return AppLocalization::string(QStringLiteral("smart-erase.export-failed"));
+                return ProcessingError::localized(QStringLiteral("smart-erase.export-failed"));
             }
-            return {};
+            return std::nullopt;
         },
-        [this](const ProcessingOutcome<QString> &exported) {
-            const QString error = exported.valueOr(QString());
+        [this](const ProcessingOutcome<std::optional<ProcessingError>> &exported) {
+            const std::optional<ProcessingError> error = exported.valueOr(std::nullopt);
             m_isExporting = false;
             emit changed();
-            if (error.isEmpty())
+            if (!error)
                 emit this->exported();
             else
-                emit failed(ProcessingError::invalidOperation(error));
+                m_errors.raise(*error);
             emit exportFinished();
         });
 }

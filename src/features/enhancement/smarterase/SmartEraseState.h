@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "platform/files/ScratchSpace.h"
@@ -67,6 +68,9 @@ public:
     bool showsResult() const;
     // The folder of this screen's temporary copies.
     QString temporaryFolder() const { return m_temporary.path(); }
+    // The last failed load, run or save, until the screen's alert is closed.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 signals:
     // The busy flags or the mask changed.
@@ -77,7 +81,6 @@ signals:
     void resultChanged();
     // What the comparison shows changed: its side, the hold or the decoded result.
     void comparisonChanged();
-    void failed(const ProcessingError &error);
     // A run ended, with or without a result.
     void processingFinished();
     // A load or a continuation ended, with or without a new photo.
@@ -96,7 +99,7 @@ private:
     static LoadedPhoto copyPickedPhoto(const QString &source, const QString &folder);
 
     void setPhoto(const QString &path, const QImage &image);
-    void finishRun(const std::optional<QString> &result, const QString &error);
+    void finishRun(const std::optional<QString> &result, const std::optional<ProcessingError> &error);
     void readResultImage();
 
     ProcessingHistoryStore &m_history;
@@ -115,4 +118,5 @@ private:
     bool m_isExporting = false;
     bool m_showsOriginal = false;
     CancellationToken m_cancel;
+    ErrorChannel m_errors {this};
 };

@@ -78,6 +78,7 @@ void clearSlot(QVBoxLayout *slot)
 SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
     , m_state(new SmartEraseState(history, this))
+    , m_error(this, QStringLiteral("smart-erase-error"), m_state->errors())
 {
     setObjectName(QStringLiteral("smart-erase-screen"));
     setProperty("analyticsToolID", SmartEraseState::toolID);
@@ -119,7 +120,6 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     connect(m_state, &SmartEraseState::photoChanged, this, &SmartEraseView::showPhoto);
     connect(m_state, &SmartEraseState::resultChanged, this, &SmartEraseView::showResult);
     connect(m_state, &SmartEraseState::comparisonChanged, this, &SmartEraseView::refreshComparisonImage);
-    connect(m_state, &SmartEraseState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     connect(m_state, &SmartEraseState::exported, this, [this] {
         MessageBoxes::show(this, QMessageBox::Information, AppLocalization::string("导出新图片"),
             AppLocalization::string("smart-erase.export-success"));

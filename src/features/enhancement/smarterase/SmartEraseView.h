@@ -71,5 +71,6 @@ private:
     QLabel *m_comparisonImage = nullptr;
     QPushButton *m_continueButton = nullptr;
     PrimaryToolActionButton *m_saveButton = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("smart-erase-error")};
+    // After m_state, whose error it shows.
+    ToolScreenError m_error;
 };

@@ -109,8 +109,8 @@ void VideoToGIFState::finishExamination(
         m_sourceSize = std::max<qint64>(bytes, 0);
     } else {
         // The earlier video's numbers do not stay beside this one's name.
-        m_error = ProcessingError::invalidOperation(videoToGIFFormatted(
-            "video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()}));
+        m_error = ProcessingError::around(
+            QStringLiteral("video-to-gif.load-failed"), ProcessingError::unreadableFile(path));
         m_sourceDuration = 0;
         m_sourceSize = 0;
         m_sourceDimensions = QSize(0, 0);
@@ -205,9 +205,7 @@ void VideoToGIFState::finishExport(const ProcessingOutcome<GIFExportResult> &out
             = completion.error ? std::optional(completion.error->errorDescription()) : std::nullopt;
         setResult(outcome.value(), notice);
     } else {
-        const ProcessingError error = *processingFailure(outcome);
-        m_error
-            = ProcessingError::invalidOperation(videoToGIFFormatted("video-to-gif.failed", {error.errorDescription()}));
+        m_error = ProcessingError::around(QStringLiteral("video-to-gif.failed"), *processingFailure(outcome));
     }
     m_isProcessing = false;
     Q_EMIT changed();

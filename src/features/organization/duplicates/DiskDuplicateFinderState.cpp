@@ -109,8 +109,7 @@ void DiskDuplicateFinderState::finishScan(quint64 generation, const ProcessingOu
         return;
     m_isScanning = false;
     if (outcome.isError()) {
-        m_error = ProcessingError::invalidOperation(
-            AppLocalization::format(QStringLiteral("duplicate.error"), {outcome.error().errorDescription()}));
+        m_error = ProcessingError::around(QStringLiteral("duplicate.error"), outcome.error());
     } else {
         m_hasCompletedScan = true;
         m_duplicateGroups = outcome.value();
@@ -168,9 +167,7 @@ void DiskDuplicateFinderState::finishTrash(const ProcessingOutcome<Trashed> &out
 {
     m_isTrashing = false;
     if (!outcome.hasValue()) {
-        const ProcessingError error = *processingFailure(outcome);
-        m_error = ProcessingError::invalidOperation(
-            AppLocalization::format(QStringLiteral("duplicate.error"), {error.errorDescription()}));
+        m_error = ProcessingError::around(QStringLiteral("duplicate.error"), *processingFailure(outcome));
     } else {
         const auto &result = outcome.value().result;
         const QStringList &danglingLinks = outcome.value().danglingLinks;

@@ -17,6 +17,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionState.h"
 #include "support/DrawnBarcodes.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -58,8 +59,7 @@ protected:
     PrivacyRedactionState &open(const std::optional<QString> &input)
     {
         m_state = std::make_unique<PrivacyRedactionState>(*m_history, input);
-        QObject::connect(m_state.get(), &PrivacyRedactionState::failed,
-            [this](const ProcessingError &error) { m_failures.append(error.kind()); });
+        onRaisedError(m_state->errors(), [this](const ProcessingError &error) { m_failures.append(error.kind()); });
         m_state->detectPreloadedInputIfNeeded();
         waitIdle();
         return *m_state;
