@@ -29,8 +29,8 @@ StartupItemsState::Backend StartupItemsState::Backend::forService(MacStartupItem
         BackgroundCall::start<ProcessingError>(
             context, CancellationToken(),
             [target, item, enable]() {
-                // The switch's failure shows the service's own text, the system's words below; a
-                // failed move says the change could not be saved, the system's reason below.
+                // The switch's failure is the service's own text with the system's words as its
+                // detail; a failed move says the change could not be saved, the reason as the detail.
                 auto toggle = [&] {
                     try {
                         return target->toggleItem(item, enable);
