@@ -1,5 +1,6 @@
 #include "features/health/HealthDataCard.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,9 +182,17 @@ void HealthDataCard::refresh()
     m_exportCSV->setEnabled(m_model.canExportCSV());
     m_clear->setEnabled(m_model.canClear());
     m_sample->setVisible(m_model.showsSampleButton());
-    const std::optional<QString> storeError = m_model.storeErrorText();
+    const std::optional<ProcessingError> storeError = m_model.storeError();
     m_storeError->setVisible(storeError.has_value());
-    m_storeError->setText(storeError.value_or(QString()));
+    m_storeError->setText(storeError ? storeError->errorDescription() : QString());
+}
+
+void HealthDataCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The store's error reads its text again.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
 }
 
 #include "moc_HealthDataCard.cpp"

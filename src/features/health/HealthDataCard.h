@@ -18,6 +18,9 @@ public:
     void refresh();
     void askToClear();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void chooseImport();
     // The share menu for the file just exported, under `anchor`.

@@ -776,12 +776,12 @@ void HealthLogModel::exportCSV()
     setShowingShare(m_exportURL.has_value());
 }
 
-std::optional<QString> HealthLogModel::storeErrorText() const
+std::optional<ProcessingError> HealthLogModel::storeError() const
 {
     const std::optional<QString> &error = m_store->lastError();
     if (!error)
         return std::nullopt;
-    return keyedText("health.", QString(*error).remove(QStringLiteral("bp.")));
+    return ProcessingError::localized(QStringLiteral("health.") + QString(*error).remove(QStringLiteral("bp.")));
 }
 
 bool HealthLogModel::showsHealthKitBlock() const
@@ -804,8 +804,8 @@ void HealthLogModel::importFromHealthKit()
             if (!self)
                 return;
             const HealthStore::MergeCounts counts = self->m_store->merge(entries);
-            if (const std::optional<QString> error = self->storeErrorText()) {
-                self->setBanner(error);
+            if (const std::optional<ProcessingError> error = self->storeError()) {
+                self->setBanner(error->errorDescription());
                 return;
             }
             QString message = AppLocalization::string("health.healthkit.imported") + QStringLiteral(": +")

@@ -228,8 +228,9 @@ public:
     static std::optional<QString> writeExport(const QByteArray &bytes, const QString &filename);
     // Removes the exports an earlier screen left.
     static void removeEarlierExports();
-    // The store's last error as a "health." text, or nothing.
-    std::optional<QString> storeErrorText() const;
+    // The store's last error, told by its "health." text, or nothing; `store().lastErrorChanged`
+    // says when it changes.
+    std::optional<ProcessingError> storeError() const;
 
     // The health store block: shown while the system store is there.
     bool showsHealthKitBlock() const;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTest>
@@ -26,9 +27,11 @@
 #include "core/services/health/HealthReminderScheduler.h"
 #include "core/services/health/HealthStore.h"
 #include "features/health/HealthLogModel.h"
+#include "features/health/HealthLogView.h"
 #include "features/health/HealthReminderCard.h"
 #include "features/health/HealthReminderDraft.h"
 #include "platform/settings/Settings.h"
+#include "support/LanguageSwitch.h"
 #include "support/MemoryHealthStore.h"
 #include "support/PrivateBus.h"
 #include "support/TestTexts.h"
@@ -52,6 +55,21 @@ protected:
             HealthLogModel::Environment {&store, &healthKit, &Settings::standard(), &Clock::system()});
     }
 
+    // A store folder whose file does not read: its times carry fractions of a second.
+    QString unreadableFolder()
+    {
+        const QString folder = dir.filePath(QStringLiteral("unreadable"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        {
+            HealthStore writer(folder);
+            EXPECT_TRUE(writer.add(entry(weight(70), utc("2024-05-01T07:20:00Z"))));
+        }
+        QByteArray bytes = readFile(folder + QStringLiteral("/health-entries.json"));
+        bytes.replace("07:20:00Z", "07:20:00.250Z");
+        EXPECT_TRUE(writeFile(folder + QStringLiteral("/health-entries.json"), bytes));
+        return folder;
+    }
+
     QTemporaryDir dir;
     MemoryHealthStore *memory = new MemoryHealthStore;
     HealthKitService healthKit {std::unique_ptr<SystemHealthStore>(memory)};
@@ -71,25 +89,36 @@ TEST_F(HealthDataCardTest, EmptyAndUnreadableLogsOfferWhatTheyCan)
     EXPECT_TRUE(screen->canExportCSV());
 
     // A file with fractions of a second does not read: JSON gives its bytes back unchanged.
-    const QString folder = dir.filePath(QStringLiteral("unreadable"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        HealthStore writer(folder);
-        ASSERT_TRUE(writer.add(entry(weight(70), utc("2024-05-01T07:20:00Z"))));
-    }
-    QByteArray bytes = readFile(folder + QStringLiteral("/health-entries.json"));
-    bytes.replace("07:20:00Z", "07:20:00.250Z");
-    ASSERT_TRUE(writeFile(folder + QStringLiteral("/health-entries.json"), bytes));
+    const QString folder = unreadableFolder();
+    const QByteArray bytes = readFile(folder + QStringLiteral("/health-entries.json"));
     HealthStore unreadable(folder);
     auto failed = model(unreadable);
     EXPECT_TRUE(failed->canExportJSON());
     EXPECT_FALSE(failed->canExportCSV());
     EXPECT_FALSE(failed->canClear());
-    EXPECT_EQ(failed->storeErrorText(), text("health.error.readFailed"));
+    ASSERT_TRUE(failed->storeError());
+    EXPECT_EQ(failed->storeError()->errorDescription(), text("health.error.readFailed"));
     failed->exportJSON();
     ASSERT_TRUE(failed->exportURL());
     EXPECT_TRUE(failed->isShowingShare());
     EXPECT_EQ(readFile(*failed->exportURL()), bytes);
+}
+
+TEST_F(HealthDataCardTest, TheStoreErrorShownFollowsALanguageSwitch)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const auto restore = qScopeGuard([] { Settings::standard().remove(AppLocalization::languageSettingKey); });
+    HealthStore unreadable(unreadableFolder());
+    HealthLogView view(model(unreadable).release());
+    view.show();
+    const auto shown = [&] { return view.findChild<QLabel *>(QStringLiteral("health.data.error")); };
+    ASSERT_TRUE(shown() && shown()->isVisible());
+    const QString english = text("health.error.readFailed");
+    EXPECT_EQ(shown()->text(), english);
+    switchLanguage(view, QStringLiteral("zh-Hans"));
+    EXPECT_NE(text("health.error.readFailed"), english);
+    EXPECT_EQ(shown()->text(), text("health.error.readFailed"));
+    EXPECT_TRUE(shown()->isVisible());
 }
 
 TEST_F(HealthDataCardTest, ExportsArePrivateReplaceTheDayAndReadBack)

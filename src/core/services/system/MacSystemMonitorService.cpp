@@ -159,9 +159,9 @@ void MacSystemMonitorService::fetchMountedVolumes(
 }
 
 void MacSystemMonitorService::ejectVolume(
-    const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done)
+    const QString &path, QObject *receiver, std::function<void(const ProcessingOutcome<QString> &)> done)
 {
-    run<std::pair<bool, QString>>(
+    run<ProcessingOutcome<QString>>(
         receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done),
         MonitorCommands::ejectOutcome(path, {}));
 }

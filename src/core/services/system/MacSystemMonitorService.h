@@ -53,7 +53,7 @@ public:
     void fetchListeningPorts(QObject *receiver, std::function<void(const QList<ListeningPortInfo> &)> done);
     void fetchMountedVolumes(QObject *receiver, std::function<void(const QList<MountedVolumeInfo> &)> done);
     void ejectVolume(
-        const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done);
+        const QString &path, QObject *receiver, std::function<void(const ProcessingOutcome<QString> &)> done);
     void flushDNSCache(QObject *receiver, std::function<void(const bool &)> done);
 
     // The machine's identity from <procRoot> and <sysRoot>; never fails.

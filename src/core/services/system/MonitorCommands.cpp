@@ -233,23 +233,25 @@ QList<MountedVolumeInfo> fetchMountedVolumes(
     return volumes;
 }
 
-std::pair<bool, QString> ejectVolume(const QString &path)
+ProcessingOutcome<QString> ejectVolume(const QString &path)
 {
     if (QDir::cleanPath(path) == QLatin1String("/"))
-        return {false, AppLocalization::string(QStringLiteral("系统主卷不可推出"))};
+        return ProcessingOutcome<QString>::failed(ProcessingError::localized(QStringLiteral("系统主卷不可推出")));
     return ejectOutcome(path,
         MacShellRunner::runBlocking(
             QStringLiteral("/usr/bin/gio"), {QStringLiteral("mount"), QStringLiteral("-e"), path}, commandTimeout));
 }
 
-std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result)
+ProcessingOutcome<QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result)
 {
     if (result.succeeded)
-        return {true,
-            AppLocalization::format(QStringLiteral("已安全推出「%@」"), {QFileInfo(QDir::cleanPath(path)).fileName()})};
+        return ProcessingOutcome<QString>::succeeded(
+            AppLocalization::format(QStringLiteral("已安全推出「%@」"), {QFileInfo(QDir::cleanPath(path)).fileName()}));
+    // gio's own words, when it has any, are the reason.
     const QString message = result.errorOutput.trimmed();
-    return {false,
-        message.isEmpty() ? AppLocalization::string(QStringLiteral("无法推出该卷，可能有文件正在占用。")) : message};
+    return ProcessingOutcome<QString>::failed(message.isEmpty()
+            ? ProcessingError::localized(QStringLiteral("无法推出该卷，可能有文件正在占用。"))
+            : ProcessingError::invalidOperation(message));
 }
 
 bool flushDNSCache(const QString &resolvedSocket)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/services/processing/ProcessingOutcome.h"
 #include "core/services/system/MacShellRunner.h"
 
 class MountCapacityProbes;
@@ -82,10 +83,10 @@ QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot = QStringLi
     const QString &sysRoot = QStringLiteral("/sys"), const CapacityOf &capacity = {},
     MountCapacityProbes *networkProbes = nullptr);
 
-// (success, message for the user).
-std::pair<bool, QString> ejectVolume(const QString &path);
+// The message for the user after a done eject, or why it failed (read when it is shown).
+ProcessingOutcome<QString> ejectVolume(const QString &path);
 // What the user is told after the eject command ran.
-std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result);
+ProcessingOutcome<QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result);
 bool flushDNSCache(const QString &resolvedSocket = QStringLiteral("/run/systemd/resolve/io.systemd.Resolve"));
 // Runs a flush command given as program and arguments, without a shell: whether it ended with 0.
 bool runDNSFlush(const QStringList &command);

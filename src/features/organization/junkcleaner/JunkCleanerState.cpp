@@ -75,7 +75,7 @@ void JunkCleanerState::startScan()
     m_scanProgress = 0;
     m_scanStatus.clear();
     m_error.reset();
-    m_feedbackMessage.reset();
+    m_cleanReport.reset();
     m_expandedGroupIDs.clear();
     emit changed();
     m_service->scanJunk(
@@ -124,7 +124,7 @@ void JunkCleanerState::executeCleaning()
     m_cleanCurrentIndex = 0;
     m_cleanTotalCount = 0;
     m_error.reset();
-    m_feedbackMessage.reset();
+    m_cleanReport.reset();
     QList<JunkItem> items;
     for (const JunkGroup &group : m_scanResult->groups) {
         for (const JunkItem &item : group.items) {
@@ -157,45 +157,9 @@ void JunkCleanerState::executeCleaning()
                 emit changed();
                 return;
             }
-            const QLocale locale = AppLocalization::selectedLocale();
-            const QString cleaned = ByteCountFormatter::string(outcome->cleanedBytes, locale);
-            QString message = outcome->failedCount < 1
-                ? AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), outcome->successCount,
-                    {outcome->successCount, cleaned})
-                : AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), outcome->successCount,
-                    {outcome->successCount, cleaned, outcome->failedCount});
-            if (!outcome->failedItems.isEmpty()) {
-                QStringList failures;
-                for (const MacJunkCleanerService::CleanOutcome::Failure &failure : outcome->failedItems)
-                    failures << AppLocalization::format(QStringLiteral("junk.clean.failed-item.format"),
-                        {failure.item.name, failureReason(failure.errorNumber)});
-                message += QLatin1Char(' ')
-                    + AppLocalization::format(
-                        QStringLiteral("junk.clean.result.failed-list.format"), {locale.createSeparatedList(failures)});
-            }
-            if (!outcome->partlyRemovedItems.isEmpty()) {
-                QStringList partial;
-                for (const MacJunkCleanerService::CleanOutcome::Partial &part : outcome->partlyRemovedItems)
-                    partial << AppLocalization::format(QStringLiteral("junk.clean.partly-removed-item.format"),
-                        {part.item.name, ByteCountFormatter::string(part.freedBytes, locale),
-                            failureReason(part.errorNumber)});
-                const qint64 partialCount = outcome->partlyRemovedItems.size();
-                message += QLatin1Char(' ')
-                    + AppLocalization::plural(QStringLiteral("junk.clean.result.partly-removed.format"), partialCount,
-                        {partialCount, locale.createSeparatedList(partial)});
-            }
-            if (!outcome->changedItems.isEmpty()) {
-                QStringList names;
-                for (const JunkItem &item : outcome->changedItems)
-                    names << item.name;
-                const qint64 changedCount = outcome->changedItems.size();
-                message += QLatin1Char(' ')
-                    + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), changedCount,
-                        {changedCount, locale.createSeparatedList(names)});
-            }
             m_selectedItemIDs.clear();
             startScan();
-            m_feedbackMessage = message;
+            m_cleanReport = *outcome;
             emit changed();
         });
 }
@@ -267,9 +231,56 @@ void JunkCleanerState::toggleExpandAll()
     emit changed();
 }
 
+std::optional<QString> JunkCleanerState::feedbackMessage() const
+{
+    if (!m_cleanReport)
+        return std::nullopt;
+    return cleanReportText(*m_cleanReport);
+}
+
+QString JunkCleanerState::cleanReportText(const MacJunkCleanerService::CleanOutcome &outcome)
+{
+    const QLocale locale = AppLocalization::selectedLocale();
+    const QString cleaned = ByteCountFormatter::string(outcome.cleanedBytes, locale);
+    QString message = outcome.failedCount < 1
+        ? AppLocalization::plural(
+            QStringLiteral("junk.clean.result.success.format"), outcome.successCount, {outcome.successCount, cleaned})
+        : AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), outcome.successCount,
+            {outcome.successCount, cleaned, outcome.failedCount});
+    if (!outcome.failedItems.isEmpty()) {
+        QStringList failures;
+        for (const MacJunkCleanerService::CleanOutcome::Failure &failure : outcome.failedItems)
+            failures << AppLocalization::format(QStringLiteral("junk.clean.failed-item.format"),
+                {failure.item.name, failureReason(failure.errorNumber)});
+        message += QLatin1Char(' ')
+            + AppLocalization::format(
+                QStringLiteral("junk.clean.result.failed-list.format"), {locale.createSeparatedList(failures)});
+    }
+    if (!outcome.partlyRemovedItems.isEmpty()) {
+        QStringList partial;
+        for (const MacJunkCleanerService::CleanOutcome::Partial &part : outcome.partlyRemovedItems)
+            partial << AppLocalization::format(QStringLiteral("junk.clean.partly-removed-item.format"),
+                {part.item.name, ByteCountFormatter::string(part.freedBytes, locale), failureReason(part.errorNumber)});
+        const qint64 partialCount = outcome.partlyRemovedItems.size();
+        message += QLatin1Char(' ')
+            + AppLocalization::plural(QStringLiteral("junk.clean.result.partly-removed.format"), partialCount,
+                {partialCount, locale.createSeparatedList(partial)});
+    }
+    if (!outcome.changedItems.isEmpty()) {
+        QStringList names;
+        for (const JunkItem &item : outcome.changedItems)
+            names << item.name;
+        const qint64 changedCount = outcome.changedItems.size();
+        message += QLatin1Char(' ')
+            + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), changedCount,
+                {changedCount, locale.createSeparatedList(names)});
+    }
+    return message;
+}
+
 void JunkCleanerState::dismissFeedback()
 {
-    m_feedbackMessage.reset();
+    m_cleanReport.reset();
     emit changed();
 }
 

@@ -9,8 +9,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/organization/junkcleaner/JunkEnvironment.h"
 #include "features/organization/junkcleaner/JunkScanResult.h"
-
-class MacJunkCleanerService;
+#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 
 // What the junk cleaner screen knows and does, without widgets: the scope, the scan, the
 // selection, the expanded groups, the clean and its outcome. GUI thread only; scans and cleans
@@ -55,7 +54,8 @@ public:
     const std::optional<JunkScanResult> &scanResult() const { return m_scanResult; }
     const QSet<QString> &selectedItemIDs() const { return m_selectedItemIDs; }
     const QSet<QString> &expandedGroupIDs() const { return m_expandedGroupIDs; }
-    const std::optional<QString> &feedbackMessage() const { return m_feedbackMessage; }
+    // What the last clean removed and what it could not, in the current language.
+    std::optional<QString> feedbackMessage() const;
     // The failure of the last scan or clean, until the next one starts or it is dismissed.
     const std::optional<ProcessingError> &error() const { return m_error; }
     MacJunkCleanerService &service() const { return *m_service; }
@@ -64,6 +64,9 @@ public:
     static QString percentText(double fraction);
     // Why an item could not be removed, from the system's error number (0 unknown).
     static QString failureReason(int errorNumber);
+    // The text of a clean's outcome: what went, each item not removed with why, what was
+    // only partly removed and what had changed since the scan.
+    static QString cleanReportText(const MacJunkCleanerService::CleanOutcome &outcome);
 
 signals:
     // Any state changed; the screen rebuilds.
@@ -86,6 +89,7 @@ private:
     qint64 m_cleanFreedBytes = 0;
     int m_cleanCurrentIndex = 0;
     int m_cleanTotalCount = 0;
-    std::optional<QString> m_feedbackMessage;
+    // The last clean's outcome, told until the next scan or clean starts or it is dismissed.
+    std::optional<MacJunkCleanerService::CleanOutcome> m_cleanReport;
     std::optional<ProcessingError> m_error;
 };

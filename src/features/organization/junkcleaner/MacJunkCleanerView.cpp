@@ -1,5 +1,6 @@
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,6 +190,14 @@ void MacJunkCleanerView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_state->scanResult() && !m_state->isScanning())
         m_state->startScan();
+}
+
+void MacJunkCleanerView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The outcome card reads its text again.
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
 }
 
 void MacJunkCleanerView::showFolderPicker()

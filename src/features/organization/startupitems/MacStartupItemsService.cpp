@@ -221,9 +221,9 @@ QString MacStartupItemsService::toggleAutostart(const StartupItem &item, bool en
             || entry->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"));
     // The key is never rewritten through a link: that would change the file it points to.
     if (offByKey && !isUserEntry)
-        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
+        throw StartupItemsError(QStringLiteral("startup-items.error-disabled-by-key"));
     if (offByKey && QFileInfo(path).isSymLink())
-        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-link-disabled-by-key")));
+        throw StartupItemsError(QStringLiteral("startup-items.error-link-disabled-by-key"));
     const QString target = offByName ? path.chopped(disabledSuffix.size()) : path;
     if (target != path)
         rename(path, target);
@@ -250,9 +250,7 @@ void MacStartupItemsService::rename(const QString &from, const QString &to) cons
 QString MacStartupItemsService::withSystemDetail(const QString &key, const QString &systemText)
 {
     // The system's own words, in its language, only as a detail under ours.
-    const QString detail = systemText.trimmed();
-    const QString ours = AppLocalization::string(key);
-    return detail.isEmpty() ? ours : ours + QLatin1Char('\n') + detail;
+    return StartupItemsError(key, systemText).localizedDescription();
 }
 
 void MacStartupItemsService::administratorMove(const QString &from, const QString &to) const
@@ -260,14 +258,14 @@ void MacStartupItemsService::administratorMove(const QString &from, const QStrin
     if (FileOperations::exists(to))
         throw FileOperationError(to, EEXIST, QString::fromLocal8Bit(std::strerror(EEXIST)));
     if (!m_environment.elevate)
-        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
+        throw StartupItemsError(QStringLiteral("startup-items.error-not-moved"));
     const MacShellRunner::Result result = m_environment.elevate({m_environment.sources.mv, QStringLiteral("-T"),
         QStringLiteral("--no-clobber"), QStringLiteral("--"), from, to});
     if (result.exitCode == 126)
-        throw StartupItemsError(withSystemDetail(QStringLiteral("startup-items.error-not-moved"), result.errorOutput));
+        throw StartupItemsError(QStringLiteral("startup-items.error-not-moved"), result.errorOutput);
     // "mv --no-clobber" ends well without moving when the name is taken: look at the disk.
     if (FileOperations::exists(from) || !FileOperations::exists(to))
-        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
+        throw StartupItemsError(QStringLiteral("startup-items.error-not-moved"));
 }
 
 void MacStartupItemsService::runGeneratedUnit(const QString &label, bool start) const
@@ -293,15 +291,14 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const St
             vector << QStringLiteral("--root=") + sources.systemRoot;
         vector << verb << QStringLiteral("--") << unit;
         if (!m_environment.elevate)
-            throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-switched")));
+            throw StartupItemsError(QStringLiteral("startup-items.error-not-switched"));
         result = m_environment.elevate(vector);
     } else {
         result = m_environment.run(
             sources.systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--"), unit}, commandTimeout);
     }
     if (!result.succeeded)
-        throw StartupItemsError(
-            withSystemDetail(QStringLiteral("startup-items.error-not-switched"), result.errorOutput));
+        throw StartupItemsError(QStringLiteral("startup-items.error-not-switched"), result.errorOutput);
     if (item.type == StartupItemType::systemDaemon)
         return {item.fileURL, std::nullopt};
     // The next login is settled; whether it runs now is another matter, reported apart.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHideEvent>
@@ -268,10 +269,17 @@ void MacStartupItemsView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+void MacStartupItemsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
 void MacStartupItemsView::refresh()
 {
     const bool loading = m_state->isLoading();
-    const std::optional<QString> &feedback = m_state->toggleFeedback();
+    const std::optional<QString> feedback = m_state->toggleFeedback();
     m_loading->setVisible(loading);
     m_stats->setVisible(!loading);
     m_bar->setVisible(!loading);

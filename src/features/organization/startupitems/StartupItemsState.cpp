@@ -29,13 +29,13 @@ StartupItemsState::Backend StartupItemsState::Backend::forService(MacStartupItem
         BackgroundCall::start<ProcessingError>(
             context, CancellationToken(),
             [target, item, enable]() {
-                // The switch's failure shows the service's own words; a failed move says the
-                // change could not be saved, the system's reason below.
+                // The switch's failure is the service's own text with the system's words as its
+                // detail; a failed move says the change could not be saved, the reason as the detail.
                 auto toggle = [&] {
                     try {
                         return target->toggleItem(item, enable);
                     } catch (const StartupItemsError &error) {
-                        throw ProcessingError::invalidOperation(error.localizedDescription());
+                        throw ProcessingError::localized(error.key()).withDetail(error.systemDetail());
                     } catch (const FileOperationError &) {
                         throw ProcessingError::from(
                             std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
@@ -186,14 +186,13 @@ void StartupItemsState::finishToggle(const StartupItem &item, bool enable, const
     }
     // A switch the files do not show is no success, whatever the answer said.
     const bool held = answer && (!outcome.stored || outcome.stored->isEnabled == enable);
+    m_toggleError.reset();
     if (!held) {
         const std::optional<ProcessingError> failure = answer ? std::nullopt : processingFailure(outcome.answer);
-        const QString reason = failure ? failure->errorDescription()
-                                       : AppLocalization::string(QStringLiteral("startup-items.error-not-switched"));
-        m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
-        // Words of the code that failed, if any, only on a line below.
-        if (failure && !failure->detail().isEmpty())
-            *m_toggleFeedback += QLatin1Char('\n') + failure->detail();
+        // Words of the code that failed, if any, stay the detail.
+        m_toggleError = ProcessingError::around(QStringLiteral("startup-items.feedback-failed"),
+            failure.value_or(ProcessingError::localized(QStringLiteral("startup-items.error-not-switched"))));
+        m_toggleFeedback.reset();
     } else if (answer->runFailure) {
         // Why in the interface language; systemctl's own words only as the detail line.
         const QString why = MacStartupItemsService::withSystemDetail(
@@ -210,6 +209,13 @@ void StartupItemsState::finishToggle(const StartupItem &item, bool enable, const
             {item.displayName});
     }
     emit changed();
+}
+
+std::optional<QString> StartupItemsState::toggleFeedback() const
+{
+    if (m_toggleError)
+        return m_toggleError->descriptionWithDetail();
+    return m_toggleFeedback;
 }
 
 void StartupItemsState::setFilter(StartupItemFilter filter)

@@ -78,7 +78,11 @@ public:
     int enabledCount() const;
     // Enough items start at login to call for a look.
     bool isHighCount() const { return enabledCount() >= highCount; }
-    const std::optional<QString> &toggleFeedback() const { return m_toggleFeedback; }
+    // What the last switch left to say, in the current language: its failure with the detail
+    // below it, or the done switch's text.
+    std::optional<QString> toggleFeedback() const;
+    // The failure of the last switch, when it failed.
+    const std::optional<ProcessingError> &toggleError() const { return m_toggleError; }
 
 signals:
     // Any state changed; the screen redraws.
@@ -96,6 +100,7 @@ private:
     StartupItemFilter m_selectedFilter = StartupItemFilter::all;
     QString m_searchText;
     std::optional<QString> m_toggleFeedback;
+    std::optional<ProcessingError> m_toggleError;
     quint64 m_loadGeneration = 0;
     std::optional<CancellationToken> m_scan;
 };

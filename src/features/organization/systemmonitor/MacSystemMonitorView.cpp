@@ -1,5 +1,6 @@
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -69,6 +70,14 @@ void MacSystemMonitorView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_state.stop();
+}
+
+void MacSystemMonitorView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The feedback card reads its text again.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
 }
 
 void MacSystemMonitorView::requestJunkClean()
@@ -185,7 +194,7 @@ void MacSystemMonitorView::refresh()
     // The tail changes only with the tab, the hardware or the feedback.
     const bool hardwareTab = dashboard && tab != 0 && tab != 1;
     const std::optional<SystemHardwareInfo> &hardware = m_state.hardwareInfo();
-    const std::optional<QString> &feedback = m_state.actionFeedback();
+    const std::optional<QString> feedback = m_state.actionFeedback();
     QStringList key;
     if (hardwareTab) {
         key << QString::number(tab);

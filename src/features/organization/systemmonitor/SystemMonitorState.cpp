@@ -116,7 +116,7 @@ void SystemMonitorState::finishJunkCleanConfirmation(bool confirmed, bool rememb
 void SystemMonitorState::restoreJunkCleanConfirmation()
 {
     Settings::standard().setValue(skipJunkCleanConfirmationKey, false);
-    m_actionFeedback = AppLocalization::string(QStringLiteral("monitor.junk.restored"));
+    holdActionFeedback(AppLocalization::string(QStringLiteral("monitor.junk.restored")));
     Q_EMIT changed();
 }
 
@@ -129,8 +129,8 @@ void SystemMonitorState::runFlushDNS()
     Q_EMIT changed();
     m_service.flushDNSCache(this, [this](const bool &flushed) {
         m_isFlushingDNS = false;
-        m_actionFeedback = AppLocalization::string(
-            flushed ? QStringLiteral("monitor.dns.flushed") : QStringLiteral("monitor.dns.failed"));
+        holdActionFeedback(AppLocalization::string(
+            flushed ? QStringLiteral("monitor.dns.flushed") : QStringLiteral("monitor.dns.failed")));
         Q_EMIT changed();
     });
 }
@@ -152,19 +152,23 @@ void SystemMonitorState::copyLocalIP()
     if (!m_snapshot || !m_snapshot->localIP || m_snapshot->localIP->isEmpty())
         return;
     QGuiApplication::clipboard()->setText(*m_snapshot->localIP);
-    m_actionFeedback
-        = AppLocalization::format(QStringLiteral("monitor.network.ip-copied.format"), {*m_snapshot->localIP});
+    holdActionFeedback(
+        AppLocalization::format(QStringLiteral("monitor.network.ip-copied.format"), {*m_snapshot->localIP}));
     Q_EMIT changed();
 }
 
 void SystemMonitorState::ejectMountedVolume(const MountedVolumeInfo &volume)
 {
-    m_service.ejectVolume(volume.path, this, [this](const std::pair<bool, QString> &outcome) {
+    m_service.ejectVolume(volume.path, this, [this](const ProcessingOutcome<QString> &outcome) {
         m_service.fetchMountedVolumes(this, [this, outcome](const QList<MountedVolumeInfo> &volumes) {
             m_mountedVolumes = volumes;
-            m_actionFeedback = outcome.first
-                ? outcome.second
-                : AppLocalization::format(QStringLiteral("monitor.volume.eject-failed.format"), {outcome.second});
+            if (outcome.hasValue()) {
+                holdActionFeedback(outcome.value());
+            } else {
+                m_actionFeedback.reset();
+                m_actionError = ProcessingError::around(
+                    QStringLiteral("monitor.volume.eject-failed.format"), *processingFailure(outcome));
+            }
             Q_EMIT changed();
         });
     });
@@ -172,8 +176,21 @@ void SystemMonitorState::ejectMountedVolume(const MountedVolumeInfo &volume)
 
 void SystemMonitorState::setActionFeedback(const std::optional<QString> &message)
 {
-    m_actionFeedback = message;
+    holdActionFeedback(message);
     Q_EMIT changed();
+}
+
+void SystemMonitorState::holdActionFeedback(const std::optional<QString> &message)
+{
+    m_actionFeedback = message;
+    m_actionError.reset();
+}
+
+std::optional<QString> SystemMonitorState::actionFeedback() const
+{
+    if (m_actionError)
+        return m_actionError->errorDescription();
+    return m_actionFeedback;
 }
 
 void SystemMonitorState::setProcessToTerminate(const std::optional<ProcessMemoryInfo> &process)

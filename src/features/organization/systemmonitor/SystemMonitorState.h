@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/system/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/NetworkDiagnostic.h"
 
@@ -48,7 +49,10 @@ public:
     bool isLoadingPorts() const { return m_isLoadingPorts; }
     const QList<MountedVolumeInfo> &mountedVolumes() const { return m_mountedVolumes; }
     bool isFlushingDNS() const { return m_isFlushingDNS; }
-    const std::optional<QString> &actionFeedback() const { return m_actionFeedback; }
+    // The card of the last action's outcome, in the current language: its failure or its text.
+    std::optional<QString> actionFeedback() const;
+    // The last action's failure, when it failed (an eject).
+    const std::optional<ProcessingError> &actionError() const { return m_actionError; }
     bool isRunningSpeedTest() const { return m_isRunningSpeedTest; }
     const std::optional<QString> &speedTestResult() const { return m_speedTestResult; }
     const std::optional<ProcessMemoryInfo> &processToTerminate() const { return m_processToTerminate; }
@@ -105,6 +109,8 @@ Q_SIGNALS:
 
 private:
     void runCycle(int generation);
+    // Holds `message` as the outcome to tell, in place of any failure.
+    void holdActionFeedback(const std::optional<QString> &message);
 
     MacSystemMonitorService &m_service;
     NetworkDiagnostic::Options m_diagnosticOptions;
@@ -118,6 +124,7 @@ private:
     QList<MountedVolumeInfo> m_mountedVolumes;
     bool m_isFlushingDNS = false;
     std::optional<QString> m_actionFeedback;
+    std::optional<ProcessingError> m_actionError;
     bool m_isRunningSpeedTest = false;
     std::optional<QString> m_speedTestResult;
     std::optional<ProcessMemoryInfo> m_processToTerminate;

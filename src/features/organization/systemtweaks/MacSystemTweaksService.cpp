@@ -67,17 +67,34 @@ MacSystemTweaksService &MacSystemTweaksService::shared()
     return *service;
 }
 
+std::optional<QString> MacSystemTweaksService::actionFeedbackMessage() const
+{
+    if (m_actionFailure)
+        return m_actionFailure->errorDescription();
+    return m_actionFeedbackMessage;
+}
+
 void MacSystemTweaksService::setActionFeedbackMessage(const std::optional<QString> &message)
 {
-    m_actionFeedbackMessage = message;
-    m_actionFeedbackIsFailure = false;
+    tell(message, std::nullopt);
     emit changed();
 }
 
-void MacSystemTweaksService::message(const QString &value, bool failed)
+void MacSystemTweaksService::tell(const std::optional<QString> &message, const std::optional<ProcessingError> &failure)
 {
-    m_actionFeedbackMessage = value;
-    m_actionFeedbackIsFailure = failed;
+    m_actionFeedbackMessage = message;
+    m_actionFailure = failure;
+}
+
+void MacSystemTweaksService::message(const QString &value)
+{
+    tell(value, std::nullopt);
+    emit changed();
+}
+
+void MacSystemTweaksService::fail(const char *key)
+{
+    tell(std::nullopt, ProcessingError::localized(QString::fromLatin1(key)));
     emit changed();
 }
 
@@ -251,13 +268,13 @@ void MacSystemTweaksService::writeAndReRead(
     runStep(*m_environment.backend.write(setting, value),
         [this, setting, group, done = std::move(done)](const Result &written) {
             if (!written.succeeded) {
-                message(AppLocalization::string("system-tweaks.change-failed"), true);
+                fail("system-tweaks.change-failed");
                 return;
             }
             runStep(*m_environment.backend.read(setting), [this, setting, group, done](const Result &back) {
                 ++m_generation[group];
                 if (!back.succeeded) {
-                    message(AppLocalization::string("system-tweaks.change-failed"), true);
+                    fail("system-tweaks.change-failed");
                     return;
                 }
                 done(m_environment.backend.value(setting, back.output.toUtf8()));
@@ -269,14 +286,14 @@ void MacSystemTweaksService::flip(
     Setting setting, Group group, bool current, const char *keyOn, const char *keyOff, std::function<void(bool)> assign)
 {
     if (!isAvailable(setting)) {
-        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
+        fail("system-tweaks.unavailable-desktop");
         return;
     }
     const bool wanted = !current;
     writeAndReRead(setting, group, wanted ? QStringLiteral("true") : QStringLiteral("false"),
         [this, wanted, keyOn, keyOff, assign = std::move(assign)](const QString &readBack) {
             if (isTruthy(readBack) != wanted) {
-                message(AppLocalization::string("system-tweaks.change-failed"), true);
+                fail("system-tweaks.change-failed");
                 return;
             }
             assign(wanted);
@@ -319,7 +336,7 @@ void MacSystemTweaksService::toggleScreenshotShadow()
 void MacSystemTweaksService::toggleMenuBarCompact()
 {
     if (!isAvailable(Setting::menuBarSpacing)) {
-        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
+        fail("system-tweaks.unavailable-desktop");
         return;
     }
     // The message follows the state at the start, whatever the re-read finds.
@@ -333,7 +350,10 @@ void MacSystemTweaksService::toggleMenuBarCompact()
         [this, done](const Result &written) {
             m_environment.clock->singleShot(600, this, [this, done, ok = written.succeeded] {
                 checkMenuBarSpacing([this, done, ok] {
-                    finishBusy(ok ? done : AppLocalization::string("system-tweaks.change-failed"), !ok);
+                    if (ok)
+                        finishBusy(done);
+                    else
+                        finishBusyFailing("system-tweaks.change-failed");
                 });
             });
         });
@@ -353,11 +373,17 @@ void MacSystemTweaksService::beginBusy()
     emit changed();
 }
 
-void MacSystemTweaksService::finishBusy(const QString &value, bool failed)
+void MacSystemTweaksService::finishBusy(const QString &value)
 {
     // The message first, then the flag: a screen never sees idle without the outcome.
-    m_actionFeedbackMessage = value;
-    m_actionFeedbackIsFailure = failed;
+    tell(value, std::nullopt);
+    --m_busy;
+    emit changed();
+}
+
+void MacSystemTweaksService::finishBusyFailing(const char *key)
+{
+    tell(std::nullopt, ProcessingError::localized(QString::fromLatin1(key)));
     --m_busy;
     emit changed();
 }
@@ -371,7 +397,7 @@ void MacSystemTweaksService::restartFinder()
 {
     const std::optional<Step> step = m_environment.backend.restartFileManager();
     if (!step) {
-        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
+        fail("system-tweaks.unavailable-desktop");
         return;
     }
     beginBusy();
@@ -397,7 +423,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     void (MacSystemTweaksService::*reload)(std::function<void()>), const char *doneKey)
 {
     if (steps.isEmpty()) {
-        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
+        fail("system-tweaks.unavailable-desktop");
         return;
     }
     beginBusy();
@@ -405,7 +431,10 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     runSteps(steps, [this, reload, doneKey](bool succeeded) {
         m_environment.clock->singleShot(500, this, [this, reload, doneKey, succeeded] {
             std::invoke(reload, this, [this, doneKey, succeeded] {
-                finishBusy(AppLocalization::string(succeeded ? doneKey : "system-tweaks.change-failed"), !succeeded);
+                if (succeeded)
+                    finishBusy(AppLocalization::string(doneKey));
+                else
+                    finishBusyFailing("system-tweaks.change-failed");
             });
         });
     });
@@ -432,12 +461,12 @@ void MacSystemTweaksService::setScreenshotFormat(const QString &format)
         return;
     }
     if (!isAvailable(Setting::screenshotFormat)) {
-        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
+        fail("system-tweaks.unavailable-desktop");
         return;
     }
     writeAndReRead(Setting::screenshotFormat, screenshotGroup, lower, [this, lower](const QString &readBack) {
         if (screenshotFormat(readBack) != lower) {
-            message(AppLocalization::string("system-tweaks.change-failed"), true);
+            fail("system-tweaks.change-failed");
             return;
         }
         m_screenshotState.format = lower;
@@ -461,14 +490,14 @@ void MacSystemTweaksService::setScreenshotLocation(const QString &location)
         : lower == QLatin1String("pictures")                   ? "system-tweaks.screenshot-path-pictures"
                                                                : "system-tweaks.screenshot-path-desktop";
     if (!isAvailable(Setting::screenshotFolder)) {
-        message(AppLocalization::string("system-tweaks.unavailable-desktop"), true);
+        fail("system-tweaks.unavailable-desktop");
         return;
     }
     const QString folder = folderFor(lower);
     writeAndReRead(
         Setting::screenshotFolder, screenshotGroup, folder, [this, folder, labelKey](const QString &readBack) {
             if (QDir::cleanPath(readBack) != QDir::cleanPath(folder)) {
-                message(AppLocalization::string("system-tweaks.change-failed"), true);
+                fail("system-tweaks.change-failed");
                 return;
             }
             m_screenshotState.location = screenshotLocation(readBack, m_environment.downloads, m_environment.pictures);
@@ -486,7 +515,7 @@ void MacSystemTweaksService::startCaffeine(CaffeineDuration duration)
     m_hasActiveAssertion = m_environment.hold.acquire && m_environment.hold.acquire();
     if (!m_hasActiveAssertion) {
         // Nothing holds the session awake here: the mode stays off rather than pretend.
-        message(AppLocalization::string("system-tweaks.caffeine-unavailable"), true);
+        fail("system-tweaks.caffeine-unavailable");
         return;
     }
     m_isCaffeineActive = true;
@@ -536,13 +565,13 @@ void MacSystemTweaksService::flushDNSCache()
 {
     const QString resolvectl = program(QStringLiteral("resolvectl"));
     if (resolvectl.isEmpty() || !QFileInfo::exists(m_environment.resolvedSocket)) {
-        message(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
+        fail("system-tweaks.rescue-unavailable");
         return;
     }
     beginBusy();
     runStep({resolvectl, {QStringLiteral("flush-caches")}}, [this](const Result &result) {
         if (!result.succeeded) {
-            finishBusy(AppLocalization::string("system-tweaks.rescue-failed"), true);
+            finishBusyFailing("system-tweaks.rescue-failed");
             return;
         }
         finishBusyAfter(600, AppLocalization::string("system-tweaks.rescue-dns-flushed"));
@@ -553,7 +582,7 @@ void MacSystemTweaksService::restartCoreAudio()
 {
     const QString systemctl = program(QStringLiteral("systemctl"));
     if (systemctl.isEmpty()) {
-        message(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
+        fail("system-tweaks.rescue-unavailable");
         return;
     }
     beginBusy();
@@ -561,7 +590,7 @@ void MacSystemTweaksService::restartCoreAudio()
         runStep({systemctl, QStringList {QStringLiteral("--user"), QStringLiteral("restart")} + units},
             [this](const Result &result) {
                 if (!result.succeeded)
-                    finishBusy(AppLocalization::string("system-tweaks.rescue-failed"), true);
+                    finishBusyFailing("system-tweaks.rescue-failed");
                 else
                     finishBusyAfter(600, AppLocalization::string("system-tweaks.rescue-audio-reloaded"));
             });
@@ -577,7 +606,7 @@ void MacSystemTweaksService::restartCoreAudio()
                 if (pulse.succeeded)
                     restart({QStringLiteral("pulseaudio")});
                 else
-                    finishBusy(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
+                    finishBusyFailing("system-tweaks.rescue-unavailable");
             });
     });
 }
@@ -599,12 +628,12 @@ void MacSystemTweaksService::restartDock()
         break;
     }
     if (panel.isEmpty() || !m_environment.detach) {
-        message(AppLocalization::string("system-tweaks.rescue-unavailable"), true);
+        fail("system-tweaks.rescue-unavailable");
         return;
     }
     beginBusy();
     if (!m_environment.detach(panel, arguments))
-        finishBusy(AppLocalization::string("system-tweaks.rescue-failed"), true);
+        finishBusyFailing("system-tweaks.rescue-failed");
     else
         finishBusyAfter(500, AppLocalization::string("system-tweaks.rescue-dock-restarted"));
 }
@@ -631,11 +660,11 @@ void MacSystemTweaksService::openControlCenterSettings()
     const QString settings = index < 0 ? QString() : program(QLatin1String(candidates[index].first));
     // A desktop whose settings program is not known, or not installed, is told so.
     if (settings.isEmpty() || !m_environment.detach) {
-        message(AppLocalization::string("system-tweaks.control-center-unavailable"), true);
+        fail("system-tweaks.control-center-unavailable");
         return;
     }
     if (!m_environment.detach(settings, candidates[index].second))
-        message(AppLocalization::string("system-tweaks.rescue-failed"), true);
+        fail("system-tweaks.rescue-failed");
 }
 
 #include "moc_MacSystemTweaksService.cpp"

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/services/processing/ProcessingError.h"
 #include "core/services/system/MacShellRunner.h"
 #include "features/organization/systemtweaks/CaffeineDuration.h"
 #include "features/organization/systemtweaks/FinderTweaks.h"
@@ -70,9 +71,12 @@ public:
     const FinderTweaks &finderState() const { return m_finderState; }
     const ScreenshotTweaks &screenshotState() const { return m_screenshotState; }
     bool isExecutingAction() const { return m_busy > 0; }
-    const std::optional<QString> &actionFeedbackMessage() const { return m_actionFeedbackMessage; }
+    // The last action's outcome in the current language: its failure, or what it did.
+    std::optional<QString> actionFeedbackMessage() const;
     // Whether that message tells of something that did not happen.
-    bool actionFeedbackIsFailure() const { return m_actionFeedbackIsFailure; }
+    bool actionFeedbackIsFailure() const { return m_actionFailure.has_value(); }
+    // The last action's failure, when it failed.
+    const std::optional<ProcessingError> &actionFailure() const { return m_actionFailure; }
     void setActionFeedbackMessage(const std::optional<QString> &message);
     bool isAvailable(Setting setting) const { return m_environment.backend.isAvailable(setting); }
     const DesktopTweaks &backend() const { return m_environment.backend; }
@@ -134,9 +138,14 @@ private:
     void runReset(const QList<Step> &steps, Group group, void (MacSystemTweaksService::*reload)(std::function<void()>),
         const char *doneKey);
     void beginBusy();
-    void finishBusy(const QString &message, bool failed = false);
+    void finishBusy(const QString &message);
+    // Ends the busy action with the failure told by the text of `key`.
+    void finishBusyFailing(const char *key);
     void finishBusyAfter(int milliseconds, const QString &message);
-    void message(const QString &text, bool failed = false);
+    void tell(const std::optional<QString> &message, const std::optional<ProcessingError> &failure);
+    void message(const QString &text);
+    // The action failed as the text of `key` says, read when it is shown.
+    void fail(const char *key);
     QString program(const QString &name) const;
     QString folderFor(const QString &location) const;
 
@@ -153,6 +162,6 @@ private:
     ScreenshotTweaks m_screenshotState;
     int m_busy = 0;
     std::optional<QString> m_actionFeedbackMessage;
-    bool m_actionFeedbackIsFailure = false;
+    std::optional<ProcessingError> m_actionFailure;
     std::array<quint64, groupCount> m_generation {};
 };

@@ -1,6 +1,7 @@
 #include "features/organization/systemtweaks/MacSystemTweaksView.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,6 +163,14 @@ void MacSystemTweaksView::showEvent(QShowEvent *event)
     m_service.refreshAllStates();
 }
 
+void MacSystemTweaksView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The banner reads its text again.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
 void MacSystemTweaksView::setSelectedTab(int index)
 {
     m_selectedTab = index;
@@ -247,7 +256,7 @@ void MacSystemTweaksView::refresh()
                 shadowless ? "system-tweaks.status-shadow-removed" : "system-tweaks.status-shadow-enabled"),
             QStringLiteral("camera.viewfinder"), shadowless ? purple : secondary);
 
-    const std::optional<QString> &message = m_service.actionFeedbackMessage();
+    const std::optional<QString> message = m_service.actionFeedbackMessage();
     m_banner->setVisible(message.has_value());
     m_bannerText->setText(message.value_or(QString()));
     // A failure is told apart from a done change by its symbol and colour.

@@ -849,18 +849,23 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
     EXPECT_TRUE(volumes[3].isExternal) << "under /media though the disk says fixed";
     EXPECT_EQ(volumes[3].path, u"/media/ada/My Stick"_s);
 
-    EXPECT_EQ(MonitorCommands::ejectVolume(u"/"_s), std::make_pair(false, u"系统主卷不可推出"_s));
+    const auto ejectText = [](const ProcessingOutcome<QString> &outcome) {
+        return std::make_pair(
+            outcome.hasValue(), outcome.hasValue() ? outcome.value() : processingFailure(outcome)->errorDescription());
+    };
+    EXPECT_EQ(ejectText(MonitorCommands::ejectVolume(u"/"_s)), std::make_pair(false, u"系统主卷不可推出"_s));
     MacShellRunner::Result failed;
     failed.errorOutput = u"  \n\t"_s;
-    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed),
+    EXPECT_EQ(ejectText(MonitorCommands::ejectOutcome(u"/media/x"_s, failed)),
         std::make_pair(false, u"无法推出该卷，可能有文件正在占用。"_s));
     failed.errorOutput = u" busy \n"_s;
-    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed).second, u"busy"_s);
+    EXPECT_EQ(ejectText(MonitorCommands::ejectOutcome(u"/media/x"_s, failed)).second, u"busy"_s);
     MacShellRunner::Result done;
     done.succeeded = true;
-    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done).second, u"已安全推出「Stick」"_s);
+    EXPECT_EQ(ejectText(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done)).second, u"已安全推出「Stick」"_s);
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done).second, u"“Stick” was ejected safely"_s);
+    EXPECT_EQ(
+        ejectText(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done)).second, u"“Stick” was ejected safely"_s);
     EXPECT_FALSE(MonitorCommands::flushDNSCache(root.filePath(u"no-socket"_s)));
 }
 
@@ -869,16 +874,16 @@ TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
     MacSystemMonitorService service;
     QObject receiver;
     std::optional<QList<MountedVolumeInfo>> volumes;
-    std::optional<std::pair<bool, QString>> eject;
+    std::optional<ProcessingOutcome<QString>> eject;
     std::optional<bool> ended;
     service.fetchMountedVolumes(&receiver, [&](const QList<MountedVolumeInfo> &v) { volumes = v; });
-    service.ejectVolume(u"/"_s, &receiver, [&](const std::pair<bool, QString> &r) { eject = r; });
+    service.ejectVolume(u"/"_s, &receiver, [&](const ProcessingOutcome<QString> &r) { eject = r; });
     service.terminateProcess(
         qint32(::getpid()), 1, ProcessCategory::desktopApp, true, &receiver, [&](const bool &r) { ended = r; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return volumes && eject && ended; }, 10000));
     ASSERT_FALSE(volumes->isEmpty());
     EXPECT_EQ(volumes->first().path, u"/"_s);
-    EXPECT_FALSE(eject->first);
+    EXPECT_FALSE(eject->hasValue());
     EXPECT_FALSE(*ended);
 }
 

@@ -1,5 +1,6 @@
 // The junk cleaner screen over homes made by the tests and its real service.
 #include <QAccessible>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 #include "JunkTestHome.h"
@@ -19,6 +21,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "support/LanguageSwitch.h"
 #include "shared/components/InlineErrorCard.h"
 
 namespace {
@@ -94,6 +97,18 @@ protected:
                 return widget;
         }
         return nullptr;
+    }
+    // Cleans the selection after the editor's caches vanished, which are then not removed; `editor`
+    // is their item of the scan.
+    void cleanWithTheEditorGone(std::optional<JunkItem> &editor)
+    {
+        ASSERT_TRUE(QDir(home.path(QStringLiteral(".cache/com.example.editor"))).removeRecursively());
+        editor = group(QStringLiteral("appCaches")).items.first();
+        ASSERT_TRUE(editor->path.endsWith(QStringLiteral("com.example.editor")));
+        view->state().executeCleaning();
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return view->state().feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
+        waitForScan();
     }
     QString sizeText(qint64 bytes) const
     {
@@ -220,22 +235,40 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextNamesEachFai
     home.write(QStringLiteral(".cache/com.example.editor/a"), 9000);
     view->state().startScan();
     waitForScan();
-    ASSERT_TRUE(QDir(home.path(QStringLiteral(".cache/com.example.editor"))).removeRecursively());
     const JunkItem viewer = group(QStringLiteral("appCaches")).items.last();
-    const JunkItem editor = group(QStringLiteral("appCaches")).items.first();
-    ASSERT_TRUE(editor.path.endsWith(QStringLiteral("com.example.editor")));
-    view->state().executeCleaning();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return view->state().feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
-    waitForScan();
+    std::optional<JunkItem> editor;
+    ASSERT_NO_FATAL_FAILURE(cleanWithTheEditorGone(editor));
     // The item not removed is named, with why.
     const QString named = AppLocalization::format(QStringLiteral("junk.clean.failed-item.format"),
-        {editor.name, AppLocalization::string(QStringLiteral("junk.clean.failure.gone"))});
+        {editor->name, AppLocalization::string(QStringLiteral("junk.clean.failure.gone"))});
     EXPECT_EQ(*view->state().feedbackMessage(),
         AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1, {1, sizeText(viewer.size), 1})
             + QLatin1Char(' ')
             + AppLocalization::format(QStringLiteral("junk.clean.result.failed-list.format"), {named}));
-    EXPECT_FALSE(editor.name.isEmpty());
+    EXPECT_FALSE(editor->name.isEmpty());
+}
+
+TEST_F(JunkCleanerScreen, TheItemsNotRemovedShownFollowALanguageSwitch)
+{
+    open();
+    std::optional<JunkItem> editor;
+    ASSERT_NO_FATAL_FAILURE(cleanWithTheEditorGone(editor));
+    const auto notRemoved = [&] {
+        return AppLocalization::format(QStringLiteral("junk.clean.result.failed-list.format"),
+            {AppLocalization::format(QStringLiteral("junk.clean.failed-item.format"),
+                {editor->name, AppLocalization::string(QStringLiteral("junk.clean.failure.gone"))})});
+    };
+    const auto shown = [&] {
+        QLabel *label = visible<QLabel>(QStringLiteral("junk-success-text"));
+        return label ? label->text() : QString();
+    };
+    const QString english = notRemoved();
+    EXPECT_TRUE(shown().endsWith(QLatin1Char(' ') + english)) << shown().toStdString();
+    switchLanguage(*view, QStringLiteral("zh-Hans"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(notRemoved(), english);
+    EXPECT_TRUE(shown().endsWith(QLatin1Char(' ') + notRemoved())) << shown().toStdString();
+    EXPECT_EQ(shown(), view->state().feedbackMessage());
 }
 
 TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/LanguageSwitch.h"
 #include "support/SpokenNames.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
@@ -394,4 +395,42 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
         EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("startupFeedbackText"))->text(), feedback);
     }
     EXPECT_TRUE(QFileInfo::exists(entry + QStringLiteral(".disabled")));
+}
+
+TEST(StartupItemsView, AFailedSwitchShownFollowsALanguageSwitch)
+{
+    // A system entry switched off by its key is refused; nothing is run.
+    QTemporaryDir folder;
+    MacStartupItemsService::Environment environment;
+    environment.sources.userAutostart = folder.filePath(QStringLiteral("config/autostart"));
+    environment.sources.userUnits = folder.filePath(QStringLiteral("config/systemd/user"));
+    environment.sources.systemAutostart = folder.filePath(QStringLiteral("xdg/autostart"));
+    environment.sources.systemRoot = folder.filePath(QStringLiteral("root"));
+    environment.run = [](const QString &, const QStringList &, double) {
+        ADD_FAILURE() << "nothing is run";
+        return MacShellRunner::Result {{}, {}, 1, false};
+    };
+    writeTestFile(environment.sources.systemAutostart + QStringLiteral("/com.vendor.agent.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Agent\nExec=/usr/bin/true\nHidden=true\n");
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const auto restore = qScopeGuard([] { Settings::standard().remove(AppLocalization::languageSettingKey); });
+    MacStartupItemsService service(environment);
+    MacStartupItemsView view(StartupItemsState::Backend::forService(service));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.state().isLoading(); }, TestEnvironment::eventWaitMs));
+    ASSERT_EQ(view.state().items().size(), 1);
+    view.state().toggleItem(view.state().items().constFirst(), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.state().toggleError().has_value(); }, TestEnvironment::eventWaitMs));
+
+    const auto refused = [] {
+        return AppLocalization::format(QStringLiteral("startup-items.feedback-failed"),
+            {AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key"))});
+    };
+    const auto banner = [&] { return view.findChild<QLabel *>(QStringLiteral("startupFeedbackText"))->text(); };
+    const QString english = refused();
+    EXPECT_EQ(banner(), english);
+    switchLanguage(view, QStringLiteral("zh-Hans"));
+    EXPECT_NE(refused(), english);
+    EXPECT_EQ(banner(), refused());
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("startupFeedbackBanner"))->isHidden());
 }

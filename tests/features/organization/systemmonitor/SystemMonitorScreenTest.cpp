@@ -34,6 +34,7 @@
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
+#include "support/LanguageSwitch.h"
 #include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -749,6 +750,23 @@ TEST_F(MonitorScreen, TheFlushButtonShowsWhatTheFlushCommandAnswered)
     }
 }
 
+TEST_F(MonitorScreen, AFailedEjectShownFollowsALanguageSwitch)
+{
+    FakeMachine machine;
+    MacSystemMonitorService service(machine.roots());
+    MacSystemMonitorView view(nullptr, service);
+    view.state().ejectMountedVolume(
+        {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false});
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionError().has_value(); }));
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")),
+        QStringLiteral("推出失败：系统主卷不可推出"));
+    switchLanguage(view, QStringLiteral("en"));
+    // The card shown before goes once the event loop runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")),
+        QStringLiteral("Could not eject: The system volume cannot be ejected"));
+}
+
 TEST(MonitorCommandsPath, EjectAndFlushRunTheSystemProgramsNotOnesFoundOnThePath)
 {
     // Programs of these names early on the PATH would succeed; the system's do not here.
@@ -766,7 +784,7 @@ TEST(MonitorCommandsPath, EjectAndFlushRunTheSystemProgramsNotOnesFoundOnThePath
     const auto ejected = MonitorCommands::ejectVolume(bin.path() + QStringLiteral("/no-such-volume"));
     const bool flushed = MonitorCommands::flushDNSCache(socket);
     qputenv("PATH", oldPath);
-    EXPECT_FALSE(ejected.first);
+    EXPECT_FALSE(ejected.hasValue());
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/resolvectl"))) {
         EXPECT_FALSE(flushed);
     }

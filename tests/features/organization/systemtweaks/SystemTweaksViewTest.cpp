@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "features/organization/systemtweaks/SystemTweaksText.h"
 #include "platform/threading/ManualClock.h"
 #include "shared/AppTheme.h"
+#include "support/LanguageSwitch.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
 
@@ -472,4 +474,24 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
     qputenv("GSETTINGS_BACKEND", oldBackend);
     if (oldBackend.isEmpty())
         qunsetenv("GSETTINGS_BACKEND");
+}
+
+TEST(SystemTweaksView, AFailedActionShownFollowsALanguageSwitch)
+{
+    // A desktop that offers no setting refuses the switch.
+    TweaksScreen screen(false);
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const auto restore = qScopeGuard([] { Settings::standard().remove(AppLocalization::languageSettingKey); });
+    screen.open();
+    screen.service->toggleHiddenFiles();
+    screen.settle();
+    ASSERT_TRUE(screen.service->actionFailure());
+    const QString english = text("system-tweaks.unavailable-desktop");
+    EXPECT_EQ(screen.label(QStringLiteral("tweaksFeedbackText")), english);
+    switchLanguage(*screen.view, QStringLiteral("zh-Hans"));
+    screen.settle();
+    EXPECT_NE(text("system-tweaks.unavailable-desktop"), english);
+    EXPECT_EQ(screen.label(QStringLiteral("tweaksFeedbackText")), text("system-tweaks.unavailable-desktop"));
+    EXPECT_EQ(screen.child(QStringLiteral("tweaksFeedbackIcon"))->property("symbol").toString(),
+        QStringLiteral("exclamationmark.triangle.fill"));
 }
