@@ -53,6 +53,7 @@
 #include "platform/photos/PhotoLibraryAuthorization.h"
 #include "platform/settings/Settings.h"
 #include "core/PdfTestSupport.h"
+#include "support/RaisedErrors.h"
 #include "support/RefusedHistory.h"
 #include "support/TestClips.h"
 
@@ -91,6 +92,11 @@ template <typename State> void collectFailures(State &state, RefusedRecordMet &m
 {
     QObject::connect(&state, &State::failed, &state,
         [&met](const ProcessingError &error) { met.texts << error.errorDescription(); });
+}
+
+template <typename State> void collectRaised(State &state, RefusedRecordMet &met)
+{
+    onRaised(state.errors(), [&met](const ProcessingError &error) { met.texts << error.errorDescription(); });
 }
 
 bool waitUntil(const std::function<bool()> &done)
@@ -146,7 +152,7 @@ QList<RefusedRecordRow> refusedRecordRows()
         {"pdf-compress", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFCompressionState state(history);
-                collectFailures(state, met);
+                collectRaised(state, met);
                 state.importPDF(refusedRecordPdf(inputs, QStringLiteral("a.pdf"), 2));
                 ASSERT_TRUE(waitUntil([&] { return state.inputPath().has_value(); }));
                 state.startCompression();
@@ -157,7 +163,7 @@ QList<RefusedRecordRow> refusedRecordRows()
         {"pdf-to-images", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFToImagesState state(history);
-                collectFailures(state, met);
+                collectRaised(state, met);
                 state.importPDF(refusedRecordPdf(inputs, QStringLiteral("a.pdf"), 1));
                 ASSERT_TRUE(waitUntil([&] { return !state.isImporting() && state.selectedPath(); }));
                 state.start();
@@ -172,7 +178,7 @@ QList<RefusedRecordRow> refusedRecordRows()
                 image.fill(Qt::darkCyan);
                 ASSERT_TRUE(image.save(picture));
                 ImageToPDFState state(history);
-                collectFailures(state, met);
+                collectRaised(state, met);
                 state.replacePages({picture});
                 state.generatePDF();
                 ASSERT_TRUE(waitUntil([&] { return !state.isProcessing(); }));
@@ -182,7 +188,7 @@ QList<RefusedRecordRow> refusedRecordRows()
         {"pdf-password", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
                 PDFPasswordState state(history);
-                collectFailures(state, met);
+                collectRaised(state, met);
                 state.importPDF(refusedRecordPdf(inputs, QStringLiteral("a.pdf"), 1));
                 ASSERT_TRUE(waitUntil([&] { return state.inputSummary().has_value(); }));
                 state.setMode(PDFPasswordMode::protect);
@@ -408,7 +414,7 @@ QList<RefusedRecordRow> refusedRecordRows()
         {"scan-ocr", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &, RefusedRecordMet &met) {
                 ScanAndOCRState state(IDScanMode::document, history);
-                collectFailures(state, met);
+                collectRaised(state, met);
                 state.setText(QStringLiteral("scanned words"));
                 state.exportText();
                 collectResult(state.resultPath(), met);
