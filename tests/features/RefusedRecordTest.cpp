@@ -90,11 +90,7 @@ QString refusedRecordPdf(const QString &folder, const QString &name, int pages)
 
 template <typename State> void collectFailures(State &state, RefusedRecordMet &met)
 {
-    const auto said = [&met](const ProcessingError &error) { met.texts << error.errorDescription(); };
-    if constexpr (requires { state.errors(); })
-        onRaisedError(state.errors(), said);
-    else
-        QObject::connect(&state, &State::failed, &state, said);
+    onRaisedError(state.errors(), [&met](const ProcessingError &error) { met.texts << error.errorDescription(); });
 }
 
 bool waitUntil(const std::function<bool()> &done)

@@ -121,9 +121,9 @@ void ImageToPDFState::finish(const ProcessingOutcome<QString> &outcome, const Ru
     if (shown)
         m_resultPath = outcome.value();
     else if (outcome.isError())
-        Q_EMIT failed(outcome.error());
+        m_errors.raise(outcome.error());
     if (completion.error)
-        Q_EMIT failed(*completion.error);
+        m_errors.raise(*completion.error);
     Q_EMIT changed();
     if (shown)
         Q_EMIT resultReady();

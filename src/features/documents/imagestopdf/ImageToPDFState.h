@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/services/pdf/ImagePDFLayout.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
@@ -55,6 +56,10 @@ public:
     const ImagePDFLayout &layout() const { return m_layout; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
     bool isProcessing() const { return m_processing; }
+    // The screen's error: a failed run (anything but a ProcessingError shows as unableToWrite) or
+    // a PDF the history refused.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 Q_SIGNALS:
     // The pages changed (the result went with them).
@@ -63,8 +68,6 @@ Q_SIGNALS:
     void changed();
     // A run made its PDF, recorded and now the result.
     void resultReady();
-    // A run failed: the error to show (anything but a ProcessingError shows as unableToWrite).
-    void failed(const ProcessingError &error);
 
 private:
     void listChanged();
@@ -76,4 +79,5 @@ private:
     ImagePDFLayout m_layout;
     std::optional<QString> m_resultPath;
     bool m_processing = false;
+    ErrorChannel m_errors {this};
 };

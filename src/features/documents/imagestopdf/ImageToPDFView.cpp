@@ -26,6 +26,7 @@
 ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
     : QWidget(parent)
     , m_state(new ImageToPDFState(history, this))
+    , m_error(this, QStringLiteral("image-to-pdf-error"), m_state->errors())
 {
     setObjectName(QStringLiteral("image-to-pdf"));
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
@@ -40,7 +41,7 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     m_importCard->setUnlimited();
     m_importCard->setPicksAppend(true);
     m_importCard->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
-        m_error.clear();
+        m_state->errors().clear();
         m_state->importSession(session, append);
     });
     connect(m_importCard, &MacImageImportCard::importingChanged, this, &ImageToPDFView::refreshBusy);
@@ -84,7 +85,6 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     connect(m_state, &ImageToPDFState::pagesChanged, this, &ImageToPDFView::listChanged);
     connect(m_state, &ImageToPDFState::changed, this, &ImageToPDFView::refreshBusy);
     connect(m_state, &ImageToPDFState::resultReady, this, &ImageToPDFView::revealResult);
-    connect(m_state, &ImageToPDFState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refresh();
 }
 

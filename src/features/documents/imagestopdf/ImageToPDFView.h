@@ -61,7 +61,7 @@ private:
     void revealResult();
 
     ImageToPDFState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("image-to-pdf-error")};
+    ToolScreenError m_error;
 
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;

@@ -40,7 +40,7 @@ void PDFCompressionState::importPDF(const QString &path)
     const QFileInfo info(path);
     auto access = std::make_shared<MacSecurityScopedAccess>(path);
     if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
-        Q_EMIT failed(ProcessingError::unreadableFile(path));
+        m_errors.raise(ProcessingError::unreadableFile(path));
         return;
     }
     m_inputAccess = std::move(access);
@@ -48,7 +48,7 @@ void PDFCompressionState::importPDF(const QString &path)
     m_inputPath = info.absoluteFilePath();
     m_inputSize = info.size();
     setResult(std::nullopt);
-    Q_EMIT errorCleared();
+    m_errors.clear();
     Q_EMIT changed();
 }
 
@@ -121,9 +121,9 @@ void PDFCompressionState::finishCompression(const ProcessingOutcome<PDFCompressi
             Q_EMIT resultReady();
         }
         if (completion.error)
-            Q_EMIT failed(*completion.error);
+            m_errors.raise(*completion.error);
     } else if (outcome.isError()) {
-        Q_EMIT failed(outcome.error());
+        m_errors.raise(outcome.error());
     }
     m_isProcessing = false;
     Q_EMIT changed();

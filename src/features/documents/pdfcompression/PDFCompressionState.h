@@ -9,6 +9,7 @@
 
 #include "core/services/pdf/PDFCompressionLevel.h"
 #include "core/services/pdf/PDFCompressionResult.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/CancellationToken.h"
@@ -52,6 +53,10 @@ public:
     bool isProcessing() const { return m_isProcessing; }
     int currentProcessingPage() const { return m_currentPage; }
     int totalProcessingPages() const { return m_totalPages; }
+    // The screen's error: a file not taken, a failed run or a result the history refused. A new
+    // input clears it.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 Q_SIGNALS:
     // The input, the level, the run or its progress changed.
@@ -62,9 +67,6 @@ Q_SIGNALS:
     void resultChanged();
     // A new result stands; the screen brings it into view.
     void resultReady();
-    void failed(const ProcessingError &error);
-    // A new input was taken: an earlier error no longer stands.
-    void errorCleared();
 
 private:
     void setProgress(int pagesDone, int pageCount);
@@ -83,4 +85,5 @@ private:
     int m_currentPage = 0;
     int m_totalPages = 0;
     CancellationToken m_cancellation;
+    ErrorChannel m_errors {this};
 };

@@ -109,8 +109,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     connect(m_state, &PDFCompressionState::changed, this, &PDFCompressionView::refresh);
     connect(m_state, &PDFCompressionState::resultChanged, this, &PDFCompressionView::rebuildResultSection);
     connect(m_state, &PDFCompressionState::resultReady, this, &PDFCompressionView::revealResult);
-    connect(m_state, &PDFCompressionState::failed, this, [this](const ProcessingError &error) { setError(error); });
-    connect(m_state, &PDFCompressionState::errorCleared, this, [this] { setError(std::nullopt); });
+    connect(&m_state->errors(), &ErrorChannel::changed, this, &PDFCompressionView::errorChanged);
     refresh();
 }
 
@@ -211,7 +210,8 @@ void PDFCompressionView::showImporter()
     request.objectName = QStringLiteral("pdf-compression-importer");
     // A cancelled picker clears the error and shows nothing.
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { m_state->importPDF(path); }, [this] { setError(std::nullopt); });
+        this, request, [this](const QString &path) { m_state->importPDF(path); },
+        [this] { m_state->errors().clear(); });
 }
 
 void PDFCompressionView::showRecentImport()
@@ -308,17 +308,6 @@ void PDFCompressionView::rebuildResultSection()
     }
     m_resultLayout->addWidget(section);
     m_resultSection = section;
-}
-
-void PDFCompressionView::setError(const std::optional<ProcessingError> &error)
-{
-    if (!error && !m_error.error())
-        return;
-    if (error)
-        m_error.show(*error);
-    else
-        m_error.clear();
-    Q_EMIT errorChanged();
 }
 
 ProcessingResultCard *PDFCompressionView::resultCard() const

@@ -66,14 +66,13 @@ private:
     void rebuildResultSection();
     void consumeHandoff();
     void revealResult();
-    void setError(const std::optional<ProcessingError> &error);
     void refresh();
 
     ProcessingHistoryStore &m_history;
     PDFCompressionState *m_state = nullptr;
     MacFileImportInboxConsumer *m_inboxConsumer = nullptr;
 
-    ToolScreenError m_error {this, QStringLiteral("pdf-compression-error"), [this] { Q_EMIT errorChanged(); }};
+    ToolScreenError m_error {this, QStringLiteral("pdf-compression-error"), m_state->errors()};
 
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;

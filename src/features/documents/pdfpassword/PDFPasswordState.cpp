@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/pdf/PDFPasswordError.h"
 #include "core/services/pdf/PDFPasswordService.h"
@@ -27,6 +26,16 @@ struct PDFPasswordState::RunOutcome
     QString outputPath;
     std::optional<PDFPasswordError> passwordError;
 };
+
+namespace {
+
+// The inline message of a password problem, by its key.
+ProcessingError passwordMessage(const PDFPasswordError &error)
+{
+    return ProcessingError::localized(error.localizationKey());
+}
+
+} // namespace
 
 PDFPasswordState::Inspection PDFPasswordState::inspect(const QString &path)
 {
@@ -79,7 +88,7 @@ void PDFPasswordState::importPDF(const QString &path)
 void PDFPasswordState::applyImport(const QString &path, const Inspection &inspection)
 {
     if (!inspection.readable) {
-        Q_EMIT failed(ProcessingError::unreadableFile(path));
+        m_errors.raise(ProcessingError::unreadableFile(path));
         return;
     }
     m_inputPath = path;
@@ -91,7 +100,7 @@ void PDFPasswordState::applyImport(const QString &path, const Inspection &inspec
         setMode(PDFPasswordMode::unlock);
     } else if (m_mode == PDFPasswordMode::unlock) {
         // Removing stays chosen: the file is taken, and the message says there is nothing to remove.
-        setValidationMessage(PDFPasswordError(PDFPasswordError::Kind::notProtected).errorDescription());
+        setValidationMessage(passwordMessage(PDFPasswordError(PDFPasswordError::Kind::notProtected)));
     }
     Q_EMIT changed();
 }
@@ -117,11 +126,11 @@ void PDFPasswordState::process(const QString &password, const QString &confirmat
         return;
     const QString trimmed = PDFPasswordService::trimmedPassword(password);
     if (trimmed.isEmpty()) {
-        setValidationMessage(AppLocalization::string(QStringLiteral("pdf-password.empty")));
+        setValidationMessage(ProcessingError::localized(QStringLiteral("pdf-password.empty")));
         return;
     }
     if (m_mode == PDFPasswordMode::protect && PDFPasswordService::trimmedPassword(confirmation) != trimmed) {
-        setValidationMessage(AppLocalization::string(QStringLiteral("pdf-password.mismatch")));
+        setValidationMessage(ProcessingError::localized(QStringLiteral("pdf-password.mismatch")));
         return;
     }
 
@@ -149,13 +158,13 @@ void PDFPasswordState::finishRun(const ProcessingOutcome<RunOutcome> &outcome)
         if (completion.kept)
             setResultPath(outcome.value().outputPath);
         if (completion.error)
-            Q_EMIT failed(*completion.error);
+            m_errors.raise(*completion.error);
     } else if (outcome.hasValue()) {
-        setValidationMessage(outcome.value().passwordError->errorDescription());
-        Q_EMIT errorCleared();
+        setValidationMessage(passwordMessage(*outcome.value().passwordError));
+        m_errors.clear();
     } else {
         setValidationMessage(std::nullopt);
-        Q_EMIT failed(*processingFailure(outcome));
+        m_errors.raise(*processingFailure(outcome));
     }
     Q_EMIT changed();
 }
@@ -168,7 +177,14 @@ void PDFPasswordState::setResultPath(const std::optional<QString> &path)
     Q_EMIT resultChanged();
 }
 
-void PDFPasswordState::setValidationMessage(const std::optional<QString> &message)
+std::optional<QString> PDFPasswordState::validationMessage() const
+{
+    if (!m_validationMessage)
+        return std::nullopt;
+    return m_validationMessage->errorDescription();
+}
+
+void PDFPasswordState::setValidationMessage(const std::optional<ProcessingError> &message)
 {
     m_validationMessage = message;
     Q_EMIT changed();

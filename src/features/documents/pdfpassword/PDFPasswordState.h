@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfpassword/PDFPasswordMode.h"
@@ -42,8 +43,14 @@ public:
     const std::optional<QString> &inputPath() const { return m_inputPath; }
     const std::optional<PDFResultSummary> &inputSummary() const { return m_inputSummary; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
-    const std::optional<QString> &validationMessage() const { return m_validationMessage; }
+    // The inline message (a password refused or missing, a file with none to remove), in the
+    // language of the moment it is read.
+    std::optional<QString> validationMessage() const;
     bool isProcessing() const { return m_isProcessing; }
+    // The screen's error: a file not read, a failed run or a file the history refused. A run
+    // that ends in a password message clears it.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 Q_SIGNALS:
     // The mode, the message or the run's progress changed.
@@ -52,9 +59,6 @@ Q_SIGNALS:
     void inputChanged();
     // A run produced a file (the fields empty) or the result went.
     void resultChanged();
-    void failed(const ProcessingError &error);
-    // A run ended in a password message; an earlier error no longer stands.
-    void errorCleared();
 
 private:
     struct Inspection;
@@ -67,13 +71,15 @@ private:
     void applyImport(const QString &path, const Inspection &inspection);
     void finishRun(const ProcessingOutcome<RunOutcome> &outcome);
     void setResultPath(const std::optional<QString> &path);
-    void setValidationMessage(const std::optional<QString> &message);
+    // A keyed message, looked up when read; none hides it.
+    void setValidationMessage(const std::optional<ProcessingError> &message);
 
     ProcessingHistoryStore &m_history;
     PDFPasswordMode m_mode = PDFPasswordMode::protect;
     std::optional<QString> m_inputPath;
     std::optional<PDFResultSummary> m_inputSummary;
     std::optional<QString> m_resultPath;
-    std::optional<QString> m_validationMessage;
+    std::optional<ProcessingError> m_validationMessage;
     bool m_isProcessing = false;
+    ErrorChannel m_errors {this};
 };

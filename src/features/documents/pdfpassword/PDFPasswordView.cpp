@@ -54,6 +54,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     : QWidget(parent)
     , m_history(history)
     , m_state(new PDFPasswordState(history, this))
+    , m_error(this, QStringLiteral("pdf-password-error"), m_state->errors())
 {
     setObjectName(QStringLiteral("pdf-password-screen"));
     const auto [content, column]
@@ -116,8 +117,6 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     connect(m_state, &PDFPasswordState::changed, this, &PDFPasswordView::refresh);
     connect(m_state, &PDFPasswordState::inputChanged, this, &PDFPasswordView::rebuildFileCard);
     connect(m_state, &PDFPasswordState::resultChanged, this, &PDFPasswordView::rebuildResultCard);
-    connect(m_state, &PDFPasswordState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
-    connect(m_state, &PDFPasswordState::errorCleared, this, [this] { m_error.clear(); });
     m_inbox = new MacFileImportInboxConsumer(
         toolID,
         [this](const QStringList &paths) {
@@ -186,7 +185,8 @@ void PDFPasswordView::showFileDialog()
     request.nameFilter = FileDialogs::pdfNameFilter;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { m_state->importPDF(path); }, [this] { m_error.clear(); });
+        this, request, [this](const QString &path) { m_state->importPDF(path); },
+        [this] { m_state->errors().clear(); });
 }
 
 void PDFPasswordView::showRecentImport()
@@ -244,7 +244,7 @@ void PDFPasswordView::refresh()
     const PDFPasswordMode mode = m_state->mode();
     (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment)->setChecked(true);
     m_fields->setMode(mode);
-    const std::optional<QString> &message = m_state->validationMessage();
+    const std::optional<QString> message = m_state->validationMessage();
     m_validationLabel->setText(message.value_or(QString()));
     m_validationLabel->parentWidget()->setVisible(message.has_value());
     if (m_waitHost->isWaiting() != m_state->isProcessing())

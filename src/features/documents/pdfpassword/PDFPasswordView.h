@@ -60,7 +60,7 @@ private:
 
     ProcessingHistoryStore &m_history;
     PDFPasswordState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("pdf-password-error")};
+    ToolScreenError m_error;
 
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -64,9 +64,9 @@ void PDFToImagesState::finishImport(quint64 generation, const QString &path, int
         m_path = path;
         m_pageCount = pageCount;
     } else if (pageCount == pdfToImagesLockedPDF) {
-        Q_EMIT failed(ProcessingError::passwordProtectedPDF());
+        m_errors.raise(ProcessingError::passwordProtectedPDF());
     } else {
-        Q_EMIT failed(ProcessingError(ProcessingError::Kind::invalidPDF));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::invalidPDF));
     }
     Q_EMIT changed();
     Q_EMIT importFinished();
@@ -133,9 +133,9 @@ void PDFToImagesState::finishRun(const ProcessingOutcome<Run> &outcome)
         if (completion.error)
             notes << completion.error->errorDescription();
         if (!notes.isEmpty())
-            Q_EMIT failed(ProcessingError::invalidOperation(notes.join(QLatin1Char('\n'))));
+            m_errors.raise(ProcessingError::invalidOperation(notes.join(QLatin1Char('\n'))));
     } else if (outcome.isError()) {
-        Q_EMIT failed(outcome.error());
+        m_errors.raise(outcome.error());
     }
     m_isProcessing = false;
     Q_EMIT changed();

@@ -8,6 +8,7 @@
 
 #include "core/services/pdf/PDFToImagesOutputDPI.h"
 #include "core/services/pdf/PDFToImagesOutputFormat.h"
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "platform/threading/CancellationToken.h"
@@ -51,6 +52,10 @@ public:
     // The finished fraction of the running render.
     double progress() const { return m_progress; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
+    // The screen's error: an import not taken, a failed run, or after a run that left pages out
+    // or was refused by the history the message naming them, while the result stays.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 Q_SIGNALS:
     // Anything shown changed.
@@ -59,8 +64,6 @@ Q_SIGNALS:
     // The finished fraction of the running render, after each page.
     void progressChanged(double fraction);
     void runFinished();
-    // Also after a run that left pages out: its message names them, and the result stays.
-    void failed(const ProcessingError &error);
 
 private:
     // A run's result and the messages of the pages it left out.
@@ -85,4 +88,5 @@ private:
     quint64 m_importGeneration = 0;
     quint64 m_appliedImportGeneration = 0;
     std::optional<CancellationToken> m_cancellation;
+    ErrorChannel m_errors {this};
 };

@@ -43,6 +43,7 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     : QWidget(parent)
     , m_history(history)
     , m_state(new PDFToImagesState(history, this))
+    , m_error(this, QStringLiteral("pdf-to-images-error"), m_state->errors())
 {
     setObjectName(QStringLiteral("pdf-to-images"));
     const auto [content, column]
@@ -121,7 +122,6 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
         inbox ? *inbox : MacFileImportInbox::shared(), this);
 
     connect(m_state, &PDFToImagesState::changed, this, &PDFToImagesView::refresh);
-    connect(m_state, &PDFToImagesState::failed, this, [this](const ProcessingError &error) { m_error.show(error); });
     refresh();
 }
 
@@ -143,7 +143,7 @@ void PDFToImagesView::hideEvent(QHideEvent *event)
 
 void PDFToImagesView::clearError()
 {
-    m_error.clear();
+    m_state->errors().clear();
 }
 
 void PDFToImagesView::pickPDF()

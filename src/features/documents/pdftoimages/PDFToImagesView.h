@@ -55,7 +55,7 @@ private:
 
     ProcessingHistoryStore &m_history;
     PDFToImagesState *m_state = nullptr;
-    ToolScreenError m_error {this, QStringLiteral("pdf-to-images-error")};
+    ToolScreenError m_error;
 
     MacFileImportInboxConsumer *m_inbox = nullptr;
     ToolWaitHost *m_waitHost = nullptr;

@@ -199,7 +199,7 @@ void ScanAndOCRState::recognizePage(quint64 run, const QList<QImage> &images, in
                 return;
             if (!pageText.hasValue()) {
                 m_ocrProgress.reset();
-                emit failed(ProcessingError::unreadableFile(QStringLiteral("scan")));
+                m_errors.raise(ProcessingError::unreadableFile(QStringLiteral("scan")));
                 emit changed();
                 return;
             }
@@ -238,7 +238,7 @@ void ScanAndOCRState::exportText()
             m_resultKind = ResultKind::text;
         }
     } catch (...) {
-        emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
+        m_errors.raise(ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     emit changed();
 }
@@ -247,7 +247,7 @@ bool ScanAndOCRState::recordOutputs(const QStringList &paths)
 {
     const auto completion = RunCompletion::complete(m_history, paths, toolID, RefusedRecordPolicy::keepUnshownAndSay);
     if (!completion.kept)
-        emit failed(*completion.error);
+        m_errors.raise(*completion.error);
     return completion.kept;
 }
 
@@ -269,7 +269,7 @@ void ScanAndOCRState::generatePDF()
         this, CancellationToken(), [images] { return ScanPageOutput::makePDF(images); },
         [this](const ProcessingOutcome<QString> &outcome) {
             if (!outcome.hasValue()) {
-                emit failed(*processingFailure(outcome));
+                m_errors.raise(*processingFailure(outcome));
             } else if (recordOutputs({outcome.value()})) {
                 m_resultPath = outcome.value();
                 m_resultKind = ResultKind::pdf;
@@ -291,7 +291,7 @@ void ScanAndOCRState::exportPageImages()
         [images] { return ScanPageOutput::writePageImages(images, FileExportService::live().directoryPath()); },
         [this](const ProcessingOutcome<QStringList> &outcome) {
             if (!outcome.hasValue())
-                emit failed(*processingFailure(outcome));
+                m_errors.raise(*processingFailure(outcome));
             else if (recordOutputs(outcome.value()))
                 m_imageOutputPaths = outcome.value();
             m_isExportingImages = false;
@@ -458,7 +458,7 @@ void ScanAndOCRState::generateIDOutput()
         },
         [this](const ProcessingOutcome<QString> &outcome) {
             if (!outcome.hasValue()) {
-                emit failed(*processingFailure(outcome));
+                m_errors.raise(*processingFailure(outcome));
             } else if (recordOutputs({outcome.value()})) {
                 m_resultPath = outcome.value();
                 m_resultKind = ResultKind::idSheet;

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/scan/IDDocumentLayout.h"
 #include "features/documents/scan/IDScanMode.h"
@@ -103,7 +104,9 @@ public:
     void resetIDLayout();
     // Lays out the cards and writes the sheet, recorded; nothing while running or too large.
     void generateIDOutput();
-    void reportError(const ProcessingError &error) { emit failed(error); }
+    // The screen's error: a failed recognition, output or record, or the scanner's own.
+    ErrorChannel &errors() { return m_errors; }
+    const ErrorChannel &errors() const { return m_errors; }
 
 signals:
     // Anything changed; the screen refreshes.
@@ -112,7 +115,6 @@ signals:
     void textChanged(const QString &text);
     // Picked photos were handed over, whether or not one was kept.
     void photosPicked();
-    void failed(const ProcessingError &error);
 
 private:
     void setSelectedIDPage(const QUuid &id) { m_selectedIDPage = id; }
@@ -152,4 +154,5 @@ private:
     QHash<QUuid, IDLayoutDocumentKind> m_idKinds;
     QHash<QUuid, double> m_idCustomLongSides;
     std::optional<QPointF> m_idDragOrigin;
+    ErrorChannel m_errors {this};
 };

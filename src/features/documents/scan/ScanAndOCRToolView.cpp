@@ -115,7 +115,6 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     connect(m_state, &ScanAndOCRState::changed, this, &ScanAndOCRToolView::refresh);
     connect(m_state, &ScanAndOCRState::textChanged, m_panel, &ScanRecognitionPanel::setText);
     connect(m_state, &ScanAndOCRState::photosPicked, this, [this] { m_haptics.play(HapticFeedback::Event::light); });
-    connect(m_state, &ScanAndOCRState::failed, this, &ScanAndOCRToolView::showError);
     refresh();
 }
 
@@ -281,12 +280,12 @@ void ScanAndOCRToolView::closeCropEditor()
 
 void ScanAndOCRToolView::showError(const ProcessingError &error)
 {
-    m_error.show(error);
+    m_state->errors().raise(error);
 }
 
 void ScanAndOCRToolView::clearError()
 {
-    m_error.clear();
+    m_state->errors().clear();
 }
 
 #include "moc_ScanAndOCRToolView.cpp"

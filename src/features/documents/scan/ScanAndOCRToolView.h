@@ -178,7 +178,7 @@ private:
 
     std::optional<InspectingScanImageItem> m_inspectingItem;
     std::optional<InspectingScanImageItem> m_croppingItem;
-    ToolScreenError m_error {this, QStringLiteral("scan-ocr-error")};
+    ToolScreenError m_error {this, QStringLiteral("scan-ocr-error"), m_state->errors()};
 
     // The pages the strip shows, by id and image.
     QList<std::pair<QUuid, qint64>> m_stripPages;

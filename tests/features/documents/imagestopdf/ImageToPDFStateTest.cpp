@@ -14,6 +14,7 @@
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -30,8 +31,7 @@ protected:
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
         state = std::make_unique<ImageToPDFState>(*m_history);
-        QObject::connect(
-            state.get(), &ImageToPDFState::failed, [this](const ProcessingError &error) { failure = error; });
+        onRaisedError(state->errors(), [this](const ProcessingError &error) { failure = error; });
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfcompression/PDFCompressionState.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -32,8 +33,7 @@ protected:
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
         state = std::make_unique<PDFCompressionState>(*m_history);
-        QObject::connect(
-            state.get(), &PDFCompressionState::failed, [this](const ProcessingError &error) { failure = error; });
+        onRaisedError(state->errors(), [this](const ProcessingError &error) { failure = error; });
     }
     void TearDown() override
     {

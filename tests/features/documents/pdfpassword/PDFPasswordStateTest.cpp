@@ -13,7 +13,9 @@
 #include "core/services/pdf/PDFPasswordError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfpassword/PDFPasswordState.h"
+#include "platform/settings/Settings.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -77,17 +79,33 @@ TEST_F(PDFPasswordStateRun, ProtectsThenUnlocksAndRecordsEachResult)
     load(locked);
     EXPECT_EQ(state->mode(), PDFPasswordMode::unlock);
     EXPECT_FALSE(state->resultPath().has_value());
-    QSignalSpy failures(state.get(), &PDFPasswordState::failed);
+    QSignalSpy failures(&state->errors(), &ErrorChannel::changed);
     process(QStringLiteral("wrong"), {});
     EXPECT_EQ(
         state->validationMessage(), PDFPasswordError(PDFPasswordError::Kind::incorrectPassword).errorDescription());
     EXPECT_FALSE(state->resultPath().has_value());
     EXPECT_EQ(failures.size(), 0);
+    EXPECT_FALSE(state->errors().error().has_value());
 
     process(QStringLiteral("secret"), {});
     ASSERT_TRUE(state->resultPath().has_value());
     EXPECT_FALSE(state->validationMessage().has_value());
     EXPECT_EQ(m_history->items().size(), 2);
+}
+
+TEST_F(PDFPasswordStateRun, AWrongPasswordMessageReadsInTheLanguageOfTheMoment)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    load(writePdf(QStringLiteral("plain.pdf")));
+    process(QStringLiteral("secret"), QStringLiteral("secret"));
+    ASSERT_TRUE(state->resultPath().has_value());
+    load(*state->resultPath());
+    process(QStringLiteral("wrong"), {});
+    EXPECT_EQ(state->validationMessage(), QStringLiteral("The password is incorrect."));
+
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    EXPECT_EQ(state->validationMessage(), QStringLiteral("Das Passwort ist falsch."));
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST_F(PDFPasswordStateRun, AFileWithoutAPasswordKeepsRemoveChosenAndSaysSo)
@@ -130,7 +148,7 @@ TEST_F(PDFPasswordStateRun, BlankOrMismatchedPasswordsAndUnreadableFilesStartNoR
     EXPECT_FALSE(state->validationMessage().has_value()) << "a mode change clears the message";
 
     std::optional<ProcessingError> failure;
-    QObject::connect(state.get(), &PDFPasswordState::failed, [&](const ProcessingError &error) { failure = error; });
+    onRaisedError(state->errors(), [&](const ProcessingError &error) { failure = error; });
     state->importPDF(m_folder.filePath(QStringLiteral("missing.pdf")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, passwordStateTimeoutMs));
     EXPECT_EQ(failure->kind(), ProcessingError::Kind::unreadableFile);

@@ -18,6 +18,7 @@
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/DeclaredJpeg.h"
 #include "support/LimitedRerun.h"
+#include "support/RaisedErrors.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -34,8 +35,7 @@ protected:
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
         state = std::make_unique<PDFToImagesState>(*m_history);
-        QObject::connect(
-            state.get(), &PDFToImagesState::failed, [this](const ProcessingError &error) { failure = error; });
+        onRaisedError(state->errors(), [this](const ProcessingError &error) { failure = error; });
     }
     void TearDown() override
     {
