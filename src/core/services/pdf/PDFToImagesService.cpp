@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/localization/AppLocalization.h"
 #include "core/services/archive/ArchiveError.h"
 #include "core/services/archive/ArchiveService.h"
 #include "core/services/processing/ProcessingError.h"
@@ -177,7 +176,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             int refusedIndex = -1;
         };
         QStringList pageImages;
-        QStringList refusals;
+        QList<ProcessingError> refusals;
         int pagesDone = 0;
         renderer->setCancellation(cancellation);
         // With a renderer for every job, a page is encoded where the renderer handed it back, with
@@ -208,7 +207,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                     written.path.clear();
                 }
                 if (written.refusedIndex >= 0) {
-                    refusals << AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"),
+                    refusals << ProcessingError::localized(QStringLiteral("pdf-to-images.error.page-too-large.format"),
                         {qlonglong(written.refusedIndex) + 1});
                     if (refused)
                         refused(refusals.last());
@@ -267,7 +266,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
         cancellation.throwIfCancelled();
 
         if (pageImages.isEmpty() && !refusals.isEmpty())
-            throw ProcessingError::invalidOperation(refusals.join(QLatin1Char('\n')));
+            throw ProcessingError::joined(refusals);
         if (pageImages.isEmpty())
             throw ProcessingError(ProcessingError::Kind::noInput);
         if (pageImages.size() == 1) {

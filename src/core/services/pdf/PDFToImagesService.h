@@ -9,6 +9,7 @@
 
 #include "core/services/files/FileExportService.h"
 #include "core/services/pdf/PDFToImagesOutputFormat.h"
+#include "core/services/processing/ProcessingError.h"
 #include "platform/threading/CancellationToken.h"
 
 // Renders every page of one PDF to an image and hands back one file: the
@@ -24,9 +25,9 @@ class PDFToImagesService final
 public:
     // Called after each page with (pages done, page count), on the calling thread.
     using ProgressHandler = std::function<void(int pagesDone, int pageCount)>;
-    // Called for each page left out because no renderer could draw it within bounds, with a
-    // message naming it, on the calling thread.
-    using RefusalHandler = std::function<void(const QString &message)>;
+    // Called for each page left out because no renderer could draw it within bounds, with an
+    // error naming it, on the calling thread.
+    using RefusalHandler = std::function<void(const ProcessingError &refusal)>;
 
     static constexpr int maximumPageCount = 50;
     static constexpr int maximumPixelSide = 4096;

@@ -27,8 +27,17 @@ ProcessingError ProcessingError::localized(const QString &key, const QVariantLis
 ProcessingError ProcessingError::around(const QString &key, const ProcessingError &inner)
 {
     ProcessingError error = localized(key);
-    error.m_inner = std::make_shared<const ProcessingError>(inner);
+    error.m_parts = std::make_shared<const QList<ProcessingError>>(QList<ProcessingError> {inner});
     error.m_detail = inner.m_detail;
+    return error;
+}
+
+ProcessingError ProcessingError::joined(const QList<ProcessingError> &lines)
+{
+    if (lines.size() == 1)
+        return lines.first();
+    ProcessingError error(Kind::invalidOperation);
+    error.m_parts = std::make_shared<const QList<ProcessingError>>(lines);
     return error;
 }
 
@@ -138,8 +147,14 @@ QString ProcessingError::localizationKey() const
 
 QString ProcessingError::errorDescription() const
 {
-    if (m_inner)
-        return AppLocalization::format(m_payload, {m_inner->errorDescription()});
+    if (m_parts && m_keyed)
+        return AppLocalization::format(m_payload, {m_parts->first().errorDescription()});
+    if (m_parts) {
+        QStringList lines;
+        for (const ProcessingError &part : *m_parts)
+            lines << part.errorDescription();
+        return lines.join(QLatin1Char('\n'));
+    }
     if (m_keyed)
         return m_arguments.isEmpty() ? AppLocalization::string(m_payload)
                                      : AppLocalization::format(m_payload, m_arguments);

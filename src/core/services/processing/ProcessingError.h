@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -43,6 +44,9 @@ public:
     // The format text of `key` with `inner`'s own text put in, both in the language of the moment
     // it is shown; `inner`'s detail stays the detail.
     static ProcessingError around(const QString &key, const ProcessingError &inner);
+    // Several errors told together, one line each, each in the language of the moment; one
+    // error is itself.
+    static ProcessingError joined(const QList<ProcessingError> &lines);
     static ProcessingError unreadableFile(const QString &path);
     // A PDF that does not open, named by `fileName` in the text when it is not empty.
     static ProcessingError invalidPDF(const QString &fileName);
@@ -84,7 +88,7 @@ public:
     {
         return m_kind == other.m_kind && m_keyed == other.m_keyed && m_payload == other.m_payload
             && m_arguments == other.m_arguments
-            && (m_inner ? other.m_inner && *m_inner == *other.m_inner : !other.m_inner);
+            && (m_parts ? other.m_parts && *m_parts == *other.m_parts : !other.m_parts);
     }
 
 private:
@@ -97,8 +101,9 @@ private:
     // The payload is a localization key.
     bool m_keyed = false;
     QString m_payload;
-    // The arguments of a keyed format text, and the error whose text is put in it.
+    // The arguments of a keyed format text; the error whose text is put in it, or the errors
+    // joined.
     QVariantList m_arguments;
-    std::shared_ptr<const ProcessingError> m_inner;
+    std::shared_ptr<const QList<ProcessingError>> m_parts;
     QString m_detail;
 };

@@ -97,7 +97,7 @@ void PDFToImagesState::start()
                 [&report](int done, int count) {
                     report({done, count});
                 },
-                cancellation, [&run](const QString &message) { run.refusals << message; });
+                cancellation, [&run](const ProcessingError &refusal) { run.refusals << refusal; });
             return run;
         },
         [this](const ProcessingOutcome<Run> &outcome) { finishRun(outcome); }, options);
@@ -129,11 +129,11 @@ void PDFToImagesState::finishRun(const ProcessingOutcome<Run> &outcome)
         if (completion.kept)
             m_resultPath = run.path;
         // The pages left out and a result the history missed are said together, beside the result.
-        QStringList notes = run.refusals;
+        QList<ProcessingError> notes = run.refusals;
         if (completion.error)
-            notes << completion.error->errorDescription();
+            notes << *completion.error;
         if (!notes.isEmpty())
-            m_errors.raise(ProcessingError::invalidOperation(notes.join(QLatin1Char('\n'))));
+            m_errors.raise(ProcessingError::joined(notes));
     } else if (outcome.isError()) {
         m_errors.raise(outcome.error());
     }

@@ -70,7 +70,7 @@ private:
     struct Run
     {
         QString path;
-        QStringList refusals;
+        QList<ProcessingError> refusals;
     };
 
     void finishImport(quint64 generation, const QString &path, int pageCount);

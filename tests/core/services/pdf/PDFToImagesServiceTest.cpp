@@ -482,8 +482,8 @@ TEST_F(PDFToImagesServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
 
     const qint64 drawnBefore = PdfPageRenderer::pagesDrawnByQtPdf();
     QStringList refusals;
-    const QString result = service().render(
-        path, PDFToImagesOutputFormat::jpg, 150, {}, {}, [&](const QString &message) { refusals << message; });
+    const QString result = service().render(path, PDFToImagesOutputFormat::jpg, 150, {}, {},
+        [&](const ProcessingError &refusal) { refusals << refusal.errorDescription(); });
     EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 0);
     const QStringList refusedPages {
         AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(1)}),
@@ -505,7 +505,8 @@ TEST_F(PDFToImagesServiceTest, ProgressiveJpegPagesAreDecodedWithinBounds)
         service().render(onlyHuge, PDFToImagesOutputFormat::png, 150);
         ADD_FAILURE() << "rendered";
     } catch (const ProcessingError &error) {
-        EXPECT_EQ(error, ProcessingError::invalidOperation(refusedPages.join(QLatin1Char('\n'))));
+        EXPECT_EQ(error.errorDescription(), refusedPages.join(QLatin1Char('\n')));
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidOperation);
     }
     EXPECT_EQ(PdfPageRenderer::pagesDrawnByQtPdf() - drawnBefore, 0);
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
@@ -523,8 +524,8 @@ TEST_F(PDFToImagesServiceTest, APageTooLargeToDrawIsNamedAndTheOthersAreWritten)
         SCOPED_TRACE(forms);
         const QString path = input(QStringLiteral("huge-%1.pdf").arg(forms), hugePicturePdf({40000, 40000}, forms));
         QStringList refusals;
-        const QString result = service().render(
-            path, PDFToImagesOutputFormat::png, 72, {}, {}, [&](const QString &message) { refusals << message; });
+        const QString result = service().render(path, PDFToImagesOutputFormat::png, 72, {}, {},
+            [&](const ProcessingError &refusal) { refusals << refusal.errorDescription(); });
         EXPECT_EQ(refusals,
             QStringList {
                 AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(1)})});

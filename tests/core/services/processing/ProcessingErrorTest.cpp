@@ -127,7 +127,14 @@ TEST_F(EnglishInterface, FormatTextsAroundArgumentsOrAnotherErrorFollowTheLangua
         == ProcessingError::localized(
             QStringLiteral("junk.scan.error.unreadable-folder.format"), {QStringLiteral("/b")}));
 
+    const ProcessingError joined = ProcessingError::joined({named, around});
+    EXPECT_EQ(joined.errorDescription(), named.errorDescription() + u'\n' + around.errorDescription());
+    EXPECT_EQ(joined, ProcessingError::joined({named, around}));
+    EXPECT_FALSE(joined == ProcessingError::joined({around, named}));
+    EXPECT_EQ(ProcessingError::joined({named}), named);
+
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    EXPECT_EQ(joined.errorDescription(), named.errorDescription() + u'\n' + around.errorDescription());
     EXPECT_EQ(around.errorDescription(),
         AppLocalization::format(
             QStringLiteral("video-to-gif.failed"), {AppLocalization::string(QStringLiteral("error.unreadable-file"))}));

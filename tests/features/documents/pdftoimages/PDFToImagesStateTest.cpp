@@ -115,9 +115,11 @@ TEST_F(PDFToImagesStateRun, APageTooLargeToDrawIsNamedAndTheOthersAreKept)
     load(write(QStringLiteral("pages.pdf"), pdf));
     run();
     ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->errorDescription(),
+        AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(2)}));
+    // The page is named in the language of the moment the note is read.
     EXPECT_EQ(*failure,
-        ProcessingError::invalidOperation(
-            AppLocalization::format(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(2)})));
+        ProcessingError::localized(QStringLiteral("pdf-to-images.error.page-too-large.format"), {qlonglong(2)}));
     ASSERT_TRUE(state->resultPath().has_value());
     EXPECT_EQ(QFileInfo(*state->resultPath()).suffix(), QStringLiteral("zip"));
     ASSERT_EQ(m_history->items().size(), 1);
