@@ -1,10 +1,11 @@
 // Work leaves the GUI thread one way: threads and pool jobs start only inside platform/threading
 // (BackgroundCall, ForkJoinLanes, DedicatedThread, LoopThread), never in the code that uses them.
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "support/SourceTree.h"
 
@@ -47,20 +48,13 @@ bool isAllowedStart(const QString &relativePath, const QString &start)
     return false;
 }
 
-// The text of a source with its line comments left out.
-QString codeWithoutLineComments(const QString &text)
-{
-    static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
-    return QString(text).remove(comment);
-}
-
 // The hand-made starts in `text`, a file at `relativePath` under src/.
 QStringList handMadeStarts(const QString &relativePath, const QString &text)
 {
     QStringList found;
     if (relativePath.startsWith(QLatin1String("platform/threading/")))
         return found;
-    const QString code = codeWithoutLineComments(text);
+    const QString code = SourceTree::codeWithoutLineComments(text);
     for (const auto &[name, pattern] : threadStarts()) {
         if (code.contains(pattern) && !isAllowedStart(relativePath, name))
             found << QStringLiteral("%1: %2").arg(relativePath, name);
@@ -115,14 +109,12 @@ TEST(ThreadStarts, EveryAllowedFileStillNeedsItsEntry)
 {
     // An entry whose file no longer starts that way goes, so the list only names what is left.
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("ORVANTA_SOURCE_DIR"));
-    const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/src/");
     for (const AllowedStart &entry : allowedStarts) {
-        QFile file(root + QLatin1String(entry.file));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry.file;
-        const QString code = codeWithoutLineComments(QString::fromUtf8(file.readAll()));
+        const std::optional<QString> code = SourceTree::code(QLatin1String(entry.file));
+        ASSERT_TRUE(code) << entry.file;
         bool starts = false;
         for (const auto &[name, pattern] : threadStarts())
-            starts = starts || (name == QLatin1String(entry.start) && code.contains(pattern));
+            starts = starts || (name == QLatin1String(entry.start) && code->contains(pattern));
         EXPECT_TRUE(starts) << entry.file << " no longer needs its entry for " << entry.start;
     }
 }

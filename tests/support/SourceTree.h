@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QString>
+
+#include <optional>
 
 // The checkout's sources, for the tests that check them as text.
 namespace SourceTree {
@@ -22,6 +25,23 @@ inline QList<QPair<QString, QString>> files()
             files.append({path.mid(root.size() + 1), QString::fromUtf8(file.readAll())});
     }
     return files;
+}
+
+// `text` with its line comments left out.
+inline QString codeWithoutLineComments(const QString &text)
+{
+    static const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
+    return QString(text).remove(comment);
+}
+
+// The code of the file at `relativePath` under src/, its line comments left out; none when it
+// cannot be read.
+inline std::optional<QString> code(const QString &relativePath)
+{
+    QFile file(qEnvironmentVariable("ORVANTA_SOURCE_DIR") + QStringLiteral("/src/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return codeWithoutLineComments(QString::fromUtf8(file.readAll()));
 }
 
 } // namespace SourceTree

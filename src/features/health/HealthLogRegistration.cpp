@@ -12,7 +12,7 @@ namespace HealthLogRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("blood-pressure");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new HealthLogView(parent); };
     registry.add(std::move(tool));

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "features/health/HealthLogModel.h"
+#include "features/health/HealthLogRegistration.h"
 
 class HealthDataCard;
 class HealthEntryCard;
@@ -21,7 +22,7 @@ class HealthLogView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr const char *toolID = "blood-pressure";
+    static constexpr const char *toolID = HealthLogRegistration::id;
 
     // On the shared store and bridge.
     explicit HealthLogView(QWidget *parent = nullptr);

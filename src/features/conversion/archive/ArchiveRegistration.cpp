@@ -12,7 +12,7 @@ namespace ArchiveRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("zip-tool");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.drops.append({DroppedFileKind::other, 0});
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new ArchiveView(history, parent); };

@@ -11,6 +11,7 @@
 #include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "features/conversion/archive/ArchiveRegistration.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
 #include "platform/files/ScratchSpace.h"
 
@@ -27,7 +28,7 @@ class ArchiveState final : public QObject
 
 public:
     using Mode = ArchiveViewMode;
-    static inline const QString toolID = QStringLiteral("zip-tool");
+    static inline const QString toolID = QString::fromLatin1(ArchiveRegistration::id);
 
     explicit ArchiveState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~ArchiveState() override;

@@ -12,7 +12,7 @@ namespace BatchRenameRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("batch-rename");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.drops.append({DroppedFileKind::other, 1});
     tool.isWide = true;

@@ -14,6 +14,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
+#include "features/conversion/batchrename/BatchRenameRegistration.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
 #include "platform/threading/CancellationToken.h"
 
@@ -29,7 +30,7 @@ class BatchRenameState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("batch-rename");
+    static inline const QString toolID = QString::fromLatin1(BatchRenameRegistration::id);
 
     explicit BatchRenameState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~BatchRenameState() override;

@@ -12,7 +12,7 @@ namespace FileHashRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("file-hash");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.drops.append({DroppedFileKind::other, 2});
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new FileHashView(parent); };

@@ -8,6 +8,7 @@
 #include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "features/conversion/filehash/FileHashRegistration.h"
 #include "features/conversion/filehash/FileHashResult.h"
 #include "features/conversion/filehash/HashComparisonResult.h"
 #include "platform/threading/Clock.h"
@@ -22,7 +23,7 @@ class FileHashState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("file-hash");
+    static inline const QString toolID = QString::fromLatin1(FileHashRegistration::id);
     // How long a row shows that its digest was copied.
     static constexpr int copiedMarkMs = 2000;
 

@@ -10,6 +10,7 @@
 
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "features/conversion/filesplitter/FileSplitterMergerRegistration.h"
 #include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
@@ -31,7 +32,7 @@ public:
         mb100 = 104'857'600,
         custom = 0,
     };
-    static constexpr auto toolID = "file-splitter-merger";
+    static constexpr auto toolID = FileSplitterMergerRegistration::id;
     static constexpr qint64 bufferSize = 1'048'576;
 
     explicit FileSplitterMergerModel(ProcessingHistoryStore &history, QObject *parent = nullptr);

@@ -12,7 +12,7 @@ namespace FileSplitterMergerRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("file-splitter-merger");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.drops.append({DroppedFileKind::other, 3});
     tool.screen

@@ -12,7 +12,7 @@ namespace ImageCompressionRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-compress");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.drops.append({DroppedFileKind::image, 0});
     tool.isWide = true;

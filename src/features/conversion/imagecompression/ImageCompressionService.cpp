@@ -3,11 +3,12 @@
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/image/ImageConversionService.h"
 #include "core/services/processing/RunCompletion.h"
+#include "features/conversion/imagecompression/ImageCompressionRegistration.h"
 #include "platform/files/FileOperations.h"
 
 QString ImageCompressionService::toolID()
 {
-    return QStringLiteral("image-compress");
+    return QString::fromLatin1(ImageCompressionRegistration::id);
 }
 
 void ImageCompressionService::run(const ImageCompressionParameters &parameters, ImageCompressionResult &result,

@@ -12,7 +12,7 @@ namespace ImageFormatConversionRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-format");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.drops.append({DroppedFileKind::image, 1});
     tool.isWide = true;

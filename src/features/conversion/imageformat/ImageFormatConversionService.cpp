@@ -4,10 +4,11 @@
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/image/ImageConversionService.h"
 #include "core/services/processing/RunCompletion.h"
+#include "features/conversion/imageformat/ImageFormatConversionRegistration.h"
 
 QString ImageFormatConversionService::toolID()
 {
-    return QStringLiteral("image-format");
+    return QString::fromLatin1(ImageFormatConversionRegistration::id);
 }
 
 QString ImageFormatConversionService::failureMessage(const std::optional<ProcessingError> &error)

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include "core/localization/AppLocalization.h"
+#include "features/conversion/imageformat/ImageFormatConversionRegistration.h"
 #include "features/conversion/imageformat/ImageFormatConversionResults.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
 #include "features/conversion/imageformat/ImageFormatProcessingControls.h"
@@ -49,7 +50,7 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     : QWidget(parent)
     , m_state(new ImageFormatConversionState(history, this))
 {
-    setObjectName(QStringLiteral("image-format"));
+    setObjectName(QString::fromLatin1(ImageFormatConversionRegistration::id));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片格式转换")));
     const auto [page, pageLayout] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_pageLayout = pageLayout;

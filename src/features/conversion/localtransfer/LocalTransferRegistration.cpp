@@ -12,7 +12,7 @@ namespace LocalTransferRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("local-transfer");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.drops.append({DroppedFileKind::other, 4});
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new LocalTransferView(parent); };

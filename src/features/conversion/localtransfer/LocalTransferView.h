@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "features/conversion/localtransfer/LocalTransferRegistration.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
 #include "features/conversion/localtransfer/LocalTransferState.h"
 #include "features/conversion/localtransfer/WindowScenePhase.h"
@@ -26,7 +27,7 @@ class LocalTransferView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "local-transfer";
+    static constexpr auto toolID = LocalTransferRegistration::id;
 
     explicit LocalTransferView(QWidget *parent = nullptr);
     LocalTransferView(

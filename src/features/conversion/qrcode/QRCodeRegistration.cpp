@@ -12,9 +12,9 @@ namespace QRCodeRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("qr-code");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
-    tool.aliases.append({QStringLiteral("barcode-generator"), [](ProcessingHistoryStore &history, QWidget *parent) {
+    tool.aliases.append({QString::fromLatin1(barcodeGeneratorID), [](ProcessingHistoryStore &history, QWidget *parent) {
                              return new QRCodeView(CodeToolMode::barcode, history, parent);
                          }});
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {

@@ -10,6 +10,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeService.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
+#include "features/conversion/qrcode/QRCodeRegistration.h"
 #include "features/conversion/qrcode/QRCodeService.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -227,7 +228,8 @@ QString QRCodeToolState::encodedContent() const
 
 QString QRCodeToolState::recorded(const QString &path, RefusedRecordPolicy refused)
 {
-    const auto completion = RunCompletion::complete(modelContext, {path}, QStringLiteral("qr-code"), refused);
+    const auto completion
+        = RunCompletion::complete(modelContext, {path}, QString::fromLatin1(QRCodeRegistration::id), refused);
     if (!completion.kept)
         throw *completion.error;
     return path;

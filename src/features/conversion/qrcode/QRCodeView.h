@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/conversion/qrcode/CodeToolMode.h"
+#include "features/conversion/qrcode/QRCodeRegistration.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "platform/threading/Clock.h"
 #include "shared/components/ToolScreenError.h"
@@ -35,7 +36,7 @@ class QRCodeView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "qr-code";
+    static constexpr auto toolID = QRCodeRegistration::id;
     // An imported file larger than this is not read.
     static constexpr qint64 maximumImportBytes = 100'000'000;
     // Logos are scaled down to this many pixels on their longer side when loaded.

@@ -13,7 +13,7 @@ namespace TextDiffRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("text-diff");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.iconColours = std::pair {QColor::fromRgbF(0.98f, 0.62f, 0.18f), QColor::fromRgbF(0.88f, 0.42f, 0.08f)};
     tool.isNew = true;

@@ -10,6 +10,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/conversion/textdiff/DiffViewMode.h"
+#include "features/conversion/textdiff/TextDiffRegistration.h"
 #include "features/conversion/textdiff/TextDiffService.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/Clock.h"
@@ -25,7 +26,7 @@ class TextDiffState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char *toolID = "text-diff";
+    static constexpr const char *toolID = TextDiffRegistration::id;
     static constexpr qint64 maximumDroppedBytes = TextDiffService::maximumUtf8Bytes;
     // How long the copy button shows that the report was copied.
     static constexpr int copiedReportMs = 2000;

@@ -12,7 +12,7 @@ namespace TextEncodingConverterRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("text-encoding");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::conversion;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {
         return new TextEncodingConverterView(history, parent);

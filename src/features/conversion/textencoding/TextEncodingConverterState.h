@@ -9,6 +9,7 @@
 #include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/conversion/textencoding/EncodingSample.h"
+#include "features/conversion/textencoding/TextEncodingConverterRegistration.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;
@@ -22,7 +23,7 @@ class TextEncodingConverterState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("text-encoding");
+    static inline const QString toolID = QString::fromLatin1(TextEncodingConverterRegistration::id);
 
     explicit TextEncodingConverterState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~TextEncodingConverterState() override;

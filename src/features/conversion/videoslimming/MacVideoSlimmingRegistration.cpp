@@ -13,7 +13,7 @@ namespace MacVideoSlimmingRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("video-slimming");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.drops.append({DroppedFileKind::video, 0});
     tool.isWide = true;

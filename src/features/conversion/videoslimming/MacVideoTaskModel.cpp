@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/conversion/videoslimming/MacVideoSlimmingRegistration.h"
 #include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
@@ -42,7 +43,7 @@ struct MacVideoTaskModel::Run
 
 MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
     : BatchTaskModel(
-        QStringLiteral("video-slimming"),
+        QString::fromLatin1(MacVideoSlimmingRegistration::id),
         [](const QStringList &candidates, const QStringList &queued) {
             return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
         },

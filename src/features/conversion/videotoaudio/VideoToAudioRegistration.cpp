@@ -12,7 +12,7 @@ namespace VideoToAudioRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("video-to-audio");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.drops.append({DroppedFileKind::video, 2});
     tool.screen

@@ -7,6 +7,7 @@
 
 #include "core/services/media/AudioExportFormat.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/conversion/videotoaudio/VideoToAudioRegistration.h"
 
 class ProcessingHistoryStore;
 
@@ -20,7 +21,7 @@ class VideoToAudioState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("video-to-audio");
+    static inline const QString toolID = QString::fromLatin1(VideoToAudioRegistration::id);
 
     explicit VideoToAudioState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~VideoToAudioState() override;

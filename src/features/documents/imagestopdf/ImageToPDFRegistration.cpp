@@ -13,7 +13,7 @@ namespace ImageToPDFRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-to-pdf");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::image, 4});
     // Images another tool hands on (its follow-up links) are the screen's first pages.

@@ -14,6 +14,7 @@
 #include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/imagestopdf/ImageToPDFPageList.h"
+#include "features/documents/imagestopdf/ImageToPDFRegistration.h"
 
 class DesktopImageImportSession;
 class ProcessingHistoryStore;
@@ -31,7 +32,7 @@ class ImageToPDFState final : public QObject
     Q_OBJECT
 
 public:
-    static QString toolID() { return QStringLiteral("image-to-pdf"); }
+    static QString toolID() { return QString::fromLatin1(ImageToPDFRegistration::id); }
 
     // `history` must live on the GUI thread.
     explicit ImageToPDFState(ProcessingHistoryStore &history, QObject *parent = nullptr);

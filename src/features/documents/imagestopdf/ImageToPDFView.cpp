@@ -10,6 +10,7 @@
 #include "core/services/files/DesktopImageImportService.h"
 #include "features/documents/imagestopdf/ImageToPDFOptionsCard.h"
 #include "features/documents/imagestopdf/ImageToPDFPageListCard.h"
+#include "features/documents/imagestopdf/ImageToPDFRegistration.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
 #include "shared/AppTheme.h"
@@ -28,7 +29,7 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     , m_state(new ImageToPDFState(history, this))
     , m_error(this, QStringLiteral("image-to-pdf-error"), m_state->errors())
 {
-    setObjectName(QStringLiteral("image-to-pdf"));
+    setObjectName(QString::fromLatin1(ImageToPDFRegistration::id));
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
 
     // The header's title is not the catalogue's, so the tool's picture is named here.

@@ -12,7 +12,7 @@ namespace PDFCompressionRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("pdf-compress");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::pdf, 0});
     tool.pdfResultRank = 0;

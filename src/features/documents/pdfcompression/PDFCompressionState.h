@@ -12,6 +12,7 @@
 #include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "features/documents/pdfcompression/PDFCompressionRegistration.h"
 #include "platform/threading/CancellationToken.h"
 
 class MacSecurityScopedAccess;
@@ -26,7 +27,7 @@ class PDFCompressionState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "pdf-compress";
+    static constexpr auto toolID = PDFCompressionRegistration::id;
 
     explicit PDFCompressionState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~PDFCompressionState() override;

@@ -14,6 +14,7 @@
 
 #include "core/services/pdf/PDFPageRange.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/documents/pdfmergesplit/PDFMergeSplitRegistration.h"
 #include "shared/pdf/PDFWorkingCopies.h"
 #include "shared/pdf/PDFPageThumbnails.h"
 #include "shared/pdf/PDFScreenWorkspace.h"
@@ -42,7 +43,7 @@ public:
         std::function<void()> beforeThumbnails;
     };
 
-    static QString toolID() { return QStringLiteral("pdf-merge-split"); }
+    static QString toolID() { return QString::fromLatin1(PDFMergeSplitRegistration::id); }
 
     // Outputs go into `outputFolder` ("Processed Files" when empty). `history` must outlive
     // every run this model starts.

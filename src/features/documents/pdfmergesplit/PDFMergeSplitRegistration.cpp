@@ -12,7 +12,7 @@ namespace PDFMergeSplitRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("pdf-merge-split");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::pdf, 1});
     tool.pdfResultRank = 3;

@@ -13,6 +13,7 @@
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitFileList.h"
+#include "features/documents/pdfmergesplit/PDFMergeSplitRegistration.h"
 #include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
 #include "features/documents/pdfmergesplit/PDFSplitSelectionCard.h"
@@ -62,7 +63,7 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     , m_model(new PDFMergeSplitModel(history, outputFolder, std::move(hooks), this))
     , m_error(this, QStringLiteral("pdf-merge-split-error"), [this] { m_model->dismissError(); })
 {
-    setObjectName(QStringLiteral("pdf-merge-split"));
+    setObjectName(QString::fromLatin1(PDFMergeSplitRegistration::id));
     m_model->setDevicePixelRatio(devicePixelRatioF());
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
 

@@ -17,6 +17,7 @@
 #include "features/documents/pdfpageorganizer/DeletedPDFPage.h"
 #include "features/documents/pdfpageorganizer/OrganizerViewMode.h"
 #include "features/documents/pdfpageorganizer/PDFPageItem.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerRegistration.h"
 #include "shared/pdf/PDFPageThumbnails.h"
 #include "shared/pdf/PDFScreenWorkspace.h"
 #include "shared/pdf/PDFWorkingCopies.h"
@@ -40,7 +41,7 @@ public:
         std::function<void()> beforeThumbnails;
     };
 
-    static QString toolID() { return QStringLiteral("pdf-page-organizer"); }
+    static QString toolID() { return QString::fromLatin1(PDFPageOrganizerRegistration::id); }
 
     // Outputs go into `outputFolder` ("Processed Files" when empty). `history` must outlive
     // every export this model starts.

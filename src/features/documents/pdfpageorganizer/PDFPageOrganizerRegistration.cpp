@@ -12,7 +12,7 @@ namespace PDFPageOrganizerRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("pdf-page-organizer");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::pdf, 3});
     tool.pdfResultRank = 2;

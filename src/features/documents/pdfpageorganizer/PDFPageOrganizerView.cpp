@@ -11,6 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerRegistration.h"
 #include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "platform/ui/FileDialogs.h"
@@ -53,7 +54,7 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     , m_model(new PDFPageOrganizerModel(history, outputFolder, std::move(hooks), this))
     , m_error(this, QStringLiteral("pdf-organizer-error"), [this] { m_model->dismissError(); })
 {
-    setObjectName(QStringLiteral("pdf-page-organizer"));
+    setObjectName(QString::fromLatin1(PDFPageOrganizerRegistration::id));
     m_model->setDevicePixelRatio(devicePixelRatioF());
     m_pages = new PDFOrganizerPageListModel(*m_model, this);
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 28}, 16);

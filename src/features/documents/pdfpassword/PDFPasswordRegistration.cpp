@@ -12,7 +12,7 @@ namespace PDFPasswordRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("pdf-password");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.pdfResultRank = 5;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new PDFPasswordView(history, parent); };

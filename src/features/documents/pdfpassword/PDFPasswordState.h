@@ -9,6 +9,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/documents/pdfpassword/PDFPasswordMode.h"
+#include "features/documents/pdfpassword/PDFPasswordRegistration.h"
 #include "shared/components/PDFResultSummary.h"
 
 class ProcessingHistoryStore;
@@ -22,7 +23,7 @@ class PDFPasswordState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("pdf-password");
+    static inline const QString toolID = QString::fromLatin1(PDFPasswordRegistration::id);
 
     explicit PDFPasswordState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~PDFPasswordState() override;

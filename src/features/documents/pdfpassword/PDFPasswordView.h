@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "features/documents/pdfpassword/PDFPasswordRegistration.h"
 #include "shared/components/ToolScreenError.h"
 
 class MacFileImportInboxConsumer;
@@ -32,7 +33,7 @@ class PDFPasswordView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("pdf-password");
+    static inline const QString toolID = QString::fromLatin1(PDFPasswordRegistration::id);
 
     explicit PDFPasswordView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~PDFPasswordView() override;

@@ -12,7 +12,7 @@ namespace PDFSignatureWatermarkRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("pdf-signature-watermark");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::pdf, 4});
     tool.pdfResultRank = 4;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "features/documents/pdfsignature/PDFSignatureWatermarkRegistration.h"
 #include "features/documents/pdfsignature/PDFStampOptions.h"
 #include "platform/ui/HapticFeedback.h"
 
@@ -22,7 +23,7 @@ class PDFSignatureWatermarkState final : public QObject
     Q_OBJECT
 
 public:
-    static QString toolID() { return QStringLiteral("pdf-signature-watermark"); }
+    static QString toolID() { return QString::fromLatin1(PDFSignatureWatermarkRegistration::id); }
     // The largest picture taken as a signature, in pixels.
     static constexpr qint64 maximumPicturePixels = 100'000'000;
 

@@ -20,6 +20,7 @@
 #include "features/documents/pdfsignature/ColorDot.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/files/ToolInputHandoff.h"
+#include "features/documents/pdfsignature/PDFSignatureWatermarkRegistration.h"
 #include "platform/format/PercentText.h"
 #include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfsignature/PDFSignaturePosition.h"
@@ -83,7 +84,7 @@ PDFSignatureWatermarkView::PDFSignatureWatermarkView(
     , m_state(new PDFSignatureWatermarkState(history, outputFolder, this))
     , m_error(this, QStringLiteral("pdf-stamp-error"), [this] { m_state->dismissError(); })
 {
-    setObjectName(QStringLiteral("pdf-signature-watermark"));
+    setObjectName(QString::fromLatin1(PDFSignatureWatermarkRegistration::id));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 18);
     column->addWidget(
         new ToolScreenHero(QStringLiteral("pdf-stamp.hero-title"), QStringLiteral("pdf-stamp.hero-subtitle"),

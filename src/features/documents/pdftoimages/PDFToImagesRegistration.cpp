@@ -12,7 +12,7 @@ namespace PDFToImagesRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("pdf-to-images");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.drops.append({DroppedFileKind::pdf, 2});
     tool.pdfResultRank = 1;

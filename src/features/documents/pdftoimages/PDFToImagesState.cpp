@@ -3,6 +3,7 @@
 #include "core/services/pdf/PDFToImagesService.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
+#include "features/documents/pdftoimages/PDFToImagesRegistration.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
@@ -16,7 +17,7 @@ constexpr int pdfToImagesLockedPDF = -1;
 
 QString PDFToImagesState::toolID()
 {
-    return QStringLiteral("pdf-to-images");
+    return QString::fromLatin1(PDFToImagesRegistration::id);
 }
 
 PDFToImagesState::PDFToImagesState(ProcessingHistoryStore &history, QObject *parent)

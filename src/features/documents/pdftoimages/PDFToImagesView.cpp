@@ -12,6 +12,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesOptionsCard.h"
+#include "features/documents/pdftoimages/PDFToImagesRegistration.h"
 #include "features/documents/pdftoimages/PDFToImagesState.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
@@ -45,7 +46,7 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     , m_state(new PDFToImagesState(history, this))
     , m_error(this, QStringLiteral("pdf-to-images-error"), m_state->errors())
 {
-    setObjectName(QStringLiteral("pdf-to-images"));
+    setObjectName(QString::fromLatin1(PDFToImagesRegistration::id));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("pdf-to-images-content"));
 

@@ -18,6 +18,7 @@
 #include "features/documents/scan/IDScanMode.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
+#include "features/documents/scan/ScanAndOCRToolRegistration.h"
 #include "shared/scanner/ScannedDocumentPage.h"
 
 class ProcessingHistoryStore;
@@ -31,7 +32,7 @@ class ScanAndOCRState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("scan-ocr");
+    static inline const QString toolID = QString::fromLatin1(ScanAndOCRToolRegistration::documentID);
     static constexpr qint64 photoPixelBudget = 40'000'000;
     static constexpr double pagePixelDimension = 2400;
     // The key of the exported text file's name.

@@ -13,11 +13,11 @@ void add(ToolRegistry &registry)
 {
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("scan-ocr");
+        tool.id = QString::fromLatin1(documentID);
         tool.category = ToolCategory::documents;
         tool.drops.append({DroppedFileKind::image, 3});
         // Opens no screen of its own.
-        tool.aliases.append({QStringLiteral("scan-photo"), {}});
+        tool.aliases.append({QString::fromLatin1(photoAliasID), {}});
         tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {
             return new ScanAndOCRToolView(IDScanMode::document, history, parent);
         };
@@ -25,9 +25,9 @@ void add(ToolRegistry &registry)
     }
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("scan-id");
+        tool.id = QString::fromLatin1(idDocumentID);
         tool.category = ToolCategory::documents;
-        tool.openEventID = QStringLiteral("scan-ocr");
+        tool.openEventID = QString::fromLatin1(documentID);
         tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {
             return new ScanAndOCRToolView(IDScanMode::idDocument, history, parent);
         };

@@ -12,6 +12,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scan/DocumentScannerView.h"
 #include "features/documents/scan/IDSheetPreview.h"
+#include "features/documents/scan/ScanAndOCRToolRegistration.h"
 #include "features/documents/scan/ScanPageReviewDialog.h"
 #include "features/documents/scan/ScanPageStrip.h"
 #include "shared/scanner/QuadCropView.h"
@@ -37,7 +38,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     , m_state(new ScanAndOCRState(mode, history, std::move(ocr), this))
     , m_clock(clock)
 {
-    setObjectName(QStringLiteral("scan-ocr"));
+    setObjectName(QString::fromLatin1(ScanAndOCRToolRegistration::documentID));
     setWindowTitle(screenTitle());
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
 

@@ -13,7 +13,7 @@ namespace MacDocumentScanCorrectionRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("scan-correct");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::documents;
     tool.isWide = true;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {

@@ -13,7 +13,7 @@ namespace ImageAnnotationRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-annotation");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     // A picture another tool hands on (its follow-up links) is the screen's input.
     tool.screen = [id = tool.id](ProcessingHistoryStore &history, QWidget *parent) {

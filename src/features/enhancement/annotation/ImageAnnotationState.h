@@ -15,6 +15,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/annotation/AnnotationCanvasMode.h"
 #include "features/enhancement/annotation/AnnotationHistory.h"
+#include "features/enhancement/annotation/ImageAnnotationRegistration.h"
 #include "features/enhancement/annotation/ImageAnnotationTool.h"
 
 class ProcessingHistoryStore;
@@ -31,7 +32,7 @@ class ImageAnnotationState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("image-annotation");
+    static inline const QString toolID = QString::fromLatin1(ImageAnnotationRegistration::id);
     static inline const QList<double> zoomValues {1.5, 2.0, 2.5, 3.0};
     static inline const QList<double> sizeValues {0.08, 0.12, 0.18, 0.22};
     static inline const QList<double> strokeValues {0.6, 1.0, 1.4, 2.0};

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "features/enhancement/annotation/ImageAnnotationRegistration.h"
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolScreenError.h"
@@ -48,7 +49,7 @@ class ImageAnnotationView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("image-annotation");
+    static inline const QString toolID = QString::fromLatin1(ImageAnnotationRegistration::id);
 
     ImageAnnotationView(ProcessingHistoryStore &history, const std::optional<QString> &inputPath = {},
         ImageAnnotationState::Hooks hooks = {}, QWidget *parent = nullptr);

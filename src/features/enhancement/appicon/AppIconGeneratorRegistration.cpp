@@ -13,7 +13,7 @@ namespace AppIconGeneratorRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("app-icon-generator");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.iconColours = std::pair {QColor::fromRgbF(0.68f, 0.35f, 0.96f), QColor::fromRgbF(0.88f, 0.28f, 0.76f)};
     tool.isNew = true;

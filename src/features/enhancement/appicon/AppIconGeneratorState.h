@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "features/enhancement/appicon/AppIconGeneratorRegistration.h"
 #include "features/enhancement/appicon/AppIconGeneratorService.h"
 
 class ProcessingHistoryStore;
@@ -20,7 +21,7 @@ class AppIconGeneratorState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("app-icon-generator");
+    static inline const QString toolID = QString::fromLatin1(AppIconGeneratorRegistration::id);
 
     struct Hooks
     {

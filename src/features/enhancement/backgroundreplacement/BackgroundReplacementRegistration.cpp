@@ -21,10 +21,10 @@ namespace BackgroundReplacementRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("background-replacement");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.drops.append({DroppedFileKind::image, 2});
-    tool.aliases.append({QStringLiteral("image-background-removal"), backgroundReplacementScreen});
+    tool.aliases.append({QString::fromLatin1(backgroundRemovalID), backgroundReplacementScreen});
     tool.screen = backgroundReplacementScreen;
     registry.add(std::move(tool));
 }

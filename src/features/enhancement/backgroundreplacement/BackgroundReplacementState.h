@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
+#include "features/enhancement/backgroundreplacement/BackgroundReplacementRegistration.h"
 #include "features/enhancement/backgroundreplacement/BackgroundStyle.h"
 #include "platform/files/ScratchSpace.h"
 
@@ -19,7 +20,7 @@ class BackgroundReplacementState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("background-replacement");
+    static inline const QString toolID = QString::fromLatin1(BackgroundReplacementRegistration::id);
 
     BackgroundReplacementState(
         ProcessingHistoryStore &history, const std::optional<QString> &preloadedCutout, QObject *parent = nullptr);

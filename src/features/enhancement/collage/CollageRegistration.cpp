@@ -12,7 +12,7 @@ namespace CollageRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("collage");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new CollageView(history, parent); };
     registry.add(std::move(tool));

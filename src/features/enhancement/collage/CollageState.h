@@ -9,6 +9,7 @@
 
 #include "core/services/files/MediaImportFeedback.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/enhancement/collage/CollageRegistration.h"
 #include "features/enhancement/collage/CollageService.h"
 #include "platform/files/ScratchSpace.h"
 
@@ -22,7 +23,7 @@ class CollageState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "collage";
+    static constexpr auto toolID = CollageRegistration::id;
     static constexpr int maximumPictures = 9;
     // The longest side of a preview: the largest canvas side.
     static constexpr int previewSide = 1350;

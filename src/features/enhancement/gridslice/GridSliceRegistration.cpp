@@ -12,7 +12,7 @@ namespace GridSliceRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("grid-slice");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new GridSliceView(history, parent); };
     registry.add(std::move(tool));

@@ -14,6 +14,7 @@
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "features/enhancement/gridslice/GridSliceRegistration.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
 
 class ProcessingHistoryStore;
@@ -32,7 +33,7 @@ class GridSliceState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("grid-slice");
+    static inline const QString toolID = QString::fromLatin1(GridSliceRegistration::id);
     // Longest side of the decoded copy the preview shows.
     static constexpr int previewDimension = 1600;
 

@@ -12,7 +12,7 @@ namespace ImageEnhancementRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-enhance");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen
         = [](ProcessingHistoryStore &history, QWidget *parent) { return new ImageEnhancementView(history, parent); };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "features/enhancement/imageenhance/EnhancementControlTab.h"
+#include "features/enhancement/imageenhance/ImageEnhancementRegistration.h"
 #include "platform/ui/HapticFeedback.h"
 #include "shared/components/ToolScreenError.h"
 
@@ -30,7 +31,7 @@ class ImageEnhancementView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("image-enhance");
+    static inline const QString toolID = QString::fromLatin1(ImageEnhancementRegistration::id);
 
     explicit ImageEnhancementView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ImageEnhancementView(

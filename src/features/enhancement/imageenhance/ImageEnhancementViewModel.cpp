@@ -8,6 +8,7 @@
 #include "core/services/files/PickedImageLoader.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
+#include "features/enhancement/imageenhance/ImageEnhancementRegistration.h"
 #include "features/enhancement/imageenhance/ImageEnhancementService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/SharedImageProcessingContext.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kToolID = QStringLiteral("image-enhance");
+const QString kToolID = QString::fromLatin1(ImageEnhancementRegistration::id);
 constexpr double kPreviewDimension = 1080;
 constexpr double kThumbnailDimension = 160;
 

@@ -12,7 +12,7 @@ namespace ImageResizeRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-resize");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new ImageResizeView(history, parent); };
     registry.add(std::move(tool));

@@ -15,6 +15,7 @@
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/imageresize/CropGeometry.h"
+#include "features/enhancement/imageresize/ImageResizeRegistration.h"
 #include "platform/files/ScratchSpace.h"
 
 class ProcessingHistoryStore;
@@ -33,7 +34,7 @@ public:
     using ExporterFactory = std::function<FileExportService()>;
 
     static constexpr int previewLongestSide = 2048;
-    static inline const QString toolID = QStringLiteral("image-resize");
+    static inline const QString toolID = QString::fromLatin1(ImageResizeRegistration::id);
     static inline const QString uiTestingArgument = QStringLiteral("-ui-testing-image-resize-ready");
 
     explicit ImageResizeState(ProcessingHistoryStore &history, ExporterFactory exporter = &FileExportService::live,

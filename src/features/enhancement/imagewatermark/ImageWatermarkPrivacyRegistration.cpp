@@ -12,7 +12,7 @@ namespace ImageWatermarkPrivacyRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("image-watermark-privacy");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) {
         return new ImageWatermarkPrivacyView(history, parent);

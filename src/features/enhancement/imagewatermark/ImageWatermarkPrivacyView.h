@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "features/enhancement/imagewatermark/ImageWatermarkPrivacyRegistration.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
 #include "shared/components/ToolScreenError.h"
 
@@ -29,7 +30,7 @@ class ImageWatermarkPrivacyView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("image-watermark-privacy");
+    static inline const QString toolID = QString::fromLatin1(ImageWatermarkPrivacyRegistration::id);
     static constexpr int pickLimit = 30;
 
     explicit ImageWatermarkPrivacyView(ProcessingHistoryStore &history, QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
+#include "features/enhancement/imagewatermark/ImageWatermarkPrivacyRegistration.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/DateFormatter.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kToolID = QStringLiteral("image-watermark-privacy");
+const QString kToolID = QString::fromLatin1(ImageWatermarkPrivacyRegistration::id);
 // The size photos after the first are decoded at to see that they open (JPEG decodes at 1/8 scale).
 constexpr double batchCheckDimension = 64;
 

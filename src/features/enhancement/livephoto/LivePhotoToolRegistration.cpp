@@ -12,7 +12,7 @@ namespace LivePhotoToolRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("live-photo");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen
         = [](ProcessingHistoryStore &history, QWidget *parent) { return new LivePhotoToolView(history, parent); };

@@ -14,6 +14,7 @@
 #include "features/enhancement/livephoto/LivePhotoComponents.h"
 #include "features/enhancement/livephoto/LivePhotoExportPreview.h"
 #include "features/enhancement/livephoto/LivePhotoOutput.h"
+#include "features/enhancement/livephoto/LivePhotoToolRegistration.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
 
@@ -29,7 +30,7 @@ class LivePhotoToolState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "live-photo";
+    static constexpr auto toolID = LivePhotoToolRegistration::id;
     static constexpr int largestPick = 20;
 
     // The loaded items taken together.

@@ -12,7 +12,7 @@ namespace LongImageRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("long-image");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new LongImageView(history, parent); };
     registry.add(std::move(tool));

@@ -9,6 +9,7 @@
 
 #include "core/services/files/MediaImportFeedback.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/enhancement/longimage/LongImageRegistration.h"
 #include "features/enhancement/longimage/LongImageSeamMode.h"
 #include "platform/files/ScratchSpace.h"
 
@@ -22,7 +23,7 @@ class LongImageState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "long-image";
+    static constexpr auto toolID = LongImageRegistration::id;
     static constexpr int maximumImages = 30;
 
     enum class StitchMode { vertical, horizontal };

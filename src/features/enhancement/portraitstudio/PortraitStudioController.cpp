@@ -17,6 +17,7 @@
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/enhancement/portraitstudio/PortraitEditJSON.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
+#include "features/enhancement/portraitstudio/PortraitStudioRegistration.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -1031,8 +1032,8 @@ void PortraitStudioController::exportPhoto()
             const std::optional<QString> file
                 = *outcome && (*outcome)->hasValue() ? std::optional((*outcome)->value()) : std::nullopt;
             if (file) {
-                if (RunCompletion::complete(
-                        history.data(), {*file}, QStringLiteral("portrait-retouch"), RefusedRecordPolicy::keepAndSay)
+                if (RunCompletion::complete(history.data(), {*file},
+                        QString::fromLatin1(PortraitStudioRegistration::id), RefusedRecordPolicy::keepAndSay)
                         .error)
                     status = PortraitStudioText::text(QStringLiteral("portrait.studio.export.historyFailed"));
                 drafts->recordResult(*file, url, document);

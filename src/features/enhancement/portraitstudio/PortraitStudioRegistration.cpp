@@ -13,7 +13,7 @@ namespace PortraitStudioRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("portrait-retouch");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.iconColours = std::pair {QColor::fromRgbF(0.98f, 0.52f, 0.62f), QColor::fromRgbF(0.86f, 0.28f, 0.48f)};
     tool.isWide = true;

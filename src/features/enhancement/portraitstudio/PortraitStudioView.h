@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "features/enhancement/portraitstudio/PortraitStudioRegistration.h"
 #include "shared/components/ToolScreenError.h"
 
 class MacImageImportCard;
@@ -38,7 +39,7 @@ class PortraitStudioView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("portrait-retouch");
+    static inline const QString toolID = QString::fromLatin1(PortraitStudioRegistration::id);
 
     explicit PortraitStudioView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     // With a controller of the caller's making (its engine and runners).

@@ -17,6 +17,7 @@
 
 #include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionRegistration.h"
 #include "features/enhancement/privacyredaction/RedactionCandidate.h"
 #include "features/enhancement/privacyredaction/RedactionStyle.h"
 
@@ -32,7 +33,7 @@ class PrivacyRedactionState final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("privacy-redaction");
+    static inline const QString toolID = QString::fromLatin1(PrivacyRedactionRegistration::id);
     static constexpr int thumbnailSide = 2048;
 
     // `history` must outlive the state. With `inputPath`, that image is read in place now; its

@@ -12,7 +12,7 @@ namespace SmartEraseRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("smart-erase");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.screen = [](ProcessingHistoryStore &history, QWidget *parent) { return new SmartEraseView(history, parent); };
     registry.add(std::move(tool));

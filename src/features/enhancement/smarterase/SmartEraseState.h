@@ -10,6 +10,7 @@
 #include "core/services/processing/ErrorChannel.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
+#include "features/enhancement/smarterase/SmartEraseRegistration.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/CancellationToken.h"
 
@@ -31,7 +32,7 @@ public:
 
     static constexpr int displayLongestSide = 2048;
     static constexpr double initialBrushWidth = 0.06;
-    static inline const QString toolID = QStringLiteral("smart-erase");
+    static inline const QString toolID = QString::fromLatin1(SmartEraseRegistration::id);
     static inline const QString uiTestingArgument = QStringLiteral("-ui-testing-smart-erase-ready");
 
     explicit SmartEraseState(ProcessingHistoryStore &history, QObject *parent = nullptr);

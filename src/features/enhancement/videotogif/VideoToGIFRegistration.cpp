@@ -13,7 +13,7 @@ namespace VideoToGIFRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("video-to-gif");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::enhancement;
     tool.iconColours = std::pair {QColor::fromRgbF(1.0f, 0.45f, 0.35f), QColor::fromRgbF(0.92f, 0.22f, 0.36f)};
     tool.drops.append({DroppedFileKind::video, 1});

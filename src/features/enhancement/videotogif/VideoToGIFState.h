@@ -11,6 +11,7 @@
 #include "core/services/processing/ProcessingOutcome.h"
 #include "features/enhancement/videotogif/GIFExportResult.h"
 #include "features/enhancement/videotogif/GIFQualityPreset.h"
+#include "features/enhancement/videotogif/VideoToGIFRegistration.h"
 #include "features/enhancement/videotogif/VideoToGIFService.h"
 
 class ProcessingHistoryStore;
@@ -24,7 +25,7 @@ class VideoToGIFState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto toolID = "video-to-gif";
+    static constexpr auto toolID = VideoToGIFRegistration::id;
 
     explicit VideoToGIFState(ProcessingHistoryStore &history, QObject *parent = nullptr);
     ~VideoToGIFState() override;

@@ -12,7 +12,7 @@ namespace MacAppUninstallerRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("mac-app-uninstaller");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new MacAppUninstallerView(parent); };
     registry.add(std::move(tool));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "features/organization/appuninstaller/AppUninstallerViewModel.h"
+#include "features/organization/appuninstaller/MacAppUninstallerRegistration.h"
 
 class QLabel;
 class AppIconThumbnailView;
@@ -21,7 +22,7 @@ class MacAppUninstallerView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "mac-app-uninstaller";
+    static constexpr auto toolID = MacAppUninstallerRegistration::id;
 
     explicit MacAppUninstallerView(QWidget *parent = nullptr);
     // A screen over a service of the caller's.

@@ -13,7 +13,7 @@ namespace DiskDuplicateFinderRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("disk-duplicate-finder");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.iconColours = std::pair {QColor::fromRgbF(0.12f, 0.78f, 0.64f), QColor::fromRgbF(0.05f, 0.58f, 0.52f)};
     tool.isNew = true;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "features/organization/duplicates/DiskDuplicateFinderRegistration.h"
 #include "features/organization/duplicates/DiskDuplicateFinderService.h"
 #include "features/organization/duplicates/DiskDuplicateFinderState.h"
 
@@ -24,7 +25,7 @@ class DiskDuplicateFinderView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("disk-duplicate-finder");
+    static inline const QString toolID = QString::fromLatin1(DiskDuplicateFinderRegistration::id);
 
     explicit DiskDuplicateFinderView(
         QWidget *parent = nullptr, DiskDuplicateFinderService service = DiskDuplicateFinderService());

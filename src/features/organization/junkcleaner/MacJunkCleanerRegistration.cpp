@@ -13,7 +13,7 @@ namespace MacJunkCleanerRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("mac-junk-cleaner");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.iconColours = std::pair {QColor::fromRgbF(0.96f, 0.38f, 0.38f), QColor::fromRgbF(0.88f, 0.2f, 0.28f)};
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new MacJunkCleanerView(parent); };

@@ -4,6 +4,7 @@
 
 #include "features/organization/junkcleaner/JunkEnvironment.h"
 #include "features/organization/junkcleaner/JunkScanResult.h"
+#include "features/organization/junkcleaner/MacJunkCleanerRegistration.h"
 
 class JunkCleanerState;
 class QLabel;
@@ -19,7 +20,7 @@ class MacJunkCleanerView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "mac-junk-cleaner";
+    static constexpr auto toolID = MacJunkCleanerRegistration::id;
 
     explicit MacJunkCleanerView(QWidget *parent = nullptr);
     // A screen working in `environment` (tests give it a home of their own).

@@ -13,7 +13,7 @@ namespace LargeFileDiscoveryRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("large-file-discovery");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.iconColours = std::pair {QColor::fromRgbF(0.25f, 0.58f, 0.98f), QColor::fromRgbF(0.12f, 0.38f, 0.88f)};
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new LargeFileDiscoveryView(parent); };

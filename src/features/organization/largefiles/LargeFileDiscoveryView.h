@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "features/organization/largefiles/LargeFileDiscoveryRegistration.h"
 #include "features/organization/largefiles/LargeFileDiscoveryState.h"
 
 class LargeFileListModel;
@@ -22,7 +23,7 @@ class LargeFileDiscoveryView final : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString toolID = QStringLiteral("large-file-discovery");
+    static inline const QString toolID = QString::fromLatin1(LargeFileDiscoveryRegistration::id);
 
     explicit LargeFileDiscoveryView(QWidget *parent = nullptr, LargeFileScan::Hooks hooks = {});
     ~LargeFileDiscoveryView() override;

@@ -12,7 +12,7 @@ namespace PhotoLibraryOverviewRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("photo-library-overview");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new PhotoLibraryOverviewView(parent); };
     registry.add(std::move(tool));

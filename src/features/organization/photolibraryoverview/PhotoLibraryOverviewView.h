@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "features/organization/photolibraryoverview/PhotoLibraryOverviewRegistration.h"
 #include "shared/photolibrary/AlbumSceneFilter.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewState.h"
 
@@ -23,7 +24,7 @@ class PhotoLibraryOverviewView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "photo-library-overview";
+    static constexpr auto toolID = PhotoLibraryOverviewRegistration::id;
     using Status = PhotoLibraryAuthorization::Status;
 
     explicit PhotoLibraryOverviewView(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "features/organization/photoreview/PhotoReviewRegistration.h"
 #include "shared/photoreview/BlurPhotoReviewEnvironment.h"
 #include "shared/photoreview/PhotoReviewController.h"
 #include "shared/photoreview/PhotoReviewShell.h"
@@ -21,7 +22,7 @@ class BlurPhotoReviewView final : public PhotoReviewShell
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "blur-photo-review";
+    static constexpr auto toolID = PhotoReviewRegistration::blurPhotoReviewID;
     static constexpr int pageStep = 60;
 
     explicit BlurPhotoReviewView(QWidget *parent = nullptr);

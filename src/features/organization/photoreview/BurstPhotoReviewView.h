@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "features/organization/photoreview/PhotoReviewRegistration.h"
 #include "shared/photoreview/BlurPhotoReviewEnvironment.h"
 #include "shared/photoreview/PhotoReviewController.h"
 #include "shared/photoreview/PhotoReviewShell.h"
@@ -22,7 +23,7 @@ class BurstPhotoReviewView final : public PhotoReviewShell
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "burst-photo-review";
+    static constexpr auto toolID = PhotoReviewRegistration::burstPhotoReviewID;
 
     // What the confirmation would delete: the whole selection, or a group's (titled).
     struct DeleteTarget

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "features/organization/photoreview/PhotoReviewRegistration.h"
 #include "shared/photoreview/BlurPhotoReviewEnvironment.h"
 #include "features/organization/photoreview/HighResolutionPhotoModel.h"
 #include "shared/photoreview/PhotoReviewShell.h"
@@ -21,7 +22,7 @@ class HighResolutionPhotoView final : public PhotoReviewShell
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "high-resolution-photos";
+    static constexpr auto toolID = PhotoReviewRegistration::highResolutionPhotosID;
 
     explicit HighResolutionPhotoView(QWidget *parent = nullptr);
     explicit HighResolutionPhotoView(BlurPhotoReviewEnvironment environment, QWidget *parent = nullptr);

@@ -17,35 +17,35 @@ void add(ToolRegistry &registry)
 {
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("similar-photos");
+        tool.id = QString::fromLatin1(similarPhotosID);
         tool.category = ToolCategory::organization;
         tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new SimilarPhotoReviewView(parent); };
         registry.add(std::move(tool));
     }
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("high-resolution-photos");
+        tool.id = QString::fromLatin1(highResolutionPhotosID);
         tool.category = ToolCategory::organization;
         tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new HighResolutionPhotoView(parent); };
         registry.add(std::move(tool));
     }
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("screenshot-review");
+        tool.id = QString::fromLatin1(screenshotReviewID);
         tool.category = ToolCategory::organization;
         tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new ScreenshotReviewView(parent); };
         registry.add(std::move(tool));
     }
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("blur-photo-review");
+        tool.id = QString::fromLatin1(blurPhotoReviewID);
         tool.category = ToolCategory::organization;
         tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new BlurPhotoReviewView(parent); };
         registry.add(std::move(tool));
     }
     {
         ToolDescriptor tool;
-        tool.id = QStringLiteral("burst-photo-review");
+        tool.id = QString::fromLatin1(burstPhotoReviewID);
         tool.category = ToolCategory::organization;
         tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new BurstPhotoReviewView(parent); };
         registry.add(std::move(tool));

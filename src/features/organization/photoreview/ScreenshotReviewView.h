@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "features/organization/photoreview/PhotoReviewRegistration.h"
 #include "shared/photolibrary/PhotoLibraryActions.h"
 #include "shared/photoreview/BlurPhotoReviewEnvironment.h"
 #include "shared/photoreview/PhotoReviewShell.h"
@@ -25,7 +26,7 @@ class ScreenshotReviewView final : public PhotoReviewShell
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "screenshot-review";
+    static constexpr auto toolID = PhotoReviewRegistration::screenshotReviewID;
 
     explicit ScreenshotReviewView(QWidget *parent = nullptr);
     // A screen over a model of the caller's; `compact` forces three columns.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "features/organization/photoreview/PhotoReviewRegistration.h"
 #include "shared/photolibrary/PhotoLibraryActions.h"
 #include "shared/photoreview/BlurPhotoReviewEnvironment.h"
 #include "shared/photoreview/PhotoReviewController.h"
@@ -24,7 +25,7 @@ class SimilarPhotoReviewView final : public PhotoReviewShell
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "similar-photos";
+    static constexpr auto toolID = PhotoReviewRegistration::similarPhotosID;
 
     explicit SimilarPhotoReviewView(QWidget *parent = nullptr);
     explicit SimilarPhotoReviewView(BlurPhotoReviewEnvironment environment, QWidget *parent = nullptr);

@@ -12,7 +12,7 @@ namespace MacStartupItemsRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("mac-startup-items");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new MacStartupItemsView(parent); };
     registry.add(std::move(tool));

@@ -12,7 +12,7 @@ namespace MacSystemMonitorRegistration {
 void add(ToolRegistry &registry)
 {
     ToolDescriptor tool;
-    tool.id = QStringLiteral("mac-system-monitor");
+    tool.id = QString::fromLatin1(id);
     tool.category = ToolCategory::organization;
     tool.screen = [](ProcessingHistoryStore &, QWidget *parent) { return new MacSystemMonitorView(parent); };
     registry.add(std::move(tool));

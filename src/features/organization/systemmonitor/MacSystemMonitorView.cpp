@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "features/organization/systemmonitor/MacSystemMonitorRegistration.h"
 #include "features/organization/systemmonitor/MonitorDashboard.h"
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
@@ -18,7 +19,7 @@ MacSystemMonitorView::MacSystemMonitorView(QWidget *parent, MacSystemMonitorServ
     : QWidget(parent)
     , m_state(service)
 {
-    setObjectName(QStringLiteral("mac-system-monitor"));
+    setObjectName(QString::fromLatin1(MacSystemMonitorRegistration::id));
     setWindowTitle(AppLocalization::string(QStringLiteral("mac.system-monitor.title")));
 
     const ToolScreenCanvas::Content content
