@@ -49,8 +49,8 @@ PDFPageScreen::PDFPageScreen(
     const QString &prefix, QSizeF thumbnailPoints, std::function<void()> beforeThumbnails, QObject *parent)
     : QObject(parent)
     , m_workspace(prefix)
-    , m_thumbnails(new PDFPageThumbnails(m_workspace, thumbnailPoints, std::move(beforeThumbnails),
-          PDFPageThumbnails::defaultBudgetBytes, this))
+    , m_thumbnails(new PDFPageThumbnails(
+          m_workspace, thumbnailPoints, std::move(beforeThumbnails), PDFPageThumbnails::defaultBudgetBytes, this))
 {
     connect(m_thumbnails, &PDFPageThumbnails::finished, this, [this](bool kept) {
         Q_EMIT thumbnailsFinished(kept);

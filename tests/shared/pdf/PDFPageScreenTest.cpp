@@ -39,8 +39,7 @@ TEST(PDFPageScreen, KeepsAFileThatDoesNotOpenOrRefusesItLeavingNoCopy)
     const QString missing = folder.filePath(QStringLiteral("missing.pdf"));
     PDFPageScreen screen(QStringLiteral("orvanta-page-screen-test"), {120, 160}, {});
 
-    const PDFPageScreen::Imported kept
-        = imported(screen, {good, damaged, missing}, PDFPageScreen::Unopened::kept);
+    const PDFPageScreen::Imported kept = imported(screen, {good, damaged, missing}, PDFPageScreen::Unopened::kept);
     ASSERT_TRUE(kept.hasValue());
     ASSERT_EQ(kept.value().size(), 2);
     EXPECT_EQ(kept.value().at(0).pageCount, 2);

@@ -96,9 +96,9 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     column->addWidget(m_resultCard);
     column->addStretch(1);
 
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_scroll->setObjectName(QStringLiteral("pdf-organizer-scroll"));
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
+    scroll->setObjectName(QStringLiteral("pdf-organizer-scroll"));
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
     connect(m_model, &PDFPageOrganizerModel::changed, this, &PDFPageOrganizerView::refresh);
     for (const auto signal : {&PDFPageOrganizerModel::imported, &PDFPageOrganizerModel::exported})

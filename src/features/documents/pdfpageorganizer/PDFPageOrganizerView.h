@@ -20,7 +20,6 @@ class ProcessingResultCard;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class ToolSurfaceCard;
 class ToolWaitHost;
 
@@ -56,7 +55,6 @@ private:
     PDFPageOrganizerModel *m_model;
     PDFOrganizerPageListModel *m_pages = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
-    QScrollArea *m_scroll = nullptr;
     PDFPageScreenImport *m_import = nullptr;
     ToolSurfaceCard *m_fileCard = nullptr;
     LineLimitedLabel *m_fileName = nullptr;
