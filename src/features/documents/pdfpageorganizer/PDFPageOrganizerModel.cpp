@@ -1,7 +1,5 @@
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
