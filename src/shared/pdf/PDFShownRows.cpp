@@ -1,6 +1,9 @@
 #include "shared/pdf/PDFShownRows.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -22,3 +25,25 @@ std::pair<int, int> pdfShownRows(const QAbstractItemView &view, QSize cell)
     }
     return {first, last};
 }
+
+PDFShownRowsWatch::PDFShownRowsWatch(QAbstractItemView *view, QScrollBar *scrollBar, std::function<void()> changed)
+    : QObject(view)
+    , m_view(view)
+    , m_settled(new QTimer(this))
+{
+    m_settled->setSingleShot(true);
+    m_settled->setInterval(0);
+    connect(m_settled, &QTimer::timeout, this, std::move(changed));
+    connect(scrollBar, &QScrollBar::valueChanged, m_settled, qOverload<>(&QTimer::start));
+    connect(view->model(), &QAbstractItemModel::modelReset, m_settled, qOverload<>(&QTimer::start));
+    view->installEventFilter(this);
+}
+
+bool PDFShownRowsWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        m_settled->start();
+    return QObject::eventFilter(watched, event);
+}
+
+#include "moc_PDFShownRows.cpp"

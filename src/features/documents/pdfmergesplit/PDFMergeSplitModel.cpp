@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -16,15 +15,9 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
-#include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace {
-
-struct ImportResult
-{
-    QList<PDFMergeSplitSource> copies;
-};
 
 struct RunResult
 {
@@ -82,15 +75,10 @@ PDFMergeSplitModel::PDFMergeSplitModel(
     , m_history(history)
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
-    , m_workspace(QStringLiteral("orvanta-merge-split"))
-    , m_thumbnails(new PDFPageThumbnails(
-          m_workspace, {128, 172}, m_hooks.beforeThumbnails, PDFPageThumbnails::defaultBudgetBytes, this))
+    , m_screen(QStringLiteral("orvanta-merge-split"), {128, 172}, m_hooks.beforeThumbnails)
 {
-    connect(m_thumbnails, &PDFPageThumbnails::finished, this, [this](bool kept) {
-        Q_EMIT thumbnailsFinished(kept);
-        if (kept)
-            Q_EMIT changed();
-    });
+    connect(&m_screen, &PDFPageScreen::changed, this, &PDFMergeSplitModel::changed);
+    connect(&m_screen, &PDFPageScreen::thumbnailsFinished, this, &PDFMergeSplitModel::thumbnailsFinished);
 }
 
 PDFMergeSplitModel::~PDFMergeSplitModel() = default;
@@ -101,7 +89,7 @@ void PDFMergeSplitModel::setMode(Mode mode)
         return;
     m_mode = mode;
     m_files.clear();
-    m_thumbnails->reset({}, 0);
+    m_screen.thumbnails().reset({}, 0);
     clearResults();
     resetSplitSelection();
     Q_EMIT changed();
@@ -114,31 +102,15 @@ bool PDFMergeSplitModel::importPDFs(const QStringList &paths)
     QStringList wanted = paths;
     if (m_mode == Mode::split && wanted.size() > 1)
         wanted = wanted.mid(0, 1);
-    m_importing = true;
-    Q_EMIT changed();
-    const QString scratch = scratchFolder();
-    auto holder = m_workspace.holder();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [wanted, scratch, holder] {
-            ImportResult result;
-            if (scratch.isEmpty())
-                return result;
-            for (const QString &path : wanted) {
-                if (auto copy = PDFWorkingCopies::copyIn(path, scratch))
-                    result.copies += *copy;
-            }
-            return result;
-        },
-        [this, paths](const ProcessingOutcome<ImportResult> &result) {
-            applyImport(result.valueOr(ImportResult {}).copies, paths);
-        });
+    // A file that does not open stays listed: splitting it says why, merging it fails.
+    m_screen.importCopies(wanted, PDFPageScreen::Unopened::kept, [this, paths](const PDFPageScreen::Imported &copies) {
+        applyImport(copies.valueOr(QList<PDFMergeSplitSource>()), paths);
+    });
     return true;
 }
 
 void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, const QStringList &given)
 {
-    m_importing = false;
     if (copies.isEmpty()) {
         m_error = ProcessingError::unreadableFile(given.isEmpty() ? QStringLiteral("pdf") : given.first());
     } else if (m_mode == Mode::split) {
@@ -152,14 +124,14 @@ void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, c
             m_error = copies.first().openError;
     } else {
         m_files += copies;
-        m_thumbnails->reset({}, 0);
+        m_screen.thumbnails().reset({}, 0);
         m_selectedPages.clear();
         clearResults();
     }
     Q_EMIT imported();
     Q_EMIT changed();
     if (m_mode == Mode::split && !copies.isEmpty())
-        m_thumbnails->reset(m_files.first().path, splitPageCount());
+        m_screen.thumbnails().reset(m_files.first().path, splitPageCount());
 }
 
 bool PDFMergeSplitModel::deliverFiles(const QStringList &paths)
@@ -349,24 +321,8 @@ void PDFMergeSplitModel::renderPreview(int index)
 {
     if (m_files.isEmpty())
         return;
-    const QString path = m_files.first().path;
-    const double ratio = m_workspace.devicePixelRatio();
-    auto holder = m_workspace.holder();
-    BackgroundCall::Options options;
-    options.pool = m_workspace.renderWorker();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, index, ratio, holder] {
-            try {
-                const PdfPageRenderer renderer(path);
-                if (index >= 0 && index < renderer.pageCount())
-                    return PDFWorkingCopies::renderFitted(renderer, index, {600, 800}, ratio);
-            } catch (const std::exception &) { }
-            return QImage();
-        },
-        [this, index](
-            const ProcessingOutcome<QImage> &image) { Q_EMIT previewRendered(index, image.valueOr(QImage())); },
-        std::move(options));
+    m_screen.renderPreview(
+        m_files.first().path, index, [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); });
 }
 
 bool PDFMergeSplitModel::processAsync()
@@ -392,7 +348,7 @@ bool PDFMergeSplitModel::processAsync()
     const bool merge = m_mode == Mode::merge;
     const QString chosenFolder = m_outputFolder;
     const auto beforePart = m_hooks.beforeSplitPart;
-    auto holder = m_workspace.holder();
+    auto holder = m_screen.holder();
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [paths, ranges, merge, chosenFolder, beforePart, holder] {

@@ -15,9 +15,7 @@
 #include "core/services/pdf/PDFPageRange.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitRegistration.h"
-#include "shared/pdf/PDFWorkingCopies.h"
-#include "shared/pdf/PDFPageThumbnails.h"
-#include "shared/pdf/PDFScreenWorkspace.h"
+#include "shared/pdf/PDFPageScreen.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;
@@ -62,15 +60,15 @@ public:
     const QList<PDFPageRange> &processedRanges() const { return m_processedRanges; }
     const QString &zipArchivePath() const { return m_zipArchivePath; }
     const std::optional<ProcessingError> &error() const { return m_error; }
-    bool isImporting() const { return m_importing; }
+    bool isImporting() const { return m_screen.isImporting(); }
     bool isProcessing() const { return m_processing; }
     bool isCreatingZip() const { return m_creatingZip; }
-    bool isBusy() const { return m_importing || m_processing || m_creatingZip; }
+    bool isBusy() const { return isImporting() || m_processing || m_creatingZip; }
     const std::optional<int> &previewPageIndex() const { return m_previewPageIndex; }
     // A success for every recorded run and every archive made.
     const HapticFeedback &haptics() const { return m_haptics; }
     // The folder holding the working copies; gone with the model once no run holds it.
-    QString scratchFolder() const { return m_workspace.folder(); }
+    QString scratchFolder() const { return m_screen.scratchFolder(); }
 
     // Copies `paths` off the GUI thread; in split mode only the first. False while busy.
     bool importPDFs(const QStringList &paths);
@@ -110,16 +108,16 @@ public:
     void renderPreview(int index);
 
     // Pixels per point of the thumbnails and the preview.
-    void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
+    void setDevicePixelRatio(double ratio) { m_screen.setDevicePixelRatio(ratio); }
     // The cached thumbnail of 0-based page `index`; null when there is none yet.
-    QImage thumbnail(int index) const { return m_thumbnails->image(index); }
+    QImage thumbnail(int index) const { return m_screen.thumbnails().image(index); }
     // Page `index` is too large to draw: it shows no thumbnail, and says so.
-    bool thumbnailTooLarge(int index) const { return m_thumbnails->isTooLarge(index); }
-    int thumbnailCount() const { return m_thumbnails->count(); }
+    bool thumbnailTooLarge(int index) const { return m_screen.thumbnails().isTooLarge(index); }
+    int thumbnailCount() const { return m_screen.thumbnails().count(); }
     // The 0-based pages of the split input the strip shows, the most wanted first: their
     // missing thumbnails are drawn next on the render worker, within the cache's budget, and
     // kept only while that file is still the input when they arrive.
-    void showSplitThumbnails(const QList<int> &pages) { m_thumbnails->show(pages); }
+    void showSplitThumbnails(const QList<int> &pages) { m_screen.thumbnails().show(pages); }
 
     // False when there is nothing to run or a run is going.
     bool processAsync();
@@ -150,8 +148,7 @@ private:
     ProcessingHistoryStore &m_history;
     QString m_outputFolder;
     Hooks m_hooks;
-    PDFScreenWorkspace m_workspace;
-    PDFPageThumbnails *m_thumbnails;
+    PDFPageScreen m_screen;
 
     Mode m_mode = Mode::merge;
     QList<PDFMergeSplitSource> m_files;
@@ -162,7 +159,6 @@ private:
     QString m_zipArchivePath;
     std::optional<ProcessingError> m_error;
     std::optional<int> m_previewPageIndex;
-    bool m_importing = false;
     bool m_processing = false;
     bool m_creatingZip = false;
     HapticFeedback m_haptics;

@@ -10,23 +10,19 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/MacFileImportInbox.h"
-#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitFileList.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitRegistration.h"
+#include "shared/pdf/PDFPageScreenImport.h"
 #include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
 #include "features/documents/pdfmergesplit/PDFSplitSelectionCard.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
-#include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
-#include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolArtworkResolver.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -41,6 +37,11 @@ QString modeName(Mode mode)
 {
     return AppLocalization::string(
         mode == Mode::merge ? QStringLiteral("pdf-merge.mode.merge") : QStringLiteral("pdf-merge.mode.split"));
+}
+
+QString selectKey(Mode mode)
+{
+    return mode == Mode::merge ? QStringLiteral("pdf-merge.select-multiple") : QStringLiteral("pdf-merge.select-one");
 }
 
 QString segmentStyle(bool first)
@@ -59,9 +60,9 @@ QString segmentStyle(bool first)
 PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox,
     const QString &outputFolder, PDFMergeSplitModel::Hooks hooks)
     : QWidget(parent)
-    , m_history(history)
     , m_model(new PDFMergeSplitModel(history, outputFolder, std::move(hooks), this))
     , m_error(this, QStringLiteral("pdf-merge-split-error"), [this] { m_model->dismissError(); })
+    , m_preview(this)
 {
     setObjectName(QString::fromLatin1(PDFMergeSplitRegistration::id));
     m_model->setDevicePixelRatio(devicePixelRatioF());
@@ -95,18 +96,21 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     modeRow->addLayout(segments, 1);
     column->addLayout(modeRow);
 
-    m_importButton = new DocumentImportActionButton(
-        QStringLiteral("pdf-merge.select-multiple"), QStringLiteral("doc.badge.plus"), [this] { pickFiles(); },
-        content);
-    m_importButton->setObjectName(QStringLiteral("pdf-merge-select"));
-    column->addWidget(m_importButton);
-    auto *recent = new ImportFromRecentButton(DocumentImportActionButton::blue(), content);
-    recent->setObjectName(QStringLiteral("pdf-merge-recent"));
-    connect(recent, &QPushButton::clicked, this, &PDFMergeSplitView::openRecentImport);
-    column->addWidget(recent);
+    m_import = new PDFPageScreenImport(this, history, inbox,
+        {.toolID = toolID(),
+            .objectName = QStringLiteral("pdf-merge"),
+            .titleKey = selectKey(Mode::merge),
+            .dialogTitleKey = [this] { return selectKey(m_model->mode()); },
+            .multiple = [this] { return m_model->mode() == Mode::merge; },
+            .busy = [this] { return m_model->isBusy(); },
+            .import = [this](const QStringList &paths) { m_model->importPDFs(paths); },
+            .deliver = [this](const QStringList &paths) { m_model->deliverFiles(paths); },
+            .cancelled = [this] { m_model->importerCancelled(); },
+            .setDevicePixelRatio = [this](double ratio) { m_model->setDevicePixelRatio(ratio); }});
+    m_import->addButtons(column, content);
 
     m_fileList = new PDFMergeSplitFileList(
-        *m_model, [this] { pickFiles(); }, content);
+        *m_model, [this] { m_import->pickFiles(); }, content);
     column->addWidget(m_fileList);
     m_pages = new PDFSplitSelectionCard(*m_model, content);
     column->addWidget(m_pages);
@@ -125,14 +129,10 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(
-        toolID(), [this](const QStringList &paths) { m_model->deliverFiles(paths); },
-        inbox ? *inbox : MacFileImportInbox::shared(), this);
-
     connect(m_model, &PDFMergeSplitModel::changed, this, &PDFMergeSplitView::refresh);
     connect(m_model, &PDFMergeSplitModel::previewRendered, this, [this](int index, const QImage &image) {
-        if (m_preview && m_preview->pageIndex() == index)
-            m_preview->setPage(image);
+        if (m_preview.shows(index))
+            m_preview.modal()->setPage(image);
     });
     // A failed run or archive shows its error anew, even when it is the same as before.
     for (const auto signal :
@@ -147,12 +147,6 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
         });
     });
     refresh();
-}
-
-PDFMergeSplitView::~PDFMergeSplitView()
-{
-    if (m_preview)
-        m_preview->disconnect(this);
 }
 
 void PDFMergeSplitView::buildResultSection(QVBoxLayout *column, QWidget *content)
@@ -188,62 +182,13 @@ void PDFMergeSplitView::buildResultSection(QVBoxLayout *column, QWidget *content
     column->addWidget(m_resultSection);
 }
 
-void PDFMergeSplitView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_model->setDevicePixelRatio(devicePixelRatioF());
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID()); handed && !handed->isEmpty())
-        m_model->importPDFs(*handed);
-    m_inbox->setActive(true);
-}
-
-void PDFMergeSplitView::hideEvent(QHideEvent *event)
-{
-    m_inbox->setActive(false);
-    QWidget::hideEvent(event);
-}
-
-void PDFMergeSplitView::pickFiles()
-{
-    if (m_model->isBusy())
-        return;
-    const bool merge = m_model->mode() == Mode::merge;
-    FileDialogs::FilesRequest request;
-    request.title = AppLocalization::string(
-        merge ? QStringLiteral("pdf-merge.select-multiple") : QStringLiteral("pdf-merge.select-one"));
-    request.nameFilter = FileDialogs::pdfNameFilter;
-    request.multiple = merge;
-    request.objectName = QStringLiteral("pdf-merge-file-dialog");
-    FileDialogs::chooseFiles(
-        this, request, [this](const QStringList &paths) { m_model->importPDFs(paths); },
-        [this] { m_model->importerCancelled(); });
-}
-
-void PDFMergeSplitView::openRecentImport()
-{
-    auto *sheet = new RecentFilesImportSheet(
-        m_history, {QStringLiteral("pdf")}, m_model->mode() == Mode::merge,
-        [this](const QList<ProcessedItem> &items) {
-            QStringList paths;
-            for (const ProcessedItem &item : items)
-                paths += item.filePath;
-            if (!paths.isEmpty())
-                m_model->importPDFs(paths);
-        },
-        this);
-    sheet->setObjectName(QStringLiteral("pdf-merge-recent-sheet"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-}
-
 void PDFMergeSplitView::refresh()
 {
     const bool merge = m_model->mode() == Mode::merge;
     const bool hasFiles = !m_model->files().isEmpty();
     if (QAbstractButton *segment = m_modes->button(int(m_model->mode())); !segment->isChecked())
         segment->setChecked(true);
-    m_importButton->setTitle(
-        merge ? QStringLiteral("pdf-merge.select-multiple") : QStringLiteral("pdf-merge.select-one"));
+    m_import->button()->setTitle(selectKey(m_model->mode()));
 
     m_fileList->setVisible(hasFiles);
     m_fileList->refresh();
@@ -292,23 +237,12 @@ void PDFMergeSplitView::refresh()
 
 void PDFMergeSplitView::refreshPreview()
 {
-    const std::optional<int> &index = m_model->previewPageIndex();
-    if (!index) {
-        if (m_preview)
-            m_preview->close();
-        return;
-    }
-    if (m_preview && m_preview->pageIndex() == *index)
-        return;
-    if (m_preview) {
-        m_preview->disconnect(this);
-        m_preview->close();
-    }
-    m_preview = new PDFSplitPagePreviewModal(*index, this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_preview, &QDialog::finished, this, [this] { m_model->setPreviewPageIndex(std::nullopt); });
-    m_preview->open();
-    m_model->renderPreview(*index);
+    if (const std::optional<int> index = m_model->previewPageIndex())
+        m_preview.open(
+            *index, *index, [this] { m_model->setPreviewPageIndex(std::nullopt); },
+            [this, page = *index] { m_model->renderPreview(page); });
+    else
+        m_preview.close();
 }
 
 #include "moc_PDFMergeSplitView.cpp"

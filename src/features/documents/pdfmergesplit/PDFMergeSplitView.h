@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -8,12 +7,11 @@
 #include "core/services/processing/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
 #include "shared/components/ToolScreenError.h"
-#include "shared/pdf/PDFSplitPagePreviewModal.h"
+#include "shared/pdf/PDFPagePreviewHost.h"
 
-class DocumentImportActionButton;
 class MacFileImportInbox;
-class MacFileImportInboxConsumer;
 class PDFMergeSplitFileList;
+class PDFPageScreenImport;
 class PDFSplitSelectionCard;
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
@@ -38,33 +36,24 @@ public:
     // Outputs go into `outputFolder` ("Processed Files" when empty).
     explicit PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
         MacFileImportInbox *inbox = nullptr, const QString &outputFolder = {}, PDFMergeSplitModel::Hooks hooks = {});
-    ~PDFMergeSplitView() override;
 
     PDFMergeSplitModel &model() { return *m_model; }
     // The open page preview, or nothing.
-    PDFSplitPagePreviewModal *preview() const { return m_preview; }
+    PDFSplitPagePreviewModal *preview() const { return m_preview.modal(); }
     ToolWaitHost *waitHost() const { return m_waitHost; }
 
     QSize sizeHint() const override { return {820, 900}; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
-    void pickFiles();
-    void openRecentImport();
     void buildResultSection(QVBoxLayout *column, QWidget *content);
     void refresh();
     void refreshPreview();
 
-    ProcessingHistoryStore &m_history;
     PDFMergeSplitModel *m_model;
-    MacFileImportInboxConsumer *m_inbox = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
     QScrollArea *m_scroll = nullptr;
     QButtonGroup *m_modes = nullptr;
-    DocumentImportActionButton *m_importButton = nullptr;
+    PDFPageScreenImport *m_import = nullptr;
     PDFMergeSplitFileList *m_fileList = nullptr;
     PDFSplitSelectionCard *m_pages = nullptr;
     PrimaryToolActionButton *m_runButton = nullptr;
@@ -74,5 +63,5 @@ private:
     QPushButton *m_zipButton = nullptr;
     ProcessingResultCard *m_zipCard = nullptr;
     ToolScreenError m_error;
-    QPointer<PDFSplitPagePreviewModal> m_preview;
+    PDFPagePreviewHost m_preview;
 };

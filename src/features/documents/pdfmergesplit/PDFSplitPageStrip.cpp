@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
@@ -195,7 +194,6 @@ PDFSplitPageStrip::PDFSplitPageStrip(PDFMergeSplitModel &state, QWidget *parent)
     : QListView(parent)
     , m_state(state)
     , m_pages(new PDFSplitPageStripModel(state, this))
-    , m_shownPagesChanged(new QTimer(this))
 {
     setObjectName(QStringLiteral("pdf-merge-page-strip"));
     setFlow(QListView::LeftToRight);
@@ -215,12 +213,7 @@ PDFSplitPageStrip::PDFSplitPageStrip(PDFMergeSplitModel &state, QWidget *parent)
     setItemDelegate(new PDFSplitPageDelegate(
         [&state](int row) { state.tapPage(row + 1); }, [&state](int row) { state.setPreviewPageIndex(row); }, this));
     setFixedHeight(PDFSplitPageDelegate::cellHeight + PDFSplitPageDelegate::cellSpacing + 14);
-    // Scrolling, resizing and a new input change what is in view; asked once the events settle.
-    m_shownPagesChanged->setSingleShot(true);
-    m_shownPagesChanged->setInterval(0);
-    connect(m_shownPagesChanged, &QTimer::timeout, this, &PDFSplitPageStrip::showThumbnails);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_shownPagesChanged, qOverload<>(&QTimer::start));
-    connect(m_pages, &QAbstractItemModel::modelReset, m_shownPagesChanged, qOverload<>(&QTimer::start));
+    new PDFShownRowsWatch(this, horizontalScrollBar(), [this] { showThumbnails(); });
 }
 
 void PDFSplitPageStrip::showThumbnails()
@@ -231,18 +224,6 @@ void PDFSplitPageStrip::showThumbnails()
     const auto [first, last] = pdfShownRows(*this,
         QSize(PDFSplitPageDelegate::cellWidth, PDFSplitPageDelegate::cellHeight) + QSize(spacing(), spacing()) * 2);
     m_state.showSplitThumbnails(PDFPageThumbnails::around(first, last, m_pages->rowCount()));
-}
-
-void PDFSplitPageStrip::resizeEvent(QResizeEvent *event)
-{
-    QListView::resizeEvent(event);
-    m_shownPagesChanged->start();
-}
-
-void PDFSplitPageStrip::showEvent(QShowEvent *event)
-{
-    QListView::showEvent(event);
-    m_shownPagesChanged->start();
 }
 
 QRect PDFSplitPageStrip::cellRect(int page) const

@@ -7,7 +7,6 @@
 #include <functional>
 
 class PDFMergeSplitModel;
-class QTimer;
 
 // One row per page of the split input: its caption, whether it is picked and its cached
 // thumbnail. Rows are drawn by `PDFSplitPageDelegate`; no widget per page.
@@ -74,15 +73,10 @@ public:
     // The rectangle of page `page` (1-based) in the viewport.
     QRect cellRect(int page) const;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     // Asks for the thumbnails of the pages in view, and as many around them.
     void showThumbnails();
 
     PDFMergeSplitModel &m_state;
     PDFSplitPageStripModel *m_pages;
-    QTimer *m_shownPagesChanged;
 };

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -449,7 +448,6 @@ PDFOrganizerPageView::PDFOrganizerPageView(
     : QListView(parent)
     , m_organizer(organizer)
     , m_delegate(new PDFOrganizerPageDelegate(organizer, grid, this))
-    , m_shownPagesChanged(new QTimer(this))
     , m_grid(grid)
 {
     PDFOrganizerPageAccessible::install();
@@ -478,12 +476,7 @@ PDFOrganizerPageView::PDFOrganizerPageView(
         setDragDropMode(QAbstractItemView::NoDragDrop);
     }
     connect(&pages, &QAbstractItemModel::modelReset, this, &PDFOrganizerPageView::fitHeight);
-    // Scrolling, resizing and new pages change what is in view; asked once the events settle.
-    m_shownPagesChanged->setSingleShot(true);
-    m_shownPagesChanged->setInterval(0);
-    connect(m_shownPagesChanged, &QTimer::timeout, this, &PDFOrganizerPageView::showThumbnails);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_shownPagesChanged, qOverload<>(&QTimer::start));
-    connect(&pages, &QAbstractItemModel::modelReset, m_shownPagesChanged, qOverload<>(&QTimer::start));
+    new PDFShownRowsWatch(this, verticalScrollBar(), [this] { showThumbnails(); });
 }
 
 void PDFOrganizerPageView::showThumbnails()
@@ -498,12 +491,6 @@ void PDFOrganizerPageView::showThumbnails()
     for (int row : PDFPageThumbnails::around(first, last, int(items.size())))
         pages += items.at(row).originalPageIndex;
     m_organizer.showThumbnails(pages);
-}
-
-void PDFOrganizerPageView::showEvent(QShowEvent *event)
-{
-    QListView::showEvent(event);
-    m_shownPagesChanged->start();
 }
 
 void PDFOrganizerPageView::setEditing(bool editing)
@@ -593,7 +580,6 @@ void PDFOrganizerPageView::keyPressEvent(QKeyEvent *event)
 void PDFOrganizerPageView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
-    m_shownPagesChanged->start();
     if (m_grid) {
         fitHeight();
     } else if (gridSize().width() != viewport()->width()) {

@@ -8,7 +8,6 @@
 
 class PDFPageOrganizerModel;
 class QKeyEvent;
-class QTimer;
 
 // The organizer's page items as rows for the list and the grid; drags of the list move the
 // items through the organizer.
@@ -101,7 +100,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -110,6 +108,5 @@ private:
 
     PDFPageOrganizerModel &m_organizer;
     PDFOrganizerPageDelegate *m_delegate;
-    QTimer *m_shownPagesChanged;
     bool m_grid;
 };

@@ -1,9 +1,6 @@
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -12,9 +9,7 @@
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "core/services/processing/ProcessingOutcome.h"
-#include "shared/pdf/PDFWorkingCopies.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
-#include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
 PDFPageOrganizerModel::PDFPageOrganizerModel(
@@ -23,15 +18,10 @@ PDFPageOrganizerModel::PDFPageOrganizerModel(
     , m_history(history)
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
-    , m_workspace(QStringLiteral("orvanta-page-organizer"))
-    , m_thumbnails(new PDFPageThumbnails(
-          m_workspace, {120, 160}, m_hooks.beforeThumbnails, PDFPageThumbnails::defaultBudgetBytes, this))
+    , m_screen(QStringLiteral("orvanta-page-organizer"), {120, 160}, m_hooks.beforeThumbnails)
 {
-    connect(m_thumbnails, &PDFPageThumbnails::finished, this, [this](bool kept) {
-        Q_EMIT thumbnailsFinished(kept);
-        if (kept)
-            Q_EMIT changed();
-    });
+    connect(&m_screen, &PDFPageScreen::changed, this, &PDFPageOrganizerModel::changed);
+    connect(&m_screen, &PDFPageScreen::thumbnailsFinished, this, &PDFPageOrganizerModel::thumbnailsFinished);
 }
 
 PDFPageOrganizerModel::~PDFPageOrganizerModel() = default;
@@ -46,38 +36,19 @@ void PDFPageOrganizerModel::setViewMode(OrganizerViewMode mode)
 
 bool PDFPageOrganizerModel::importPDF(const QString &path)
 {
-    if (m_importing || m_processing)
+    if (isImporting() || m_processing)
         return false;
-    m_importing = true;
-    Q_EMIT changed();
-    const QString scratch = scratchFolder();
-    auto holder = m_workspace.holder();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, scratch, holder] {
-            const std::optional<PDFWorkingCopy> copy = PDFWorkingCopies::copyIn(path, scratch);
-            if (!copy) {
-                // A file that is not there does not open; one that is there could not be copied.
-                throw QFileInfo(path).isFile() ? ProcessingError::unreadableFile(path)
-                                               : ProcessingError::invalidPDF(QFileInfo(path).fileName());
-            }
-            if (copy->pageCount <= 0) {
-                PDFWorkingCopies::discard(*copy);
-                throw copy->openError.value_or(ProcessingError::invalidPDF(copy->name));
-            }
-            return *copy;
-        },
-        [this](const ProcessingOutcome<PDFWorkingCopy> &loaded) { applyImport(loaded); });
+    m_screen.importCopies({path}, PDFPageScreen::Unopened::refused,
+        [this](const PDFPageScreen::Imported &loaded) { applyImport(loaded); });
     return true;
 }
 
-void PDFPageOrganizerModel::applyImport(const ProcessingOutcome<PDFWorkingCopy> &loaded)
+void PDFPageOrganizerModel::applyImport(const PDFPageScreen::Imported &loaded)
 {
-    m_importing = false;
     if (!loaded.hasValue()) {
         m_error = processingFailure(loaded);
     } else {
-        const PDFWorkingCopy &copy = loaded.value();
+        const PDFWorkingCopy &copy = loaded.value().first();
         m_inputPath = copy.path;
         m_inputName = copy.name;
         m_items.clear();
@@ -91,7 +62,7 @@ void PDFPageOrganizerModel::applyImport(const ProcessingOutcome<PDFWorkingCopy> 
     Q_EMIT imported();
     Q_EMIT changed();
     if (loaded.hasValue())
-        m_thumbnails->reset(m_inputPath, int(m_originalPageCount));
+        m_screen.thumbnails().reset(m_inputPath, int(m_originalPageCount));
 }
 
 bool PDFPageOrganizerModel::deliverFiles(const QStringList &paths)
@@ -313,36 +284,18 @@ void PDFPageOrganizerModel::setPreviewItem(const std::optional<PDFPageItem> &ite
 
 void PDFPageOrganizerModel::renderPreview(const PDFPageItem &item)
 {
-    const QString path = m_inputPath;
-    const double ratio = m_workspace.devicePixelRatio();
-    auto holder = m_workspace.holder();
-    BackgroundCall::Options options;
-    options.pool = m_workspace.renderWorker();
-    BackgroundCall::start<ProcessingError>(
-        this, CancellationToken(),
-        [path, item, ratio, holder] {
-            if (path.isEmpty())
-                return QImage();
-            try {
-                const PdfPageRenderer renderer(path);
-                if (item.originalPageIndex >= 0 && item.originalPageIndex < renderer.pageCount())
-                    return PDFWorkingCopies::renderFitted(renderer, int(item.originalPageIndex), {600, 800}, ratio);
-            } catch (const std::exception &) { }
-            return QImage();
-        },
-        [this, id = item.id](
-            const ProcessingOutcome<QImage> &image) { Q_EMIT previewRendered(id, image.valueOr(QImage())); },
-        std::move(options));
+    m_screen.renderPreview(m_inputPath, item.originalPageIndex,
+        [this, id = item.id](const QImage &image) { Q_EMIT previewRendered(id, image); });
 }
 
 QImage PDFPageOrganizerModel::cachedThumbnail(qint64 index) const
 {
-    return index < 0 || index > std::numeric_limits<int>::max() ? QImage() : m_thumbnails->image(int(index));
+    return index < 0 || index > std::numeric_limits<int>::max() ? QImage() : m_screen.thumbnails().image(int(index));
 }
 
 bool PDFPageOrganizerModel::thumbnailTooLarge(qint64 index) const
 {
-    return index >= 0 && index <= std::numeric_limits<int>::max() && m_thumbnails->isTooLarge(int(index));
+    return index >= 0 && index <= std::numeric_limits<int>::max() && m_screen.thumbnails().isTooLarge(int(index));
 }
 
 void PDFPageOrganizerModel::showThumbnails(const QList<qint64> &pages)
@@ -353,7 +306,7 @@ void PDFPageOrganizerModel::showThumbnails(const QList<qint64> &pages)
         if (index >= 0 && index <= std::numeric_limits<int>::max())
             indices += int(index);
     }
-    m_thumbnails->show(indices);
+    m_screen.thumbnails().show(indices);
 }
 
 bool PDFPageOrganizerModel::exportAsync()
@@ -367,7 +320,7 @@ bool PDFPageOrganizerModel::exportAsync()
     Q_EMIT changed();
     const QString source = m_inputPath;
     const QString chosenFolder = m_outputFolder;
-    auto holder = m_workspace.holder();
+    auto holder = m_screen.holder();
     BackgroundCall::start<ProcessingError>(
         this, CancellationToken(),
         [source, configurations, chosenFolder, holder] {

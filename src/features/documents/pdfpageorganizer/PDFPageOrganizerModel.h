@@ -18,9 +18,7 @@
 #include "features/documents/pdfpageorganizer/OrganizerViewMode.h"
 #include "features/documents/pdfpageorganizer/PDFPageItem.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerRegistration.h"
-#include "shared/pdf/PDFPageThumbnails.h"
-#include "shared/pdf/PDFScreenWorkspace.h"
-#include "shared/pdf/PDFWorkingCopies.h"
+#include "shared/pdf/PDFPageScreen.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;
@@ -60,12 +58,12 @@ public:
     void setViewMode(OrganizerViewMode mode);
     const QString &resultPath() const { return m_resultPath; }
     const std::optional<ProcessingError> &error() const { return m_error; }
-    bool isImporting() const { return m_importing; }
+    bool isImporting() const { return m_screen.isImporting(); }
     bool isProcessing() const { return m_processing; }
     const std::optional<PDFPageItem> &previewItem() const { return m_previewItem; }
     const HapticFeedback &haptics() const { return m_haptics; }
     // The folder holding the working copy; gone with the model once no export holds it.
-    QString scratchFolder() const { return m_workspace.folder(); }
+    QString scratchFolder() const { return m_screen.scratchFolder(); }
     // Deleting the selection would leave no page.
     bool keepsNoPage() const { return !m_items.isEmpty() && m_selected.size() >= m_items.size(); }
 
@@ -103,15 +101,15 @@ public:
     // `previewRendered` brings it (a null image when the page does not draw).
     void renderPreview(const PDFPageItem &item);
 
-    void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
+    void setDevicePixelRatio(double ratio) { m_screen.setDevicePixelRatio(ratio); }
     // The cached picture of source page `index`; null when there is none.
     QImage cachedThumbnail(qint64 index) const;
     // Original page `index` is too large to draw: it shows no thumbnail, and says so.
     bool thumbnailTooLarge(qint64 index) const;
-    int thumbnailCount() const { return m_thumbnails->count(); }
+    int thumbnailCount() const { return m_screen.thumbnails().count(); }
     // The bytes of the cached pictures, and the most they may take.
-    qint64 thumbnailBytes() const { return m_thumbnails->bytes(); }
-    qint64 thumbnailBudgetBytes() const { return m_thumbnails->budgetBytes(); }
+    qint64 thumbnailBytes() const { return m_screen.thumbnails().bytes(); }
+    qint64 thumbnailBudgetBytes() const { return m_screen.thumbnails().budgetBytes(); }
     // The source pages a view shows, the most wanted first: their missing pictures are drawn
     // next, within the budget.
     void showThumbnails(const QList<qint64> &pages);
@@ -128,7 +126,7 @@ Q_SIGNALS:
     void previewRendered(const QUuid &id, const QImage &image);
 
 private:
-    void applyImport(const ProcessingOutcome<PDFWorkingCopy> &loaded);
+    void applyImport(const PDFPageScreen::Imported &loaded);
     void itemsChanged();
     void selectPositions(int first, int step);
     void swap(int position, int other);
@@ -136,8 +134,7 @@ private:
     ProcessingHistoryStore &m_history;
     QString m_outputFolder;
     Hooks m_hooks;
-    PDFScreenWorkspace m_workspace;
-    PDFPageThumbnails *m_thumbnails;
+    PDFPageScreen m_screen;
 
     QString m_inputPath;
     QString m_inputName;
@@ -149,7 +146,6 @@ private:
     QString m_resultPath;
     std::optional<ProcessingError> m_error;
     std::optional<PDFPageItem> m_previewItem;
-    bool m_importing = false;
     bool m_processing = false;
     HapticFeedback m_haptics;
 };

@@ -9,22 +9,18 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/files/MacFileImportInbox.h"
-#include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerRegistration.h"
+#include "shared/pdf/PDFPageScreenImport.h"
 #include "shared/pdf/PDFQuickChoiceButton.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
-#include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/LineLimitedLabel.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
-#include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolArtworkResolver.h"
 #include "shared/components/ToolButtonStyle.h"
@@ -50,9 +46,9 @@ QPushButton *toolbarButton(const QString &objectName, const char *key, const QSt
 PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox,
     const QString &outputFolder, PDFPageOrganizerModel::Hooks hooks)
     : QWidget(parent)
-    , m_history(history)
     , m_model(new PDFPageOrganizerModel(history, outputFolder, std::move(hooks), this))
     , m_error(this, QStringLiteral("pdf-organizer-error"), [this] { m_model->dismissError(); })
+    , m_preview(this)
 {
     setObjectName(QString::fromLatin1(PDFPageOrganizerRegistration::id));
     m_model->setDevicePixelRatio(devicePixelRatioF());
@@ -62,15 +58,18 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     column->addWidget(new ToolScreenHero(QStringLiteral("pdf-organizer.title"), QStringLiteral("pdf-organizer.hint"),
         QStringLiteral("rectangle.3.group"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID()),
         content));
-    m_importButton = new DocumentImportActionButton(
-        QStringLiteral("pdf-compression.select-pdf"), QStringLiteral("doc.badge.plus"), [this] { pickFile(); },
-        content);
-    m_importButton->setObjectName(QStringLiteral("pdf-organizer-select"));
-    column->addWidget(m_importButton);
-    auto *recent = new ImportFromRecentButton(DocumentImportActionButton::blue(), content);
-    recent->setObjectName(QStringLiteral("pdf-organizer-recent"));
-    connect(recent, &QPushButton::clicked, this, &PDFPageOrganizerView::openRecentImport);
-    column->addWidget(recent);
+    m_import = new PDFPageScreenImport(this, history, inbox,
+        {.toolID = toolID(),
+            .objectName = QStringLiteral("pdf-organizer"),
+            .titleKey = QStringLiteral("pdf-compression.select-pdf"),
+            .dialogTitleKey = [] { return QStringLiteral("pdf-compression.select-pdf"); },
+            .multiple = [] { return false; },
+            .busy = [this] { return m_model->isImporting() || m_model->isProcessing(); },
+            .import = [this](const QStringList &paths) { m_model->importPDF(paths.first()); },
+            .deliver = [this](const QStringList &paths) { m_model->deliverFiles(paths); },
+            .cancelled = [this] { m_model->importerCancelled(); },
+            .setDevicePixelRatio = [this](double ratio) { m_model->setDevicePixelRatio(ratio); }});
+    m_import->addButtons(column, content);
 
     m_fileCard = new ToolSurfaceCard(DocumentImportActionButton::blue(), content);
     m_fileCard->setObjectName(QStringLiteral("pdf-organizer-file"));
@@ -98,30 +97,21 @@ PDFPageOrganizerView::PDFPageOrganizerView(ProcessingHistoryStore &history, QWid
     column->addWidget(m_resultCard);
     column->addStretch(1);
 
-    m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_scroll->setObjectName(QStringLiteral("pdf-organizer-scroll"));
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
-
-    m_inbox = new MacFileImportInboxConsumer(
-        toolID(), [this](const QStringList &paths) { m_model->deliverFiles(paths); },
-        inbox ? *inbox : MacFileImportInbox::shared(), this);
+    QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
+    scroll->setObjectName(QStringLiteral("pdf-organizer-scroll"));
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
     connect(m_model, &PDFPageOrganizerModel::changed, this, &PDFPageOrganizerView::refresh);
     for (const auto signal : {&PDFPageOrganizerModel::imported, &PDFPageOrganizerModel::exported})
         connect(m_model, signal, this, [this] { m_error.follow(m_model->error(), true); });
     connect(m_model, &PDFPageOrganizerModel::previewRendered, this, [this](const QUuid &id, const QImage &image) {
-        if (!m_preview || id != m_previewID)
+        if (!m_preview.shows(id))
             return;
         const qint64 degrees = m_model->previewItem() ? m_model->previewItem()->rotationAngle : 0;
-        m_preview->setPage(degrees % 360 == 0 ? image : image.transformed(QTransform().rotate(double(degrees))));
+        m_preview.modal()->setPage(
+            degrees % 360 == 0 ? image : image.transformed(QTransform().rotate(double(degrees))));
     });
     refresh();
-}
-
-PDFPageOrganizerView::~PDFPageOrganizerView()
-{
-    if (m_preview)
-        m_preview->disconnect(this);
 }
 
 QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
@@ -239,21 +229,6 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
     return card;
 }
 
-void PDFPageOrganizerView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_model->setDevicePixelRatio(devicePixelRatioF());
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID()); handed && !handed->isEmpty())
-        m_model->deliverFiles(*handed);
-    m_inbox->setActive(true);
-}
-
-void PDFPageOrganizerView::hideEvent(QHideEvent *event)
-{
-    m_inbox->setActive(false);
-    QWidget::hideEvent(event);
-}
-
 void PDFPageOrganizerView::setEditing(bool editing)
 {
     m_editing = editing;
@@ -265,40 +240,13 @@ void PDFPageOrganizerView::setEditing(bool editing)
     m_list->setEditing(editing);
 }
 
-void PDFPageOrganizerView::pickFile()
-{
-    if (m_model->isImporting() || m_model->isProcessing())
-        return;
-    FileDialogs::FilesRequest request;
-    request.title = AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
-    request.nameFilter = FileDialogs::pdfNameFilter;
-    request.objectName = QStringLiteral("pdf-organizer-file-dialog");
-    FileDialogs::chooseFile(
-        this, request, [this](const QString &path) { m_model->importPDF(path); },
-        [this] { m_model->importerCancelled(); });
-}
-
-void PDFPageOrganizerView::openRecentImport()
-{
-    auto *sheet = new RecentFilesImportSheet(
-        m_history, {QStringLiteral("pdf")}, false,
-        [this](const QList<ProcessedItem> &items) {
-            if (!items.isEmpty())
-                m_model->importPDF(items.first().filePath);
-        },
-        this);
-    sheet->setObjectName(QStringLiteral("pdf-organizer-recent-sheet"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-}
-
 void PDFPageOrganizerView::refresh()
 {
     const bool loaded = !m_model->inputPath().isEmpty();
     const bool hasPages = !m_model->items().isEmpty();
     const bool grid = m_model->viewMode() == OrganizerViewMode::grid;
     const int selected = int(m_model->selectedPageIds().size());
-    m_importButton->setTitle(
+    m_import->button()->setTitle(
         loaded ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_fileCard->setVisible(loaded);
     m_fileName->setFullText(m_model->inputName());
@@ -344,24 +292,12 @@ void PDFPageOrganizerView::refresh()
 
 void PDFPageOrganizerView::refreshPreview()
 {
-    const std::optional<PDFPageItem> &item = m_model->previewItem();
-    if (!item) {
-        if (m_preview)
-            m_preview->close();
-        return;
-    }
-    if (m_preview && m_previewID == item->id)
-        return;
-    if (m_preview) {
-        m_preview->disconnect(this);
-        m_preview->close();
-    }
-    m_previewID = item->id;
-    m_preview = new PDFSplitPagePreviewModal(int(item->originalPageIndex), this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_preview, &QDialog::finished, this, [this] { m_model->setPreviewItem(std::nullopt); });
-    m_preview->open();
-    m_model->renderPreview(*item);
+    if (const std::optional<PDFPageItem> item = m_model->previewItem())
+        m_preview.open(
+            item->id, int(item->originalPageIndex), [this] { m_model->setPreviewItem(std::nullopt); },
+            [this, page = *item] { m_model->renderPreview(page); });
+    else
+        m_preview.close();
 }
 
 #include "moc_PDFPageOrganizerView.cpp"

@@ -1,28 +1,25 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 #include "core/services/processing/ProcessingError.h"
 #include "shared/components/ToolScreenError.h"
-#include "shared/pdf/PDFSplitPagePreviewModal.h"
+#include "shared/pdf/PDFPagePreviewHost.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 
-class DocumentImportActionButton;
 class LineLimitedLabel;
 class MacFileImportInbox;
-class MacFileImportInboxConsumer;
 class PDFOrganizerPageListModel;
 class PDFOrganizerPageView;
+class PDFPageScreenImport;
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class ToolSurfaceCard;
 class ToolWaitHost;
 
@@ -39,36 +36,26 @@ public:
     // Outputs go into `outputFolder` ("Processed Files" when empty).
     explicit PDFPageOrganizerView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
         MacFileImportInbox *inbox = nullptr, const QString &outputFolder = {}, PDFPageOrganizerModel::Hooks hooks = {});
-    ~PDFPageOrganizerView() override;
 
     PDFPageOrganizerModel &model() { return *m_model; }
     PDFOrganizerPageView *gridView() const { return m_grid; }
     PDFOrganizerPageView *listView() const { return m_list; }
     PDFOrganizerPageListModel *pages() const { return m_pages; }
-    PDFSplitPagePreviewModal *preview() const { return m_preview; }
+    PDFSplitPagePreviewModal *preview() const { return m_preview.modal(); }
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing);
 
     QSize sizeHint() const override { return {900, 900}; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
-    void pickFile();
-    void openRecentImport();
     QWidget *buildPagesCard(QWidget *content);
     void refresh();
     void refreshPreview();
 
-    ProcessingHistoryStore &m_history;
     PDFPageOrganizerModel *m_model;
     PDFOrganizerPageListModel *m_pages = nullptr;
-    MacFileImportInboxConsumer *m_inbox = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    DocumentImportActionButton *m_importButton = nullptr;
+    PDFPageScreenImport *m_import = nullptr;
     ToolSurfaceCard *m_fileCard = nullptr;
     LineLimitedLabel *m_fileName = nullptr;
     QWidget *m_pagesCard = nullptr;
@@ -89,6 +76,5 @@ private:
     ProcessingResultCard *m_resultCard = nullptr;
     bool m_editing = false;
     ToolScreenError m_error;
-    QPointer<PDFSplitPagePreviewModal> m_preview;
-    QUuid m_previewID;
+    PDFPagePreviewHost m_preview;
 };
