@@ -29,7 +29,7 @@ public:
     PdfError(Kind kind, QString detail, QString source = {});
 
     Kind kind() const { return m_kind; }
-    // What the library said, for logs; never shown to the user.
+    // What the library said: for logs, and the detail line below an error's own text.
     const QString &detail() const { return m_detail; }
     const QString &source() const { return m_source; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
