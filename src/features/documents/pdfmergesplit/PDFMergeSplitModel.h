@@ -62,6 +62,8 @@ public:
     const QList<PDFPageRange> &processedRanges() const { return m_processedRanges; }
     const QString &zipArchivePath() const { return m_zipArchivePath; }
     const std::optional<ProcessingError> &error() const { return m_error; }
+    // Said beside the results, which stand: the history could not record them.
+    const std::optional<ProcessingError> &resultNotice() const { return m_resultNotice; }
     bool isImporting() const { return m_importing; }
     bool isProcessing() const { return m_processing; }
     bool isCreatingZip() const { return m_creatingZip; }
@@ -161,6 +163,7 @@ private:
     QList<PDFPageRange> m_processedRanges;
     QString m_zipArchivePath;
     std::optional<ProcessingError> m_error;
+    std::optional<ProcessingError> m_resultNotice;
     std::optional<int> m_previewPageIndex;
     bool m_importing = false;
     bool m_processing = false;
