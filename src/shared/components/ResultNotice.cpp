@@ -19,9 +19,8 @@ ResultNotice::ResultNotice(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(
-        tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, SystemColors::orange(), this), 0,
-        Qt::AlignTop);
+    row->addWidget(tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, SystemColors::orange(), this),
+        0, Qt::AlignTop);
     m_text = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), this);
     m_text->setObjectName(QStringLiteral("result-card-notice-text"));
     row->addWidget(m_text, 1);
