@@ -32,6 +32,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/MacImageImportCard.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -169,6 +170,38 @@ TEST_F(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
     EXPECT_EQ(portrait.outputs().size(), 2);
     EXPECT_EQ(buttonNames(section()).filter(QStringLiteral("mac-tasks.retry")).size(), 0);
     portrait.setBuiltInProcess({});
+    portrait.setModelContext(nullptr);
+    portrait.clear();
+}
+
+// Outputs the history refuses stand in the card with the notice beside them, not its error.
+TEST_F(TaskCenter, ARefusedRecordIsSaidBesideTheCardsOutputs)
+{
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    MacPortraitTaskModel &portrait = tasks.portrait();
+    portrait.clear();
+    const QString photo = taskCenterPicture(m_folder, QStringLiteral("a.jpg"));
+    portrait.setBuiltInProcess([](const QString &path, const MacPortraitTaskModel::Recipe &, const CancellationToken &,
+                                   const MacPortraitTaskModel::Progress &) { return path + QStringLiteral(".out"); });
+    portrait.setRecordHistoryOverride([](const QStringList &, ProcessingHistoryStore &) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    });
+    portrait.setModelContext(m_history.get());
+    portrait.enqueue(std::make_shared<DesktopImageImportSession>(QString(), QStringList {photo}, 0, 0, false, 0), true);
+    portrait.startRun(MacPortraitTaskModel::Recipe {{QStringLiteral("name"), QStringLiteral("Soft")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !portrait.isRunning(); }, 20000));
+    EXPECT_EQ(portrait.outputs().size(), 1);
+
+    MacTaskCenterView view(tasks);
+    ToolSurfaceCard *section = taskCenterSection(view, "portrait-retouch");
+    ASSERT_NE(section, nullptr);
+    auto *notice = section->findChild<ResultNotice *>(QStringLiteral("result-card-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(section));
+    EXPECT_EQ(notice->textLabel()->text(), AppLocalization::string(QStringLiteral("history.record-failed")));
+    EXPECT_FALSE(section->findChild<InlineErrorCard *>(QStringLiteral("mac-tasks.error"))->isVisibleTo(section));
+    portrait.setBuiltInProcess({});
+    portrait.setRecordHistoryOverride({});
     portrait.setModelContext(nullptr);
     portrait.clear();
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/pdfcompression/PDFCompressionState.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+#include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "features/documents/pdfpassword/PDFPasswordState.h"
 #include "features/documents/pdftoimages/PDFToImagesState.h"
@@ -35,6 +37,7 @@
 #include "features/conversion/imageformat/ImageFormatConversionState.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
+#include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
 #include "features/documents/scan/ScanAndOCRState.h"
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "features/enhancement/appicon/AppIconGeneratorState.h"
@@ -52,6 +55,9 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
 #include "platform/settings/Settings.h"
+#include "shared/components/ResultNotice.h"
+#include "shared/mactasks/MacCorrectionTaskModel.h"
+#include "shared/mactasks/MacPortraitTaskModel.h"
 #include "core/PdfTestSupport.h"
 #include "support/RaisedErrors.h"
 #include "support/RefusedHistory.h"
@@ -61,11 +67,13 @@ namespace {
 
 constexpr int refusedRecordTimeoutMs = 60000;
 
-// What the user meets after the run: the result the screen shows and the texts it says.
+// What the user meets after the run: the result the screen shows, the texts it says as the
+// screen's error and the notices beside the result.
 struct RefusedRecordMet
 {
     QStringList shownResults;
     QStringList texts;
+    QStringList notices;
 };
 
 struct RefusedRecordRow
@@ -140,6 +148,15 @@ template <typename State> void collectError(const State &state, RefusedRecordMet
         met.texts << state.error()->errorDescription();
 }
 
+// The notices the shown screen says beside its result, once its new widgets show.
+void collectNotices(const QWidget &screen, RefusedRecordMet &met)
+{
+    QCoreApplication::processEvents();
+    for (const ResultNotice *notice : screen.findChildren<ResultNotice *>())
+        if (notice->isVisible())
+            met.notices << notice->textLabel()->text();
+}
+
 QList<RefusedRecordRow> refusedRecordRows()
 {
     return {
@@ -195,7 +212,9 @@ QList<RefusedRecordRow> refusedRecordRows()
             }},
         {"pdf-merge-split", RefusedRecordPolicy::keepAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
-                PDFMergeSplitModel model(history, FileExportService::liveDirectoryPath());
+                PDFMergeSplitView screen(history);
+                screen.show();
+                PDFMergeSplitModel &model = screen.model();
                 QSignalSpy imported(&model, &PDFMergeSplitModel::imported);
                 ASSERT_TRUE(model.importPDFs({refusedRecordPdf(inputs, QStringLiteral("a.pdf"), 1),
                     refusedRecordPdf(inputs, QStringLiteral("b.pdf"), 2)}));
@@ -204,8 +223,50 @@ QList<RefusedRecordRow> refusedRecordRows()
                 ASSERT_TRUE(model.processAsync());
                 ASSERT_TRUE(processed.wait(refusedRecordTimeoutMs));
                 met.shownResults = model.resultPaths();
-                if (model.error())
-                    met.texts << model.error()->errorDescription();
+                collectError(model, met);
+                collectNotices(screen, met);
+            }},
+        {"scan-correction", RefusedRecordPolicy::keepAndSay,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                MacCorrectionTaskModel model;
+                model.selectOutputDirectory(QDir(inputs).filePath(QStringLiteral("out")));
+                model.setProcessOverride(
+                    [&model](const QString &input, const MacDocumentScanBatchEngine::ProgressSink &) {
+                        return MacDocumentScanBatchEngine::ProcessOutcome {
+                            MacDocumentScanBatchEngine::writeOutput("png", input, model.outputDirectory(), {}), true};
+                    });
+                MacDocumentScanCorrectionView screen(model, &history);
+                screen.show();
+                model.enqueue({refusedRecordPicture(inputs, QStringLiteral("a.png"))});
+                model.startRun();
+                ASSERT_TRUE(waitUntil([&] { return !model.isRunning(); }));
+                met.shownResults = model.outputs();
+                collectError(model, met);
+                collectNotices(screen, met);
+            }},
+        {"portrait-batch", RefusedRecordPolicy::keepAndSay,
+            [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
+                // The staged photo goes with its session; the output stays.
+                const QString staged = QDir(inputs).filePath(QStringLiteral("staged"));
+                ASSERT_TRUE(QDir().mkpath(staged));
+                MacPortraitTaskModel model([inputs](const QString &path, const MacPortraitTaskModel::Recipe &,
+                                               const CancellationToken &, const MacPortraitTaskModel::Progress &) {
+                    const QString output
+                        = QDir(inputs).filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-portrait.jpg"));
+                    PdfTestSupport::writeFile(output, "photo");
+                    return output;
+                });
+                model.setModelContext(&history);
+                const QString photo = refusedRecordPicture(staged, QStringLiteral("a.jpg"));
+                model.enqueue(std::make_shared<DesktopImageImportSession>(
+                                  staged, QStringList {photo}, 0, 0, false, QFileInfo(photo).size()),
+                    true);
+                model.startRun({{QStringLiteral("name"), QStringLiteral("Soft")}});
+                ASSERT_TRUE(waitUntil([&] { return !model.isRunning(); }));
+                met.shownResults = model.outputs();
+                collectError(model, met);
+                if (model.resultNotice())
+                    met.notices << model.resultNotice()->errorDescription();
             }},
         {"pdf-page-organizer", RefusedRecordPolicy::keepUnshownAndSay,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
@@ -446,8 +507,6 @@ QList<RefusedRecordRow> refusedRecordRows()
                 if (state.exportResult())
                     met.shownResults << state.exportResult()->filePath;
                 collectError(state, met);
-                if (state.recordNotice())
-                    met.texts << *state.recordNotice();
             }},
         {"batch-rename", RefusedRecordPolicy::keepSilently,
             [](ProcessingHistoryStore &history, const QString &inputs, RefusedRecordMet &met) {
@@ -546,9 +605,11 @@ TEST_P(RefusedRecord, KeepsTheResultShownOrNotAsTheToolSaysAndSaysSoTruly)
         ASSERT_FALSE(met.shownResults.isEmpty());
         for (const QString &path : std::as_const(met.shownResults))
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-        EXPECT_EQ(met.texts,
+        // Beside the result, never as the screen's error.
+        EXPECT_EQ(met.texts, QStringList());
+        EXPECT_EQ(met.notices,
             row.policy == RefusedRecordPolicy::keepAndSay
-                ? QStringList {RunCompletion::recordFailed().errorDescription()}
+                ? QStringList {QStringLiteral("The result was saved, but it could not be added to Recent Files.")}
                 : QStringList());
         break;
     case RefusedRecordPolicy::keepUnshownAndSay: {
@@ -559,6 +620,7 @@ TEST_P(RefusedRecord, KeepsTheResultShownOrNotAsTheToolSaysAndSaysSoTruly)
             added.removeOne(name);
         EXPECT_FALSE(added.isEmpty());
         EXPECT_EQ(met.texts, QStringList {RunCompletion::recordFailed().errorDescription()});
+        EXPECT_EQ(met.notices, QStringList());
         break;
     }
     }

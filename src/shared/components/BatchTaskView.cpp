@@ -21,6 +21,7 @@
 #include "shared/components/BatchQueueRow.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/InlineErrorCard.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
@@ -278,6 +279,8 @@ ToolSurfaceCard *BatchTaskView::makeSummaryCard()
     });
     row->addWidget(m_reveal);
     m_summaryCard->contentLayout()->addLayout(row);
+    m_notice = new ResultNotice(m_summaryCard);
+    m_summaryCard->contentLayout()->addWidget(m_notice);
     return m_summaryCard;
 }
 
@@ -380,9 +383,10 @@ void BatchTaskView::refresh()
                                     : AppLocalization::plural(key(".cta.run.format"), queue.size()));
     m_run->setActionDisabled(!m_model.hasUnfinished());
 
-    m_summaryCard->setVisible(m_model.summaryText().has_value());
+    m_summaryCard->setVisible(m_model.summaryText().has_value() || m_model.resultNotice().has_value());
     m_summary->setText(m_model.summaryText().value_or(QString()));
     m_reveal->setVisible(m_model.firstOutputURL().has_value());
+    m_notice->setNotice(m_model.resultNotice());
     m_error->setError(m_model.error());
 }
 

@@ -21,12 +21,14 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
+class ResultNotice;
 class ToolSurfaceCard;
 
 // A batch-lane screen over one of the application's batches: picks or drops files into it, sets
 // a choice of segments and the lanes, starts and cancels runs, and shows every file's progress,
-// the summary and the first output. It owns no run: leaving it stops nothing. The tools differ
-// only in what `Setup` names; a tool adds its own control beside the lanes.
+// the summary, the first output and the notice beside them. It owns no run: leaving it stops
+// nothing. The tools differ only in what `Setup` names; a tool adds its own control beside the
+// lanes.
 class BatchTaskView : public QWidget
 {
     Q_OBJECT
@@ -136,5 +138,6 @@ private:
     ToolSurfaceCard *m_summaryCard = nullptr;
     QLabel *m_summary = nullptr;
     QPushButton *m_reveal = nullptr;
+    ResultNotice *m_notice = nullptr;
     InlineErrorCard *m_error = nullptr;
 };

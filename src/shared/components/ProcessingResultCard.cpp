@@ -11,7 +11,7 @@ ProcessingResultCard::ProcessingResultCard(const QStringList &paths, const QStri
     const std::optional<QString> &inputPath, std::function<void()> onRetry, std::function<void()> onExportImages,
     QWidget *parent)
     : QWidget(parent)
-    , m_input {paths, title, inputPath, std::move(onRetry), std::move(onExportImages)}
+    , m_input {paths, title, inputPath, std::move(onRetry), std::move(onExportImages), true, std::nullopt}
 {
     setObjectName(QStringLiteral("processing-result-card-host"));
     auto *layout = new QVBoxLayout(this);
@@ -24,7 +24,16 @@ void ProcessingResultCard::setPaths(const QStringList &paths)
     if (paths == m_input.paths)
         return;
     m_input.paths = paths;
+    m_input.notice.reset();
     rebuild();
+}
+
+void ProcessingResultCard::setNotice(const std::optional<ProcessingError> &notice)
+{
+    if (notice == m_input.notice)
+        return;
+    m_input.notice = notice;
+    m_content->setNotice(notice);
 }
 
 void ProcessingResultCard::setTitle(const QString &title)

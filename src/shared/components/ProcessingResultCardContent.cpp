@@ -19,6 +19,7 @@
 #include "shared/components/ResultActionButton.h"
 #include "shared/components/ResultCompareSwitch.h"
 #include "shared/components/ResultGridView.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/components/ResultPDFSheet.h"
 #include "shared/components/ResultSinglePreview.h"
 #include "shared/components/ShareSheet.h"
@@ -73,6 +74,9 @@ ProcessingResultCardContent::ProcessingResultCardContent(ProcessingResultCardInp
     status->setObjectName(QStringLiteral("result-status"));
     status->setWordWrap(true);
     layout->addWidget(status);
+    m_notice = new ResultNotice(this);
+    m_notice->setNotice(m_input.notice);
+    layout->addWidget(m_notice);
 
     if (ProcessingResultLayout::showsCompareSwitch(m_input.paths, m_input.inputPath)) {
         m_compare = new ResultCompareSwitch(m_showsOriginal, this);
@@ -181,6 +185,12 @@ void ProcessingResultCardContent::setTitle(const QString &title)
 {
     m_input.title = title;
     m_titleLabel->setText(titleText());
+}
+
+void ProcessingResultCardContent::setNotice(const std::optional<ProcessingError> &notice)
+{
+    m_input.notice = notice;
+    m_notice->setNotice(notice);
 }
 
 QString ProcessingResultCardContent::titleText() const

@@ -17,6 +17,7 @@
 class QLabel;
 class QVBoxLayout;
 class ResultActionButton;
+class ResultNotice;
 class ResultCompareSwitch;
 
 // What the result card draws, with its state: the heading, the result/original switch, the
@@ -36,6 +37,9 @@ public:
     // `title` is a localization key or a ready text.
     void setTitle(const QString &title);
     QString titleText() const;
+    // Shows `notice` under the heading, or none.
+    void setNotice(const std::optional<ProcessingError> &notice);
+    ResultNotice *notice() const { return m_notice; }
 
     // State.
     bool isShowingQuickLook() const { return !m_quickLook.isNull(); }
@@ -86,6 +90,7 @@ private:
     bool m_isShowingExportPicker = false;
 
     QLabel *m_titleLabel = nullptr;
+    ResultNotice *m_notice = nullptr;
     ResultCompareSwitch *m_compare = nullptr;
     QVBoxLayout *m_previewSlot = nullptr;
     QWidget *m_preview = nullptr;

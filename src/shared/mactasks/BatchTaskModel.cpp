@@ -98,6 +98,7 @@ void BatchTaskModel::clear()
     m_inputAccess.clear();
     setSummary({});
     m_firstOutputURL.reset();
+    m_resultNotice.reset();
     m_queue.clear();
     m_itemTexts.clear();
     Q_EMIT queueChanged();
@@ -166,6 +167,7 @@ QList<qsizetype> BatchTaskModel::prepareRun()
 {
     setSummary({});
     m_error.reset();
+    m_resultNotice.reset();
     m_firstOutputURL.reset();
     return requeueUnfinished();
 }
@@ -260,9 +262,8 @@ void BatchTaskModel::recordOutputs(const QStringList &outputs)
 {
     if (!m_modelContext)
         return;
-    // The outputs stay in the queue; the error says the history missed them.
-    if (RunCompletion::complete(m_modelContext, outputs, m_toolID, RefusedRecordPolicy::keepAndSay).error)
-        m_error = RunCompletion::recordFailed();
+    // The outputs stay in the queue; the notice beside them says the history missed them.
+    m_resultNotice = RunCompletion::complete(m_modelContext, outputs, m_toolID, RefusedRecordPolicy::keepAndSay).error;
 }
 
 void BatchTaskModel::finishRun(const QStringList &outputs)

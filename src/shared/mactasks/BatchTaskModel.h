@@ -62,8 +62,8 @@ public:
     // Asks a running batch to stop; in-progress items show "cancelling".
     // Returns at once; `isRunning` turns false when the run has wound down.
     virtual void cancelRun();
-    // Empties the queue, releases the inputs and drops the summary and first output; nothing
-    // while running. Keeps the error.
+    // Empties the queue, releases the inputs and drops the summary, first output and notice;
+    // nothing while running. Keeps the error.
     virtual void clear();
     // Runs the unfinished items again with the settings of the next run, as the task center's
     // retry does.
@@ -77,6 +77,8 @@ public:
     // The last run's error, shown in the language of the moment.
     const std::optional<ProcessingError> &error() const { return m_error; }
     void setError(const std::optional<ProcessingError> &error);
+    // Said beside the last run's outputs, which stand: the history could not record them.
+    const std::optional<ProcessingError> &resultNotice() const { return m_resultNotice; }
 
     ProcessingHistoryStore *modelContext() const { return m_modelContext; }
     void setModelContext(ProcessingHistoryStore *history) { m_modelContext = history; }
@@ -93,7 +95,7 @@ public:
 Q_SIGNALS:
     void queueChanged();
     void runningChanged(bool running);
-    // Settings, summary, first output or error changed.
+    // Settings, summary, first output, error or notice changed.
     void stateChanged();
 
 protected:
@@ -117,7 +119,7 @@ protected:
     // Gives every item without output progress 0 and the queued status, at the start of a run;
     // returns their indices in queue order.
     QList<qsizetype> requeueUnfinished();
-    // Starts a run's bookkeeping: drops the last summary, error and first output and requeues
+    // Starts a run's bookkeeping: drops the last summary, error, notice and first output and requeues
     // the unfinished items, whose indices it returns.
     QList<qsizetype> prepareRun();
     // The queued item whose path names the same file, or -1.
@@ -131,7 +133,7 @@ protected:
     void markUnfinished(BatchItem &item, bool cancelled, const std::optional<QString> &error,
         const std::optional<ProcessingError> &failure = std::nullopt);
     // Records a run's new outputs in the history under the model's tool; a failure becomes the
-    // error.
+    // notice.
     virtual void recordOutputs(const QStringList &outputs);
     // The tool the history records the outputs under.
     const QString &toolID() const { return m_toolID; }
@@ -143,6 +145,7 @@ protected:
     std::optional<QString> m_summaryText;
     std::optional<QString> m_firstOutputURL;
     std::optional<ProcessingError> m_error;
+    std::optional<ProcessingError> m_resultNotice;
 
 private:
     struct ItemTexts

@@ -244,9 +244,8 @@ void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)
     } else {
         recorded = !RunCompletion::complete(modelContext(), outputs, toolID(), RefusedRecordPolicy::keepAndSay).error;
     }
-    // The pictures stay in the queue either way; the screen's own text says the history missed them.
-    if (!recorded)
-        m_error = ProcessingError::localized(QStringLiteral("mac-portrait.history-failed"));
+    // The pictures stay in the queue either way; the notice beside them says the history missed them.
+    m_resultNotice = recorded ? std::nullopt : std::optional(RunCompletion::recordFailed());
 }
 
 #include "moc_MacPortraitTaskModel.cpp"

@@ -64,7 +64,7 @@ public:
     bool canRunAgain() const;
 
 protected:
-    // Through the override when one is set; without a history, or when it fails, an error shows.
+    // Through the override when one is set; without a history, or when it fails, the notice says so.
     void recordOutputs(const QStringList &outputs) override;
 
 private:

@@ -20,6 +20,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/InlineErrorCard.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ThinProgressBar.h"
@@ -212,6 +213,9 @@ QWidget *MacTaskCenterView::section(
         error->setError(portrait.error());
         layout->addWidget(error);
     }
+    auto *notice = new ResultNotice(card);
+    notice->setNotice(model.resultNotice());
+    layout->addWidget(notice);
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);

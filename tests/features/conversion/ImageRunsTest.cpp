@@ -156,7 +156,6 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndKeepsARefusedOneSil
     ASSERT_EQ(result.outputPaths.size(), 4);
     const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-30);
     ImageCompressionService::record(result, store.get(), when);
-    EXPECT_FALSE(result.historyError.has_value());
     const QList<ProcessedItem> items = recorded();
     ASSERT_EQ(items.size(), 4);
     for (const ProcessedItem &item : items) {
@@ -169,7 +168,6 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndKeepsARefusedOneSil
     ImageCompressionResult second;
     ImageCompressionService::run(compression({inputs[0]}), second);
     ImageCompressionService::record(second, store.get());
-    EXPECT_FALSE(second.historyError.has_value()) << "a refused record is not said";
     EXPECT_TRUE(QFileInfo(second.outputPaths.value(0)).isFile()) << "the output stays";
     EXPECT_EQ(recorded().size(), 4);
 }
@@ -218,7 +216,6 @@ TEST_F(ImageRuns, ACompressionRunnerRecordsItsOutputsAndLeavesTheRegistry)
     const ImageCompressionResult &result = runner.result();
     EXPECT_EQ(result.outputPaths.size(), 4);
     EXPECT_FALSE(runner.error().has_value());
-    EXPECT_FALSE(result.historyError.has_value());
     EXPECT_EQ(recorded().size(), 4);
     ASSERT_EQ(progress.count(), 4);
     EXPECT_EQ(progress.last(), (QList<QVariant> {4, 4}));
@@ -300,7 +297,7 @@ TEST_F(ImageRuns, AConversionRunGoesOnPastAFailureAndRecordsEachOutput)
             EXPECT_NE(entry.outputPath.has_value(), entry.errorMessage.has_value()) << "entry " << i;
         }
         EXPECT_EQ(result.entries[2].errorMessage, ProcessingError::unreadableFile(inputs[2]).errorDescription());
-        EXPECT_FALSE(result.historyError.has_value());
+        EXPECT_FALSE(runner.error().has_value());
         EXPECT_EQ(recordedSignal.count(), 4);
 
         const QList<ProcessedItem> items = recorded();
@@ -333,7 +330,7 @@ TEST_F(ImageRuns, AFailedHistorySaveKeepsTheOutputsWithoutAWord)
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
-            EXPECT_FALSE(runner.result().historyError.has_value());
+            EXPECT_FALSE(runner.error().has_value()) << "a refused record is not said";
             ASSERT_EQ(runner.result().outputPaths().size(), 1);
             EXPECT_TRUE(QFileInfo(runner.result().outputPaths().first()).isFile());
         }
@@ -346,7 +343,7 @@ TEST_F(ImageRuns, AFailedHistorySaveKeepsTheOutputsWithoutAWord)
             if (c.dropStore)
                 store.reset();
             waitForFinish(runner, finished);
-            EXPECT_FALSE(runner.result().historyError.has_value());
+            EXPECT_FALSE(runner.error().has_value()) << "a refused record is not said";
             EXPECT_EQ(runner.result().outputPaths.size(), 1);
         }
     }

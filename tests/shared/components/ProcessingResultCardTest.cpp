@@ -19,8 +19,10 @@
 #include "../ResultTestFiles.h"
 #include "core/PdfTestSupport.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/processing/RunCompletion.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/pdf/PdfViewDocument.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PdfPagesView.h"
 #include "platform/ui/QuickLookPreview.h"
@@ -34,6 +36,7 @@
 #include "shared/components/ResultCompareSwitch.h"
 #include "shared/components/ResultFileStore.h"
 #include "shared/components/ResultGridView.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/components/ResultPDFSheet.h"
 #include "shared/components/ResultSinglePreview.h"
 #include "shared/components/ShareSheet.h"
@@ -289,6 +292,41 @@ TEST(ProcessingResultCard, AMixedGridNumbersItsTilesAndOpensPdfs)
     shown.find<QAbstractButton>("result-export-images")->click();
     EXPECT_EQ(shown.retries, 1);
     EXPECT_EQ(shown.imageExports, 1);
+}
+
+// What the card says beside outputs that stand, such as a history that missed them: made from
+// the notice, again after a language switch, and gone with a new run's outputs.
+TEST(ProcessingResultCard, ANoticeIsSaidBesideTheResultsInTheLanguageOfTheMomentUntilANewRun)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    QTemporaryDir dir;
+    const QString first = ResultTestFiles::image(dir.filePath(QStringLiteral("first.png")), QSize(60, 40));
+    const QString second = ResultTestFiles::image(dir.filePath(QStringLiteral("second.png")), QSize(60, 40));
+    ShownCard shown({first});
+    const auto notice = [&] { return shown.find<ResultNotice>("result-card-notice"); };
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_FALSE(notice()->isVisible()) << "nothing to say";
+
+    shown.card->setNotice(RunCompletion::recordFailed());
+    ASSERT_TRUE(notice()->isVisible());
+    EXPECT_EQ(notice()->textLabel()->text(), s("The result was saved, but it could not be added to Recent Files."));
+    EXPECT_EQ(notice()->accessibleName(), notice()->textLabel()->text());
+    EXPECT_TRUE(notice()->textLabel()->wordWrap());
+    EXPECT_TRUE(shown.content()->isAncestorOf(notice()));
+
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    EXPECT_EQ(notice()->textLabel()->text(), s("结果已保存，但未能加入最近文件。"));
+    EXPECT_EQ(notice()->accessibleName(), notice()->textLabel()->text());
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+
+    shown.card->setPaths({first});
+    EXPECT_TRUE(notice()->isVisible()) << "the same outputs keep their notice";
+    shown.card->setPaths({second});
+    flushDeletes();
+    EXPECT_FALSE(shown.card->notice());
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_FALSE(notice()->isVisible()) << "a new run's outputs come without it";
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST(ProcessingResultCard, ImagesAndMediaAloneHaveNoStorageHint)

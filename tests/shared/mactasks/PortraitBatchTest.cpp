@@ -270,9 +270,9 @@ TEST_F(PortraitBatch, FailuresCountAndHistoryErrorsKeepOutputs)
     ASSERT_TRUE(finishes(model));
     EXPECT_EQ(model.outputs().size(), 6);
     EXPECT_EQ(model.summaryText(), QStringLiteral("已生成 6 张，未完成 0 张。"));
-    ASSERT_TRUE(model.error());
-    EXPECT_EQ(model.error()->errorDescription(),
-        QStringLiteral("图片已生成，但历史记录未能保存。仍可在下方预览和保存结果。"));
+    EXPECT_FALSE(model.error()) << "said beside the results, not as the screen's error";
+    ASSERT_TRUE(model.resultNotice());
+    EXPECT_EQ(model.resultNotice()->errorDescription(), QStringLiteral("结果已保存，但未能加入最近文件。"));
     EXPECT_TRUE(QFileInfo::exists(model.outputs().last()));
 
     // Nothing left to do: nothing happens.

@@ -24,8 +24,6 @@ struct ImageCompressionResult
     // went wrong with it.
     std::optional<qsizetype> failedInputIndex;
     std::optional<ProcessingError> failureCause;
-    // Set when the outputs could not be recorded in the history; the files stay.
-    std::optional<ProcessingError> historyError;
 
     bool operator==(const ImageCompressionResult &) const = default;
 };

@@ -53,9 +53,7 @@ void ImageCompressionService::run(const ImageCompressionParameters &parameters, 
 }
 
 void ImageCompressionService::record(
-    ImageCompressionResult &result, ProcessingHistoryStore *store, const QDateTime &createdAt)
+    const ImageCompressionResult &result, ProcessingHistoryStore *store, const QDateTime &createdAt)
 {
-    result.historyError
-        = RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepSilently, createdAt)
-              .error;
+    RunCompletion::complete(store, result.outputPaths, toolID(), RefusedRecordPolicy::keepSilently, createdAt);
 }

@@ -31,8 +31,8 @@ public:
         const ProgressHandler &progress = {}, const CancellationToken &cancellation = {});
 
     // Records the result's outputs in `store` (null: gone), one item each with the same
-    // `createdAt`, saved once; a refusal keeps the outputs on show without a word, so
-    // `historyError` stays unset. Nothing without outputs. On the store's thread.
-    static void record(ImageCompressionResult &result, ProcessingHistoryStore *store,
+    // `createdAt`, saved once; a refusal keeps the outputs on show without a word. Nothing
+    // without outputs. On the store's thread.
+    static void record(const ImageCompressionResult &result, ProcessingHistoryStore *store,
         const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
 };

@@ -152,15 +152,9 @@ void ImageCompressionState::finishRun()
         m_totalOutputBytes = result.outputBytes;
         m_comparisonIndex = 0;
     }
-    // A stopped run and an unrecorded history are both told; the outputs stay on show.
-    const std::optional<ProcessingError> &runError = m_runner->error();
-    if (runError && result.historyError)
-        m_error = ProcessingError::invalidOperation(
-            runError->errorDescription() + QLatin1Char('\n') + result.historyError->errorDescription());
-    else if (runError)
+    // A stopped run is told; the outputs stay on show.
+    if (const std::optional<ProcessingError> &runError = m_runner->error())
         m_error = runError;
-    else if (result.historyError)
-        m_error = result.historyError;
     if (!result.outputPaths.isEmpty())
         Q_EMIT resultsChanged();
     Q_EMIT changed();

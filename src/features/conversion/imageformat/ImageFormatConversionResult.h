@@ -5,7 +5,6 @@
 #include <QList>
 #include <QStringList>
 
-#include "core/services/processing/ProcessingError.h"
 #include "features/conversion/imageformat/ImageFormatConversionEntry.h"
 
 // What one format conversion run made, also when it failed or was cancelled.
@@ -14,8 +13,6 @@ struct ImageFormatConversionResult
     // One entry per input handled, in input order; after a cancellation, the inputs
     // handled before it.
     QList<ImageFormatConversionEntry> entries;
-    // Set when an output could not be recorded in the history; the file stays.
-    std::optional<ProcessingError> historyError;
 
     // The outputs of the entries that have one, in entry order.
     QStringList outputPaths() const

@@ -1,7 +1,5 @@
 #include "features/conversion/imageformat/ImageFormatConversionRunner.h"
 
-#include <memory>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -21,17 +19,12 @@ bool ImageFormatConversionRunner::start(
     const QPointer<ImageFormatConversionRunner> runner(this);
     const QPointer<ProcessingHistoryStore> history(store);
     const bool recording = store != nullptr;
-    // The first history failure of the run; touched on the GUI thread only.
-    const auto historyError = std::make_shared<std::optional<ProcessingError>>();
 
     // On the GUI thread, as each output is written; also when the runner is gone.
-    const auto recordOutput = [runner, history, recording, historyError](const QString &output) {
-        std::optional<ProcessingError> failure;
+    const auto recordOutput = [runner, history, recording](const QString &output) {
         if (history || recording)
-            failure = ImageFormatConversionService::record(output, history.data());
-        if (failure && !*historyError)
-            *historyError = failure;
-        if (runner && !failure)
+            ImageFormatConversionService::record(output, history.data());
+        if (runner)
             Q_EMIT runner->outputRecorded(output);
     };
     QObject *application = QCoreApplication::instance();
@@ -44,7 +37,7 @@ bool ImageFormatConversionRunner::start(
             };
             ImageFormatConversionService::run(parameters, made, output, progress, cancellation);
         },
-        // After the last recording.
-        [historyError](ImageFormatConversionResult &result) { result.historyError = *historyError; });
+        // Each output is recorded as it is written.
+        [](ImageFormatConversionResult &) {});
     return true;
 }

@@ -47,8 +47,8 @@ void ImageFormatConversionService::run(const ImageFormatConversionParameters &pa
     }
 }
 
-std::optional<ProcessingError> ImageFormatConversionService::record(
+void ImageFormatConversionService::record(
     const QString &outputPath, ProcessingHistoryStore *store, const QDateTime &createdAt)
 {
-    return RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepSilently, createdAt).error;
+    RunCompletion::complete(store, {outputPath}, toolID(), RefusedRecordPolicy::keepSilently, createdAt);
 }

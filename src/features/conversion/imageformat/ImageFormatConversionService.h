@@ -40,9 +40,8 @@ public:
     // "image-format.failed" when it has none.
     static QString failureMessage(const std::optional<ProcessingError> &error);
 
-    // Records one output in `store` (null: gone) with the current time; the error to report
-    // when that fails, none where the refusal keeps the output on show without a word. On the
-    // store's thread.
-    static std::optional<ProcessingError> record(const QString &outputPath, ProcessingHistoryStore *store,
+    // Records one output in `store` (null: gone) with the current time; a refusal keeps the
+    // output on show without a word. On the store's thread.
+    static void record(const QString &outputPath, ProcessingHistoryStore *store,
         const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
 };

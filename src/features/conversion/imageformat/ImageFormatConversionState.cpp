@@ -78,8 +78,6 @@ void ImageFormatConversionState::applyRun(const ImageFormatConversionRunner &run
     Q_EMIT busyChanged();
     if (runner.error())
         setError(*runner.error());
-    else if (result.historyError)
-        setError(*result.historyError);
     Q_EMIT runFinished();
 }
 

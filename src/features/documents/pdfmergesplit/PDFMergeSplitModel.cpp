@@ -371,11 +371,10 @@ bool PDFMergeSplitModel::processAsync()
                 m_resultPaths = result.outputs;
                 m_processedRanges = result.ranges;
                 m_zipArchivePath.clear();
-                if (auto refused
+                m_resultNotice
                     = RunCompletion::complete(m_history, m_resultPaths, toolID(), RefusedRecordPolicy::keepAndSay)
-                          .error)
-                    m_error = std::move(refused);
-                else
+                          .error;
+                if (!m_resultNotice)
                     m_haptics.play(HapticFeedback::Event::success);
             }
             Q_EMIT changed();
@@ -417,6 +416,7 @@ void PDFMergeSplitModel::clearResults()
     m_resultPaths.clear();
     m_processedRanges.clear();
     m_zipArchivePath.clear();
+    m_resultNotice.reset();
 }
 
 void PDFMergeSplitModel::resetSplitSelection()

@@ -60,6 +60,8 @@ public:
     const QList<PDFPageRange> &processedRanges() const { return m_processedRanges; }
     const QString &zipArchivePath() const { return m_zipArchivePath; }
     const std::optional<ProcessingError> &error() const { return m_error; }
+    // Said beside the results, which stand: the history could not record them.
+    const std::optional<ProcessingError> &resultNotice() const { return m_resultNotice; }
     bool isImporting() const { return m_screen.isImporting(); }
     bool isProcessing() const { return m_processing; }
     bool isCreatingZip() const { return m_creatingZip; }
@@ -158,6 +160,7 @@ private:
     QList<PDFPageRange> m_processedRanges;
     QString m_zipArchivePath;
     std::optional<ProcessingError> m_error;
+    std::optional<ProcessingError> m_resultNotice;
     std::optional<int> m_previewPageIndex;
     bool m_processing = false;
     bool m_creatingZip = false;

@@ -208,6 +208,7 @@ void PDFMergeSplitView::refresh()
     const QStringList &results = m_model->resultPaths();
     m_resultSection->setVisible(!results.isEmpty());
     m_resultCard->setPaths(results);
+    m_resultCard->setNotice(m_model->resultNotice());
     QStringList lines;
     if (!merge) {
         const QList<PDFPageRange> &ranges = m_model->processedRanges();

@@ -109,8 +109,14 @@ void PortraitStudioBatchPanel::refresh()
     m_error->setError(task.error());
 
     const QStringList outputs = task.outputs();
-    if (outputs == m_shownOutputs)
-        return;
+    if (outputs != m_shownOutputs)
+        showOutputs(outputs);
+    if (m_results)
+        m_results->setNotice(task.resultNotice());
+}
+
+void PortraitStudioBatchPanel::showOutputs(const QStringList &outputs)
+{
     m_shownOutputs = outputs;
     if (outputs.isEmpty()) {
         delete m_results;

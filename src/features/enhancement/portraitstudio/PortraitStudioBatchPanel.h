@@ -25,6 +25,8 @@ public:
     void refresh();
 
 private:
+    void showOutputs(const QStringList &outputs);
+
     PortraitStudioController &m_controller;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;

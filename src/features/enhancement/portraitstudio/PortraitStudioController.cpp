@@ -1028,14 +1028,13 @@ void PortraitStudioController::exportPhoto()
         },
         [outcome, screen, history, drafts, url, document, session, activity] {
             DesktopActivityRegistry::shared().remove(activity);
-            std::optional<QString> status;
+            bool refused = false;
             const std::optional<QString> file
                 = *outcome && (*outcome)->hasValue() ? std::optional((*outcome)->value()) : std::nullopt;
             if (file) {
-                if (RunCompletion::complete(history.data(), {*file},
-                        QString::fromLatin1(PortraitStudioRegistration::id), RefusedRecordPolicy::keepAndSay)
-                        .error)
-                    status = PortraitStudioText::text(QStringLiteral("portrait.studio.export.historyFailed"));
+                refused = RunCompletion::complete(history.data(), {*file},
+                    QString::fromLatin1(PortraitStudioRegistration::id), RefusedRecordPolicy::keepAndSay)
+                              .error.has_value();
                 drafts->recordResult(*file, url, document);
             }
             if (!screen)
@@ -1043,10 +1042,10 @@ void PortraitStudioController::exportPhoto()
             PortraitStudioController &self = *screen;
             const bool sameSession = self.m_sessionID == session;
             if (file) {
-                if (sameSession && status)
-                    self.m_statusMessage = status;
-                if (sameSession && self.m_document == document)
+                if (sameSession && self.m_document == document) {
                     self.m_resultURL = file;
+                    self.m_unrecordedResult = refused ? file : std::nullopt;
+                }
             } else if (sameSession) {
                 if (*outcome && (*outcome)->isCancelled())
                     self.m_statusMessage = PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled"));
@@ -1129,6 +1128,13 @@ void PortraitStudioController::selectPhoto(const QString &url)
     if (m_inputURL == url || m_isExporting || m_isLoading)
         return;
     loadPhoto(url);
+}
+
+std::optional<ProcessingError> PortraitStudioController::resultNotice() const
+{
+    if (m_resultURL && m_resultURL == m_unrecordedResult)
+        return RunCompletion::recordFailed();
+    return std::nullopt;
 }
 
 #include "moc_PortraitStudioController.cpp"

@@ -128,6 +128,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isExporting() const { return m_isExporting; }
     const std::optional<QString> &resultURL() const { return m_resultURL; }
+    // Said beside the result shown: the history could not record it.
+    std::optional<ProcessingError> resultNotice() const;
     const std::optional<ProcessingError> &error() const { return m_error; }
     const std::optional<QString> &statusMessage() const { return m_statusMessage; }
     bool desktopImporting() const { return m_desktopImporting; }
@@ -316,6 +318,8 @@ private:
     bool m_isLoading = false;
     bool m_isExporting = false;
     std::optional<QString> m_resultURL;
+    // The export the history refused to record.
+    std::optional<QString> m_unrecordedResult;
     std::optional<ProcessingError> m_error;
     std::optional<QString> m_statusMessage;
     bool m_desktopImporting = false;

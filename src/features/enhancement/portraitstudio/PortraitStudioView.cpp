@@ -663,6 +663,8 @@ void PortraitStudioView::refreshColumn()
             m_resultSlot->addWidget(m_resultCard);
         }
     }
+    if (m_resultCard)
+        m_resultCard->setNotice(c.resultNotice());
     qint64 bytes = 0;
     for (const BatchItem &item : c.desktopTask().queue())
         bytes += item.size;

@@ -76,7 +76,7 @@ void VideoToGIFState::loadVideo(const QString &path)
     m_sourcePath = path;
     m_videoTitle = QFileInfo(path).fileName();
     m_error.reset();
-    setResult(std::nullopt, std::nullopt);
+    setResult(std::nullopt);
     m_isLoadingInput = true;
     m_isSourceReadable = false;
     const int generation = ++m_loadGeneration;
@@ -123,7 +123,7 @@ void VideoToGIFState::finishExamination(
 
 void VideoToGIFState::settingChanged()
 {
-    setResult(std::nullopt, std::nullopt);
+    setResult(std::nullopt);
     Q_EMIT changed();
 }
 
@@ -198,12 +198,10 @@ void VideoToGIFState::applyProgress(double fraction)
 void VideoToGIFState::finishExport(const ProcessingOutcome<GIFExportResult> &outcome)
 {
     if (outcome.hasValue()) {
-        // The GIF stays and is shown; the notice beside it is what the policy says of a refusal.
-        const auto completion = RunCompletion::complete(
+        // The GIF stays and is shown; a refused record is not said.
+        RunCompletion::complete(
             m_history, {outcome.value().filePath}, QString::fromLatin1(toolID), RefusedRecordPolicy::keepSilently);
-        const std::optional<QString> notice
-            = completion.error ? std::optional(completion.error->errorDescription()) : std::nullopt;
-        setResult(outcome.value(), notice);
+        setResult(outcome.value());
     } else {
         m_error = ProcessingError::around(QStringLiteral("video-to-gif.failed"), *processingFailure(outcome));
     }
@@ -211,10 +209,9 @@ void VideoToGIFState::finishExport(const ProcessingOutcome<GIFExportResult> &out
     Q_EMIT changed();
 }
 
-void VideoToGIFState::setResult(const std::optional<GIFExportResult> &result, const std::optional<QString> &notice)
+void VideoToGIFState::setResult(const std::optional<GIFExportResult> &result)
 {
     m_exportResult = result;
-    m_recordNotice = notice;
     Q_EMIT resultChanged();
 }
 

@@ -72,8 +72,6 @@ public:
     double progress() const { return m_progress; }
     const std::optional<GIFExportResult> &exportResult() const { return m_exportResult; }
     const std::optional<ProcessingError> &error() const { return m_error; }
-    // Said under the result when the GIF could not be recorded in the history.
-    const std::optional<QString> &recordNotice() const { return m_recordNotice; }
     QString generateTitle() const;
 
 Q_SIGNALS:
@@ -86,7 +84,7 @@ private:
         int generation, const QString &path, const std::optional<double> &duration, QSize size, qint64 bytes);
     void finishExport(const ProcessingOutcome<GIFExportResult> &outcome);
     void settingChanged();
-    void setResult(const std::optional<GIFExportResult> &result, const std::optional<QString> &notice);
+    void setResult(const std::optional<GIFExportResult> &result);
 
     ProcessingHistoryStore &m_history;
     VideoToGIFService m_service;
@@ -108,6 +106,5 @@ private:
     double m_progress = 0;
     std::optional<GIFExportResult> m_exportResult;
     std::optional<ProcessingError> m_error;
-    std::optional<QString> m_recordNotice;
     int m_loadGeneration = 0;
 };

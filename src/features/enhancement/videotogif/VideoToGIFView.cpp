@@ -426,24 +426,18 @@ void VideoToGIFView::shareGIF()
 void VideoToGIFView::showResult()
 {
     const std::optional<GIFExportResult> &result = m_state->exportResult();
-    for (QWidget *old : std::initializer_list<QWidget *> {m_resultCard, m_recordNoticeLabel}) {
-        if (old) {
-            old->setObjectName(QString());
-            old->hide();
-            old->deleteLater();
-        }
+    if (m_resultCard) {
+        m_resultCard->setObjectName(QString());
+        m_resultCard->hide();
+        m_resultCard->deleteLater();
     }
     m_resultCard = nullptr;
-    m_recordNoticeLabel = nullptr;
     if (!result)
         return;
     m_resultCard = buildResultCard(*result, m_videoSection->parentWidget());
     m_resultLayout->addWidget(m_resultCard);
     m_resultCard->show();
     KeyboardRunFocus::offerTo(m_resultCard, AppLocalization::string(QStringLiteral("video-to-gif.title")));
-    m_recordNoticeLabel = plainTextLabel(QString(), ComponentFont::sized(12), Qt::red, m_videoSection->parentWidget());
-    m_recordNoticeLabel->setObjectName(QStringLiteral("video-to-gif-record-notice"));
-    m_resultLayout->addWidget(m_recordNoticeLabel);
 }
 
 ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, QWidget *parent)
@@ -580,10 +574,6 @@ void VideoToGIFView::refresh()
 
     m_progressCard->setVisible(state.isProcessing());
     m_progressBar->setValue(int(std::lround(std::clamp(state.progress(), 0.0, 1.0) * 1000)));
-    if (m_recordNoticeLabel) {
-        m_recordNoticeLabel->setVisible(state.recordNotice().has_value());
-        m_recordNoticeLabel->setText(state.recordNotice().value_or(QString()));
-    }
     m_errorCard->setError(state.error());
 
     ToolWaitRequest wait;

@@ -81,6 +81,5 @@ private:
     QProgressBar *m_progressBar = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<ToolSurfaceCard> m_resultCard;
-    QPointer<QLabel> m_recordNoticeLabel;
     InlineErrorCard *m_errorCard = nullptr;
 };

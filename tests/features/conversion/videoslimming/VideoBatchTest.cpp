@@ -18,6 +18,7 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/conversion/videoslimming/MacVideoBatchSlimmer.h"
 #include "features/conversion/videoslimming/MacVideoTaskModel.h"
 #include "platform/format/ByteCountFormatter.h"
@@ -469,7 +470,8 @@ TEST_F(VideoTaskModel, AMixedBatchShowsEachResultAsItEnds)
     EXPECT_EQ(added, QStringList {QFileInfo(*item(model, good).output).fileName()});
 }
 
-TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
+// The refusal is said beside the outputs, which stand, not as the run's error.
+TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheNoticeBesideTheOutputs)
 {
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refusing"));
@@ -486,8 +488,10 @@ TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
     model.enqueue({video});
     model.startRun();
     ASSERT_TRUE(finishes(model));
-    ASSERT_TRUE(model.error().has_value());
-    EXPECT_FALSE(model.error()->errorDescription().isEmpty());
+    EXPECT_FALSE(model.error().has_value());
+    ASSERT_TRUE(model.resultNotice().has_value());
+    EXPECT_EQ(*model.resultNotice(), RunCompletion::recordFailed());
+    EXPECT_FALSE(model.resultNotice()->errorDescription().isEmpty());
     EXPECT_TRUE(item(model, video).output.has_value()) << "the output stays in the queue";
     EXPECT_TRUE(QFile::exists(*item(model, video).output));
     EXPECT_TRUE(model.summaryText().has_value());

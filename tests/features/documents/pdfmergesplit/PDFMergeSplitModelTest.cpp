@@ -15,6 +15,7 @@
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
 #include "support/LimitedRerun.h"
 #include "support/RefusedHistory.h"
@@ -317,17 +318,24 @@ TEST_F(MergeSplitModel, ArchivesTwoPartsAndARerunDropsTheArchive)
     EXPECT_EQ(model->resultPaths().size(), 2);
 }
 
-TEST_F(MergeSplitModel, RefusedRecordKeepsResultsAndCancelClearsError)
+// A refused record is said beside the results, not as the screen's error; a cancelled import
+// clears the error and leaves the results with their notice.
+TEST_F(MergeSplitModel, RefusedRecordKeepsResultsWithTheirNoticeAndCancelClearsError)
 {
     import({writePdf(QStringLiteral("one.pdf"), markedPagesPdf(1))});
     refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite")));
     run();
     EXPECT_EQ(model->resultPaths().size(), 1);
     EXPECT_EQ(model->haptics().total(), 0);
+    EXPECT_FALSE(model->error());
+    ASSERT_TRUE(model->resultNotice());
+    EXPECT_EQ(*model->resultNotice(), RunCompletion::recordFailed());
+    model->importerFailed();
     ASSERT_TRUE(model->error());
     model->importerCancelled();
     EXPECT_FALSE(model->error());
     EXPECT_EQ(model->resultPaths().size(), 1);
+    EXPECT_EQ(model->resultNotice(), RunCompletion::recordFailed());
 }
 
 TEST_F(MergeSplitModel, FailedPartLeavesNoPart)

@@ -26,7 +26,9 @@
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"
+#include "support/RefusedHistory.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -165,6 +167,30 @@ TEST_F(ScanCorrectionScreen, FollowsTheQueueFromEmptyToDone)
 
     m_model.enqueue({image(QStringLiteral("c.png"))});
     EXPECT_FALSE(runButton()->isActionDisabled()) << "one row undone";
+}
+
+// Outputs the history refuses stand, and the summary card says so beside them rather than the
+// screen's error line; clearing the queue takes them and their notice away.
+TEST_F(ScanCorrectionScreen, ARefusedRecordIsSaidBesideTheOutputs)
+{
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
+    m_model.enqueue({image(QStringLiteral("a.png"))});
+    release();
+    runButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_model.isRunning(); }, 30000));
+    EXPECT_EQ(m_model.outputs().size(), 1);
+    EXPECT_TRUE(m_history->items().isEmpty());
+    EXPECT_FALSE(shown(QStringLiteral("mac-scancorrect.error")));
+    auto *notice = find<ResultNotice>(QStringLiteral("result-card-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(find(QStringLiteral("mac-scancorrect.summary-card"))->isAncestorOf(notice));
+    EXPECT_EQ(notice->textLabel()->text(),
+        QStringLiteral("The result was saved, but it could not be added to Recent Files."));
+    EXPECT_EQ(notice->accessibleName(), notice->textLabel()->text());
+
+    find<QPushButton>(QStringLiteral("mac-tasks.clear"))->click();
+    EXPECT_FALSE(notice->isVisibleTo(m_view.get()));
 }
 
 TEST_F(ScanCorrectionScreen, RunningDisablesSettingsButStillTakesDrops)

@@ -36,7 +36,9 @@
 #include "shared/components/InlineErrorCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ResultNotice.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
+#include "support/RefusedHistory.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -51,7 +53,8 @@ PortraitStudioController::Dispatch immediate()
 }
 
 // One face at `bounds` whose teeth are not found, with a notice; a second one below it with `twoFaces`.
-PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds, const bool *twoFaces)
+// An export writes `exportTo` when it names a file, else is cancelled.
+PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds, const bool *twoFaces, const QString *exportTo)
 {
     PortraitStudioController::Engine engine;
     engine.analyze = [bounds, twoFaces](const QString &) {
@@ -74,8 +77,16 @@ PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds, const bool 
                         std::optional<int>, const CancellationToken &) {
         return PortraitStudioController::Previews {analysis.referenceImage, analysis.referenceImage};
     };
-    engine.exportPhoto = [](const QString &, const PortraitStudioAnalysis &, const PortraitEditDocument &,
-                             const CancellationToken &) -> QString { throw CancellationError(); };
+    engine.exportPhoto = [exportTo](const QString &, const PortraitStudioAnalysis &, const PortraitEditDocument &,
+                             const CancellationToken &) -> QString {
+        if (exportTo->isEmpty())
+            throw CancellationError();
+        QFile file(*exportTo);
+        if (!file.open(QIODevice::WriteOnly))
+            throw CancellationError();
+        file.write("photo");
+        return file.fileName();
+    };
     return engine;
 }
 
@@ -86,7 +97,7 @@ protected:
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_view = std::make_unique<PortraitStudioView>(
-            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds, &m_twoFaces),
+            std::make_unique<PortraitStudioController>(oneFaceEngine(&m_faceBounds, &m_twoFaces, &m_exportTo),
                 PortraitStudioController::Runners {immediate(), immediate()}, m_model, m_drafts, m_history.get()));
     }
     void TearDown() override
@@ -131,6 +142,7 @@ protected:
 
     QRectF m_faceBounds {0.3, 0.2, 0.3, 0.5};
     bool m_twoFaces = false;
+    QString m_exportTo;
     int m_sessions = 0;
     // Batch photos become empty files beside the staged ones.
     MacPortraitTaskModel m_model {[](const QString &path, const MacPortraitTaskModel::Recipe &,
@@ -363,6 +375,44 @@ TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
         << start->height() << " " << start->heightForWidth(start->width());
 }
 
+// Results the history refuses stand, the photo's and the batch's: each card says so beside
+// them, and neither the alert, the status line nor the batch's error line does.
+TEST_F(PortraitStudioViewTest, ARefusedRecordIsSaidBesideTheResultsItKeeps)
+{
+    const QString refused = QStringLiteral("The result was saved, but it could not be added to Recent Files.");
+    m_view->resize(1200, 900);
+    m_view->show();
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
+    importPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    const auto noticeOf = [&](const QString &cardName) -> ResultNotice * {
+        auto *card = find<ProcessingResultCard>(cardName);
+        return card ? card->findChild<ResultNotice *>(QStringLiteral("result-card-notice")) : nullptr;
+    };
+
+    m_exportTo = m_folder.filePath(QStringLiteral("exported.jpg"));
+    m_view->controller().exportPhoto();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->controller().isExporting(); }, 20000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_view->controller().resultURL(), m_exportTo);
+    ResultNotice *photoNotice = noticeOf(QStringLiteral("portrait-studio-result"));
+    ASSERT_NE(photoNotice, nullptr);
+    EXPECT_TRUE(photoNotice->isVisibleTo(m_view.get()));
+    EXPECT_EQ(photoNotice->textLabel()->text(), refused);
+    EXPECT_FALSE(m_view->controller().error());
+    EXPECT_FALSE(m_view->controller().statusMessage());
+
+    find<PrimaryToolActionButton>(QStringLiteral("portrait-studio-batch-start"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_model.outputs().size(), 2);
+    ResultNotice *batchNotice = noticeOf(QStringLiteral("portrait-studio-batch-results"));
+    ASSERT_NE(batchNotice, nullptr);
+    EXPECT_TRUE(batchNotice->isVisibleTo(m_view.get()));
+    EXPECT_EQ(batchNotice->textLabel()->text(), refused);
+    EXPECT_FALSE(find<InlineErrorCard>(QStringLiteral("portrait-studio-batch-error"))->isVisibleTo(m_view.get()));
+    EXPECT_TRUE(m_history->items().isEmpty());
+}
+
 // The batch's error shows in the batch card as the shared inline error card, and goes with it.
 TEST_F(PortraitStudioViewTest, TheBatchErrorShowsInTheInlineErrorCard)
 {
@@ -377,7 +427,7 @@ TEST_F(PortraitStudioViewTest, TheBatchErrorShowsInTheInlineErrorCard)
     EXPECT_TRUE(panel->isAncestorOf(card));
     EXPECT_FALSE(card->isVisible());
 
-    const ProcessingError error = ProcessingError::localized(QStringLiteral("mac-portrait.history-failed"));
+    const ProcessingError error = ProcessingError::localized(QStringLiteral("mac-portrait.history-not-ready"));
     m_model.setError(error);
     QCoreApplication::processEvents();
     EXPECT_TRUE(card->isVisible());

@@ -19,6 +19,7 @@
 #include "support/SpokenNames.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/processing/ProcessingHistoryStore.h"
+#include "core/services/processing/RunCompletion.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"
@@ -66,6 +67,16 @@ protected:
     }
 
     QString label(const QString &name) const { return child<QLabel>(name)->text(); }
+
+    // Whether a label on show says the history missed the result.
+    bool saysRecordFailed() const
+    {
+        const QString refused = RunCompletion::recordFailed().errorDescription();
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            if (label->isVisibleTo(view.get()) && label->text().contains(refused))
+                return true;
+        return false;
+    }
 
     // A clip of `frames` pictures at 15 a second.
     QString clip(const QString &name, int frames, int width = 160, int height = 120)
@@ -285,7 +296,8 @@ TEST_F(VideoToGIFScreenRuns, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-progress")));
     ASSERT_TRUE(view->state().exportResult())
         << (view->state().error() ? view->state().error()->errorDescription() : QString()).toStdString();
-    EXPECT_FALSE(view->state().recordNotice());
+    EXPECT_FALSE(view->state().error());
+    EXPECT_FALSE(saysRecordFailed());
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-dimensions")), QStringLiteral("Größe: 480×270"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-frames")), QStringLiteral("Bilder: 30"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-duration")), QStringLiteral("Dauer: 2,0 s"));
@@ -364,8 +376,8 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordSaysNoth
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
     EXPECT_FALSE(view->state().error());
     EXPECT_TRUE(QFileInfo::exists(view->state().exportResult()->filePath));
-    EXPECT_FALSE(view->state().recordNotice());
-    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-record-notice")));
+    EXPECT_FALSE(saysRecordFailed()) << "kept and shown, nothing said";
+    EXPECT_FALSE(shown(QStringLiteral("result-card-notice")));
 }
 
 TEST_F(VideoToGIFScreen, CopyPutsTheGifItselfOnTheClipboardAndShareOffersTheFile)

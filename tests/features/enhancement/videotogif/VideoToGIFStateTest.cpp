@@ -94,7 +94,7 @@ TEST_F(VideoToGIFStateTest, ExaminesTheMovieMakesAGifAndRecordsIt)
         << (state->error() ? state->error()->errorDescription() : QString()).toStdString();
     EXPECT_EQ(state->exportResult()->frameCount, 5);
     EXPECT_EQ(state->exportResult()->dimensions, QSize(160, 120)) << "never enlarged";
-    EXPECT_FALSE(state->recordNotice());
+    EXPECT_FALSE(state->error());
     EXPECT_EQ(state->generateTitle(), AppLocalization::string(QStringLiteral("video-to-gif.generate")));
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 1);
