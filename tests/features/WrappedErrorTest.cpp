@@ -2,7 +2,6 @@
 // texts are looked up when shown, so a language switch after the failure reaches them.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "features/enhancement/videotogif/VideoToGIFState.h"
 #include "features/organization/duplicates/DiskDuplicateFinderState.h"
 #include "platform/settings/Settings.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -86,21 +86,18 @@ std::optional<ProcessingError> wrappedErrorOfGIF(ProcessingHistoryStore &history
     return state.error();
 }
 
-class WrappedError : public ::testing::TestWithParam<WrappedErrorRow>
+class WrappedError : public ScreenFixture, public ::testing::WithParamInterface<WrappedErrorRow>
 {
 protected:
     void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en")); }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
-
-    QTemporaryDir m_folder;
-    ProcessingHistoryStore m_history {m_folder.filePath(QStringLiteral("history.sqlite"))};
 };
 
 TEST_P(WrappedError, KeepsTheInnerDetailAndFollowsTheLanguage)
 {
     const WrappedErrorRow &row = GetParam();
     const QString key = QString::fromLatin1(row.key);
-    const std::optional<ProcessingError> error = row.fail(m_history, m_folder.path());
+    const std::optional<ProcessingError> error = row.fail(*m_history, m_folder.path());
     ASSERT_TRUE(error);
     const ProcessingError inner = row.inner(m_folder.path());
     EXPECT_EQ(*error, ProcessingError::around(key, inner));

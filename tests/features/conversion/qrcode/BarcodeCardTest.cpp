@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 #include "features/conversion/qrcode/QRCodeView.h"
@@ -24,34 +22,28 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
 
 constexpr int barcodeCardWaitMs = 30'000;
 
-class BarcodeCard : public ::testing::Test
+class BarcodeCard : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
     std::unique_ptr<QRCodeView> view;
 
     void SetUp() override
     {
         QDir(FileExportService::liveDirectoryPath()).removeRecursively();
-        view = std::make_unique<QRCodeView>(CodeToolMode::barcode, *history);
+        view = std::make_unique<QRCodeView>(CodeToolMode::barcode, *m_history);
         view->resize(900, 1100);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        history.reset();
-    }
+    void TearDown() override { view.reset(); }
 
     QRCodeToolState &state() { return view->state(); }
     BarcodeGeneratorCard *card() { return view->barcodeGenerator(); }
@@ -120,12 +112,12 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
     ASSERT_EQ(readings.size(), 1u);
     EXPECT_EQ(readings.front().text, s("SF1"));
     ASSERT_TRUE(card()->resultCard());
-    EXPECT_EQ(history->items().size(), 1);
-    EXPECT_EQ(history->items().front().toolID, s("qr-code"));
+    EXPECT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().front().toolID, s("qr-code"));
 
     card()->resultCard()->findChild<QAbstractButton *>(s("result-retry"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, barcodeCardWaitMs));
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_NE(items[0].filePath, items[1].filePath);
 
@@ -139,7 +131,7 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
 TEST_F(BarcodeCard, AFailedRecordStillShowsTheCodeAndSaysNothing)
 {
     // A store that refuses the record, and a card whose screen has no store at all.
-    refuseHistoryWrites(dbPath);
+    refuseHistoryWrites(historyPath());
     QRCodeToolState storeless(CodeToolMode::barcode, nullptr);
     BarcodeGeneratorCard alone(storeless);
     for (QRCodeToolState *tested : {&state(), &storeless}) {

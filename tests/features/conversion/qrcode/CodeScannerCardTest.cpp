@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/CodeScannerCard.h"
 #include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
@@ -31,6 +29,7 @@
 #include "platform/vision/Barcodes.h"
 #include "platform/vision/QrCodeImages.h"
 #include "support/OpenedUrls.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -54,28 +53,21 @@ QImage codePage(const QStringList &qrTexts, const QString &ean)
     return page;
 }
 
-class CodeScanner : public ::testing::Test
+class CodeScanner : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<ProcessingHistoryStore> history
-        = std::make_unique<ProcessingHistoryStore>(dir.filePath(QStringLiteral("history.sqlite")));
     ManualClock clock;
     std::unique_ptr<QRCodeView> view;
 
     void SetUp() override
     {
-        view = std::make_unique<QRCodeView>(CodeToolMode::qrCode, *history, clock);
+        view = std::make_unique<QRCodeView>(CodeToolMode::qrCode, *m_history, clock);
         view->resize(900, 1400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        history.reset();
-    }
+    void TearDown() override { view.reset(); }
 
     QRCodeToolState &state() { return view->state(); }
 
@@ -121,7 +113,7 @@ protected:
 
     QString file(const QString &name, const QImage &image)
     {
-        const QString path = dir.filePath(name);
+        const QString path = m_folder.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
     }
@@ -162,7 +154,7 @@ TEST_F(CodeScanner, ReadsRealFilesThroughThePickerAndTheImporter)
 
     // A 1 GB sparse photo is refused unread: the list and the message stay.
     state().setDecoded({s("kept")}, s("message"));
-    const QString huge = dir.filePath(s("huge.jpg"));
+    const QString huge = m_folder.filePath(s("huge.jpg"));
     QFile sparse(huge);
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sparse.resize(1'000'000'000));
@@ -189,7 +181,7 @@ TEST_F(CodeScanner, AFileThatIsNoWholeImageIsNamedAsUnreadable)
     // A photo cut off in the middle (Qt fills in the rest and reports success), and text.
     for (const Case &test : {Case {s("cut-off.jpg"), jpeg.left(jpeg.size() * 6 / 10)},
              Case {s("notes.png"), QByteArray("not an image at all\n").repeated(40)}}) {
-        const QString path = dir.filePath(test.name);
+        const QString path = m_folder.filePath(test.name);
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(test.bytes);
@@ -214,7 +206,7 @@ TEST_F(CodeScanner, AFileThatIsNoWholeImageIsNamedAsUnreadable)
 TEST_F(CodeScanner, AnUnreadableFileIsSaidInTheLanguageOfTheMoment)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, s("en"));
-    const QString path = dir.filePath(s("notes.png"));
+    const QString path = m_folder.filePath(s("notes.png"));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(QByteArray("not an image at all\n").repeated(40));

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "features/conversion/qrcode/QRCodePalette.h"
 #include "features/conversion/qrcode/QRCodeView.h"
@@ -30,23 +28,21 @@
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 #include "support/TestTexts.h"
 
 namespace {
 
 constexpr int qrViewWaitMs = 30'000;
 
-class QRCodeScreen : public ::testing::Test
+class QRCodeScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
     std::unique_ptr<QRCodeView> view;
 
     void open(CodeToolMode mode = CodeToolMode::qrCode)
     {
-        view = std::make_unique<QRCodeView>(mode, *history);
+        view = std::make_unique<QRCodeView>(mode, *m_history);
         view->resize(900, 1100);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -58,11 +54,7 @@ protected:
         open();
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        history.reset();
-    }
+    void TearDown() override { view.reset(); }
 
     QRCodeToolState &state() { return view->state(); }
 
@@ -86,7 +78,7 @@ protected:
 
     QString picture(const QString &name, const QImage &image)
     {
-        const QString path = dir.filePath(name);
+        const QString path = m_folder.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
     }
@@ -96,7 +88,7 @@ protected:
 
 TEST_F(QRCodeScreen, TheBarcodeIdentifierOpensBarcodeModeAndTheModesSwitch)
 {
-    std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(s("barcode-generator"), history.get()));
+    std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(s("barcode-generator"), m_history.get()));
     auto *opened = screen->findChild<QRCodeView *>();
     if (!opened)
         opened = qobject_cast<QRCodeView *>(screen.get());
@@ -155,7 +147,7 @@ TEST_F(QRCodeScreen, EachInputClearsOnlyItsOwnResult)
         {"barcode palette", [](QRCodeToolState &st) { st.setBarcodePalette(BarcodePalette::darkRed); }, false},
     };
     for (const Change &change : changes) {
-        QRCodeToolState fresh(CodeToolMode::qrCode, history.get());
+        QRCodeToolState fresh(CodeToolMode::qrCode, m_history.get());
         fresh.setResultURL(s("/qr.png"));
         fresh.setBarcodeResultURL(s("/bar.png"));
         change.apply(fresh);
@@ -167,7 +159,7 @@ TEST_F(QRCodeScreen, EachInputClearsOnlyItsOwnResult)
 TEST_F(QRCodeScreen, ALogoLoadHoldsThePageUntilItEndsEvenWhenItFails)
 {
     const QString logo = picture(s("logo.png"), QImage(2000, 1000, QImage::Format_RGB32));
-    const QString broken = dir.filePath(s("broken.png"));
+    const QString broken = m_folder.filePath(s("broken.png"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
@@ -219,7 +211,7 @@ TEST_F(QRCodeScreen, ImportsReadCodesAndUnreadableOrCancelledOnesChangeNothing)
     EXPECT_EQ(state().scanMessage(), QRCodeToolState::detectedCountMessage(1));
 
     // A sparse file past the bound is never read.
-    const QString large = dir.filePath(s("large.png"));
+    const QString large = m_folder.filePath(s("large.png"));
     QFile file(large);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(150'000'000));
@@ -228,7 +220,7 @@ TEST_F(QRCodeScreen, ImportsReadCodesAndUnreadableOrCancelledOnesChangeNothing)
     EXPECT_TRUE(QRCodeView::readImportFile(code));
 
     for (const QStringList &answer :
-        {QStringList {}, QStringList {dir.filePath(s("missing.png"))}, QStringList {large}}) {
+        {QStringList {}, QStringList {m_folder.filePath(s("missing.png"))}, QStringList {large}}) {
         ASSERT_NO_FATAL_FAILURE(import(answer));
         EXPECT_EQ(state().decodedContents(), QStringList {s("imported")});
         EXPECT_EQ(state().scanMessage(), QRCodeToolState::detectedCountMessage(1));
@@ -301,7 +293,7 @@ TEST_F(QRCodeScreen, ColourLabelsFollowTheLanguage)
         for (const QRCodePalette palette : QRCodePalettes::allCases)
             qr.append(QRCodePalettes::label(palette));
         EXPECT_EQ(qr, test.qr) << test.language.toStdString();
-        QRCodeView screen(CodeToolMode::barcode, *history);
+        QRCodeView screen(CodeToolMode::barcode, *m_history);
         QStringList barcode;
         for (int i = 0; i < 4; ++i)
             barcode.append(screen.findChild<QAbstractButton *>(s("barcode-palette-%1").arg(i))->text());
@@ -320,7 +312,7 @@ TEST_F(QRCodeScreen, RetryRecordsASecondFileInTheHistory)
     ASSERT_TRUE(retry);
     retry->click();
     ASSERT_NO_FATAL_FAILURE(waitIdle());
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 2);
     for (const ProcessedItem &item : items) {
         EXPECT_EQ(item.toolID, s("qr-code"));
@@ -332,7 +324,7 @@ TEST_F(QRCodeScreen, RetryRecordsASecondFileInTheHistory)
 
 TEST_F(QRCodeScreen, ARefusedRecordLeavesTheFileWithoutACard)
 {
-    refuseHistoryWrites(dbPath);
+    refuseHistoryWrites(historyPath());
     child<QPlainTextEdit>(s("qr-content"))->setPlainText(s("https://example.com"));
     view->generate();
     ASSERT_NO_FATAL_FAILURE(waitIdle());

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 #include "core/PdfTestSupport.h"
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFState.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
@@ -28,7 +26,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "platform/settings/Settings.h"
 #include "support/SpokenNames.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 
@@ -36,12 +34,11 @@ namespace {
 
 constexpr int imageToPDFViewTimeout = 60'000;
 
-class ImageToPDFViewTest : public ::testing::Test
+class ImageToPDFViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<ImageToPDFView>(*m_history, nullptr, &m_inbox);
         m_view->importCard()->setTemporaryRoot(m_folder.filePath(QStringLiteral("scratch")));
         m_view->resize(900, 1400);
@@ -126,9 +123,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/image-to-pdf-XXXXXX")};
     MacFileImportInbox m_inbox;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<ImageToPDFView> m_view;
 };
 

@@ -35,6 +35,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
+#include "support/ScreenFixture.h"
 
 using PdfCompressionTestFiles::writePhotoPdf;
 using PdfCompressionTestFiles::writePlainPdf;
@@ -43,15 +44,12 @@ namespace {
 
 constexpr int pdfCompressionViewRunTimeoutMs = 120'000;
 
-class PDFCompressionScreen : public ::testing::Test
+class PDFCompressionScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
     QTemporaryDir inputs;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
     MacFileImportInbox inbox;
-    std::unique_ptr<PDFCompressionView> view = std::make_unique<PDFCompressionView>(*history, nullptr, &inbox);
+    std::unique_ptr<PDFCompressionView> view = std::make_unique<PDFCompressionView>(*m_history, nullptr, &inbox);
 
     void SetUp() override
     {
@@ -60,11 +58,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        history.reset();
-    }
+    void TearDown() override { view.reset(); }
 
     QString input(const QString &name) const { return inputs.filePath(name); }
 
@@ -186,7 +180,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
 
     // Recorded in the history file: read back through a second store on the same file.
     const QString output = view->state().result()->outputPath;
-    const QList<ProcessedItem> items = ProcessingHistoryStore(dbPath).items();
+    const QList<ProcessedItem> items = ProcessingHistoryStore(historyPath()).items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].filePath, output);
     EXPECT_EQ(items[0].toolID, QStringLiteral("pdf-compress"));
@@ -234,7 +228,7 @@ TEST_F(PDFCompressionScreen, AnOutputThatIsNotSmallerIsRecordedAndShownWithTheKe
     EXPECT_EQ(title->text(), AppLocalization::string(QStringLiteral("pdf-compression.no-smaller-copy")));
     EXPECT_NE(child(QStringLiteral("pdf-compression-keep-original")), nullptr);
     EXPECT_EQ(child(QStringLiteral("pdf-compression-savings")), nullptr);
-    EXPECT_EQ(history->items().size(), 1);
+    EXPECT_EQ(m_history->items().size(), 1);
 }
 
 TEST_F(PDFCompressionScreen, ARunStartedFromTheKeyboardGivesTheFocusToTheResultCardAndNoOtherRunDoes)
@@ -278,8 +272,9 @@ TEST_F(PDFCompressionScreen, ARunStartedFromTheKeyboardGivesTheFocusToTheResultC
 // Recent Files.
 TEST_F(PDFCompressionScreen, AFailedHistorySaveLeavesTheCopyUnshownAndSaysItIsNotInRecentFiles)
 {
-    SqliteDatabase(dbPath).exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    SqliteDatabase(historyPath())
+        .exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     view->state().importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
     const QStringList before = QDir(FileExportService::liveDirectoryPath()).entryList({QStringLiteral("*.pdf")});
     ASSERT_NO_FATAL_FAILURE(runToEnd());
@@ -291,7 +286,7 @@ TEST_F(PDFCompressionScreen, AFailedHistorySaveLeavesTheCopyUnshownAndSaysItIsNo
     ASSERT_NE(view->errorView(), nullptr);
     EXPECT_EQ(view->errorView()->objectName(), QStringLiteral("pdf-compression-error"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->isPresented()); }, 20000));
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
 
 TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
@@ -324,7 +319,7 @@ TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorO
     EXPECT_LT(view->state().currentProcessingPage(), 24);
     EXPECT_FALSE(view->state().result());
     EXPECT_FALSE(view->error());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_EQ(PdfCompressionTestFiles::liveEntries(), liveBefore);
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
 }
@@ -355,7 +350,7 @@ TEST_F(PDFCompressionScreen, AStagedHandOffIsTakenWhenTheScreenAppears)
 {
     const QString staged = writePlainPdf(input(QStringLiteral("staged.pdf")), 1);
     ToolInputHandoff::shared().stage({staged, input(QStringLiteral("other.pdf"))}, QStringLiteral("pdf-compress"));
-    PDFCompressionView other(*history, nullptr, &inbox);
+    PDFCompressionView other(*m_history, nullptr, &inbox);
     EXPECT_FALSE(other.state().inputPath());
     other.show();
     EXPECT_EQ(other.state().inputPath(), QFileInfo(staged).absoluteFilePath());

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@
 #include "core/PdfToolsTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
 #include "shared/pdf/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
@@ -32,21 +30,20 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "support/ShownErrorAlert.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 using Mode = PDFMergeSplitModel::Mode;
 
 namespace {
 
-class PDFMergeSplitViewTest : public ::testing::Test
+class PDFMergeSplitViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
         QDir(m_folder.path()).mkpath(QStringLiteral("out"));
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<PDFMergeSplitView>(
             *m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")));
         m_view->resize(820, 1400);
@@ -126,9 +123,7 @@ protected:
         return named<PrimaryToolActionButton>(QStringLiteral("pdf-merge-run"))->isActionDisabled();
     }
 
-    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/pdf-merge-split-XXXXXX")};
     MacFileImportInbox m_inbox;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<PDFMergeSplitView> m_view;
 };
 

@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,28 +19,26 @@
 #include "core/PdfToolsTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "support/LimitedRerun.h"
 #include "support/ShownErrorAlert.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 using Hit = PDFOrganizerHit;
 
 namespace {
 
-class PDFPageOrganizerViewTest : public ::testing::Test
+class PDFPageOrganizerViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
         QDir(m_folder.path()).mkpath(QStringLiteral("out"));
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<PDFPageOrganizerView>(
             *m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")));
         m_view->resize(900, 1600);
@@ -113,9 +110,7 @@ protected:
 
     PDFPageOrganizerModel &model() const { return m_view->model(); }
 
-    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/pdf-organizer-XXXXXX")};
     MacFileImportInbox m_inbox;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<PDFPageOrganizerView> m_view;
 };
 

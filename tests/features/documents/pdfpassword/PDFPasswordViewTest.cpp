@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -33,11 +33,9 @@ namespace {
 
 constexpr int passwordViewTimeoutMs = 60000;
 
-class PasswordScreen : public ::testing::Test
+class PasswordScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir files;
-    std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFPasswordView> view;
     QString exportFolder;
 
@@ -46,8 +44,7 @@ protected:
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         exportFolder = FileExportService::liveDirectoryPath();
         QDir(exportFolder).removeRecursively();
-        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
-        view = std::make_unique<PDFPasswordView>(*history);
+        view = std::make_unique<PDFPasswordView>(*m_history);
         view->resize(900, 1400);
         view->show();
     }
@@ -61,7 +58,7 @@ protected:
 
     QString writePdf(const QString &name, int pages = 2)
     {
-        const QString path = files.filePath(name);
+        const QString path = m_folder.filePath(name);
         writeFile(path, simplePdf(QList<RawPage>(pages)));
         return path;
     }
@@ -126,7 +123,7 @@ TEST_F(PasswordScreen, ProtectsThenUnlocksThroughTheScreenAndRecordsEachOutput)
     EXPECT_EQ(field("pdf-password-field")->echoMode(), QLineEdit::Password);
     ASSERT_NE(view->findChild<ProcessingResultCard *>(), nullptr);
     EXPECT_EQ(view->findChild<ProcessingResultCard *>()->paths(), QStringList {protectedPath});
-    QList<ProcessedItem> items = history->items();
+    QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().filePath, protectedPath);
     EXPECT_EQ(items.first().toolID, QStringLiteral("pdf-password"));
@@ -144,21 +141,21 @@ TEST_F(PasswordScreen, ProtectsThenUnlocksThroughTheScreenAndRecordsEachOutput)
     EXPECT_EQ(qtPdfPageCount(unlockedPath), 3);
     EXPECT_FALSE(PdfToolsTestSupport::documentSummary(unlockedPath).value(QStringLiteral("encrypted")).toBool());
     EXPECT_EQ(exported().size(), 2);
-    items = history->items();
+    items = m_history->items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.first().filePath, unlockedPath);
 
     // The password is in no file this run wrote: history, settings, outputs, caches.
-    history.reset();
+    m_history.reset();
     Settings::standard().sync();
-    for (const QString &root : {files.path(), TestEnvironment::rootPath()}) {
+    for (const QString &root : {m_folder.path(), TestEnvironment::rootPath()}) {
         QDirIterator walk(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (walk.hasNext()) {
             const QString path = walk.next();
             EXPECT_FALSE(readFile(path).contains("pa ss-42")) << path.toStdString();
         }
     }
-    history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
+    m_history = std::make_unique<ProcessingHistoryStore>(historyPath());
 }
 
 TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
@@ -169,7 +166,7 @@ TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
     run();
     ASSERT_TRUE(view->state().resultPath().has_value());
     const QString protectedPath = *view->state().resultPath();
-    const QString damaged = files.filePath(QStringLiteral("damaged.pdf"));
+    const QString damaged = m_folder.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, QByteArrayLiteral("%PDF-1.7\nthis is not a document"));
 
     struct Case
@@ -208,7 +205,7 @@ TEST_F(PasswordScreen, WrongPasswordIsItsOwnMessageApartFromDamagedFiles)
             errorView->alert()->reject();
         EXPECT_FALSE(view->error().has_value()) << "closing the alert clears the error";
         EXPECT_EQ(field("pdf-password-field")->text(), c.password) << "a failed run keeps the fields";
-        EXPECT_EQ(history->items().size(), 1);
+        EXPECT_EQ(m_history->items().size(), 1);
         EXPECT_EQ(exported().size(), 1) << "a failed run leaves no file";
     }
 }
@@ -228,7 +225,7 @@ TEST_F(PasswordScreen, EmptyOrMismatchedPasswordsBlockTheRun)
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("pdf-password-validation"))->isVisible());
     QTest::qWait(0);
     EXPECT_TRUE(exported().isEmpty());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_EQ(field("pdf-password-field")->text(), QStringLiteral("secret-1"));
 
     // The same confirmation is never compared while unlocking.
@@ -240,7 +237,7 @@ TEST_F(PasswordScreen, UnreadableChoiceKeepsTheInputAndShowsTheError)
 {
     const QString source = writePdf(QStringLiteral("kept.pdf"));
     load(source);
-    view->state().importPDF(files.filePath(QStringLiteral("missing.pdf")));
+    view->state().importPDF(m_folder.filePath(QStringLiteral("missing.pdf")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, passwordViewTimeoutMs));
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_EQ(view->state().inputPath(), source);

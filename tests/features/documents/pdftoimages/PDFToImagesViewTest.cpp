@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@
 #include "core/services/files/FileExportService.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/pdf/PDFPasswordService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/files/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesState.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
@@ -32,7 +30,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenFixture.h"
 
 using namespace PdfTestSupport;
 
@@ -62,12 +60,11 @@ QStringList workFolders()
     return root ? QDir(*root).entryList({QStringLiteral("pdf2img-*")}, QDir::Dirs | QDir::Hidden) : QStringList();
 }
 
-class PDFToImagesViewTest : public ::testing::Test
+class PDFToImagesViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
     {
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         QDir(exportFolder()).removeRecursively();
         m_view = std::make_unique<PDFToImagesView>(*m_history, nullptr, &m_inbox);
         m_view->resize(760, 1100);
@@ -119,9 +116,7 @@ protected:
 
     QLabel *pageCountLabel() const { return m_view->findChild<QLabel *>(QStringLiteral("pdf-to-images-page-count")); }
 
-    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/pdf-to-images-XXXXXX")};
     MacFileImportInbox m_inbox;
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<PDFToImagesView> m_view;
 };
 

@@ -3,20 +3,18 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/documents/scan/ScanAndOCRState.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenFixture.h"
 
-TEST(ScanAndOCRState, KeepsTheIDSelectionOnAPageAndRecordsTheExportedText)
+using ScanAndOCRStatePages = ScreenFixture;
+
+TEST_F(ScanAndOCRStatePages, KeepsTheIDSelectionOnAPageAndRecordsTheExportedText)
 {
-    QTemporaryDir folder(TestEnvironment::rootPath() + QStringLiteral("/scan-state-XXXXXX"));
-    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    ScanAndOCRState state(IDScanMode::idDocument, history);
+    ScanAndOCRState state(IDScanMode::idDocument, *m_history);
     QSignalSpy changes(&state, &ScanAndOCRState::changed);
     QImage white(40, 30, QImage::Format_RGB32);
     white.fill(Qt::white);
@@ -33,7 +31,7 @@ TEST(ScanAndOCRState, KeepsTheIDSelectionOnAPageAndRecordsTheExportedText)
     ASSERT_TRUE(state.resultPath());
     EXPECT_EQ(state.resultKind(), ScanAndOCRState::ResultKind::text);
     EXPECT_TRUE(QFileInfo::exists(*state.resultPath()));
-    ASSERT_EQ(history.items().size(), 1);
-    EXPECT_EQ(history.items().first().toolID, ScanAndOCRState::toolID);
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, ScanAndOCRState::toolID);
     QDir(FileExportService::liveDirectoryPath()).removeRecursively();
 }

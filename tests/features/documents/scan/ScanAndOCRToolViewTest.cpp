@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QSlider>
 #include <QToolButton>
@@ -29,7 +28,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/FileExportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
@@ -57,6 +55,7 @@
 #include "support/RefusedHistory.h"
 #include "support/RenderedText.h"
 #include "support/SyntheticPagePhoto.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -123,7 +122,7 @@ ScannedDocumentPage textPage(const QString &line)
     return ScannedDocumentPage(RenderedText::page({line}, RenderedText::latinFamily, 32, QSize(900, 300)));
 }
 
-class ScanAndOCRToolViewTest : public ::testing::Test
+class ScanAndOCRToolViewTest : public ScreenFixture
 {
 protected:
     void SetUp() override
@@ -131,7 +130,6 @@ protected:
         Settings::standard().remove(ScanRecognitionPanel::fontSizeSettingKey);
         Settings::standard().setValue(PhotoLibrary::folderSettingKey, library());
         QDir().mkpath(library());
-        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
     }
 
     void TearDown() override
@@ -203,7 +201,7 @@ protected:
     }
 
     // Every later insert into the history is refused by the database.
-    void refuseHistoryWrites() { ::refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite"))); }
+    void refuseHistoryWrites() { ::refuseHistoryWrites(historyPath()); }
 
     // The action button named `name` of the completion card, if it offers one.
     QAbstractButton *resultAction(const QString &name) const
@@ -231,8 +229,6 @@ protected:
     }
 
     ManualClock m_clock;
-    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX")};
-    std::unique_ptr<ProcessingHistoryStore> m_history;
     std::unique_ptr<ScanAndOCRToolView> m_view;
 };
 
