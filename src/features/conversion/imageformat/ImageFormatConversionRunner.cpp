@@ -1,11 +1,11 @@
 #include "features/conversion/imageformat/ImageFormatConversionRunner.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 
 #include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imageformat/ImageFormatConversionService.h"
+#include "platform/threading/BackgroundCall.h"
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
     : ImageBatchRunnerFor(parent)
@@ -27,13 +27,13 @@ bool ImageFormatConversionRunner::start(
         if (runner)
             Q_EMIT runner->outputRecorded(output);
     };
-    QObject *application = QCoreApplication::instance();
+    const QPointer<QCoreApplication> application(QCoreApplication::instance());
     launch(
         [application, parameters, recordOutput](ImageFormatConversionResult &made,
             const std::function<void(int, int)> &progress, const CancellationToken &cancellation) {
             const auto output = [application, recordOutput](const QString &path) {
-                QMetaObject::invokeMethod(
-                    application, [recordOutput, path] { recordOutput(path); }, Qt::QueuedConnection);
+                BackgroundCall::postWhileAlive(
+                    application, [recordOutput, path](QCoreApplication &) { recordOutput(path); });
             };
             ImageFormatConversionService::run(parameters, made, output, progress, cancellation);
         },
