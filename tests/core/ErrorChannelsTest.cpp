@@ -16,8 +16,8 @@ QStringList errorSignals(const QString &text)
     static const QRegularExpression section(
         QStringLiteral("\\b(?:Q_SIGNALS|signals)\\s*:(.*?)(?=\\b(?:public|private|protected)\\b|\\n\\};)"),
         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression carrying(QStringLiteral("^\\s*void\\s+\\w+\\s*\\([^)]*\\bProcessingError\\b"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression carrying(
+        QStringLiteral("^\\s*void\\s+\\w+\\s*\\([^)]*\\bProcessingError\\b"), QRegularExpression::MultilineOption);
     QStringList found;
     for (auto sections = section.globalMatch(text); sections.hasNext();) {
         const QString body = sections.next().captured(1);
@@ -62,8 +62,8 @@ TEST(ErrorChannels, ASignalCarryingAnErrorAndARewrapAreFound)
         {"signals:\n    void failed(const ProcessingError &error);\n};\n", 1, 0},
         {"Q_SIGNALS:\n    void changed();\n    void done(int n, const ProcessingError &e);\nprivate:\n", 1, 0},
         {"signals:\n    void changed();\nprivate:\n    void failed(const ProcessingError &error);\n", 0, 0},
-        {"public:\n    const std::optional<ProcessingError> &error() const;\nsignals:\n    void errorChanged();\n};\n", 0,
-            0},
+        {"public:\n    const std::optional<ProcessingError> &error() const;\nsignals:\n    void errorChanged();\n};\n",
+            0, 0},
         {"m_error = ProcessingError::invalidOperation(AppLocalization::format(k, {e.errorDescription()}));", 0, 1},
         {"throw ProcessingError::invalidOperation(\n    failure.errorDescription());", 0, 1},
         {"throw ProcessingError::invalidOperation(error.localizedDescription());", 0, 1},

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -61,6 +60,7 @@
 #include "core/PdfTestSupport.h"
 #include "support/RaisedErrors.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -576,29 +576,27 @@ QList<RefusedRecordRow> refusedRecordRows()
     };
 }
 
-class RefusedRecord : public ::testing::TestWithParam<RefusedRecordRow>
+// Each tool over a fresh history that refuses every insert.
+class RefusedRecord : public ScreenFixture, public ::testing::WithParamInterface<RefusedRecordRow>
 {
 };
 
 TEST_P(RefusedRecord, KeepsTheResultShownOrNotAsTheToolSaysAndSaysSoTruly)
 {
     const RefusedRecordRow &row = GetParam();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString inputs = folder.filePath(QStringLiteral("inputs"));
+    ASSERT_TRUE(m_folder.isValid());
+    const QString inputs = m_folder.filePath(QStringLiteral("inputs"));
     ASSERT_TRUE(QDir().mkpath(inputs));
-    const QString databasePath = folder.filePath(QStringLiteral("history.sqlite"));
-    ProcessingHistoryStore history(databasePath);
-    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(databasePath));
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
     const QDir exportFolder(FileExportService::liveDirectoryPath());
     const auto written
         = [&] { return exportFolder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); };
     const QStringList before = written();
 
     RefusedRecordMet met;
-    ASSERT_NO_FATAL_FAILURE(row.run(history, inputs, met));
+    ASSERT_NO_FATAL_FAILURE(row.run(*m_history, inputs, met));
 
-    EXPECT_TRUE(history.items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     switch (row.policy) {
     case RefusedRecordPolicy::keepSilently:
     case RefusedRecordPolicy::keepAndSay:

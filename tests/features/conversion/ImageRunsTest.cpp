@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +22,8 @@
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/DesktopActivityRegistry.h"
+#include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 using namespace ImageTestSupport;
 
@@ -30,13 +31,10 @@ namespace {
 
 constexpr int runsWaitLimitMs = 120000;
 
-class ImageRuns : public ::testing::Test
+class ImageRuns : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QString databasePath = dir.filePath(QStringLiteral("history.sqlite"));
-    QString outputs = dir.filePath(QStringLiteral("Processed Files"));
-    std::unique_ptr<ProcessingHistoryStore> store = std::make_unique<ProcessingHistoryStore>(databasePath);
+    QString outputs = m_folder.filePath(QStringLiteral("Processed Files"));
     // Five photos, the third of which is no picture.
     QStringList inputs;
 
@@ -45,7 +43,7 @@ protected:
         ImageFormats::ensureRegistered();
         ASSERT_TRUE(QDir().mkpath(outputs));
         for (int i = 1; i <= 5; ++i) {
-            const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(i));
+            const QString path = m_folder.filePath(QStringLiteral("photo-%1.jpg").arg(i));
             if (i == 3) {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -59,7 +57,7 @@ protected:
 
     QStringList goodInputs() const { return {inputs[0], inputs[1], inputs[3], inputs[4]}; }
 
-    QList<ProcessedItem> recorded() const { return store->items(); }
+    QList<ProcessedItem> recorded() const { return m_history->items(); }
 
     ImageCompressionParameters compression(QStringList paths) const
     {
@@ -76,14 +74,6 @@ protected:
         parameters.format = format;
         parameters.exporter = FileExportService(outputs);
         return parameters;
-    }
-
-    // A real failure of the next history save: the database refuses new rows.
-    void refuseRecords() const
-    {
-        SqliteDatabase other(databasePath);
-        other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
-                                  "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
     }
 };
 
@@ -155,7 +145,7 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndKeepsARefusedOneSil
     ImageCompressionService::run(compression(goodInputs()), result);
     ASSERT_EQ(result.outputPaths.size(), 4);
     const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-30);
-    ImageCompressionService::record(result, store.get(), when);
+    ImageCompressionService::record(result, m_history.get(), when);
     const QList<ProcessedItem> items = recorded();
     ASSERT_EQ(items.size(), 4);
     for (const ProcessedItem &item : items) {
@@ -164,10 +154,10 @@ TEST_F(ImageRuns, CompressionRecordsEveryOutputWithOneTimeAndKeepsARefusedOneSil
         EXPECT_TRUE(result.outputPaths.contains(item.filePath));
     }
 
-    refuseRecords();
+    refuseHistoryWrites(historyPath());
     ImageCompressionResult second;
     ImageCompressionService::run(compression({inputs[0]}), second);
-    ImageCompressionService::record(second, store.get());
+    ImageCompressionService::record(second, m_history.get());
     EXPECT_TRUE(QFileInfo(second.outputPaths.value(0)).isFile()) << "the output stays";
     EXPECT_EQ(recorded().size(), 4);
 }
@@ -206,10 +196,10 @@ TEST_F(ImageRuns, ACompressionRunnerRecordsItsOutputsAndLeavesTheRegistry)
     QSignalSpy progress(&runner, &ImageCompressionRunner::progressChanged);
     ImageCompressionParameters parameters = compression(goodInputs());
     parameters.level = CompressionLevel::high;
-    ASSERT_TRUE(runner.start(parameters, store.get()));
+    ASSERT_TRUE(runner.start(parameters, m_history.get()));
     EXPECT_TRUE(runner.isProcessing());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), registered + 1);
-    EXPECT_FALSE(runner.start(parameters, store.get())) << "a second start while running";
+    EXPECT_FALSE(runner.start(parameters, m_history.get())) << "a second start while running";
     waitForFinish(runner, finished);
 
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), registered);
@@ -225,7 +215,7 @@ TEST_F(ImageRuns, ACompressionRunnerFailingAtTheThirdOfFiveRecordsTwoAndTheError
 {
     ImageCompressionRunner runner;
     QSignalSpy finished(&runner, &ImageCompressionRunner::finished);
-    ASSERT_TRUE(runner.start(compression(inputs), store.get()));
+    ASSERT_TRUE(runner.start(compression(inputs), m_history.get()));
     waitForFinish(runner, finished);
     EXPECT_EQ(runner.result().outputPaths.size(), 2);
     EXPECT_EQ(runner.error(), ProcessingError(ProcessingError::Kind::unableToWrite));
@@ -240,7 +230,7 @@ TEST_F(ImageRuns, RunnersCancelledBeforeTheFirstImageRecordNothing)
     {
         ImageCompressionRunner runner;
         QSignalSpy finished(&runner, &ImageCompressionRunner::finished);
-        ASSERT_TRUE(runner.start(compression(goodInputs()), store.get()));
+        ASSERT_TRUE(runner.start(compression(goodInputs()), m_history.get()));
         runner.cancel();
         waitForFinish(runner, finished);
         EXPECT_TRUE(runner.wasCancelled());
@@ -250,7 +240,7 @@ TEST_F(ImageRuns, RunnersCancelledBeforeTheFirstImageRecordNothing)
     {
         ImageFormatConversionRunner runner;
         QSignalSpy finished(&runner, &ImageFormatConversionRunner::finished);
-        ASSERT_TRUE(runner.start(conversion(goodInputs(), ImageOutputFormat::jpeg), store.get()));
+        ASSERT_TRUE(runner.start(conversion(goodInputs(), ImageOutputFormat::jpeg), m_history.get()));
         // Through the registry, as the quit guard does it.
         DesktopActivityRegistry::shared().cancelAll();
         waitForFinish(runner, finished);
@@ -266,14 +256,14 @@ TEST_F(ImageRuns, RunnersRefuseToStartWithoutWork)
 {
     const int registered = DesktopActivityRegistry::shared().count();
     ImageCompressionRunner compressor;
-    EXPECT_FALSE(compressor.start(compression({}), store.get()));
+    EXPECT_FALSE(compressor.start(compression({}), m_history.get()));
     ImageCompressionParameters noTarget = compression(goodInputs());
     noTarget.mode = CompressionMode::targetSize;
     noTarget.targetByteCount = 0;
-    EXPECT_FALSE(compressor.start(noTarget, store.get()));
+    EXPECT_FALSE(compressor.start(noTarget, m_history.get()));
     EXPECT_FALSE(compressor.isProcessing());
     ImageFormatConversionRunner converter;
-    EXPECT_FALSE(converter.start(conversion({}, ImageOutputFormat::png), store.get()));
+    EXPECT_FALSE(converter.start(conversion({}, ImageOutputFormat::png), m_history.get()));
     EXPECT_FALSE(converter.isProcessing());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), registered);
 }
@@ -286,7 +276,7 @@ TEST_F(ImageRuns, AConversionRunGoesOnPastAFailureAndRecordsEachOutput)
         ImageFormatConversionRunner runner;
         QSignalSpy finished(&runner, &ImageFormatConversionRunner::finished);
         QSignalSpy recordedSignal(&runner, &ImageFormatConversionRunner::outputRecorded);
-        ASSERT_TRUE(runner.start(conversion(inputs, format), store.get()));
+        ASSERT_TRUE(runner.start(conversion(inputs, format), m_history.get()));
         waitForFinish(runner, finished);
 
         const ImageFormatConversionResult &result = runner.result();
@@ -320,15 +310,15 @@ TEST_F(ImageRuns, AFailedHistorySaveKeepsTheOutputsWithoutAWord)
     };
     for (const Case c : {Case {"refused", false}, Case {"store gone", true}}) {
         SCOPED_TRACE(c.name);
-        store = std::make_unique<ProcessingHistoryStore>(databasePath);
+        m_history = std::make_unique<ProcessingHistoryStore>(historyPath());
         if (!c.dropStore)
-            refuseRecords();
+            refuseHistoryWrites(historyPath());
         {
             ImageFormatConversionRunner runner;
             QSignalSpy finished(&runner, &ImageFormatConversionRunner::finished);
-            ASSERT_TRUE(runner.start(conversion({inputs[0]}, ImageOutputFormat::png), store.get()));
+            ASSERT_TRUE(runner.start(conversion({inputs[0]}, ImageOutputFormat::png), m_history.get()));
             if (c.dropStore)
-                store.reset();
+                m_history.reset();
             waitForFinish(runner, finished);
             EXPECT_FALSE(runner.error().has_value()) << "a refused record is not said";
             ASSERT_EQ(runner.result().outputPaths().size(), 1);
@@ -338,10 +328,10 @@ TEST_F(ImageRuns, AFailedHistorySaveKeepsTheOutputsWithoutAWord)
             ImageCompressionRunner runner;
             QSignalSpy finished(&runner, &ImageCompressionRunner::finished);
             if (c.dropStore)
-                store = std::make_unique<ProcessingHistoryStore>(databasePath);
-            ASSERT_TRUE(runner.start(compression({inputs[0]}), store.get()));
+                m_history = std::make_unique<ProcessingHistoryStore>(historyPath());
+            ASSERT_TRUE(runner.start(compression({inputs[0]}), m_history.get()));
             if (c.dropStore)
-                store.reset();
+                m_history.reset();
             waitForFinish(runner, finished);
             EXPECT_FALSE(runner.error().has_value()) << "a refused record is not said";
             EXPECT_EQ(runner.result().outputPaths.size(), 1);
@@ -353,7 +343,7 @@ TEST_F(ImageRuns, ARunOutlivesItsRunnerAndStillRecords)
 {
     const int registered = DesktopActivityRegistry::shared().count();
     auto runner = std::make_unique<ImageCompressionRunner>();
-    ASSERT_TRUE(runner->start(compression({inputs[0], inputs[1]}), store.get()));
+    ASSERT_TRUE(runner->start(compression({inputs[0], inputs[1]}), m_history.get()));
     runner.reset();
     QSignalSpy changed(&DesktopActivityRegistry::shared(), &DesktopActivityRegistry::changed);
     while (DesktopActivityRegistry::shared().count() != registered)

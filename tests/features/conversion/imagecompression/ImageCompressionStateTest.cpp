@@ -1,21 +1,17 @@
 // The image compression screen's state without widgets: target sizes, savings, titles and
 // which changes clear the results.
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
-class CompressionState : public ::testing::Test
+class CompressionState : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    ProcessingHistoryStore store {dir.filePath(QStringLiteral("history.sqlite"))};
-    ImageCompressionState state {store};
+    ImageCompressionState state {*m_history};
 };
 
 } // namespace

@@ -2,10 +2,10 @@
 // images made here: hand-over through the import inbox, a run, its records and its results.
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,18 +15,18 @@
 #include "../ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imagecompression/ImageComparisonArea.h"
 #include "features/conversion/imagecompression/ImageComparisonSlider.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "platform/image/ImageFormats.h"
-#include "platform/persistence/SqliteDatabase.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 using namespace ImageTestSupport;
 
@@ -41,21 +41,18 @@ bool waitForCompression(const std::function<bool()> &condition, int timeoutMs = 
     return condition();
 }
 
-class CompressionScreen : public ::testing::Test
+class CompressionScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QTemporaryDir staging;
-    QString databasePath = dir.filePath(QStringLiteral("history.sqlite"));
-    ProcessingHistoryStore store {databasePath};
     MacFileImportInbox inbox;
     std::unique_ptr<ImageCompressionView> view;
 
     void SetUp() override
     {
         ImageFormats::ensureRegistered();
-        view = std::make_unique<ImageCompressionView>(store, nullptr, &inbox);
-        view->importCard()->setTemporaryRoot(staging.path());
+        view = std::make_unique<ImageCompressionView>(*m_history, nullptr, &inbox);
+        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QStringLiteral("staging"))));
+        view->importCard()->setTemporaryRoot(m_folder.filePath(QStringLiteral("staging")));
         view->resize(1000, 900);
         view->show();
     }
@@ -65,7 +62,7 @@ protected:
     {
         QStringList paths;
         for (int i = 0; i < count; ++i) {
-            const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(i));
+            const QString path = m_folder.filePath(QStringLiteral("photo-%1.jpg").arg(i));
             save(photoLike(QSize(320, 240), quint32(i + 1)), path, "jpeg", 95);
             if (i == 0)
                 addCameraExif(path, 6);
@@ -130,7 +127,7 @@ TEST_F(CompressionScreen, ARunRecordsEveryOutputAndShowsTheResults)
     const ImageCompressionState &state = view->state();
     ASSERT_EQ(state.resultURLs().size(), 3);
     EXPECT_EQ(state.resultInputURLs(), state.inputURLs());
-    const QList<ProcessedItem> items = store.items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 3);
     for (const ProcessedItem &item : items) {
         EXPECT_EQ(item.toolID, QStringLiteral("image-compress"));
@@ -221,13 +218,11 @@ TEST_F(CompressionScreen, AFailedHistorySaveSaysNothingWhileTheOutputsStayOnShow
 {
     handOver(photos(1), 1);
     EXPECT_EQ(runButton()->titleText(), AppLocalization::string(QStringLiteral("开始压缩")));
-    SqliteDatabase(databasePath)
-        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
-                             "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    refuseHistoryWrites(historyPath());
     runAndWait();
     ASSERT_EQ(view->state().resultURLs().size(), 1);
     EXPECT_TRUE(QFileInfo(view->state().resultURLs()[0]).isFile());
-    EXPECT_TRUE(store.items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_FALSE(view->state().error().has_value());
 }
 
@@ -235,7 +230,7 @@ TEST_F(CompressionScreen, AHandOverAppendsAndTheLayoutSplitsAbove850)
 {
     handOver(photos(2), 2);
     const qint64 firstBytes = view->state().totalInputBytes();
-    handOver({dir.filePath(QStringLiteral("photo-1.jpg"))}, 3);
+    handOver({m_folder.filePath(QStringLiteral("photo-1.jpg"))}, 3);
     EXPECT_GT(view->state().totalInputBytes(), firstBytes);
     EXPECT_EQ(view->state().totalInputBytes(), view->state().importedBytes());
 

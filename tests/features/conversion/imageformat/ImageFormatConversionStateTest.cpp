@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,23 +12,20 @@
 #include "../ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/DesktopImageImportService.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/conversion/imageformat/ImageFormatConversionState.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 
 namespace {
 
 constexpr int formatStateTimeoutMs = 120000;
 
-class ImageFormatStateRun : public ::testing::Test
+class ImageFormatStateRun : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QString databasePath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(databasePath);
-    std::unique_ptr<ImageFormatConversionState> state = std::make_unique<ImageFormatConversionState>(*history);
+    std::unique_ptr<ImageFormatConversionState> state = std::make_unique<ImageFormatConversionState>(*m_history);
     int drawn = 0;
 
     void SetUp() override { ImageFormats::ensureRegistered(); }
@@ -45,10 +41,10 @@ protected:
         QStringList paths;
         for (int i = 0; i < count; ++i, ++drawn)
             paths << ImageTestSupport::save(ImageTestSupport::photoLike(QSize(120, 90), quint32(drawn + 1)),
-                dir.filePath(QStringLiteral("photo-%1.png").arg(drawn)), "png");
+                m_folder.filePath(QStringLiteral("photo-%1.png").arg(drawn)), "png");
         DesktopImageImportService::Limits limits;
         limits.maxImageCount = count;
-        return DesktopImageImportService::stage(paths, limits, dir.path());
+        return DesktopImageImportService::stage(paths, limits, m_folder.path());
     }
 
     void convert()
@@ -82,7 +78,7 @@ TEST_F(ImageFormatStateRun, ConvertsTheStagedImagesRecordsThemAndAFormatChangeEm
         EXPECT_TRUE(state->results()[i].outputPath->endsWith(QStringLiteral(".png")));
         EXPECT_TRUE(QFileInfo::exists(*state->results()[i].outputPath));
     }
-    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(m_history->items().size(), 3);
     EXPECT_FALSE(state->error());
 
     QSignalSpy results(state.get(), &ImageFormatConversionState::resultsChanged);
@@ -97,9 +93,9 @@ TEST_F(ImageFormatStateRun, ConvertsTheStagedImagesRecordsThemAndAFormatChangeEm
 TEST_F(ImageFormatStateRun, AFailedHistorySaveKeepsTheResultsWithoutAWord)
 {
     state->importSession(staged(2), false);
-    refuseHistoryWrites(databasePath);
+    refuseHistoryWrites(historyPath());
     ASSERT_NO_FATAL_FAILURE(convert());
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     EXPECT_FALSE(state->error());
     ASSERT_EQ(state->results().size(), 2);
     for (const ImageFormatConversionEntry &entry : state->results())
@@ -115,7 +111,7 @@ TEST_F(ImageFormatStateRun, ARunOutlivesItsStateAndKeepsItsImagesUntilItEnds)
     EXPECT_FALSE(DesktopActivityRegistry::shared().isEmpty());
     state.reset();
     ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, formatStateTimeoutMs));
-    EXPECT_EQ(history->items().size(), 3) << "every image was still there to convert";
+    EXPECT_EQ(m_history->items().size(), 3) << "every image was still there to convert";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(inputs.first()); }, formatStateTimeoutMs))
         << "the staged images go once the run has ended";
 }

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,7 +18,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/files/MacFileImportInbox.h"
 #include "core/services/processing/ProcessingError.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "shared/components/AdaptiveTileGrid.h"
 #include "features/conversion/imageformat/ConversionOutputTile.h"
 #include "platform/threading/DesktopActivityRegistry.h"
@@ -30,7 +28,6 @@
 #include "features/conversion/imageformat/ImageFormatSelectionSummary.h"
 #include "features/conversion/imageformat/ImageToPDFHandoff.h"
 #include "platform/image/ImageFormats.h"
-#include "platform/persistence/SqliteDatabase.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/MacImageImportCard.h"
@@ -38,6 +35,8 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 #include "support/TestEnvironment.h"
 
 using namespace ImageTestSupport;
@@ -46,22 +45,19 @@ namespace {
 
 constexpr int waitLimitMs = 120000;
 
-class ImageFormatScreen : public ::testing::Test
+class ImageFormatScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QString databasePath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(databasePath);
     std::unique_ptr<ImageFormatConversionView> view;
 
     void SetUp() override
     {
         ImageFormats::ensureRegistered();
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("sources"))));
-        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("staging"))));
-        view = std::make_unique<ImageFormatConversionView>(*history);
-        view->importCard()->setTemporaryRoot(dir.filePath(QStringLiteral("staging")));
+        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QStringLiteral("sources"))));
+        ASSERT_TRUE(QDir().mkpath(m_folder.filePath(QStringLiteral("staging"))));
+        view = std::make_unique<ImageFormatConversionView>(*m_history);
+        view->importCard()->setTemporaryRoot(m_folder.filePath(QStringLiteral("staging")));
         view->resize(1000, 900);
         view->show();
     }
@@ -84,7 +80,7 @@ protected:
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
                 painter.fillRect(QRect(0, 0, 40, 30), Qt::transparent);
             }
-            const QString path = dir.filePath(
+            const QString path = m_folder.filePath(
                 QStringLiteral("sources/photo-%1.%2").arg(i).arg(png ? QStringLiteral("png") : QStringLiteral("jpg")));
             paths << save(picture, path, png ? "png" : "jpeg");
         }
@@ -117,7 +113,7 @@ protected:
         ASSERT_EQ(view->state().format(), format);
     }
 
-    QList<ProcessedItem> recorded() const { return history->items(); }
+    QList<ProcessedItem> recorded() const { return m_history->items(); }
 };
 
 } // namespace
@@ -305,9 +301,7 @@ TEST_F(ImageFormatScreen, ARunOutlivesItsScreenAndKeepsItsImagesUntilItEnds)
 TEST_F(ImageFormatScreen, AFailedHistorySaveSaysNothingAndTheOutputsStay)
 {
     load(images(2));
-    SqliteDatabase(databasePath)
-        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
-                             "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    refuseHistoryWrites(historyPath());
     run();
     EXPECT_TRUE(recorded().isEmpty());
     EXPECT_FALSE(view->state().error().has_value());

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@
 
 #include "support/SpokenNames.h"
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "core/services/processing/RunCompletion.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "platform/media/VideoTranscoder.h"
@@ -27,6 +25,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ShareSheet.h"
 #include "support/RefusedHistory.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 #include "support/TestTexts.h"
 
@@ -34,14 +33,10 @@ namespace {
 
 constexpr int gifRunTimeoutMs = 60'000;
 
-class VideoToGIFScreen : public ::testing::Test
+class VideoToGIFScreen : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QTemporaryDir inputs;
-    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
-    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
-    std::unique_ptr<VideoToGIFView> view = std::make_unique<VideoToGIFView>(*history);
+    std::unique_ptr<VideoToGIFView> view = std::make_unique<VideoToGIFView>(*m_history);
 
     void SetUp() override
     {
@@ -55,7 +50,6 @@ protected:
         if (view->state().exportResult())
             QFile::remove(view->state().exportResult()->filePath);
         view.reset();
-        history.reset();
     }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
@@ -81,8 +75,8 @@ protected:
     // A clip of `frames` pictures at 15 a second.
     QString clip(const QString &name, int frames, int width = 160, int height = 120)
     {
-        const QString path
-            = TestClips::clip(inputs.path(), name, {.width = width, .height = height, .frames = frames, .tone = false});
+        const QString path = TestClips::clip(
+            m_folder.path(), name, {.width = width, .height = height, .frames = frames, .tone = false});
         EXPECT_FALSE(path.isEmpty());
         return path;
     }
@@ -140,7 +134,7 @@ TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-generate")));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-name")), QStringLiteral("three.mov"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-dimensions")), QStringLiteral("160×120"));
-    EXPECT_EQ(view->state().sourceSize(), QFileInfo(inputs.filePath(QStringLiteral("three.mov"))).size());
+    EXPECT_EQ(view->state().sourceSize(), QFileInfo(m_folder.filePath(QStringLiteral("three.mov"))).size());
     EXPECT_EQ(view->state().trimStart(), 0);
     EXPECT_DOUBLE_EQ(view->state().trimDuration(), 3);
     EXPECT_EQ(range(QStringLiteral("video-to-gif-start")), std::make_pair(0, 280));
@@ -151,7 +145,7 @@ TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
 
     // 40 s: five seconds taken, the length reaching 15 s, or 10 s from 30 s on.
     ASSERT_NO_FATAL_FAILURE(load(TestClips::clip(
-        inputs.path(), QStringLiteral("forty.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false})));
+        m_folder.path(), QStringLiteral("forty.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false})));
     EXPECT_DOUBLE_EQ(view->state().trimDuration(), 5);
     EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 1500));
     child<QSlider>(QStringLiteral("video-to-gif-start"))->setValue(3000);
@@ -244,7 +238,7 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     view->state().setTrimStart(1);
     ASSERT_GT(view->state().sourceDuration(), 0);
 
-    const QString note = inputs.filePath(QStringLiteral("note.mov"));
+    const QString note = m_folder.filePath(QStringLiteral("note.mov"));
     QFile file(note);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no movie");
@@ -271,8 +265,8 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     EXPECT_FALSE(view->state().isProcessing());
 
     // A movie without a picture is no failure: no dimensions are shown.
-    const QString sound = inputs.filePath(QStringLiteral("sound.mp4"));
-    const QString voice = TestClips::clip(inputs.path(), QStringLiteral("voice.mov"), {.frames = 15});
+    const QString sound = m_folder.filePath(QStringLiteral("sound.mp4"));
+    const QString voice = TestClips::clip(m_folder.path(), QStringLiteral("voice.mov"), {.frames = 15});
     ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
     ASSERT_NO_FATAL_FAILURE(load(sound));
     EXPECT_FALSE(view->state().error());
@@ -302,7 +296,7 @@ TEST_F(VideoToGIFScreenRuns, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-frames")), QStringLiteral("Bilder: 30"));
     EXPECT_EQ(label(QStringLiteral("video-to-gif-result-duration")), QStringLiteral("Dauer: 2,0 s"));
     Settings::standard().remove(AppLocalization::languageSettingKey);
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().toolID, QStringLiteral("video-to-gif"));
     EXPECT_EQ(items.first().filePath, view->state().exportResult()->filePath);
@@ -366,7 +360,7 @@ TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordSaysNoth
 
     // The next run clears the error as it starts; its record is refused.
     ASSERT_TRUE(QFile::rename(source + QStringLiteral(".away"), source));
-    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(historyPath()));
     view->state().generateGIF();
     EXPECT_FALSE(view->state().error());
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-error")));

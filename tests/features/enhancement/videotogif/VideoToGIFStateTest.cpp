@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -12,22 +11,18 @@
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/processing/ProcessingHistoryStore.h"
 #include "features/enhancement/videotogif/VideoToGIFState.h"
+#include "support/ScreenFixture.h"
 #include "support/TestClips.h"
 
 namespace {
 
 constexpr int gifStateTimeoutMs = 60'000;
 
-class VideoToGIFStateTest : public ::testing::Test
+class VideoToGIFStateTest : public ScreenFixture
 {
 protected:
-    QTemporaryDir dir;
-    QTemporaryDir inputs;
-    std::unique_ptr<ProcessingHistoryStore> history
-        = std::make_unique<ProcessingHistoryStore>(dir.filePath(QStringLiteral("history.sqlite")));
-    std::unique_ptr<VideoToGIFState> state = std::make_unique<VideoToGIFState>(*history);
+    std::unique_ptr<VideoToGIFState> state = std::make_unique<VideoToGIFState>(*m_history);
     QStringList gifsBefore = gifFiles();
 
     void TearDown() override
@@ -36,7 +31,6 @@ protected:
         for (const QString &name : gifFiles())
             if (!gifsBefore.contains(name))
                 QFile::remove(QDir(VideoToGIFService::outputFolder()).filePath(name));
-        history.reset();
     }
 
     // The GIFs and partial files in the output folder.
@@ -48,8 +42,8 @@ protected:
 
     QString clip(const QString &name, int frames, int width = 160, int height = 120)
     {
-        const QString path
-            = TestClips::clip(inputs.path(), name, {.width = width, .height = height, .frames = frames, .tone = false});
+        const QString path = TestClips::clip(
+            m_folder.path(), name, {.width = width, .height = height, .frames = frames, .tone = false});
         EXPECT_FALSE(path.isEmpty());
         return path;
     }
@@ -96,7 +90,7 @@ TEST_F(VideoToGIFStateTest, ExaminesTheMovieMakesAGifAndRecordsIt)
     EXPECT_EQ(state->exportResult()->dimensions, QSize(160, 120)) << "never enlarged";
     EXPECT_FALSE(state->error());
     EXPECT_EQ(state->generateTitle(), AppLocalization::string(QStringLiteral("video-to-gif.generate")));
-    const QList<ProcessedItem> items = history->items();
+    const QList<ProcessedItem> items = m_history->items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first().filePath, state->exportResult()->filePath);
     EXPECT_EQ(items.first().toolID, QString::fromLatin1(VideoToGIFState::toolID));
@@ -124,7 +118,7 @@ TEST_F(VideoToGIFStateTest, AFailedLoadAndAFailedRunSayWhy)
     ASSERT_TRUE(state->exportResult()) << "the earlier GIF stays";
     EXPECT_EQ(state->exportResult()->filePath, first);
 
-    QFile note(inputs.filePath(QStringLiteral("note.mov")));
+    QFile note(m_folder.filePath(QStringLiteral("note.mov")));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write("no movie");
     note.close();
@@ -145,7 +139,7 @@ TEST_F(VideoToGIFStateTest, ClosingDuringARunStopsItAndRecordsNothing)
     state->generateGIF();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->progress() > 0; }, gifStateTimeoutMs));
     state.reset();
-    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
     for (const QString &name : gifFiles())
         EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << "a partial file is left: " << name.toStdString();
 }
