@@ -45,7 +45,7 @@ QString AudioExtractionService::extractAudio(const QString &path, AudioExportFor
     try {
         partial.commit();
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return output;
 }

@@ -34,6 +34,6 @@ void VideoGIFExport::write(VideoTranscoder::FramesRequest frames, const QString 
             beforeCommit(partial.temporaryPath());
         partial.commit();
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
 }

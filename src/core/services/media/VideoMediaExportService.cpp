@@ -98,7 +98,7 @@ QString VideoMediaExportService::exportFrame(
             onProgress(1.0);
         return output;
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
 }
 

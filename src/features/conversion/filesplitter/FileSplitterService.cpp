@@ -87,7 +87,7 @@ PlainFile createOutput(const QString &path)
     try {
         return PlainFile::createExclusive(path);
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
 }
 

@@ -316,7 +316,7 @@ QString TextEncodingService::convert(
     try {
         output.commit();
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return finalPath;
 }

@@ -127,7 +127,7 @@ QString VideoSlimmingService::performExport(const QString &path, const VideoSlim
     try {
         partial.commit();
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     if (onProgress)
         onProgress(1.0);

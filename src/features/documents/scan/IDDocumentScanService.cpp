@@ -66,7 +66,8 @@ QString IDDocumentScanService::exportLayout(const QList<QImage> &images, const Q
         try {
             OutputFile::create(path, jpeg);
         } catch (const FileOperationError &) {
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            throw ProcessingError::from(
+                std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
         }
         return path;
     }

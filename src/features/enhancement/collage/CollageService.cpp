@@ -105,7 +105,7 @@ QString CollageService::render(const QStringList &paths, const Settings &setting
     try {
         OutputFile::create(path, bytes);
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return path;
 }

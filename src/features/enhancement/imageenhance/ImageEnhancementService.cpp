@@ -99,7 +99,7 @@ QString ImageEnhancementService::enhance(const QString &path, const ImageEnhance
     try {
         OutputFile::create(output, bytes);
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return output;
 }

@@ -86,7 +86,7 @@ QString ImageResizeService::resize(
     try {
         OutputFile::create(outputPath, bytes);
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return outputPath;
 }

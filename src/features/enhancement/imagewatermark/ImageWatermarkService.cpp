@@ -321,7 +321,7 @@ QString ImageWatermarkService::exportFile(const QString &path, const ImageWaterm
         }
         file.commit();
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return output;
 }

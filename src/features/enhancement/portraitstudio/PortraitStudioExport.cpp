@@ -73,7 +73,7 @@ QString exportPortrait(const QString &path, const PortraitStudioAnalysis &analys
     try {
         OutputFile::create(output, bytes);
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return output;
 }

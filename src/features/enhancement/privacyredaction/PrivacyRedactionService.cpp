@@ -229,7 +229,7 @@ QString PrivacyRedactionService::exportRedacted(
     try {
         OutputFile::create(output, bytes);
     } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError::from(std::current_exception(), ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     return output;
 }

@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/processing/ProcessingError.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
@@ -167,4 +171,21 @@ TEST_F(ImageResizeServiceTest, RefusesSizesAndMissingInputsWithoutLeavingFiles)
     file.close();
     EXPECT_EQ(failure(text, 100, 100), ProcessingError::Kind::unreadableFile);
     EXPECT_TRUE(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ImageResizeServiceTest, AWriteThatFailsKeepsTheSystemsReasonBelowItsText)
+{
+    const QString path = T::save(T::quadrants(QSize(40, 30)), input(QStringLiteral("q.png")), "png");
+    // A folder so deep that no file name fits inside it.
+    QString deep = outDir();
+    while (deep.size() < PATH_MAX - 20)
+        deep += QLatin1Char('/') + QString(std::min(200, int(PATH_MAX - 20 - deep.size())), QLatin1Char('d'));
+    try {
+        ImageResizeService(FileExportService(deep)).resize(path, 20, 20, QRectF(0, 0, 1, 1), 0);
+        ADD_FAILURE() << "written";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
+        EXPECT_TRUE(error.detail().startsWith(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+            << error.detail().toStdString();
+    }
 }
