@@ -81,7 +81,8 @@ MenuBarSources guiSources(const QString &mainProgram, PowerHold &hold)
         QMessageBox box(QMessageBox::Warning, text(QStringLiteral("Tandrel")), message);
         if (!details.isEmpty()) {
             box.setInformativeText(details);
-            QPushButton *show = box.addButton(text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole);
+            QPushButton *show
+                = box.addButton(text(QStringLiteral("menubar.trash.show-in-file-manager")), QMessageBox::ActionRole);
             box.addButton(text(QStringLiteral("知道了")), QMessageBox::AcceptRole);
             box.exec();
             return box.clickedButton() == show;

@@ -258,8 +258,7 @@ EmptyResult removeEntries(const QString &trashRoot, int files, const QList<Trash
     if (info >= 0)
         ::close(info);
     if (failures > 0)
-        return {false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures,
-            std::nullopt};
+        return {false, QStringLiteral("menubar.trash.empty-partial.format"), failures, std::nullopt};
     return {true, std::nullopt, 0, std::nullopt};
 }
 
@@ -361,9 +360,7 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
     if (!names) {
         if (files >= 0)
             ::close(files);
-        return {false,
-            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0,
-            std::nullopt};
+        return {false, QStringLiteral("menubar.trash.empty-failed"), 0, std::nullopt};
     }
     QList<TrashEntry> all;
     for (const QByteArray &name : *names) {
@@ -385,9 +382,7 @@ EmptyResult emptyTrashEntries(const QString &trashRoot, const QList<TrashEntry> 
     if (files < 0 && error == ENOENT)
         return {true, std::nullopt, 0, std::nullopt};
     if (files < 0)
-        return {false,
-            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0,
-            std::nullopt};
+        return {false, QStringLiteral("menubar.trash.empty-failed"), 0, std::nullopt};
     return removeEntries(trashRoot, files, stated, true);
 }
 

@@ -25,15 +25,15 @@ std::unique_ptr<QMessageBox> make(const QString &title, const QString &message, 
     auto box = std::make_unique<QMessageBox>(QMessageBox::Information, title, message);
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(details);
-    QPushButton *empty = addChoice(*box, text(QStringLiteral("立即清空废纸篓")), QMessageBox::DestructiveRole,
+    QPushButton *empty = addChoice(*box, text(QStringLiteral("menubar.trash.empty-now")), QMessageBox::DestructiveRole,
         MenuBarSources::TrashAlertChoice::empty);
     empty->setObjectName(QStringLiteral("destructive"));
     // Drawn in red, as the app's prompts draw their destructive actions.
     empty->setStyleSheet(QStringLiteral("color: #d70015;"));
-    addChoice(
-        *box, text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole, MenuBarSources::TrashAlertChoice::show);
-    QPushButton *later = addChoice(
-        *box, text(QStringLiteral("暂不清理")), QMessageBox::RejectRole, MenuBarSources::TrashAlertChoice::later);
+    addChoice(*box, text(QStringLiteral("menubar.trash.show-in-file-manager")), QMessageBox::ActionRole,
+        MenuBarSources::TrashAlertChoice::show);
+    QPushButton *later = addChoice(*box, text(QStringLiteral("menubar.trash.later")), QMessageBox::RejectRole,
+        MenuBarSources::TrashAlertChoice::later);
     box->setDefaultButton(later);
     box->setEscapeButton(later);
     return box;

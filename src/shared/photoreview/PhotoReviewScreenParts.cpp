@@ -40,8 +40,8 @@ ReviewColumn addReviewColumn(
     bannerHost->hide();
     column->addWidget(bannerHost);
 
-    parts.access = new PrimaryToolActionButton(QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"),
-        accent(), std::move(requestAccess), content);
+    parts.access = new PrimaryToolActionButton(QStringLiteral("photo-library.access.title"),
+        QStringLiteral("photo.on.rectangle"), accent(), std::move(requestAccess), content);
     parts.access->setObjectName(prefix + QStringLiteral("-access"));
     column->addWidget(parts.access);
 
@@ -66,7 +66,8 @@ PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen)
     return [self](std::function<void(bool)> answer) {
         if (!self)
             return;
-        MessageBoxes::show(self, QMessageBox::Question, AppLocalization::string(QStringLiteral("允许访问相册")),
+        MessageBoxes::show(self, QMessageBox::Question,
+            AppLocalization::string(QStringLiteral("photo-library.access.title")),
             AppLocalization::string(QStringLiteral("photo-library.consent.message")),
             QMessageBox::Yes | QMessageBox::No,
             [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });

@@ -307,7 +307,7 @@ QString QuadCropView::busyText() const
     if (m_state->isDetecting())
         return AppLocalization::string("scan.crop.detecting");
     if (m_state->isApplyingCrop())
-        return AppLocalization::string("正在校正透视与优化画质...");
+        return AppLocalization::string("scan.crop.correcting");
     return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include "SmartEraseTestImages.h"
 #include "core/services/processing/ProcessingError.h"
+#include "core/localization/AppLocalization.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "features/enhancement/smarterase/SmartEraseRenderWorker.h"
 #include "features/enhancement/smarterase/SmartEraseService.h"
@@ -149,13 +150,13 @@ TEST_F(SmartEraseServiceTest, ChecksComeInOrderBeforeTheModel)
     const QString noModel = m_folder.filePath(QStringLiteral("NoModel.mlmodelc"));
     const SmartEraseMask eraserOnly = maskOf({smartEraseServiceStroke({{0.5, 0.5}}, 0.1, true)});
     const SmartEraseMask dot = maskOf({m_dot});
-    const QString emptyText = QStringLiteral("请先涂抹需要消除的区域。");
+    const QString emptyText = AppLocalization::string("smart-erase.error.empty-mask");
     // No strokes: the file is never read.
     EXPECT_EQ(outcome(service(noModel), missing, SmartEraseMask()), emptyText);
     // Eraser strokes only: the file is read first.
     EXPECT_EQ(outcome(service(noModel), missing, eraserOnly), QStringLiteral("processing:error.unreadable-file"));
     EXPECT_EQ(outcome(service(noModel), m_photo, eraserOnly), emptyText);
-    EXPECT_EQ(outcome(service(noModel), m_photo, dot), QStringLiteral("智能消除模型暂不可用，请稍后重试。"));
+    EXPECT_EQ(outcome(service(noModel), m_photo, dot), AppLocalization::string("smart-erase.error.model-unavailable"));
     EXPECT_TRUE(outputs().isEmpty());
 }
 
@@ -172,7 +173,7 @@ TEST_F(SmartEraseServiceTest, ModelLoadsOnceAndStaysUntilReleased)
     EXPECT_EQ(worker.modelLoadCount(), before + 1);
     // A mask painted everywhere fails in the adapter; the model stays.
     const SmartEraseMask everything = maskOf({smartEraseServiceStroke({{0.5, 0.5}}, 3.0)});
-    EXPECT_EQ(outcome(service(model), m_photo, everything), QStringLiteral("消除区域无效，请重新涂抹。"));
+    EXPECT_EQ(outcome(service(model), m_photo, everything), AppLocalization::string("smart-erase.error.invalid-mask"));
     EXPECT_TRUE(QFile::exists(outcome(service(model), m_photo, dot)));
     EXPECT_EQ(worker.modelLoadCount(), before + 1);
     SmartEraseService::releaseCachedModel().waitForFinished();

@@ -197,7 +197,7 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     quadCropViewChild(view, QStringLiteral("scanner.crop.rotate"))->click();
     EXPECT_EQ(state.scanRotation(), 1);
     quadCropViewChild(view, QStringLiteral("scanner.crop.done"))->click();
-    EXPECT_EQ(busy->text(), AppLocalization::string(QStringLiteral("正在校正透视与优化画质...")));
+    EXPECT_EQ(busy->text(), AppLocalization::string(QStringLiteral("scan.crop.correcting")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return returned.has_value(); }, cropViewTimeoutMs));
     EXPECT_EQ(returned->id, id);
     EXPECT_EQ(returned->scanRotation, 1);

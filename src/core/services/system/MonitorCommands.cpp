@@ -236,7 +236,8 @@ QList<MountedVolumeInfo> fetchMountedVolumes(
 ProcessingOutcome<QString> ejectVolume(const QString &path)
 {
     if (QDir::cleanPath(path) == QLatin1String("/"))
-        return ProcessingOutcome<QString>::failed(ProcessingError::localized(QStringLiteral("系统主卷不可推出")));
+        return ProcessingOutcome<QString>::failed(
+            ProcessingError::localized(QStringLiteral("monitor.volume.eject-system-volume")));
     return ejectOutcome(path,
         MacShellRunner::runBlocking(
             QStringLiteral("/usr/bin/gio"), {QStringLiteral("mount"), QStringLiteral("-e"), path}, commandTimeout));
@@ -245,12 +246,12 @@ ProcessingOutcome<QString> ejectVolume(const QString &path)
 ProcessingOutcome<QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result)
 {
     if (result.succeeded)
-        return ProcessingOutcome<QString>::succeeded(
-            AppLocalization::format(QStringLiteral("已安全推出「%@」"), {QFileInfo(QDir::cleanPath(path)).fileName()}));
+        return ProcessingOutcome<QString>::succeeded(AppLocalization::format(
+            QStringLiteral("monitor.volume.ejected.format"), {QFileInfo(QDir::cleanPath(path)).fileName()}));
     // gio's own words, when it has any, are the reason.
     const QString message = result.errorOutput.trimmed();
     return ProcessingOutcome<QString>::failed(message.isEmpty()
-            ? ProcessingError::localized(QStringLiteral("无法推出该卷，可能有文件正在占用。"))
+            ? ProcessingError::localized(QStringLiteral("monitor.volume.eject-busy"))
             : ProcessingError::invalidOperation(message));
 }
 

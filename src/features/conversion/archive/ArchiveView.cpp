@@ -258,7 +258,7 @@ QWidget *ArchiveView::buildSelectedFilesCard()
         QColor muted = AppTheme::mutedInk();
         muted.setAlphaF(0.6);
         auto *remove = iconButton(QStringLiteral("xmark.circle.fill"),
-            rowActionName(AppLocalization::string(QStringLiteral("移除文件")), fileName), muted, card);
+            rowActionName(AppLocalization::string(QStringLiteral("common.remove-file")), fileName), muted, card);
         remove->setObjectName(QStringLiteral("zip-tool-remove"));
         connect(remove, &QToolButton::clicked, this, [this, path] { m_state->removeInput(path); });
         row->addWidget(remove);

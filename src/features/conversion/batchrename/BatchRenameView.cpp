@@ -143,7 +143,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     , m_state(new BatchRenameState(history, this))
 {
     setObjectName(QStringLiteral("batch-rename-screen"));
-    setWindowTitle(AppLocalization::string(QStringLiteral("批量重命名")));
+    setWindowTitle(AppLocalization::string(QStringLiteral("batch-rename.window-title")));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("batch-rename-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("文件批量重命名"), QStringLiteral("batch-rename.safety"),
@@ -286,8 +286,10 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
     auto *sortRow = new QHBoxLayout;
     sortRow->setSpacing(12);
     for (const bool ascending : {true, false}) {
-        auto *sort = new QPushButton(
-            AppLocalization::string(ascending ? QStringLiteral("名称 A-Z") : QStringLiteral("名称 Z-A")), card);
+        auto *sort
+            = new QPushButton(AppLocalization::string(ascending ? QStringLiteral("batch-rename.sort.name-ascending")
+                                                                : QStringLiteral("batch-rename.sort.name-descending")),
+                card);
         sort->setObjectName(
             ascending ? QStringLiteral("batch-rename-sort-ascending") : QStringLiteral("batch-rename-sort-descending"));
         sort->setIcon(QIcon(SystemSymbols::tinted(
@@ -299,8 +301,8 @@ QWidget *BatchRenameView::buildFilesCard(QWidget *parent)
         sortRow->addWidget(sort);
     }
     sortRow->addStretch(1);
-    auto *clear = textButton(
-        AppLocalization::string(QStringLiteral("全部清空")), ComponentFont::sized(12), QColor(Qt::red), card);
+    auto *clear = textButton(AppLocalization::string(QStringLiteral("batch-rename.files.clear-all")),
+        ComponentFont::sized(12), QColor(Qt::red), card);
     clear->setObjectName(QStringLiteral("batch-rename-clear"));
     connect(clear, &QPushButton::clicked, m_state, &BatchRenameState::clearAll);
     sortRow->addWidget(clear);
@@ -327,7 +329,8 @@ void BatchRenameView::refreshFileRows()
     const int count = int(m_state->urls().size());
     m_fileCount->setText(AppLocalization::plural(QStringLiteral("已选文件 (%lld)"), count));
     m_expandToggle->setText(
-        AppLocalization::string(m_state->isFileListExpanded() ? QStringLiteral("收起") : QStringLiteral("展开全部")));
+        AppLocalization::string(m_state->isFileListExpanded() ? QStringLiteral("batch-rename.files.collapse")
+                                                              : QStringLiteral("batch-rename.files.show-all")));
     m_expandToggle->setAccessibleName(m_expandToggle->text());
     QColor muted = AppTheme::mutedInk();
     muted.setAlphaF(0.6);
@@ -356,7 +359,7 @@ void BatchRenameView::refreshFileRows()
             QIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 16, muted, row->devicePixelRatioF())));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setAccessibleName(AppLocalization::string("移除文件"));
+        remove->setAccessibleName(AppLocalization::string("common.remove-file"));
         remove->setToolTip(remove->accessibleName());
         connect(remove, &QToolButton::clicked, this, [this, path] { m_state->removeFile(path); });
         line->addWidget(remove);
@@ -374,12 +377,12 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
     card->setObjectName(QStringLiteral("batch-rename-settings"));
     auto *layout = card->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(
-        plainTextLabel(AppLocalization::string("重命名方式"), ComponentFont::headline(), AppTheme::ink(), card));
+    layout->addWidget(plainTextLabel(
+        AppLocalization::string("batch-rename.mode.title"), ComponentFont::headline(), AppTheme::ink(), card));
 
     auto *segments = new QWidget(card);
     segments->setObjectName(QStringLiteral("batch-rename-mode"));
-    segments->setAccessibleName(AppLocalization::string("重命名方式"));
+    segments->setAccessibleName(AppLocalization::string("batch-rename.mode.title"));
     segments->setAttribute(Qt::WA_StyledBackground);
     segments->setStyleSheet(
         QStringLiteral("#batch-rename-mode { background: %1; border-radius: 9px; }"
@@ -448,7 +451,7 @@ QWidget *BatchRenameView::buildSequenceSection(QWidget *parent)
     row->addStretch(1);
     m_digits = new QComboBox(section);
     m_digits->setObjectName(QStringLiteral("batch-rename-digits"));
-    m_digits->setAccessibleName(AppLocalization::string("编号位数"));
+    m_digits->setAccessibleName(AppLocalization::string("batch-rename.numbering.digits"));
     m_digits->setToolTip(m_digits->accessibleName());
     for (const char *item : {"1 位 (1)", "2 位 (01)", "3 位 (001)", "4 位 (0001)"})
         m_digits->addItem(AppLocalization::string(item), int(m_digits->count() + 1));
@@ -472,8 +475,8 @@ QWidget *BatchRenameView::buildPrefixSuffixSection(QWidget *parent)
         &BatchRenameConfiguration::suffixText, layout);
     m_includeDateInOriginal = switchSetting(QStringLiteral("在后缀后加入当前日期"),
         QStringLiteral("batch-rename-suffix-date"), &BatchRenameConfiguration::includeDateInOriginal, layout);
-    layout->addWidget(plainTextLabel(AppLocalization::string("保留每个文件原有的名称，仅在前后添加标识。"),
-        ComponentFont::sized(12), AppTheme::mutedInk(), section));
+    layout->addWidget(plainTextLabel(AppLocalization::string("batch-rename.mode.affix.hint"), ComponentFont::sized(12),
+        AppTheme::mutedInk(), section));
     return section;
 }
 
@@ -487,7 +490,7 @@ QWidget *BatchRenameView::buildFindReplaceSection(QWidget *parent)
         "查找内容（如 IMG_）", QStringLiteral("batch-rename-find"), &BatchRenameConfiguration::findText, layout);
     m_replaceField = textSetting("替换为（可留空表示删除）", QStringLiteral("batch-rename-replace"),
         &BatchRenameConfiguration::replaceText, layout);
-    layout->addWidget(plainTextLabel(AppLocalization::string("仅替换原文件名中匹配到的字符，文件后缀将保持不变。"),
+    layout->addWidget(plainTextLabel(AppLocalization::string("batch-rename.mode.replace.hint"),
         ComponentFont::sized(12), AppTheme::mutedInk(), section));
     return section;
 }
@@ -529,7 +532,8 @@ QWidget *BatchRenameView::buildPreviewCard(QWidget *parent)
     auto *layout = card->contentLayout();
     layout->setSpacing(8);
     layout->addWidget(symbolHeading(QStringLiteral("eye"),
-        plainTextLabel(AppLocalization::string("重命名效果预览"), ComponentFont::headline(), AppTheme::ink(), card),
+        plainTextLabel(
+            AppLocalization::string("batch-rename.preview.title"), ComponentFont::headline(), AppTheme::ink(), card),
         card));
     m_previewSpinner = new ActivitySpinner(AppTheme::mutedInk(), 18, card);
     m_previewSpinner->setObjectName(QStringLiteral("batch-rename-preview-spinner"));

@@ -50,11 +50,11 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     , m_state(new VideoToAudioState(history, this))
 {
     setObjectName(QStringLiteral("video-to-audio-view"));
-    setWindowTitle(AppLocalization::string("file-tools.视频提取音频"));
+    setWindowTitle(AppLocalization::string("video-to-audio.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16);
-    column->addWidget(new ToolScreenHero(AppLocalization::string("file-tools.视频提取音频"),
-        AppLocalization::string("file-tools.提取视频中的纯音频轨道，导出为高清 M4A 或无损 WAV 文件。"),
-        QStringLiteral("waveform.badge.plus"), ToolCategory::conversion, std::nullopt, content));
+    column->addWidget(new ToolScreenHero(AppLocalization::string("video-to-audio.title"),
+        AppLocalization::string("video-to-audio.subtitle"), QStringLiteral("waveform.badge.plus"),
+        ToolCategory::conversion, std::nullopt, content));
 
     auto *inputRow = new QHBoxLayout;
     inputRow->setSpacing(10);
@@ -74,7 +74,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     m_fileButton->setObjectName(QStringLiteral("video-to-audio-file"));
     m_fileButton->setIcon(
         QIcon(SystemSymbols::tinted(QStringLiteral("folder"), 18, accentBlue(), devicePixelRatioF())));
-    m_fileButton->setAccessibleName(AppLocalization::string("file-tools.从文件选择视频"));
+    m_fileButton->setAccessibleName(AppLocalization::string("video-to-audio.choose-from-files"));
     m_fileButton->setToolTip(m_fileButton->accessibleName());
     m_fileButton->setMinimumSize(48, 40);
     connect(m_fileButton, &QToolButton::clicked, this, &VideoToAudioView::chooseFile);
@@ -91,8 +91,9 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     auto *symbol = new QLabel(videoCard);
     symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("video.fill"), 16, accentBlue(), devicePixelRatioF()));
     captionRow->addWidget(symbol);
-    captionRow->addWidget(
-        label(AppLocalization::string("file-tools.已选视频"), ComponentFont::headline(), accentBlue(), videoCard), 1);
+    captionRow->addWidget(label(AppLocalization::string("video-to-audio.selected-video"), ComponentFont::headline(),
+                              accentBlue(), videoCard),
+        1);
     videoCard->contentLayout()->addLayout(captionRow);
     m_videoName = label(QString(), ComponentFont::subheadline(), AppTheme::ink(), videoCard);
     m_videoName->setObjectName(QStringLiteral("video-to-audio-name"));
@@ -107,8 +108,8 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
 
     auto *formatCard = new ToolSurfaceCard(accentBlue(), m_videoSection);
     formatCard->setObjectName(QStringLiteral("video-to-audio-format"));
-    formatCard->contentLayout()->addWidget(
-        label(AppLocalization::string("file-tools.导出格式"), ComponentFont::headline(), AppTheme::ink(), formatCard));
+    formatCard->contentLayout()->addWidget(label(AppLocalization::string("video-to-audio.format.title"),
+        ComponentFont::headline(), AppTheme::ink(), formatCard));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_formats = new QButtonGroup(this);
@@ -127,14 +128,12 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     }
     onSegmentChosen(m_formats, this, [this](int id) { setFormat(AudioExportFormat(id)); });
     formatCard->contentLayout()->addLayout(segments);
-    formatCard->contentLayout()->addWidget(
-        label(AppLocalization::string(
-                  "file-tools.M4A 格式兼容性极佳且体积小巧，适合传输与听录音；WAV 格式保留原始最高音频质量。"),
-            ComponentFont::footnote(), AppTheme::mutedInk(), formatCard));
+    formatCard->contentLayout()->addWidget(label(AppLocalization::string("video-to-audio.format.hint"),
+        ComponentFont::footnote(), AppTheme::mutedInk(), formatCard));
     section->addWidget(formatCard);
 
     m_runButton = new PrimaryToolActionButton(
-        AppLocalization::string("file-tools.提取并导出音频"), QStringLiteral("waveform"), AppTheme::teal(),
+        AppLocalization::string("video-to-audio.run"), QStringLiteral("waveform"), AppTheme::teal(),
         [this] { m_state->extract(); }, m_videoSection);
     m_runButton->setObjectName(QStringLiteral("video-to-audio-run"));
     section->addWidget(m_runButton);
@@ -156,8 +155,8 @@ VideoToAudioView::~VideoToAudioView() = default;
 
 QString VideoToAudioView::libraryButtonText() const
 {
-    return m_state->videoPath() ? AppLocalization::string("file-tools.重新选视频")
-                                : AppLocalization::string("file-tools.从相册选择视频");
+    return m_state->videoPath() ? AppLocalization::string("video-to-audio.choose-another")
+                                : AppLocalization::string("video-to-audio.choose-from-photos");
 }
 
 ProcessingResultCard *VideoToAudioView::resultCard() const
@@ -190,7 +189,7 @@ void VideoToAudioView::chooseFile()
     if (m_state->isBusy())
         return;
     FileDialogs::FilesRequest request;
-    request.title = AppLocalization::string("file-tools.从文件选择视频");
+    request.title = AppLocalization::string("video-to-audio.choose-from-files");
     request.nameFilter = QStringLiteral("Movies (*.mov *.MOV *.mp4 *.MP4 *.m4v *.M4V)");
     request.objectName = QStringLiteral("video-to-audio-importer");
     // A cancelled dialog clears the error and shows nothing.
@@ -216,7 +215,7 @@ void VideoToAudioView::showResult()
     if (!path)
         return;
     m_resultCard = new ProcessingResultCard(
-        {*path}, AppLocalization::string("file-tools.音频提取成功"), std::nullopt, [this] { m_state->extract(); }, {},
+        {*path}, AppLocalization::string("video-to-audio.done"), std::nullopt, [this] { m_state->extract(); }, {},
         m_videoSection->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("video-to-audio-result"));
     m_resultLayout->addWidget(m_resultCard);
@@ -242,8 +241,8 @@ void VideoToAudioView::refresh()
     if (duration)
         m_durationLabel->setText(AppLocalization::format(QStringLiteral("file-tools.audio.duration"), {*duration}));
     const bool processing = m_state->isProcessing();
-    m_runButton->setTitle(processing ? AppLocalization::string("file-tools.正在提取音频…")
-                                     : AppLocalization::string("file-tools.提取并导出音频"));
+    m_runButton->setTitle(
+        processing ? AppLocalization::string("video-to-audio.running") : AppLocalization::string("video-to-audio.run"));
     m_runButton->setActionDisabled(processing);
     m_waitHost->toolWaiting(m_state->isBusy());
 }

@@ -146,7 +146,7 @@ QWidget *ImageFullScreenCropView::buildZoomControls()
     auto *divider = new QFrame(capsule);
     divider->setFrameShape(QFrame::VLine);
     divider->setFixedHeight(16);
-    m_zoomReset = new QPushButton(AppLocalization::string("复位"), capsule);
+    m_zoomReset = new QPushButton(AppLocalization::string("common.reset"), capsule);
     m_zoomReset->setObjectName(QStringLiteral("image-resize-full-screen-zoom-reset"));
     auto *whole = new QPushButton(AppLocalization::string("铺满全图"), capsule);
     whole->setObjectName(QStringLiteral("image-resize-full-screen-whole"));

@@ -149,7 +149,7 @@ void ImageResizeView::buildEditor()
     column->addWidget(m_hint);
 
     auto *rotation = new QHBoxLayout;
-    rotation->addWidget(new QLabel(AppLocalization::string("画面旋转"), m_editor));
+    rotation->addWidget(new QLabel(AppLocalization::string("image-resize.rotation"), m_editor));
     rotation->addStretch(1);
     auto *rotate = new QPushButton(
         SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("顺时针 90°"), m_editor);
@@ -160,7 +160,7 @@ void ImageResizeView::buildEditor()
         = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), QString(), m_editor);
     m_resetRotation->setObjectName(QStringLiteral("image-resize-reset-rotation"));
     m_resetRotation->setAccessibleName(
-        rowActionName(AppLocalization::string("复位"), AppLocalization::string("画面旋转")));
+        rowActionName(AppLocalization::string("common.reset"), AppLocalization::string("image-resize.rotation")));
     m_resetRotation->setToolTip(m_resetRotation->accessibleName());
     connect(m_resetRotation, &QPushButton::clicked, m_state, &ImageResizeState::resetRotation);
     rotation->addWidget(m_resetRotation);

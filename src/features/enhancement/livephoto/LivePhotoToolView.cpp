@@ -202,7 +202,7 @@ void LivePhotoToolView::askConsent()
 {
     // The answer is stored, but loading goes on whatever it is.
     const QPointer<LivePhotoToolView> self(this);
-    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"),
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("photo-library.access.title"),
         AppLocalization::string("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
         [self](QMessageBox::StandardButton button) {
             if (self)

@@ -50,18 +50,18 @@ PrivacyRedactionView::PrivacyRedactionView(
     , m_error(this, QStringLiteral("privacy-redaction-error"), m_state->errors())
 {
     setObjectName(PrivacyRedactionState::toolID);
-    setWindowTitle(AppLocalization::string("截图隐私打码"));
+    setWindowTitle(AppLocalization::string("privacy-redaction.title"));
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
 
-    auto *hero = new ToolScreenHero(AppLocalization::string("截图隐私打码"),
-        AppLocalization::string("自动识别敏感文字、号码与人脸，支持马赛克、高斯模糊与黑色遮盖条。"),
-        QStringLiteral("eye.slash"), ToolCategory::enhancement, std::nullopt, content);
+    auto *hero = new ToolScreenHero(AppLocalization::string("privacy-redaction.title"),
+        AppLocalization::string("privacy-redaction.subtitle"), QStringLiteral("eye.slash"), ToolCategory::enhancement,
+        std::nullopt, content);
     hero->leaveOutArtwork();
     column->addWidget(hero);
 
-    m_pickerCard = new PhotoPickerCard(pickerTitle(),
-        AppLocalization::string("不会上传截图，也不会修改原图，全部在本地安全处理"), AppTheme::teal(), content);
+    m_pickerCard = new PhotoPickerCard(
+        pickerTitle(), AppLocalization::string("privacy-redaction.privacy-note"), AppTheme::teal(), content);
     m_pickerCard->setObjectName(QStringLiteral("media-picker-action"));
     connect(m_pickerCard, &PhotoPickerCard::clicked, this, &PrivacyRedactionView::openPhotoPicker);
     column->addWidget(m_pickerCard);
@@ -74,7 +74,7 @@ PrivacyRedactionView::PrivacyRedactionView(
     m_canvasSection = new QWidget(m_editor);
     auto *canvasColumn = ToolScreenCanvas::section(m_canvasSection, 8);
     auto *canvasHeader = new QHBoxLayout;
-    QLabel *canvasTitle = plainTextLabel(AppLocalization::string("打码实时预览（拖动圆点调节大小，拖动方框调整位置）"),
+    QLabel *canvasTitle = plainTextLabel(AppLocalization::string("privacy-redaction.preview.title"),
         ComponentFont::sized(11, QFont::DemiBold), sectionAccent, m_canvasSection);
     canvasTitle->setWordWrap(false);
     canvasHeader->addWidget(canvasTitle);
@@ -102,8 +102,8 @@ PrivacyRedactionView::PrivacyRedactionView(
     m_styleCard->setObjectName(QStringLiteral("redaction-controls"));
     m_styleCard->setContentPadding(14);
     m_styleCard->contentLayout()->setSpacing(8);
-    m_styleCard->contentLayout()->addWidget(
-        plainTextLabel(AppLocalization::string("遮盖样式"), ComponentFont::headline(), AppTheme::ink(), m_styleCard));
+    m_styleCard->contentLayout()->addWidget(plainTextLabel(AppLocalization::string("privacy-redaction.style.title"),
+        ComponentFont::headline(), AppTheme::ink(), m_styleCard));
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_styleGroup = new QButtonGroup(this);
@@ -127,7 +127,7 @@ PrivacyRedactionView::PrivacyRedactionView(
     auto *detectingRow = new QHBoxLayout;
     detectingRow->setSpacing(10);
     detectingRow->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 18, m_detectingCard));
-    detectingRow->addWidget(plainTextLabel(AppLocalization::string("正在智能识别敏感信息（手机号/身份证/卡号/人脸）…"),
+    detectingRow->addWidget(plainTextLabel(AppLocalization::string("privacy-redaction.detecting"),
                                 ComponentFont::footnote(), AppTheme::mutedInk(), m_detectingCard),
         1);
     m_detectingCard->contentLayout()->addLayout(detectingRow);
@@ -153,13 +153,13 @@ PrivacyRedactionView::PrivacyRedactionView(
     // Manual boxes and selection.
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto *add = borderedButton(AppLocalization::string("手动添加打码框"), m_editor);
+    auto *add = borderedButton(AppLocalization::string("privacy-redaction.add-box"), m_editor);
     add->setObjectName(QStringLiteral("redaction-add-manual"));
     connect(add, &QPushButton::clicked, m_state, &PrivacyRedactionState::addManualArea);
-    m_selectAllButton = borderedButton(AppLocalization::string("全选"), m_editor);
+    m_selectAllButton = borderedButton(AppLocalization::string("common.select-all"), m_editor);
     m_selectAllButton->setObjectName(QStringLiteral("redaction-select-all"));
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { m_state->selectAll(true); });
-    m_clearButton = borderedButton(AppLocalization::string("清空选择"), m_editor);
+    m_clearButton = borderedButton(AppLocalization::string("privacy-redaction.clear-selection"), m_editor);
     m_clearButton->setObjectName(QStringLiteral("redaction-clear-selection"));
     connect(m_clearButton, &QPushButton::clicked, this, [this] { m_state->selectAll(false); });
     buttons->addWidget(add);
@@ -169,12 +169,12 @@ PrivacyRedactionView::PrivacyRedactionView(
     editor->addLayout(buttons);
 
     m_exportButton = new PrimaryToolActionButton(
-        AppLocalization::string("导出打码图片"), QStringLiteral("eye.slash"), AppTheme::teal(),
+        AppLocalization::string("privacy-redaction.export"), QStringLiteral("eye.slash"), AppTheme::teal(),
         [this] { m_state->exportImage(); }, m_editor);
     m_exportButton->setObjectName(QStringLiteral("redaction-export"));
     editor->addWidget(m_exportButton);
-    m_exportHint = plainTextLabel(AppLocalization::string("请至少勾选一个打码区域，或手动添加打码框后再导出。"),
-        ComponentFont::footnote(), AppTheme::mutedInk(), m_editor);
+    m_exportHint = plainTextLabel(AppLocalization::string("privacy-redaction.export-hint"), ComponentFont::footnote(),
+        AppTheme::mutedInk(), m_editor);
     m_exportHint->setWordWrap(true);
     editor->addWidget(m_exportHint);
 
@@ -204,7 +204,8 @@ QSize PrivacyRedactionView::sizeHint() const
 
 QString PrivacyRedactionView::pickerTitle() const
 {
-    return AppLocalization::string(m_state->inputPath() ? "更换截图" : "选择截图");
+    return AppLocalization::string(
+        m_state->inputPath() ? "privacy-redaction.change-screenshot" : "privacy-redaction.choose-screenshot");
 }
 
 QString PrivacyRedactionView::title(RedactionKind kind)
@@ -259,7 +260,7 @@ void PrivacyRedactionView::showResult()
 {
     delete m_resultCard;
     m_resultCard = new ProcessingResultCard(
-        {*m_state->resultPath()}, AppLocalization::string("打码图片已生成"), m_state->inputPath(),
+        {*m_state->resultPath()}, AppLocalization::string("privacy-redaction.done"), m_state->inputPath(),
         [this] { m_state->exportImage(); }, {}, m_editor);
     m_resultCard->setObjectName(QStringLiteral("redaction-result"));
     m_editor->layout()->addWidget(m_resultCard);
@@ -318,13 +319,13 @@ void PrivacyRedactionView::refresh()
     m_editor->setVisible(m_state->inputPath().has_value());
     m_canvasSection->setVisible(!m_state->previewImage().isNull());
     m_detectingCard->setVisible(m_state->isDetecting());
-    m_listHeader->setText(candidates.empty() ? AppLocalization::string("未自动识别到候选信息，可点击下方手动添加。")
-                                             : AppLocalization::string("识别到的敏感区域"));
+    m_listHeader->setText(candidates.empty() ? AppLocalization::string("privacy-redaction.none-found")
+                                             : AppLocalization::string("privacy-redaction.found.title"));
     m_listCount->setText(AppLocalization::plural(QStringLiteral("已选 %lld 项"), confirmed));
     m_selectAllButton->setVisible(!candidates.empty());
     m_clearButton->setVisible(!candidates.empty());
     m_exportButton->setVisible(confirmed > 0);
-    m_exportButton->setTitle(AppLocalization::string(exporting ? "正在导出…" : "导出打码图片"));
+    m_exportButton->setTitle(AppLocalization::string(exporting ? "common.exporting" : "privacy-redaction.export"));
     m_exportButton->setActionDisabled(exporting);
     m_exportHint->setVisible(confirmed == 0);
     if (m_resultCard)

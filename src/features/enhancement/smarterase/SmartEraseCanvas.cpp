@@ -132,7 +132,7 @@ SmartEraseCanvas::SmartEraseCanvas(const QImage &image, const SmartEraseMask &ma
     auto *history = new QHBoxLayout;
     m_undo = historyButton(QStringLiteral("撤销"), QStringLiteral("arrow.uturn.backward"));
     m_redo = historyButton(QStringLiteral("重做"), QStringLiteral("arrow.uturn.forward"));
-    m_reset = historyButton(QStringLiteral("复位"), QStringLiteral("arrow.up.left.and.arrow.down.right"));
+    m_reset = historyButton(QStringLiteral("common.reset"), QStringLiteral("arrow.up.left.and.arrow.down.right"));
     m_clear = historyButton(QStringLiteral("清空蒙版"), QStringLiteral("trash"));
     connect(m_undo, &QToolButton::clicked, this, [this] {
         SmartEraseMask changed = m_mask;

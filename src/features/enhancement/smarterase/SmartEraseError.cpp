@@ -8,13 +8,13 @@ QString smartEraseErrorKey(SmartEraseError::Kind kind)
 {
     switch (kind) {
     case SmartEraseError::Kind::emptyMask:
-        return QStringLiteral("请先涂抹需要消除的区域。");
+        return QStringLiteral("smart-erase.error.empty-mask");
     case SmartEraseError::Kind::invalidMask:
-        return QStringLiteral("消除区域无效，请重新涂抹。");
+        return QStringLiteral("smart-erase.error.invalid-mask");
     case SmartEraseError::Kind::modelUnavailable:
         break;
     }
-    return QStringLiteral("智能消除模型暂不可用，请稍后重试。");
+    return QStringLiteral("smart-erase.error.model-unavailable");
 }
 
 } // namespace

@@ -82,7 +82,7 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
 {
     setObjectName(QStringLiteral("smart-erase-screen"));
     setProperty("analyticsToolID", SmartEraseState::toolID);
-    setWindowTitle(AppLocalization::string("智能消除"));
+    setWindowTitle(AppLocalization::string("smart-erase.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_column = column;
 
@@ -95,9 +95,9 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     });
     m_column->addWidget(m_jumpButton, 0, Qt::AlignRight);
 
-    m_hero = new ToolScreenHero(AppLocalization::string("智能消除"),
-        AppLocalization::string("涂抹多余内容，在本机生成自然背景。照片不会上传。"),
-        QStringLiteral("eraser.line.dashed"), ToolCategory::enhancement, std::nullopt, content);
+    m_hero = new ToolScreenHero(AppLocalization::string("smart-erase.title"),
+        AppLocalization::string("smart-erase.subtitle"), QStringLiteral("eraser.line.dashed"),
+        ToolCategory::enhancement, std::nullopt, content);
     m_column->addWidget(m_hero);
 
     m_pickerSlot = new QVBoxLayout;
@@ -121,7 +121,7 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     connect(m_state, &SmartEraseState::resultChanged, this, &SmartEraseView::showResult);
     connect(m_state, &SmartEraseState::comparisonChanged, this, &SmartEraseView::refreshComparisonImage);
     connect(m_state, &SmartEraseState::exported, this, [this] {
-        MessageBoxes::show(this, QMessageBox::Information, AppLocalization::string("导出新图片"),
+        MessageBoxes::show(this, QMessageBox::Information, AppLocalization::string("smart-erase.export.title"),
             AppLocalization::string("smart-erase.export-success"));
     });
 
@@ -181,7 +181,7 @@ void SmartEraseView::rebuildPicker()
     const QImage &input = m_state->inputImage();
     if (input.isNull()) {
         m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"),
-            AppLocalization::string("原图不会被修改，也不会上传"), AppTheme::teal());
+            AppLocalization::string("smart-erase.export.note"), AppTheme::teal());
     } else {
         auto *replace = new QPushButton(
             SystemSymbols::icon(QStringLiteral("photo")), AppLocalization::string("image-compress.replace"));
@@ -208,7 +208,7 @@ void SmartEraseView::rebuildEditor()
     connect(m_canvas, &SmartEraseCanvas::brushWidthChanged, m_state, &SmartEraseState::setBrushWidth);
     m_editorSlot->addWidget(m_canvas);
 
-    m_progress = new QLabel(AppLocalization::string("正在本机消除，首次处理可能稍久…"), m_editor);
+    m_progress = new QLabel(AppLocalization::string("smart-erase.erasing"), m_editor);
     m_progress->setObjectName(QStringLiteral("smart-erase-progress"));
     m_progress->setAlignment(Qt::AlignCenter);
     m_editorSlot->addWidget(m_progress);
@@ -254,7 +254,7 @@ void SmartEraseView::rebuildResult()
         segment->setCheckable(true);
         AccessibleClick::route(segment);
         segment->setChecked(comparison == m_state->comparison());
-        segment->setAccessibleDescription(AppLocalization::string("图片对比"));
+        segment->setAccessibleDescription(AppLocalization::string("smart-erase.compare"));
         m_comparisonGroup->addButton(segment, int(comparison));
         segments->addWidget(segment);
     }
@@ -267,12 +267,12 @@ void SmartEraseView::rebuildResult()
     m_comparisonImage->setMinimumHeight(200);
     card->contentLayout()->addWidget(m_comparisonImage);
     auto *hold = new HoldBar([this](bool held) { m_state->setShowsOriginal(held); }, card);
-    hold->setText(AppLocalization::string("按住查看原图"));
+    hold->setText(AppLocalization::string("smart-erase.hold-original"));
     card->contentLayout()->addWidget(hold);
     m_resultSlot->addWidget(card);
 
-    m_continueButton = new QPushButton(AppLocalization::string("继续消除"), m_result);
-    m_continueButton->setObjectName(QStringLiteral("继续消除"));
+    m_continueButton = new QPushButton(AppLocalization::string("smart-erase.keep-erasing"), m_result);
+    m_continueButton->setObjectName(QStringLiteral("smart-erase.keep-erasing"));
     connect(m_continueButton, &QPushButton::clicked, m_state, &SmartEraseState::continueFromResult);
     m_resultSlot->addWidget(m_continueButton);
 

@@ -182,7 +182,7 @@ void PhotoLibraryOverviewView::hideEvent(QHideEvent *event)
 void PhotoLibraryOverviewView::requestAccess()
 {
     QPointer<PhotoLibraryOverviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"),
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("photo-library.access.title"),
         AppLocalization::string("photo-library.consent.message"), QMessageBox::Yes | QMessageBox::No,
         [self](QMessageBox::StandardButton button) {
             if (self)
@@ -359,7 +359,7 @@ QWidget *PhotoLibraryOverviewView::buildAccessRequest()
     box->setObjectName(QStringLiteral("photo-library-access"));
     auto *layout = ToolScreenCanvas::section(box, 10);
     auto *allow = new PrimaryToolActionButton(
-        AppLocalization::string("允许访问相册"), QStringLiteral("photo.on.rectangle"), accent(),
+        AppLocalization::string("photo-library.access.title"), QStringLiteral("photo.on.rectangle"), accent(),
         [this] { requestAccess(); }, box);
     allow->setObjectName(QStringLiteral("photo-library-allow"));
     layout->addWidget(allow);

@@ -74,7 +74,7 @@ void ScreenshotReviewView::build()
     m_parts.bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
     bannerHost->hide();
     m_column->addWidget(bannerHost);
-    addAccessPrompt(QStringLiteral("允许访问相册"), QStringLiteral("screenshot-review.access-hint"), {});
+    addAccessPrompt(QStringLiteral("photo-library.access.title"), QStringLiteral("screenshot-review.access-hint"), {});
 
     m_parts.review = new QWidget(m_content);
     QVBoxLayout *body = ToolScreenCanvas::section(m_parts.review, 20);

@@ -853,11 +853,12 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
         return std::make_pair(
             outcome.hasValue(), outcome.hasValue() ? outcome.value() : processingFailure(outcome)->errorDescription());
     };
-    EXPECT_EQ(ejectText(MonitorCommands::ejectVolume(u"/"_s)), std::make_pair(false, u"系统主卷不可推出"_s));
+    EXPECT_EQ(ejectText(MonitorCommands::ejectVolume(u"/"_s)),
+        std::make_pair(false, AppLocalization::string("monitor.volume.eject-system-volume")));
     MacShellRunner::Result failed;
     failed.errorOutput = u"  \n\t"_s;
     EXPECT_EQ(ejectText(MonitorCommands::ejectOutcome(u"/media/x"_s, failed)),
-        std::make_pair(false, u"无法推出该卷，可能有文件正在占用。"_s));
+        std::make_pair(false, AppLocalization::string("monitor.volume.eject-busy")));
     failed.errorOutput = u" busy \n"_s;
     EXPECT_EQ(ejectText(MonitorCommands::ejectOutcome(u"/media/x"_s, failed)).second, u"busy"_s);
     MacShellRunner::Result done;

@@ -233,8 +233,8 @@ TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrac
         removes << remove->accessibleName();
     QStringList expectedRemoves;
     for (const QString &name : copyNames())
-        expectedRemoves << AppLocalization::format(
-            QStringLiteral("common.label-value.format"), {AppLocalization::string(QStringLiteral("移除文件")), name});
+        expectedRemoves << AppLocalization::format(QStringLiteral("common.label-value.format"),
+            {AppLocalization::string(QStringLiteral("common.remove-file")), name});
     EXPECT_EQ(removes, expectedRemoves);
     const QStringList copies = view->state().inputs();
 

@@ -119,7 +119,8 @@ TEST_F(BatchRenameScreen, CollapsedListShowsFourRowsAndCountsTheRest)
                 AppLocalization::plural(QStringLiteral("batch-rename.remaining-count.format"), entry.remaining));
         }
         EXPECT_EQ(named<QPushButton>(QStringLiteral("batch-rename-expand"))->text(),
-            AppLocalization::string(entry.expanded ? QStringLiteral("收起") : QStringLiteral("展开全部")));
+            AppLocalization::string(entry.expanded ? QStringLiteral("batch-rename.files.collapse")
+                                                   : QStringLiteral("batch-rename.files.show-all")));
         waitPreview();
         EXPECT_EQ(view->state().namePreview().size(), entry.files) << "the preview has no row limit";
     }

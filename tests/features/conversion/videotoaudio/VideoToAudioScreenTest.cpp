@@ -75,14 +75,14 @@ protected:
 
 TEST_F(VideoToAudioScreen, AFreshScreenShowsOnlyTheHeroAndTheInputRow)
 {
-    EXPECT_EQ(view->libraryButtonText(), AppLocalization::string(QStringLiteral("file-tools.从相册选择视频")));
+    EXPECT_EQ(view->libraryButtonText(), AppLocalization::string(QStringLiteral("video-to-audio.choose-from-photos")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-library")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-file")));
     EXPECT_FALSE(shown(QStringLiteral("video-to-audio-selected")));
     EXPECT_FALSE(shown(QStringLiteral("video-to-audio-run")));
 
     ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("three.mov"), 45)));
-    EXPECT_EQ(view->libraryButtonText(), AppLocalization::string(QStringLiteral("file-tools.重新选视频")));
+    EXPECT_EQ(view->libraryButtonText(), AppLocalization::string(QStringLiteral("video-to-audio.choose-another")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-selected")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-format")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-audio-run")));

@@ -276,7 +276,7 @@ TEST_F(PrivacyRedactionViewTest, RouterOpensTheScreenEmptyAndAnUndecodableInputF
     auto *routed = qobject_cast<PrivacyRedactionView *>(destination.get());
     ASSERT_NE(routed, nullptr);
     EXPECT_FALSE(routed->state().inputPath().has_value());
-    EXPECT_EQ(routed->pickerTitle(), AppLocalization::string(QStringLiteral("选择截图")));
+    EXPECT_EQ(routed->pickerTitle(), AppLocalization::string(QStringLiteral("privacy-redaction.choose-screenshot")));
     EXPECT_FALSE(routed->findChild<QWidget *>(QStringLiteral("redaction-controls"))->isVisibleTo(routed));
 
     const QString broken = m_folder.filePath(QStringLiteral("broken.png"));
@@ -285,7 +285,7 @@ TEST_F(PrivacyRedactionViewTest, RouterOpensTheScreenEmptyAndAnUndecodableInputF
     file.write("not a picture");
     file.close();
     PrivacyRedactionView &view = open(broken);
-    EXPECT_EQ(view.pickerTitle(), AppLocalization::string(QStringLiteral("更换截图")));
+    EXPECT_EQ(view.pickerTitle(), AppLocalization::string(QStringLiteral("privacy-redaction.change-screenshot")));
     EXPECT_FALSE(view.canvas()->isVisible());
     EXPECT_TRUE(view.controls()->isVisible());
     EXPECT_FALSE(view.error().has_value());
