@@ -234,7 +234,8 @@ bool trashFilesAreGone(const QString &trashRoot)
 }
 
 // Removes `entries` from the open files/ folder (which this closes), each with its info. With
-// `sameFileOnly`, an entry goes only while its name still holds the file it was when counted.
+// `sameFileOnly`, an entry goes only while its name still holds the file it was when counted, on
+// the same mount (a folder bind-mounted over it keeps the device and inode).
 EmptyResult removeEntries(const QString &trashRoot, int files, const QList<TrashEntry> &entries, bool sameFileOnly)
 {
     int error = 0;
@@ -244,7 +245,8 @@ EmptyResult removeEntries(const QString &trashRoot, int files, const QList<Trash
         if (sameFileOnly) {
             struct stat now = {};
             if (entry.inode == 0 || ::fstatat(files, entry.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
-                || quint64(now.st_dev) != entry.device || quint64(now.st_ino) != entry.inode)
+                || quint64(now.st_dev) != entry.device || quint64(now.st_ino) != entry.inode || !entry.mountId
+                || MountBoundary::mountIdAt(files, entry.name.constData()) != entry.mountId)
                 continue;
         }
         if (!removeEntry(files, entry.name)) {
@@ -289,7 +291,8 @@ std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries,
     for (const QByteArray &name : std::as_const(*names)) {
         struct stat info = {};
         const bool known = ::fstatat(fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-        snapshot.entries.append({name, known ? quint64(info.st_dev) : 0u, known ? quint64(info.st_ino) : 0u});
+        snapshot.entries.append({name, known ? quint64(info.st_dev) : 0u, known ? quint64(info.st_ino) : 0u,
+            known ? MountBoundary::mountIdAt(fd, name.constData()) : std::nullopt});
     }
     Walk walk;
     walk.maxEntries = maxEntries;
@@ -365,7 +368,7 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
     QList<TrashEntry> all;
     for (const QByteArray &name : *names) {
         if (name != ".DS_Store")
-            all.append({name, 0, 0});
+            all.append({name, 0, 0, std::nullopt});
     }
     return removeEntries(trashRoot, files, all, false);
 }

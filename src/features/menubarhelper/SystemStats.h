@@ -37,12 +37,14 @@ QString formatCompactSpeed(double bytesPerSecond, const QLocale &locale = QLocal
 
 enum class TrashScanStatus { ready, truncated, permissionDenied };
 
-// A top-level item of the trash as a scan found it: its name in files/ and the file it was.
+// A top-level item of the trash as a scan found it: its name in files/ and the file it was,
+// on the mount it was on.
 struct TrashEntry
 {
     QByteArray name;
     quint64 device = 0;
     quint64 inode = 0;
+    std::optional<quint64> mountId;
     bool operator==(const TrashEntry &) const = default;
 };
 

@@ -90,6 +90,21 @@ bool crosses(int parent, int child) noexcept
     return true;
 }
 
+std::optional<std::uint64_t> mountIdAt(int parent, const char *name) noexcept
+{
+    struct statx facts
+    {
+    };
+    if (::statx(parent, name, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &facts) == 0 && (facts.stx_mask & STATX_MNT_ID) != 0)
+        return std::uint64_t(facts.stx_mnt_id);
+    const int fd = ::openat(parent, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<std::uint64_t> id = mountIdFromProc(fd);
+    ::close(fd);
+    return id;
+}
+
 bool isMountRoot(int folder) noexcept
 {
     // ".." of a mount's root is the folder it is mounted in, on the mount around it.

@@ -13,6 +13,7 @@
 #include "features/menubarhelper/SystemStats.h"
 #include "platform/system/SystemStatistics.h"
 #include "support/MountedLeftover.h"
+#include "support/SecondFileSystem.h"
 
 using namespace Qt::StringLiterals;
 
@@ -276,6 +277,27 @@ TEST(MenuBarTrash, EmptyingStatedEntriesLeavesWhatCameSince)
     EXPECT_TRUE(result.success);
     EXPECT_EQ(QDir(trash.filePath(u"files"_s)).entryList(QDir::Files), (QStringList {u"b.txt"_s, u"c.txt"_s}));
     EXPECT_EQ(QDir(trash.filePath(u"info"_s)).entryList(QDir::Files), QStringList {u"b.txt.trashinfo"_s});
+}
+
+// A counted folder that a bind mount of itself has covered since keeps its device and inode, but
+// is not the folder counted: it is left, as a new file under a counted name is.
+TEST(MenuBarTrash, EmptyingStatedEntriesLeavesAFolderABindMountCovers)
+{
+    QTemporaryDir trash;
+    writeReadingFile(trash.filePath(u"files/folder/keep"_s), "keep");
+    writeReadingFile(trash.filePath(u"info/folder.trashinfo"_s), "[Trash Info]\n");
+    const std::optional<SystemStats::TrashSnapshot> stated = SystemStats::scanTrash(trash.path(), 1000, 60);
+    ASSERT_TRUE(stated);
+    ASSERT_EQ(stated->entries.size(), 1);
+    const SecondFileSystem covered(trash.filePath(u"files/folder"_s), trash.filePath(u"files/folder"_s));
+    if (!covered.isMounted())
+        GTEST_SKIP() << covered.reason().toStdString();
+
+    const SystemStats::EmptyResult result = SystemStats::emptyTrashEntries(trash.path(), stated->entries);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.failures, 0);
+    EXPECT_TRUE(QFile::exists(trash.filePath(u"files/folder/keep"_s)));
+    EXPECT_TRUE(QFile::exists(trash.filePath(u"info/folder.trashinfo"_s)));
 }
 
 // `gio trash --empty` ends well without emptying anything where no gvfs runs (as here): the
